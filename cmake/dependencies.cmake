@@ -1,0 +1,10 @@
+# Everything comes from the system; scripts/packages.txt names the Debian packages.
+
+find_package(benchmark REQUIRED)
+find_package(BISON 3.8 REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(Threads REQUIRED)
