@@ -1,0 +1,140 @@
+#include "host/code_page.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace host {
+namespace {
+
+constexpr const char* kWideEncoding = "UTF-16LE";
+
+std::string encodingName(uint32_t codePage)
+{
+    if (codePage == kUtf8)
+        return "UTF-8";
+    return "CP" + std::to_string(codePage == kApplicationCodePage ? kWindows1252 : codePage);
+}
+
+bool isWindows1252(uint32_t codePage)
+{
+    return codePage == kApplicationCodePage || codePage == kWindows1252;
+}
+
+/// The five bytes that Windows-1252 leaves undefined. They stand for the code points of the same value.
+bool isUnassigned(char16_t value)
+{
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
+
+template <typename Char>
+bool isAscii(std::basic_string_view<Char> text)
+{
+    return std::ranges::all_of(text, [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
+}
+
+bool startsWithSurrogatePair(std::u16string_view text)
+{
+    return text.size() >= 2 && (text[0] & 0xFC00) == 0xD800 && (text[1] & 0xFC00) == 0xDC00;
+}
+
+class Converter {
+public:
+    Converter(const std::string& from, const std::string& to) : descriptor_(iconv_open(to.c_str(), from.c_str())) {}
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    ~Converter()
+    {
+        if (isOpen())
+            iconv_close(descriptor_);
+    }
+
+    bool isOpen() const { return reinterpret_cast<intptr_t>(descriptor_) != -1; }
+
+    /// Moves what it can convert from the front of the input to the output. False when something is left.
+    template <typename From, typename To>
+    bool convert(std::basic_string_view<From>& input, std::basic_string<To>& output)
+    {
+        while (isOpen() && !input.empty()) {
+            std::array<To, 2048> chunk;
+            char* source = const_cast<char*>(reinterpret_cast<const char*>(input.data()));
+            char* target = reinterpret_cast<char*>(chunk.data());
+            size_t unread = input.size() * sizeof(From);
+            size_t room = sizeof chunk;
+            const bool stopped = iconv(descriptor_, &source, &unread, &target, &room) == static_cast<size_t>(-1);
+            const bool refused = stopped && errno != E2BIG;
+            output.append(chunk.data(), chunk.size() - room / sizeof(To));
+            input.remove_prefix(input.size() - unread / sizeof(From));
+            if (refused)
+                break;
+        }
+        return input.empty();
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+uint32_t knownOrDefault(uint32_t codePage)
+{
+    return isKnownCodePage(codePage) ? codePage : kApplicationCodePage;
+}
+
+} // namespace
+
+bool isKnownCodePage(uint32_t codePage)
+{
+    return isWindows1252(codePage) || codePage == kUtf8 || Converter(encodingName(codePage), kWideEncoding).isOpen();
+}
+
+std::u16string toWide(std::string_view text, uint32_t codePage)
+{
+    codePage = knownOrDefault(codePage);
+    if (isAscii(text))
+        return {text.begin(), text.end()};
+
+    std::u16string wide;
+    Converter converter(encodingName(codePage), kWideEncoding);
+    while (!converter.convert(text, wide)) {
+        const char16_t refused = static_cast<unsigned char>(text.front());
+        wide += isWindows1252(codePage) && isUnassigned(refused) ? refused : u'?';
+        text.remove_prefix(1);
+    }
+    return wide;
+}
+
+std::string fromWide(std::u16string_view text, uint32_t codePage)
+{
+    codePage = knownOrDefault(codePage);
+    if (isAscii(text))
+        return {text.begin(), text.end()};
+
+    std::string bytes;
+    Converter converter(kWideEncoding, encodingName(codePage));
+    while (!converter.convert(text, bytes)) {
+        bytes += isWindows1252(codePage) && isUnassigned(text.front()) ? static_cast<char>(text.front()) : '?';
+        text.remove_prefix(startsWithSurrogatePair(text) ? 2 : 1);
+    }
+    return bytes;
+}
+
+std::string toUtf8(std::string_view text)
+{
+    return isAscii(text) ? std::string(text) : fromWide(toWide(text), kUtf8);
+}
+
+std::string fromUtf8(std::string_view text)
+{
+    return isAscii(text) ? std::string(text) : fromWide(toWide(text, kUtf8));
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::u16string wide;
+    return isAscii(text) || Converter(encodingName(kUtf8), kWideEncoding).convert(text, wide);
+}
+
+} // namespace host

@@ -1,0 +1,30 @@
+// Conversions between 8-bit text, wide text (UTF-16) and the UTF-8 of terminals, files names and sockets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// The application code page, Windows-1252. All of its 256 bytes survive the way to wide text and back.
+inline constexpr uint32_t kApplicationCodePage = 0;
+inline constexpr uint32_t kWindows1252 = 1252;
+inline constexpr uint32_t kUtf8 = 65001;
+
+/// The conversions treat any other code page as the application's.
+bool isKnownCodePage(uint32_t codePage);
+
+/// A byte that belongs to no character becomes '?'.
+std::u16string toWide(std::string_view text, uint32_t codePage = kApplicationCodePage);
+
+/// A character that the code page lacks becomes '?'.
+std::string fromWide(std::u16string_view text, uint32_t codePage = kApplicationCodePage);
+
+/// From and to the application code page.
+std::string toUtf8(std::string_view text);
+std::string fromUtf8(std::string_view text);
+
+bool isValidUtf8(std::string_view text);
+
+} // namespace host

@@ -1,0 +1,101 @@
+#include "host/files.h"
+
+#include "host/scope_guard.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+/// A link stays a link: it is the file behind it that is replaced.
+fs::path followLinks(const fs::path& file)
+{
+    std::error_code missing;
+    const fs::path target = fs::canonical(file, missing);
+    return missing ? file : target;
+}
+
+fs::path temporaryNameBeside(const fs::path& file)
+{
+    static std::atomic<unsigned> serial = 0;
+    return file.parent_path() / (".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+FileDescriptor lockFile(const fs::path& file, LockWait wait)
+{
+    FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const int operation = wait == LockWait::Wait ? LOCK_EX : LOCK_EX | LOCK_NB;
+    if (!descriptor || TEMP_FAILURE_RETRY(flock(descriptor.get(), operation)) != 0)
+        return {};
+    return descriptor;
+}
+
+std::optional<std::string> readFile(const fs::path& file)
+{
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!descriptor)
+        return std::nullopt;
+    std::string content;
+    std::array<char, 65536> chunk;
+    while (const ssize_t count = TEMP_FAILURE_RETRY(read(descriptor.get(), chunk.data(), chunk.size()))) {
+        if (count < 0)
+            return std::nullopt;
+        content.append(chunk.data(), count);
+    }
+    return content;
+}
+
+std::error_code writeAll(int descriptor, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(write(descriptor, content.data(), content.size()));
+        if (count < 0)
+            return lastError();
+        content.remove_prefix(count);
+    }
+    return {};
+}
+
+std::error_code replaceFile(const fs::path& file, std::string_view content)
+{
+    const fs::path target = followLinks(file);
+    const fs::path temporary = temporaryNameBeside(target);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    const FileDescriptor descriptor(open(temporary.c_str(), flags, DEFFILEMODE));
+    if (!descriptor)
+        return lastError();
+    ScopeGuard removeTemporary([&] { unlink(temporary.c_str()); });
+
+    if (struct stat old; stat(target.c_str(), &old) == 0)
+        fchmod(descriptor.get(), old.st_mode & ACCESSPERMS);
+    if (const std::error_code error = writeAll(descriptor.get(), content))
+        return error;
+    if (fsync(descriptor.get()) != 0 || rename(temporary.c_str(), target.c_str()) != 0)
+        return lastError();
+    removeTemporary.dismiss();
+    return {};
+}
+
+} // namespace host

@@ -1,0 +1,48 @@
+// Descriptors, advisory locks, and whole files that are replaced all or nothing.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace host {
+
+/// Owns one descriptor.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept { std::swap(descriptor_, other.descriptor_); }
+    ~FileDescriptor();
+
+    FileDescriptor& operator=(FileDescriptor other) noexcept
+    {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
+
+    explicit operator bool() const { return descriptor_ >= 0; }
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_ = -1;
+};
+
+enum class LockWait { Wait, FailIfHeld };
+
+/// Takes the exclusive advisory lock on a file, which is made when missing. The lock lasts as long as the descriptor.
+FileDescriptor lockFile(const std::filesystem::path& file, LockWait wait);
+
+/// Nothing when the file cannot be read to its end.
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+/// Writes everything, also across interruptions and short writes.
+std::error_code writeAll(int descriptor, std::string_view content);
+
+/// Writes a temporary file beside the target, flushes it and renames it over the target, which keeps its
+/// permissions. A failure or an interruption leaves the target as it was.
+std::error_code replaceFile(const std::filesystem::path& file, std::string_view content);
+
+} // namespace host

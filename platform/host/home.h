@@ -1,0 +1,18 @@
+// The folder that holds what a user's machine would hold: the registry, the list of projects, sockets.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace host {
+
+/// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo; absolute. It is made, for its owner alone, when
+/// missing. The environment is read at every call, so whoever keeps a file of the home open compares the folder.
+std::filesystem::path homeFolder();
+
+/// Puts into the home what a first start needs. `seed` runs only while `isNeeded` holds, and in one process at a
+/// time: a second process waits for the step of that name and then finds it done. Different steps may nest.
+void runSeedingStep(std::string_view name, const std::function<bool()>& isNeeded, const std::function<void()>& seed);
+
+} // namespace host
