@@ -1,0 +1,47 @@
+// Work in another process: a function in a copy of the test, or one of the product's programs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+/// Runs a function in a forked child, which is killed if it is still running at the end of the scope. SQLite
+/// connections must not cross a fork, so start the child before the test itself opens a project or the registry.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::function<int()>& body);
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { kill(); }
+
+    /// The body's result, or 128 + the signal that ended the child.
+    int wait();
+
+    /// With SIGKILL, and waits for the end.
+    void kill();
+
+private:
+    pid_t pid_;
+    int status_ = 0;
+};
+
+struct ProgramResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+/// The path of one of the product's programs.
+std::string programPath(const std::string& name);
+
+/// For the body of a ChildProcess: replaces it by a program, given by its absolute path or as one of the product's.
+int becomeProgram(const std::vector<std::string>& command);
+
+/// Runs such a program to its end, without input.
+ProgramResult runProgram(const std::vector<std::string>& command);
+
+} // namespace test
