@@ -22,8 +22,9 @@ std::vector<LoggedMessage> messagesOf(HTraceBuffer buffer)
 }
 
 MessageLog::MessageLog()
-    : previousHook_(objapi::setMessageHook(
-          [this](std::string_view title, std::string_view text) { shown_.push_back(fmt::format("{}: {}", title, text)); }))
+    : previousHook_(objapi::setMessageHook([this](std::string_view title, std::string_view text) {
+          shown_.push_back(fmt::format("{}: {}", title, text));
+      }))
 {
 }
 

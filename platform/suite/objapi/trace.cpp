@@ -75,8 +75,8 @@ bool writeToTraceFile(const Entry& entry)
     if (errorLog().traceFile.empty())
         return true;
     const char* group = catalogue::groupOf(entry.errorId) == catalogue::Group::Warning ? "warning" : "error";
-    const std::string number =
-        entry.errorId < 0 ? fmt::format("0x{:08X}", static_cast<uint32_t>(entry.errorId)) : std::to_string(entry.errorId);
+    const std::string number = entry.errorId < 0 ? fmt::format("0x{:08X}", static_cast<uint32_t>(entry.errorId))
+                                                 : std::to_string(entry.errorId);
     std::ofstream file(errorLog().traceFile, std::ios::app);
     file << fmt::format("{} {}: {}", group, number, host::toUtf8(entry.text)) << std::endl;
     return file.good();
