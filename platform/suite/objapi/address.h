@@ -1,0 +1,40 @@
+// Absolute addresses as text: I0.0, MW2, PIW4, T5, FB10, DB10.DBX0.1.
+#pragma once
+
+#include "suite/objapi/object_model.h"
+
+namespace objapi {
+
+enum class AddressArea : uint8_t {
+    Input,
+    Output,
+    Memory,
+    PeripheralInput,
+    PeripheralOutput,
+    Data, ///< a component of a data block
+    Timer,
+    Counter,
+    Block,
+};
+
+/// None for timers, counters and blocks.
+enum class AddressSize : uint8_t { None, Bit, Byte, Word, DoubleWord };
+
+struct Address {
+    AddressArea area = AddressArea::Memory;
+    AddressSize size = AddressSize::None;
+    uint16_t number = 0; ///< of the byte, timer, counter or block
+    uint8_t bit = 0;
+    BlockKind blockKind = BlockKind::None; ///< in the area Block
+    uint16_t dataBlock = 0;                ///< in the area Data
+
+    bool operator==(const Address&) const = default;
+};
+
+/// Takes both mnemonic sets in any case, leading zeros, and blanks around the text and before a number.
+std::optional<Address> parseAddress(std::string_view text);
+
+/// The normal form: international mnemonics in upper case, no leading zeros.
+std::string toText(const Address& address);
+
+} // namespace objapi

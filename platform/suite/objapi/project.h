@@ -1,0 +1,42 @@
+// Making and opening projects. A project is a folder with project.db and sources/; the home keeps a list of the
+// projects that were opened, which gives each its environment number. Handles are those of the current set.
+// On failure these functions give 0, and lastFailure tells why.
+#pragma once
+
+#include "suite/objapi/objapi.h"
+
+#include <filesystem>
+
+namespace objapi {
+
+/// Makes and stores a project with a CPU and one program, "Program", that runs on it. It is named after its folder,
+/// which is made when missing and must not hold a project yet.
+HObject createProject(const std::filesystem::path& folder);
+
+/// Makes and stores a library without programs.
+HObject createLibrary(const std::filesystem::path& folder, std::string_view name);
+
+/// Opens a project or library and enters it into the home's list, where AUTFindObject finds it by name.
+HObject openProject(const std::filesystem::path& folder);
+
+/// Adds a program with its source folder, block folder and symbol table, in the project handle's set, unsaved.
+/// It runs on the project's CPU, if there is one.
+HObject addProgram(HObject project, std::string_view name);
+
+/// A program and what belongs to it; 0 for what is missing.
+struct ProgramObjects {
+    HObject program = 0;
+    HObject sources = 0;
+    HObject blocks = 0;
+    HObject symbols = 0;
+    HObject cpu = 0;
+    HObject station = 0;
+};
+
+/// The program that holds an object, or that it is. For a project, its first program.
+ProgramObjects programObjectsOf(HObject object);
+
+/// The file of a source or make file.
+std::filesystem::path fileOf(HObject source);
+
+} // namespace objapi
