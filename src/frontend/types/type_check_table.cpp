@@ -1,0 +1,87 @@
+// Reads the type-check table and looks operand types up in it.
+#include "frontend/types/type_check_table.h"
+
+#include "host/byte_order.h"
+#include "host/files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace frontend {
+
+namespace {
+
+// The type whose row and column a type shares.
+TypeCode representativeOf(TypeCode type)
+{
+    using enum RG_DATA_TYPES;
+    return isOneOf(type, kDataBlockType, Array, Address, Counter, Timer) ? Struct : type;
+}
+
+} // namespace
+
+Operator rcOperatorIndex(TokenCode token, Diagnostics& diagnostics)
+{
+    switch (token) {
+    case TokenCode::OR_: return Operator::Or;
+    case TokenCode::XOR_: return Operator::Xor;
+    case TokenCode::AND_: return Operator::And;
+    case TokenCode::NEQOP: return Operator::NotEqual;
+    case TokenCode::EQUOP: return Operator::Equal;
+    case TokenCode::LSSOP: return Operator::Less;
+    case TokenCode::LEQOP: return Operator::LessOrEqual;
+    case TokenCode::GRTOP: return Operator::Greater;
+    case TokenCode::GEQOP: return Operator::GreaterOrEqual;
+    case TokenCode::SUBOP: return Operator::Subtract;
+    case TokenCode::ADDOP: return Operator::Add;
+    case TokenCode::DIV_: return Operator::IntegerDivide;
+    case TokenCode::MOD_: return Operator::Modulo;
+    case TokenCode::DIVOP: return Operator::Divide;
+    case TokenCode::MULOP: return Operator::Multiply;
+    case TokenCode::NOT_: return Operator::Not;
+    case TokenCode::POWOP: return Operator::Power;
+    case TokenCode::ASSOP: return Operator::Assign;
+    default: diagnostics.fatal(Message::InternalError);
+    }
+}
+
+void TypeCheckTable::rcReadTypeCheckTable(std::string_view moduleDirectory)
+{
+    const auto file = host::readFile(std::filesystem::path(moduleDirectory) / kTypeCheckFileName);
+    if (!file)
+        diagnostics_.fatal(Message::InternalError, kTypeCheckFileName);
+    constexpr size_t versionSize = sizeof kTypeCheckVersion;
+    if (file->size() <= versionSize || host::loadLittle<uint16_t>(file->data()) != kTypeCheckVersion)
+        diagnostics_.fatal(Message::SystemError);
+
+    // What a shorter table lacks stays refused.
+    std::memcpy(entries_.data(), file->data() + versionSize, std::min(file->size() - versionSize, entries_.size()));
+}
+
+TypeCode TypeCheckTable::binaryResult(Operator op, TypeCode left, TypeCode right) const
+{
+    const size_t leftIndex = rcTypeIndex(left);
+    return entries_[typeCheckOffset(leftIndex, rcTypeIndex(right), op)];
+}
+
+TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
+{
+    return entries_[typeCheckOffset(rcTypeIndex(operand), 0, op)];
+}
+
+bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
+{
+    return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
+}
+
+// A type without a row goes on as one in error, so that the operation is reported only once.
+size_t TypeCheckTable::rcTypeIndex(TypeCode type) const
+{
+    const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(type));
+    if (type != TypeCode::Void && found != kTypeCheckTypes.end())
+        return static_cast<size_t>(found - kTypeCheckTypes.begin());
+    diagnostics_.error(Message::IncompatibleTypes);
+    return rcTypeIndex(TypeCode::Erroneous);
+}
+
+} // namespace frontend
