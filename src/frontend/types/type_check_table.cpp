@@ -74,14 +74,13 @@ bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
     return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
 }
 
-// A type without a row goes on as one in error, so that the operation is reported only once.
 size_t TypeCheckTable::rcTypeIndex(TypeCode type) const
 {
     const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(type));
     if (type != TypeCode::Void && found != kTypeCheckTypes.end())
         return static_cast<size_t>(found - kTypeCheckTypes.begin());
     diagnostics_.error(Message::IncompatibleTypes);
-    return rcTypeIndex(TypeCode::Erroneous);
+    return 0;
 }
 
 } // namespace frontend
