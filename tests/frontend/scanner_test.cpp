@@ -64,8 +64,8 @@ TEST(Scanner, SplitsTextIntoTokens)
     const std::pair<const char*, std::vector<TokenCode>> cases[] = {
         {"", {}},
         {"end_If #IF t1_on M10 m1.x", {END_IF, IDENT, IDENT, IDENT, IDENT, PERIOD, IDENT}},
-        {"1..5 a**b<=c=>d:=e&f", {INTGCST, RANGE, INTGCST, IDENT, POWOP, IDENT, LEQOP, IDENT, OUT_FC_ASSOP, IDENT,
-                                  ASSOP, IDENT, AND_, IDENT}},
+        {"1..5 a**b<=c=>d:=e&f",
+         {INTGCST, RANGE, INTGCST, IDENT, POWOP, IDENT, LEQOP, IDENT, OUT_FC_ASSOP, IDENT, ASSOP, IDENT, AND_, IDENT}},
         {"FB10.DB20 (* c *) (", {DIRCT, MASTERSP, DBREL, LPARN}},
         {"DB5.DBW2 DB5.x DB5.DW[", {DBABS, DBREL, PERIOD, IDENT, DBREL, PERIOD, IDENT, LBRACK}},
         {"p.DB4 a[1].m[", {IDENT, PERIOD, IDENT, IDENT, LBRACK, INTGCST, RBRACK, PERIOD, IDENT, LBRACK}},

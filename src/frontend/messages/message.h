@@ -153,7 +153,7 @@ enum class Message : int32_t {
     // Calls
     FunctionValueMisused = 4199,
     ParameterMissing = 4450, // the name
-    NotAFunction = 4456, // the name
+    NotAFunction = 4456,     // the name
     RecursiveUse = 4457,
     NoSuchParameter = 4491, // the name
     InvalidGenericParameters = 4504,

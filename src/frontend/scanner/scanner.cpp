@@ -20,10 +20,11 @@ struct Punctuation {
 
 // A longer text stands before the one that it begins with.
 constexpr Punctuation kPunctuation[] = {
-    {";", SEMIC},  {":=", ASSOP}, {":", COLON},  {"(", LPARN},  {")", RPARN},  {",", COMMA},         {"..", RANGE},
-    {".", PERIOD}, {"[", LBRACK}, {"]", RBRACK}, {"+", ADDOP},  {"-", SUBOP},  {"**", POWOP},        {"*", MULOP},
-    {"/", DIVOP},  {"<>", NEQOP}, {"<=", LEQOP}, {"<", LSSOP},  {">=", GEQOP}, {">", GRTOP},         {"=>", OUT_FC_ASSOP},
-    {"=", EQUOP},  {"&", AND_},   {"{", LEFTCURLY}, {"}", RIGHTCURLY},
+    {";", SEMIC},         {":=", ASSOP}, {":", COLON},  {"(", LPARN},     {")", RPARN},
+    {",", COMMA},         {"..", RANGE}, {".", PERIOD}, {"[", LBRACK},    {"]", RBRACK},
+    {"+", ADDOP},         {"-", SUBOP},  {"**", POWOP}, {"*", MULOP},     {"/", DIVOP},
+    {"<>", NEQOP},        {"<=", LEQOP}, {"<", LSSOP},  {">=", GEQOP},    {">", GRTOP},
+    {"=>", OUT_FC_ASSOP}, {"=", EQUOP},  {"&", AND_},   {"{", LEFTCURLY}, {"}", RIGHTCURLY},
 };
 
 bool startsWord(int c)

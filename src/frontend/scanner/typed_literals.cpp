@@ -19,11 +19,25 @@ struct Prefix {
 };
 
 constexpr Prefix kPrefixes[] = {
-    {"TIME", Time}, {"T", Time},   {"TIME_OF_DAY", TimeOfDay},     {"TOD", TimeOfDay},
-    {"DATE", Date}, {"D", Date},   {"DATE_AND_TIME", DateAndTime}, {"DT", DateAndTime},
-    {"INT", Int},   {"DINT", DInt}, {"REAL", Real},                {"BOOL", Bool},
-    {"BYTE", Byte}, {"B", Byte},   {"WORD", Word},                 {"W", Word},
-    {"DWORD", DWord}, {"DW", DWord}, {"CHAR", Char},
+    {"TIME", Time},
+    {"T", Time},
+    {"TIME_OF_DAY", TimeOfDay},
+    {"TOD", TimeOfDay},
+    {"DATE", Date},
+    {"D", Date},
+    {"DATE_AND_TIME", DateAndTime},
+    {"DT", DateAndTime},
+    {"INT", Int},
+    {"DINT", DInt},
+    {"REAL", Real},
+    {"BOOL", Bool},
+    {"BYTE", Byte},
+    {"B", Byte},
+    {"WORD", Word},
+    {"W", Word},
+    {"DWORD", DWord},
+    {"DW", DWord},
+    {"CHAR", Char},
 };
 
 enum class Sign { None, Plus, Minus };

@@ -44,10 +44,31 @@ constexpr bool rcIsComparison(Operator op)
 // The type of each row and column. Void marks an unused one, and Struct stands for all that is not elementary.
 constexpr std::array kTypeCheckTypes = [] {
     using enum RG_DATA_TYPES;
-    return std::array{Bool,       Byte,        Word,       DWord,       Char,      Int,       DInt,
-                      Real,       Time,        Date,       TimeOfDay,   String,    BitNumber, ByteNumber,
-                      WordNumber, WordDigits,  DWordDigits, CharString, DateAndTime, JvTime,  Void,
-                      PeripheralWord, PeripheralDWord, Struct, Erroneous};
+    return std::array{Bool,
+                      Byte,
+                      Word,
+                      DWord,
+                      Char,
+                      Int,
+                      DInt,
+                      Real,
+                      Time,
+                      Date,
+                      TimeOfDay,
+                      String,
+                      BitNumber,
+                      ByteNumber,
+                      WordNumber,
+                      WordDigits,
+                      DWordDigits,
+                      CharString,
+                      DateAndTime,
+                      JvTime,
+                      Void,
+                      PeripheralWord,
+                      PeripheralDWord,
+                      Struct,
+                      Erroneous};
 }();
 
 using TypeCheckEntries = std::array<TypeCode, kTypeCheckTypes.size() * kTypeCheckTypes.size() * kOperatorCount>;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "frontend/messages/diagnostics.h"
-#include "frontend/types/type_check_layout.h"
 #include "frontend/scanner/token.h"
+#include "frontend/types/type_check_layout.h"
 
 namespace frontend {
 
