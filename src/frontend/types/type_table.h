@@ -1,0 +1,53 @@
+// Owns the types of a compile and knows those that have a name. A table that is full ends the compile.
+#pragma once
+
+#include "frontend/messages/diagnostics.h"
+#include "frontend/symbols/name_map.h"
+#include "frontend/types/type.h"
+
+#include <array>
+#include <deque>
+#include <span>
+
+namespace frontend {
+
+class TypeTable {
+public:
+    // Starts with the built-in types.
+    explicit TypeTable(Diagnostics& diagnostics);
+
+    // A built-in type, a literal class, a generic type or the error type. STRING has 254 characters.
+    const Type* rcTypeOfCode(TypeCode code) const;
+
+    Type* rcNewDescriptor(TypeCode code);
+    Type* rcNewStructType() { return rcNewDescriptor(TypeCode::Struct); }
+
+    // An array of arrays becomes one array with the dimensions of both.
+    const Type* rcNewArrayType(std::vector<Bounds> dimensions, const Type* element);
+
+    // What remains of an array after its first subscripts, which are fewer than its dimensions.
+    const Type* subArrayType(const Type& array, size_t subscriptCount);
+
+    // There is one type for each length.
+    const Type* rcNewStringType(uint8_t maxLength);
+
+    void rcDeclareType(std::string_view name, const Type* type);
+    const Type* rcLookupType(std::string_view name) const;
+
+private:
+    Diagnostics& diagnostics_;
+    std::deque<Type> types_;
+    std::array<const Type*, UINT8_MAX + 1> byCode_{};
+    std::array<const Type*, UINT8_MAX + 1> stringsByLength_{};
+    NameMap<const Type*> byName_;
+};
+
+struct BuiltinTypeName {
+    std::string_view name;
+    TypeCode code;
+};
+
+// The names by which a source knows the built-in types.
+std::span<const BuiltinTypeName> builtinTypeNames();
+
+} // namespace frontend
