@@ -17,6 +17,14 @@ public:
     static bool hasError() { return error != ERRORS{}; }
     static void resetError() { error = ERRORS{}; }
 
+    /// Whether there was an error. Clears it.
+    static bool takeError()
+    {
+        const bool hadError = hasError();
+        resetError();
+        return hadError;
+    }
+
 protected:
     static void setError(ERRORS value) { error = value; }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// A length, an alignment or an address, counted in bits.
+/// A length, an alignment or an address, counted in bits.
 using BC_OFFSET = uint32_t;
 
 enum class RG_DATA_TYPES : uint8_t {
@@ -38,7 +38,7 @@ enum class RG_DATA_TYPES : uint8_t {
     AnyValue = 30,     // a temporary that holds the 80 bits of an ANY
     PointerValue = 31, // a temporary that holds the 48 bits of a POINTER
 
-    // Known to the front end only: the classes of literals, peripheral addresses and the generic parameter types.
+    /// Known to the front end only: the classes of literals, peripheral addresses and the generic parameter types.
     BitNumber = 48,   // 0 or 1
     ByteNumber = 49,  // up to 255
     WordNumber = 50,  // a larger decimal literal
@@ -57,7 +57,7 @@ enum class RG_DATA_TYPES : uint8_t {
     AnyType = 88,
 };
 
-// The block store and the front end number the kinds of block differently.
+/// The block store and the front end number the kinds of block differently.
 enum class RG_BLOCK_KIND : uint8_t {
     None = 0,
     OB = 1,
@@ -70,7 +70,7 @@ enum class RG_BLOCK_KIND : uint8_t {
     InternalCall = 8,
 };
 
-// Z is the result of an instruction, Q1 and Q2 are its sources.
+/// Z is the result of an instruction, Q1 and Q2 are its sources.
 enum class INSTR_CODE : uint8_t {
     And = 0,
     Or = 8,
@@ -85,7 +85,7 @@ enum class INSTR_CODE : uint8_t {
     Mul = 40,
     Div = 44,
 
-    // Symbolic address steps. The optimizer lowers them; the code generator rejects them.
+    /// Symbolic address steps. The optimizer lowers them; the code generator rejects them.
     Index = 48,         // Z := element Q2 of the array Q1
     IndexPrologue = 52, // announces subscript number Q2 of the array Q1
     Select = 56,        // Z := component number Q2 of the structure or instance Q1
@@ -141,16 +141,16 @@ enum class INSTR_CODE : uint8_t {
     Nop = 255,
 };
 
-// In a TestOperands instruction: the operand in this place is not observed.
+/// In a TestOperands instruction: the operand in this place is not observed.
 inline constexpr uint16_t kNoTestOperand = 0xFFFF;
 
-// The labels of the source are numbered below this, the generated ones from here on.
+/// The labels of the source are numbered below this, the generated ones from here on.
 inline constexpr uint16_t kFirstGeneratedLabel = 2000;
 
-// Whether an instruction operand stands for memory elsewhere or is a value of its own.
+/// Whether an instruction operand stands for memory elsewhere or is a value of its own.
 enum class REFR_VAL : uint8_t { Refr = 0, NoRefr = 1 };
 
-// What one occurrence of a temporary means for its life.
+/// What one occurrence of a temporary means for its life.
 enum class STATUS_TYPE : uint8_t {
     Born = 0,    // TMG: defined here
     Live = 1,    // TML: used here and again later
@@ -158,15 +158,15 @@ enum class STATUS_TYPE : uint8_t {
     Dead = 12,   // the code generator has released it
 };
 
-// Whether a temporary must lie in the local data area, or may be kept in a register.
+/// Whether a temporary must lie in the local data area, or may be kept in a register.
 enum class AREA_TYPE : uint8_t { LocalData = 0, General = 1 };
 
 enum class PARAM_KIND : uint8_t { Input = 0, Output = 1, InOut = 2, Static = 3 };
 
-// RGTypedesc::CLASS_TYPE
+/// RGTypedesc::CLASS_TYPE
 enum class TypeClass : uint8_t { Elementary = 0, Array = 1, Struct = 2, String = 3, Instance = 4 };
 
-// BCConstant::CLASS_TYPE
+/// BCConstant::CLASS_TYPE
 enum class ConstantClass : uint8_t {
     DWord = 0,
     DInt = 1,
@@ -179,7 +179,7 @@ enum class ConstantClass : uint8_t {
     String = 8,
 };
 
-// BCInstructionOp::CLASS_TYPE
+/// BCInstructionOp::CLASS_TYPE
 enum class InstructionOpClass : uint8_t {
     Temporary = 0, // BCTMP
     Number = 1,    // BCNUM
@@ -194,10 +194,10 @@ enum class InstructionOpClass : uint8_t {
     AnyConst = 10,
 };
 
-// BCInstructionOp::OP_KIND
+/// BCInstructionOp::OP_KIND
 enum class InstructionOpKind : uint8_t { Temporary = 0, Number = 1, Immediate = 2, Constant = 3, Operand = 4 };
 
-// BCOperand::CLASS_TYPE
+/// BCOperand::CLASS_TYPE
 enum class OperandClass : uint8_t {
     None = 0,
     Input = 1,            // BCoE
@@ -235,7 +235,7 @@ enum class OperandClass : uint8_t {
     InternalCallOutput = 33, // BCoICAP
 };
 
-// BCOperand::KIND
+/// BCOperand::KIND
 enum class OperandKind : uint8_t {
     LocalStatic = 0,    // BCoLSD
     LocalDynamic = 1,   // BCoLDD
@@ -246,8 +246,8 @@ enum class OperandKind : uint8_t {
     Block = 6,          // BCBlock
 };
 
-// BCParam::SUB_KIND
+/// BCParam::SUB_KIND
 enum class ParameterFamily : uint8_t { InternalCall = 0, FC = 1, FB = 2 };
 
-// BCSSBEntry::CLASS_TYPE
+/// BCSSBEntry::CLASS_TYPE
 enum class InterfaceEntryClass : uint8_t { FC = 0, FB = 1 };

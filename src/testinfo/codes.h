@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// The class tags of the records.
+/// The class tags of the records.
 enum class TI_CLASSES : uint8_t {
     Statement = 1,
     VariableOperand = 3,  // TIVarOpd
@@ -21,10 +21,10 @@ enum class TI_CLASSES : uint8_t {
     IndirectDataBlock = 18, // TIIndicDB
 };
 
-// How the source names an operand.
+/// How the source names an operand.
 enum class RG_IDENT_KIND : uint8_t { Other = 0, AbsoluteAddress = 1, ProjectSymbol = 2 };
 
-// The role of a test operand in an access such as motor[i].speed.
+/// The role of a test operand in an access such as motor[i].speed.
 enum class TOP_USES : uint8_t {
     Variable = 0, // or an array
     StructRoot = 1,
@@ -35,5 +35,5 @@ enum class TOP_USES : uint8_t {
 
 enum class VISIBLES : uint8_t { Hidden = 0, Visible = 1 };
 
-// An index into the operand table or the variable array that names nothing.
+/// An index into the operand table or the variable array that names nothing.
 inline constexpr int32_t kNoTestIndex = -1;

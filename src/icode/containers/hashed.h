@@ -1,0 +1,173 @@
+// Hashed containers that own their elements: a bag, a set, a set searched by key, and a dictionary of associations.
+// An element offers a 16-bit hashValue() and operator==.
+#pragma once
+
+#include "base/error_state.h"
+#include "base/should_delete.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+template <class T>
+class RGIHBag {
+public:
+    /// There is one bucket more than the argument says.
+    explicit RGIHBag(unsigned highestBucket = 30) : buckets_(size_t{highestBucket} + 1) {}
+
+    void add(std::unique_ptr<T> element)
+    {
+        Bucket& bucket = buckets_[calcHashIndex(element.get())];
+        bucket.push_back(std::move(element));
+    }
+
+    /// Of equal elements, the one that was added last.
+    T* findMember(const T* element) const { return findIn(element->hashValue(), equalTo(element)); }
+    bool hasMember(const T* element) const { return findMember(element) != nullptr; }
+
+    /// Takes out the element that findMember would give.
+    std::unique_ptr<T> release(const T* element)
+    {
+        Bucket& bucket = buckets_[calcHashIndex(element)];
+        const auto found = std::find_if(bucket.rbegin(), bucket.rend(), equalTo(element));
+        if (found == bucket.rend())
+            return nullptr;
+        std::unique_ptr<T> released = std::move(*found);
+        bucket.erase(std::prev(found.base()));
+        return released;
+    }
+
+    /// An element that is not deleted passes to the caller, who must know it by a pointer of their own.
+    void detach(const T* element, bool deleteElement = true)
+    {
+        std::unique_ptr<T> released = release(element);
+        if (!deleteElement)
+            released.release();
+    }
+
+    void flush(bool deleteElements = true)
+    {
+        for (Bucket& bucket : buckets_) {
+            if (!deleteElements)
+                std::ranges::for_each(bucket, [](std::unique_ptr<T>& element) { element.release(); });
+            bucket.clear();
+        }
+    }
+
+protected:
+    size_t calcHashIndex(const T* element) const { return bucketOf(element->hashValue()); }
+
+    template <class Predicate>
+    T* findIn(uint16_t hash, Predicate matches) const
+    {
+        const Bucket& bucket = buckets_[bucketOf(hash)];
+        const auto found = std::find_if(bucket.rbegin(), bucket.rend(), matches);
+        return found == bucket.rend() ? nullptr : found->get();
+    }
+
+private:
+    using Bucket = std::vector<std::unique_ptr<T>>;
+
+    size_t bucketOf(uint16_t hash) const { return hash % buckets_.size(); }
+
+    static auto equalTo(const T* element)
+    {
+        return [element](const std::unique_ptr<T>& member) { return *member == *element; };
+    }
+
+    std::vector<Bucket> buckets_;
+};
+
+template <class T>
+class RGIHSet : public RGIHBag<T> {
+public:
+    explicit RGIHSet(unsigned highestBucket = 0) : RGIHBag<T>(highestBucket) {}
+
+    /// An element that equals a member is refused and stays with the caller.
+    bool add(std::unique_ptr<T>&& element)
+    {
+        if (this->hasMember(element.get()))
+            return false;
+        RGIHBag<T>::add(std::move(element));
+        return true;
+    }
+};
+
+/// An element also offers getKey() and a static hashValue(const Key&).
+template <class T, class Key>
+class RGIHDict : public RGIHSet<T> {
+public:
+    using RGIHSet<T>::RGIHSet;
+    using RGIHSet<T>::findMember;
+
+    T* findMember(const Key& key) const
+    {
+        return this->findIn(T::hashValue(key), [&key](const auto& member) { return member->getKey() == key; });
+    }
+};
+
+/// A key with its value. Associations are equal when their keys are.
+template <class Key, class Value>
+class RGIAssociation : public RGShouldDelete {
+public:
+    RGIAssociation(std::unique_ptr<Key> key, std::unique_ptr<Value> value)
+        : key_(key.release()), value_(value.release())
+    {
+    }
+
+    /// A copy would delete the key and the value a second time.
+    RGIAssociation(const RGIAssociation&) = delete;
+    RGIAssociation& operator=(const RGIAssociation&) = delete;
+
+    virtual ~RGIAssociation()
+    {
+        if (!ownsElements())
+            return;
+        delete key_;
+        delete value_;
+    }
+
+    Key* key() const { return key_; }
+    Value* value() const { return value_; }
+
+    bool operator==(const RGIAssociation& other) const { return isEqual(other); }
+    virtual bool isEqual(const RGIAssociation& other) const { return *key_ == *other.key_; }
+    virtual const char* nameOf() const { return "RGIAssociation"; }
+    virtual uint16_t hashValue() const { return key_->hashValue(); }
+    virtual bool isRGIAssociation() const { return true; }
+
+private:
+    Key* key_;
+    Value* value_;
+};
+
+enum class DictionaryError : uint8_t { None = 0, NotAnAssociation = 2, NotFound = 3 };
+
+template <class Key, class Value, class Association = RGIAssociation<Key, Value>>
+class RGIDictionary : public RGIHSet<Association>,
+                      public RGErrorState<RGIDictionary<Key, Value, Association>, DictionaryError> {
+public:
+    explicit RGIDictionary(unsigned highestBucket = 100) : RGIHSet<Association>(highestBucket) {}
+    virtual ~RGIDictionary() = default;
+
+    /// An association whose key is present is refused and stays with the caller.
+    virtual bool add(std::unique_ptr<Association>&& association)
+    {
+        if (association->isRGIAssociation())
+            return RGIHSet<Association>::add(std::move(association));
+        this->setError(DictionaryError::NotAnAssociation);
+        return false;
+    }
+
+    Association* lookup(const Key* key) const
+    {
+        Association* found = this->findIn(key->hashValue(), [key](const auto& each) { return *each->key() == *key; });
+        if (!found)
+            this->setError(DictionaryError::NotFound);
+        return found;
+    }
+
+    virtual const char* nameOf() const { return "RGIDictionary"; }
+};
