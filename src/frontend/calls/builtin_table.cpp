@@ -14,7 +14,10 @@ using enum RG_DATA_TYPES;
 using enum BuiltinForm;
 
 constexpr size_t kNumberedInputs = 32;
-constexpr std::string_view kInputNames[] = {"IN0", "IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "IN7", "IN8", "IN9", "IN10", "IN11", "IN12", "IN13", "IN14", "IN15", "IN16", "IN17", "IN18", "IN19", "IN20", "IN21", "IN22", "IN23", "IN24", "IN25", "IN26", "IN27", "IN28", "IN29", "IN30", "IN31", "IN32"};
+constexpr std::string_view kInputNames[] = {"IN0",  "IN1",  "IN2",  "IN3",  "IN4",  "IN5",  "IN6",  "IN7",  "IN8",
+                                            "IN9",  "IN10", "IN11", "IN12", "IN13", "IN14", "IN15", "IN16", "IN17",
+                                            "IN18", "IN19", "IN20", "IN21", "IN22", "IN23", "IN24", "IN25", "IN26",
+                                            "IN27", "IN28", "IN29", "IN30", "IN31", "IN32"};
 
 template <TypeCode type>
 constexpr BuiltinParameter kIn[] = {{"IN", type}};
@@ -38,13 +41,15 @@ constexpr auto kMultiplexInputs = [] {
 
 constexpr BuiltinParameter kShiftInputs[] = {{"IN", AnyBit}, {"N", Int}};
 constexpr BuiltinParameter kSelectInputs[] = {{"G", Bool}, {"IN0", AnyType}, {"IN1", AnyType}};
-constexpr BuiltinParameter kLimitInputs[] = {{"MN", AnyNumTimeString}, {"IN", AnyNumTimeString}, {"MX", AnyNumTimeString}};
+constexpr BuiltinParameter kLimitInputs[] = {
+    {"MN", AnyNumTimeString}, {"IN", AnyNumTimeString}, {"MX", AnyNumTimeString}};
 
 constexpr BuiltinParameter kTimerInputs[] = {{"T_NO", Timer}, {"S", Bool}, {"TV", JvTime}, {"R", Bool}};
 constexpr BuiltinParameter kTimerOutputs[] = {{"BI", Word}, {"Q", Bool}};
 constexpr BuiltinParameter kDownInputs[] = {{"C_NO", Counter}, {"CD", Bool}, {"S", Bool}, {"PV", Word}, {"R", Bool}};
 constexpr BuiltinParameter kUpInputs[] = {{"C_NO", Counter}, {"CU", Bool}, {"S", Bool}, {"PV", Word}, {"R", Bool}};
-constexpr BuiltinParameter kUpDownInputs[] = {{"C_NO", Counter}, {"CU", Bool}, {"CD", Bool}, {"S", Bool}, {"PV", Word}, {"R", Bool}};
+constexpr BuiltinParameter kUpDownInputs[] = {{"C_NO", Counter}, {"CU", Bool}, {"CD", Bool},
+                                              {"S", Bool},       {"PV", Word}, {"R", Bool}};
 constexpr BuiltinParameter kCounterOutputs[] = {{"CV", Word}, {"Q", Bool}};
 
 template <TypeCode from, TypeCode to>

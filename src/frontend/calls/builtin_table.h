@@ -14,9 +14,9 @@ struct BuiltinParameter {
 };
 
 enum class BuiltinForm : uint8_t {
-    Instruction,    // one instruction on the inputs
-    ThroughWord,    // two conversions
-    ThroughDWord,   // likewise
+    Instruction,  // one instruction on the inputs
+    ThroughWord,  // two conversions
+    ThroughDWord, // likewise
     Square,
     PowerOfTen,
     DecimalLogarithm,

@@ -8,11 +8,10 @@
 namespace frontend {
 
 struct ConstantValue {
-    // A value in error has the type Erroneous and counts as 1.
     TypeCode type = TypeCode::Erroneous;
 
     // An integer widened to 32 bits, a character, the bits of a REAL, or milliseconds.
-    uint32_t bits = 1;
+    uint32_t bits = 0;
 
     CalendarDate date;     // of a DATE or DATE_AND_TIME
     std::string_view text; // of a STRING or a character; valid for the whole compile

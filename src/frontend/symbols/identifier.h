@@ -1,7 +1,9 @@
 // What a name stands for.
 #pragma once
 
-#include "frontend/scanner/token.h"
+#include "frontend/constants/constant_value.h"
+#include "frontend/declarations/attribute.h"
+#include "frontend/declarations/initial_value.h"
 #include "frontend/types/type.h"
 
 #include <string>
@@ -41,20 +43,13 @@ constexpr bool isWritable(Access access)
     return access == Access::ReadWrite || access == Access::WriteOnly;
 }
 
-// The value of a literal or a named constant. Its type tells which members count.
-struct ConstantValue {
-    uint32_t bits = 0; // an integer (an INT sign-extended), a character, the bits of a REAL, or milliseconds
-    CalendarDate date;
-    std::string_view text; // valid for the whole compile
-};
-
 struct Identifier {
     std::string name;
     DeclarationClass declarationClass{};
     Access access = Access::None; // None for what is no data object
-    const Type* type = nullptr;   // of a function, that of its value
+    const Type* type = nullptr;   // of a function, that of its value; of a function block, that of its instances
     uint16_t operandNumber = 0;   // of its operand record
-    uint16_t number = 0;          // of a block or a label
+    uint16_t number = 0;          // of a block or a label; the position of a called block's parameter
 
     // A constant
     ConstantValue constant;
@@ -63,6 +58,9 @@ struct Identifier {
     // A variable
     const Identifier* viewBase = nullptr;
     bool assigned = false;
+    InitialValue initialValue;
+    Attributes attributes; // also of a block
+    std::string comment;
 
     // A block. The members are in the order of its interface.
     RG_BLOCK_KIND blockKind = RG_BLOCK_KIND::None;

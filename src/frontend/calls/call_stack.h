@@ -1,0 +1,39 @@
+// The open calls, innermost last. The statement grammar announces the head of a call, each parameter and its end.
+#pragma once
+
+#include "frontend/calls/call.h"
+
+#include <deque>
+
+namespace frontend {
+
+class CallStack {
+public:
+    explicit CallStack(Context& context) : context_(context) {}
+
+    // A function by name or number, a built-in function or a local instance.
+    void rcCallHead(const Token& name);
+
+    // FB10.DB20; the period carries the function block.
+    void rcInstanceDbCall(const Token& period, const Token& dataBlock);
+
+    // Names the parameter whose actual comes next. The empty name stands for a single actual without a name.
+    void rcLookupFormal(std::string_view name);
+    void rcParameterAssignment(Value actual);
+
+    bool isFunctionBlockCall() const { return !calls_.empty() && calls_.back().kind == CallKind::FunctionBlock; }
+
+    Value rcEndFunctionCall();
+    void rcEndCallStatement();
+
+    // After a syntax error a call may never see its end.
+    void abandonOpenCalls() { calls_.clear(); }
+
+private:
+    Call& openCall(SourcePosition position);
+
+    Context& context_;
+    std::deque<Call> calls_;
+};
+
+} // namespace frontend
