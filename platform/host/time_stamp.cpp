@@ -17,6 +17,14 @@ constexpr int kStampEpochYear = 1984;
 constexpr int kTmEpochYear = 1900;
 constexpr size_t kDaysOffset = 4;
 
+template <typename Clock>
+int64_t read()
+{
+    if (const UnixMilliseconds time = manualTime; time != kWallClock)
+        return time;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 int daysSinceStampEpoch(const SYSTEMTIME& time)
 {
     static constexpr std::array kDaysBeforeMonth{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -43,10 +51,12 @@ SYSTEMTIME toSystemTime(const std::tm& fields, int milliseconds)
 
 UnixMilliseconds now()
 {
-    if (const UnixMilliseconds time = manualTime; time != kWallClock)
-        return time;
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return read<std::chrono::system_clock>();
+}
+
+int64_t steadyNow()
+{
+    return read<std::chrono::steady_clock>();
 }
 
 SYSTEMTIME localTime(UnixMilliseconds time)

@@ -27,6 +27,9 @@ using UnixMilliseconds = int64_t;
 /// The wall clock, unless a ManualClock lives.
 UnixMilliseconds now();
 
+/// Milliseconds for measuring intervals: setting the system's time does not move them, a ManualClock does.
+int64_t steadyNow();
+
 SYSTEMTIME localTime(UnixMilliseconds time = now());
 UnixMilliseconds fromLocalTime(const SYSTEMTIME& time);
 
