@@ -1,0 +1,108 @@
+// Handles, modules, files and the home.
+#include "host/files.h"
+#include "host/handle_table.h"
+#include "host/home.h"
+#include "host/modules.h"
+#include "host/sqlite.h"
+
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+TEST(HandleTable, NeverReusesAHandle)
+{
+    host::HandleTable<int> table;
+    const host::Handle stale = table.add(1);
+    EXPECT_TRUE(table.remove(stale));
+    EXPECT_EQ(*table.find(table.add(2)), 2);
+    for (host::Handle dead : {0U, ~0U, stale}) {
+        EXPECT_EQ(table.find(dead), nullptr);
+        EXPECT_FALSE(table.remove(dead));
+    }
+}
+
+TEST(Modules, FindOnlyTheirOwnFunctions)
+{
+    const host::Module module("OBJAPI_LIB.DLL");
+    ASSERT_TRUE(module);
+    EXPECT_EQ(host::moduleFile(module.handle()), host::productFolder() / "libobjapi_lib.so");
+    EXPECT_NE(host::findSymbol(module.handle(), "AUTLogError"), nullptr);
+    EXPECT_EQ(host::findSymbol(module.handle(), "SysFreeString"), nullptr) << "that is a dependency's";
+    EXPECT_EQ(host::findSymbol(nullptr, "AUTLogError"), nullptr);
+}
+
+TEST(Modules, AreNeverTakenFromTheCurrentFolder)
+{
+    const fs::path start = fs::current_path();
+    fs::current_path(test::scratchFolder());
+    fs::copy_file(host::productFolder() / "libcatalogue.so", "libplanted.so");
+    for (const char* name : {"planted.dll", "libplanted.so", "./libplanted.so", ""})
+        EXPECT_FALSE(host::Module(name)) << name;
+    fs::current_path(start);
+}
+
+TEST(Files, AReplacementIsAllOrNothing)
+{
+    const fs::path file = test::scratchFolder() / "source";
+    ASSERT_FALSE(host::replaceFile(file, "old"));
+    fs::permissions(file, fs::perms::owner_all);
+
+    test::ChildProcess withFullDisk([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{5, 5};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return host::replaceFile(file, "longer than the limit").value();
+    });
+    EXPECT_EQ(withFullDisk.wait(), EFBIG);
+    EXPECT_EQ(host::readFile(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(test::scratchFolder()), {}), 1);
+
+    ASSERT_FALSE(host::replaceFile(file, "new"));
+    EXPECT_EQ(host::readFile(file), "new");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(host::readFile(test::scratchFolder()), std::nullopt);
+}
+
+TEST(Home, IsPrivateAndSeededOnceByProcessesThatStartTogether)
+{
+    const auto start = [] {
+        const fs::path seeded = host::homeFolder() / "seeded";
+        const auto seedSlowly = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ofstream(seeded, std::ios::app) << "once";
+        };
+        host::runSeedingStep("test", [&] { return !fs::exists(seeded); }, seedSlowly);
+        return 0;
+    };
+    test::ChildProcess first(start);
+    test::ChildProcess second(start);
+    EXPECT_EQ(first.wait() + second.wait(), 0);
+    EXPECT_EQ(host::readFile(host::homeFolder() / "seeded"), "once");
+    EXPECT_EQ(fs::status(host::homeFolder()).permissions(), fs::perms::owner_all);
+}
+
+TEST(Sqlite, BindsValuesAndRollsBackWhatIsNotCommitted)
+{
+    const fs::path file = test::scratchFolder() / "odd ?#%41 name.db";
+    host::Database database(file, host::Database::Access::Create);
+    database.executeScript("CREATE TABLE t (name TEXT NOT NULL UNIQUE)");
+    database.execute("INSERT INTO t VALUES (?)", std::string_view());
+    {
+        const host::Transaction transaction(database);
+        database.execute("INSERT INTO t VALUES (?)", "'); DROP TABLE t; --");
+        EXPECT_THROW(database.execute("INSERT INTO t VALUES (?)", ""), host::SqliteError);
+    }
+    host::Query outer = database.query("SELECT count(*) FROM t");
+    ASSERT_TRUE(outer.step());
+    EXPECT_TRUE(database.query("SELECT count(*) FROM t").step()) << "one statement may run inside itself";
+    EXPECT_EQ(outer.integer(0), 1);
+    EXPECT_TRUE(fs::exists(file));
+}

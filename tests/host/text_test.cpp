@@ -1,0 +1,55 @@
+#include "host/ascii.h"
+#include "host/code_page.h"
+#include "host/system_string.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::literals;
+
+TEST(CodePage, EveryByteSurvivesTheWayToWideTextAndBack)
+{
+    std::string bytes;
+    for (int i = 0; i < 256 * 40; ++i)
+        bytes += static_cast<char>(i);
+    const std::u16string wide = host::toWide(bytes);
+    ASSERT_EQ(wide.size(), bytes.size());
+    EXPECT_EQ(wide[0x80], u'€');
+    EXPECT_EQ(wide[0x81], 0x81);
+    EXPECT_EQ(host::fromWide(wide), bytes);
+    EXPECT_EQ(host::fromUtf8(host::toUtf8(bytes)), bytes);
+}
+
+TEST(CodePage, ACharacterWithoutAByteBecomesOneQuestionMark)
+{
+    EXPECT_EQ(host::fromWide(u"a\u03A9\U0001F600\u0080\xD800"), "a??" "??");
+    EXPECT_EQ(host::fromUtf8("\xC3\xA4\xFF!\xC3"), "\xE4?!?");
+    EXPECT_TRUE(host::isValidUtf8("\xC3\xA4"));
+    EXPECT_FALSE(host::isValidUtf8("\xE4 "));
+}
+
+TEST(CodePage, OtherCodePagesSizeTheirOwnResult)
+{
+    EXPECT_EQ(host::fromWide(u"€", host::kUtf8), "\xE2\x82\xAC");
+    EXPECT_EQ(host::toWide("\xC0", 1251), u"\u0410");
+    EXPECT_FALSE(host::isKnownCodePage(4711));
+    EXPECT_EQ(host::toWide("\x80", 4711), u"€");
+}
+
+TEST(Ascii, FoldingLeavesOtherBytesAlone)
+{
+    EXPECT_EQ(host::toUpper("az\xE4{"), "AZ\xE4{");
+    EXPECT_TRUE(host::equalsIgnoringCase("Pump", "pUMP"));
+    EXPECT_FALSE(host::equalsIgnoringCase("\xE4", "\xC4"));
+    EXPECT_TRUE(host::LessIgnoringCase{}("z", "\xE4"));
+}
+
+TEST(SystemString, KeepsAnExactLengthAndEndsInZero)
+{
+    const host::SystemString odd("a\0c"sv);
+    EXPECT_EQ(odd.bytes(), "a\0c"sv);
+    EXPECT_EQ(SysStringLen(odd.get()), 1U);
+    EXPECT_EQ(odd.get()[2], 0);
+    EXPECT_EQ(host::SystemString(u"wide"sv).wide(), u"wide");
+    EXPECT_EQ(host::SystemString().bytes(), "");
+    EXPECT_EQ(SysAllocStringLen(nullptr, 0x80000001), nullptr);
+}
