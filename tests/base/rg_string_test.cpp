@@ -37,7 +37,10 @@ TEST_F(RGStringTest, EditsAndSubstrings)
         {[](RGString& s) { s = RGString(s.right(), 2); }, "EE"},
         {[](RGString& s) { EXPECT_EQ(s.mid(5, 1).length(), 0U); }, "ABCDE", Errors::OutOfRange},
         {[](RGString& s) { EXPECT_EQ(s.left(0).right(), '\0'); }, "ABCDE", Errors::OutOfRange},
-        {[](RGString& s) { EXPECT_EQ(s.concat({'x', 65531}).length(), 0U); }, "ABCDE", Errors::OutOfRange},
+        {[](RGString& s) {
+             EXPECT_EQ(s.concat({'x', 65531}).length(), 0U);
+         },
+         "ABCDE", Errors::OutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -56,7 +59,8 @@ TEST_F(RGStringTest, OrderHashAndCountedLength)
     const RGString padded("ab", 4);
     EXPECT_EQ(test::toHex(padded.view()), "61 62 00 00");
     EXPECT_TRUE(padded == "ab");
-    for (const auto& [text, hash] : {std::pair{"", 0}, {"A", 0x41}, {"A-B", 0x4241}, {"\x80", 0xFF80}, {"\x80\x01", 0x80}})
+    for (const auto& [text, hash] :
+         {std::pair{"", 0}, {"A", 0x41}, {"A-B", 0x4241}, {"\x80", 0xFF80}, {"\x80\x01", 0x80}})
         EXPECT_EQ(RGString(text).hashValue(), hash) << text;
 }
 

@@ -79,7 +79,8 @@ TEST(Home, IsPrivateAndSeededOnceByProcessesThatStartTogether)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::ofstream(seeded, std::ios::app) << "once";
         };
-        host::runSeedingStep("test", [&] { return !fs::exists(seeded); }, seedSlowly);
+        host::runSeedingStep(
+            "test", [&] { return !fs::exists(seeded); }, seedSlowly);
         return 0;
     };
     test::ChildProcess first(start);

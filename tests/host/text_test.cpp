@@ -21,7 +21,8 @@ TEST(CodePage, EveryByteSurvivesTheWayToWideTextAndBack)
 
 TEST(CodePage, ACharacterWithoutAByteBecomesOneQuestionMark)
 {
-    EXPECT_EQ(host::fromWide(u"a\u03A9\U0001F600\u0080\xD800"), "a??" "??");
+    EXPECT_EQ(host::fromWide(u"a\u03A9\U0001F600\u0080\xD800"), "a??"
+                                                                "??");
     EXPECT_EQ(host::fromUtf8("\xC3\xA4\xFF!\xC3"), "\xE4?!?");
     EXPECT_TRUE(host::isValidUtf8("\xC3\xA4"));
     EXPECT_FALSE(host::isValidUtf8("\xE4 "));

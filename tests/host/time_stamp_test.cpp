@@ -14,8 +14,9 @@ TEST(TimeStamp, HoldsTheTimeOfDayAndThenTheDay)
 
 TEST(TimeStamp, ReadsBackAroundLeapDays)
 {
-    for (const SYSTEMTIME& time : {SYSTEMTIME{1984, 1, 0, 1, 0, 0, 0, 0}, SYSTEMTIME{1985, 1, 2, 1, 0, 0, 0, 1},
-                                   SYSTEMTIME{2024, 2, 4, 29, 23, 59, 59, 999}, SYSTEMTIME{2099, 12, 4, 31, 1, 2, 3, 4}})
+    for (const SYSTEMTIME& time :
+         {SYSTEMTIME{1984, 1, 0, 1, 0, 0, 0, 0}, SYSTEMTIME{1985, 1, 2, 1, 0, 0, 0, 1},
+          SYSTEMTIME{2024, 2, 4, 29, 23, 59, 59, 999}, SYSTEMTIME{2099, 12, 4, 31, 1, 2, 3, 4}})
         EXPECT_EQ(host::toSystemTime(host::makeTimeStamp(time)), time) << time.wYear;
 }
 
