@@ -16,7 +16,10 @@ fs::path libraryFileName(const fs::path& name)
 {
     if (name.extension() == ".so")
         return name.filename();
-    return "lib" + toLower(name.stem().string()) + ".so";
+    const std::string stem = toLower(name.stem().string());
+    // All that is bound by name from the system's libraries belongs to the registry.
+    const bool isSystemLibrary = stem == "advapi32" || stem == "ntdll" || stem == "kernel32";
+    return isSystemLibrary ? "libregistry.so" : "lib" + stem + ".so";
 }
 
 std::vector<fs::path> foldersToSearch(const fs::path& name)

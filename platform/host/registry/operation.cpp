@@ -1,0 +1,241 @@
+#include "host/registry/operation.h"
+
+#include "host/ascii.h"
+#include "host/handle_table.h"
+#include "host/home.h"
+#include "host/registry/security.h"
+#include "host/registry/seed.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+
+namespace host::registry {
+namespace {
+
+constexpr REGSAM kNoRights = KEY_WOW64_64KEY | KEY_WOW64_32KEY | MAXIMUM_ALLOWED;
+
+struct Process {
+    std::mutex mutex;
+    std::filesystem::path file;
+    pid_t pid = 0;
+    std::unique_ptr<Hive> hive;
+    std::vector<std::unique_ptr<Hive>> inheritedHives;
+    HandleTable<OpenKey> handles;
+    std::map<HKEY, OpenKey> overriddenRoots;
+};
+
+/// Never destroyed, since the destructors of other libraries' statics still close their keys.
+Process& process()
+{
+    static auto* process = new Process;
+    return *process;
+}
+
+void forgetHandles(Process& state)
+{
+    state.overriddenRoots.clear();
+    while (state.handles.size() > 0)
+        state.handles.remove(state.handles.begin()->first);
+}
+
+/// The hive of the present home. A connection that came through a fork may be neither used nor closed.
+Hive& currentHive()
+{
+    Process& state = process();
+    const std::filesystem::path file = Operation::file();
+    if (state.hive && state.pid != getpid())
+        state.inheritedHives.push_back(std::move(state.hive));
+    if (state.hive && state.file == file)
+        return *state.hive;
+
+    auto hive = std::make_unique<Hive>(file, Database::Access::Create);
+    hive->database().useWriteAheadLog();
+    hive->database().executeScript("PRAGMA synchronous = NORMAL");
+    seed(*hive);
+    if (state.file != file)
+        forgetHandles(state);
+    state.file = file;
+    state.pid = getpid();
+    state.hive = std::move(hive);
+    return *state.hive;
+}
+
+/// Null for a predefined root that stands for itself.
+const OpenKey* storedKeyOf(HKEY handle)
+{
+    if (const auto found = process().overriddenRoots.find(handle); found != process().overriddenRoots.end())
+        return &found->second;
+    const OpenKey* key = process().handles.find(handle);
+    if (!key && !locationOfRoot(handle))
+        throw Failure(ERROR_INVALID_HANDLE);
+    return key;
+}
+
+REGSAM allowedOn(const Key& key)
+{
+    const std::optional<AccessList> list = AccessList::fromDescriptor(key.descriptor);
+    return list ? list->rightsOf(currentIdentity()) : 0;
+}
+
+void require(REGSAM rights, REGSAM granted)
+{
+    if (rights & ~granted)
+        throw Failure(ERROR_ACCESS_DENIED);
+}
+
+} // namespace
+
+std::filesystem::path Operation::file()
+{
+    return homeFolder() / "registry.db";
+}
+
+LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Operation&)>& body) noexcept
+{
+    try {
+        const std::scoped_lock lock(process().mutex);
+        Operation operation(currentHive());
+        Transaction transaction(operation.hive_.database(), kind);
+        const LSTATUS status = body(operation);
+        transaction.commit();
+        if (operation.handedOut_)
+            *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
+        return status;
+    } catch (const Failure& failure) {
+        return failure.status;
+    } catch (const std::exception&) {
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+LSTATUS Operation::read(const std::function<LSTATUS(Operation&)>& body) noexcept
+{
+    return run(Transaction::Kind::Read, body);
+}
+
+LSTATUS Operation::write(const std::function<LSTATUS(Operation&)>& body) noexcept
+{
+    return run(Transaction::Kind::Write, body);
+}
+
+OpenKey Operation::keyOf(HKEY handle, REGSAM rights)
+{
+    const OpenKey* stored = storedKeyOf(handle);
+    OpenKey key = stored ? *stored : openAt(*locationOfRoot(handle), MAXIMUM_ALLOWED);
+    std::optional<Key> present = hive_.find(key.key.id);
+    if (!present)
+        throw Failure(ERROR_KEY_DELETED);
+    require(rights, key.granted);
+    key.key = std::move(*present);
+    return key;
+}
+
+Path Operation::physicalPathOf(HKEY handle)
+{
+    const OpenKey* stored = storedKeyOf(handle);
+    return stored ? stored->physicalPath : physicalPathOf(*locationOfRoot(handle));
+}
+
+Location Operation::locate(HKEY handle, std::string_view subKey, REGSAM access)
+{
+    return below(keyOf(handle, 0).location, subKey, access);
+}
+
+/// A class is the user's when it exists there. A new one is the user's only when its parent exists there alone.
+Path Operation::physicalPathOf(const Location& location)
+{
+    if (!location.isClass)
+        return location.path;
+    const Path user = userClassPath(location.path);
+    const Path machine = machineClassPath(location.path);
+    const size_t missingForUser = user.size() - hive_.walk(user).size();
+    const size_t missingForMachine = machine.size() - hive_.walk(machine).size();
+    const bool isUsers = (missingForUser == 0 && !location.path.empty()) || missingForUser < missingForMachine;
+    return isUsers ? user : machine;
+}
+
+OpenKey Operation::openAt(const Location& location, REGSAM access)
+{
+    Path path = physicalPathOf(location);
+    const std::vector<Key> keys = hive_.walk(path);
+    if (keys.size() < path.size())
+        throw Failure(ERROR_FILE_NOT_FOUND);
+    for (size_t i = 0; i < keys.size(); ++i)
+        path[i] = keys[i].name;
+
+    const REGSAM allowed = allowedOn(keys.back());
+    require(access & ~kNoRights, allowed);
+    return {keys.back(), std::move(path), location, access & MAXIMUM_ALLOWED ? allowed : access & ~kNoRights};
+}
+
+OpenKey Operation::open(HKEY handle, std::string_view subKey, REGSAM access)
+{
+    return openAt(locate(handle, subKey, access), access);
+}
+
+OpenKey Operation::create(HKEY handle, std::string_view subKey, REGSAM access, DWORD* disposition)
+{
+    const Location location = locate(handle, subKey, access);
+    const Path path = physicalPathOf(location);
+    if (path.size() > Hive::kMaxDepth)
+        throw Failure(ERROR_INVALID_PARAMETER);
+
+    std::vector<Key> keys = hive_.walk(path);
+    const bool isNew = keys.size() < path.size();
+    if (isNew)
+        require(KEY_CREATE_SUB_KEY, keys.empty() ? 0 : allowedOn(keys.back()));
+    while (keys.size() < path.size())
+        keys.push_back(hive_.addKey(keys.back().id, path[keys.size()], keys.back().descriptor));
+
+    OpenKey key = openAt(location, access);
+    if (disposition)
+        *disposition = isNew ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return key;
+}
+
+std::vector<Key> Operation::subKeysOf(const OpenKey& key)
+{
+    if (!key.location.isClass)
+        return hive_.children(key.key.id);
+
+    std::map<std::string, Key, LessIgnoringCase> byName;
+    for (const Path& side : {userClassPath(key.location.path), machineClassPath(key.location.path)}) {
+        const std::vector<Key> keys = hive_.walk(side);
+        if (keys.size() < side.size())
+            continue;
+        for (const Key& child : hive_.children(keys.back().id))
+            byName.try_emplace(child.name, child);
+    }
+    std::vector<Key> merged;
+    for (auto& [name, child] : byName)
+        merged.push_back(std::move(child));
+    return merged;
+}
+
+void Operation::handOut(OpenKey key, HKEY* result)
+{
+    if (!result)
+        throw Failure(ERROR_INVALID_PARAMETER);
+    handedOut_ = std::move(key);
+    result_ = result;
+}
+
+void Operation::close(HKEY handle)
+{
+    if (!locationOfRoot(handle) && !process().handles.remove(handle))
+        throw Failure(ERROR_INVALID_HANDLE);
+}
+
+void Operation::overrideRoot(HKEY root, HKEY replacement)
+{
+    if (!locationOfRoot(root))
+        throw Failure(ERROR_INVALID_HANDLE);
+    if (replacement == 0)
+        process().overriddenRoots.erase(root);
+    else
+        process().overriddenRoots.insert_or_assign(root, keyOf(replacement, 0));
+}
+
+} // namespace host::registry

@@ -1,0 +1,12 @@
+// The keys and values that the programs expect to find.
+#pragma once
+
+#include "host/registry/hive.h"
+
+namespace host::registry {
+
+/// Adds what is missing, in one transaction and whatever the identity. It overwrites nothing but a suite folder that
+/// no longer exists, and writes nothing when all is there.
+void seed(Hive& hive);
+
+} // namespace host::registry
