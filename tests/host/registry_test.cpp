@@ -75,7 +75,8 @@ TEST(Registry, TheViewsShareOnlyTheClasses)
 
     RegistryKey::create(software64.handle(), R"(Classes\Installer)");
     for (const char* path : {R"(Software\Classes\Installer)", R"(Software\Wow6432Node\Classes\Installer)"})
-        EXPECT_EQ(nameOf(RegistryKey::open(HKEY_LOCAL_MACHINE, path)), uR"(\REGISTRY\MACHINE\SOFTWARE\Classes\Installer)");
+        EXPECT_EQ(nameOf(RegistryKey::open(HKEY_LOCAL_MACHINE, path)),
+                  uR"(\REGISTRY\MACHINE\SOFTWARE\Classes\Installer)");
     EXPECT_EQ(nameOf(RegistryKey::create(HKEY_LOCAL_MACHINE, R"(software\wow6432node\A)")),
               uR"(\REGISTRY\MACHINE\SOFTWARE\Wow6432Node\A)");
 }
@@ -88,7 +89,8 @@ TEST(Registry, TheUsersClassesLieOverTheMachines)
     EXPECT_EQ(RegistryKey::open(HKEY_CLASSES_ROOT, "Both").text(""), "user");
     EXPECT_THAT(RegistryKey::open(HKEY_CLASSES_ROOT, "").subKeyNames(), ElementsAre("Both", "CLSID", "Mine"));
     EXPECT_TRUE(nameOf(RegistryKey::create(HKEY_CLASSES_ROOT, R"(Both\New)")).starts_with(uR"(\REGISTRY\MACHINE)"));
-    EXPECT_TRUE(nameOf(RegistryKey::create(HKEY_CLASSES_ROOT, R"(Mine\New)")).ends_with(uR"(_Classes\Wow6432Node\Mine\New)"));
+    EXPECT_TRUE(
+        nameOf(RegistryKey::create(HKEY_CLASSES_ROOT, R"(Mine\New)")).ends_with(uR"(_Classes\Wow6432Node\Mine\New)"));
 }
 
 TEST(Registry, SizesCountTheCallersFormOfText)

@@ -108,8 +108,8 @@ std::vector<Key> Hive::walk(const Path& path)
 
 std::vector<Key> Hive::children(KeyId parent)
 {
-    return allRows(database_.query("SELECT * FROM registry_key WHERE parent = ? AND +id > parent ORDER BY name", parent),
-                   keyOf);
+    return allRows(
+        database_.query("SELECT * FROM registry_key WHERE parent = ? AND +id > parent ORDER BY name", parent), keyOf);
 }
 
 Key Hive::addKey(KeyId parent, const std::string& name, const std::string& descriptor)

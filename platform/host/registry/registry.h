@@ -5,8 +5,8 @@
 // with the terminator. A null name is the empty one. Keys have no class, and none is volatile.
 //
 // A query without a buffer gives the size. A buffer that is too small gives ERROR_MORE_DATA and the size, and stays as
-// it was. Values are read and written by the rights of the handle; sub-keys are opened, made and deleted by their access
-// lists, whatever the handle's rights.
+// it was. Values are read and written by the rights of the handle; sub-keys are opened, made and deleted by their
+// access lists, whatever the handle's rights.
 #pragma once
 
 #include "host/registry/types.h"

@@ -90,7 +90,8 @@ std::string AccessList::toDescriptor() const
         return kNoList;
     std::string descriptor;
     for (const AccessEntry& entry : *entries)
-        descriptor += fmt::format("{:X} {:X} {:X} {}\n", static_cast<int>(entry.type), entry.flags, entry.mask, entry.sid);
+        descriptor +=
+            fmt::format("{:X} {:X} {:X} {}\n", static_cast<int>(entry.type), entry.flags, entry.mask, entry.sid);
     return descriptor;
 }
 

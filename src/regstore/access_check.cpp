@@ -1,0 +1,54 @@
+#include "regstore/access_check.h"
+
+#include "host/ascii.h"
+#include "host/registry/security.h"
+
+namespace regstore {
+namespace {
+
+bool counts(const Environment& environment, const host::AccessEntry& entry)
+{
+    const auto names = [&](std::string_view sid) { return host::equalsIgnoringCase(entry.sid, sid); };
+    const std::optional<std::string>& engineers = environment.GetEngineerGroupSidText();
+    const bool administratorsCount =
+        environment.GetElevationState() != Elevation::Elevated && environment.IsAdministratorsMember();
+    return entry.type == host::AccessEntry::Type::Allow &&
+           (names(environment.GetUserSidText()) || names(host::kUsersSid) || (engineers && names(*engineers)) ||
+            (administratorsCount && names(host::kAdministratorsSid)));
+}
+
+AccessForecast forecastFrom(const host::AccessList& list, const Environment& environment, REGSAM rights)
+{
+    if (!list.entries)
+        return {Access::Granted, KEY_ALL_ACCESS};
+    REGSAM granted = 0;
+    for (const host::AccessEntry& entry : *list.entries) {
+        if (!counts(environment, entry))
+            continue;
+        granted |= entry.mask;
+        if ((entry.mask & rights) == rights)
+            return {Access::Granted, granted};
+    }
+    return {Access::Refused, granted};
+}
+
+} // namespace
+
+AccessForecast CheckKeyAccess(const Environment& environment, HKEY key, std::string_view subKey, REGSAM rights)
+{
+    const std::optional<std::string> name = KeyNames(environment).GetObjectName(key, subKey);
+    if (!name)
+        return {Access::UnknownRoot};
+    auto* query = environment.advapi32().getFunction<decltype(GetNamedSecurityInfoA)>("GetNamedSecurityInfoA");
+    if (!query)
+        return {Access::NoSecurityInformation};
+
+    host::AccessList list;
+    switch (query(name->c_str(), &list)) {
+    case ERROR_SUCCESS: return forecastFrom(list, environment, rights & ~(KEY_WOW64_32KEY | MAXIMUM_ALLOWED));
+    case ERROR_FILE_NOT_FOUND: return {Access::NoSuchKey};
+    default: return {Access::NoSecurityInformation};
+    }
+}
+
+} // namespace regstore
