@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace host {
 namespace {
@@ -61,10 +62,10 @@ Identity currentIdentity()
     return replacement().identity ? *replacement().identity : identityOf(accountOfEnvironment());
 }
 
-void replaceIdentity(std::optional<Identity> identity)
+std::optional<Identity> replaceIdentity(std::optional<Identity> identity)
 {
     const std::scoped_lock lock(replacement().mutex);
-    replacement().identity = std::move(identity);
+    return std::exchange(replacement().identity, std::move(identity));
 }
 
 REGSAM AccessList::rightsOf(const Identity& identity) const

@@ -34,8 +34,20 @@ Identity identityOf(Account account);
 /// The owner of a home is its administrator, unless $TARVO_ACCOUNT is "user" or "limited", or it was replaced.
 Identity currentIdentity();
 
-/// Nothing returns to the environment's.
-void replaceIdentity(std::optional<Identity> identity);
+/// Nothing returns to the environment's. Gives the previous replacement.
+std::optional<Identity> replaceIdentity(std::optional<Identity> identity);
+
+/// Makes the process the home's administrator for a scope.
+class [[nodiscard]] AsAdministrator {
+public:
+    AsAdministrator() : previous_(replaceIdentity(identityOf(Account::Administrator))) {}
+    AsAdministrator(const AsAdministrator&) = delete;
+    AsAdministrator& operator=(const AsAdministrator&) = delete;
+    ~AsAdministrator() { replaceIdentity(std::move(previous_)); }
+
+private:
+    std::optional<Identity> previous_;
+};
 
 /// The 32-bit view of HKLM\SOFTWARE is the default of every program, unless this switches it off.
 void setDefaultView32(bool on);

@@ -1,0 +1,95 @@
+#include "host/com/activation.h"
+
+#include "host/code_page.h"
+#include "host/com/object.h"
+#include "host/home.h"
+#include "host/modules.h"
+#include "host/registry/registry_key.h"
+#include "host/registry/security.h"
+
+#include <climits>
+
+namespace {
+
+thread_local int initialisations = 0;
+
+std::string serverKeyOf(const CLSID& clsid)
+{
+    return "CLSID\\" + com::toString(clsid) + "\\InprocServer32";
+}
+
+HRESULT getClassFactory(const CLSID& clsid, com::Ptr<IClassFactory>& factory)
+{
+    const std::filesystem::path server = com::serverOf(clsid);
+    if (server.empty())
+        return REGDB_E_CLASSNOTREG;
+    auto* getClassObject = host::Module(server.native()).find<DllGetClassObjectFunction>("DllGetClassObject");
+    if (!getClassObject)
+        return CO_E_DLLNOTFOUND;
+    void* object = nullptr;
+    const HRESULT status = getClassObject(clsid, IClassFactory::kIid, &object);
+    factory = com::Ptr<IClassFactory>::adopt(static_cast<IClassFactory*>(object));
+    return status;
+}
+
+} // namespace
+
+HRESULT CoInitialize(void*)
+{
+    return ++initialisations == 1 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize()
+{
+    if (initialisations > 0)
+        --initialisations;
+}
+
+HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD, const IID& iid, void** result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    return com::guarded([&] {
+        com::Ptr<IClassFactory> factory;
+        const HRESULT status = getClassFactory(clsid, factory);
+        return FAILED(status) ? status : factory->CreateInstance(outer, iid, result);
+    });
+}
+
+namespace com {
+
+std::filesystem::path serverOf(const CLSID& clsid)
+{
+    const auto key = host::RegistryKey::open(HKEY_CLASSES_ROOT, serverKeyOf(clsid));
+    char16_t path[PATH_MAX + 1] = {};
+    DWORD size = PATH_MAX * sizeof(char16_t);
+    RegQueryValueExW(key.handle(), u"", nullptr, nullptr, path, &size);
+    return host::fromWide(path, host::kUtf8);
+}
+
+HRESULT registerServerOf(const CLSID& clsid, const std::filesystem::path& module)
+{
+    const auto key = host::RegistryKey::create(HKEY_CLASSES_ROOT, serverKeyOf(clsid));
+    const std::u16string path = host::toWide(module.native(), host::kUtf8);
+    const auto size = static_cast<DWORD>((path.size() + 1) * sizeof(char16_t));
+    const LSTATUS status = key ? RegSetValueExW(key.handle(), u"", 0, REG_SZ, path.c_str(), size) : key.status();
+    if (status != ERROR_SUCCESS)
+        return status == ERROR_ACCESS_DENIED ? E_ACCESSDENIED : E_FAIL;
+    return key.setText("ThreadingModel", "Apartment") == ERROR_SUCCESS ? S_OK : E_FAIL;
+}
+
+void seedServer(const CLSID& clsid, std::string_view moduleName)
+{
+    const auto isMissing = [&] {
+        std::error_code ignored;
+        return !std::filesystem::exists(serverOf(clsid), ignored);
+    };
+    host::runSeedingStep(moduleName, isMissing, [&] {
+        const host::AsAdministrator seedingIgnoresRights;
+        if (auto* registerServer = host::Module(moduleName).find<DllRegisterServerFunction>("DllRegisterServer"))
+            registerServer();
+    });
+}
+
+} // namespace com

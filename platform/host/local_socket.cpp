@@ -1,0 +1,178 @@
+#include "host/local_socket.h"
+
+#include "host/home.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+fs::path socketFolder()
+{
+    return homeFolder() / "sockets";
+}
+
+/// Closed when the folder is somebody else's.
+FileDescriptor openPrivateFolder()
+{
+    mkdir(socketFolder().c_str(), S_IRWXU);
+    FileDescriptor folder(open(socketFolder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (fstat(folder.get(), &status) != 0 || status.st_uid != geteuid() || fchmod(folder.get(), S_IRWXU) != 0)
+        return {};
+    return folder;
+}
+
+/// A socket's path has room for about a hundred bytes, so it goes through the open folder, however deep that lies.
+template <typename BindOrConnect>
+FileDescriptor socketAt(std::string_view name, BindOrConnect attach)
+{
+    const FileDescriptor folder = openPrivateFolder();
+    const std::string path = "/proc/self/fd/" + std::to_string(folder.get()) + '/' + std::string(name);
+    sockaddr_un address{.sun_family = AF_UNIX};
+    if (!folder || path.size() >= sizeof address.sun_path)
+        return {};
+    path.copy(address.sun_path, path.size());
+
+    FileDescriptor result(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (attach(result.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    return result;
+}
+
+bool isPeerThisUser(const FileDescriptor& socket)
+{
+    ucred peer;
+    socklen_t size = sizeof peer;
+    return getsockopt(socket.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EINTR;
+}
+
+} // namespace
+
+LineConnection LineConnection::connect(std::string_view name)
+{
+    return LineConnection(socketAt(name, ::connect));
+}
+
+LineConnection::LineConnection(FileDescriptor socket)
+{
+    if (isPeerThisUser(socket))
+        socket_ = std::move(socket);
+}
+
+void LineConnection::transmit()
+{
+    if (!socket_ || unsent_.empty())
+        return;
+    const ssize_t sent = ::send(socket_.get(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0)
+        unsent_.erase(0, sent);
+    else if (!wouldBlock())
+        shutdown(socket_.get(), SHUT_RDWR); // what the peer said before it went can still be read
+}
+
+void LineConnection::transfer()
+{
+    transmit();
+    std::array<char, 16384> chunk;
+    for (bool wantsMore = !hasLine(); socket_ && wantsMore;) {
+        const ssize_t count = recv(socket_.get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (count < 0 && wouldBlock())
+            break;
+        if (count <= 0 || received_.size() > kMaxBuffered) {
+            socket_ = {};
+            break;
+        }
+        const std::string_view bytes(chunk.data(), count);
+        received_ += bytes;
+        wantsMore = bytes.find('\n') == std::string_view::npos;
+    }
+}
+
+template <typename Condition>
+bool LineConnection::waitUntil(Condition isDone, milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (transfer(); !isDone() && socket_; transfer()) {
+        const milliseconds left =
+            timeout == kForever ? kForever : std::chrono::ceil<milliseconds>(deadline - Clock::now());
+        if (timeout != kForever && left <= milliseconds::zero())
+            break;
+        pollfd watched{socket_.get(), static_cast<short>((hasLine() ? 0 : POLLIN) | (hasUnsent() ? POLLOUT : 0)), 0};
+        if (poll(&watched, 1, static_cast<int>(left.count())) > 0 && watched.revents & (POLLHUP | POLLERR) && hasLine())
+            break;
+    }
+    return isDone();
+}
+
+bool LineConnection::send(std::string_view line)
+{
+    if (unsent_.size() + line.size() > kMaxBuffered)
+        close();
+    if (!socket_)
+        return false;
+    unsent_.append(line).push_back('\n');
+    transmit();
+    return true;
+}
+
+bool LineConnection::flush(milliseconds timeout)
+{
+    return waitUntil([&] { return !hasUnsent(); }, timeout);
+}
+
+std::optional<std::string> LineConnection::receive(milliseconds timeout)
+{
+    if (!waitUntil([&] { return hasLine(); }, timeout))
+        return std::nullopt;
+    const size_t end = received_.find('\n');
+    std::string line = received_.substr(0, end);
+    received_.erase(0, end + 1);
+    return line;
+}
+
+LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)
+{
+    if (!openPrivateFolder())
+        return;
+    const fs::path lockName = file_.native() + ".lock";
+    lock_ = lockFile(lockName, LockWait::FailIfHeld);
+    if (!lock_) {
+        isNameTaken_ = access(lockName.c_str(), R_OK) == 0;
+        return;
+    }
+    unlink(file_.c_str());
+    socket_ = socketAt(name, bind);
+    if (listen(socket_.get(), SOMAXCONN) != 0)
+        socket_ = {};
+}
+
+LineListener::~LineListener()
+{
+    if (lock_)
+        unlink(file_.c_str());
+}
+
+LineConnection LineListener::accept()
+{
+    return LineConnection(FileDescriptor(accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)));
+}
+
+} // namespace host

@@ -1,0 +1,83 @@
+// Lines of text between the processes of one user, over Unix sockets in a private folder of the home. Both ends
+// refuse a peer with another uid. Nothing here blocks longer than it is told to, and a dead peer raises no signal.
+#pragma once
+
+#include "host/files.h"
+
+#include <chrono>
+
+namespace host {
+
+/// No limit for a wait.
+inline constexpr std::chrono::milliseconds kForever{-1};
+
+class LineConnection {
+public:
+    /// A longer line, or more than this waiting to be sent, closes the connection.
+    static constexpr size_t kMaxBuffered = 64 << 20;
+
+    /// Closed when nobody listens under that name.
+    static LineConnection connect(std::string_view name);
+
+    LineConnection() = default;
+    explicit LineConnection(FileDescriptor socket);
+
+    /// False once the peer has gone and all of its lines have been taken.
+    explicit operator bool() const { return socket_ || hasLine(); }
+
+    /// For poll: readable when there may be a line, and worth watching for room while hasUnsent. -1 when closed.
+    int descriptor() const { return socket_.get(); }
+    bool hasUnsent() const { return !unsent_.empty(); }
+
+    /// Appends the line feed and sends what fits now; the rest goes with later calls. False when closed.
+    bool send(std::string_view line);
+
+    /// Waits until all is sent.
+    bool flush(std::chrono::milliseconds timeout);
+
+    /// The next whole line without its line feed. One read can bring several, so call it until it gives nothing.
+    std::optional<std::string> receive(std::chrono::milliseconds timeout = {});
+
+    void close() { *this = {}; }
+
+private:
+    bool hasLine() const { return received_.find('\n') != std::string::npos; }
+    void transmit();
+
+    /// Sends what fits, and reads until there is a line or nothing more to read.
+    void transfer();
+
+    template <typename Condition>
+    bool waitUntil(Condition isDone, std::chrono::milliseconds timeout);
+
+    FileDescriptor socket_;
+    std::string received_;
+    std::string unsent_;
+};
+
+/// At most one listens under a name; it holds a lock beside the socket, so a killed one leaves nothing in the way.
+class LineListener {
+public:
+    /// Not open when the name is taken or the home cannot be used.
+    explicit LineListener(std::string_view name);
+    LineListener(const LineListener&) = delete;
+    LineListener& operator=(const LineListener&) = delete;
+    ~LineListener();
+
+    explicit operator bool() const { return static_cast<bool>(socket_); }
+    bool isNameTaken() const { return isNameTaken_; }
+
+    /// For poll: readable when a client waits.
+    int descriptor() const { return socket_.get(); }
+
+    /// Closed when nobody waits, or the one who did was refused.
+    LineConnection accept();
+
+private:
+    std::filesystem::path file_;
+    FileDescriptor lock_;
+    FileDescriptor socket_;
+    bool isNameTaken_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,69 @@
+#include "host/local_socket.h"
+
+#include "host/home.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+using host::LineConnection;
+using host::LineListener;
+
+TEST(LocalSocket, CarriesLinesOfAnyLengthInAHomeOfAnyDepth)
+{
+    setenv("TARVO_HOME", (test::scratchFolder() / std::string(200, 'd')).c_str(), 1);
+    LineListener listener("name");
+    LineConnection client = LineConnection::connect("name");
+    LineConnection server = listener.accept();
+    ASSERT_TRUE(client && server);
+    EXPECT_EQ(server.receive(1ms), std::nullopt);
+
+    const std::string longLine(3'000'000, 'x');
+    const std::jthread sender([&] {
+        client.send(longLine);
+        client.send("last words");
+        client.flush(host::kForever);
+        client.close();
+    });
+    EXPECT_EQ(server.receive(host::kForever), longLine);
+    EXPECT_EQ(server.receive(host::kForever), "last words");
+    EXPECT_EQ(server.receive(host::kForever), std::nullopt);
+    EXPECT_FALSE(server || server.send("anybody?"));
+}
+
+TEST(LocalSocket, ANameHasOneListenerAndOutlivesAKilledOne)
+{
+    EXPECT_FALSE(LineConnection::connect("name"));
+    test::ChildProcess first([] {
+        const LineListener listener("name");
+        return pause();
+    });
+    LineConnection client;
+    while (!(client = LineConnection::connect("name")))
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(LineListener("name").isNameTaken());
+
+    first.kill();
+    client.send("too late");
+    EXPECT_EQ(client.receive(host::kForever), std::nullopt);
+    EXPECT_TRUE(LineListener("name"));
+    EXPECT_EQ(std::filesystem::status(host::homeFolder() / "sockets").permissions(), std::filesystem::perms::owner_all);
+}
+
+TEST(LocalSocket, RefusesAPeerOfAnotherUser)
+{
+    // Only root can become a stranger to its own socket. For everybody else the peer is one that has no identity.
+    test::ChildProcess child([] {
+        int ends[2];
+        const bool isRoot = geteuid() == 0;
+        if (isRoot ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) || seteuid(4711) : pipe(ends))
+            return 2;
+        return LineConnection(host::FileDescriptor(ends[0])) ? 1 : 0;
+    });
+    EXPECT_EQ(child.wait(), 0);
+}
