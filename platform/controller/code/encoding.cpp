@@ -1,0 +1,136 @@
+// Instructions to bytes and back.
+#include "controller/code/encoding.h"
+
+#include "controller/code/instruction_set.h"
+#include "host/byte_order.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace controller {
+namespace {
+
+constexpr uint32_t kHeadLength = 2;
+
+uint32_t lengthWith(Payload payload)
+{
+    switch (payload) {
+    case Payload::None: return kHeadLength;
+    case Payload::Dword: return kHeadLength + 4;
+    default: return kHeadLength + 2;
+    }
+}
+
+bool holds(Payload payload, uint32_t value)
+{
+    switch (payload) {
+    case Payload::None: return value == 0;
+    case Payload::Word: return value <= UINT16_MAX;
+    case Payload::ByteAddress: return value % 8 == 0 && value / 8 <= UINT16_MAX;
+    default: return true;
+    }
+}
+
+void appendPayload(std::vector<uint8_t>& bytes, Payload payload, uint32_t value)
+{
+    if (payload == Payload::Dword)
+        host::appendBig<uint32_t>(bytes, value);
+    else if (payload != Payload::None)
+        host::appendBig<uint16_t>(bytes, payload == Payload::ByteAddress ? value / 8 : value);
+}
+
+uint32_t readPayload(const uint8_t* bytes, Payload payload)
+{
+    switch (payload) {
+    case Payload::None: return 0;
+    case Payload::Word: return host::loadBig<uint16_t>(bytes);
+    case Payload::ByteAddress: return host::loadBig<uint16_t>(bytes) * 8U;
+    default: return host::loadBig<uint32_t>(bytes);
+    }
+}
+
+[[noreturn]] void refuse(std::string_view reason, uint32_t offset)
+{
+    throw CodeError(fmt::format("{} at offset {}", reason, offset));
+}
+
+/// Returns the offset behind the instruction.
+uint32_t decodeOne(std::span<const uint8_t> bytes, uint32_t offset, Instruction& instruction)
+{
+    const auto rest = bytes.subspan(offset);
+    if (rest.size() < kHeadLength)
+        refuse("incomplete instruction", offset);
+    const auto operation = static_cast<Operation>(rest[0]);
+    if (rest[1] >= forms().size() || !accepts(operation, forms()[rest[1]]))
+        refuse("unknown instruction", offset);
+    const FormEntry& entry = forms()[rest[1]];
+    if (rest.size() < lengthWith(entry.payload))
+        refuse("incomplete instruction", offset);
+    instruction = {operation, entry.form, readPayload(rest.data() + kHeadLength, entry.payload)};
+    return offset + lengthWith(entry.payload);
+}
+
+void resolveJumps(Code& code)
+{
+    for (size_t i = 0; i < code.instructions.size(); ++i) {
+        Instruction& jump = code.instructions[i];
+        if (!isJump(jump.operation))
+            continue;
+        const auto target = code.find(jump.value);
+        if (!target || code.offsets[*target] != jump.value)
+            refuse("jump to no instruction", code.offsets[i]);
+        jump.value = static_cast<uint32_t>(*target);
+    }
+}
+
+} // namespace
+
+std::optional<size_t> Code::find(uint32_t offset) const
+{
+    const auto behind = std::ranges::upper_bound(offsets, offset);
+    if (behind == offsets.end())
+        return std::nullopt;
+    return behind - offsets.begin() - 1;
+}
+
+std::optional<uint32_t> encodedLength(const Instruction& instruction)
+{
+    const auto position = findForm(instruction.form);
+    if (!position)
+        return std::nullopt;
+    const FormEntry& entry = forms()[*position];
+    if (!accepts(instruction.operation, entry) || !holds(entry.payload, instruction.value))
+        return std::nullopt;
+    return lengthWith(entry.payload);
+}
+
+std::vector<uint8_t> encode(std::span<const Instruction> instructions)
+{
+    std::vector<uint32_t> offsets{0};
+    for (const Instruction& instruction : instructions)
+        offsets.push_back(offsets.back() + encodedLength(instruction).value());
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(offsets.back());
+    for (const auto& [operation, form, value] : instructions) {
+        const uint8_t position = *findForm(form);
+        bytes.push_back(static_cast<uint8_t>(operation));
+        bytes.push_back(position);
+        appendPayload(bytes, forms()[position].payload, isJump(operation) ? offsets.at(value) : value);
+    }
+    return bytes;
+}
+
+Code decode(std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > kMaxCodeLength)
+        throw CodeError(fmt::format("more than {} bytes of code", kMaxCodeLength));
+    Code code{{}, {0}};
+    while (code.offsets.back() < bytes.size())
+        code.offsets.push_back(decodeOne(bytes, code.offsets.back(), code.instructions.emplace_back()));
+    resolveJumps(code);
+    return code;
+}
+
+} // namespace controller

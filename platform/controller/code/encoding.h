@@ -1,0 +1,39 @@
+// Machine code. An instruction is its operation, the position of its form, and 0, 2 or 4 bytes, big-endian.
+// A jump holds the byte offset of its target.
+#pragma once
+
+#include "controller/code/instruction.h"
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace controller {
+
+/// The reach of a jump.
+constexpr size_t kMaxCodeLength = 0xFFFF;
+
+/// Bytes that are no machine code. The text says why and where.
+struct CodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Code {
+    std::vector<Instruction> instructions;
+    std::vector<uint32_t> offsets; ///< of each instruction, and last the length of the code
+
+    /// The position of the instruction that holds the byte at `offset`.
+    std::optional<size_t> find(uint32_t offset) const;
+};
+
+/// Nothing when the operation does not take the form, or the form cannot hold the value.
+std::optional<uint32_t> encodedLength(const Instruction& instruction);
+
+/// Every instruction must have a length, and every jump a target.
+std::vector<uint8_t> encode(std::span<const Instruction> instructions);
+
+/// Throws CodeError.
+Code decode(std::span<const uint8_t> bytes);
+
+} // namespace controller
