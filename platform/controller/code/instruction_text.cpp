@@ -99,7 +99,7 @@ std::string formattedText(const Form& form, uint32_t value)
     case Format::Time: return fmt::format("T#{}ms", static_cast<int32_t>(value));
     case Format::Date: return dateText(value);
     case Format::TimeOfDay: return timeOfDayText(value);
-    case Format::JvTime: return fmt::format("JVT#{}ms", timeWordMilliseconds(value));
+    case Format::JvTime: return fmt::format("T#{}ms", timeWordMilliseconds(value));
     default: break;
     }
     if (form.format == Format::Character && isPlainCharacter(value))
@@ -163,7 +163,8 @@ std::string operandText(const Instruction& instruction, std::string_view target)
     if (form.area != Area::None)
         return addressText(form, instruction.value);
     switch (form.condition) {
-    case Condition::Label: return isJump(instruction.operation) ? std::string(target) : fmt::to_string(instruction.value);
+    case Condition::Label:
+        return isJump(instruction.operation) ? std::string(target) : fmt::to_string(instruction.value);
     case Condition::BinaryResult: return "BR";
     case Condition::NotEqual: return "<>0";
     default: return form.format == Format::Return ? "RETURN" : "";

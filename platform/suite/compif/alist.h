@@ -1,11 +1,20 @@
 // Statement lists: a block's instructions as numbered items, and their way to machine code and back.
 // Items count from 1, and a regenerated list has exactly the indices that the generated one had.
-// Every function answers 0 or a code of suite/compif/status.h.
+// Every function answers 0 or a negative code.
 #pragma once
 
 #include "controller/code/operation.h"
+#include "suite/compif/status.h"
 
-#include <cstdint>
+namespace compif {
+
+inline constexpr Status kNoList = host::statusCode(0xFFDE0015);
+inline constexpr Status kBadInstruction = host::statusCode(0xFFDE0080);
+inline constexpr Status kBadLabel = host::statusCode(0xFFDE0081);
+inline constexpr Status kDamagedCode = host::statusCode(0xFFDE0082);
+inline constexpr Status kInsideItem = host::statusCode(0xFFDE008E);
+
+} // namespace compif
 
 // One instruction, as alist_create_item takes it.
 struct AlistItem {
@@ -74,7 +83,7 @@ int32_t alist_get_offset(uint32_t list, uint16_t index, uint32_t* offset);
 int32_t alist_get_code_adress(uint32_t list, uint16_t index, AlistCodeAddress* address);
 
 // The item at an address. Uses `*list` when that belongs to the block, and else sets it to the live list that was
-// last regenerated for the block: 0xFFDE0015 when there is none. An offset inside an item gives 0xFFDE008E together
+// last regenerated for the block: kNoList when there is none. An offset inside an item gives kInsideItem together
 // with that item's index.
 int32_t alist_find_command(const AlistCodeAddress* address, uint32_t* list, uint16_t* index);
 }
