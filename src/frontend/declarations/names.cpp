@@ -1,0 +1,56 @@
+// The rule for the names of variables, constants, labels and components.
+#include "frontend/declarations/names.h"
+
+#include "frontend/context.h"
+#include "frontend/scanner/keywords.h"
+
+namespace frontend {
+
+namespace {
+
+bool belongsToLanguage(const Context& context, std::string_view name)
+{
+    return isReservedWord(name) || isAddress(name, context.scanner.mnemonics()) ||
+           context.identifiers.rcFindIdentifier(name, Scope::Global);
+}
+
+bool isFree(const Context& context, std::string_view name, bool besideVariables)
+{
+    return !belongsToLanguage(context, name) && !rcFindBuiltin(name) &&
+           !(besideVariables && context.identifiers.rcFindIdentifier(name, Scope::Block));
+}
+
+} // namespace
+
+void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass declarationClass)
+{
+    if (name.starts_with('#')) {
+        if (isFree(context, storedName(name), true))
+            context.diagnostics.error(Message::IdentifierExpected);
+    } else if (!isFree(context, name, declarationClass != DeclarationClass::Component)) {
+        context.diagnostics.error(Message::NameInUse, name);
+    }
+}
+
+Identifier& declareName(Context& context, std::string_view name, DeclarationClass declarationClass)
+{
+    if (context.identifiers.rcFindIdentifier(name, Scope::Block)) {
+        context.diagnostics.error(Message::NameInUse, name);
+        return *context.identifiers.rcNewIdentifier(name, declarationClass);
+    }
+    rcCheckDeclName(context, name, declarationClass);
+    return *context.identifiers.rcDeclareIdentifier(name, declarationClass, Scope::Block);
+}
+
+// A member named like a built-in function is found with and without the #.
+std::string rcInterfaceName(const Context& context, std::string_view storedName)
+{
+    return (belongsToLanguage(context, storedName) ? "#" : "") + std::string(storedName);
+}
+
+std::string_view storedName(std::string_view name)
+{
+    return name.starts_with('#') ? name.substr(1) : name;
+}
+
+} // namespace frontend
