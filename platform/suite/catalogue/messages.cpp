@@ -69,7 +69,7 @@ constexpr Message kMessages[] = {
     errorAt(4199,
             "the value of a function must be used, a VOID function has none, and its type cannot be ANY or POINTER"),
     errorAt(4201, "the block '{1}' was not found in the program or its libraries, or another block has its number"),
-    errorAt(4231, "an organization block has only VAR_TEMP, CONST and LABEL sections"),
+    errorAt(4231, "this section is not allowed here; an organization block has only VAR_TEMP, CONST and LABEL"),
     errorAt(4234, "an array cannot be named like an address area (such as I, Q, M or MW)"),
     errorAt(4240, "the block's header or its END keyword is missing or does not match"),
     errorAt(4368, "':' expected"),

@@ -31,6 +31,7 @@ public:
 
 private:
     Call& openCall(SourcePosition position);
+    Call closeCall();
 
     Context& context_;
     std::deque<Call> calls_;

@@ -5,6 +5,7 @@
 #include "frontend/scanner/scanner.h"
 #include "frontend/symbols/identifier.h"
 
+#include <map>
 #include <set>
 
 namespace frontend {
@@ -63,7 +64,6 @@ public:
 private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
 
-    bool isOwnBlock(objapi::BlockName block) const;
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;
     bool fetchBlock(objapi::BlockName block);
@@ -77,6 +77,7 @@ private:
 
     Context& context_;
     host::Handle symbolTable_ = 0;
+    std::map<objapi::BlockName, Identifier*> calledBlocks_;
     std::set<objapi::BlockName> copiedBlocks_;
     std::set<objapi::BlockName> blocksBeingRead_;
     std::set<std::string, std::less<>> libraryFunctions_;

@@ -1,0 +1,151 @@
+// Finds the blocks and user data types that a block uses, and keeps the list of those that must be loaded with it.
+#include "frontend/environment/environment.h"
+
+#include "blockstore/blockstore.h"
+#include "frontend/context.h"
+#include "frontend/interface/block_interface.h"
+#include "frontend/interface/interface_reader.h"
+
+namespace frontend {
+
+namespace {
+
+using objapi::BlockKind;
+using objapi::BlockName;
+
+BlockKind blockKindOf(TCSRV_BLOCK_TYPE type)
+{
+    switch (type) {
+    case TCSRV_FB: return BlockKind::Fb;
+    case TCSRV_FC: return BlockKind::Fc;
+    case TCSRV_DB: return BlockKind::Db;
+    default: return BlockKind::None;
+    }
+}
+
+} // namespace
+
+Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::string_view name)
+{
+    if (!isUsable(block, name))
+        return nullptr;
+    const BlockName blockName = blockNameOf(block);
+    if (const auto known = calledBlocks_.find(blockName); known != calledBlocks_.end()) {
+        recordReference(blockName);
+        return known->second;
+    }
+
+    blocksBeingRead_.insert(blockName);
+    Identifier* entry = fetchBlock(blockName) ? rcReadBlockInterface(context_, blockName) : nullptr;
+    blocksBeingRead_.erase(blockName);
+    if (!entry) {
+        const bool isFunction = isOneOf(block.objectClass, ObjectClass::FC, ObjectClass::SFC);
+        context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
+        return nullptr;
+    }
+
+    // The intermediate code has no place for a type in error; nothing is emitted then anyway.
+    if (!context_.diagnostics.hasErrors())
+        rcBuildBlockInterface(context_, *entry);
+    return calledBlocks_[blockName] = entry;
+}
+
+const Type* Environment::userDataType(uint16_t number)
+{
+    const BlockName block{BlockKind::Udt, number};
+    const std::string name = objapi::toText(block);
+    if (const Type* known = context_.types.rcLookupType(internalName(name)))
+        return known;
+    if (!blocksBeingRead_.insert(block).second) {
+        context_.diagnostics.error(Message::RecursiveUse);
+        return nullptr;
+    }
+
+    Type* type = rcReadTypeInterface(context_, block);
+    blocksBeingRead_.erase(block);
+    if (!type) {
+        context_.diagnostics.error(Message::TypeNotFound, name);
+        return nullptr;
+    }
+    type->userTypeNumber = number;
+    context_.types.rcDeclareType(internalName(name), type);
+    return type;
+}
+
+void Environment::requireLibraryFunction(std::string_view name)
+{
+    if (libraryFunctions_.contains(name))
+        return;
+    const auto function = rcResolveSymbol(name);
+    if (!function || function->type != TypeCode::BlockFc)
+        return context_.diagnostics.error(Message::BlockNotFound, name);
+    if (!isUsable(*function, name))
+        return;
+    const BlockName block = blockNameOf(*function);
+    if (!fetchBlock(block))
+        return context_.diagnostics.error(Message::BlockNotFound, name);
+    if (block.kind == BlockKind::Fc)
+        rcAddToLoadList(TCSRV_FC, block.number);
+    libraryFunctions_.emplace(name);
+}
+
+void Environment::rcAddToLoadList(TCSRV_BLOCK_TYPE type, uint16_t number)
+{
+    LoadListNode** end = &context_.data.loadList;
+    for (; *end; end = &(*end)->next) {
+        if ((*end)->type == type && (*end)->number == number)
+            return;
+    }
+    *end = new LoadListNode{.name = objapi::toText({blockKindOf(type), number}), .number = number, .type = type};
+}
+
+bool Environment::isUsable(const AbsoluteOperand& block, std::string_view name)
+{
+    const BlockName blockName = blockNameOf(block);
+    const BlockName own{blockKindOf(context_.data.blockType), context_.data.blockNumber};
+    if (block.number > kLargestBlockNumber)
+        context_.diagnostics.error(Message::BlockNumberTooLarge);
+    else if (blockName == own || blocksBeingRead_.contains(blockName))
+        context_.diagnostics.error(Message::RecursiveUse);
+    else if (isForeign(block))
+        context_.diagnostics.error(Message::BlockNotFound, name);
+    else
+        return true;
+    return false;
+}
+
+// A block that is copied from a library brings its symbol. So where only a library knows the name, a block that the
+// program already has under that number is another one.
+bool Environment::isForeign(const AbsoluteOperand& block) const
+{
+    const BlockName blockName = blockNameOf(block);
+    return block.library != 0 && !copiedBlocks_.contains(blockName) && findBlock(blockName) != 0;
+}
+
+bool Environment::fetchBlock(BlockName block)
+{
+    uint16_t number = block.number;
+    uint8_t wasInProgram = 1;
+    if (rg_d_find_block_in_lib(context_.data.database, block.kind, number, wasInProgram) == 0)
+        return false;
+    if (!wasInProgram)
+        copiedBlocks_.insert(block);
+    return true;
+}
+
+HObject Environment::findBlock(BlockName block) const
+{
+    RG_D_OBJ_ID identity;
+    return rg_d_find_block(context_.data.database, block.kind, block.number, identity);
+}
+
+void Environment::recordReference(BlockName block)
+{
+    const rg_d_bst_desc& source = *context_.data.blockSource;
+    if (!source.lacksReference(block))
+        return;
+    if (const HObject object = findBlock(block))
+        rg_d_fill_RefList(source.currentReferences, object, block.kind, block.number);
+}
+
+} // namespace frontend
