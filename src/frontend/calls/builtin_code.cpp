@@ -13,7 +13,8 @@ using enum RG_DATA_TYPES;
 class BuiltinEmitter {
 public:
     BuiltinEmitter(Context& context, const Call& call, Operand& result)
-        : context_(context), emitter_(context.emitter), builtin_(*call.builtin), position_(call.position), result_(result)
+        : context_(context), emitter_(context.emitter), builtin_(*call.builtin), position_(call.position),
+          result_(result)
     {
         for (const Parameter& parameter : call.parameters) {
             if (parameter.given)
@@ -46,7 +47,10 @@ private:
         emitter_.rcEmit(code, &result_, &first, second, Keep::Z | keep);
     }
 
-    void choose(Operand& value) { setResult(isAnyElementary(result_.type) ? INSTR_CODE::Move : INSTR_CODE::MoveBlock, value); }
+    void choose(Operand& value)
+    {
+        setResult(isAnyElementary(result_.type) ? INSTR_CODE::Move : INSTR_CODE::MoveBlock, value);
+    }
 
     Operand literal(TypeCode type, int32_t value) const { return Operand::immediate(type, value).at(position_); }
 

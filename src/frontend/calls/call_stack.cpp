@@ -11,6 +11,7 @@
 #include "frontend/types/type_reference.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace frontend {
 
@@ -26,7 +27,8 @@ void openBlockCall(Call& call, const Identifier& block)
     call.callee = Operand::record(TypeCode::Void, block.operandNumber).at(call.position);
     for (const auto* members : {&block.inputs, &block.outputs, &block.inOuts}) {
         for (const Identifier* member : *members) {
-            const Parameter parameter{member->name, member->declarationClass, member->type, member->operandNumber, member};
+            const Parameter parameter{member->name, member->declarationClass, member->type, member->operandNumber,
+                                      member};
             if (isFunction && members == &block.outputs && host::equalsIgnoringCase(member->name, kReturnValueName))
                 call.result = parameter;
             else
@@ -105,8 +107,10 @@ void supplyServerParameters(Context& context, Call& call)
     for (Parameter& parameter : call.parameters) {
         if (parameter.given)
             continue;
-        if (const auto value = context.environment.rcServerParameter(*call.block, *call.instanceDataBlock, *parameter.entry))
-            assignParameter(context, call, parameter, valueOf(context, literalOperand(context, TypeCode::DWord, *value)));
+        if (const auto value =
+                context.environment.rcServerParameter(*call.block, *call.instanceDataBlock, *parameter.entry))
+            assignParameter(context, call, parameter,
+                            valueOf(context, literalOperand(context, TypeCode::DWord, *value)));
     }
 }
 

@@ -134,11 +134,12 @@ bool rcCheckParamWithConverter(Context& context, const Call& call, const Paramet
 {
     if (parameter.operandNumber == 0)
         return true;
-    const auto check = call.kind == CallKind::FunctionBlock ? &ROParConverter::chkFBParAssign : &ROParConverter::chkFCParAssign;
+    const auto check =
+        call.kind == CallKind::FunctionBlock ? &ROParConverter::chkFBParAssign : &ROParConverter::chkFCParAssign;
     const ROParConverter& converter = parameterConverter();
     ROParConverter::resetError();
-    const auto answer = (converter.*check)(classOf(context, parameter.formalOperand()), parameter.code(), kindOf(actual),
-                                           classOf(context, actual));
+    const auto answer = (converter.*check)(classOf(context, parameter.formalOperand()), parameter.code(),
+                                           kindOf(actual), classOf(context, actual));
     if (ROParConverter::takeError())
         context.diagnostics.fatal(Message::InternalError);
     return answer == ROParConverter::VALID_TYPE::Valid;

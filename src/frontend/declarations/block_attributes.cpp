@@ -31,9 +31,9 @@ constexpr char kTitleHeadSize = 3;
 enum class BlockAttribute { Title, Protection, Family, Version, Name, Author };
 
 constexpr std::pair<std::string_view, BlockAttribute> kBlockAttributes[] = {
-    {"TITLE", BlockAttribute::Title},     {"KNOW_HOW_PROTECT", BlockAttribute::Protection},
-    {"FAMILY", BlockAttribute::Family},   {"VERSION", BlockAttribute::Version},
-    {"NAME", BlockAttribute::Name},       {"AUTHOR", BlockAttribute::Author},
+    {"TITLE", BlockAttribute::Title},   {"KNOW_HOW_PROTECT", BlockAttribute::Protection},
+    {"FAMILY", BlockAttribute::Family}, {"VERSION", BlockAttribute::Version},
+    {"NAME", BlockAttribute::Name},     {"AUTHOR", BlockAttribute::Author},
 };
 
 std::optional<BlockAttribute> rcFindAttribute(const Token& token)
@@ -57,7 +57,9 @@ std::optional<unsigned> versionPart(std::string_view text)
 std::string networkRecord(bool inGerman)
 {
     const std::string_view title = inGerman ? "MRV Netzwerk" : "MRV network";
-    const std::string_view origin = inGerman ? "generiert vom MRV \xDC" "bersetzer Version:  " : "compiled by MRV compiler version:  ";
+    const std::string_view origin = inGerman ? "generiert vom MRV \xDC"
+                                               "bersetzer Version:  "
+                                             : "compiled by MRV compiler version:  ";
     const std::string versionLine = fmt::format("{}{:<{}}", origin, kCompilerVersion, kCompilerVersionWidth);
     const size_t versionOffset = kNetworkHeadSize + title.size() + 1;
 

@@ -26,7 +26,8 @@ struct BlockFrame {
 
 constexpr BlockFrame kFunctionBlock{TCSRV_FB, ObjectClass::FB, RG_BLOCK_KIND::FB, DeclarationClass::OwnFunctionBlock};
 constexpr BlockFrame kFunction{TCSRV_FC, ObjectClass::FC, RG_BLOCK_KIND::FC, DeclarationClass::Function};
-constexpr BlockFrame kOrganizationBlock{TCSRV_OB, ObjectClass::OB, RG_BLOCK_KIND::OB, DeclarationClass::OrganizationBlock};
+constexpr BlockFrame kOrganizationBlock{TCSRV_OB, ObjectClass::OB, RG_BLOCK_KIND::OB,
+                                        DeclarationClass::OrganizationBlock};
 
 class BlockDriver {
 public:
@@ -100,11 +101,13 @@ private:
             tokens_.rcFetchToken();
             return;
         }
-        if (!isOneOf(first.code, IDENT, DIRCT, STRING) || (named && isOneOf(named->code, TypeCode::Any, TypeCode::Pointer)))
+        if (!isOneOf(first.code, IDENT, DIRCT, STRING) ||
+            (named && isOneOf(named->code, TypeCode::Any, TypeCode::Pointer)))
             reject(context_.diagnostics, Message::FunctionValueMisused);
         function.type = types_.functionType();
 
-        Identifier* value = context_.identifiers.rcDeclareIdentifier(function.name, DeclarationClass::Output, Scope::Block);
+        Identifier* value =
+            context_.identifiers.rcDeclareIdentifier(function.name, DeclarationClass::Output, Scope::Block);
         value->type = function.type;
         value->access = Access::ReadWrite;
         value->attributes = std::move(attributes);

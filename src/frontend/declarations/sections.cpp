@@ -33,9 +33,9 @@ struct Section {
 };
 
 constexpr Section kSections[] = {
-    {CONST_, END_CONST, DeclarationClass::Constant}, {LABEL, END_LABEL, DeclarationClass::Label},
-    {VAR_INPUT, END_VAR, DeclarationClass::Input},   {VAR_OUTPUT, END_VAR, DeclarationClass::Output},
-    {VAR_IN_OUT, END_VAR, DeclarationClass::InOut},  {VAR, END_VAR, DeclarationClass::Static},
+    {CONST_, END_CONST, DeclarationClass::Constant},  {LABEL, END_LABEL, DeclarationClass::Label},
+    {VAR_INPUT, END_VAR, DeclarationClass::Input},    {VAR_OUTPUT, END_VAR, DeclarationClass::Output},
+    {VAR_IN_OUT, END_VAR, DeclarationClass::InOut},   {VAR, END_VAR, DeclarationClass::Static},
     {VAR_TEMP, END_VAR, DeclarationClass::Temporary},
 };
 

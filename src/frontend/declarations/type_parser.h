@@ -1,6 +1,7 @@
 // Reads the type behind the colon of a declaration or a function's header.
 #pragma once
 
+#include "frontend/messages/message.h"
 #include "frontend/symbols/identifier.h"
 
 namespace frontend {

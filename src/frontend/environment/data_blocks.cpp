@@ -112,7 +112,8 @@ bool Environment::rcMakeInstanceDataBlock(uint16_t dataBlock, BlockName owner)
     if (!saveIfChanged(database))
         return false;
 
-    const std::string text = fmt::format("DATA_BLOCK DB{} {}\nBEGIN\nEND_DATA_BLOCK\n", dataBlock, objapi::toText(owner));
+    const std::string text =
+        fmt::format("DATA_BLOCK DB{} {}\nBEGIN\nEND_DATA_BLOCK\n", dataBlock, objapi::toText(owner));
     const auto flags = static_cast<uint8_t>(kParserFlags | (data.xrefData ? kParserFlagCrossReferences : 0) |
                                             (data.symbolServer ? kParserFlagSymbolServer : 0));
     ParserResult result;

@@ -30,7 +30,8 @@ std::optional<uint32_t> ask(const std::string& serverName, HObject program, HObj
     const int32_t status =
         AUTSrvSymToAbs(server, program, block, dataBlock, nullptr, 0, parameter, kServerContext, &answer, nullptr);
     const bool isClosed = AUTSrvClose(server) == 0;
-    if (status != 0 || !isClosed || answer.kind != symserver::kConstantKind || answer.type != symserver::kDoubleWordType)
+    if (status != 0 || !isClosed || answer.kind != symserver::kConstantKind ||
+        answer.type != symserver::kDoubleWordType)
         return std::nullopt;
     return answer.value;
 }

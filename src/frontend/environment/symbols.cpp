@@ -53,12 +53,14 @@ std::optional<AbsoluteOperand> operandOf(const SymbolItem& item)
     if (row == std::end(kAreas))
         return std::nullopt;
     if (row->type)
-        return AbsoluteOperand{.objectClass = row->objectClass, .type = *row->type, .number = item.number, .symbolic = true};
+        return AbsoluteOperand{
+            .objectClass = row->objectClass, .type = *row->type, .number = item.number, .symbolic = true};
 
     const auto type = typeOfAccess(item.size);
     if (!type)
         return std::nullopt;
-    const bool isPeripheralOutput = item.area == SymbolArea::Peripheral && item.subKind == SymbolSubKind::PeripheralOutput;
+    const bool isPeripheralOutput =
+        item.area == SymbolArea::Peripheral && item.subKind == SymbolSubKind::PeripheralOutput;
     return AbsoluteOperand{.objectClass = isPeripheralOutput ? ObjectClass::PeripheralOutput : row->objectClass,
                            .type = *type,
                            .number = item.byteAddress(),

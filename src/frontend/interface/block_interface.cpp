@@ -71,12 +71,13 @@ private:
             const uint16_t number = interface_->add(makeEntry(*member, row.kind)).getParNo();
             numbers_[member] = number;
             if (objectClass != ObjectClass::None)
-                member->operandNumber = context_.streams.addOperand({.objectClass = objectClass,
-                                                                     .type = member->type->code,
-                                                                     .isView = member->viewBase != nullptr,
-                                                                     .number = block_.number,
-                                                                     .address = number,
-                                                                     .typeKey = static_cast<uint32_t>(block_.blockKind)});
+                member->operandNumber =
+                    context_.streams.addOperand({.objectClass = objectClass,
+                                                 .type = member->type->code,
+                                                 .isView = member->viewBase != nullptr,
+                                                 .number = block_.number,
+                                                 .address = number,
+                                                 .typeKey = static_cast<uint32_t>(block_.blockKind)});
         }
     }
 
@@ -148,7 +149,8 @@ void rcAddLocalDataEntry(Context& context, Identifier& variable)
 
 void rcBuildBlockInterface(Context& context, Identifier& block)
 {
-    block.operandNumber = context.streams.addOperand({.objectClass = objectClassOf(block.blockKind), .number = block.number});
+    block.operandNumber =
+        context.streams.addOperand({.objectClass = objectClassOf(block.blockKind), .number = block.number});
     InterfaceBuilder(context, block).build();
 }
 

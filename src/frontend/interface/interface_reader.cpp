@@ -24,10 +24,8 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    {BlockKind::Fb, ObjectClass::FB, RG_BLOCK_KIND::FB},
-    {BlockKind::Sfb, ObjectClass::SFB, RG_BLOCK_KIND::SFB},
-    {BlockKind::Fc, ObjectClass::FC, RG_BLOCK_KIND::FC},
-    {BlockKind::Sfc, ObjectClass::SFC, RG_BLOCK_KIND::SFC},
+    {BlockKind::Fb, ObjectClass::FB, RG_BLOCK_KIND::FB},       {BlockKind::Sfb, ObjectClass::SFB, RG_BLOCK_KIND::SFB},
+    {BlockKind::Fc, ObjectClass::FC, RG_BLOCK_KIND::FC},       {BlockKind::Sfc, ObjectClass::SFC, RG_BLOCK_KIND::SFC},
     {BlockKind::None, ObjectClass::None, RG_BLOCK_KIND::None},
 };
 
@@ -55,7 +53,8 @@ public:
     bool open(objapi::BlockName block)
     {
         RG_D_OBJ_ID identity;
-        const int32_t status = rg_d_read_ssb_to_vars(context_.data.database, block.kind, block.number, &list_, identity);
+        const int32_t status =
+            rg_d_read_ssb_to_vars(context_.data.database, block.kind, block.number, &list_, identity);
         if (status == kParserBadText)
             context_.diagnostics.warning(Message::InterfaceOutOfDate);
         if (status != 0)
@@ -115,7 +114,8 @@ private:
         switch (item.type) {
         case VarsType::Array: return array();
         case VarsType::Struct: return structure();
-        case VarsType::String: return context_.types.rcNewStringType(static_cast<uint8_t>(item.count - kStringHeadSize));
+        case VarsType::String:
+            return context_.types.rcNewStringType(static_cast<uint8_t>(item.count - kStringHeadSize));
         case VarsType::FbInstance: return instance({BlockKind::Fb, item.blockNumber});
         case VarsType::SfbInstance: return instance({BlockKind::Sfb, item.blockNumber});
         case VarsType::UserDataType: return orErroneous(context_.environment.userDataType(item.blockNumber));

@@ -129,6 +129,8 @@ struct AbsoluteOperand {
     uint8_t library = 0; // 1 or 2 for a symbol that only that library's table has
 };
 
+constexpr uint32_t kLargestBlockNumber = 65533;
+
 constexpr uint32_t kMillisecondsPerDay = 86'400'000;
 constexpr uint16_t kFirstYear = 1990;
 constexpr uint16_t kLastDateYear = 2168;
