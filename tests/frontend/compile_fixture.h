@@ -1,0 +1,59 @@
+// Runs the front end on a real project, in the way the driver does, and shows what it leaves as text.
+#pragma once
+
+#include "compile/global_data.h"
+#include "support/message_log.h"
+#include "support/test_project.h"
+
+#include <gmock/gmock.h>
+
+namespace test {
+
+struct Compiled {
+    std::vector<int32_t> numbers;
+    std::vector<LoggedMessage> messages;
+    std::string log;
+    uint16_t errorCount = 0;
+
+    // The instructions between the block's entry and exit code, such as "t0 := Add i, INT#1". A temporary that is used
+    // outside its life, or never dies, fails the test.
+    std::vector<std::string> code;
+
+    std::string streams; // the bytes of all three
+    std::vector<std::string> loadList;
+    std::string titleRecord;
+    std::string networkRecord;
+    uint8_t version = 0;
+    std::string author;
+};
+
+class CompileFixture : public testing::Test {
+protected:
+    CompileFixture();
+    ~CompileFixture() override;
+
+    // One block of any kind, whose header gives its number unless `block` does. It is stored if it has no errors.
+    Compiled compile(std::string_view source, std::string_view block = {});
+
+    // The same for a block that the test builds on; a message fails the test.
+    Compiled define(std::string_view source, std::string_view block = {});
+
+    // As FB1, with these sections and statements.
+    Compiled compileBody(std::string_view sections, std::string_view statements = ";");
+
+    // Makes `library` the standard library, with the blocks that it has saved.
+    void useLibrary(const TestProject& library);
+
+    std::string interfaceOf(std::string_view block) const;
+    std::string imageOf(std::string_view dataBlock) const; // in hexadecimal
+
+    TestProject project;
+    RG_GLOBAL_DATA data; // its options hold for each compile
+
+private:
+    void openSession(RG_D_OBJ_ID libraryBlocks, RG_D_OBJ_ID librarySymbols);
+    void closeSession();
+    Compiled compileCode(std::string_view source, objapi::BlockName block);
+};
+
+} // namespace test
