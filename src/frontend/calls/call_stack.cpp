@@ -102,6 +102,23 @@ Parameter* findParameter(Call& call, std::string_view name)
     return name.starts_with('#') ? findParameter(call, storedName(name)) : nullptr;
 }
 
+Parameter* namedParameter(Context& context, Call& call, std::string_view name)
+{
+    Parameter* parameter = host::equalsIgnoringCase(name, call.enable.name) ? &call.enable : findParameter(call, name);
+    if (parameter && !parameter->given)
+        return parameter;
+    context.diagnostics.error(parameter ? Message::ParameterRepeated : Message::NoSuchParameter, name);
+    return nullptr;
+}
+
+Parameter* unnamedParameter(Context& context, Call& call)
+{
+    if (!call.parameters.empty() && !call.parameters.front().isWritten())
+        return &call.parameters.front();
+    context.diagnostics.error(Message::NoSuchParameter, "IN");
+    return nullptr;
+}
+
 void supplyServerParameters(Context& context, Call& call)
 {
     for (Parameter& parameter : call.parameters) {
@@ -173,30 +190,13 @@ void CallStack::rcInstanceDbCall(const Token& period, const Token& dataBlock)
     call.instance = dataBlockOperand(context_, *call.instanceDataBlock).at(dataBlock.position);
 }
 
-void CallStack::rcLookupFormal(std::string_view name)
+const Parameter* CallStack::rcLookupFormal(std::string_view name)
 {
     if (calls_.empty() || calls_.back().kind == CallKind::Erroneous)
-        return;
+        return nullptr;
     Call& call = calls_.back();
-    call.current = nullptr;
-    if (name.empty()) {
-        const bool hasInput = !call.parameters.empty() && !call.parameters.front().isWritten();
-        if (!hasInput)
-            context_.diagnostics.error(Message::NoSuchParameter, "IN");
-        else if (call.kind == CallKind::FunctionBlock)
-            context_.diagnostics.error(Message::ParameterMissing, call.parameters.front().name);
-        else
-            call.current = &call.parameters.front();
-        return;
-    }
-
-    Parameter* parameter = host::equalsIgnoringCase(name, call.enable.name) ? &call.enable : findParameter(call, name);
-    if (!parameter)
-        context_.diagnostics.error(Message::NoSuchParameter, name);
-    else if (parameter->given)
-        context_.diagnostics.error(Message::ParameterRepeated, name);
-    else
-        call.current = parameter;
+    call.current = name.empty() ? unnamedParameter(context_, call) : namedParameter(context_, call, name);
+    return call.current;
 }
 
 void CallStack::rcParameterAssignment(Value actual)

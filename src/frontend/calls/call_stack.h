@@ -18,7 +18,8 @@ public:
     void rcInstanceDbCall(const Token& period, const Token& dataBlock);
 
     // Names the parameter whose actual comes next. The empty name stands for a single actual without a name.
-    void rcLookupFormal(std::string_view name);
+    // Null after an error.
+    const Parameter* rcLookupFormal(std::string_view name);
     void rcParameterAssignment(Value actual);
 
     bool isFunctionBlockCall() const { return !calls_.empty() && calls_.back().kind == CallKind::FunctionBlock; }
