@@ -1,0 +1,131 @@
+// The document tells where it has changed, but not what was there, and often names more than has changed. So a copy of
+// the text is kept, and the real edit is what differs from it.
+#include "controls/editor/source_text.h"
+
+#include "controls/editor/formats.h"
+#include "host/scope_guard.h"
+
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace editor {
+namespace {
+
+constexpr QChar kLineEnd = QChar::ParagraphSeparator;
+
+QString firstLineEndOf(std::u16string_view text)
+{
+    const size_t at = text.find_first_of(u"\r\n");
+    if (at == std::u16string_view::npos)
+        return "\n";
+    return toQString(text.substr(at, text.substr(at).starts_with(u"\r\n") ? 2 : 1));
+}
+
+int32_t lineEndsIn(QStringView text)
+{
+    return static_cast<int32_t>(std::ranges::count(text, kLineEnd));
+}
+
+/// Drops what both have at their start and their end, and gives the length of that start.
+qsizetype dropCommonEnds(QStringView& before, QStringView& after)
+{
+    const qsizetype start = std::ranges::mismatch(before, after).in1 - before.begin();
+    before = before.sliced(start);
+    after = after.sliced(start);
+    const qsizetype end =
+        std::mismatch(before.rbegin(), before.rend(), after.rbegin(), after.rend()).first - before.rbegin();
+    before.chop(end);
+    after.chop(end);
+    return start;
+}
+
+} // namespace
+
+SourceText::SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit)
+    : document_(document), styles_(styles), onEdit_(std::move(onEdit)),
+      connection_(
+          QObject::connect(&document, &QTextDocument::contentsChange, [this](int offset, int removed, int added) {
+              if (!isLoading_)
+                  onContentsChange(offset, removed, added);
+          }))
+{
+}
+
+void SourceText::reset(std::u16string_view text, const std::function<void()>& load)
+{
+    const host::ScopedValue loading(isLoading_, true);
+    forgetTokens();
+    load();
+    original_ = text;
+    originalRaw_ = raw_ = document_.toRawText();
+    lineEnd_ = firstLineEndOf(text);
+}
+
+std::u16string SourceText::text() const
+{
+    return raw_ == originalRaw_ ? original_ : withLineEnds(raw_);
+}
+
+std::u16string SourceText::withLineEnds(QString raw) const
+{
+    return raw.replace(kLineEnd, lineEnd_).toStdU16String();
+}
+
+void SourceText::onContentsChange(int offset, int removedCount, int addedCount)
+{
+    // The counts may include the document's closing separator, which is no part of the text.
+    QTextCursor cursor(&document_);
+    cursor.setPosition(offset);
+    cursor.setPosition(std::min(offset + addedCount, document_.characterCount() - 1), QTextCursor::KeepAnchor);
+    const QString replacement = cursor.selectedText();
+
+    QStringView removed = QStringView(raw_).mid(offset, removedCount);
+    QStringView added = replacement;
+    const qsizetype start = offset + dropCommonEnds(removed, added);
+    if (removed.empty() && added.empty())
+        return;
+
+    const qsizetype end = start + removed.size();
+    const int32_t firstLine = positionAt(static_cast<int>(start)).line;
+    const int32_t removedLines = lineEndsIn(removed);
+    const bool startsInLine = start > 0 && raw_[start - 1] != kLineEnd;
+    const bool endsInLine = end < raw_.size() && raw_[end] != kLineEnd;
+    const bool removesWholeLines = !startsInLine && removed.endsWith(kLineEnd);
+    const LineEdit edit{firstLine, firstLine + removedLines, lineEndsIn(added) - removedLines, startsInLine,
+                        endsInLine || removedLines == 0 || removesWholeLines};
+
+    raw_.replace(start, removed.size(), added.data(), added.size());
+    states_.resize(std::min<size_t>(states_.size(), firstLine));
+    onEdit_(edit);
+}
+
+Position SourceText::positionAt(int offset) const
+{
+    const QTextBlock block = document_.findBlock(offset);
+    return {block.blockNumber() + 1, offset - block.position() + 1};
+}
+
+int SourceText::offsetOf(Position position) const
+{
+    if (position.line < 1)
+        return 0;
+    const QTextBlock block = document_.findBlockByNumber(position.line - 1);
+    if (!block.isValid())
+        return document_.characterCount() - 1;
+    return block.position() + std::clamp(position.column, 1, block.length()) - 1;
+}
+
+std::vector<Token> SourceText::tokensOf(const QTextBlock& block) const
+{
+    const auto number = static_cast<size_t>(block.blockNumber());
+    QTextBlock known = document_.findBlockByNumber(static_cast<int>(states_.size() - 1));
+    for (; states_.size() <= number; known = known.next()) {
+        states_.push_back(states_.back());
+        styles_.syntax().tokenize(viewOf(known.text()), states_.back());
+    }
+    LineState state = states_[number];
+    return styles_.syntax().tokenize(viewOf(block.text()), state);
+}
+
+} // namespace editor

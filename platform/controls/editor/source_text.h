@@ -1,0 +1,52 @@
+// The text of a QTextDocument as a source: its line ends, its real edits and its tokens.
+#pragma once
+
+#include "controls/editor/markers.h"
+#include "controls/editor/styles.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace editor {
+
+class SourceText {
+public:
+    SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit);
+    SourceText(const SourceText&) = delete;
+    SourceText& operator=(const SourceText&) = delete;
+    ~SourceText() { QObject::disconnect(connection_); }
+
+    /// After `load` has put the text into the document. That is no edit.
+    void reset(std::u16string_view text, const std::function<void()>& load);
+    std::u16string text() const;
+    std::u16string withLineEnds(QString raw) const;
+
+    /// One character a position of the document; lines end in a paragraph separator.
+    const QString& raw() const { return raw_; }
+
+    Position positionAt(int offset) const;
+
+    /// The nearest offset inside the text.
+    int offsetOf(Position position) const;
+
+    /// Lines are read only as far down as someone asks, so an edit costs the same in a text of any length.
+    std::vector<Token> tokensOf(const QTextBlock& block) const;
+    void forgetTokens() { states_.resize(1); }
+
+private:
+    void onContentsChange(int offset, int removedCount, int addedCount);
+
+    QTextDocument& document_;
+    const Styles& styles_;
+    std::function<void(const LineEdit&)> onEdit_;
+    QMetaObject::Connection connection_;
+    std::u16string original_;
+    QString originalRaw_;
+    QString lineEnd_ = "\n";
+    QString raw_;
+    bool isLoading_ = false;
+    /// At the start of each of the first lines.
+    mutable std::vector<LineState> states_{1};
+};
+
+} // namespace editor

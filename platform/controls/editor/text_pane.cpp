@@ -1,0 +1,229 @@
+#include "controls/editor/text_pane.h"
+
+#include "controls/editor/formats.h"
+#include "controls/editor/marker_painting.h"
+
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QPainter>
+
+namespace editor {
+namespace {
+
+// The styles' colours are chosen for white paper, so these do not follow the desktop's theme.
+constexpr QRgb kPaper = 0xFFFFFF;
+constexpr QRgb kCaretLine = 0xF4F7FB;
+constexpr QRgb kGutter = 0xF0F0F0;
+constexpr QRgb kLineNumber = 0x808080;
+
+constexpr int kGutterPadding = 6;
+constexpr int kMinimumDigits = 3;
+
+bool endsWord(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    if (text.size() != 1 || !(text[0].isPrint() || text[0].isSpace()))
+        return false;
+    return !text[0].isLetterOrNumber() && text[0] != u'_';
+}
+
+} // namespace
+
+TextPane::TextPane()
+    : markers_([this] { return blockCount(); }, [this] { viewport()->update(), gutter_->update(); }),
+      source_(*document(), styles_, [this](const LineEdit& edit) { onEdit(edit); }), gutter_(new QWidget(this))
+{
+    setFrameShape(NoFrame);
+    setLineWrapMode(NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    gutter_->installEventFilter(this);
+    connect(this, &TextPane::blockCountChanged, this, &TextPane::placeGutter);
+    connect(this, &TextPane::updateRequest, gutter_, [this] { gutter_->update(); });
+    connect(this, &TextPane::cursorPositionChanged, viewport(), [this] { viewport()->update(); });
+    refresh();
+}
+
+void TextPane::showLineNumbers(bool on)
+{
+    showsLineNumbers_ = on;
+    placeGutter();
+}
+
+void TextPane::showMarkerBar(bool on)
+{
+    showsMarkerBar_ = on;
+    placeGutter();
+}
+
+void TextPane::refresh()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, kPaper);
+    colours.setColor(QPalette::Text, toQColor(styles_.lookOf(kTextStyle, Medium::Screen).colour));
+    setPalette(colours);
+    setTabStopDistance(typing_.options.tabWidth * QFontMetricsF(font()).horizontalAdvance(u' '));
+    source_.forgetTokens();
+    placeGutter();
+    viewport()->update();
+}
+
+void TextPane::onEdit(const LineEdit& edit)
+{
+    markers_.follow(edit);
+    viewport()->update(); // the colours of the lines below may have changed
+    if (listener)
+        listener->OnTextChanged();
+}
+
+std::vector<TextPane::VisibleLine> TextPane::visibleLines() const
+{
+    std::vector<VisibleLine> lines;
+    qreal top = blockBoundingGeometry(firstVisibleBlock()).translated(contentOffset()).top();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && top < viewport()->height(); block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        // The last line's rectangle includes the document's margin.
+        const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+        lines.push_back({block, QRectF(0, top, viewport()->width(), height - margin).toRect()});
+        top += height;
+    }
+    return lines;
+}
+
+void TextPane::colourVisibleLines()
+{
+    for (const VisibleLine& line : visibleLines()) {
+        const auto formats = formatsOf(source_.tokensOf(line.block), styles_, Medium::Screen);
+        if (formats == line.block.layout()->formats())
+            continue;
+        line.block.layout()->setFormats(formats);
+        document()->markContentsDirty(line.block.position(), line.block.length());
+    }
+}
+
+void TextPane::paintLineBackgrounds()
+{
+    QPainter painter(viewport());
+    for (const VisibleLine& line : visibleLines()) {
+        if (line.block == textCursor().block())
+            painter.fillRect(line.area, kCaretLine);
+        for (const Marker& marker : markers_.onLine(line.number()))
+            painter.fillRect(line.area, lineTintOf(marker));
+    }
+}
+
+void TextPane::paintEvent(QPaintEvent* event)
+{
+    colourVisibleLines();
+    paintLineBackgrounds();
+    QPlainTextEdit::paintEvent(event);
+}
+
+int TextPane::markerBarWidth() const
+{
+    return showsMarkerBar_ ? fontMetrics().height() + kGutterPadding / 2 : 0;
+}
+
+void TextPane::placeGutter()
+{
+    const int digits = std::max<int>(QString::number(blockCount()).size(), kMinimumDigits);
+    const int numbersWidth = showsLineNumbers_ ? digits * fontMetrics().horizontalAdvance(u'9') + kGutterPadding : 0;
+    const int width = markerBarWidth() + numbersWidth;
+    setViewportMargins(width, 0, 0, 0);
+    gutter_->setGeometry(0, 0, width, height());
+}
+
+void TextPane::paintGutter()
+{
+    QPainter painter(gutter_);
+    painter.fillRect(gutter_->rect(), kGutter);
+    painter.setFont(font());
+    painter.setPen(kLineNumber);
+    for (const VisibleLine& line : visibleLines()) {
+        const QRect row(0, line.area.top(), gutter_->width() - kGutterPadding, line.area.height());
+        if (showsLineNumbers_)
+            painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::number(line.number()));
+        if (!showsMarkerBar_)
+            continue;
+        for (const Marker& marker : markers_.onLine(line.number()))
+            paintMarker(painter, marker, QRectF(1, row.top(), row.height(), row.height()));
+    }
+}
+
+bool TextPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != gutter_ || event->type() != QEvent::Paint)
+        return QPlainTextEdit::eventFilter(watched, event);
+    paintGutter();
+    return true;
+}
+
+void TextPane::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeGutter();
+}
+
+bool TextPane::editByKey(const QKeyEvent& key)
+{
+    QTextCursor cursor = textCursor();
+    if (endsWord(key))
+        typing_.finishWord(cursor);
+
+    const bool selectsLines = cursor.selectedText().contains(QChar::ParagraphSeparator);
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        typing_.breakLine(cursor);
+    else if (key.key() == Qt::Key_Backtab)
+        typing_.shiftLines(cursor, -1);
+    else if (key.key() == Qt::Key_Tab && selectsLines)
+        typing_.shiftLines(cursor, 1);
+    else if (key.key() == Qt::Key_Tab)
+        typing_.insertTab(cursor);
+    else
+        return false;
+    setTextCursor(cursor);
+    return true;
+}
+
+void TextPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Insert && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        setOverwriteMode(!overwriteMode());
+        if (listener)
+            listener->OnOverwriteChanged(overwriteMode());
+        return;
+    }
+    if (isReadOnly() || event->modifiers() & Qt::ControlModifier || !editByKey(*event))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextPane::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's commands act on the caret, so a click outside the selection puts it there.
+    const QTextCursor clicked = cursorForPosition(event->pos());
+    const bool isInSelection =
+        clicked.position() >= textCursor().selectionStart() && clicked.position() <= textCursor().selectionEnd();
+    if (event->reason() == QContextMenuEvent::Mouse && !isInSelection)
+        setTextCursor(clicked);
+    const QPoint point = mapFromGlobal(event->globalPos());
+    if (listener)
+        listener->OnContextMenu(point.x(), point.y());
+}
+
+void TextPane::insertFromMimeData(const QMimeData* data)
+{
+    if (isReadOnly() || !data->hasText())
+        return;
+    // A zero would end the source when it is loaded again.
+    insertPlainText(data->text().replace(QChar::LineSeparator, u'\n').remove(QChar::Null));
+    ensureCursorVisible();
+}
+
+QMimeData* TextPane::createMimeDataFromSelection() const
+{
+    // The document's own plain text would turn a no-break space into a blank.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    return data;
+}
+
+} // namespace editor

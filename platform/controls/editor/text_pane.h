@@ -1,0 +1,64 @@
+// The pane in which the text is shown and typed, with the gutter for line numbers and markers at its left.
+#pragma once
+
+#include "controls/editor/typing.h"
+
+#include <QPlainTextEdit>
+
+namespace editor {
+
+class TextPane final : public QPlainTextEdit {
+public:
+    struct VisibleLine {
+        QTextBlock block;
+        QRect area; ///< in the viewport
+
+        int32_t number() const { return block.blockNumber() + 1; }
+    };
+
+    TextPane();
+
+    Styles& styles() { return styles_; }
+    Markers& markers() { return markers_; }
+    SourceText& source() { return source_; }
+    const SourceText& source() const { return source_; }
+    TypingOptions& typingOptions() { return typing_.options; }
+
+    void showLineNumbers(bool on);
+    void showMarkerBar(bool on);
+
+    /// Takes up changed styles, options and fonts.
+    void refresh();
+
+    std::vector<VisibleLine> visibleLines() const;
+
+    IRaVizAsciiViewEvents* listener = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertFromMimeData(const QMimeData* data) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onEdit(const LineEdit& edit);
+    void colourVisibleLines();
+    void paintLineBackgrounds();
+    void paintGutter();
+    int markerBarWidth() const;
+    void placeGutter();
+    bool editByKey(const QKeyEvent& key);
+
+    Styles styles_;
+    Markers markers_;
+    SourceText source_;
+    Typing typing_{source_};
+    QWidget* gutter_;
+    bool showsLineNumbers_ = false;
+    bool showsMarkerBar_ = false;
+};
+
+} // namespace editor

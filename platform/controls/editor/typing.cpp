@@ -1,0 +1,136 @@
+#include "controls/editor/typing.h"
+
+#include "controls/editor/formats.h"
+
+#include <algorithm>
+
+namespace editor {
+namespace {
+
+QString leadingSpaceOf(const QTextBlock& line)
+{
+    const QString text = line.text();
+    return text.first(std::ranges::find_if(text, [](QChar c) { return c != u' ' && c != u'\t'; }) - text.begin());
+}
+
+bool opens(const Token& token)
+{
+    return token.keyword && token.keyword->opens;
+}
+
+bool closes(const Token& token)
+{
+    return token.keyword && token.keyword->closes;
+}
+
+void replace(const QTextBlock& line, int start, int length, const QString& text)
+{
+    QTextCursor cursor(line);
+    cursor.setPosition(line.position() + start);
+    cursor.setPosition(line.position() + start + length, QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != text)
+        cursor.insertText(text);
+}
+
+} // namespace
+
+int Typing::widthOf(QStringView text) const
+{
+    int width = 0;
+    for (QChar c : text)
+        width += c == u'\t' ? options.tabWidth - width % options.tabWidth : 1;
+    return width;
+}
+
+int Typing::indentOf(const QTextBlock& line) const
+{
+    return widthOf(leadingSpaceOf(line));
+}
+
+QString Typing::whiteSpace(int width) const
+{
+    const int tabs = options.keepsTabs ? width / options.tabWidth : 0;
+    return QString(tabs, u'\t') + QString(width - tabs * options.tabWidth, u' ');
+}
+
+void Typing::setIndent(const QTextBlock& line, int width) const
+{
+    if (width != indentOf(line))
+        replace(line, 0, static_cast<int>(leadingSpaceOf(line).size()), whiteSpace(width));
+}
+
+void Typing::finishWord(QTextCursor cursor) const
+{
+    const QTextBlock line = cursor.block();
+    if (!options.changeCase || cursor.hasSelection())
+        return;
+    for (const Token& token : text_.tokensOf(line)) {
+        const bool endsAtCursor = token.start + token.length == static_cast<size_t>(cursor.positionInBlock());
+        if (endsAtCursor && token.keyword && token.keyword->changesCase)
+            replace(line, static_cast<int>(token.start), static_cast<int>(token.length),
+                    toQString(toUpper(token.keyword->spelling)));
+    }
+}
+
+bool Typing::leavesBlockOpen(const QTextBlock& line) const
+{
+    int depth = 0;
+    for (const Token& token : text_.tokensOf(line))
+        depth = std::max(depth - closes(token), 0) + opens(token);
+    return depth > 0;
+}
+
+/// A line that begins by closing a block stands below the line that opened it.
+void Typing::alignWithOpener(const QTextBlock& line) const
+{
+    const std::vector<Token> own = text_.tokensOf(line);
+    if (own.empty() || !closes(own.front()))
+        return;
+    int depth = 1;
+    for (QTextBlock above = line.previous(); above.isValid(); above = above.previous()) {
+        const std::vector<Token> tokens = text_.tokensOf(above);
+        for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+            if (opens(*token) && --depth == 0)
+                return setIndent(line, indentOf(above));
+            depth += closes(*token);
+        }
+    }
+}
+
+void Typing::breakLine(QTextCursor& cursor) const
+{
+    // The break is an edit of its own first, so that markers see just that and the tokens are those of the new lines.
+    cursor.beginEditBlock();
+    cursor.insertBlock();
+    cursor.endEditBlock();
+
+    const QTextBlock finished = cursor.block().previous();
+    cursor.joinPreviousEditBlock();
+    if (options.keywordIndent)
+        alignWithOpener(finished);
+    const bool indentsFurther = options.keywordIndent && leavesBlockOpen(finished);
+    if (options.autoIndent || options.keywordIndent)
+        cursor.insertText(leadingSpaceOf(finished) + (indentsFurther ? whiteSpace(options.tabWidth) : QString()));
+    cursor.endEditBlock();
+}
+
+void Typing::insertTab(QTextCursor& cursor) const
+{
+    cursor.removeSelectedText();
+    const int column = widthOf(cursor.block().text().first(cursor.positionInBlock()));
+    cursor.insertText(options.keepsTabs ? "\t" : QString(options.tabWidth - column % options.tabWidth, u' '));
+}
+
+void Typing::shiftLines(QTextCursor cursor, int levels) const
+{
+    const QTextDocument& document = *cursor.document();
+    const QTextBlock last = document.findBlock(cursor.selectionEnd() - (cursor.hasSelection() ? 1 : 0));
+    cursor.beginEditBlock();
+    for (QTextBlock line = document.findBlock(cursor.selectionStart()); line != last.next(); line = line.next()) {
+        if (!line.text().isEmpty())
+            setIndent(line, std::max(indentOf(line) + levels * options.tabWidth, 0));
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace editor

@@ -1,0 +1,45 @@
+// What the editor does beyond inserting a key's character: indenting, and putting keywords into upper case.
+#pragma once
+
+#include "controls/editor/source_text.h"
+
+#include <QTextCursor>
+
+namespace editor {
+
+struct TypingOptions {
+    int tabWidth = 4;
+    bool keepsTabs = true;
+    bool autoIndent = false;
+    bool keywordIndent = false;
+    bool changeCase = false;
+};
+
+class Typing {
+public:
+    explicit Typing(const SourceText& text) : text_(text) {}
+
+    TypingOptions options;
+
+    /// The word before the cursor is complete.
+    void finishWord(QTextCursor cursor) const;
+
+    void breakLine(QTextCursor& cursor) const;
+    void insertTab(QTextCursor& cursor) const;
+
+    /// Moves the selected lines by whole tab widths.
+    void shiftLines(QTextCursor cursor, int levels) const;
+
+private:
+    int widthOf(QStringView text) const;
+    int indentOf(const QTextBlock& line) const;
+    QString whiteSpace(int width) const;
+    void setIndent(const QTextBlock& line, int width) const;
+
+    bool leavesBlockOpen(const QTextBlock& line) const;
+    void alignWithOpener(const QTextBlock& line) const;
+
+    const SourceText& text_;
+};
+
+} // namespace editor

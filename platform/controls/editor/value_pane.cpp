@@ -1,0 +1,134 @@
+#include "controls/editor/value_pane.h"
+
+#include "controls/editor/formats.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace editor {
+namespace {
+
+constexpr QRgb kBackground = 0xFAFAF5;
+constexpr QRgb kRule = 0xECECE4;
+constexpr int kLeftMargin = 6;
+constexpr int kMinimumWidth = 80;
+
+} // namespace
+
+ValuePane::ValuePane(TextPane& text) : text_(text)
+{
+    setMinimumWidth(kMinimumWidth);
+    connect(&text, &TextPane::updateRequest, this, [this] { update(); });
+}
+
+ValueMarkId ValuePane::AddValueMark(const ValueMarkItem& item)
+{
+    if (item.position.line < 1 || item.position.line > text_.blockCount())
+        return 0;
+    marks_.emplace(++lastId_, item);
+    update();
+    return lastId_;
+}
+
+HRESULT ValuePane::ChangeValueMark(ValueMarkId mark, const ValueMarkItem& item)
+{
+    if (!marks_.contains(mark))
+        return E_INVALIDARG;
+    const auto takeIf = [&](uint32_t flag, auto part) {
+        if (item.changes & flag)
+            marks_.at(mark).*part = item.*part;
+    };
+    takeIf(ValueMarkItem::kNameText, &ValueMarkItem::name);
+    takeIf(ValueMarkItem::kNameStyle, &ValueMarkItem::nameStyle);
+    takeIf(ValueMarkItem::kSeparatorStyle, &ValueMarkItem::separatorStyle);
+    takeIf(ValueMarkItem::kValueText, &ValueMarkItem::value);
+    takeIf(ValueMarkItem::kValueStyle, &ValueMarkItem::valueStyle);
+    update();
+    return S_OK;
+}
+
+HRESULT ValuePane::RemoveValueMark(ValueMarkId mark)
+{
+    update();
+    return marks_.erase(mark) ? S_OK : E_INVALIDARG;
+}
+
+void ValuePane::SetSeparatorText(std::u16string_view text)
+{
+    separator_ = text;
+    update();
+}
+
+std::vector<ValuePane::Run> ValuePane::runsOf(int32_t line) const
+{
+    std::multimap<int32_t, const ValueMarkItem*> byColumn;
+    for (const auto& [id, mark] : marks_) {
+        if (mark.position.line == line)
+            byColumn.emplace(mark.position.column, &mark);
+    }
+    std::vector<Run> runs;
+    for (const auto& [column, mark] : byColumn) {
+        if (!runs.empty())
+            runs.push_back({separator_, mark->separatorStyle});
+        runs.push_back({mark->name, mark->nameStyle});
+        runs.push_back({mark->separator, mark->separatorStyle});
+        runs.push_back({mark->value, mark->valueStyle});
+    }
+    return runs;
+}
+
+std::u16string ValuePane::GetLineText(int32_t line) const
+{
+    std::u16string text;
+    for (const Run& run : runsOf(line))
+        text += run.text;
+    return text;
+}
+
+void ValuePane::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+    for (const TextPane::VisibleLine& line : text_.visibleLines()) {
+        const std::vector<Run> runs = runsOf(line.number());
+        if (!runs.empty())
+            painter.fillRect(0, line.area.bottom(), width(), 1, kRule);
+        QRectF room(kLeftMargin, line.area.top(), width(), line.area.height());
+        for (const Run& run : runs) {
+            const QTextCharFormat format = formatOf(text_.styles().lookOf(run.style, Medium::Screen));
+            const QString text = toQString(run.text);
+            painter.setFont(format.font().resolve(text_.font()));
+            painter.setPen(format.foreground().color());
+            painter.drawText(room, Qt::AlignVCenter | Qt::TextSingleLine, text);
+            room.translate(QFontMetricsF(painter.font()).horizontalAdvance(text), 0);
+        }
+    }
+}
+
+bool ValuePane::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // The whole line, for when it is wider than the pane.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int32_t line = text_.cursorForPosition({0, help->y()}).blockNumber() + 1;
+    const QString text = toQString(GetLineText(line));
+    QToolTip::showText(help->globalPos(), text.isEmpty() ? text : "<qt>" + text.toHtmlEscaped(), this);
+    return true;
+}
+
+void ValuePane::wheelEvent(QWheelEvent* event)
+{
+    QApplication::sendEvent(text_.viewport(), event);
+}
+
+void ValuePane::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (listener_)
+        listener_->OnContextMenu(event->globalX(), event->globalY());
+}
+
+} // namespace editor

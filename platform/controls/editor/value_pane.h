@@ -1,0 +1,40 @@
+// The pane beside the text that shows each line's values at the height of that line.
+#pragma once
+
+#include "controls/editor/text_pane.h"
+
+namespace editor {
+
+class ValuePane final : public QWidget, public IRaVizDebugView {
+public:
+    explicit ValuePane(TextPane& text);
+
+    ValueMarkId AddValueMark(const ValueMarkItem& item) override;
+    HRESULT ChangeValueMark(ValueMarkId mark, const ValueMarkItem& item) override;
+    HRESULT RemoveValueMark(ValueMarkId mark) override;
+    void SetSeparatorText(std::u16string_view text) override;
+    std::u16string GetLineText(int32_t line) const override;
+    void Advise(IRaVizDebugViewEvents* listener) override { listener_ = listener; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Run {
+        std::u16string_view text;
+        StyleId style;
+    };
+
+    std::vector<Run> runsOf(int32_t line) const;
+
+    TextPane& text_;
+    std::map<ValueMarkId, ValueMarkItem> marks_;
+    ValueMarkId lastId_ = 0;
+    std::u16string separator_;
+    IRaVizDebugViewEvents* listener_ = nullptr;
+};
+
+} // namespace editor

@@ -1,0 +1,258 @@
+#include "controls/editor/control.h"
+#include "controls/editor/formats.h"
+#include "controls/editor/styles.h"
+
+#include "support/application.h"
+
+#include <QPainter>
+#include <QTest>
+#include <gmock/gmock.h>
+
+using namespace editor;
+
+namespace {
+
+enum Style : StyleId { Keywords = kTextStyle + 1, Numbers, Comments, Strings };
+
+void configure(IRaVizStyles& styles)
+{
+    for (COLORREF colour : {0xFF0000, 0x800080, 0x008000, 0x0000C0})
+        styles.SetStyleColor(styles.CreateStyle(), colour);
+    styles.SetSeparators(u"[]();:,. <>=+-/*&%#");
+    styles.AddKeywords(Keywords, u"IF := .. ", false, false, true);
+    styles.AddKeywords(Keywords, u"THEN", true, false, true);
+    styles.AddKeywords(Keywords, u"ELSE", true, true, true);
+    styles.AddKeywords(Keywords, u"END_IF", false, true, true);
+    styles.AddBlockKeywords(Keywords, u"FUNCTION", kBlockStart);
+    styles.AddBlockKeywords(Keywords, u"END_FUNCTION", kBlockEnd);
+    styles.SetStyleOption(Numbers, kStyleAlsoNumbers);
+    styles.SetBlockComment(Comments, u"(* *)");
+    styles.SetLineComment(Comments, u"//");
+    styles.SetNestedComments(true);
+    styles.SetStringStyle(Strings, u"'", u"$> $<", u"$");
+    styles.SetStringStyle(Strings, u"\"", u"", u"");
+    styles.SetPrefixCharacter('#');
+    styles.SetSyntaxColoring(true);
+}
+
+TEST(EditorSyntax, ColoursLineByLine)
+{
+    // Under each character, the first letter of its style.
+    const std::pair<std::u16string, std::string> lines[] = {
+        {u"if #IF:=iffy[1..2]-1.5E-3", "kk tttkkttttt"
+                                       "nkkntt"
+                                       "nnnnnn"},
+        {u"16#FE-1 DT#2000-01-01-1:2 3:", "nnnnntn nnnnnnnnnnnnnnnnn nt"},
+        {u"x(* (* *) // *)", "tcccccccccccccc"},
+        {u"if *) if // if", "ccccc kk ccccc"},
+        {u"'$'(*' \"$\" 'open", "ssssss sss sssss"},
+        {u"if 'a$> '", "kk ssssss"},
+        {u" $<b' if", "sssss kk"},
+    };
+    Styles styles;
+    configure(styles);
+    LineState state;
+    for (const auto& [line, expected] : lines) {
+        std::string letters(line.size(), ' ');
+        for (const Token& token : styles.syntax().tokenize(line, state))
+            letters.replace(token.start, token.length, token.length, "tkncs"[token.style - kTextStyle]);
+        EXPECT_EQ(letters, expected);
+    }
+}
+
+class EditorTest : public testing::Test, test::WithApplication, IRaVizAsciiViewEvents, IRaVizMarkerViewEvents {
+protected:
+    EditorTest()
+    {
+        configure(control.GetStyles());
+        control.Advise(this);
+        markers.Advise(this);
+        markers.EnableTracking(true);
+        control.resize(600, 300);
+        control.show();
+        control.setFocus();
+    }
+
+    std::string text() const { return toQString(control.GetText()).toStdString(); }
+    void type(const QString& keys) { test::typeInto(control, keys); }
+
+    void OnModifiedChanged() override {}
+    void OnCaretMoved() override {}
+    void OnSelectionChanged() override {}
+    void OnTextChanged() override { ++edits; }
+    void OnContextMenu(int32_t, int32_t) override {}
+    void OnOverwriteChanged(bool now) override { overwrites = now; }
+    bool OnQueryStop() override { return true; }
+    void OnMarkerChanged(MarkerId marker) override { reported.push_back(marker); }
+
+    int edits = 0;
+    bool overwrites = false;
+    std::vector<MarkerId> reported;
+    CRaVizControl control;
+    IRaVizMarkerView& markers = control.GetMarkerView();
+};
+
+TEST_F(EditorTest, KeepsEveryCharacterAndOnlyRealEditsCount)
+{
+    const std::u16string original = u"a\u00A0\u00E4\f\u0081\r\nif\nc\rd";
+    control.SetText(original);
+    control.grab();
+    control.GetStyles().SetStyleColor(Keywords, 0x123456);
+    control.SetFont(QFont("monospace", 20));
+    control.grab();
+    EXPECT_EQ(control.GetText(), original);
+    EXPECT_EQ(edits, 0);
+    EXPECT_FALSE(control.GetModified());
+
+    ASSERT_EQ(control.SetCaretPos({4, 2}), S_OK);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(control.GetText(), u"a\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nd\r\n");
+    EXPECT_EQ(edits, 1);
+    control.Undo();
+    EXPECT_EQ(control.GetText(), original);
+    EXPECT_FALSE(control.GetModified());
+
+    control.SetSelection({});
+    control.Cut();
+    control.Paste();
+    control.SetCaretPos({1, 0});
+    control.Paste();
+    EXPECT_EQ(control.GetText(), u"a\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nda\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nd");
+}
+
+TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
+{
+    control.SetText(u"\tab\ncd");
+    for (Position outside : {Position{0, 1}, {1, 5}, {3, 1}, {1, -1}})
+        EXPECT_EQ(control.SetCaretPos(outside), E_INVALIDARG);
+    ASSERT_EQ(control.SetCaretPos({1, 2}), S_OK);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Insert);
+    EXPECT_TRUE(overwrites);
+    type("x");
+
+    control.SetReadOnly(true);
+    type("y\n\t");
+    EXPECT_EQ(control.InsertText(u"z"), E_ACCESSDENIED);
+    EXPECT_EQ(control.Undo(), E_ACCESSDENIED);
+    EXPECT_EQ(text(), "\txb\ncd");
+}
+
+TEST_F(EditorTest, TypingIndentsAndCapitalisesByTheKeywords)
+{
+    control.SetAutoIndent(true);
+    control.SetKeywordIndent(true);
+    control.SetChangeCase(true);
+    type("if a then\nif b then x; end_if; // if \nelse\niffy;\nend_if;\n");
+    EXPECT_EQ(text(), "IF a THEN\n\tIF b THEN x; END_IF; // if \nELSE\n\tiffy;\nEND_IF;\n");
+
+    control.SetText(u"a\n\nb\nc");
+    control.SetFixedEditorOption(false);
+    control.SetSelection({{1, 1}, {4, 1}});
+    type("\t");
+    EXPECT_EQ(text(), "    a\n\n    b\nc");
+}
+
+TEST_F(EditorTest, MarkersFollowTheirLinesAndVanishWithThem)
+{
+    const struct {
+        Range replaced;
+        std::u16string replacement;
+        std::vector<int32_t> lines; // of the markers of lines 1 to 4; 0 for gone
+    } cases[] = {
+        {{{2, 1}, {2, 1}}, u"\n", {1, 3, 4, 5}},  {{{2, 3}, {2, 3}}, u"\n", {1, 2, 4, 5}},
+        {{{2, 1}, {3, 1}}, u"", {1, 0, 2, 3}},    {{{1, 3}, {2, 3}}, u"", {1, 0, 2, 3}},
+        {{{1, 3}, {2, 1}}, u"", {1, 1, 2, 3}},    {{{2, 3}, {4, 3}}, u"", {1, 2, 0, 0}},
+        {{{2, 1}, {2, 3}}, u"new", {1, 2, 3, 4}}, {{{1, 1}, {1, 1}}, u"aa\n", {2, 3, 4, 5}},
+    };
+    const MarkerKindId kind = markers.CreateMarkerKind(MarkerKind::Breakpoint);
+    for (const auto& c : cases) {
+        control.SetText(u"aa\nbb\n\ndd");
+        std::vector<MarkerId> ids;
+        for (int32_t line = 1; line <= 4; ++line)
+            ids.push_back(markers.AddMarker(kind, {line, 0}));
+        reported.clear();
+        control.SetSelection(c.replaced);
+        control.InsertText(c.replacement);
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(markers.GetMarkerLine(ids[i]).value_or(0), c.lines[i]) << "case " << &c - cases;
+            EXPECT_EQ(std::ranges::count(reported, ids[i]), c.lines[i] != i + 1) << "case " << &c - cases;
+        }
+    }
+    EXPECT_EQ(markers.AddMarker(kind, {0, 0}), 0U);
+}
+
+TEST_F(EditorTest, FindsByItsFlags)
+{
+    control.SetText(u"Pump pumps\n\u00C4 pump");
+    const Range all{{1, 1}, control.GetEndPos()};
+    const auto start = [&](int32_t flags, std::u16string_view wanted) {
+        return control.Find(flags, all, wanted).value_or(Range{}).start;
+    };
+    EXPECT_EQ(start(kFindMatchCase, u"pump"), (Position{1, 6}));
+    EXPECT_EQ(start(kFindMatchCase | kFindWholeWord, u"pump"), (Position{2, 3}));
+    EXPECT_EQ(start(kFindBackwards, u"PUMP"), (Position{2, 3}));
+    EXPECT_EQ(start(0, u"\u00E4"), (Position{2, 1}));
+    control.SetSelection({{1, 1}, {1, 5}});
+    EXPECT_EQ(start(0, u"pump"), (Position{1, 6}));
+    EXPECT_EQ(start(kFindWithinRange, u"pump"), (Position{1, 1}));
+}
+
+TEST_F(EditorTest, ReplacesWithinTheRangeInOneStepAndCanBeStopped)
+{
+    control.SetText(u"aaa\nkeep\naaaaa");
+    const MarkerId between = markers.AddMarker(markers.CreatePictureMarkerKind(0), {2, 1});
+    int32_t count = 0;
+    EXPECT_EQ(control.ReplaceAll(0, {{1, 2}, {3, 4}}, u"aa", u"[aa]", count), S_OK);
+    EXPECT_EQ(text(), "a[aa]\nkeep\n[aa]aaa");
+    control.Undo();
+    EXPECT_EQ(text(), "aaa\nkeep\naaaaa");
+    EXPECT_EQ(markers.GetMarkerLine(between), 2);
+
+    control.SetText(std::u16string(1000, u'a'));
+    control.ReplaceAll(0, {{1, 1}, control.GetEndPos()}, u"a", u"", count);
+    EXPECT_LT(count, 1000);
+    EXPECT_EQ(text().size(), 1000U - count);
+}
+
+TEST_F(EditorTest, ValuesStandInColumnOrder)
+{
+    control.SetText(u"a := b;");
+    IRaVizDebugView& values = control.GetDebugView();
+    values.SetSeparatorText(u", ");
+    const ValueMarkId b = values.AddValueMark({.position = {1, 6}, .name = u"b", .separator = u" = ", .value = u"1"});
+    const ValueMarkId a = values.AddValueMark({.position = {1, 1}, .name = u"a", .separator = u" = ", .value = u"1"});
+    values.ChangeValueMark(b, {.changes = ValueMarkItem::kValueText, .value = u"2"});
+    EXPECT_EQ(values.GetLineText(1), u"a = 1, b = 2");
+    EXPECT_EQ(values.RemoveValueMark(a), S_OK);
+    EXPECT_EQ(values.RemoveValueMark(a), E_INVALIDARG);
+    EXPECT_EQ(values.GetLineText(1), u"b = 2");
+}
+
+TEST_F(EditorTest, PagesBreakWhenFullAndAtBlocks)
+{
+    QImage page(400, 400, QImage::Format_RGB32);
+    QPainter painter(&page);
+    PrintRecord record{.area = page.rect(), .painter = &painter};
+    const auto pageCount = [&](const std::u16string& source) {
+        control.SetText(source);
+        EXPECT_EQ(control.BeginPrint(record), S_OK);
+        return record.pageCount;
+    };
+    const std::u16string blocks = u"// head\nFUNCTION a\nEND_FUNCTION\n\nFUNCTION b\nEND_FUNCTION\n\n";
+    EXPECT_EQ(pageCount(blocks), 1);
+    EXPECT_GT(pageCount(std::u16string(5000, u'x')), 1);
+    control.GetStyles().SetPrintPageBreak(true);
+    EXPECT_EQ(pageCount(blocks), 3);
+    control.GetStyles().SetPrintPageBreakAfter(true);
+    EXPECT_EQ(pageCount(blocks), 2);
+
+    page.fill(Qt::white);
+    const QImage blank = page.copy();
+    record.pageIndex = 1;
+    EXPECT_EQ(control.PrintPage(record), S_OK);
+    EXPECT_NE(page, blank);
+    record.pageIndex = 2;
+    EXPECT_EQ(control.PrintPage(record), E_INVALIDARG);
+}
+
+} // namespace
