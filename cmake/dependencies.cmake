@@ -11,3 +11,5 @@ find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 
 set_property(TARGET Qt6::Core APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_NO_KEYWORDS)
+# These are absolute paths that no test uses, and they would defeat the compiler cache.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
