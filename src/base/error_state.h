@@ -31,3 +31,9 @@ protected:
 private:
     static inline ERRORS error{};
 };
+
+template <typename... Owners>
+void resetErrors()
+{
+    (Owners::resetError(), ...);
+}

@@ -111,6 +111,8 @@ protected:
     const Fields& fields() const { return fields_; }
 
 private:
+    static bool require(bool holds, TestOperandError otherwise);
+
     bool saveAttr(std::ostream& out) const;
     bool loadAttr(std::istream& in);
     bool saveFields(std::ostream& out) const;

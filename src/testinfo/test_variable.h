@@ -6,6 +6,7 @@
 #include "icode/containers/array.h"
 #include "testinfo/codes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ public:
     /// The data type of the value that one access yields: for an array, that of its innermost elements.
     RG_DATA_TYPES readAccessType(const TIAdmin* block) const;
 
-    /// Compares the fields that the two have in common.
+    /// Compares all that this variable holds, but not the class.
     virtual bool isEqual(const TITestVar& other) const { return objClass_ == other.objClass_; }
     bool operator==(const TITestVar& other) const { return isA() == other.isA() && isEqual(other); }
 
@@ -64,6 +65,8 @@ using TestVariables = RGIArrayAsVector<TITestVar>;
 
 namespace testinfo {
 
+struct ListedEntry;
+
 /// A variable that an entry in one of the block's lists describes.
 class ListedVariable : public TITestVar {
 public:
@@ -76,13 +79,12 @@ public:
     bool isEqual(const TITestVar& other) const override;
 
 protected:
-    struct Entry;
-
     void writeListRef(uint16_t listRef) { listRef_ = listRef; }
-    virtual bool findEntry(const TIAdmin& block, Entry& entry) const = 0;
+    bool loadListRef(std::istream& in);
+    virtual std::optional<ListedEntry> findEntry(const TIAdmin& block) const = 0;
 
 private:
-    Entry resolve(const TIAdmin* block) const;
+    ListedEntry resolve(const TIAdmin* block) const;
     RG_DATA_TYPES elementType(const TIAdmin* block) const override;
 
     uint16_t listRef_ = 0;
@@ -94,15 +96,21 @@ public:
     static constexpr size_t kMaxSymbolLength = 254;
 
     /// A longer symbol is cut.
-    void writeSymbol(std::string_view symbol) { symbol_ = symbol.substr(0, kMaxSymbolLength); }
+    void writeSymbol(std::string_view symbol);
     std::string readSymbol(const TIAdmin* = nullptr) const override { return symbol_; }
     bool isEqual(const TITestVar& other) const override;
 
 protected:
+    /// The text of an address up to its number, such as "QW" or "DB5.DB". What has no text sets the error state.
+    std::optional<std::string> areaText(uint8_t language, RG_DATA_TYPES width) const;
+    static std::optional<std::string> dataBlockText(uint16_t dbNo, RG_DATA_TYPES width);
+
     bool saveAttr(std::ostream& out) const override;
     bool loadAttr(std::istream& in) override;
 
 private:
+    static std::optional<std::string> withWidthLetter(std::string text, RG_DATA_TYPES width);
+
     std::string symbol_;
 };
 
@@ -116,7 +124,7 @@ public:
     TI_CLASSES isA() const override { return TI_CLASSES::LocalVariable; }
 
 private:
-    bool findEntry(const TIAdmin& block, Entry& entry) const override;
+    std::optional<testinfo::ListedEntry> findEntry(const TIAdmin& block) const override;
     bool saveAttr(std::ostream& out) const override;
     bool loadAttr(std::istream& in) override;
 };
@@ -132,7 +140,7 @@ public:
     bool isEqual(const TITestVar& other) const override;
 
 private:
-    bool findEntry(const TIAdmin& block, Entry& entry) const override;
+    std::optional<testinfo::ListedEntry> findEntry(const TIAdmin& block) const override;
     bool saveAttr(std::ostream& out) const override;
     bool loadAttr(std::istream& in) override;
 

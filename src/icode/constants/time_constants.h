@@ -5,6 +5,15 @@
 
 #include <array>
 
+namespace icode {
+
+inline constexpr int32_t kMsPerSecond = 1000;
+inline constexpr int32_t kMsPerMinute = 60 * kMsPerSecond;
+inline constexpr int32_t kMsPerHour = 60 * kMsPerMinute;
+inline constexpr int32_t kMsPerDay = 24 * kMsPerHour;
+
+} // namespace icode
+
 /// The controller's DATE_AND_TIME, in binary-coded decimal: year of the century, month, day, hour, minute and second,
 /// a byte each; then three digits of milliseconds and one for the weekday (1 is Sunday).
 struct BC_DUNMAR_DT {

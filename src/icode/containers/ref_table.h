@@ -142,6 +142,21 @@ private:
     uint32_t version_ = 0;
 };
 
+namespace icode {
+
+/// Reads a key, and binds it to the table.
+template <class Pointer>
+bool readReference(std::istream& in, const RGRefTable<Pointer>& table, RGReference<Pointer>& reference)
+{
+    uint16_t key = 0;
+    if (!readFields(in, key))
+        return false;
+    reference = {key, &table};
+    return true;
+}
+
+} // namespace icode
+
 template <class T>
 class RGIRefTable : public RGRefTable<T*> {
 public:

@@ -44,7 +44,7 @@ public:
     static std::unique_ptr<BCInstruction> iload(std::istream& in, BCode* unit);
 
     void printOn(std::ostream& out) const;
-    /// The 57 mnemonics stand in alphabetical order, from ABS to XOR; see instruction_listing.cpp.
+    /// The order of the 57 mnemonics is given in printing/instruction_printing.cpp.
     void printOn(std::ostream& out, char* at, char* line, NameTable mnemonics, NameTable typeNames) const;
 
 private:

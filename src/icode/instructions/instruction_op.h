@@ -60,6 +60,12 @@ protected:
     virtual bool saveInstance(std::ostream& out) const = 0;
     virtual bool loadInstance(std::istream& in, BCode& unit) = 0;
 
+    /// In both, a reference that does not resolve sets BadData.
+    template <class Target>
+    static bool expectResolved(const RGReference<Target*>& reference);
+    template <class Target>
+    static bool haveEqualTargets(const RGReference<Target*>& left, const RGReference<Target*>& right);
+
 private:
     RG_DATA_TYPES dataType_;
     REFR_VAL refrFlag_ = REFR_VAL::NoRefr;

@@ -51,9 +51,6 @@ public:
     std::optional<BC_OFFSET> measure() const override;
     std::vector<RGTypeRef> containedTypes() const override { return {elementType_}; }
 
-    using RGTypedesc::printOn;
-    void printOn(std::ostream& out, int indent) const override;
-
 private:
     std::optional<BC_OFFSET> measureInArrays() const;
     bool saveInstance(std::ostream& out) const override;

@@ -76,9 +76,6 @@ public:
     bool equalType(const RGTypedesc& other) const override;
     std::optional<BC_OFFSET> measure() const override;
 
-    using RGTypedesc::printOn;
-    void printOn(std::ostream& out, int indent) const override;
-
 private:
     bool place(size_t count) const;
     bool saveInstance(std::ostream& out) const override;
@@ -98,6 +95,7 @@ public:
 
     uint16_t getBlockNo() const { return blockNo_; }
     RG_BLOCK_KIND getBlockKind() const { return blockKind_; }
+    BCSSBList* getSSBList() const { return interfaces_; }
 
     uint16_t getNoOfComp() const override;
     const RGStructuredComp* getStructuredComp(uint16_t number) const override;
@@ -106,9 +104,6 @@ public:
     CLASS_TYPE isA() const override { return CLASS_TYPE::Instance; }
     bool equalType(const RGTypedesc& other) const override;
     std::optional<BC_OFFSET> measure() const override;
-
-    using RGTypedesc::printOn;
-    void printOn(std::ostream& out, int indent) const override;
 
 private:
     BCSSB* findInterface() const;

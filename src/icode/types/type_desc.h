@@ -26,6 +26,12 @@ constexpr uint64_t alignUp(uint64_t bits, BC_OFFSET alignment)
     return (bits + alignment - 1) / alignment * alignment;
 }
 
+/// Nothing when it does not fit.
+constexpr std::optional<BC_OFFSET> toOffset(uint64_t bits)
+{
+    return bits <= UINT32_MAX ? std::optional(static_cast<BC_OFFSET>(bits)) : std::nullopt;
+}
+
 /// Void for a reference that does not resolve.
 RG_DATA_TYPES dataTypeOf(const RGTypeRef& type);
 
@@ -95,7 +101,7 @@ public:
     void save(std::ostream& out) const;
     static std::unique_ptr<RGTypedesc> iload(std::istream& in, RGTypeEnv* context);
 
-    virtual void printOn(std::ostream& out, int indent) const = 0;
+    void printOn(std::ostream& out, int indent) const;
     void printOn(std::ostream& out, int level, char* at, char* line, NameTable typeNames) const;
 
 protected:
@@ -119,9 +125,6 @@ public:
     CLASS_TYPE isA() const override { return CLASS_TYPE::Elementary; }
     std::optional<BC_OFFSET> measure() const override;
     BC_OFFSET alignment() const override;
-
-    using RGTypedesc::printOn;
-    void printOn(std::ostream& out, int indent) const override;
 };
 
 /// Nothing for a data type that is not elementary.
@@ -136,9 +139,6 @@ public:
     CLASS_TYPE isA() const override { return CLASS_TYPE::String; }
     bool equalType(const RGTypedesc& other) const override;
     std::optional<BC_OFFSET> measure() const override;
-
-    using RGTypedesc::printOn;
-    void printOn(std::ostream& out, int indent) const override;
 
 private:
     bool saveInstance(std::ostream& out) const override;

@@ -4,6 +4,7 @@
 #include "icode/containers/sequence.h"
 #include "icode/types/type_desc.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -30,9 +31,15 @@ public:
     BC_OFFSET calcNextFreeOffset() { return measure().value_or(0); }
     std::optional<BC_OFFSET> measure()
     {
+        if (keepsStoredOffsets_)
+            return endOfStoredOffsets();
         const std::optional<Layout> layout = place(this->size());
         return layout ? endOf(*layout) : std::nullopt;
     }
+
+    /// A stream holds the offsets of views, but not that they are views, so placing a loaded list again would move
+    /// them. After this call, measuring the list goes by the offsets that its entries have.
+    void keepStoredOffsets() { keepsStoredOffsets_ = true; }
 
 protected:
     Entry* entryAt(size_t number) const
@@ -111,10 +118,18 @@ private:
         return checked(uint64_t{layout.offsetOfLastOrdinary} + layout.lastOrdinary->storageLength());
     }
 
+    std::optional<BC_OFFSET> endOfStoredOffsets() const
+    {
+        uint64_t end = 0;
+        for (const Entry* entry : *this)
+            end = std::max(end, uint64_t{entry->getOffset()} + entry->storageLength());
+        return checked(end);
+    }
+
     /// Takes over the error of the entry whose length or alignment went into the offset.
     static std::optional<BC_OFFSET> checked(uint64_t offset)
     {
-        if (Entry::takeError() || offset > std::numeric_limits<BC_OFFSET>::max())
+        if (Entry::takeError() || !toOffset(offset))
             return fail(SequenceError::BadElement);
         return static_cast<BC_OFFSET>(offset);
     }
@@ -126,6 +141,7 @@ private:
     }
 
     BC_OFFSET baseOffset_ = 0;
+    bool keepsStoredOffsets_ = false;
     mutable std::vector<Entry*> index_; // finds an entry by its number without walking the list
     mutable uint32_t indexVersion_ = 0;
 };

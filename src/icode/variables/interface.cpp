@@ -1,0 +1,127 @@
+// Block interfaces, their list, and the stream form of both.
+#include "icode/variables/interface.h"
+
+#include "icode/types/type_table.h"
+
+namespace {
+
+std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind, RGTypeTab* typeTab)
+{
+    uint16_t typeKey = 0;
+    RGString name;
+    PARAM_KIND kind{};
+    if (!icode::readFields(in, typeKey, name, kind))
+        return nullptr;
+    const RGTypeRef type(typeKey, typeTab);
+
+    using enum RG_BLOCK_KIND;
+    if (blockKind == FC || blockKind == SFC)
+        return std::make_unique<BCFCEntry>(name, type, kind);
+
+    BC_OFFSET offset = 0;
+    if ((blockKind != FB && blockKind != SFB) || !icode::readFields(in, offset))
+        return nullptr;
+    auto entry = std::make_unique<BCFBEntry>(name, type, kind);
+    entry->setOffset(offset);
+    return entry;
+}
+
+std::unique_ptr<BCSSB> readInterface(std::istream& in, const RGTypeEnv& context)
+{
+    uint16_t blockNo = 0;
+    RG_BLOCK_KIND blockKind{};
+    uint16_t entryCount = 0;
+    if (!icode::readFields(in, blockNo, blockKind, entryCount))
+        return nullptr;
+
+    auto interface = std::make_unique<BCSSB>(blockNo, blockKind, context.getSSBList());
+    while (interface->size() < entryCount) {
+        std::unique_ptr<BCSSBEntry> entry = readEntry(in, blockKind, context.getTypeTab());
+        if (!entry)
+            return nullptr;
+        interface->add(std::move(entry));
+    }
+    return interface;
+}
+
+} // namespace
+
+BCSSBEntry* BCSSBRef::ptr() const
+{
+    const BCSSB* interface = list_ ? list_->lookup(blockNo_, blockKind_) : nullptr;
+    return interface ? interface->lookup(parNo_) : nullptr;
+}
+
+bool BCSSBRef::operator==(const BCSSBRef& other) const
+{
+    return blockNo_ == other.blockNo_ && blockKind_ == other.blockKind_ && parNo_ == other.parNo_;
+}
+
+BCSSBEntry* BCSSB::getNthEntryOfParamKind(PARAM_KIND kind, uint16_t n) const
+{
+    unsigned seen = 0;
+    for (BCSSBEntry* entry : *this) {
+        if (entry->getParamKind() == kind && ++seen >= n)
+            return entry;
+    }
+    return nullptr;
+}
+
+BC_OFFSET BCSSB::alignmentAfter(const BCSSBEntry& previous, const BCSSBEntry& entry) const
+{
+    return entry.getParamKind() == previous.getParamKind() ? entry.alignment() : kBitsPerWord;
+}
+
+void BCSSB::save(std::ostream& out) const
+{
+    if (!icode::writeFields(out, blockNo_, blockKind_))
+        return setError(SequenceError::WriteFailed);
+    BCVarList::save(out);
+}
+
+std::unique_ptr<BCSSB> BCSSB::iload(std::istream& in, RGTypeEnv* context)
+{
+    std::unique_ptr<BCSSB> interface = readInterface(in, *context);
+    if (!interface)
+        setError(SequenceError::BadElement);
+    return interface;
+}
+
+BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)
+{
+    if (interfaces_.takeError()) {
+        setError(InterfaceListError::NotMade);
+        return nullptr;
+    }
+    interfaces_.putLeft(std::make_unique<BCSSB>(blockNo, blockKind, this));
+    return interfaces_.peekLeft();
+}
+
+BCSSB* BCSSBList::lookup(uint16_t blockNo, RG_BLOCK_KIND blockKind) const
+{
+    for (BCSSB* interface : interfaces_) {
+        if (interface->getBlockNo() == blockNo && interface->getBlockKind() == blockKind)
+            return interface;
+    }
+    return nullptr;
+}
+
+void BCSSBList::save(std::ostream& out) const
+{
+    interfaces_.save(out);
+    if (interfaces_.takeError())
+        setError(InterfaceListError::StreamFailed);
+}
+
+void BCSSBList::load(std::istream& in, RGTypeTab* typeTab)
+{
+    RGTypeEnv context(typeTab, this);
+    interfaces_.load(in, &context);
+    if (interfaces_.takeError())
+        setError(InterfaceListError::StreamFailed);
+}
+
+std::unique_ptr<BCSSBList> BCSSBList::iload(std::istream& in, RGTypeTab* typeTab)
+{
+    return icode::loadNew<BCSSBList>(in, typeTab);
+}

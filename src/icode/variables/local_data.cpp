@@ -1,0 +1,50 @@
+// Local variables and their stream form.
+#include "icode/variables/local_data.h"
+
+#include "icode/types/type_table.h"
+
+BC_OFFSET BCLDEntry::storageLength() const
+{
+    if (const std::optional<BC_OFFSET> length = type_.ptr() ? type_.ptr()->measure() : std::nullopt)
+        return *length;
+    setError(LocalEntryError::BadData);
+    return 1;
+}
+
+BC_OFFSET BCLDEntry::alignment() const
+{
+    if (const RGTypedesc* type = type_.ptr())
+        return type->alignment();
+    setError(LocalEntryError::BadData);
+    return 1;
+}
+
+void BCLDEntry::save(std::ostream& out) const
+{
+    if (!icode::writeFields(out, type_.key(), offset_, name_))
+        setError(LocalEntryError::BadData);
+}
+
+std::unique_ptr<BCLDEntry> BCLDEntry::iload(std::istream& in, RGTypeTab* typeTab)
+{
+    uint16_t typeKey = 0;
+    BC_OFFSET offset = 0;
+    RGString name;
+    if (!icode::readFields(in, typeKey, offset, name)) {
+        setError(LocalEntryError::BadData);
+        return nullptr;
+    }
+    auto entry = std::make_unique<BCLDEntry>(name, RGTypeRef(typeKey, typeTab));
+    entry->setOffset(offset);
+    return entry;
+}
+
+BCLDEntry* BCLDRef::ptr() const
+{
+    return list_ ? list_->lookup(*this) : nullptr;
+}
+
+std::unique_ptr<BCLDList> BCLDList::iload(std::istream& in, RGTypeTab* typeTab)
+{
+    return icode::loadNew<BCLDList>(in, typeTab);
+}
