@@ -8,6 +8,11 @@ namespace frontend {
 // The size of an absolute address in its operand record; 0 for a type that has none.
 uint8_t rcWidthCode(TypeCode type);
 
+Access accessOf(ObjectClass objectClass);
+
+// Tells the debugger where the operand stands, and whether by its address or by its symbol.
+Operand writtenAs(Operand operand, const AbsoluteOperand& address, SourcePosition position);
+
 // Writes an operand record and gives its number.
 uint16_t rcWriteAreaRecord(Context& context, const AbsoluteOperand& address);
 

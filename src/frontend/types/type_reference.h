@@ -2,8 +2,7 @@
 #pragma once
 
 #include "frontend/types/type.h"
-
-class RGTypeRef;
+#include "icode/types/type_desc.h"
 
 namespace frontend {
 

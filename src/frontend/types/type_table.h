@@ -25,8 +25,8 @@ public:
     // An array of arrays becomes one array with the dimensions of both.
     const Type* rcNewArrayType(std::vector<Bounds> dimensions, const Type* element);
 
-    // What remains of an array after its first subscripts, which are fewer than its dimensions.
-    const Type* subArrayType(const Type& array, size_t subscriptCount);
+    // What one subscript selects: an array of the remaining dimensions, or the element.
+    const Type* rowType(const Type& array);
 
     // There is one type for each length.
     const Type* rcNewStringType(uint8_t maxLength);
@@ -39,6 +39,7 @@ private:
     std::deque<Type> types_;
     std::array<const Type*, UINT8_MAX + 1> byCode_{};
     std::array<const Type*, UINT8_MAX + 1> stringsByLength_{};
+    std::unordered_map<const Type*, const Type*> rows_;
     NameMap<const Type*> byName_;
 };
 

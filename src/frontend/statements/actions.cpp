@@ -1,0 +1,222 @@
+// Sets the position of messages and hands each construct to the code that compiles it.
+#include "frontend/statements/actions.h"
+
+#include "frontend/context.h"
+#include "frontend/expressions/operators.h"
+#include "frontend/statements/assignment.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace frontend {
+
+namespace {
+
+constexpr ptrdiff_t kMaxOpenSubscripts = 9;
+
+bool isIntegerArithmetic(Operator op)
+{
+    using enum Operator;
+    return isOneOf(op, Add, Subtract, Multiply, IntegerDivide, Modulo, Negate);
+}
+
+bool takesAddress(const Type& type)
+{
+    return isOneOf(type.code, TypeCode::Any, TypeCode::Pointer);
+}
+
+} // namespace
+
+void Actions::expectStatement()
+{
+    atStatementStart_ = true;
+    enclosures_.clear();
+    context_.calls.abandonOpenCalls();
+}
+
+Need Actions::beginOperand(SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    const Need need = std::exchange(nextNeed_, Need::Value);
+    if (!std::exchange(atStatementStart_, false))
+        return need;
+    context_.emitter.rcStatementRecord(position);
+    return Need::Storage;
+}
+
+void Actions::beginForHead()
+{
+    expectExpression();
+    nextNeed_ = Need::Storage;
+    enclosures_.push_back(Enclosure::ForHead);
+}
+
+void Actions::beginAssignment(const Value& target)
+{
+    nextNeed_ = takesAddress(*target.type) ? Need::Storage : Need::Value;
+}
+
+void Actions::assign(const Value& target, const Value& source, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    rcAssignment(context_, target, source);
+}
+
+VariableAccess Actions::variable(const Token& name)
+{
+    return rcIdentifierOperand(context_, name, beginOperand(name.position));
+}
+
+Value Actions::address(const Token& address)
+{
+    return completeVariable(context_, variable(address));
+}
+
+void Actions::openSubscripts()
+{
+    if (std::ranges::count(enclosures_, Enclosure::Subscripts) == kMaxOpenSubscripts)
+        context_.diagnostics.fatal(Message::NestedTooDeeply);
+    enclosures_.push_back(Enclosure::Subscripts);
+}
+
+ElementAccess Actions::beginSubscripts(const Token& name)
+{
+    openSubscripts();
+    if (name.code != TokenCode::INDIC)
+        return rcBeginArrayAccess(context_, variable(name));
+    beginOperand(name.position);
+    return rcBeginIndexedAbsolute(context_, name);
+}
+
+ElementAccess Actions::beginSubscripts(const VariableAccess& access, const Token& name)
+{
+    openSubscripts();
+    return beginComponentArray(context_, access, name);
+}
+
+ElementAccess Actions::subscript(const ElementAccess& element, const Value& subscript, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    return rcSubscript(context_, element, subscript);
+}
+
+VariableAccess Actions::endSubscripts(const ElementAccess& element)
+{
+    leaveEnclosure();
+    return frontend::endSubscripts(context_, element);
+}
+
+void Actions::leaveEnclosure()
+{
+    if (!enclosures_.empty())
+        enclosures_.pop_back();
+}
+
+bool Actions::admits(Operator op)
+{
+    if (enclosures_.empty() || enclosures_.back() == Enclosure::Call || isIntegerArithmetic(op))
+        return true;
+    context_.diagnostics.error(Message::InvalidExpression);
+    return false;
+}
+
+Value Actions::binary(Operator op, const Value& left, const Value& right, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    if (!admits(op))
+        return erroneousValue(context_);
+    return op == Operator::Power ? rcPower(context_, left, right) : rcBinaryOperation(context_, op, left, right);
+}
+
+Value Actions::unary(Operator op, const Value& value, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    if (!admits(op))
+        return erroneousValue(context_);
+    return op == Operator::Not ? rcNotOperation(context_, value) : rcUnaryMinus(context_, value);
+}
+
+void Actions::beginCall(const Token& name)
+{
+    beginOperand(name.position);
+    enclosures_.push_back(Enclosure::Call);
+    context_.calls.rcCallHead(name);
+}
+
+void Actions::beginInstanceDbCall(const Token& block, const Token& period, const Token& dataBlock)
+{
+    beginOperand(block.position);
+    enclosures_.push_back(Enclosure::Call);
+    context_.calls.rcInstanceDbCall(period, dataBlock);
+}
+
+void Actions::formal(const Token& name)
+{
+    context_.diagnostics.setPosition(name.position);
+    const Identifier* formal = context_.calls.rcLookupFormal(name.text);
+    const bool isWritten = formal && isOneOf(formal->declarationClass, DeclarationClass::Output, DeclarationClass::InOut);
+    nextNeed_ = isWritten || (formal && takesAddress(*formal->type)) ? Need::Storage : Need::Value;
+}
+
+void Actions::actual(const Value& value, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    context_.calls.rcParameterAssignment(value);
+}
+
+void Actions::unnamedActual(const Value& value, SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    if (context_.calls.isFunctionBlockCall())
+        return context_.diagnostics.error(Message::AssignExpected);
+    context_.calls.rcLookupFormal({});
+    context_.calls.rcParameterAssignment(value);
+}
+
+Value Actions::endFunctionCall(SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    leaveEnclosure();
+    return context_.calls.rcEndFunctionCall();
+}
+
+void Actions::endCallStatement(SourcePosition position)
+{
+    context_.diagnostics.setPosition(position);
+    leaveEnclosure();
+    context_.calls.rcEndCallStatement();
+}
+
+void Actions::syntaxError(Message message)
+{
+    const auto offending = std::exchange(offendingToken_, std::nullopt);
+    context_.diagnostics.error(message, offending.value_or(context_.tokens.current().position));
+}
+
+// The call itself is abandoned with its statement.
+Value Actions::unclosedCall()
+{
+    syntaxError(Message::RightParenthesisExpected);
+    leaveEnclosure();
+    return erroneousValue(context_);
+}
+
+VariableAccess Actions::unclosedSubscripts()
+{
+    syntaxError(Message::RightBracketExpected);
+    leaveEnclosure();
+    return erroneousAccess(context_);
+}
+
+void Actions::resumeAtSemicolon()
+{
+    context_.tokens.pushBack();
+}
+
+void Actions::finish()
+{
+    if (offendingToken_)
+        syntaxError(Message::StatementExpected);
+}
+
+} // namespace frontend

@@ -1,0 +1,65 @@
+// Checks an assignment, converts its source and emits the move.
+#include "frontend/statements/assignment.h"
+
+#include "frontend/context.h"
+#include "frontend/expressions/conversions.h"
+#include "frontend/expressions/literals.h"
+
+namespace frontend {
+
+namespace {
+
+using enum RG_DATA_TYPES;
+
+bool isAssignable(const Value& target)
+{
+    const bool isAnyOutput =
+        target.code() == Any && target.entry && target.entry->declarationClass == DeclarationClass::Output;
+    return isWritable(target.access) && target.code() != Pointer && !isAnyOutput;
+}
+
+std::optional<Message> rcCheckAssignable(Context& context, const Value& target, const Value& source)
+{
+    if (!isAssignable(target) || !isReadable(source.access))
+        return Message::NotAssignable;
+    if (!rcIsCompatible(context, source, *target.type))
+        return Message::IncompatibleTypes;
+    if (target.code() == Any && source.isLiteral() && source.code() != AnyPointer)
+        return Message::VariableExpected;
+    return std::nullopt;
+}
+
+INSTR_CODE moveFor(TypeCode type)
+{
+    return isOneOf(type, DateAndTime, Array, Struct, String, Pointer, Any, Instance) ? INSTR_CODE::MoveBlock
+                                                                                     : INSTR_CODE::Move;
+}
+
+// The ANY gets a description of the source, which must outlive the move.
+void assignDescription(Context& context, Operand target, Operand source)
+{
+    Operand offset = literalOperand(context, DInt, 0);
+    Operand description = context.emitter.emitBinary(INSTR_CODE::Reference, AnyValue, source, offset, Keep::Q1);
+    context.emitter.rcEmit(INSTR_CODE::MoveBlock, &target, &description);
+    if (!source.isLiteral())
+        context.emitter.rcEmit(INSTR_CODE::TmpBorn, &source, nullptr);
+}
+
+} // namespace
+
+void rcAssignment(Context& context, Value target, Value source)
+{
+    if (target.entry)
+        target.entry->assigned = true;
+    if (const auto refusal = rcCheckAssignable(context, target, source))
+        return context.diagnostics.error(*refusal);
+    if (target.code() == Any && source.code() != Any)
+        return assignDescription(context, target.operand, source.operand);
+    if (!typeLiteralFor(context, source, target.code()))
+        return context.diagnostics.error(Message::IncompatibleTypes);
+
+    convertImplicitly(context, source, target.code());
+    context.emitter.rcEmit(moveFor(target.code()), &target.operand, &source.operand);
+}
+
+} // namespace frontend

@@ -1,0 +1,124 @@
+// The built-in types, and the making of further ones.
+#include "frontend/types/type_table.h"
+
+namespace frontend {
+
+namespace {
+
+using enum RG_DATA_TYPES;
+
+constexpr size_t kMaxTypes = 10000;
+
+constexpr BuiltinTypeName kBuiltinTypeNames[] = {
+    {"VOID", Void},
+    {"BOOL", Bool},
+    {"BYTE", Byte},
+    {"CHAR", Char},
+    {"WORD", Word},
+    {"INT", Int},
+    {"DWORD", DWord},
+    {"DINT", DInt},
+    {"REAL", Real},
+    {"DATE", Date},
+    {"TIME_OF_DAY", TimeOfDay},
+    {"TOD", TimeOfDay},
+    {"TIME", Time},
+    {"JVTIME", JvTime},
+    {"DATE_AND_TIME", DateAndTime},
+    {"DT", DateAndTime},
+    {"STRING", String},
+    {"POINTER", Pointer},
+    {"ANY", Any},
+    {"BLOCK_FB", BlockFb},
+    {"BLOCK_FC", BlockFc},
+    {"BLOCK_DB", BlockDb},
+    {"BLOCK_SDB", BlockSdb},
+    {"COUNTER", Counter},
+    {"TIMER", Timer},
+};
+
+constexpr TypeCode kNamelessTypes[] = {BitNumber,  ByteNumber,     WordNumber,      WordDigits,       DWordDigits,
+                                       CharString, PeripheralWord, PeripheralDWord, Erroneous,        AnyInt,
+                                       AnyNum,     AnyBit,         AnyPointer,      AnyNumTimeString, AnyElementary,
+                                       AnyType};
+
+} // namespace
+
+std::span<const BuiltinTypeName> builtinTypeNames()
+{
+    return kBuiltinTypeNames;
+}
+
+TypeTable::TypeTable(Diagnostics& diagnostics) : diagnostics_(diagnostics)
+{
+    for (const auto& [name, code] : kBuiltinTypeNames) {
+        const Type*& type = byCode_[static_cast<size_t>(code)];
+        if (!type)
+            type = code == String ? rcNewStringType(kMaxStringLength) : rcNewDescriptor(code);
+        rcDeclareType(name, type);
+    }
+    for (TypeCode code : kNamelessTypes)
+        byCode_[static_cast<size_t>(code)] = rcNewDescriptor(code);
+}
+
+const Type* TypeTable::rcTypeOfCode(TypeCode code) const
+{
+    const Type* type = byCode_[static_cast<size_t>(code)];
+    if (!type)
+        diagnostics_.fatal(Message::UnknownTypeCode);
+    return type;
+}
+
+Type* TypeTable::rcNewDescriptor(TypeCode code)
+{
+    if (types_.size() == kMaxTypes)
+        diagnostics_.fatal(Message::TooManyTypes);
+    return &types_.emplace_back(Type{.code = code});
+}
+
+const Type* TypeTable::rcNewArrayType(std::vector<Bounds> dimensions, const Type* element)
+{
+    if (element->code == Array) {
+        dimensions.insert(dimensions.end(), element->dimensions.begin(), element->dimensions.end());
+        element = element->element;
+    }
+    Type* array = rcNewDescriptor(Array);
+    array->dimensions = std::move(dimensions);
+    array->element = element;
+    return array;
+}
+
+const Type* TypeTable::rowType(const Type& array)
+{
+    if (array.dimensions.size() == 1)
+        return array.element;
+    const Type*& row = rows_[&array];
+    if (!row)
+        row = rcNewArrayType({array.dimensions.begin() + 1, array.dimensions.end()}, array.element);
+    return row;
+}
+
+const Type* TypeTable::rcNewStringType(uint8_t maxLength)
+{
+    if (!stringsByLength_[maxLength]) {
+        Type* string = rcNewDescriptor(String);
+        string->maxLength = maxLength;
+        stringsByLength_[maxLength] = string;
+    }
+    return stringsByLength_[maxLength];
+}
+
+void TypeTable::rcDeclareType(std::string_view name, const Type* type)
+{
+    if (byName_.size() == kMaxTypes)
+        diagnostics_.fatal(Message::TooManyTypeNames);
+    byName_.emplace(name, type);
+}
+
+const Type* TypeTable::rcLookupType(std::string_view name) const
+{
+    const auto found = byName_.find(name);
+    return found != byName_.end() ? found->second : nullptr;
+}
+
+} // namespace frontend
