@@ -153,9 +153,8 @@ void Actions::beginInstanceDbCall(const Token& block, const Token& period, const
 void Actions::formal(const Token& name)
 {
     context_.diagnostics.setPosition(name.position);
-    const Identifier* formal = context_.calls.rcLookupFormal(name.text);
-    const bool isWritten = formal && isOneOf(formal->declarationClass, DeclarationClass::Output, DeclarationClass::InOut);
-    nextNeed_ = isWritten || (formal && takesAddress(*formal->type)) ? Need::Storage : Need::Value;
+    const Parameter* formal = context_.calls.rcLookupFormal(name.text);
+    nextNeed_ = formal && (formal->isWritten() || takesAddress(*formal->type)) ? Need::Storage : Need::Value;
 }
 
 void Actions::actual(const Value& value, SourcePosition position)

@@ -1,7 +1,7 @@
 // The grammar of the statement part. Its actions compile each construct as it is reduced.
 //
 // The rules without `error` have no conflict. Those with it say what is wrong and let the parse go on; where two of
-// them could take up one error, the longer or the earlier does. The token that did not fit stays the next one.
+// them could take up one error, the longer does. The token that did not fit stays the next one.
 
 %require "3.8"
 %language "c++"
@@ -296,7 +296,7 @@ call_statement
                                         { actions.syntaxError(Message::RightParenthesisExpected); actions.resumeAtSemicolon(); }
     | call_head parameters error        { actions.syntaxError(Message::RightParenthesisExpected); }
     | call_head expression error        { actions.syntaxError(Message::RightParenthesisExpected); }
-    | call_head error                   { actions.syntaxError(Message::RightParenthesisExpected); }
+    | call_head ";"                     { actions.syntaxError(Message::RightParenthesisExpected); actions.resumeAtSemicolon(); }
     ;
 
 function_call

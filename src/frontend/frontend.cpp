@@ -1,0 +1,105 @@
+// The compile of one block, from its first keyword to the end of its text.
+#include "frontend/frontend.h"
+
+#include "base/no_heap.h"
+#include "blockstore/blockstore.h"
+#include "frontend/context.h"
+#include "frontend/declarations/block_drivers.h"
+#include "testinfo/test_admin.h"
+#include "testinfo/test_operand.h"
+#include "testinfo/test_statement.h"
+#include "testinfo/test_variable.h"
+
+#include <utility>
+
+namespace frontend {
+
+namespace {
+
+RG_GLOBAL_DATA* lastCompile = nullptr;
+
+void resetTestInformationErrors()
+{
+    TIAdmin::resetError();
+    TITestStmt::resetError();
+    TITestOpd::resetError();
+    TITestVar::resetError();
+    TICompInfo::resetError();
+}
+
+std::unique_ptr<Context> makeContext(RG_GLOBAL_DATA& data)
+{
+    try {
+        return std::make_unique<Context>(data);
+    } catch (const std::bad_alloc&) {
+        throw RGErrorNoHeap("RCYUBCIN", __LINE__);
+    }
+}
+
+void rcInitCompile(Context& context)
+{
+    context.environment.open();
+    context.typeCheck.rcReadTypeCheckTable(context.data.moduleDirectory);
+    context.streams.writeHeader();
+    context.identifiers.rcInstallBuiltins(context.types);
+}
+
+void compileBlock(Context& context)
+{
+    switch (const TokenCode keyword = context.tokens.rcFetchToken().code) {
+    case TokenCode::FUNCTION: return rcCompileFunction(context);
+    case TokenCode::FUNCTION_BLOCK:
+    case TokenCode::PROGRAM: return rcCompileFunctionBlock(context, keyword);
+    case TokenCode::ORGANIZATION_BLOCK: return rcCompileOrganizationBlock(context);
+    default: context.diagnostics.fatal(Message::WrongBlockFrame);
+    }
+}
+
+void rcCheckBlockEnd(Context& context)
+{
+    context.tokens.accept(TokenCode::SEMIC);
+    if (!context.tokens.accept(TokenCode::END_OF_SOURCE))
+        context.diagnostics.fatal(Message::TextAfterBlock);
+}
+
+// What has ended the compile has been reported.
+template <typename Work>
+void untilTerminated(Work work)
+{
+    try {
+        work();
+    } catch (const RCTerminateCompileBlock&) {
+    }
+}
+
+} // namespace
+
+} // namespace frontend
+
+void rc_main(RG_GLOBAL_DATA* data)
+{
+    using namespace frontend;
+
+    lastCompile = data;
+    data->componentWarningPending = true;
+    resetTestInformationErrors();
+    const blockstore::SourcePlace& place = data->sourcePlace;
+    rg_d_set_source_info(data->blockSource, data->sourceId, place.startLine, place.value2, place.value3, place.value4);
+
+    const std::unique_ptr<Context> context = makeContext(*data);
+    untilTerminated([&] {
+        rcInitCompile(*context);
+        compileBlock(*context);
+        rcCheckBlockEnd(*context);
+    });
+    data->temporaryCount = context->emitter.temporaryCount();
+    if (context->block.inStatementPart && !context->diagnostics.limitReached())
+        untilTerminated([&] { context->diagnostics.error(Message::StatementsAbandoned); });
+}
+
+void rcDeleteLoadList()
+{
+    RG_GLOBAL_DATA* data = std::exchange(frontend::lastCompile, nullptr);
+    while (data && data->loadList)
+        delete std::exchange(data->loadList, data->loadList->next);
+}
