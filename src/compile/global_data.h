@@ -4,12 +4,11 @@
 
 #include "blockstore/descriptors.h"
 #include "compile/block_type.h"
+#include "testinfo/symbol_map.h"
 
 #include <string>
 
 class BCode;
-class RGMapList;
-class RGMapSymHDict;
 class TITestOpd;
 class TITestStmt;
 class TITestVar;

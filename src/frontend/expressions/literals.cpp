@@ -124,7 +124,8 @@ bool typeLiteralFor(Context& context, Value& value, TypeCode target)
 {
     if (!value.isLiteral())
         return true;
-    const TypeCode type = isBitString(target) ? rcTypeLiteralAsBits(context, value) : rcTypeLiteralAsNumber(context, value);
+    const TypeCode type =
+        isBitString(target) ? rcTypeLiteralAsBits(context, value) : rcTypeLiteralAsNumber(context, value);
     return rcLiteralFits(target, type, value.operand.literal);
 }
 

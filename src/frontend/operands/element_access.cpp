@@ -32,8 +32,9 @@ const Type* areaArrayType(Context& context, TypeCode size)
 
 Identifier& areaArray(Context& context, const AbsoluteOperand& area)
 {
-    const std::string name = internalName(std::to_string(static_cast<int>(area.objectClass)) + '.' +
-                                          std::to_string(area.dataBlock) + '.' + std::to_string(rcWidthCode(area.type)));
+    const std::string name =
+        internalName(std::to_string(static_cast<int>(area.objectClass)) + '.' + std::to_string(area.dataBlock) + '.' +
+                     std::to_string(rcWidthCode(area.type)));
     if (Identifier* known = context.identifiers.rcFindIdentifier(name, Scope::Global))
         return *known;
 
@@ -79,8 +80,8 @@ size_t areaDimensions(const ElementAccess& element)
 
 std::optional<Message> checkSubscriptCount(const ElementAccess& element)
 {
-    const bool hasDimension =
-        element.areaType == Void ? element.access.value.code() == Array : element.subscriptCount < areaDimensions(element);
+    const bool hasDimension = element.areaType == Void ? element.access.value.code() == Array
+                                                       : element.subscriptCount < areaDimensions(element);
     if (hasDimension)
         return std::nullopt;
     return element.inDataBlock && isBitSubscript(element) ? Message::InvalidBitNumber : Message::TooManyDimensions;

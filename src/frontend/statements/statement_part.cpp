@@ -10,7 +10,8 @@ namespace {
 
 bool carriesValue(TokenCode code)
 {
-    return (code >= TokenCode::IDENT && code <= TokenCode::DATCST) || isOneOf(code, TokenCode::INDIC, TokenCode::MASTERSP);
+    return (code >= TokenCode::IDENT && code <= TokenCode::DATCST) ||
+           isOneOf(code, TokenCode::INDIC, TokenCode::MASTERSP);
 }
 
 } // namespace

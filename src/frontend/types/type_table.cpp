@@ -37,10 +37,9 @@ constexpr BuiltinTypeName kBuiltinTypeNames[] = {
     {"TIMER", Timer},
 };
 
-constexpr TypeCode kNamelessTypes[] = {BitNumber,  ByteNumber,     WordNumber,      WordDigits,       DWordDigits,
-                                       CharString, PeripheralWord, PeripheralDWord, Erroneous,        AnyInt,
-                                       AnyNum,     AnyBit,         AnyPointer,      AnyNumTimeString, AnyElementary,
-                                       AnyType};
+constexpr TypeCode kNamelessTypes[] = {
+    BitNumber, ByteNumber, WordNumber, WordDigits, DWordDigits, CharString,       PeripheralWord, PeripheralDWord,
+    Erroneous, AnyInt,     AnyNum,     AnyBit,     AnyPointer,  AnyNumTimeString, AnyElementary,  AnyType};
 
 } // namespace
 
