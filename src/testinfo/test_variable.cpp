@@ -56,8 +56,8 @@ bool isOwnParameter(OperandClass objClass)
     return objClass >= OperandClass::OwnFbInput && objClass <= OperandClass::OwnFcInOut;
 }
 
-// The front end marks the name of a function's return value with two quotes.
-void stripReturnValueMark(std::string& name)
+// The front end's internal names begin with two quotes. That of a function is shown without them.
+void stripInternalMark(std::string& name)
 {
     const size_t start = name.find("FC");
     if (name.starts_with("\"\"") && start != std::string::npos)
@@ -195,7 +195,7 @@ std::optional<ListedEntry> TILocVar::findEntry(const TIAdmin& block) const
 
     std::optional<ListedEntry> entry = findParameter(block, block.readBlkNo(), block.readBlkKind(), readListRef());
     if (entry)
-        stripReturnValueMark(entry->name);
+        stripInternalMark(entry->name);
     return entry;
 }
 

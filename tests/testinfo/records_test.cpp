@@ -1,0 +1,155 @@
+// Single records: their bytes, the fields they lack, and the texts of addresses.
+#include "icode/unit_fixture.h"
+#include "testinfo/test_admin.h"
+
+using namespace test;
+using enum OperandClass;
+
+namespace {
+
+template <class Record>
+std::string recordHex(const Record& record)
+{
+    std::ostringstream out;
+    record.saveIntoFile(out);
+    return toHex(out.str());
+}
+
+TEST(Records, BytesOfStatementsAndOperands)
+{
+    TITestStmt statement;
+    statement.writeTestStmt(300, 7);
+    statement.writeAList(12);
+    EXPECT_EQ(recordHex(statement), "2C 01 07 0C 00");
+
+    TICstOpd constant;
+    constant.writeCstOpd(3, 4, TOP_USES::Index, VISIBLES::Visible, 5, kNoTestIndex);
+    constant.setIdentKind(RG_IDENT_KIND::ProjectSymbol);
+    TIAdmin::setVersion(2);
+    EXPECT_EQ(recordHex(constant), "05 03 00 00 00 04 02 03 01 05 00 00 00 FF FF");
+    TIAdmin::setVersion(0);
+    EXPECT_EQ(recordHex(constant), "05 03 00 00 00 04 03 01 05 00 00 00 FF FF");
+
+    TIArrOpd array;
+    array.writeAList(9);
+    array.writeArrOpd(3, 4, TOP_USES::Component, VISIBLES::Hidden, 1, 2, 3, std::make_unique<TICompInfo>(24, 6));
+    EXPECT_EQ(recordHex(array), "04 03 00 00 00 04 02 00 09 00 01 00 02 00 03 00 18 00 06");
+    array.writeUse(TOP_USES::Variable);
+    EXPECT_EQ(recordHex(array), "04 03 00 00 00 04 00 00 09 00 01 00 02 00 03 00");
+}
+
+TEST(Records, BytesOfVariables)
+{
+    TILocVar local;
+    local.writeLocVar(LocalDynamic, 3);
+    EXPECT_EQ(recordHex(local), "0A 14 03 00");
+    TISonPar output;
+    output.writeSonPar(CalledFbOutput, RG_BLOCK_KIND::SFB, 4, 2);
+    EXPECT_EQ(recordHex(output), "0B 0E 03 04 00 02 00");
+    TIGlobDB global;
+    global.writeGlobDB(DataBlockArea, "g", Type::Byte, 10, 5);
+    EXPECT_EQ(recordHex(global), "0E 15 67 00 02 50 00 00 00 05 00");
+    TIIndicDB indirect;
+    indirect.writeIndicDB(DataBlockArea, "", 24, Type::Word, 5);
+    EXPECT_EQ(recordHex(indirect), "12 15 00 18 00 04 05 00");
+    TIMFLVar flag;
+    flag.writeMFLVar(MachineFlag, "OK", 1);
+    EXPECT_EQ(recordHex(flag), "0F 06 4F 4B 00 01 00");
+}
+
+TEST(Records, OverlongSymbolIsCutSoThatItReadsBack)
+{
+    TIGlobArea variable;
+    variable.writeGlobVar(Memory, std::string(300, 's'), Type::Bool, 10);
+    std::istringstream in(fromHex(recordHex(variable)));
+    const std::unique_ptr<TITestVar> loaded = TITestVar::loadFromFile(in);
+    EXPECT_EQ(loaded->readSymbol(nullptr), std::string(254, 's'));
+    EXPECT_EQ(loaded->readOffset(nullptr), 10U);
+}
+
+TEST(Records, FieldThatAClassLacksSetsItsError)
+{
+    const auto errorOf = [](auto operand, auto access) {
+        std::invoke(access, operand);
+        return TITestOpd::getError();
+    };
+    using enum TestOperandError;
+    EXPECT_EQ(errorOf(TICstOpd(), &TITestOpd::readAList), NoAList);
+    EXPECT_EQ(errorOf(TITmpOpd(), &TITestOpd::readVarIndex), NoVarIndex);
+    EXPECT_EQ(errorOf(TIVarOpd(), &TITestOpd::readStrIndex), NoLink);
+    EXPECT_EQ(errorOf(TIStrOpd(), &TITestOpd::readArrIndex), NoLink);
+    EXPECT_EQ(errorOf(TITmpOpd(), &TITestOpd::readCompInfo), NoCompInfo);
+
+    TIVarOpd operand;
+    EXPECT_FALSE(TITestOpd::hasError());
+    operand.writeVisible(VISIBLES{2});
+    EXPECT_EQ(operand.readVisible(), VISIBLES::Visible);
+    EXPECT_EQ(TITestOpd::getError(), BadVisibility);
+}
+
+TEST(Records, CopyOfAComponentHasItsOwnInformation)
+{
+    TIStrOpd operand;
+    operand.writeStrOpd(1, 1, TOP_USES::Component, VISIBLES::Visible, 0, 1, std::make_unique<TICompInfo>(24, 6));
+    EXPECT_EQ(TIStrOpd(operand).readCompInfo()->readCompNo(), 6);
+    EXPECT_NE(TIStrOpd(operand), operand);
+    operand.writeUse(TOP_USES::StructRoot);
+    EXPECT_EQ(TIStrOpd(operand), operand);
+}
+
+TEST(Records, VariablesDifferInAnyField)
+{
+    const auto inBlock = [](const char* symbol, Type type, uint32_t address, uint16_t dbNo) {
+        TIGlobDB variable;
+        variable.writeGlobDB(DataBlockArea, symbol, type, address, dbNo);
+        return variable;
+    };
+    const TIGlobDB variable = inBlock("a", Type::Int, 2, 5);
+    EXPECT_EQ(variable, inBlock("a", Type::Int, 2, 5));
+    for (const TIGlobDB& other : {inBlock("b", Type::Int, 2, 5), inBlock("a", Type::Word, 2, 5),
+                                  inBlock("a", Type::Int, 4, 5), inBlock("a", Type::Int, 2, 6)})
+        EXPECT_NE(variable, other);
+
+    TIGlobArea inArea;
+    inArea.writeGlobVar(DataBlockArea, "a", Type::Int, 2);
+    EXPECT_FALSE(inArea == variable);
+}
+
+TEST(Records, TextsOfAddresses)
+{
+    constexpr uint8_t kEnglish = 0;
+    const auto area = [](OperandClass objClass, Type type, uint32_t address, uint8_t language, AccessWidth width) {
+        TIGlobArea variable;
+        variable.writeGlobVar(objClass, "old", type, address);
+        variable.makeSymbol(language, width);
+        return variable.readSymbol();
+    };
+    EXPECT_EQ(area(Input, Type::Bool, 27, kGermanMnemonics, Type::Bool), "E3.3");
+    EXPECT_EQ(area(Output, Type::Word, 10, kEnglish, Type::Word), "QW10");
+    EXPECT_EQ(area(PeripheralOutput, Type::Real, 4, kGermanMnemonics, Type::DWord), "PAD4");
+    EXPECT_EQ(area(Memory, Type::Char, 1, kEnglish, Type::Char), "old");
+    EXPECT_EQ(TITestVar::getError(), TestVariableError::BadAccessWidth);
+    EXPECT_EQ(area(Timer, Type::Word, 1, kEnglish, Type::Word), "old");
+    EXPECT_EQ(TITestVar::getError(), TestVariableError::UnknownClass);
+
+    const auto block = [](Type type, uint32_t address, AccessWidth width) {
+        TIGlobDB variable;
+        variable.writeGlobDB(DataBlockArea, "old", type, address, 5);
+        variable.makeSymbol(kEnglish, width);
+        return variable.readSymbol();
+    };
+    EXPECT_EQ(block(Type::Bool, 99, Type::Bool), "DB5.D12.3");
+    EXPECT_EQ(block(Type::Byte, 7, Type::Byte), "DB5.DB7");
+    EXPECT_EQ(block(Type::Struct, 0, Type::Char), "DB5");
+
+    TIIndicArea indirect;
+    indirect.writeIndicVar(PeripheralInput, "", 0, Type::Word);
+    indirect.makeSymbol(kEnglish, Type::Word);
+    EXPECT_EQ(indirect.readSymbol(), "PIW");
+    TIIndicDB indirectInBlock;
+    indirectInBlock.writeIndicDB(DataBlockArea, "", 0, Type::Word, 5);
+    indirectInBlock.makeSymbol(kEnglish, Type::Word);
+    EXPECT_EQ(indirectInBlock.readSymbol(), "DB5.DW");
+}
+
+} // namespace
