@@ -3,6 +3,7 @@
 
 #include "host/types.h"
 
+#include <cstddef>
 #include <new>
 #include <unordered_map>
 #include <utility>

@@ -1,0 +1,110 @@
+#include "suite/objapi/project.h"
+
+#include "host/byte_order.h"
+#include "host/code_page.h"
+#include "suite/objapi/store/creation.h"
+#include "suite/objapi/store/object_types.h"
+#include "suite/objapi/store/project_list.h"
+
+namespace objapi {
+namespace {
+
+namespace fs = std::filesystem;
+
+Object rootOf(ProjectFile& project)
+{
+    return {ObjectSet::current().viewOf(project), kRootId, project.environmentType};
+}
+
+ProjectFile& createEnvironment(const fs::path& folder, ObjectType type, std::string_view name)
+{
+    Record root{type, kNoObject, std::string(name), {}};
+    host::appendLittle<int32_t>(root.values[attribute::kProjectVersion], kCurrentProjectVersion);
+    ProjectFile::create(folder, root);
+    return openProjectFile(folder);
+}
+
+std::string nameOfFolder(const fs::path& folder)
+{
+    const fs::path normal = fs::absolute(folder).lexically_normal();
+    return host::fromUtf8((normal.has_filename() ? normal : normal.parent_path()).filename().string());
+}
+
+Object createProgram(const Object& project, std::string_view name)
+{
+    const Object program = createObject(type::kProgram, project, name);
+    for (ObjectType type : {type::kSourceFolder, type::kBlockFolder, type::kSymbolTable})
+        createObject(type, program);
+    if (const std::vector<Object> cpus = project.children(type::kCpu); !cpus.empty()) {
+        std::string cpuId;
+        host::appendLittle<ObjectId>(cpuId, cpus.front().id());
+        program.setValue(attribute::kCpuOfProgram, cpuId);
+    }
+    return program;
+}
+
+void addCpuAndProgram(ProjectFile& file)
+{
+    const ScopedSet set;
+    const Object project = rootOf(file);
+    createObject(type::kBlockFolder, createObject(type::kCpu, project), "Station");
+    createProgram(project, "Program");
+    ObjectSet::current().save();
+}
+
+HObject programOf(HObject object)
+{
+    if (isEnvironment(AUTGetObjectType(object)))
+        return firstLinked(object, relation::kPrograms);
+    while (object && AUTGetObjectType(object) != type::kProgram)
+        object = parentOf(object);
+    return object;
+}
+
+} // namespace
+
+HObject createProject(const fs::path& folder)
+{
+    return callForHandle([&] {
+        ProjectFile& project = createEnvironment(folder, type::kProject, nameOfFolder(folder));
+        addCpuAndProgram(project);
+        return rootOf(project).handle();
+    });
+}
+
+HObject createLibrary(const fs::path& folder, std::string_view name)
+{
+    return callForHandle([&] { return rootOf(createEnvironment(folder, type::kLibrary, name)).handle(); });
+}
+
+HObject openProject(const fs::path& folder)
+{
+    return callForHandle([&] { return rootOf(openProjectFile(folder)).handle(); });
+}
+
+HObject addProgram(HObject project, std::string_view name)
+{
+    return callForHandle([&] { return createProgram(Object::from(project), name).handle(); });
+}
+
+ProgramObjects programObjectsOf(HObject object)
+{
+    const CallFrame frame;
+    ProgramObjects objects;
+    objects.program = programOf(object);
+    if (!objects.program)
+        return objects;
+    objects.sources = firstLinked(objects.program, relation::kAny, type::kSourceFolder);
+    objects.blocks = firstLinked(objects.program, relation::kBlockFolder);
+    objects.symbols = firstLinked(objects.program, relation::kSymbolTable);
+    if (AUTGetLongBinaryAttribute(objects.program, attribute::kCpuOfProgram, &objects.cpu, sizeof objects.cpu) > 0)
+        objects.station = firstLinked(objects.cpu, relation::kStation);
+    return objects;
+}
+
+fs::path fileOf(HObject source)
+{
+    return hasFile(AUTGetObjectType(source)) ? textAttribute(source, attribute::kFileName) : std::string();
+}
+
+} // namespace objapi

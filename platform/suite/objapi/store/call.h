@@ -1,0 +1,69 @@
+// The frame around each flat function that touches objects. Within it failures are exceptions, and each project is
+// asked only once whether another process has saved.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace objapi {
+
+/// Its text is a sentence for the user.
+class Failure : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
+
+/// Frames nest; only the outermost one starts a new call.
+class CallFrame {
+public:
+    CallFrame() noexcept;
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    ~CallFrame();
+
+    static uint64_t currentCall() noexcept;
+    static void noteFailure(const char* text) noexcept;
+};
+
+/// The result of the body, or `failure` when it throws.
+template <typename Result, typename Body>
+Result call(Result failure, Body&& body) noexcept
+{
+    const CallFrame frame;
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        CallFrame::noteFailure(error.what());
+        return failure;
+    }
+}
+
+/// 0 when the body runs to its end, else -1.
+template <typename Body>
+int32_t callForStatus(Body&& body) noexcept
+{
+    return call(-1, [&] {
+        body();
+        return 0;
+    });
+}
+
+/// The handle that the body gives, or 0.
+template <typename Body>
+uint32_t callForHandle(Body&& body) noexcept
+{
+    return call(uint32_t{0}, body);
+}
+
+/// What an argument that must not be null points to.
+template <typename T>
+T& required(T* argument)
+{
+    if (!argument)
+        throw Failure("an argument is missing");
+    return *argument;
+}
+
+} // namespace objapi

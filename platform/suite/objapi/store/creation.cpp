@@ -1,0 +1,125 @@
+// Creating and deleting objects.
+#include "suite/objapi/store/creation.h"
+
+#include "host/code_page.h"
+#include "suite/compif/blocks.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/store/links.h"
+#include "suite/objapi/store/object_types.h"
+#include "suite/objapi/store/source_files.h"
+#include "suite/objapi/store/symbol_table.h"
+#include "suite/objapi/store/texts.h"
+
+#include <fmt/core.h>
+
+namespace objapi {
+namespace {
+
+[[noreturn]] void failAsTaken(std::string_view name)
+{
+    throw Failure(fmt::format("'{}' already exists", host::toUtf8(name)));
+}
+
+Object createEmptyBlock(ObjectType type, const Object& folder, std::string_view name)
+{
+    const std::optional<BlockName> block = parseBlockName(name);
+    if (!block || blockType(block->kind) != type)
+        throw Failure(fmt::format("'{}' is not the name of such a block", host::toUtf8(name)));
+    const ObjectId id = blockId(folder.id(), *block);
+    if (folder.edit().record(id))
+        failAsTaken(toText(*block));
+    const Values emptyAreas{{compif::area::kComment, ""}, {compif::area::kSourceInfo, ""}};
+    folder.edit().putEmptyBlock(id, {type, folder.id(), toText(*block), emptyAreas});
+    return {folder.view(), id, type};
+}
+
+ObjectId newId(ObjectType type, const Object& parent)
+{
+    if (!isXrefList(type))
+        return parent.edit().drawId(type == type::kBlockFolder);
+    const ObjectId id = xrefListId(parent.id(), type);
+    if (parent.edit().record(id))
+        failAsTaken(typeName(type));
+    return id;
+}
+
+Record newRecord(ObjectType type, const Object& parent, std::string_view name)
+{
+    const bool takesTypeName = name.empty() && !hasUniqueName(type) && !xrefListOfRecord(type);
+    Record record{type, parent.id(), std::string(takesTypeName ? typeName(type) : name), {}};
+    if (hasFile(type))
+        record.values[attribute::kCreatedStamp] = presentStamp();
+    if (type == type::kSymbolTable)
+        record.values[attribute::kChangedStamp] = presentStamp();
+    if (type == type::kSymbol && !name.empty())
+        record.values[attribute::kSymbolName] = name;
+    return record;
+}
+
+void deleteObject(const Object& object)
+{
+    for (const Containment& containment : containments()) {
+        if (containment.parent != object.type())
+            continue;
+        for (const Object& child : object.children(containment.child))
+            deleteObject(child);
+    }
+    // A block of the same name would be the same object again, and must not inherit them.
+    if (isBlockType(object.type()))
+        removeLinksTo(object);
+    object.edit().remove(object.id());
+}
+
+} // namespace
+
+std::string presentStamp()
+{
+    const host::TimeStamp stamp = host::makeTimeStamp();
+    return {stamp.bytes.begin(), stamp.bytes.end()};
+}
+
+Object createObject(ObjectType type, const Object& parent, std::string_view name)
+{
+    Overlay& overlay = parent.edit();
+    if (!containmentOf(parent.record().type, type))
+        throw Failure("such an object cannot be made there");
+    if (isBlockType(type))
+        return createEmptyBlock(type, parent, name);
+    if (hasUniqueName(type) && !overlay.find(Key::uniqueName(type, name)).empty())
+        failAsTaken(name);
+
+    const ObjectId id = newId(type, parent);
+    Record record = newRecord(type, parent, name);
+    if (hasFile(type))
+        createSourceFile(parent.project(), record);
+    overlay.put(id, std::move(record));
+    if (type == type::kSymbol)
+        SymbolTable(parent).renewStamp();
+    return {parent.view(), id, type};
+}
+
+} // namespace objapi
+
+using namespace objapi;
+
+HObject AUTCreateObject(int32_t type, HObject parent)
+{
+    return callForHandle([&] { return createObject(type, Object::from(parent)).handle(); });
+}
+
+HObject AUTCreateWithName(int32_t type, HObject parent, BSTR* name, int32_t)
+{
+    return callForHandle([&] { return createObject(type, Object::from(parent), textIn(name)).handle(); });
+}
+
+int32_t AUTDeleteObject(HObject handle)
+{
+    return callForStatus([&] {
+        const Object object = Object::from(handle);
+        if (object.record().parent == kNoObject)
+            throw Failure("a project cannot be deleted");
+        if (object.type() == type::kSymbol)
+            SymbolTable::of(object).renewStamp();
+        deleteObject(object);
+    });
+}

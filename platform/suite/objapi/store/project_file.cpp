@@ -1,0 +1,257 @@
+#include "suite/objapi/store/project_file.h"
+
+#include "host/code_page.h"
+#include "host/scope_guard.h"
+#include "suite/objapi/store/call.h"
+#include "suite/objapi/store/object_types.h"
+#include "suite/objapi/store/source_files.h"
+#include "suite/objapi/store/tables.h"
+
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace objapi {
+namespace {
+
+namespace fs = std::filesystem;
+using Access = host::Database::Access;
+
+constexpr const char* kFileName = "project.db";
+constexpr const char* kSourcesFolder = "sources";
+
+/// Handles keep their project for the life of the process, but not its descriptors.
+constexpr size_t kMaxConnections = 16;
+
+/// The oldest first.
+std::vector<ProjectFile*>& connectedFiles()
+{
+    static auto& files = *new std::vector<ProjectFile*>;
+    return files;
+}
+
+/// The last connection to close folds the write-ahead log into the file.
+struct DisconnectAtExit {
+    ~DisconnectAtExit()
+    {
+        while (!connectedFiles().empty())
+            connectedFiles().back()->disconnect();
+    }
+} disconnectAtExit;
+
+/// Write protection also binds the superuser, whom the system would let through.
+bool mayWrite(const fs::path& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           access(path.c_str(), W_OK) == 0;
+}
+
+bool mayWriteDatabase(const fs::path& file)
+{
+    return mayWrite(file) && mayWrite(file.parent_path());
+}
+
+/// 0 for a missing file.
+uint64_t inodeOf(const fs::path& file)
+{
+    struct stat status;
+    return stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+fs::path logOf(const fs::path& file)
+{
+    return file.string() + "-wal";
+}
+
+/// Without a log there is nothing to share, and no side files need to be made in a protected folder.
+Access accessFor(const fs::path& file)
+{
+    if (mayWriteDatabase(file))
+        return Access::ReadWrite;
+    return inodeOf(logOf(file)) ? Access::ReadOnly : Access::Immutable;
+}
+
+void initialize(host::Database& database, ObjectId id, const Record& record)
+{
+    host::Transaction transaction(database);
+    tables::create(database);
+    tables::replace(database, id, nullptr, &record);
+    transaction.commit();
+}
+
+void applyUpdate(host::Database& database, const ProjectFile::Update& update)
+{
+    const std::optional<Record> stored = tables::read(database, update.id);
+    if (update.isPatch) {
+        if (!stored)
+            return;
+        Record patched = *stored;
+        for (const auto& [slot, value] : update.record->values)
+            patched.values[slot] = value;
+        return tables::replace(database, update.id, &*stored, &patched);
+    }
+    const Record* record = update.record;
+    if (record && !stored && hasUniqueName(record->type) &&
+        !tables::find(database, Key::uniqueName(record->type, record->name)).empty())
+        throw Failure(fmt::format("the name '{}' has been taken meanwhile", host::toUtf8(record->name)));
+    tables::replace(database, update.id, stored ? &*stored : nullptr, record);
+}
+
+} // namespace
+
+void ProjectFile::create(const fs::path& folder, const Record& root)
+{
+    const fs::path file = folder / kFileName;
+    if (inodeOf(file))
+        throw Failure(fmt::format("{} already holds a project", folder.string()));
+
+    std::error_code error;
+    fs::create_directories(folder / kSourcesFolder, error);
+    if (error || !mayWrite(folder))
+        throw Failure(fmt::format("{}: {}", folder.string(), error ? error.message() : "the folder is read-only"));
+
+    const fs::path unfinished = fmt::format("{}.{}.new", file.string(), getpid());
+    const host::ScopeGuard cleanUp([&] { fs::remove(unfinished, error); });
+    try {
+        host::Database database(unfinished, Access::Create);
+        database.useWriteAheadLog();
+        database.executeScript("PRAGMA synchronous = NORMAL");
+        initialize(database, kRootId, root);
+    } catch (const host::SqliteError& failure) {
+        throw Failure(fmt::format("{}: {}", file.string(), failure.what()));
+    }
+    // A log that a deleted project has left behind must not be applied to the new one.
+    fs::remove(logOf(file), error);
+    fs::remove(file.string() + "-shm", error);
+    fs::rename(unfinished, file);
+}
+
+ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder))
+{
+    if (!inodeOf(file()))
+        throw Failure(fmt::format("{} is not a project", folder_.string()));
+    host::ScopeGuard onFailure([this] { disconnect(); });
+    const Record* root = record(kRootId);
+    if (!root || !isEnvironment(root->type))
+        throw Failure(fmt::format("{}: the project is damaged", file().string()));
+    environmentType = root->type;
+    onFailure.dismiss();
+}
+
+ProjectFile::ProjectFile(ObjectId id, const Record& record)
+    : database_(std::make_unique<host::Database>(":memory:", Access::Create))
+{
+    initialize(*database_, id, record);
+}
+
+ProjectFile::~ProjectFile()
+{
+    disconnect();
+}
+
+fs::path ProjectFile::file() const
+{
+    return folder_ / kFileName;
+}
+
+fs::path ProjectFile::fileOf(const Record& source) const
+{
+    return folder_ / kSourcesFolder / sourceFileName(source.type, source.name);
+}
+
+bool ProjectFile::isWritable() const
+{
+    return folder_.empty() || (connectedForWriting_ && mayWriteDatabase(file()));
+}
+
+bool ProjectFile::isOutdated() const
+{
+    return inodeOf(file()) != inode_ || mayWriteDatabase(file()) != connectedForWriting_;
+}
+
+void ProjectFile::connect()
+{
+    const Access access = accessFor(file());
+    auto database = std::make_unique<host::Database>(file(), access);
+    tables::checkFormat(*database);
+    // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
+    database->executeScript("PRAGMA synchronous = NORMAL");
+
+    if (connectedFiles().size() == kMaxConnections)
+        connectedFiles().front()->disconnect();
+    connectedFiles().push_back(this);
+    database_ = std::move(database);
+    connectedForWriting_ = access == Access::ReadWrite;
+    inode_ = inodeOf(file());
+}
+
+void ProjectFile::disconnect()
+{
+    std::erase(connectedFiles(), this);
+    database_.reset();
+    dataVersion_.reset();
+}
+
+template <typename Action>
+decltype(auto) ProjectFile::withDatabase(Action&& action)
+{
+    try {
+        if (!database_)
+            connect();
+        return action(*database_);
+    } catch (const std::runtime_error& error) {
+        throw Failure(fmt::format("{}: {}", file().string(), error.what()));
+    }
+}
+
+void ProjectFile::dropCache()
+{
+    records_.clear();
+    searches_.clear();
+}
+
+void ProjectFile::dropCacheIfStale()
+{
+    if (checkedInCall_ == CallFrame::currentCall())
+        return;
+    const int64_t version = withDatabase(tables::dataVersion);
+    if (version != dataVersion_)
+        dropCache();
+    dataVersion_ = version;
+    checkedInCall_ = CallFrame::currentCall();
+}
+
+const Record* ProjectFile::record(ObjectId id)
+{
+    dropCacheIfStale();
+    auto cached = records_.find(id);
+    if (cached == records_.end())
+        cached = records_.emplace(id, withDatabase([&](auto& database) { return tables::read(database, id); })).first;
+    return cached->second ? &*cached->second : nullptr;
+}
+
+const std::vector<ObjectId>& ProjectFile::find(const Key& key)
+{
+    dropCacheIfStale();
+    auto cached = searches_.find(key);
+    if (cached == searches_.end())
+        cached =
+            searches_.emplace(key, withDatabase([&](auto& database) { return tables::find(database, key); })).first;
+    return cached->second;
+}
+
+void ProjectFile::apply(const std::vector<Update>& updates)
+{
+    withDatabase([&](host::Database& database) {
+        if (!isWritable())
+            throw Failure(inodeOf(file()) ? "the project is read-only" : "the project has been moved or deleted");
+        host::Transaction transaction(database);
+        for (const Update& update : updates)
+            applyUpdate(database, update);
+        transaction.commit();
+    });
+    dropCache();
+}
+
+} // namespace objapi

@@ -1,0 +1,73 @@
+// The saved state of one project: its project.db, with a cache that is dropped whenever somebody has saved.
+#pragma once
+
+#include "host/sqlite.h"
+#include "suite/objapi/store/record.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace objapi {
+
+/// Every failure is a Failure that names the file. What a read returns lasts until the next call or update.
+class ProjectFile {
+public:
+    /// A record to store, or null to delete the object. A patch sets its values in what is stored, if anything is.
+    struct Update {
+        ObjectId id;
+        const Record* record;
+        bool isPatch = false;
+    };
+
+    /// Makes the file, which appears complete or not at all.
+    static void create(const std::filesystem::path& folder, const Record& root);
+
+    /// Writes nothing to a file that is not a sound project.
+    explicit ProjectFile(std::filesystem::path folder);
+    /// A store in memory that holds one object.
+    ProjectFile(ObjectId id, const Record& record);
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+    ~ProjectFile();
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path fileOf(const Record& source) const;
+    bool isWritable() const;
+    /// Whether the folder now holds another file than the one that is open, or allows another access.
+    bool isOutdated() const;
+
+    /// Null when there is no such object.
+    const Record* record(ObjectId id);
+    /// In the order of creation.
+    const std::vector<ObjectId>& find(const Key& key);
+
+    /// One transaction: all of the updates, in their order, or none.
+    void apply(const std::vector<Update>& updates);
+
+    /// Closes the connection, which the next access opens again.
+    void disconnect();
+
+    ObjectType environmentType = type::kAny;
+    int32_t environmentNumber = 0; ///< from the home's list
+
+private:
+    template <typename Action>
+    decltype(auto) withDatabase(Action&& action);
+
+    std::filesystem::path file() const;
+    void connect();
+    void dropCacheIfStale();
+    void dropCache();
+
+    std::filesystem::path folder_; ///< empty for a store in memory
+    std::unique_ptr<host::Database> database_;
+    bool connectedForWriting_ = true;
+    uint64_t inode_ = 0;
+
+    std::optional<int64_t> dataVersion_;
+    uint64_t checkedInCall_ = 0;
+    std::unordered_map<ObjectId, std::optional<Record>> records_;
+    std::map<Key, std::vector<ObjectId>> searches_;
+};
+
+} // namespace objapi

@@ -1,0 +1,147 @@
+#include "suite/objapi/store/project_list.h"
+
+#include "host/ascii.h"
+#include "host/byte_order.h"
+#include "host/code_page.h"
+#include "host/home.h"
+#include "suite/objapi/store/call.h"
+#include "suite/objapi/store/object_types.h"
+
+#include <fmt/core.h>
+
+#include <list>
+
+namespace objapi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kStandardLayout = 1;
+
+struct ListEntry {
+    int32_t number;
+    fs::path folder;
+    ObjectType type;
+    std::string name;
+};
+
+struct OpenProjects {
+    fs::path home;
+    std::map<int32_t, ProjectFile*> byNumber; ///< of that home
+    std::list<ProjectFile> all;
+};
+
+OpenProjects& openProjects()
+{
+    static auto& projects = *new OpenProjects;
+    if (fs::path home = host::homeFolder(); home != projects.home) {
+        projects.home = std::move(home);
+        projects.byNumber.clear();
+    }
+    return projects;
+}
+
+template <typename Action>
+auto withList(Action&& action)
+{
+    const fs::path file = host::homeFolder() / "projects.db";
+    try {
+        host::Database list(file, host::Database::Access::Create);
+        list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
+        return action(list);
+    } catch (const host::SqliteError& error) {
+        throw Failure(fmt::format("{}: {}", file.string(), error.what()));
+    }
+}
+
+template <typename Parameter>
+std::vector<ListEntry> select(host::Database& list, std::string_view sql, const Parameter& parameter)
+{
+    std::vector<ListEntry> entries;
+    for (host::Query rows = list.query(sql, parameter); rows.step();)
+        entries.push_back({static_cast<int32_t>(rows.integer(0)), rows.text(1),
+                           static_cast<ObjectType>(rows.integer(2)), host::fromUtf8(rows.text(3))});
+    return entries;
+}
+
+/// Writes to the list only when the entry is new or has changed.
+int32_t enter(const fs::path& folder, const Record& root)
+{
+    return withList([&](host::Database& list) {
+        const auto lookUp = [&] { return select(list, "SELECT * FROM projects WHERE folder = ?", folder.string()); };
+        const std::vector<ListEntry> known = lookUp();
+        if (!known.empty() && known[0].type == root.type && known[0].name == root.name)
+            return known[0].number;
+        list.execute("INSERT INTO projects (folder, type, name) VALUES (?, ?, ?)"
+                     " ON CONFLICT (folder) DO UPDATE SET type = excluded.type, name = excluded.name",
+                     folder.string(), root.type, host::toUtf8(root.name));
+        return lookUp().at(0).number;
+    });
+}
+
+Record standardLayout()
+{
+    Record layout{type::kPrintLayout, kNoObject, std::string(typeName(type::kPrintLayout)), {}};
+    host::appendLittle<int32_t>(layout.values[attribute::kPrintLayoutNumber], kStandardLayout);
+    return layout;
+}
+
+} // namespace
+
+ProjectFile& openProjectFile(const fs::path& givenFolder)
+{
+    std::error_code error;
+    const fs::path folder = fs::canonical(givenFolder, error);
+    if (error)
+        throw Failure(fmt::format("{}: {}", givenFolder.string(), error.message()));
+
+    OpenProjects& projects = openProjects();
+    for (const auto& [number, project] : projects.byNumber) {
+        if (project->folder() == folder && !project->isOutdated())
+            return *project;
+    }
+    std::list<ProjectFile> opened;
+    ProjectFile& project = opened.emplace_back(folder);
+    project.environmentNumber = enter(folder, *project.record(kRootId));
+    projects.all.splice(projects.all.end(), opened);
+    projects.byNumber[project.environmentNumber] = &project;
+    return project;
+}
+
+ProjectFile& projectFileByNumber(int32_t environmentNumber)
+{
+    const auto& byNumber = openProjects().byNumber;
+    if (const auto open = byNumber.find(environmentNumber); open != byNumber.end())
+        return *open->second;
+    const std::vector<ListEntry> entries = withList([&](host::Database& list) {
+        return select(list, "SELECT * FROM projects WHERE number = ?", environmentNumber);
+    });
+    if (entries.empty())
+        throw Failure(fmt::format("there is no project with the number {}", environmentNumber));
+    return openProjectFile(entries[0].folder);
+}
+
+std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name)
+{
+    const std::vector<ListEntry> entries = withList([&](host::Database& list) {
+        return select(list, "SELECT * FROM projects WHERE type = ? ORDER BY number DESC", type);
+    });
+    std::vector<ProjectFile*> projects;
+    for (const ListEntry& entry : entries) {
+        if (name && !host::equalsIgnoringCase(*name, entry.name))
+            continue;
+        ProjectFile* project = call<ProjectFile*>(nullptr, [&] { return &openProjectFile(entry.folder); });
+        if (project && project->environmentType == type)
+            projects.push_back(project);
+    }
+    return projects;
+}
+
+ProjectFile& printLayoutFile()
+{
+    static auto& file = *new ProjectFile(makeId(0, kStandardLayout), standardLayout());
+    return file;
+}
+
+} // namespace objapi

@@ -1,0 +1,21 @@
+// The projects and libraries that the home knows (projects.db), and those of them that this process has open.
+// A project that was opened once lasts as long as the process, because handles refer to it.
+#pragma once
+
+#include "suite/objapi/store/project_file.h"
+
+namespace objapi {
+
+/// Enters the project into the list, unless it is there.
+ProjectFile& openProjectFile(const std::filesystem::path& folder);
+
+/// Throws for a number that is not in the list.
+ProjectFile& projectFileByNumber(int32_t environmentNumber);
+
+/// The listed ones of a type that can still be opened, the one entered last first. A name narrows the search.
+std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name);
+
+/// The store in memory that holds the print layout.
+ProjectFile& printLayoutFile();
+
+} // namespace objapi

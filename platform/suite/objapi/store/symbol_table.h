@@ -1,0 +1,36 @@
+// The rules of a program's symbol table.
+#pragma once
+
+#include "suite/objapi/store/object.h"
+
+namespace objapi {
+
+/// Of two symbols with one name or address, the later one is faulty.
+class SymbolTable {
+public:
+    explicit SymbolTable(const Object& table) : table_(table) {}
+
+    static SymbolTable of(const Object& symbol);
+    /// Nothing for a folder outside a program.
+    static std::optional<SymbolTable> besideBlockFolder(const Object& folder);
+
+    // These skip faulty symbols.
+    std::optional<Object> findName(std::string_view name) const;
+    std::optional<Object> findAddress(std::string_view address) const;
+
+    /// The value of attribute::kSymbolFaults.
+    int32_t faultsOf(const Object& symbol) const;
+
+    /// Throws, and changes nothing, when the symbol would be faulty.
+    Object add(std::string_view name, std::string_view address, std::string_view typeText) const;
+    void setAttribute(const Object& symbol, Attribute attribute, std::string value) const;
+    void renewStamp() const;
+
+private:
+    std::optional<Object> first(const Key& key) const;
+    std::optional<Object> firstIfSound(const Key& key) const;
+
+    Object table_;
+};
+
+} // namespace objapi
