@@ -1,0 +1,169 @@
+// Symbol tables. A table copies nothing from the project: every lookup asks the program's symbol table anew.
+#include "suite/compif/symtab.h"
+
+#include "host/handle_table.h"
+#include "suite/compif/declarations/item_values.h"
+#include "suite/compif/status.h"
+#include "suite/compif/symbol_tables/symbol_lookup.h"
+#include "suite/guarded.h"
+#include "suite/objapi/objapi.h"
+
+using namespace compif;
+
+namespace {
+
+constexpr Status kNoSuchSymbol = host::statusCode(0xFFDE0030);
+
+struct SymbolTable {
+    HObject symbolList = 0;
+    HObjectSet set = 0;
+    host::HandleTable<SymbolItem> items = {};
+
+    HObject liveSymbolList() const
+    {
+        uint16_t mode = 0;
+        const bool isOpen = set != 0 && AUTGetObjectSetMode(set, &mode) == objapi::kOk;
+        return isOpen ? AUTOSEnterObjectSet(set, symbolList) : AUTEnterObjectSet(symbolList);
+    }
+};
+
+host::HandleTable<SymbolTable>& tables()
+{
+    static host::HandleTable<SymbolTable> instance;
+    return instance;
+}
+
+SymbolArea areaOf(objapi::BlockKind kind)
+{
+    using enum objapi::BlockKind;
+    switch (kind) {
+    case Fb: return SymbolArea::FunctionBlock;
+    case Fc: return SymbolArea::Function;
+    case Db: return SymbolArea::DataBlock;
+    case Ob: return SymbolArea::OrganizationBlock;
+    case Sdb: return SymbolArea::SystemDataBlock;
+    case Udt: return SymbolArea::UserDataType;
+    case Sfc: return SymbolArea::SystemFunction;
+    case Sfb: return SymbolArea::SystemFunctionBlock;
+    default: return SymbolArea::None;
+    }
+}
+
+// None for the component of a data block, which has no symbol.
+SymbolArea areaOf(const objapi::Address& address)
+{
+    using enum objapi::AddressArea;
+    switch (address.area) {
+    case Input: return SymbolArea::Input;
+    case Output: return SymbolArea::Output;
+    case Memory: return SymbolArea::Flag;
+    case PeripheralInput:
+    case PeripheralOutput: return SymbolArea::Peripheral;
+    case Timer: return SymbolArea::Timer;
+    case Counter: return SymbolArea::Counter;
+    case Block: return areaOf(address.blockKind);
+    default: return SymbolArea::None;
+    }
+}
+
+SymbolSubKind subKindOf(const objapi::Address& address)
+{
+    switch (address.area) {
+    case objapi::AddressArea::PeripheralInput: return SymbolSubKind::PeripheralInput;
+    case objapi::AddressArea::PeripheralOutput: return SymbolSubKind::PeripheralOutput;
+    default: return SymbolSubKind::None;
+    }
+}
+
+SymbolSize sizeOf(const objapi::Address& address)
+{
+    switch (address.size) {
+    case objapi::AddressSize::Bit: return SymbolSize::Bit;
+    case objapi::AddressSize::Byte: return SymbolSize::Byte;
+    case objapi::AddressSize::Word: return SymbolSize::Word;
+    case objapi::AddressSize::DoubleWord: return SymbolSize::DoubleWord;
+    default: return address.area == objapi::AddressArea::Block ? SymbolSize::Block : SymbolSize::None;
+    }
+}
+
+bool lookUp(const SymbolTable& table, SymbolItem& item)
+{
+    const auto address = table.symbolList ? addressOfSymbol(table.liveSymbolList(), textOf(item.name)) : std::nullopt;
+    if (!address || areaOf(*address) == SymbolArea::None)
+        return false;
+    item.dataBlock = 0;
+    item.area = areaOf(*address);
+    item.subKind = subKindOf(*address);
+    item.size = sizeOf(*address);
+    item.setAddress(address->number, address->bit);
+    return true;
+}
+
+} // namespace
+
+int32_t symtab_init()
+{
+    return kOk;
+}
+
+int32_t symtab_exit()
+{
+    return kOk;
+}
+
+int32_t symtab_create(uint32_t* table, uint32_t symbolList)
+{
+    return symtab_create_oset(table, symbolList, 0);
+}
+
+int32_t symtab_create_oset(uint32_t* table, uint32_t symbolList, uint32_t objectSet)
+{
+    if (!table)
+        return kBadArgument;
+    *table = 0;
+    if (symbolList != 0 && AUTGetObjectType(symbolList) != objapi::type::kSymbolTable)
+        return kBadHandle;
+    return suite::guarded(kNoMemory, [&] {
+        *table = tables().add(SymbolTable{symbolList, objectSet});
+        return kOk;
+    });
+}
+
+int32_t symtab_delete(uint32_t* table)
+{
+    return table && tables().remove(std::exchange(*table, 0)) ? kOk : kBadHandle;
+}
+
+int32_t symtab_create_item(uint32_t table, uint8_t mode, SymbolItem* item, uint32_t* handle)
+{
+    if (!item || !handle || mode > kSymtabLookUpName)
+        return kBadArgument;
+    *handle = 0;
+    SymbolTable* found = tables().find(table);
+    if (!found)
+        return kBadHandle;
+    return suite::guarded(kNoMemory, [&] {
+        if (mode == kSymtabLookUpName && !lookUp(*found, *item))
+            return kNoSuchSymbol;
+        *handle = found->items.add(SymbolItem{item->dataBlock, item->subKind, item->area, item->size, item->number});
+        return kOk;
+    });
+}
+
+int32_t symtab_info_item(uint32_t table, uint32_t handle, SymbolItem* item)
+{
+    const SymbolTable* found = tables().find(table);
+    const SymbolItem* kept = found ? found->items.find(handle) : nullptr;
+    if (!kept)
+        return kBadHandle;
+    if (!item)
+        return kBadArgument;
+    *item = *kept;
+    return kOk;
+}
+
+int32_t symtab_delete_handle(uint32_t table, uint32_t* handle)
+{
+    SymbolTable* found = tables().find(table);
+    return found && handle && found->items.remove(std::exchange(*handle, 0)) ? kOk : kBadHandle;
+}
