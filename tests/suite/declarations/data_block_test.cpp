@@ -46,7 +46,7 @@ TEST_F(DataBlock, HoldsTheBytesOfEveryKindOfInitialValue)
         {"REAL := REAL#-2", "C0 00 00 00"},
         {"DATE := D#2000-03-01", "0E 80"},
         {"TOD := TIME_OF_DAY#12:00:00.0005", "02 93 2E 01"},
-        {"TIME := T#1d_2h3m4s5ms", "05 97 1A 05"},
+        {"TIME := T#1d_2h3m4s5ms", "05 97 07 C5"},
         {"TIME := -t#1.5s", "FF FF FA 24"},
         {"TIME := T#90M", "00 52 65 C0"},
         {"JVTIME := T#12S345MS", "11 23"},

@@ -95,7 +95,7 @@ TEST_F(SourceErrors, InDeclarations)
         {"x : ARRAY[2..1] OF STRUCT a : INT; b : INT; END_STRUCT;", "4616@2:11"},
         {"x : ARRAY[1..32768] OF INT;", "4485@2:14"},
         {"x : ARRAY[" + repeated("1..1,", 6) + "1..1] OF INT;", "4461@2:41"},
-        {"x : STRUCT y : STRUCT z : INT;", "4405@3:12"},
+        {"x : STRUCT y : STRUCT z : INT; BEGIN", "4405@2:32"},
         {repeated("s : STRUCT ", 50000), "4459@2:82 4405@3:12"},
         {"x : INT; s : STRUCT a : ARRAY[1..17500] OF REAL; END_STRUCT;", "4477@2:21"},
         {"x : ARRAY[" + repeated("-32768..32767,", 5) + "-32768..32767] OF STRING;", "4477@2:1"},
@@ -157,6 +157,10 @@ TEST_F(SourceErrors, TypesCannotContainThemselvesOrNestWithoutEnd)
     project.addBlock("FB300", "\n");
     EXPECT_EQ(compile("DATA_BLOCK DB2 FB3 END_DATA_BLOCK"), "4459@1:16");
     EXPECT_EQ(compile("DATA_BLOCK DB2 FB200 END_DATA_BLOCK"), "") << "2^100 instances without a byte";
+    project.addBlock("FB301", "VAR x : INT; END_VAR");
+    ASSERT_EQ(AUTDeleteObject(project.block("FB300")), 0);
+    project.addBlock("FB300", "VAR a : FB301; END_VAR");
+    EXPECT_EQ(compile("DATA_BLOCK DB2 FB200 END_DATA_BLOCK"), "4477@1:16");
 }
 
 TEST_F(SourceErrors, GoIntoTheParsersBufferWithTheirPosition)

@@ -40,8 +40,7 @@ size_t countItems(const Declarations& declarations)
 
 uint64_t cappedProduct(uint64_t left, uint64_t right)
 {
-    constexpr uint64_t kCap = uint64_t{1} << 40;
-    return right != 0 && left > kCap / right ? kCap : left * right;
+    return right != 0 && left > kSizeCap / right ? kSizeCap : left * right;
 }
 
 } // namespace compif

@@ -85,6 +85,7 @@ struct Declaration {
 size_t countItems(const Declarations& declarations);
 
 // Sizes stop growing at a number far beyond every limit, since six dimensions can exceed 64 bits.
+inline constexpr uint64_t kSizeCap = uint64_t{1} << 40;
 uint64_t cappedProduct(uint64_t left, uint64_t right);
 
 } // namespace compif

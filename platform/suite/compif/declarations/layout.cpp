@@ -40,7 +40,7 @@ bool isPassedByAddress(const Declaration& declaration)
 uint64_t elementBits(const Field& field)
 {
     if (field.record)
-        return field.record->bits;
+        return std::min(field.record->bits, kSizeCap);
     if (field.declaration->type == VarsType::String)
         return (field.declaration->stringLength + 2) * kByteBits;
     return simpleTypeBits(field.declaration->type);
