@@ -39,8 +39,8 @@ std::string describeItem(uint32_t list, uint16_t number)
     uint16_t position = 0;
     EXPECT_EQ(vars_read_item(list, number, &item, 0), 0);
     EXPECT_EQ(vars_item_to_para(list, number, &position), 0);
-    std::string text = fmt::format("s{} p{} {}:{}", static_cast<int>(item.section), position, item.name,
-                                   static_cast<int>(item.type));
+    std::string text =
+        fmt::format("s{} p{} {}:{}", static_cast<int>(item.section), position, item.name, static_cast<int>(item.type));
     if (item.blockNumber || item.count)
         text += fmt::format("/{}", item.blockNumber + item.count);
 

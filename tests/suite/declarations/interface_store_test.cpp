@@ -76,13 +76,13 @@ TEST_F(InterfaceStore, TheStampFollowsWhatDecidesTheImage)
     ASSERT_EQ(compile("TYPE UDT1 STRUCT x : INT; END_STRUCT END_TYPE"), "");
     ASSERT_EQ(compile("TYPE UDT2 STRUCT inner : UDT1; END_STRUCT END_TYPE"), "");
     EXPECT_TRUE(renewsInterfaceStamp("VAR u : UDT2; i : INT; END_VAR"));
-    EXPECT_FALSE(renewsInterfaceStamp("VAR u : UDT2; i {a := 'b'} : INT := 0; //new\nEND_VAR VAR_TEMP t : INT; END_VAR"));
+    EXPECT_FALSE(
+        renewsInterfaceStamp("VAR u : UDT2; i {a := 'b'} : INT := 0; //new\nEND_VAR VAR_TEMP t : INT; END_VAR"));
 
-    for (const char* changed :
-         {"VAR u : UDT2; i : INT := 1; END_VAR", "VAR u : UDT2; j : INT := 1; END_VAR",
-          "VAR u : UDT2; j : WORD := 1; END_VAR", "VAR_INPUT u : UDT2; j : WORD := 1; END_VAR",
-          "VAR a : ARRAY[1..2] OF INT; END_VAR", "VAR a : ARRAY[0..1] OF INT; END_VAR",
-          "VAR a : ARRAY[0..1] OF INT := 0, 1; END_VAR", "VAR u : UDT2; END_VAR"})
+    for (const char* changed : {"VAR u : UDT2; i : INT := 1; END_VAR", "VAR u : UDT2; j : INT := 1; END_VAR",
+                                "VAR u : UDT2; j : WORD := 1; END_VAR", "VAR_INPUT u : UDT2; j : WORD := 1; END_VAR",
+                                "VAR a : ARRAY[1..2] OF INT; END_VAR", "VAR a : ARRAY[0..1] OF INT; END_VAR",
+                                "VAR a : ARRAY[0..1] OF INT := 0, 1; END_VAR", "VAR u : UDT2; END_VAR"})
         EXPECT_TRUE(renewsInterfaceStamp(changed)) << changed;
 
     ASSERT_EQ(compile("TYPE UDT1 STRUCT x : INT := 1; END_STRUCT END_TYPE"), "");

@@ -1,4 +1,5 @@
-// The suite lays data blocks out, and compiled code addresses them by the intermediate code's types. The two must agree.
+// The suite lays data blocks out, and compiled code addresses them by the intermediate code's types. The two must
+// agree.
 #include "icode/types/array_desc.h"
 #include "icode/types/type_table.h"
 #include "icode/variables/interface.h"
@@ -30,6 +31,7 @@ public:
             const BCSSBRef entry = interface->add(std::make_unique<BCFBEntry>("", typeOf(field), kind));
             EXPECT_EQ(field.bits, entry.ptr()->storageLength()) << field.declaration->name;
         }
+        interface->calcOffsets();
         return compared(record, std::make_unique<RGInstanceDesc>(number, RG_BLOCK_KIND::FB, &interfaces_));
     }
 
@@ -85,12 +87,39 @@ private:
 
 TEST(Layout, AgreesWithTheIntermediateCodeForEveryPairOfTypes)
 {
-    const std::string types[] = {
-        "BOOL", "BYTE", "CHAR", "WORD", "INT", "DWORD", "DINT", "REAL", "DATE", "TOD", "TIME", "JVTIME", "DT",
-        "POINTER", "ANY", "TIMER", "COUNTER", "BLOCK_FB", "BLOCK_FC", "BLOCK_DB", "BLOCK_SDB", "STRING[1]", "STRING[2]",
-        "ARRAY[1..3] OF BOOL", "ARRAY[1..3, 0..8] OF BOOL", "ARRAY[1..3, 1..3, 1..3] OF BOOL",
-        "ARRAY[1..3, 1..3] OF BYTE", "ARRAY[-1..1, 1..3] OF STRING[3]", "ARRAY[1..3] OF UDT1",
-        "ARRAY[1..3] OF STRUCT b : BYTE; END_STRUCT", "STRUCT b : BOOL; END_STRUCT", "UDT1", "FB1"};
+    const std::string types[] = {"BOOL",
+                                 "BYTE",
+                                 "CHAR",
+                                 "WORD",
+                                 "INT",
+                                 "DWORD",
+                                 "DINT",
+                                 "REAL",
+                                 "DATE",
+                                 "TOD",
+                                 "TIME",
+                                 "JVTIME",
+                                 "DT",
+                                 "POINTER",
+                                 "ANY",
+                                 "TIMER",
+                                 "COUNTER",
+                                 "BLOCK_FB",
+                                 "BLOCK_FC",
+                                 "BLOCK_DB",
+                                 "BLOCK_SDB",
+                                 "STRING[1]",
+                                 "STRING[2]",
+                                 "ARRAY[1..3] OF BOOL",
+                                 "ARRAY[1..3, 0..8] OF BOOL",
+                                 "ARRAY[1..3, 1..3, 1..3] OF BOOL",
+                                 "ARRAY[1..3, 1..3] OF BYTE",
+                                 "ARRAY[-1..1, 1..3] OF STRING[3]",
+                                 "ARRAY[1..3] OF UDT1",
+                                 "ARRAY[1..3] OF STRUCT b : BYTE; END_STRUCT",
+                                 "STRUCT b : BOOL; END_STRUCT",
+                                 "UDT1",
+                                 "FB1"};
     const auto pair = [](const char* name, const std::string& first, const std::string& second) {
         return std::string(name) + "1 : " + first + "; " + name + "2 : " + second + "; ";
     };

@@ -105,16 +105,17 @@ TEST_F(SourceErrors, InDeclarations)
 
 TEST_F(SourceErrors, InAssignments)
 {
-    expectMessages("DATA_BLOCK DB1 STRUCT i : INT; m : ARRAY[1..2, 1..2] OF STRUCT x : INT; END_STRUCT; END_STRUCT BEGIN",
-                   "END_DATA_BLOCK",
-                   {
-                       {"j := 1; m[1, 1].y := 1;", "4622@2:1 4622@2:17"},
-                       {"m[1, 3].x := 1; m[0, 1].x := 1;", "4620@2:6 4620@2:19"},
-                       {"m[1].x := 1;", "4620@2:4"},
-                       {"m[1, 1] := 1;", "4468@2:12"},
-                       {"i[1] := 1; i.x := 1;", "4618@2:2 4621@2:13"},
-                       {"i = 1;", "4373@2:3"},
-                   });
+    expectMessages(
+        "DATA_BLOCK DB1 STRUCT i : INT; m : ARRAY[1..2, 1..2] OF STRUCT x : INT; END_STRUCT; END_STRUCT BEGIN",
+        "END_DATA_BLOCK",
+        {
+            {"j := 1; m[1, 1].y := 1;", "4622@2:1 4622@2:17"},
+            {"m[1, 3].x := 1; m[0, 1].x := 1;", "4620@2:6 4620@2:19"},
+            {"m[1].x := 1;", "4620@2:4"},
+            {"m[1, 1] := 1;", "4468@2:12"},
+            {"i[1] := 1; i.x := 1;", "4618@2:2 4621@2:13"},
+            {"i = 1;", "4373@2:3"},
+        });
 }
 
 TEST_F(SourceErrors, InTheFrame)
@@ -188,10 +189,11 @@ TEST_F(SourceErrors, ABlockThatCannotBeStoredIsAnError)
 
 TEST_F(SourceErrors, CutAndMutatedTextsAreSurvived)
 {
-    const std::string source = "DATA_BLOCK DB1 TITLE = 'ab' {a := 'b'} STRUCT (* c *) t {k := 'v'} : TIME := T#1H2.5M;\n"
-                               "m : ARRAY[-1..2, 1..2] OF STRUCT s : STRING[9] := 'a$41$>\n$<b'; //c\n"
-                               "r : ARRAY[1..9] OF REAL := [2(1.5E3, 3(16#F))]; END_STRUCT; d : DT; END_STRUCT\n"
-                               "BEGIN m[0, 2].r[9] := -1; d := DT#2000-01-01-1:2:3.4; END_DATA_BLOCK";
+    const std::string source =
+        "DATA_BLOCK DB1 TITLE = 'ab' {a := 'b'} STRUCT (* c *) t {k := 'v'} : TIME := T#1H2.5M;\n"
+        "m : ARRAY[-1..2, 1..2] OF STRUCT s : STRING[9] := 'a$41$>\n$<b'; //c\n"
+        "r : ARRAY[1..9] OF REAL := [2(1.5E3, 3(16#F))]; END_STRUCT; d : DT; END_STRUCT\n"
+        "BEGIN m[0, 2].r[9] := -1; d := DT#2000-01-01-1:2:3.4; END_DATA_BLOCK";
     ASSERT_EQ(compile(source), "");
     for (size_t length = 0; length < source.size(); ++length)
         EXPECT_NE(compile(source.substr(0, length)), "");

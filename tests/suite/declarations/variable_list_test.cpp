@@ -64,7 +64,10 @@ protected:
         EXPECT_EQ(vars_attach_dimensions(list, last, handedOver(VarsDimension{low, high, more})), 0);
     }
 
-    void attribute(const VarsAttribute& attribute) { EXPECT_EQ(vars_item_write_attribute(list, last, &attribute, 1), 0); }
+    void attribute(const VarsAttribute& attribute)
+    {
+        EXPECT_EQ(vars_item_write_attribute(list, last, &attribute, 1), 0);
+    }
 
     int32_t generateStatus(uint32_t size = 64000)
     {
@@ -157,7 +160,9 @@ VAR_OUTPUT
   RET_VAL : UDT5;
 END_VAR
 VAR_IN_OUT
-  ptr : POINTER := '$00$01)" "\x84" R"($00$00$10';
+  ptr : POINTER := '$00$01)"
+                    "\x84"
+                    R"($00$00$10';
 END_VAR
 VAR
   rows : ARRAY[0..1] OF STRUCT

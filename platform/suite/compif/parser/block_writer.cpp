@@ -61,10 +61,9 @@ bool writeStamps(HObject folder, HObject object, BlockType owner)
 {
     const host::TimeStamp now = host::makeTimeStamp();
     const bool hasOwner = owner.type != VarsType::None;
-    const auto ownersStamp =
-        hasOwner ? objapi::stampAttribute(objapi::findBlock(folder, blockNameOf(owner)),
-                                          objapi::attribute::kInterfaceStamp)
-                 : std::nullopt;
+    const auto ownersStamp = hasOwner ? objapi::stampAttribute(objapi::findBlock(folder, blockNameOf(owner)),
+                                                               objapi::attribute::kInterfaceStamp)
+                                      : std::nullopt;
     if (objapi::setBlockStamps(object, HeaderField::CodeStamp, now) != objapi::kOk ||
         objapi::setBlockStamps(object, HeaderField::InterfaceStamp, ownersStamp.value_or(now)) != objapi::kOk)
         return false;

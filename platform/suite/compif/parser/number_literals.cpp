@@ -135,9 +135,11 @@ Literal readTypedNumber(Cursor& cursor, VarsType type)
 
 VarsType typeOfPrefix(std::string_view prefix)
 {
-    constexpr std::pair<std::string_view, VarsType> kShortPrefixes[] = {
-        {"T", VarsType::Time}, {"D", VarsType::Date}, {"B", VarsType::Byte}, {"W", VarsType::Word},
-        {"DW", VarsType::DWord}};
+    constexpr std::pair<std::string_view, VarsType> kShortPrefixes[] = {{"T", VarsType::Time},
+                                                                        {"D", VarsType::Date},
+                                                                        {"B", VarsType::Byte},
+                                                                        {"W", VarsType::Word},
+                                                                        {"DW", VarsType::DWord}};
     for (const auto& [text, type] : kShortPrefixes) {
         if (host::equalsIgnoringCase(text, prefix))
             return type;

@@ -8,7 +8,8 @@ namespace {
 
 using Kind = Token::Kind;
 
-constexpr std::string_view kPunctuation[] = {":=", "..", ":", ";", ",", ".", "(", ")", "[", "]", "{", "}", "+", "-", "="};
+constexpr std::string_view kPunctuation[] = {":=", "..", ":", ";", ",", ".", "(", ")",
+                                             "[",  "]",  "{", "}", "+", "-", "="};
 
 std::string_view takeRestOfLine(Cursor& cursor)
 {
