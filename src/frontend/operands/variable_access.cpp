@@ -237,6 +237,7 @@ Value referenceIntoDataBlock(Context& context, Value dataBlock, Operand bitOffse
         dataBlock.operand = context.emitter.rcEmitUnary(INSTR_CODE::Move, BlockDb, dataBlock.operand);
     Operand reference = Operand::reference(type).at(dataBlock.operand.position());
     context.emitter.rcEmit(INSTR_CODE::Reference, &reference, &dataBlock.operand, &bitOffset, Keep::Q1);
+    context.emitter.releaseAfterStatement(dataBlock.operand);
     return {.operand = reference, .type = context.types.rcTypeOfCode(type), .access = Access::ReadWrite};
 }
 

@@ -94,7 +94,7 @@ statement_list
     ;
 
 semicolon
-    : ";"                               { actions.expectStatement(); }
+    : ";"                               { context.emitter.endStatement(); actions.expectStatement(); }
     ;
 
 statement
