@@ -1,6 +1,7 @@
 #include "compile_fixture.h"
 
 #include "stream_listing.h"
+#include "test_operand_listing.h"
 
 #include "blockstore/blockstore.h"
 #include "frontend/frontend.h"
@@ -154,8 +155,13 @@ Compiled CompileFixture::compileCode(std::string_view source, objapi::BlockName 
     const Streams streams{contentOf(store, Area::Instructions), contentOf(store, Area::Operands),
                           contentOf(store, Area::Constants)};
     compiled.streams = streams.instructions + streams.operands + streams.constants;
-    if (data.errorCount == 0 && data.objectCode)
+    if (data.errorCount == 0 && data.objectCode) {
         compiled.code = listingOf(streams, unit.code);
+        compiled.observed = observedOperands(data, streams.instructions);
+    }
+    for (const TITestStmt* statement : unit.statements)
+        compiled.breakpoints.push_back(fmt::format("{}:{}", statement->readLine(), statement->readColumn()));
+    compiled.testVariableCount = unit.variables.count();
     compiled.titleRecord = std::string_view(store.secondComment.text, store.secondComment.length);
     compiled.networkRecord = std::string_view(store.blockComment.text, store.blockComment.length);
     for (const LoadListNode* node = data.loadList; node; node = node->next)

@@ -19,6 +19,11 @@ struct Compiled {
     // outside its life, or never dies, fails the test.
     std::vector<std::string> code;
 
+    // With debug information
+    std::vector<std::string> observed;
+    std::vector<std::string> breakpoints; // "line:column"
+    int32_t testVariableCount = 0;
+
     std::string streams; // the bytes of all three
     std::vector<std::string> loadList;
     std::string titleRecord;
