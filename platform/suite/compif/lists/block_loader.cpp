@@ -1,0 +1,91 @@
+// Reads blocks from their containers and hands them to a machine.
+#include "suite/compif/block_loader.h"
+
+#include "suite/compif/blocks.h"
+#include "suite/objapi/objapi.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace compif {
+namespace {
+
+using controller::CodeError;
+using objapi::BlockKind;
+
+struct KindPair {
+    BlockKind inProject;
+    controller::BlockKind inController;
+};
+
+constexpr KindPair kCodeBlockKinds[] = {
+    {BlockKind::Ob, controller::BlockKind::Ob},   {BlockKind::Fc, controller::BlockKind::Fc},
+    {BlockKind::Fb, controller::BlockKind::Fb},   {BlockKind::Sfc, controller::BlockKind::Sfc},
+    {BlockKind::Sfb, controller::BlockKind::Sfb},
+};
+
+bool hasContent(BlockKind kind)
+{
+    return kind == BlockKind::Ob || kind == BlockKind::Fc || kind == BlockKind::Fb || kind == BlockKind::Db;
+}
+
+uint16_t frameLengthOf(HObject block)
+{
+    uint16_t length = 0;
+    if (AUTGetShortAttribute(block, objapi::attribute::kLocalDataLength, &length) != objapi::kOk)
+        throw CodeError("the length of its local data cannot be read");
+    return length;
+}
+
+void loadContent(controller::Machine& machine, HObject block, objapi::BlockName name)
+{
+    const auto stored = readNetwork(block, area::kCode);
+    if (!stored)
+        throw CodeError("it has not been compiled");
+    std::vector<uint8_t> bytes(stored->begin(), stored->end());
+    if (const auto codeBlock = controllerBlockOf(name))
+        machine.loadCodeBlock(*codeBlock, bytes, frameLengthOf(block));
+    else
+        machine.loadDataBlock(name.number, std::move(bytes));
+}
+
+} // namespace
+
+void loadBlock(controller::Machine& machine, HObject block)
+{
+    const auto name = objapi::blockNameOf(block);
+    if (!name)
+        throw CodeError("the object to load is not a block");
+    try {
+        if (hasContent(name->kind))
+            loadContent(machine, block, *name);
+    } catch (const CodeError& error) {
+        throw CodeError(fmt::format("{} cannot be loaded: {}", objapi::toText(*name), error.what()));
+    }
+}
+
+void loadBlocks(controller::Machine& machine, HObject folder)
+{
+    const objapi::ObjectArray blocks;
+    if (AUTGetObjectType(folder) != objapi::type::kBlockFolder ||
+        AUTGetLinkedObjects(folder, objapi::relation::kBlocks, objapi::type::kAny, blocks.handle()) != objapi::kOk)
+        throw CodeError("the block folder cannot be read");
+    for (HObject block : blocks.objects())
+        loadBlock(machine, block);
+}
+
+std::optional<controller::BlockId> controllerBlockOf(objapi::BlockName name)
+{
+    const auto* const pair = std::ranges::find(kCodeBlockKinds, name.kind, &KindPair::inProject);
+    if (pair == std::end(kCodeBlockKinds))
+        return std::nullopt;
+    return controller::BlockId{pair->inController, name.number};
+}
+
+objapi::BlockName projectBlockOf(controller::BlockId block)
+{
+    return {std::ranges::find(kCodeBlockKinds, block.kind, &KindPair::inController)->inProject, block.number};
+}
+
+} // namespace compif
