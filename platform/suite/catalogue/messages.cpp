@@ -231,12 +231,27 @@ constexpr Message kMessages[] = {
     errorAt(12813, "the block was not found"),
     errorAt(12816, "the block's interface could not be stored"),
 
-    // The optimizer.
+    // The optimizer. A message has one number for use without a position, and one 100 above it with a position.
+    error(16389, "the constant does not fit the type it is converted to, or a constant index lies below its array"),
+    error(16390, "an address in the block could not be resolved"),
+    error(16394, "the result of a constant REAL expression is too small or too large for a REAL"),
+    error(16395, "the result of a constant expression lies outside the range of its type"),
+    error(16396, "the constant lies outside the domain of the function"),
+    error(16397, "the block contains an endless loop without a statement"),
+    error(16398, "the library function '{1}' is needed, but the symbol table has no function of that name"),
+    error(16399, "this actual parameter cannot be passed on; copy it to a local variable first"),
+    errorAt(16489, "the constant does not fit the type it is converted to"),
+    errorAt(16494, "the result of a constant REAL expression is too small or too large for a REAL"),
+    errorAt(16495, "the result of a constant expression lies outside the range of its type"),
+    errorAt(16496, "the constant lies outside the domain of the function"),
+    errorAt(16498, "the library function '{1}' is needed, but the symbol table has no function of that name"),
+    errorAt(16499, "this actual parameter cannot be passed on; copy it to a local variable first"),
 
     // The code generator and the driver.
     warning(20530, "a negative shift count shifts nothing"),
     warning(20533, "the debug information is too large and is not stored; split the block"),
     errorAt(20534, "the block needs too many intermediate results; split it"),
+    error(20535, "the block needs too many intermediate results; split it"),
     warningAt(20536, "a structure has more than 254 components; the later ones cannot be watched while testing"),
 
     // Codes of the suite and the block store.

@@ -1,0 +1,8 @@
+// The two options of a compile that reach the optimizer. No option switches a pass off.
+#pragma once
+
+/// Whether the block is compiled with test information.
+enum class DBG_OPT_TYPE { Off = 0, On = 1 };
+
+/// Whether an array index outside its bounds clears OK.
+enum class RNG_CHK_OPT_TYPE { Off = 0, On = 1 };
