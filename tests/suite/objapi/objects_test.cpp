@@ -1,0 +1,174 @@
+#include "host/files.h"
+#include "suite/browser/parent_path.h"
+#include "support/test_project.h"
+
+#include <gmock/gmock.h>
+
+using namespace objapi;
+using test::TestProject;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+HObject findWithFilter(ObjectType type, HObject parent, Attribute attribute, std::string_view text)
+{
+    const HFilter filter = AUTCreateFilter();
+    EXPECT_EQ(AUTAddFilterTextItem(filter, 0, attribute, 32, host::SystemString(text).in(), 0, 4), kOk);
+    const HObject found = AUTFindObject(type, parent, filter);
+    AUTDestroyFilter(filter);
+    return found;
+}
+
+} // namespace
+
+TEST(Objects, FromASourceEverythingIsReached)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump");
+    project.addBlock("FB1");
+
+    const HObject folder = firstLinked(source, relation::kAny, type::kSourceFolder);
+    const HObject program = firstLinked(folder, relation::kAny, type::kProgram);
+    EXPECT_THAT(linkedObjects(program, 30, type::kBlockFolder), ElementsAre(project.blocks));
+    EXPECT_THAT(linkedObjects(program, 24, type::kSymbolTable), ElementsAre(project.symbols));
+    EXPECT_THAT(linkedObjects(project.blocks, 31), ElementsAre(program));
+    EXPECT_THAT(linkedObjects(project.blocks, 0, type::kProgram), ElementsAre(program));
+    EXPECT_THAT(linkedObjects(project.project(), 4), ElementsAre(program));
+    EXPECT_EQ(parentOf(parentOf(project.blocks)), AUTGetEnvObject(source));
+    EXPECT_EQ(parentOf(project.project()), 0u);
+
+    HObject cpu = 0;
+    EXPECT_EQ(AUTGetLongBinaryAttribute(program, 24, &cpu, 4), 4);
+    EXPECT_EQ(AUTGetObjectType(cpu), type::kCpu);
+    EXPECT_THAT(linkedObjects(cpu, 36), ElementsAre(project.station));
+    EXPECT_EQ(findBlock(project.station, {BlockKind::Fb, 1}), 0u);
+
+    host::SystemString path;
+    EXPECT_EQ(AUTGetParentPath(source, path.out()), kOk);
+    EXPECT_EQ(path.bytes(), "Plant\\Program\\Sources\\pump");
+    EXPECT_EQ(longAttribute(project.project(), attribute::kProjectVersion), 3);
+    EXPECT_EQ(longAttribute(project.project(), attribute::kProjectAccess), 8);
+
+    const Identity identity = identityOf(source);
+    EXPECT_NE(identity.UnitID, 0);
+    EXPECT_EQ(objectOf(identity), source);
+    EXPECT_EQ(identityOf(project.project()), (Identity{type::kProject, identity.EnvID}));
+    EXPECT_EQ(AUTGetObject(identity.EnvType, identity.EnvID, 0, 0, 0, 0), project.project());
+}
+
+TEST(Objects, ASourceOwnsAFileOfItsName)
+{
+    const TestProject project;
+    const HObject source = project.addSource("Gr\xF6\xDF"
+                                             "e");
+    const auto file = project.folder() / "sources/Größe.mrv";
+    EXPECT_EQ(fileOf(source), std::filesystem::canonical(file));
+    EXPECT_EQ(textAttribute(source, attribute::kChangedStamp), "      ");
+    EXPECT_TRUE(stampAttribute(source, attribute::kCreatedStamp));
+
+    project.addSource("pump");
+    const HObject secondProgram = addProgram(project.project(), "Second");
+    for (const char* name : {"", "../x", "a\\b", "a\nb", "PUMP"})
+        EXPECT_EQ(createNamed(type::kSource, programObjectsOf(secondProgram).sources, name), 0u) << name;
+    EXPECT_EQ(fileOf(createNamed(type::kMakeFile, project.sources, "pump")).filename(), "pump.inp");
+    EXPECT_EQ(createNamed(type::kSource, project.blocks, "misplaced"), 0u);
+    project.save();
+
+    ASSERT_EQ(AUTDeleteObject(source), kOk);
+    EXPECT_TRUE(exists(file));
+    project.save();
+    EXPECT_FALSE(exists(file));
+
+    host::replaceFile(project.folder() / "sources/stray.mrv", "precious");
+    EXPECT_EQ(host::readFile(fileOf(project.addSource("stray"))), "precious");
+}
+
+TEST(Objects, AreFoundByNumberAndByName)
+{
+    const TestProject project;
+    const TestProject library("MRV Library", TestProject::Kind::Library);
+    const HObject block = createNamed(blockType(BlockKind::Ob), project.blocks, "OB00001");
+    const HObject source = project.addSource("Pump");
+    EXPECT_EQ(nameOf(block), "OB1");
+    EXPECT_EQ(blockNameOf(block), (BlockName{BlockKind::Ob, 1}));
+    EXPECT_EQ(createNamed(blockType(BlockKind::Ob), project.blocks, "ob1"), 0u);
+    EXPECT_EQ(createNamed(blockType(BlockKind::Fb), project.blocks, "FC2"), 0u);
+
+    for (const bool saved : {false, true}) {
+        if (saved)
+            project.save();
+        EXPECT_EQ(findWithFilter(blockType(BlockKind::Ob), project.blocks, attribute::kBlockNumberText, "00001"), block);
+        EXPECT_EQ(findWithFilter(blockType(BlockKind::Fb), project.blocks, attribute::kBlockNumberText, "00001"), 0u);
+        EXPECT_EQ(findWithFilter(type::kSource, project.sources, attribute::kName, "PUMP"), source);
+        EXPECT_EQ(findWithFilter(type::kSource, library.sources, attribute::kName, "PUMP"), 0u);
+    }
+    EXPECT_EQ(findWithFilter(type::kLibrary, 0, attribute::kName, "mrv library"), library.project());
+    EXPECT_EQ(findWithFilter(type::kLibrary, 0, attribute::kName, "Plant"), 0u);
+}
+
+TEST(Objects, LinksLeadBothWaysAndVanishWithTheirObject)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump");
+    const HObject block = project.addBlock("FB1");
+    const HObject other = project.addBlock("FB2");
+    for (HObject from : {block, block, other})
+        ASSERT_EQ(AUTAddLink(from, relation::kSourceOfBlock, source), kOk);
+    project.save();
+    EXPECT_THAT(linkedObjects(block, relation::kSourceOfBlock), ElementsAre(source));
+    EXPECT_THAT(linkedObjects(source, relation::kAny), ElementsAre(project.sources, block, other));
+
+    EXPECT_EQ(AUTRemoveLink(other, relation::kSourceOfBlock, source), kOk);
+    EXPECT_THAT(linkedObjects(source, relation::kAny, blockType(BlockKind::Fb)), ElementsAre(block));
+
+    AUTAddLink(block, 9, other);
+    AUTDeleteObject(other);
+    project.addBlock("FB2");
+    AUTDeleteObject(source);
+    ObjectArray array;
+    array.add(block);
+    EXPECT_EQ(AUTGetLinkedObjects(block, relation::kAny, type::kAny, array.handle()), kOk);
+    EXPECT_THAT(array.objects(), ElementsAre(project.blocks));
+}
+
+TEST(Objects, Attributes)
+{
+    const TestProject project;
+    const HObject block = project.addBlock("DB7", "abcde");
+    uint8_t byte = 1;
+    host::TimeStamp stamp;
+    char prefix[3] = {};
+    EXPECT_EQ(AUTGetByteAttribute(block, 12345, &byte), kOk);
+    EXPECT_EQ(byte, 0);
+    EXPECT_EQ(AUTGetTimestampAttribute(block, attribute::kCodeStamp, &stamp), kFailed);
+    EXPECT_EQ(AUTGetLongBinaryAttribute(block, attribute::kInterfaceBytes, prefix, 3), kFailed);
+    EXPECT_EQ(AUTGetLongBinaryAttribute(block, attribute::kInterfaceText, prefix, 3), 3);
+    EXPECT_THAT(prefix, ElementsAre('a', 'b', 'c'));
+    EXPECT_EQ(longAttribute(block, attribute::kInterfaceTextLength), 5);
+    EXPECT_EQ(AUTSetShortAttribute(block, attribute::kBlockNumber, 8), kFailed);
+
+    using host::SystemString;
+    AUTSetUserAttribute(block, SystemString("a").in(), SystemString("1").in());
+    AUTSetUserAttribute(block, SystemString("b").in(), SystemString("").in());
+    AUTSetUserAttribute(block, SystemString("A").in(), SystemString("2").in());
+    SystemString value;
+    EXPECT_EQ(AUTGetUserAttribute(block, SystemString("a").in(), value.out()), kOk);
+    EXPECT_EQ(value.bytes(), "2");
+    EXPECT_EQ(AUTGetUserAttribute(block, SystemString("c").in(), value.out()), kFailed);
+
+    for (HObject bad : {0u, 0x7FFFFFFFu, ~0u}) {
+        EXPECT_EQ(AUTGetName(bad, value.out()), kFailed);
+        EXPECT_THAT(linkedObjects(bad, relation::kAny), IsEmpty());
+    }
+}
+
+TEST(Objects, ThePrintLayoutNeedsNoProject)
+{
+    const ScopedSet set(set_mode::kRead);
+    const HObject layout = AUTGetObject(type::kPrintLayout, 1, 0, 0, 0, 0);
+    EXPECT_EQ(AUTGetObject(type::kPrintLayout, 1, 0, 0, type::kProject, 5), layout);
+    EXPECT_EQ(longAttribute(layout, attribute::kPrintLayoutNumber), 1);
+    EXPECT_EQ(setTextAttribute(layout, 50, "header"), kOk);
+    EXPECT_EQ(textAttribute(layout, 50), "header");
+}

@@ -1,0 +1,90 @@
+#include "suite/symbols/symbols.h"
+#include "support/test_project.h"
+
+#include <gtest/gtest.h>
+
+using namespace objapi;
+using test::TestProject;
+
+namespace {
+
+HObject writeSymbol(HObject table, std::string_view name, std::string_view address)
+{
+    const HObject symbol = AUTCreateObject(type::kSymbol, table);
+    EXPECT_EQ(setTextAttribute(symbol, attribute::kSymbolName, name), kOk);
+    EXPECT_EQ(setTextAttribute(symbol, attribute::kSymbolAddress, address), kOk);
+    return symbol;
+}
+
+int32_t freeNumber(HObject folder, BlockKind kind)
+{
+    int32_t value = blockType(kind);
+    EXPECT_EQ(AUTGetLongAttribute(folder, attribute::kFreeBlockNumber, &value), kOk);
+    return value;
+}
+
+} // namespace
+
+TEST(Symbols, AreFoundInAnyFormOfTheirNameAndAddress)
+{
+    const TestProject project;
+    const HObject pump = writeSymbol(project.symbols, "Pump", "FB00002");
+    const HObject start = project.addSymbol("Start", "E 0.0");
+    project.addBlock("FB1");
+    for (const bool saved : {false, true}) {
+        if (saved)
+            project.save();
+        EXPECT_EQ(textAttribute(pump, attribute::kSymbolAddress), "FB2");
+        EXPECT_EQ(AUTAbsStringToSym(project.symbols, "fb2"), pump);
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "\"PUMP\""), pump);
+        EXPECT_EQ(AUTAbsStringToSym(project.symbols, "I0.0"), start);
+        EXPECT_EQ(freeNumber(project.blocks, BlockKind::Fb), 3);
+        EXPECT_EQ(freeNumber(project.blocks, BlockKind::Fc), 1);
+    }
+
+    setTextAttribute(pump, attribute::kSymbolName, "Motor");
+    for (const bool saved : {false, true}) {
+        if (saved)
+            project.save();
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "Pump"), 0u);
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "motor"), pump);
+    }
+}
+
+TEST(Symbols, FaultyOnesAreFlaggedAndSkipped)
+{
+    const TestProject project;
+    const HObject pump = project.addSymbol("Pump", "FB12");
+    const struct {
+        const char* name;
+        const char* address;
+        int32_t faults;
+    } cases[] = {
+        {"PUMP", "FB13", kSymbolDuplicate}, {"Other", "FB00012", kSymbolDuplicate}, {"", "FB14", kSymbolMalformed},
+        {"Bad", "I0.9", kSymbolMalformed},  {"Part", "DB1.DBW2", kSymbolMalformed},
+    };
+    for (const auto& [name, address, faults] : cases) {
+        EXPECT_EQ(createSymbol(project.symbols, name, address), 0u) << address;
+        const HObject symbol = writeSymbol(project.symbols, name, address);
+        EXPECT_EQ(longAttribute(symbol, attribute::kSymbolFaults), faults) << address;
+        EXPECT_NE(AUTSymToAbs(project.symbols, name), symbol);
+        EXPECT_NE(AUTAbsStringToSym(project.symbols, address), symbol);
+    }
+    EXPECT_EQ(longAttribute(pump, attribute::kSymbolFaults), 0);
+}
+
+TEST(Symbols, EveryChangeRenewsTheStampOfTheTable)
+{
+    host::ManualClock clock;
+    const TestProject project;
+    const auto renewsStamp = [&](auto change) {
+        const auto before = stampAttribute(project.symbols, attribute::kChangedStamp).value();
+        clock.advance(1000);
+        change();
+        return stampAttribute(project.symbols, attribute::kChangedStamp) != before;
+    };
+    HObject symbol = 0;
+    EXPECT_TRUE(renewsStamp([&] { symbol = project.addSymbol("Start", "I0.0"); }));
+    EXPECT_TRUE(renewsStamp([&] { setTextAttribute(symbol, attribute::kSymbolAddress, "I0.1"); }));
+    EXPECT_TRUE(renewsStamp([&] { AUTDeleteObject(symbol); }));
+}
