@@ -48,6 +48,11 @@ inline constexpr uint16_t kWrite = 2;
 inline constexpr uint16_t kTruncate = 4; ///< together with kWrite: start empty
 inline constexpr uint16_t kCreate = kRead | kWrite | kTruncate;
 
+constexpr bool startsEmpty(uint16_t openFlags)
+{
+    return (openFlags & kWrite) && (openFlags & kTruncate);
+}
+
 // The flags of closing a block source.
 inline constexpr uint16_t kDiscard = 0;
 inline constexpr uint16_t kCommit = 8;
@@ -94,7 +99,7 @@ struct rg_d_bst_desc {
     rg_d_bst_desc() = default;
     rg_d_bst_desc(const rg_d_bst_desc&) = delete;
     rg_d_bst_desc& operator=(const rg_d_bst_desc&) = delete;
-    /// Frees the comments and closes the container.
+    /// Frees the comments, closes the container, and deletes a block that was created and not committed.
     ~rg_d_bst_desc();
 
     /// Whether lookups are being recorded and this block is not among them yet.
