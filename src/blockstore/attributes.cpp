@@ -100,8 +100,8 @@ int32_t rg_d_write_comment(rg_d_bst_desc* source)
     const HObject block = source->blockObject;
     int32_t status = deleteNetworkComments(block);
     if (const Comment& comment = source->blockComment; comment.text)
-        status |= block_write_net(block, compif::area::kNetworkComments, 0, comment.length, comment.text, 0,
-                                  compif::kInsert);
+        status |=
+            block_write_net(block, compif::area::kNetworkComments, 0, comment.length, comment.text, 0, compif::kInsert);
     status |= compif::replaceArea(block, compif::area::kComment, textOf(source->secondComment));
     return status == 0 ? 0 : kFailed;
 }

@@ -22,8 +22,9 @@ bool isCodeBlock(BlockKind kind)
 
 bool isOpen(const rg_d_base_desc& database, BlockName block)
 {
-    return std::ranges::any_of(database.sources,
-                               [&](const auto& source) { return BlockName{source->kind, source->number} == block; });
+    return std::ranges::any_of(database.sources, [&](const auto& source) {
+        return BlockName{source->kind, source->number} == block;
+    });
 }
 
 bool keepsSourceInfo(const rg_d_base_desc& database)

@@ -98,7 +98,8 @@ TEST(Objects, AreFoundByNumberAndByName)
     for (const bool saved : {false, true}) {
         if (saved)
             project.save();
-        EXPECT_EQ(findWithFilter(blockType(BlockKind::Ob), project.blocks, attribute::kBlockNumberText, "00001"), block);
+        EXPECT_EQ(findWithFilter(blockType(BlockKind::Ob), project.blocks, attribute::kBlockNumberText, "00001"),
+                  block);
         EXPECT_EQ(findWithFilter(blockType(BlockKind::Fb), project.blocks, attribute::kBlockNumberText, "00001"), 0u);
         EXPECT_EQ(findWithFilter(type::kSource, project.sources, attribute::kName, "PUMP"), source);
         EXPECT_EQ(findWithFilter(type::kSource, library.sources, attribute::kName, "PUMP"), 0u);
