@@ -128,7 +128,7 @@ TEST_F(Statements, ReportEachSyntaxErrorFirstAtTheTokenThatDoesNotFit)
     for (const auto& [marked, number] : std::initializer_list<Mistake>{
              {"^", 4380},
              {"n := 1 ^k := 2;", 4380},
-             {"n := 1; ^THEN", 4377},
+             {"n := 1; ^THEN ", 4377},
              {"n ^= 1;", 4378},
              {"n^;", 4378},
              {"n := ^;", 4397},
@@ -142,7 +142,7 @@ TEST_F(Statements, ReportEachSyntaxErrorFirstAtTheTokenThatDoesNotFit)
              {"IF x ^n := 1; END_IF;", 4381},
              {"IF x THEN n := 1; ^", 4381},
              {"CASE n ^1: ; END_CASE;", 4385},
-             {"FOR n := 1 ^DO ; END_FOR;", 4389},
+             {"FOR n := 1 TO 2 ^k := n; END_FOR;", 4389},
              {"FOR n := 1 TO 2 DO ; ^", 4377},
              {"WHILE x DO ; ^", 4393},
              {"REPEAT ; UNTIL x^;", 4395},
@@ -170,6 +170,8 @@ TEST_F(Statements, EndTheCompileAtALimit)
     };
     EXPECT_EQ(compileBody(kSections, nested(9)).log, "");
     EXPECT_THAT(compileBody(kSections, nested(10)).numbers, ElementsAre(4459, 4913));
+    EXPECT_EQ(compileBody(kSections, "n := " + repeated("ABS(n) + tab[n, n] +", 1001) + "1;").log, "");
+    EXPECT_THAT(compileBody(kSections, "n := " + repeated("n + (", 1001)).numbers, ElementsAre(4743, 4913));
     EXPECT_THAT(compileBody(kSections, repeated("r := 1.0;", 13109)).numbers, ElementsAre(4753, 4913));
     EXPECT_THAT(compileBody(kSections, repeated("MW0 := MW2;", 32750)).numbers, ElementsAre(4738, 4913));
     EXPECT_THAT(compileBody(kSections, repeated("IF x THEN ; END_IF;", 30768)).numbers, ElementsAre(4744, 4913));

@@ -13,6 +13,7 @@ namespace frontend {
 namespace {
 
 constexpr ptrdiff_t kMaxOpenSubscripts = 9;
+constexpr int kMaxPendingOperands = 1000;
 
 bool isIntegerArithmetic(Operator op)
 {
@@ -31,6 +32,7 @@ void Actions::expectStatement()
 {
     atStatementStart_ = true;
     enclosures_.clear();
+    pendingOperands_ = 0;
     context_.calls.abandonOpenCalls();
 }
 
@@ -97,6 +99,7 @@ ElementAccess Actions::beginSubscripts(const VariableAccess& access, const Token
 ElementAccess Actions::subscript(const ElementAccess& element, const Value& subscript, SourcePosition position)
 {
     context_.diagnostics.setPosition(position);
+    --pendingOperands_;
     return rcSubscript(context_, element, subscript);
 }
 
@@ -120,8 +123,15 @@ bool Actions::admits(Operator op)
     return false;
 }
 
+void Actions::countOperand()
+{
+    if (++pendingOperands_ > kMaxPendingOperands)
+        context_.diagnostics.fatal(Message::StackFull);
+}
+
 Value Actions::binary(Operator op, const Value& left, const Value& right, SourcePosition position)
 {
+    --pendingOperands_;
     context_.diagnostics.setPosition(position);
     if (!admits(op))
         return erroneousValue(context_);
@@ -159,6 +169,7 @@ void Actions::formal(const Token& name)
 
 void Actions::actual(const Value& value, SourcePosition position)
 {
+    --pendingOperands_;
     context_.diagnostics.setPosition(position);
     context_.calls.rcParameterAssignment(value);
 }
@@ -169,7 +180,7 @@ void Actions::unnamedActual(const Value& value, SourcePosition position)
     if (context_.calls.isFunctionBlockCall())
         return context_.diagnostics.error(Message::AssignExpected);
     context_.calls.rcLookupFormal({});
-    context_.calls.rcParameterAssignment(value);
+    actual(value, position);
 }
 
 Value Actions::endFunctionCall(SourcePosition position)

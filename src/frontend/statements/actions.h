@@ -26,6 +26,7 @@ public:
     ElementAccess subscript(const ElementAccess& element, const Value& subscript, SourcePosition position);
     VariableAccess endSubscripts(const ElementAccess& element);
 
+    void countOperand();
     Value binary(Operator op, const Value& left, const Value& right, SourcePosition position);
     Value unary(Operator op, const Value& value, SourcePosition position);
 
@@ -63,6 +64,7 @@ private:
     bool atStatementStart_ = true;
     Need nextNeed_ = Need::Value;
     std::vector<Enclosure> enclosures_;
+    int pendingOperands_ = 0;
     std::optional<SourcePosition> offendingToken_;
 };
 

@@ -338,7 +338,7 @@ formal
 /* Expressions */
 
 expression
-    : primary_expression
+    : primary_expression                { $$ = $1; actions.countOperand(); }
     | expression OR expression          { $$ = actions.binary(Operator::Or, $1, $3, @2); }
     | expression XOR expression         { $$ = actions.binary(Operator::Xor, $1, $3, @2); }
     | expression AND expression         { $$ = actions.binary(Operator::And, $1, $3, @2); }
