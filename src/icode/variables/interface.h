@@ -19,6 +19,8 @@ public:
     RG_BLOCK_KIND getBlockKind() const { return blockKind_; }
     uint16_t getParNo() const { return parNo_; }
     BCSSBEntry* ptr() const;
+    /// Another entry of the same interface.
+    BCSSBRef withParNo(uint16_t parNo) const { return {blockNo_, blockKind_, parNo, list_}; }
 
     /// The lists are not compared.
     bool operator==(const BCSSBRef& other) const;

@@ -1,0 +1,71 @@
+// The outer face of the code generator, where a refusal becomes the error state and a message.
+#include "codegen/code_generator.h"
+
+#include "codegen/translation.h"
+#include "compile/global_data.h"
+#include "icode/bcode.h"
+#include "suite/catalogue/shared_messages.h"
+
+namespace {
+
+using codegen::Message;
+using codegen::Refusal;
+
+void report(const Refusal& refusal)
+{
+    CG::setError(refusal.error);
+    CGError::setCgError(refusal.origin, refusal.method, CGError::status::Error, static_cast<int32_t>(refusal.message),
+                        refusal.message != Message::None);
+}
+
+template <typename Work>
+void attempt(const char* method, Work work)
+{
+    try {
+        work();
+    } catch (const Refusal& refusal) {
+        report(refusal);
+    } catch (const std::bad_alloc&) {
+        report({CG::ERRORS::Internal, Message{catalogue::kOutOfMemory}, method});
+    }
+}
+
+} // namespace
+
+CG::ERRORS CG::error = CG::ERRORS::None;
+
+CG::CG(RG_GLOBAL_DATA* data, uint32_t maxLocalBits)
+{
+    resetError();
+    CGError::resetCgError();
+    attempt("cgInit", [&] {
+        if (!data || !data->code || !data->blockSource)
+            throw Refusal{ERRORS::InitFailed, Message::NotInitialised, "cgInit"};
+        if (data->code->getLDDList().isEmpty())
+            throw Refusal{ERRORS::NoLocalData, Message::None, "cgInit"};
+        translation_ = std::make_unique<codegen::Translation>(*data, maxLocalBits);
+        translation_->cgInit();
+    });
+}
+
+CG::~CG()
+{
+    if (translation_ && !translation_->cgExit())
+        report({ERRORS::ExitFailed, Message::ListNotReleased, "cgExit"});
+    resetStatic();
+}
+
+void CG::generate()
+{
+    if (error != ERRORS::None || !translation_)
+        return;
+    attempt("cgExec", [&] {
+        translation_->cgExec();
+        translation_->cgZn4Generate();
+    });
+}
+
+void CG::resetStatic()
+{
+    CGError::resetStatic();
+}

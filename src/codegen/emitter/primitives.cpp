@@ -1,0 +1,72 @@
+// Single items, labels and jumps.
+#include "codegen/emitter/emitter.h"
+
+namespace codegen {
+
+CGCodegen::CGCodegen(CGAlistRegister& appender, CGRegAdmin& registers, CGTmpAdmin& temporaries, Options options,
+                     BC_OFFSET okFlagAddress)
+    : appender_(appender), registers_(registers), temporaries_(temporaries), options_(options),
+      okFlag_(variableAt({Region::Local, okFlagAddress}, Type::Bool)),
+      addressDummy_(temporaries.create({0, Type::Address, kDwordBits}))
+{
+}
+
+void CGCodegen::awl(std::initializer_list<Operation> operations)
+{
+    for (Operation operation : operations)
+        awl(operation);
+}
+
+void CGCodegen::awl(Operation operation, Constant constant)
+{
+    appender_.add(numberItem(operation, constant.type, Area::Constant, constant.value));
+}
+
+void CGCodegen::cmpAKKU2AKKU1(Condition condition, Operation comparison)
+{
+    appender_.add({.operation = comparison, .conditionCode = condition});
+}
+
+void CGCodegen::compareWith(Constant constant, Condition condition, Operation comparison)
+{
+    loadAKKU1(constant);
+    cmpAKKU2AKKU1(condition, comparison);
+}
+
+// Control reaches a label from several sides, so no temporary may be in a register only, here or at a jump.
+void CGCodegen::label(Label label)
+{
+    appender_.saveRegister();
+    appender_.setLabelNumber(label);
+}
+
+void CGCodegen::jumpLabel(Label label, Operation jump)
+{
+    appender_.saveRegister();
+    appender_.add({.operation = jump, .conditionCode = Condition::Label, .labelNumber = label});
+}
+
+void CGCodegen::resetOkFlag()
+{
+    awl(Operation::Clear);
+    transferVKE(okFlag_);
+}
+
+Temporary CGCodegen::takeOffset()
+{
+    Temporary offset = temporaries_.createScratch(Type::Address, kDwordBits, true);
+    transferAKKU1(valueOf(offset));
+    return offset;
+}
+
+void CGCodegen::saveAR2()
+{
+    appender_.add(localItem(Operation::TransferAr2, Type::Address, temporaries_.address(*addressDummy_)));
+}
+
+void CGCodegen::restoreAR2()
+{
+    appender_.add(localItem(Operation::LoadAr2, Type::Address, temporaries_.address(*addressDummy_)));
+}
+
+} // namespace codegen

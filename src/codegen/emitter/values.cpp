@@ -1,0 +1,229 @@
+// Loads and stores. With optimizing on, a load takes its value from a register that holds it, and the store into a
+// temporary is left to the appender, which emits it only if the value would otherwise be lost. An operand that the
+// debugger observes always gets an item of its own.
+#include "codegen/emitter/emitter.h"
+
+namespace codegen {
+namespace {
+
+using Kind = Operand::Kind;
+
+// The name under which the registers know the operand, if it has one.
+std::optional<CGRegMem> entryOf(const Operand& operand)
+{
+    if (operand.kind == Kind::Constant)
+        return CGRegMem{CGRegMem::Kind::Constant, operand.type, operand.value};
+    if (operand.isValueTemporary())
+        return operand.address.storage->asRegisterEntry();
+
+    const Address& address = operand.address;
+    if (operand.kind != Kind::Variable || address.storage || address.offset)
+        return std::nullopt;
+    if (address.region == Region::Local)
+        return CGRegMem{CGRegMem::Kind::Local, operand.type, address.dis};
+    if (address.region == Region::Instance)
+        return CGRegMem{CGRegMem::Kind::Static, operand.type, address.dis};
+    return std::nullopt;
+}
+
+// What combining the RLO with a constant comes down to.
+Operation combinationWithConstant(Operation logic, bool value)
+{
+    const bool negates = logic == Operation::AndNot || logic == Operation::OrNot || logic == Operation::XorNot;
+    const bool operand = value != negates;
+    if (logic == Operation::And || logic == Operation::AndNot)
+        return operand ? Operation::None : Operation::Clear;
+    if (!operand)
+        return Operation::None;
+    return logic == Operation::Or || logic == Operation::OrNot ? Operation::Set : Operation::Not;
+}
+
+void requireBool(const Operand& operand, const char* method)
+{
+    if (operand.type != Type::Bool)
+        refuse(Message::OperandNotAllowed, method);
+}
+
+} // namespace
+
+std::optional<CGRegMem> CGCodegen::reusableEntryOf(const Operand& operand) const
+{
+    return options_.optimize && !operand.isObserved() ? entryOf(operand) : std::nullopt;
+}
+
+bool CGCodegen::holds(CGREGISTER reg, const Operand& operand) const
+{
+    const std::optional<CGRegMem> entry = reusableEntryOf(operand);
+    return entry && registers_.holds(reg, *entry);
+}
+
+bool CGCodegen::heldAnywhere(const Operand& operand) const
+{
+    const std::optional<CGRegMem> entry = reusableEntryOf(operand);
+    return entry && registers_.heldAnywhere(*entry);
+}
+
+void CGCodegen::remember(CGREGISTER reg, const Operand& operand)
+{
+    if (const std::optional<CGRegMem> entry = entryOf(operand))
+        registers_.add(reg, *entry);
+}
+
+// False when no register holds the entry.
+bool CGCodegen::loadAKKU1Reg(const CGRegMem& entry, Keep keep)
+{
+    if (reuses(CGREGISTER::Akku1, entry)) {
+        if (keep == Keep::Akku1)
+            awl(Operation::Push);
+    } else if (reuses(CGREGISTER::Akku2, entry)) {
+        awl(Operation::SwapAccus);
+    } else if (reuses(CGREGISTER::Ar1, entry)) {
+        awl(Operation::Ar1ToAccu);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CGCodegen::loadAKKU1(const Operand& operand, Keep keep)
+{
+    if (operand.kind == Kind::Numbered)
+        return loadAKKU1(word(operand.value));
+    if (!fitsAccumulator(operand.type))
+        refuse(Message::TypeNotSupported, "loadAKKU1");
+
+    const std::optional<CGRegMem> entry = reusableEntryOf(operand);
+    if (entry && loadAKKU1Reg(*entry, keep))
+        return;
+    if (operand.kind == Kind::Constant)
+        appender_.add(numberItem(Operation::Load, operand.type, Area::Constant, operand.value), operand.testOperand);
+    else
+        access({Operation::Load}, operand, keep);
+    remember(CGREGISTER::Akku1, operand);
+}
+
+void CGCodegen::transferAKKU1(const Operand& destination)
+{
+    if (!fitsAccumulator(destination.type))
+        refuse(Message::TypeNotSupported, "transferAKKU1");
+    store(CGREGISTER::Akku1, destination);
+}
+
+void CGCodegen::testBit(Item item, const Operand& operand, Keep keep)
+{
+    if (operand.kind != Kind::Eno)
+        return access(item, operand, keep);
+    item.conditionCode = Condition::BinaryResult;
+    appender_.add(item, operand.testOperand);
+}
+
+void CGCodegen::fetchVKE(const Operand& operand, Keep keep)
+{
+    requireBool(operand, "loadVKE");
+    if (operand.kind == Kind::Constant)
+        appender_.add({operand.value ? Operation::Set : Operation::Clear}, operand.testOperand);
+    else
+        testBit({.operation = Operation::And, .firstCheck = true}, operand, keep);
+    remember(CGREGISTER::Rlo, operand);
+}
+
+void CGCodegen::loadVKE(const Operand& operand, Keep keep)
+{
+    if (!holds(CGREGISTER::Rlo, operand))
+        fetchVKE(operand, keep);
+}
+
+void CGCodegen::beginLogicString(Operand& first)
+{
+    // Whatever else lives in the RLO must be saved now, which ends the string, and not in the middle of the new one.
+    const Temporary& own = first.address.storage;
+    for (const CGRegMem& entry : registers_.contents(CGREGISTER::Rlo)) {
+        const bool diesHere = entry.temporary == own.get() && own.use_count() == 1;
+        if (entry.getTransfer() && !diesHere) {
+            appender_.saveRegister(CGREGISTER::Rlo);
+            break;
+        }
+    }
+    if (registers_.logicString != LogicString::Open || !holds(CGREGISTER::Rlo, first))
+        fetchVKE(first, Keep::Nothing);
+    first.release();
+}
+
+void CGCodegen::concatVKE(const Operand& operand, Operation logic)
+{
+    requireBool(operand, "concatVKE");
+    if (operand.kind != Kind::Constant)
+        return testBit({logic}, operand, Keep::Nothing);
+
+    const Operation combination = combinationWithConstant(logic, operand.value != 0);
+    if (combination != Operation::None)
+        awl(combination);
+}
+
+void CGCodegen::transferVKE(const Operand& destination)
+{
+    requireBool(destination, "transferVKE");
+    if (destination.kind == Kind::Eno)
+        return appender_.add({Operation::Save}, destination.testOperand);
+    store(CGREGISTER::Rlo, destination);
+}
+
+void CGCodegen::load(const Operand& operand)
+{
+    if (operand.type == Type::Bool)
+        loadVKE(operand);
+    else
+        loadAKKU1(operand);
+}
+
+void CGCodegen::transfer(const Operand& destination)
+{
+    if (destination.type == Type::Bool)
+        transferVKE(destination);
+    else
+        transferAKKU1(destination);
+}
+
+void CGCodegen::store(CGREGISTER reg, const Operand& destination)
+{
+    const Address& address = addressOf(destination);
+    if (address.region == Region::PeripheralInput)
+        refuse(Message::OperandNotAllowed, "transferAKKU1");
+
+    forgetStale(destination);
+    if (destination.isValueTemporary() && address.storage->mayStayInRegister && reusableEntryOf(destination))
+        address.storage->isUnsaved = true;
+    else if (reg == CGREGISTER::Rlo)
+        access({Operation::Assign}, destination, Keep::Nothing);
+    else
+        access({Operation::Transfer}, destination, Keep::Akku1);
+    remember(reg, destination);
+}
+
+// Variables are compared by the bits that they occupy, which covers views, components and whole structures alike.
+void CGCodegen::forgetStale(const Operand& destination)
+{
+    const Address& address = destination.address;
+    if (address.storage) {
+        address.storage->isUnsaved = false;
+        return registers_.removeEverywhere(address.storage->asRegisterEntry());
+    }
+    if (destination.type == Type::BlockDb) {
+        registers_.forgetStale(CGRegMem::Kind::ViaSlot);
+        registers_.forgetStale(CGRegMem::Kind::ViaInstance);
+    }
+    if (const std::optional<CGRegMem> entry = entryOf(destination))
+        return registers_.forgetStale(entry->kind, address.dis, address.dis + bitsOf(destination.type));
+
+    switch (address.region) {
+    case Region::Local: return registers_.forgetStale(CGRegMem::Kind::Local);
+    // A data block, or what a pointer names, may be the own instance.
+    case Region::Instance:
+    case Region::DataBlock:
+    case Region::IndirectDb:
+    case Region::Actual: return registers_.forgetStale(CGRegMem::Kind::Static);
+    default: return;
+    }
+}
+
+} // namespace codegen

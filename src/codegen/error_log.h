@@ -1,0 +1,99 @@
+// How the code generator fails. Whatever cannot be translated throws a Refusal, which ends the block; CG catches it
+// and logs it through CGError, so each failure gives one message that names its cause.
+#pragma once
+
+#include "codegen/code_generator.h"
+
+#include <cstdint>
+#include <string>
+
+class CGError {
+public:
+    enum class status : int32_t { Error = 0, Warning = 1, Message = 2, Ok = 3 };
+
+    enum class classes : int32_t {
+        None = 0,
+        CGRegMem,
+        CGDbMem,
+        CGRegList,
+        CGRegAdmin,
+        CGMcBuffer,
+        CGMcInstruction,
+        CGAlistRegister,
+        CGAlist,
+        CGCodegen,
+        CG,
+        RGOptions,
+        CGLabel,
+        CGTmpNumber,
+        CGOptions,
+        CGOkFlag,
+        CGTestInfo,
+        CGMemDtyps,
+        CGAllocItem,
+        CGMemArea,
+        CGTmpAddInfo,
+        CGTmpAdmin,
+    };
+
+    // Records the failure, logs it if asked to, and returns its status. `method` may be null.
+    static status setCgError(classes origin, const char* method, status severity, int32_t number, bool log);
+    // Logs without recording. `text` may be null.
+    static void addError(int32_t number, const char* text);
+    static void resetCgError() { errorStatus = status::Ok; }
+    static void resetStatic();
+    // Dumps the last failure to the standard error stream.
+    static void putCgErrors();
+
+private:
+    static inline classes errorClassname = classes::None;
+    static inline std::string errorMethode;
+    static inline int32_t errorNumber = 0;
+    static inline status errorStatus = status::Ok;
+};
+
+namespace codegen {
+
+enum class Message : int32_t {
+    None = 0,
+    Inconsistent = 20482,
+    TypeNotSupported = 20484,
+    NoDataBlockRegister = 20485,
+    TooManyLabels = 20486,
+    TooManyTemporaries = 20487,
+    StringTooLong = 20488,
+    TemporaryHasNoPlace = 20496,
+    CodeAreaNotOpened = 20497,
+    CodeAreaNotWritten = 20498,
+    CodeAreaNotClosed = 20499,
+    NotInitialised = 20502,
+    OperandNotAllowed = 20505,
+    Unexpected = 20512,
+    NotAssembled = 20513,
+    ListNotReleased = 20514,
+    LocalDataTooLarge = 20515,
+    NoInstructions = 20517,
+    RegisterNotSaved = 20520,
+    OperandNotRegistered = 20521,
+    ItemNotAppended = 20528,
+    LocalLengthNotWritten = 20529,
+    NegativeShiftCount = 20530,
+    TestOperandNotEntered = 20531,
+    CodeTooLong = 20532,
+};
+
+struct Refusal {
+    CG::ERRORS error;
+    Message message;
+    const char* method;
+    CGError::classes origin = CGError::classes::CG;
+};
+
+// The instruction itself is malformed.
+[[noreturn]] void refuseInstruction(const char* method);
+// There is no way to emit what is asked for.
+[[noreturn]] void refuse(Message message, const char* method);
+
+void warn(Message message, const char* method);
+
+} // namespace codegen

@@ -1,0 +1,118 @@
+// Appending an item, and the spills that must come before it.
+#include "codegen/list/appender.h"
+
+#include "codegen/list/register_effects.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace codegen {
+namespace {
+
+Operation storeOf(CGREGISTER reg)
+{
+    if (reg == CGREGISTER::Rlo)
+        return Operation::Assign;
+    return reg == CGREGISTER::Ar1 ? Operation::TransferAr1 : Operation::Transfer;
+}
+
+bool canBeSavedFrom(CGREGISTER reg, const CGRegMem& entry)
+{
+    return reg != CGREGISTER::Ar1 || bitsOf(entry.type) == kDwordBits;
+}
+
+} // namespace
+
+void CGAlistRegister::add(const Item& item, uint16_t testOperand)
+{
+    if (cancelsExchange(item)) {
+        list_.removeLast();
+        endsInExchange_ = false;
+        changeRegister(registers_, item);
+        return;
+    }
+    if (item.firstCheck)
+        closeLogicString();
+    // A pending label goes on the first item of a spill, or a jump to it would skip the store.
+    saveModifiedRegister(item);
+
+    endsInExchange_ = item.operation == Operation::SwapAccus && !pendingLabel_ && !options_.debugInfo;
+    const ItemIndex index = list_.append(item, std::exchange(pendingLabel_, std::nullopt));
+    changeRegister(registers_, item);
+    testPositions_.bindStatements(index);
+    testPositions_.setTestOpdPosition(testOperand, index);
+}
+
+void CGAlistRegister::setLabelNumber(Label label)
+{
+    if (pendingLabel_)
+        add({Operation::Clear});
+    registers_.forgetAllAtLabel();
+    pendingLabel_ = label;
+}
+
+bool CGAlistRegister::cancelsExchange(const Item& item) const
+{
+    return item.operation == Operation::SwapAccus && endsInExchange_ && !pendingLabel_;
+}
+
+void CGAlistRegister::closeLogicString()
+{
+    saveRegister(CGREGISTER::Rlo);
+    if (registers_.logicString != LogicString::Closed)
+        add({Operation::Clear});
+}
+
+bool CGAlistRegister::losesValue(const Item& item, CGREGISTER reg) const
+{
+    const auto isLost = [&](const CGRegMem& entry) {
+        const auto keepsIt = [&](CGREGISTER other) {
+            return registers_.holds(other, entry) && !destroys(item, other) && canBeSavedFrom(other, entry);
+        };
+        return entry.getTransfer() && std::ranges::none_of(kValueRegisters, keepsIt);
+    };
+    return std::ranges::any_of(registers_.contents(reg), isLost);
+}
+
+void CGAlistRegister::saveModifiedRegister(const Item& item)
+{
+    // Saving the RLO would end the very string that the item continues.
+    if (combinesWithRlo(item) && losesValue(item, CGREGISTER::Rlo))
+        refuse(Message::RegisterNotSaved, "saveModifiedRegister");
+
+    for (CGREGISTER reg : kValueRegisters)
+        if (losesValue(item, reg))
+            saveRegister(reg);
+}
+
+void CGAlistRegister::saveRegister(CGREGISTER reg)
+{
+    if (reg == CGREGISTER::Akku2 && registers_.liveOperand(reg)) {
+        add({Operation::SwapAccus});
+        saveRegister(CGREGISTER::Akku1);
+        add({Operation::SwapAccus});
+    }
+    while (CGTmpAddInfo* temporary = registers_.liveOperand(reg)) {
+        temporary->isUnsaved = false;
+        add(localItem(storeOf(reg), temporary->type, temporaries_.address(*temporary)));
+    }
+}
+
+void CGAlistRegister::saveRegister()
+{
+    for (CGREGISTER reg : kValueRegisters)
+        saveRegister(reg);
+}
+
+BC_OFFSET CGAlistRegister::save(CGTmpAddInfo& temporary)
+{
+    if (temporary.isUnsaved) {
+        const std::optional<CGREGISTER> holder = registers_.heldAnywhere(temporary.asRegisterEntry());
+        if (!holder)
+            refuse(Message::RegisterNotSaved, "saveRegister");
+        saveRegister(*holder);
+    }
+    return temporaries_.address(temporary);
+}
+
+} // namespace codegen

@@ -1,0 +1,144 @@
+// The operations fall into a few groups with the same effect on the registers.
+#include "codegen/list/register_effects.h"
+
+namespace codegen {
+namespace {
+
+using enum CGREGISTER;
+
+struct Effect {
+    unsigned destroyed = 0;
+    std::optional<LogicString> logicString;
+};
+
+constexpr unsigned bit(CGREGISTER reg)
+{
+    return 1U << static_cast<unsigned>(reg);
+}
+
+bool isBitLogic(Operation operation)
+{
+    return operation >= Operation::And && operation <= Operation::XorNot;
+}
+
+Effect effectOf(const Item& item)
+{
+    using enum Operation;
+    if (isBitLogic(item.operation))
+        return {bit(Rlo), LogicString::Open};
+
+    switch (item.operation) {
+    case CompareInt:
+    case CompareDint:
+    case CompareReal:
+    case CloseNesting: return {bit(Rlo), LogicString::Open};
+    case Set:
+    case Clear:
+    case JumpIfTrue:
+    case JumpIfFalse: return {bit(Rlo), LogicString::Closed};
+    case Not: return {bit(Rlo)};
+    case Assign:
+    case OpenOr:
+    case SetCounter:
+    case Reset:
+    case CountUp:
+    case CountDown:
+    case StartPulse:
+    case StartExtendedPulse:
+    case StartOnDelay:
+    case StartStoredOnDelay:
+    case StartOffDelay:
+    case BlockEnd: return {0, LogicString::Closed};
+
+    case Load:
+    case LoadBcd:
+    case LoadDbNumber:
+    case LoadDiNumber:
+    case Ar1ToAccu:
+    case Ar2ToAccu:
+    case Push: return {bit(Akku2)};
+    case LoadAr1:
+    case AccuToAr1:
+    case AddAr1: return {bit(Ar1)};
+    case Open: return {bit(item.operandArea == Area::Db ? Db : Di)};
+    case Call: return {bit(Rlo) | bit(Akku1) | bit(Akku2) | bit(Ar1), LogicString::Unknown};
+
+    case AddInt:
+    case SubInt:
+    case MulInt:
+    case DivInt:
+    case AddDint:
+    case SubDint:
+    case MulDint:
+    case DivDint:
+    case ModDint:
+    case AddReal:
+    case SubReal:
+    case MulReal:
+    case DivReal: return {bit(Akku1) | bit(Akku2)};
+
+    case Transfer:
+    case TransferAr1:
+    case TransferAr2:
+    case LoadAr2:
+    case AccuToAr2:
+    case AddAr2:
+    case SwapAccus:
+    case SwapDbs:
+    case Save:
+    case Jump:
+    case JumpIfOverflow:
+    case JumpIfZero:
+    case JumpIfNotZero:
+    case JumpIfNegative:
+    case Parameter: return {};
+
+    // Conversions, functions, word logic, shifts and LOOP.
+    default: return {bit(Akku1)};
+    }
+}
+
+void moveContents(CGRegAdmin& registers, Operation operation)
+{
+    switch (operation) {
+    case Operation::Load:
+    case Operation::LoadBcd:
+    case Operation::LoadDbNumber:
+    case Operation::LoadDiNumber:
+    case Operation::Ar2ToAccu:
+    case Operation::SwapAccus: return registers.exchange(Akku1, Akku2);
+    case Operation::Ar1ToAccu: registers.exchange(Akku1, Akku2); return registers.copy(Ar1, Akku1);
+    case Operation::Push: return registers.copy(Akku1, Akku2);
+    case Operation::AccuToAr1: return registers.copy(Akku1, Ar1);
+    case Operation::SwapDbs: return registers.exchange(Db, Di);
+    default: return;
+    }
+}
+
+} // namespace
+
+bool destroys(const Item& item, CGREGISTER reg)
+{
+    return effectOf(item).destroyed & bit(reg);
+}
+
+bool combinesWithRlo(const Item& item)
+{
+    return isBitLogic(item.operation) && !item.firstCheck;
+}
+
+void changeRegister(CGRegAdmin& registers, const Item& item)
+{
+    const Effect effect = effectOf(item);
+    for (CGREGISTER reg : {Rlo, Akku1, Akku2, Ar1, Db, Di})
+        if (effect.destroyed & bit(reg))
+            registers.forget(reg);
+    // A load has just emptied AKKU2, so the exchange leaves AKKU1 unknown.
+    moveContents(registers, item.operation);
+
+    registers.logicString = effect.logicString.value_or(registers.logicString);
+    if (item.operandArea == Area::Db || item.operandArea == Area::Di)
+        registers.lastDataBlockRegister = item.operandArea == Area::Db ? Db : Di;
+}
+
+} // namespace codegen

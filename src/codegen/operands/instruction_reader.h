@@ -1,0 +1,52 @@
+// Reads the intermediate code from left to right, with its operands resolved and its test operands attached.
+// It also keeps the names of the temporaries: a name is dropped as its last use is read, so the temporary dies with
+// the operand.
+#pragma once
+
+#include "codegen/operands/operand.h"
+#include "codegen/options.h"
+
+#include <unordered_map>
+#include <vector>
+
+class BCInstruction;
+class BCInstructionList;
+class BCInstructionOp;
+class BCTMP;
+
+namespace codegen {
+
+struct Instruction {
+    INSTR_CODE code = INSTR_CODE::Nop;
+    Operand z;
+    Operand q1;
+    Operand q2;
+};
+
+class InstructionReader {
+public:
+    InstructionReader(const BCInstructionList& list, CGTmpAdmin& temporaries, Options options);
+
+    bool atEnd() const { return next_ == instructions_.size(); }
+    // Whether a parameter of a function call comes next.
+    bool atParameter() const;
+    Instruction next();
+
+    // Makes the temporary `reference` stand for the memory at `address`.
+    void define(const Operand& reference, Address address);
+
+private:
+    Operand decode(const BCInstructionOp* operand, INSTR_CODE code);
+    Operand decodeTemporary(const BCTMP& temporary, INSTR_CODE code);
+    void skipFillers();
+    void attachTestOperands(const BCInstruction& source, Instruction& instruction);
+    void dropIfLastUse(const BCInstructionOp* operand);
+
+    std::vector<const BCInstruction*> instructions_;
+    size_t next_ = 0;
+    CGTmpAdmin& temporaries_;
+    Options options_;
+    std::unordered_map<uint32_t, Address> names_;
+};
+
+} // namespace codegen

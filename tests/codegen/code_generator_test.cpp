@@ -1,0 +1,185 @@
+// The sequences that the code generator promises, what it refuses, and what it tells the debugger.
+// What its code computes is tested in random_programs_test.cpp and by the programs in tests/programs.
+#include "controller/code/encoding.h"
+#include "lowered_unit.h"
+#include "support/message_log.h"
+
+#include <gmock/gmock.h>
+#include <map>
+
+namespace test {
+namespace {
+
+using enum INSTR_CODE;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr codegen::Options kOptimized{.optimize = true};
+
+class CodeGenerator : public testing::Test {
+protected:
+    Op word(int byte, Type type = Type::Int) { return unit.memory(unit.type(type), byte * 8); }
+
+    Generating generating;
+    MessageLog log;
+    LoweredUnit unit;
+};
+
+TEST_F(CodeGenerator, KeepsTemporariesInRegistersOnlyWhenOptimizing)
+{
+    const Op sum = unit.compute(Add, Type::Int, word(0), word(2));
+    const Op difference = unit.compute(Sub, Type::Int, word(4), word(6));
+    unit.emit(Sub, word(10), word(8), unit.compute(Mul, Type::Int, sum, difference));
+
+    const GeneratedBlock optimized = unit.generate(kOptimized);
+    EXPECT_EQ(optimized.listing(),
+              "L MW0; L MW2; +I; L MW4; TAK; T LW2; TAK; L MW6; -I; L LW2; *I; L MW8; TAK; -I; T MW10; BE");
+    EXPECT_EQ(optimized.localLength, 4);
+    EXPECT_EQ(unit.generate({}).listing(), "L MW0; L MW2; +I; T LW2; L MW4; L MW6; -I; T LW4; L LW2; L LW4; *I; T LW2; "
+                                           "L MW8; L LW2; -I; T MW10; BE");
+}
+
+TEST_F(CodeGenerator, ChecksResultsWithTheOkOption)
+{
+    unit.emit(Sqrt, word(4, Type::Real), word(0, Type::Real));
+    EXPECT_EQ(unit.generate({.okFlag = true}).listing(), "L MD0; SQRT; JO @5; JU @7; CLR; = L0.0; T MD4; BE");
+    EXPECT_EQ(unit.generate({}).listing(), "L MD0; SQRT; T MD4; BE");
+}
+
+TEST_F(CodeGenerator, StepsAr2ToReachFarStatics)
+{
+    LoweredUnit block(RG_BLOCK_KIND::FB);
+    block.staticVariable(block.array(Type::Int, 70000 / 16));
+    block.move(block.staticVariable(block.type(Type::Int)), integer(1));
+    EXPECT_EQ(block.generate(kOptimized).listing(), "L 1; TAR2 LD2; +AR2 P#4095.7; T DIW [AR2,P#4654.1]; LAR2 LD2; BE");
+}
+
+TEST_F(CodeGenerator, FetchesThePointerOfAParameterOnce)
+{
+    LoweredUnit block(RG_BLOCK_KIND::FC);
+    const Op table = block.parameter(PARAM_KIND::InOut, block.array(Type::Int, 2));
+    block.move(block.reference(Type::Int, table, block.dint(0)), integer(1));
+    block.move(block.reference(Type::Int, table, block.dint(16)), integer(2));
+    EXPECT_EQ(block.generate(kOptimized).listing(),
+              "L 1; L P##1; LAR1; TAK; L W [AR1,P#0.0]; T LW2; TAK; OPN DB [LW2]; L D [AR1,P#2.0]; LAR1; TAK; "
+              "T W [AR1,P#0.0]; L 2; T W [AR1,P#2.0]; BE");
+}
+
+TEST_F(CodeGenerator, CopiesUpToFortyBytesInline)
+{
+    const auto copyOf = [](int32_t intCount) {
+        LoweredUnit block;
+        const RGTypeRef table = block.array(Type::Int, intCount);
+        block.emit(MoveBlock, block.memory(table, 800), block.memory(table, 0));
+        return block.generate(kOptimized).listing();
+    };
+    EXPECT_THAT(copyOf(20), testing::EndsWith("L MD32; T MD132; L MD36; T MD136; BE"));
+    EXPECT_THAT(copyOf(21), testing::AllOf(HasSubstr("L DW#16#10050015"), HasSubstr("UC SFC20")));
+}
+
+TEST_F(CodeGenerator, RefusesWhatItCannotTranslateWithOneMessage)
+{
+    using Unit = LoweredUnit;
+    static constexpr auto variable = [](Unit& u, Type type) { return u.memory(u.type(type), 0); };
+    const struct {
+        void (*build)(Unit&);
+        CG::ERRORS error;
+        int32_t message;
+    } cases[] = {
+        {[](Unit& u) { u.emit(LineMarker, {}, number(1)); }, CG::ERRORS::Unsupported, 20512},
+        {[](Unit& u) { u.emit(JumpReserved, {}, number(1)); }, CG::ERRORS::Unsupported, 20512},
+        {[](Unit& u) { u.emit(JumpIfTrue, {}, number(1), integer(1)); }, CG::ERRORS::Unsupported, 20512},
+        {[](Unit& u) { u.emit(Jump, {}, number(1)); }, CG::ERRORS::GenerateFailed, 20513},
+        {[](Unit& u) { u.compute(Add, Type::Word, integer(1), integer(1)); }, CG::ERRORS::Internal, 20484},
+        {[](Unit& u) { u.compute(Abs, Type::Word, variable(u, Type::Word)); }, CG::ERRORS::Internal, 20484},
+        {[](Unit& u) { u.compute(Convert, Type::JvTime, variable(u, Type::Time)); }, CG::ERRORS::Internal, 20484},
+        {[](Unit& u) { u.compute(Less, Type::Bool, variable(u, Type::JvTime), variable(u, Type::JvTime)); },
+         CG::ERRORS::Internal, 20482},
+        {[](Unit& u) { u.move(variable(u, Type::Int), u.temporary(Type::Int)); }, CG::ERRORS::Internal, 20482},
+        {[](Unit& u) { u.move(variable(u, Type::Bool), u.listed<BCoPE>(0, u.type(Type::Bool))); }, CG::ERRORS::Internal,
+         20505},
+        {[](Unit& u) { u.move(u.memory(u.type(Type::Int), 0x10000 * 8), integer(1)); }, CG::ERRORS::Internal, 20505},
+        {[](Unit& u) { u.local(u.array(Type::Int, 0x7FFF)); }, CG::ERRORS::LocalDataTooLarge, 20515},
+        {[](Unit& u) {
+             const Op flagged = variable(u, Type::Int);
+             flagged->setTestFlag(true);
+             u.move(flagged, integer(1));
+         },
+         CG::ERRORS::Unsupported, 20512},
+    };
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(&refused - cases);
+        const MessageLog messages;
+        Unit block;
+        refused.build(block);
+        EXPECT_EQ(block.generate({.debugInfo = true}).error, refused.error);
+        EXPECT_THAT(messages.numbers(), ElementsAre(refused.message));
+    }
+}
+
+TEST_F(CodeGenerator, RefusesCodeOf64Kilobytes)
+{
+    const auto blockOf = [](int moveCount) {
+        LoweredUnit block;
+        const Op variable = block.memory(block.type(Type::Int), 0);
+        for (int count = 0; count < moveCount; ++count)
+            block.move(variable, integer(count));
+        return block.generate(kOptimized);
+    };
+    EXPECT_EQ(blockOf(8191).code.size(), 8191 * 8 + 2);
+    EXPECT_EQ(blockOf(8192).error, CG::ERRORS::GenerateFailed);
+    EXPECT_EQ(blockOf(40000).error, CG::ERRORS::Internal);
+    EXPECT_THAT(log.numbers(), ElementsAre(20532, 20532));
+}
+
+class Sampler : public controller::Observer {
+public:
+    controller::Verdict afterItem(const controller::Sample& sample) override
+    {
+        byOffset[sample.position.offset] = sample;
+        return controller::Verdict::Continue;
+    }
+
+    std::map<uint32_t, controller::Sample> byOffset;
+};
+
+TEST_F(CodeGenerator, GivesEachObservedOperandAnItemThatShowsIt)
+{
+    const Op first = unit.local(unit.type(Type::Int));
+    const Op second = unit.local(unit.type(Type::Int));
+    const Op flag = unit.local(unit.type(Type::Bool));
+    const TITestStmt& firstStatement = unit.statement();
+    unit.move(first, integer(7));
+    const TITestStmt& secondStatement = unit.statement();
+    unit.emit(Sub, second, integer(10), first);
+    const TITestOpd& reused = unit.observe(&BCInstruction::getQ2Op);
+    const TITestOpd& stored = unit.observe(&BCInstruction::getZOp);
+    const Op less = unit.compute(Less, Type::Bool, unit.compute(Neg, Type::Int, second), first);
+    const TITestOpd& intermediate = unit.observe(&BCInstruction::getQ1Op);
+    unit.emit(NotEqual, flag, less, flag);
+    const TITestOpd& negated = unit.observe(&BCInstruction::getQ2Op);
+    const TITestOpd& assigned = unit.observe(&BCInstruction::getZOp);
+
+    const GeneratedBlock block = unit.generate({.optimize = true, .debugInfo = true});
+    controller::Machine machine;
+    Sampler sampler;
+    block.loadInto(machine);
+    machine.setObserver(&sampler);
+    machine.start();
+    ASSERT_TRUE(machine.runCycles(1, 10));
+
+    const controller::Code code = controller::decode(block.code);
+    const auto shown = [&](const TITestOpd& operand) {
+        return sampler.byOffset.at(code.offsets.at(operand.readAList() - 1));
+    };
+    EXPECT_EQ(firstStatement.readAList(), 1);
+    EXPECT_EQ(secondStatement.readAList(), 3);
+    EXPECT_EQ(shown(reused).value, 7);
+    EXPECT_EQ(shown(stored).value, 3);
+    EXPECT_EQ(shown(intermediate).value, 0xFFFD);
+    EXPECT_FALSE(shown(negated).statusBit);
+    EXPECT_TRUE(shown(assigned).statusBit);
+}
+
+} // namespace
+} // namespace test
