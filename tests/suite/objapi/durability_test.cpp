@@ -7,7 +7,9 @@
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <random>
 #include <thread>
 
@@ -119,6 +121,28 @@ TEST(Durability, AKilledWriterLeavesEveryBlockWhole)
         }));
         ASSERT_EQ(reader.wait(), 0) << "round " << round;
     }
+}
+
+TEST(Durability, ASaveOnAFullDiskFailsAsAWholeAndCanBeRepeated)
+{
+    makePlant();
+    ChildProcess writer(onPlant([](HObject folder) {
+        const HObject block = findBlock(folder, {BlockKind::Fb, 1});
+        const std::string before = test::savedContentOf(block);
+        setTextAttribute(block, attribute::kComment, std::string(200'000, 'c'));
+
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        for (limit.rlim_cur = 0;; limit.rlim_cur += 5000) {
+            setrlimit(RLIMIT_FSIZE, &limit);
+            if (AUTSaveObjectSet(1) == kOk)
+                return limit.rlim_cur > 200'000 && test::savedContentOf(block) != before && isWhole(block);
+            if (test::savedContentOf(block) != before || limit.rlim_cur > 1'000'000)
+                return false;
+        }
+    }));
+    EXPECT_EQ(writer.wait(), 0);
 }
 
 TEST(Durability, AMovedProjectOpensAndACopyIsIndependent)

@@ -7,6 +7,7 @@
 #include "suite/compif/symbol_tables/symbol_lookup.h"
 #include "suite/guarded.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/store/call.h"
 
 using namespace compif;
 
@@ -88,6 +89,8 @@ SymbolSize sizeOf(const objapi::Address& address)
 
 bool lookUp(const SymbolTable& table, SymbolItem& item)
 {
+    // As one call, the lookup asks only once whether another process has saved.
+    const objapi::CallFrame frame;
     const auto address = table.symbolList ? addressOfSymbol(table.liveSymbolList(), textOf(item.name)) : std::nullopt;
     if (!address || areaOf(*address) == SymbolArea::None)
         return false;
