@@ -35,18 +35,17 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
         return known->second;
     }
 
+    const uint16_t errorsBefore = context_.diagnostics.errorCount();
     blocksBeingRead_.insert(blockName);
     Identifier* entry = fetchBlock(blockName) ? rcReadBlockInterface(context_, blockName) : nullptr;
     blocksBeingRead_.erase(blockName);
     if (!entry) {
         const bool isFunction = isOneOf(block.objectClass, ObjectClass::FC, ObjectClass::SFC);
-        context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
+        if (context_.diagnostics.errorCount() == errorsBefore)
+            context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
         return nullptr;
     }
-
-    // The intermediate code has no place for a type in error; nothing is emitted then anyway.
-    if (!context_.diagnostics.hasErrors())
-        rcBuildBlockInterface(context_, *entry);
+    rcBuildBlockInterface(context_, *entry);
     return calledBlocks_[blockName] = entry;
 }
 
@@ -61,10 +60,12 @@ const Type* Environment::userDataType(uint16_t number)
         return nullptr;
     }
 
+    const uint16_t errorsBefore = context_.diagnostics.errorCount();
     Type* type = rcReadTypeInterface(context_, block);
     blocksBeingRead_.erase(block);
     if (!type) {
-        context_.diagnostics.error(Message::TypeNotFound, name);
+        if (context_.diagnostics.errorCount() == errorsBefore)
+            context_.diagnostics.error(Message::TypeNotFound, name);
         return nullptr;
     }
     type->userTypeNumber = number;

@@ -77,6 +77,9 @@ public:
 
     Type* readStructure() { return itemCount_ > 0 && nextItem().type == VarsType::Struct ? structure() : nullptr; }
 
+    // False if a block or type that the interface refers to has been reported.
+    bool isComplete() const { return isComplete_; }
+
 private:
     VarsItem nextItem()
     {
@@ -156,8 +159,9 @@ private:
         return orErroneous(entry ? entry->type : nullptr);
     }
 
-    const Type* orErroneous(const Type* type) const
+    const Type* orErroneous(const Type* type)
     {
+        isComplete_ = isComplete_ && type;
         return type ? type : context_.types.rcTypeOfCode(TypeCode::Erroneous);
     }
 
@@ -171,6 +175,7 @@ private:
     host::Handle list_ = 0;
     uint32_t itemCount_ = 0;
     uint16_t lastRead_ = 0;
+    bool isComplete_ = true;
 };
 
 const Type* typeOfCalledBlock(Context& context, Identifier& block)
@@ -199,13 +204,14 @@ Identifier* rcReadBlockInterface(Context& context, objapi::BlockName block)
     entry->number = block.number;
     reader.readMembers(*entry);
     entry->type = typeOfCalledBlock(context, *entry);
-    return entry;
+    return reader.isComplete() ? entry : nullptr;
 }
 
 Type* rcReadTypeInterface(Context& context, objapi::BlockName block)
 {
     InterfaceReader reader(context);
-    return reader.open(block) ? reader.readStructure() : nullptr;
+    Type* type = reader.open(block) ? reader.readStructure() : nullptr;
+    return reader.isComplete() ? type : nullptr;
 }
 
 AbsoluteOperand operandOf(objapi::BlockName block)

@@ -8,7 +8,7 @@ namespace frontend {
 
 struct Context;
 
-// An FB, SFB, FC or SFC with its members, in no scope. Null if its interface cannot be read.
+// An FB, SFB, FC or SFC with its members, in no scope. Null if its interface, or a part of it, cannot be read.
 Identifier* rcReadBlockInterface(Context& context, objapi::BlockName block);
 
 // The structure of a user data type or a shared data block. Null if it cannot be read.
