@@ -35,12 +35,14 @@ TEST_F(Calls, PutTheParametersOfAFunctionBehindTheCallAndThoseOfAFunctionBlockBe
     define("FUNCTION FC1 : INT VAR_OUTPUT o : WORD; END_VAR VAR_IN_OUT io : INT; END_VAR VAR_INPUT n : DINT; END_VAR "
            "FC1 := 0; END_FUNCTION");
     defineFb10("");
-    const auto compiled = compileBody("VAR i : INT; END_VAR", "FB10.DB20(y := 1, EN := I0.0, x := FC1(o => MW2, io := i, EN := i > 0, n := i));");
-    EXPECT_THAT(compiled.code, ElementsAre("y := FbInputParam DB20, INT#1", "ENO := Move IX0.0", "JumpIfFalse 2000, IX0.0",
-                                           "t0 := Greater i, INT#0", "t1 := Convert i", "ENO := Move t0", "t2 := TmpBorn",
-                                           "JumpIfFalse 2001, t0", "Call FC1", "n := FcInputParam t1", "io := FcInputParam i",
-                                           "t2 := FcOutputParam RET_VAL", "MW2 := FcOutputParam o", "Label 2001",
-                                           "x := FbInputParam DB20, t2", "Call FB10, DB20", "Label 2000"))
+    const auto compiled = compileBody(
+        "VAR i : INT; END_VAR", "FB10.DB20(y := 1, EN := I0.0, x := FC1(o => MW2, io := i, EN := i > 0, n := i));");
+    EXPECT_THAT(compiled.code,
+                ElementsAre("y := FbInputParam DB20, INT#1", "ENO := Move IX0.0", "JumpIfFalse 2000, IX0.0",
+                            "t0 := Greater i, INT#0", "t1 := Convert i", "ENO := Move t0", "t2 := TmpBorn",
+                            "JumpIfFalse 2001, t0", "Call FC1", "n := FcInputParam t1", "io := FcInputParam i",
+                            "t2 := FcOutputParam RET_VAL", "MW2 := FcOutputParam o", "Label 2001",
+                            "x := FbInputParam DB20, t2", "Call FB10, DB20", "Label 2000"))
         << compiled.log;
     EXPECT_THAT(compiled.loadList, ElementsAre("DB20", "FC1", "FB10"));
 }
@@ -48,18 +50,20 @@ TEST_F(Calls, PutTheParametersOfAFunctionBehindTheCallAndThoseOfAFunctionBlockBe
 TEST_F(Calls, NumberTheParametersOfATimerWithItsValueBehindTheInputs)
 {
     const auto compiled = compileBody("VAR jv : JVTIME; END_VAR", "jv := S_ODT(Q := Q0.0, R := I0.1, T_NO := 5);");
-    EXPECT_THAT(compiled.code, ElementsAre("t0 := Convert INT#5", "Call internal20", "p1 := FcInputParam t0", "p4 := FcInputParam IX0.1",
-                                           "t1 := FcOutputParam p5", "QX0.0 := FcOutputParam p7", "jv := Move t1"))
+    EXPECT_THAT(compiled.code, ElementsAre("t0 := Convert INT#5", "Call internal20", "p1 := FcInputParam t0",
+                                           "p4 := FcInputParam IX0.1", "t1 := FcOutputParam p5",
+                                           "QX0.0 := FcOutputParam p7", "jv := Move t1"))
         << compiled.log;
 }
 
 // The listing checks each life.
 TEST_F(Calls, EndTheLifeOfEveryTemporaryOfABuiltinFunction)
 {
-    for (const char* call : {"SEL(G := i > 0, IN0 := i + 1, IN1 := r * 2)", "LIMIT(MN := -r, IN := i + 1, MX := r * 2)",
-                             "MAX(EN := i > 0, IN1 := i + 1, IN2 := -r, IN3 := 40000)", "MUX(K := i + 1, IN0 := -r, IN1 := i + 1)",
-                             "MUX(K := i + 1, IN0 := -r, IN1 := 1, IN2 := i + 1, INELSE := -i)", "SQR(-r)", "EXPD(-r)",
-                             "LOG(i + 1)", "BOOL_TO_DINT(i > 0)"}) {
+    for (const char* call :
+         {"SEL(G := i > 0, IN0 := i + 1, IN1 := r * 2)", "LIMIT(MN := -r, IN := i + 1, MX := r * 2)",
+          "MAX(EN := i > 0, IN1 := i + 1, IN2 := -r, IN3 := 40000)", "MUX(K := i + 1, IN0 := -r, IN1 := i + 1)",
+          "MUX(K := i + 1, IN0 := -r, IN1 := 1, IN2 := i + 1, INELSE := -i)", "SQR(-r)", "EXPD(-r)", "LOG(i + 1)",
+          "BOOL_TO_DINT(i > 0)"}) {
         EXPECT_EQ(compileBody("VAR i : INT; r : REAL; END_VAR", std::string("r := ") + call + ";").log, "") << call;
     }
     EXPECT_THAT(compileBody("VAR r : REAL; END_VAR", "r := ABS(ABS(ABS(ABS(ABS(ABS(ABS(r)))))));").numbers,
@@ -91,7 +95,9 @@ TEST_F(Calls, GenerateAnInstanceDataBlockAndAskBeforeReplacingOne)
 
 TEST_F(Calls, CopyALibraryFunctionButNeverTakeAnotherBlockOfItsNumberForIt)
 {
-    const auto concatenate = [this] { return compileBody("VAR s : STRING; END_VAR", "s := CONCAT(IN1 := s, IN2 := 'a');"); };
+    const auto concatenate = [this] {
+        return compileBody("VAR s : STRING; END_VAR", "s := CONCAT(IN1 := s, IN2 := 'a');");
+    };
     EXPECT_THAT(concatenate().numbers, ElementsAre(4201));
 
     const test::TestProject library("Standard", test::TestProject::Kind::Library);
@@ -107,17 +113,19 @@ TEST_F(Calls, CopyALibraryFunctionButNeverTakeAnotherBlockOfItsNumberForIt)
     EXPECT_EQ(concatenate().log, "");
 
     define("FUNCTION FC1021 : INT VAR_INPUT S : STRING; END_VAR FC1021 := 0; END_FUNCTION");
-    EXPECT_THAT(compileBody("VAR s : STRING; i : INT; END_VAR", "i := FC1021(s); i := LEN(s);").numbers, ElementsAre(4201));
+    EXPECT_THAT(compileBody("VAR s : STRING; i : INT; END_VAR", "i := FC1021(s); i := LEN(s);").numbers,
+                ElementsAre(4201));
 }
 
 TEST_F(Calls, ResolveSymbolsBareAndQuoted)
 {
     defineFb10("");
-    for (const auto& [name, address] : {std::pair{"Pump", "FB10"}, {"Pump data", "DB20"}, {"Start", "I1.2"}, {"Level", "PIW4"}})
+    for (const auto& [name, address] :
+         {std::pair{"Pump", "FB10"}, {"Pump data", "DB20"}, {"Start", "I1.2"}, {"Level", "PIW4"}})
         project.addSymbol(name, address);
     EXPECT_THAT(compileBody("", R"(pump."Pump data"(EN := Start, x := WORD_TO_INT("LEVEL"));)").code,
-                ElementsAre("ENO := Move IX1.2", "JumpIfFalse 2000, IX1.2", "t0 := Convert PIW4", "x := FbInputParam DB20, t0",
-                            "Call FB10, DB20", "Label 2000"));
+                ElementsAre("ENO := Move IX1.2", "JumpIfFalse 2000, IX1.2", "t0 := Convert PIW4",
+                            "x := FbInputParam DB20, t0", "Call FB10, DB20", "Label 2000"));
     EXPECT_THAT(compileBody("", "Start.DB20();").numbers, ElementsAre(4448));
     EXPECT_THAT(compileBody("", R"(Q0.0 := "Stop";)").numbers, ElementsAre(4181));
 }
@@ -129,7 +137,8 @@ TEST_F(Calls, TakeAnOmittedParameterFromTheSymbolServer)
     EXPECT_THAT(compileBody("", "FB10.DB1();").code, ElementsAre("Call FB10, DB1"));
 
     data.symbolServer = true;
-    EXPECT_THAT(compileBody("", "FB10.DB1();").code, ElementsAre("id := FbInputParam DB1, DWORD#65538", "Call FB10, DB1"));
+    EXPECT_THAT(compileBody("", "FB10.DB1();").code,
+                ElementsAre("id := FbInputParam DB1, DWORD#65538", "Call FB10, DB1"));
     EXPECT_THAT(compileBody("", "FB11.DB2(id := 5);").numbers, IsEmpty());
     EXPECT_THAT(compileBody("", "FB11.DB2();").numbers, ElementsAre(4097));
 }

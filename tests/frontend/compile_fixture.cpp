@@ -5,7 +5,7 @@
 
 #include "blockstore/blockstore.h"
 #include "frontend/frontend.h"
-#include "host/ascii.h"
+#include "host/scope_guard.h"
 #include "icode/bcode.h"
 #include "suite/compif/blocks.h"
 #include "suite/compif/parser.h"
@@ -81,20 +81,21 @@ CompileFixture::CompileFixture()
 {
     data.moduleDirectory = programPath("");
     data.mnemonicSet = MnemonicSetting::Iec;
-    openSession({}, {});
 }
 
-CompileFixture::~CompileFixture()
+void CompileFixture::useLibrary(const TestProject& library)
 {
-    closeSession();
+    libraryBlocks_ = objapi::identityOf(library.blocks);
+    librarySymbols_ = objapi::identityOf(library.symbols);
 }
 
-void CompileFixture::openSession(RG_D_OBJ_ID libraryBlocks, RG_D_OBJ_ID librarySymbols)
+// Each block has a session of its own, which starts a second after the one before: its time is the block's stamp.
+void CompileFixture::openSession()
 {
-    const objapi::CurrentSetGuard inProject(project.set());
-    require(rg_d_init_global(objapi::identityOf(project.symbols), host::localTime()), "starting the block store");
-    require(rg_d_open_database3(project.blocks, 3, 2, 2, &data.database, {}, {}, libraryBlocks, librarySymbols, nullptr,
-                                true, &data.objectSetChanged),
+    sessionTime_ += 1000;
+    require(rg_d_init_global(objapi::identityOf(project.symbols), host::localTime(sessionTime_)), "starting the store");
+    require(rg_d_open_database3(project.blocks, 3, 2, 2, &data.database, {}, {}, libraryBlocks_, librarySymbols_,
+                                nullptr, true, &data.objectSetChanged),
             "opening the database");
     require(rg_d_init_comp2(data.database, Phase::Session), "making the symbol table");
     rg_d_attach_symtab(data.database, Phase::Session);
@@ -105,12 +106,6 @@ void CompileFixture::closeSession()
     rg_d_exit_comp(Phase::Session);
     rg_d_close_database(&data.database);
     rg_d_exit_global();
-}
-
-void CompileFixture::useLibrary(const TestProject& library)
-{
-    closeSession();
-    openSession(objapi::identityOf(library.blocks), objapi::identityOf(library.symbols));
 }
 
 Compiled CompileFixture::compile(std::string_view source, std::string_view block)
@@ -133,6 +128,8 @@ Compiled CompileFixture::compile(std::string_view source, std::string_view block
 
 Compiled CompileFixture::compileCode(std::string_view source, objapi::BlockName block)
 {
+    openSession();
+    const host::ScopeGuard endSession([this] { closeSession(); });
     data.blockNumber = block.number;
     data.blockType = block.kind == BlockKind::Fb ? TCSRV_FB : block.kind == BlockKind::Fc ? TCSRV_FC : TCSRV_OB;
     require(rg_d_open_bst(data.database, block.kind, "", block.number, blockstore::kCreate, &data.blockSource),

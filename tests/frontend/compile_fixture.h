@@ -35,7 +35,6 @@ struct Compiled {
 class CompileFixture : public testing::Test {
 protected:
     CompileFixture();
-    ~CompileFixture() override;
 
     // One block of any kind, whose header gives its number unless `block` does. It is stored if it has no errors.
     Compiled compile(std::string_view source, std::string_view block = {});
@@ -56,9 +55,13 @@ protected:
     RG_GLOBAL_DATA data; // its options hold for each compile
 
 private:
-    void openSession(RG_D_OBJ_ID libraryBlocks, RG_D_OBJ_ID librarySymbols);
+    void openSession();
     void closeSession();
     Compiled compileCode(std::string_view source, objapi::BlockName block);
+
+    RG_D_OBJ_ID libraryBlocks_;
+    RG_D_OBJ_ID librarySymbols_;
+    host::UnixMilliseconds sessionTime_ = host::now();
 };
 
 } // namespace test

@@ -32,10 +32,29 @@ TEST_F(Declarations, StoreTheInterfaceBySectionWithoutViews)
             #IF : REAL := -5;
         END_VAR
         ; END_FUNCTION_BLOCK)");
-    EXPECT_EQ(interfaceOf("FB1"), "");
+    EXPECT_EQ(interfaceOf("FB1"), R"(VAR_INPUT
+  b {unit := 'm'; kind := 'way'} : WORD; //both
+  a : WORD; //both
+  #IF : REAL := -5.0;
+END_VAR
+VAR_IN_OUT
+  shared : STRING[254];
+END_VAR
+VAR
+  grid : ARRAY[1..2, -1..1] OF INT := 2(1, 2), 2(7);
+  label1 : STRUCT
+    text : STRING[4] := 'hi';
+  END_STRUCT;
+  drive : FB2;
+END_VAR
+VAR_TEMP
+  scratch : ANY;
+END_VAR
+)");
 
     define("FUNCTION FC1 {k := 'v'} : UDT5 VAR_OUTPUT o : INT; END_VAR VAR t : UDT5; END_VAR FC1 := t; END_FUNCTION");
-    EXPECT_EQ(interfaceOf("FC1"), "");
+    EXPECT_THAT(interfaceOf("FC1"),
+                testing::StartsWith("VAR_OUTPUT\n  RET_VAL {k := 'v'} : UDT5;\n  o : INT;\nEND_VAR\nVAR_TEMP"));
 }
 
 TEST_F(Declarations, EvaluateConstantExpressions)
@@ -55,7 +74,8 @@ TEST_F(Declarations, EvaluateConstantExpressions)
         {"DT#1999-12-31-23:59:59 + T#2s", "DT", "DT#2000-1-1+1000"},
     };
     for (const auto& [expression, type, value] : cases) {
-        const auto compiled = compileBody(fmt::format("CONST k := {}; END_CONST VAR x : {}; END_VAR", expression, type), "x := k;");
+        const auto compiled =
+            compileBody(fmt::format("CONST k := {}; END_CONST VAR x : {}; END_VAR", expression, type), "x := k;");
         EXPECT_THAT(compiled.code, ElementsAre(testing::EndsWith(" "s + value))) << expression << compiled.log;
     }
 }
@@ -111,7 +131,8 @@ TEST_F(Declarations, RefuseOneMoreThanEachLimit)
         int32_t message;
     };
     const Limit limits[] = {
-        {[](int n) { return "VAR " + repeated("s : STRUCT", n) + "x : INT;" + repeated("END_STRUCT;", n) + "END_VAR"; }, 8, 4459},
+        {[](int n) { return "VAR " + repeated("s : STRUCT", n) + "x : INT;" + repeated("END_STRUCT;", n) + "END_VAR"; },
+         8, 4459},
         {[](int n) { return "VAR " + repeated("v{},", n - 1) + "x : BOOL; END_VAR"; }, 1000, 4743},
         {[](int n) { return "CONST " + repeated("k{} := 1;", n) + "END_CONST"; }, 1996, 4753},
         {[](int n) { return "CONST k := " + repeated("(", n) + "1" + repeated(")", n) + "; END_CONST"; }, 40, 4743},
