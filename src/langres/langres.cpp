@@ -1,0 +1,62 @@
+// The look-up of tables and texts, and the filling in of inserts.
+#include "langres/langres.h"
+
+#include "host/ascii.h"
+#include "langres/english.h"
+
+#include <algorithm>
+
+namespace langres {
+namespace {
+
+char selectedLetter = kEnglish;
+
+constexpr size_t kPlaceholderLength = 3;
+
+bool startsWithPlaceholder(std::string_view text)
+{
+    return text.size() >= kPlaceholderLength && text[0] == '{' && host::isDigit(text[1]) && text[2] == '}';
+}
+
+} // namespace
+
+Table tableOf(char languageLetter)
+{
+    return languageLetter == kEnglish ? englishTable() : Table();
+}
+
+bool selectLanguage(char languageLetter)
+{
+    const bool hasTable = !tableOf(languageLetter).empty();
+    selectedLetter = hasTable ? languageLetter : kEnglish;
+    return hasTable;
+}
+
+std::string_view textIn(Table table, TextId id)
+{
+    const auto found = std::ranges::lower_bound(table, id, {}, &Text::id);
+    return found != table.end() && found->id == id ? found->text : std::string_view();
+}
+
+std::string text(TextId id)
+{
+    return std::string(textIn(tableOf(selectedLetter), id));
+}
+
+std::string fill(std::string_view text, std::span<const std::string> inserts)
+{
+    std::string filled;
+    while (!text.empty()) {
+        if (!startsWithPlaceholder(text)) {
+            filled += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        if (const auto index = static_cast<size_t>(text[1] - '0'); index < inserts.size())
+            filled += inserts[index];
+        text.remove_prefix(kPlaceholderLength);
+    }
+    return filled;
+}
+
+} // namespace langres

@@ -1,0 +1,152 @@
+// The application without its windows: the state that documents share, the user's profile, the suite's services and
+// the opening of sources.
+#pragma once
+
+#include "host/modules.h"
+#include "workbench/app/compile_options.h"
+#include "workbench/app/path.h"
+#include "workbench/app/service_key.h"
+#include "workbench/app/services.h"
+
+class CMrvMultiViewDocTemplate;
+class CMrvQuelleDoc;
+struct IMrvCompile;
+
+namespace workbench {
+
+/// Child frames remember their size only while it is Idle.
+enum class OpenState : int32_t { Idle = 1, Opening = 2, Closing = 3 };
+
+/// The request that automation is serving.
+enum class AutomationState : int32_t { None = 0, PrintServer = 4, MakeWithResultFile = 8 };
+
+inline constexpr const char* kApplicationsKey = R"(VANDRELL\TARVO\2.0\Applications)";
+inline constexpr const char* kProfileName = "workbench";
+
+/// Below HKEY_CURRENT_USER the profile, below HKEY_LOCAL_MACHINE what the setup wrote.
+std::string applicationKeyPath();
+
+} // namespace workbench
+
+class CMrvApp {
+public:
+    CMrvApp();
+    ~CMrvApp();
+
+    /// The part of start-up that needs no window: registers with the suite, loads its optional libraries, seeds the
+    /// home and makes the document template. The user's settings are not read.
+    void InitCore();
+    /// Closes every document without asking, lets go of all that InitCore and the work since have taken, and leaves
+    /// the state as it was constructed.
+    void ExitCore();
+
+    // The profile
+
+    workbench::ServiceKey GetAppRegistryKey() const;
+    workbench::ServiceKey GetSectionKey(const std::string& section) const;
+    int32_t GetProfileInt(const std::string& section, const std::string& entry, int32_t fallback) const;
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& fallback = {}) const;
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int32_t value) const;
+    /// A null entry deletes the section, a null text the entry.
+    bool WriteProfileString(const std::string& section, const char* entry, const char* text) const;
+
+    // Services
+
+    /// Does nothing when the service is there already, or is not registered.
+    void CreateAccessControlService();
+    com::Ptr<workbench::IAccessControl> GetAccessControlService() const { return accessControl_; }
+    /// The suite's answer; -1, 0 and 256 mean no.
+    int32_t IsAccessControlEnabled(HObject environment, BSTR* text) const;
+    /// For object 0 it asks about the current path's object.
+    bool CheckObjectAccess(workbench::AccessToken* token, HObject object);
+    /// Clears the token once the service has taken it back.
+    void ReleaseObjectAccess(workbench::AccessToken* token) const;
+    void CallOnlineService(workbench::OnlineFunction function, CPath* path, const std::string& text, bool flag) const;
+    /// Made on first use. When that fails the user is told once, and the pointer is empty from then on.
+    com::Ptr<IMrvCompile> GetCompileComponent();
+    HMODULE GetFontsLibrary() const { return fontsLibrary_.handle(); }
+
+    // Opening sources. A document belongs to the template.
+
+    /// The object that the next open or new acts on.
+    CPath* GetCurrentPath() { return &currentPath_; }
+    CPath* GetLastOpenedPath() { return &lastOpenedPath_; }
+    CMrvMultiViewDocTemplate* GetDocTemplate() const { return template_.get(); }
+
+    /// Finds or opens the document of the current path, with an access check.
+    CMrvQuelleDoc* OpenCurrentObject();
+    /// Without an access check.
+    CMrvQuelleDoc* OpenObject(HObject object, bool visible);
+    /// Finds the open source of that name beside the one compiled last, but never `skip`. For a make it also opens
+    /// it from the make file's folder; the new document takes the options from GetMakeOptions.
+    CMrvQuelleDoc* OpenSourceByName(const std::string& name, bool visible, bool openForMake, const CMrvQuelleDoc* skip,
+                                    const CMrvCompileOptions* options);
+    /// By its exact parent path.
+    CMrvQuelleDoc* FindDocumentByName(const std::string& parentPath) const;
+    /// Beside the object of that parent path, or for an empty one beside the source compiled last. Ignores case.
+    CMrvQuelleDoc* FindDocumentInFolder(const std::string& shortName, const std::string& parentPath) const;
+    int32_t GetOpenDocumentCount() const;
+    /// Those that serve no print or automation request.
+    int32_t GetVisibleDocumentCount() const;
+
+    void SetMakePath(CMrvQuelleDoc* makeDocument);
+    void SetMakeOptions(const CMrvCompileOptions* options);
+    /// Null except while a source is being opened for a make.
+    const CMrvCompileOptions* GetMakeOptions() const { return makeOptions_ ? &*makeOptions_ : nullptr; }
+
+    void OnFileOpen();
+    /// Returns the document, to which the caller gives the text of a new source.
+    CMrvQuelleDoc* OnFileNew();
+    void OnCloseAll();
+
+    /// What documents, views and automation share.
+    struct State {
+        workbench::OpenState openState = workbench::OpenState::Idle;
+        workbench::AutomationState automationState = workbench::AutomationState::None;
+        /// A command-line job or an automation request compiles, and collects the messages itself.
+        bool jobRunning = false;
+        /// A document was left open for the user.
+        bool interactive = false;
+        /// An automation request is served without a window.
+        bool quietAutomation = false;
+        bool showProgress = true;
+        bool compileRunning = false;
+        /// A make's message is leading to its source.
+        bool makeNavigation = false;
+        CMrvQuelleDoc* currentMakeDocument = nullptr;
+        /// The parent path of the source or make file compiled last.
+        std::string compileFolderPath;
+        /// What the user chose last in a browser.
+        TOD lastObject;
+        HWND mainWindow = 0;
+    };
+
+    State state;
+
+private:
+    CMrvQuelleDoc* findCurrentDocument() const;
+    CMrvQuelleDoc* openWithAccessCheck();
+    CMrvQuelleDoc* openChosenObject(bool (CPath::*browse)(), bool (CPath::*finish)());
+    HObject findSourceBesideMakeFile(const std::string& name) const;
+
+    CPath currentPath_;
+    CPath lastOpenedPath_;
+    CPath makePath_;
+    std::optional<CMrvCompileOptions> makeOptions_;
+    std::unique_ptr<CMrvMultiViewDocTemplate> template_;
+
+    host::Module fontsLibrary_;
+    host::Module environmentLibrary_;
+    com::Ptr<workbench::IAccessControl> accessControl_;
+    com::Ptr<IMrvCompile> compileComponent_;
+    bool compileComponentFailed_ = false;
+};
+
+extern CMrvApp theApp;
+
+/// Every document in existence, oldest first. A document enters and leaves by itself.
+extern std::vector<CMrvQuelleDoc*> theSourceDocuments;
+
+/// The block of that type and number in a folder, or 0.
+HObject FindObjectByNumber(HObject parent, objapi::ObjectType type, int32_t number);
