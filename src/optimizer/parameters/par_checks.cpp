@@ -71,15 +71,20 @@ VALID_TYPE validity(const optimizer::Dictionary<Key, Value>& dictionary, const s
     return key && dictionary.find(*key) ? VALID_TYPE::Valid : VALID_TYPE::Invalid;
 }
 
+/// They never change, so all converters of the process use the same.
+const optimizer::ParDictionaries* sharedDictionaries()
+{
+    static const optimizer::ParDictionaries dictionaries;
+    return &dictionaries;
+}
+
 } // namespace
 
 ROParConverter::ROParConverter(DBG_OPT debug, BCode* code, uint32_t* tmpCounter)
     : debug_(debug), tmpCounter_(tmpCounter), code_(code),
-      dictionaries_(optimizer::guarded(setError, [] { return std::make_unique<optimizer::ParDictionaries>(); }))
+      dictionaries_(optimizer::guarded(setError, sharedDictionaries))
 {
 }
-
-ROParConverter::~ROParConverter() = default;
 
 std::optional<ROFBParKey> ROParConverter::createFBDictKey(OperandClass formalClass, RG_DATA_TYPES formalType,
                                                           InstructionOpKind actualKind, OperandClass actualClass) const

@@ -8,7 +8,6 @@
 #include "optimizer/parameters/par_keys.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 class BCode;
@@ -33,7 +32,6 @@ public:
     /// `tmpCounter` is the next free number for a temporary. Without it and without a unit, the converter serves for
     /// the checks alone.
     ROParConverter(DBG_OPT debug, BCode* code, uint32_t* tmpCounter);
-    ~ROParConverter();
 
     // `actualClass` counts only when `actualKind` is Operand. An illegal assignment is not an error of the converter,
     // but a formal without a key is.
@@ -64,5 +62,5 @@ private:
     DBG_OPT debug_;
     uint32_t* tmpCounter_;
     BCode* code_;
-    std::unique_ptr<const optimizer::ParDictionaries> dictionaries_;
+    const optimizer::ParDictionaries* dictionaries_;
 };
