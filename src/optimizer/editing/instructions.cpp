@@ -118,10 +118,12 @@ bool crossesBasicBlock(INSTR_CODE code)
     static constexpr auto staysInside = [] {
         std::array<bool, 256> table{};
         for (const INSTR_CODE inside :
-             {And, Or, Xor, RotateLeft, RotateRight, ShiftLeft, ShiftRight, Mod, Add, Sub, Mul, Div, Index,
-              IndexPrologue, Select, Neg, Not, Round, Trunc, Abs, Move, MoveBlock, Convert, Equal, NotEqual,
-              GreaterEqual, Greater, LessEqual, Less, FcInputParam, FcOutputParam, FbOutputParam, FbInputParam, ArcCos,
-              ArcSin, ArcTan, Cast, Cos, Exp, Ln, Reference, Sin, Sqrt, Tan, TmpBorn, TestOperands, TmpDied, Nop})
+             {And,          Or,           Xor,     RotateLeft, RotateRight, ShiftLeft,     ShiftRight,    Mod,
+              Add,          Sub,          Mul,     Div,        Index,       IndexPrologue, Select,        Neg,
+              Not,          Round,        Trunc,   Abs,        Move,        MoveBlock,     Convert,       Equal,
+              NotEqual,     GreaterEqual, Greater, LessEqual,  Less,        FcInputParam,  FcOutputParam, FbOutputParam,
+              FbInputParam, ArcCos,       ArcSin,  ArcTan,     Cast,        Cos,           Exp,           Ln,
+              Reference,    Sin,          Sqrt,    Tan,        TmpBorn,     TestOperands,  TmpDied,       Nop})
             table[static_cast<uint8_t>(inside)] = true;
         return table;
     }();

@@ -26,7 +26,8 @@ void putInPlaceOfUse(BCInstruction& user, POS_TYPE position, const BCInstruction
 {
     const STATUS_TYPE status = asTemporary(operandAt(user, position))->getStatus();
     setOperand(user, position, replacement);
-    if (BCTMP* temporary = asTemporary(operandAt(user, position)); temporary && !hasStatus(temporary, STATUS_TYPE::Live))
+    if (BCTMP* temporary = asTemporary(operandAt(user, position));
+        temporary && !hasStatus(temporary, STATUS_TYPE::Live))
         temporary->setStatus(status);
 }
 

@@ -48,8 +48,9 @@ constexpr NeutralRule kNeutralRules[] = {
 };
 
 constexpr std::pair<Code, RES_TYPE> kEqualOperandRules[] = {
-    {Code::And, RES_TYPE::Q1},   {Code::Or, RES_TYPE::Q1},   {Code::Xor, RES_TYPE::Zero},  {Code::Mod, RES_TYPE::Zero},
-    {Code::Sub, RES_TYPE::Zero}, {Code::Div, RES_TYPE::One}, {Code::Equal, RES_TYPE::One}, {Code::NotEqual, RES_TYPE::Zero},
+    {Code::And, RES_TYPE::Q1},    {Code::Or, RES_TYPE::Q1},         {Code::Xor, RES_TYPE::Zero},
+    {Code::Mod, RES_TYPE::Zero},  {Code::Sub, RES_TYPE::Zero},      {Code::Div, RES_TYPE::One},
+    {Code::Equal, RES_TYPE::One}, {Code::NotEqual, RES_TYPE::Zero},
 };
 
 constexpr RG_DATA_TYPES kKeyTypes[] = {Bool, Byte, Word, Int, DWord, DInt, Real};
@@ -94,7 +95,8 @@ uint16_t RONeutralInstrKey::hashValue() const
         setError(ERRORS::NotHashable);
         return static_cast<uint16_t>(place);
     }
-    const auto bits = value->type == Real ? std::bit_cast<uint32_t>(value->real) : static_cast<uint32_t>(value->integer);
+    const auto bits =
+        value->type == Real ? std::bit_cast<uint32_t>(value->real) : static_cast<uint32_t>(value->integer);
     return static_cast<uint16_t>(place | (constant_->kind() == InstructionOpKind::Constant ? bits & 3 : bits));
 }
 

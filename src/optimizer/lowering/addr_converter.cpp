@@ -40,7 +40,8 @@ int64_t elementLength(const RGArrayDesc& array)
 
 bool isPaddedRow(const RGArrayDesc& array)
 {
-    return !asArray(array.getElemTypeRef()) && elementCount(array) * elementLength(array) != array.storageLengthInArrays();
+    return !asArray(array.getElemTypeRef()) &&
+           elementCount(array) * elementLength(array) != array.storageLengthInArrays();
 }
 
 /// How many steps of the linear index a sub-array spans.
@@ -162,7 +163,8 @@ BCTMP ROAddrConverter::loadIndex(Cursor& at, const Subscript& subscript)
 // A failed check only clears OK; the access goes ahead.
 void ROAddrConverter::checkBound(Cursor& at, INSTR_CODE comparison, const BCTMP& index, int32_t bound)
 {
-    const BCTMP holds = emit(at, comparison, withStatus(index, STATUS_TYPE::Live), constant(bound), RG_DATA_TYPES::Bool);
+    const BCTMP holds =
+        emit(at, comparison, withStatus(index, STATUS_TYPE::Live), constant(bound), RG_DATA_TYPES::Bool);
     const BCTMP stillOk = emit(at, INSTR_CODE::And, holds, &*statusFlag_, RG_DATA_TYPES::Bool);
     at = at.insertAfter(makeInstruction(INSTR_CODE::Move, &*statusFlag_, &stillOk));
 }
@@ -191,7 +193,8 @@ void ROAddrConverter::convertSEL(Cursor& at)
     if (!structure || !structure->getStructuredComp(component))
         return setError(ERRORS::BadBase);
     const std::unique_ptr<BCInstruction> step = at.erase();
-    const BCTMP offset = emit(at, INSTR_CODE::Add, address->getOffsetOpd(), constant(structure->getCompOffset(component)));
+    const BCTMP offset =
+        emit(at, INSTR_CODE::Add, address->getOffsetOpd(), constant(structure->getCompOffset(component)));
     address->setOffsetOpd(offset.newCopy());
     address->setPrevOffsetOpd(nullptr);
     address->setStructFlag();

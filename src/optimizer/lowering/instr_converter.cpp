@@ -63,7 +63,8 @@ ROInstrConvDict::ROInstrConvDict()
 
 ROInstrConverter::ROInstrConverter(DBG_OPT debug, BCode* code)
     : debug_(debug), code_(*code),
-      stringType_(guarded(setError, [&] { return code->getTypeTab().add(std::make_unique<RGStringDesc>(kLongestString)); }))
+      stringType_(
+          guarded(setError, [&] { return code->getTypeTab().add(std::make_unique<RGStringDesc>(kLongestString)); }))
 {
 }
 
@@ -119,7 +120,8 @@ void ROInstrConverter::registerInterface(const ROInstrConvVal& function)
         throw std::bad_alloc();
     for (const ROImplFCPar& parameter : function.getToParams()) {
         const RG_DATA_TYPES dataType = parameter.getDataType();
-        const RGTypeRef type = dataType == RG_DATA_TYPES::String ? stringType_ : code_.getTypeTab().getTypeRef(dataType);
+        const RGTypeRef type =
+            dataType == RG_DATA_TYPES::String ? stringType_ : code_.getTypeTab().getTypeRef(dataType);
         const PARAM_KIND kind = interface->size() < function.getInSize() ? PARAM_KIND::Input : PARAM_KIND::Output;
         interface->add(std::make_unique<BCFCEntry>(parameter.getName(), type, kind));
     }

@@ -32,7 +32,8 @@ std::optional<bool> hasFixedAddress(OperandClass variable)
     using enum OperandClass;
     if ((variable >= OwnFbInput && variable <= OwnFcInOut) || variable == LocalStatic || variable == DataBlockArea)
         return false;
-    if ((variable >= Input && variable <= PeripheralOutput) || (variable >= LocalDynamic && variable <= DB && variable != OB))
+    if ((variable >= Input && variable <= PeripheralOutput) ||
+        (variable >= LocalDynamic && variable <= DB && variable != OB))
         return true;
     return std::nullopt;
 }
@@ -72,7 +73,8 @@ bool ROParConverter::Walk::convertFunctionBlockInput()
             return inconsistent();
         key = baseActualAt(reference);
     }
-    const auto entry = converter_.createFBDictKey(classOf(&formal()), formal().getDataType(), key.kind, key.operandClass);
+    const auto entry =
+        converter_.createFBDictKey(classOf(&formal()), formal().getDataType(), key.kind, key.operandClass);
     if (!entry)
         return false;
     const ROFBParVal* rule = converter_.dictionaries_->functionBlocks.find(*entry);
@@ -86,7 +88,8 @@ bool ROParConverter::Walk::convertFunctionBlockInput()
 bool ROParConverter::Walk::convertFunctionParameter()
 {
     const OperandClass formalClass = classOf(&formal());
-    const auto key = converter_.createFCDictKey(formalClass, formal().getDataType(), actual().kind(), classOf(&actual()));
+    const auto key =
+        converter_.createFCDictKey(formalClass, formal().getDataType(), actual().kind(), classOf(&actual()));
     if (!key)
         return false;
     if (converter_.chkFCParAssign(formalClass, formal().getDataType(), actual().kind(), classOf(&actual())) ==

@@ -67,7 +67,8 @@ bool ROParConverter::Walk::addPARS()
         ++call;
     if (!instance || !call || (!variable->isTMP() && !variable->isLValue()))
         return inconsistent();
-    const Cursor copyBack = call.insertAfter(makeInstruction(INSTR_CODE::FbOutputParam, variable, at_->getQ1Op(), &formal()));
+    const Cursor copyBack =
+        call.insertAfter(makeInstruction(INSTR_CODE::FbOutputParam, variable, at_->getQ1Op(), &formal()));
     copyBack->getZOp()->setTestFlag(false);
     if (BCTMP* temporary = asTemporary(variable))
         temporary->setStatus(STATUS_TYPE::Live);
@@ -80,7 +81,8 @@ BCTMP ROParConverter::Walk::addRef(RG_DATA_TYPES referenceType, const BCInstruct
     if (!zeroOffset_)
         zeroOffset_ = makeConstant(code_, {RG_DATA_TYPES::DInt, 0});
     const BCTMP reference = newTemporary(referenceType);
-    const Cursor made = insertBeforeCall(makeInstruction(INSTR_CODE::Reference, &reference, &target, zeroOffset_.get()));
+    const Cursor made =
+        insertBeforeCall(makeInstruction(INSTR_CODE::Reference, &reference, &target, zeroOffset_.get()));
     if (BCTMP* temporary = asTemporary(made->getQ1Op()))
         temporary->setStatus(STATUS_TYPE::Live);
     putTestOperands(made, {.q1 = takeTestOperands(at_)[isOutput() ? POS_TYPE::Z : POS_TYPE::Q1]});

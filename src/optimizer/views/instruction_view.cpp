@@ -21,7 +21,11 @@ constexpr std::array<Factory, 256> factoriesByCode()
     return factories;
 }
 
-constexpr auto kFactories = factoriesByCode<ROAndInstr, ROOrInstr, ROXorInstr, RORolInstr, RORorInstr, ROShlInstr, ROShrInstr, ROModInstr, ROAddInstr, ROSubInstr, ROMulInstr, RODivInstr, RONegInstr, RONotInstr, RORndInstr, ROTrncInstr, ROAbsInstr, ROEquInstr, RONeqInstr, ROGeqInstr, ROGrtInstr, ROLeqInstr, ROLssInstr, ROACosInstr, ROASinInstr, ROATanInstr, ROCosInstr, ROExpInstr, ROLnInstr, ROSinInstr, ROSqrtInstr, ROTanInstr>();
+constexpr auto kFactories =
+    factoriesByCode<ROAndInstr, ROOrInstr, ROXorInstr, RORolInstr, RORorInstr, ROShlInstr, ROShrInstr, ROModInstr,
+                    ROAddInstr, ROSubInstr, ROMulInstr, RODivInstr, RONegInstr, RONotInstr, RORndInstr, ROTrncInstr,
+                    ROAbsInstr, ROEquInstr, RONeqInstr, ROGeqInstr, ROGrtInstr, ROLeqInstr, ROLssInstr, ROACosInstr,
+                    ROASinInstr, ROATanInstr, ROCosInstr, ROExpInstr, ROLnInstr, ROSinInstr, ROSqrtInstr, ROTanInstr>();
 
 } // namespace
 
@@ -82,8 +86,8 @@ FOLD_FLAG Operator::fold(BCode& code, OwnedOp& result) const
         return FOLD_FLAG::NotFolded;
 
     errno = 0;
-    const Evaluation evaluation = isUnary() ? evaluateUnary(getInstrCode(), dataTypeOf(getZOp()), *q1)
-                                            : evaluateBinary(getInstrCode(), *q1, *q2);
+    const Evaluation evaluation =
+        isUnary() ? evaluateUnary(getInstrCode(), dataTypeOf(getZOp()), *q1) : evaluateBinary(getInstrCode(), *q1, *q2);
     if (getMathError(errno) != ERRORS::None || !evaluation.value) {
         refuse(evaluation.error);
         return FOLD_FLAG::NotFolded;
