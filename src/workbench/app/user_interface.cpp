@@ -1,0 +1,47 @@
+// The plain form of the user's port.
+#include "workbench/app/user_interface.h"
+
+#include "host/code_page.h"
+
+#include <iostream>
+#include <utility>
+
+namespace workbench {
+namespace {
+
+UserInterface* installed = nullptr;
+
+} // namespace
+
+Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons)
+{
+    return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+}
+
+OverwriteChoice UserInterface::askOverwrite(std::string_view)
+{
+    return OverwriteChoice::Overwrite;
+}
+
+void UserInterface::tell(std::string_view, std::string_view text)
+{
+    std::cerr << host::toUtf8(text) << '\n';
+}
+
+bool UserInterface::saveAs(CMrvQuelleDoc&)
+{
+    return false;
+}
+
+UserInterface& user()
+{
+    static UserInterface plain;
+    return installed ? *installed : plain;
+}
+
+UserInterface* setUserInterface(UserInterface* replacement)
+{
+    return std::exchange(installed, replacement);
+}
+
+} // namespace workbench

@@ -1,0 +1,64 @@
+// The port through which the workbench's logic asks and tells the user. The class itself is the plain form, which needs
+// no display and never waits; the main window overrides it. Texts are in the application code page.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CMrvQuelleDoc;
+
+namespace workbench {
+
+class MessageListBox;
+
+enum class Buttons { YesNo, YesNoCancel };
+enum class Answer { Yes, No, Cancel };
+
+/// The results of the overwrite question.
+enum class OverwriteChoice : int32_t { Closed = 2, Overwrite = 11, OverwriteAll = 22, Keep = 33, Cancel = 44 };
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    /// The plain form cancels, or declines where it cannot.
+    virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons);
+    /// About an existing block such as "FB12". The plain form overwrites.
+    virtual OverwriteChoice askOverwrite(std::string_view blockName);
+    /// A box with OK only. The plain form writes the text to stderr.
+    virtual void tell(std::string_view caption, std::string_view text);
+    /// For a document whose file cannot be written in place. True when the text was written somewhere.
+    virtual bool saveAs(CMrvQuelleDoc& document);
+
+    /// Shows the main window, also a hidden one, in front of all others.
+    virtual void raiseMainWindow() {}
+    /// Shows the output bar with its messages in front.
+    virtual void showMessagePane() {}
+    virtual MessageListBox* messageListBox() { return nullptr; }
+    virtual void setStatusText(std::string_view /*text*/) {}
+    virtual void refreshCaptions() {}
+    /// The document that was opened last enters the recent objects.
+    virtual void addToRecentList(std::string_view /*pathName*/) {}
+    /// Calls nest.
+    virtual void beginWait() {}
+    virtual void endWait() {}
+
+    /// Chooses the help file for a message number, or with 0 the default one. False when there is none.
+    virtual bool selectHelpFile(int32_t /*messageNumber*/) { return false; }
+    virtual void showHelp(uint32_t /*context*/) {}
+};
+
+UserInterface& user();
+
+/// Null brings the plain form back. Returns the previous one, or null.
+UserInterface* setUserInterface(UserInterface* replacement);
+
+class [[nodiscard]] WaitCursor {
+public:
+    WaitCursor() { user().beginWait(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    ~WaitCursor() { user().endWait(); }
+};
+
+} // namespace workbench

@@ -1,0 +1,54 @@
+// The blocks of one source in the order of its text, and their way through the compile component.
+#pragma once
+
+#include "compile/interfaces.h"
+#include "workbench/compile/block.h"
+
+#include <memory>
+#include <vector>
+
+namespace workbench {
+class BlockRun;
+}
+
+class CMrvBausteinListe {
+public:
+    using Blocks = std::vector<std::unique_ptr<CMrvBaustein>>;
+
+    explicit CMrvBausteinListe(CMrvQuelleDoc& document) : document_(document) {}
+    CMrvBausteinListe(const CMrvBausteinListe&) = delete;
+    CMrvBausteinListe& operator=(const CMrvBausteinListe&) = delete;
+
+    const Blocks& GetBlocks() const { return blocks_; }
+    int32_t GetBlockCount() const { return static_cast<int32_t>(blocks_.size()); }
+    int32_t GetSelectedCount() const;
+    CMrvBaustein& AddBlock(std::unique_ptr<CMrvBaustein> block);
+    void RemoveAll() { blocks_.clear(); }
+
+    // Both give an index or -1, and pass over text outside blocks.
+    /// By name or symbol, ignoring case.
+    int32_t FindBlockByName(std::string_view text) const;
+    int32_t FindBlockAtLine(int32_t line) const;
+
+    /// Looks every symbol up again.
+    void ResetSymbolNumbers();
+
+    // The runs. False when one could not start, broke off or was cancelled. A block that fails stops no run; it shows
+    // in the document's outcome.
+    bool Compile();
+    bool CompileSelected();
+    /// Into the message list and the progress of the document's make file.
+    bool CompileForMake();
+    /// In the caller's object set.
+    bool CompileBlockAt(int32_t index);
+
+    /// The user has answered "all" in this run. A source passes it on to its make file.
+    bool IsOverwriteAll() const { return overwriteAll_; }
+    void SetOverwriteAll(bool overwriteAll);
+    void ReportBlockToLoad(IMrvBlock& block);
+
+private:
+    CMrvQuelleDoc& document_;
+    Blocks blocks_;
+    bool overwriteAll_ = false;
+};

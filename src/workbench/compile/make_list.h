@@ -1,0 +1,42 @@
+// The sources that a make file names, each with the options in force at its line.
+#pragma once
+
+#include "workbench/compile/compile_options.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CMrvQuelleDoc;
+
+class CMrvQuellenListe {
+public:
+    struct CMrvMakeQuelle {
+        bool InvalidName = false;
+        std::string SourceName;
+        std::optional<CMrvCompileOptions> Options;
+        /// The open document that the entry was compiled in.
+        CMrvQuelleDoc* OpenedDocument = nullptr;
+    };
+
+    explicit CMrvQuellenListe(CMrvQuelleDoc& makeDocument) : makeDocument_(makeDocument) {}
+    CMrvQuellenListe(const CMrvQuellenListe&) = delete;
+    CMrvQuellenListe& operator=(const CMrvQuellenListe&) = delete;
+
+    const std::vector<CMrvMakeQuelle>& GetEntries() const { return entries_; }
+    /// Trims the name on the right and ignores an empty one.
+    void AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options);
+    void AddInvalidName(std::string_view name);
+    void RemoveAll();
+    /// The document is about to go.
+    void ForgetDocument(const CMrvQuelleDoc& document);
+
+    /// False when a source's run broke off or the make was cancelled. A missing source is an error, but stops nothing.
+    bool CompileAll();
+
+private:
+    bool CompileEntry(CMrvMakeQuelle& entry);
+
+    CMrvQuelleDoc& makeDocument_;
+    std::vector<CMrvMakeQuelle> entries_;
+};

@@ -1,0 +1,82 @@
+// The messages of a document's last compile, kept in order, and the ways from a message to its source.
+#pragma once
+
+#include "workbench/compile/message_entry.h"
+#include "workbench/compile/message_list_box.h"
+
+#include <memory>
+#include <vector>
+
+class CMrvQuelleDoc;
+
+class CErrList {
+public:
+    using Entries = std::vector<std::unique_ptr<CErrEntry>>;
+
+    CErrList() = default;
+    CErrList(const CErrList&) = delete;
+    CErrList& operator=(const CErrList&) = delete;
+    virtual ~CErrList() { DetachListBox(); }
+
+    const Entries& GetEntries() const { return entries_; }
+
+    void AddMessage(std::string text, int32_t messageNo, workbench::MessageKind kind, int32_t group, int32_t line,
+                    int32_t column);
+    void AddSysMessage(std::string text, workbench::MessageKind kind, workbench::LineSeverity severity,
+                       int32_t group = 0);
+    /// The compile header goes first, a summary last, any other entry where Compare puts it.
+    void Add(std::unique_ptr<CErrEntry> entry);
+    /// Also takes the list box over.
+    void RemoveAll();
+    /// After the order of errors and warnings has changed.
+    void Resort();
+
+    workbench::MessageListBox* GetListBox() const { return listBox_; }
+    void SetListBox(workbench::MessageListBox* listBox);
+    void DetachListBox();
+    /// Takes the list box over and fills it anew.
+    void Refill(bool scrollToEnd);
+    void ScrollToEnd();
+
+    /// The document whose text the positions refer to, or the make file that names their sources.
+    CMrvQuelleDoc* GetDocument() const { return document_; }
+    void SetDocument(CMrvQuelleDoc* document) { document_ = document; }
+
+    CErrEntry* GetCurrentEntry() const { return current_; }
+    /// With `go` the entry is also selected and its source shown, and the result is that of GoToSource.
+    bool SetCurrentEntry(CErrEntry* entry, bool go);
+    /// The nearest error behind or before an entry, by default the current one.
+    CErrEntry* GetNextErrorPos(const CErrEntry* from = nullptr) const;
+    CErrEntry* GetPrevErrorPos(const CErrEntry* from = nullptr) const;
+    /// The entry itself or the nearest shown one before it.
+    CErrEntry* FindPrevShown(const CErrEntry* entry) const;
+    /// In a make, the source under whose header the entry stands; empty for an entry of the document itself.
+    std::string FindSourceName(const CErrEntry& entry) const;
+    bool SelectEntry(CErrEntry* entry);
+    bool GoToSource(CErrEntry* entry);
+
+protected:
+    /// Above 0 when the new entry belongs behind the listed one.
+    virtual int Compare(const CErrEntry& /*newEntry*/, const CErrEntry& /*listed*/) const { return 0; }
+
+private:
+    /// Searches from the tail, where the list grows.
+    Entries::const_reverse_iterator find(const CErrEntry* entry) const;
+    Entries::const_iterator placeFor(const CErrEntry& entry) const;
+    void mirror(CErrEntry& entry, const CErrEntry* predecessor);
+    bool ownsListBox() const { return listBox_ && listBox_->shownList_ == this; }
+    void takeListBox();
+    CMrvQuelleDoc* openSourceOfMake(const std::string& name);
+
+    Entries entries_;
+    CMrvQuelleDoc* document_ = nullptr;
+    workbench::MessageListBox* listBox_ = nullptr;
+    CErrEntry* current_ = nullptr;
+    int32_t lastTop_ = 0;
+};
+
+/// Keeps each block's errors and warnings behind its header, sorted by their positions.
+class CErrListAscii final : public CErrList {
+protected:
+    int Compare(const CErrEntry& newEntry, const CErrEntry& listed) const override;
+};

@@ -1,0 +1,93 @@
+// What a document's last compile had to say: the way of the messages from the trace buffer into the message list, the
+// outcome, and the moves from error to error.
+#pragma once
+
+#include "suite/objapi/trace.h"
+#include "workbench/compile/message_list.h"
+
+namespace workbench {
+
+struct CompileOutcome {
+    int32_t errors = 0;
+    int32_t warnings = 0;
+    /// Also without a counted error: the run broke off, or a block failed whose messages a full buffer dropped.
+    bool failed = false;
+};
+
+/// An error or a warning as it was logged.
+struct TraceMessage {
+    MessageKind kind;
+    int32_t errorId;
+    int32_t serviceNumber;
+    int32_t line;
+    int32_t column;
+    std::string text;
+};
+
+/// The trace buffer of the running compile; 0 for none. There is one in the process.
+HTraceBuffer compileTraceBuffer();
+/// Makes the buffer that was active before it active again.
+void deleteCompileTraceBuffer();
+
+class CompileMessages {
+public:
+    explicit CompileMessages(CMrvQuelleDoc& document);
+
+    CErrList& list() { return list_; }
+    const CompileOutcome& outcome() const { return outcome_; }
+    /// All that were counted, listed or not, in the order of their logging.
+    const std::vector<TraceMessage>& counted() const { return counted_; }
+
+    /// Forgets the last compile and starts a new trace buffer.
+    void begin();
+    /// Starts a new trace buffer for the same compile. Collect what is left in the old one first.
+    void renewTraceBuffer();
+    void addCompileHeader();
+    void addAbortLine(std::string text);
+    /// Left out while automation owns the run.
+    void addSummary();
+    void markFailed() { outcome_.failed = true; }
+
+    /// Lists and counts what has been logged since the last call, under the header of that group.
+    void CollectTraceMessages(int32_t group);
+    /// The same for what no block has collected. While automation owns the run it is only counted.
+    void collectRemaining();
+
+    /// A block's header.
+    void AddMessage(std::string text, int32_t group, int32_t line, int32_t column);
+
+    // In a make every header opens a group of its own.
+    int32_t nextMakeGroup() { return ++makeGroup_; }
+    int32_t makeGroup() const { return makeGroup_; }
+    /// A source's header.
+    void AddObjectMessage(std::string_view sourceName);
+    /// An error about a line of the make file.
+    void AddMakeFileMessage(std::string_view text);
+
+    bool HasNextError() const { return list_.GetNextErrorPos() != nullptr; }
+    bool HasPreviousError() const { return list_.GetPrevErrorPos() != nullptr; }
+    void GoToNextError();
+    void GoToPreviousError();
+    /// True also for an entry without a line, which moves nothing.
+    bool ShowMessagePosition(const CErrEntry& entry);
+
+    /// The make file whose messages the output bar shows with this source; null for its own.
+    CMrvQuelleDoc* shownMakeDocument() const { return shownMakeDocument_; }
+    void showMessagesOf(CMrvQuelleDoc* makeDocument) { shownMakeDocument_ = makeDocument; }
+    /// The source view has become active.
+    void OnViewActivated();
+
+private:
+    void collect(int32_t group, bool isListed);
+    void count(TraceMessage message);
+
+    CMrvQuelleDoc& document_;
+    CErrListAscii list_;
+    CompileOutcome outcome_;
+    std::vector<TraceMessage> counted_;
+    int32_t tracePosition_ = 0;
+    int32_t makeGroup_ = 0;
+    CMrvQuelleDoc* shownMakeDocument_ = nullptr;
+};
+
+} // namespace workbench

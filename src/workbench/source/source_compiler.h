@@ -1,0 +1,69 @@
+// A document's way from the compile command to its messages: save, pre-parse, compile the blocks or the listed sources.
+// How it went is the outcome of the document's messages().
+#pragma once
+
+#include "workbench/compile/block_list.h"
+#include "workbench/compile/make_list.h"
+#include "workbench/source/standard_libraries.h"
+
+#include <functional>
+
+class CMrvPreParser;
+
+namespace workbench {
+
+class SourceCompiler {
+public:
+    explicit SourceCompiler(CMrvQuelleDoc& document);
+    ~SourceCompiler();
+
+    CMrvBausteinListe& blocks() { return blocks_; }
+    CMrvQuellenListe& makeList() { return makeList_; }
+
+    /// The compile command, for a source and for a make file.
+    void OnCompile();
+    /// Its core, inside the path's object set. Without `forcePreParse` the blocks found last are compiled.
+    void CompileSource(bool forcePreParse);
+    void DoCompileMakeFile(bool forcePreParse);
+    /// For a source of a make file. False ends the make.
+    bool DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options);
+    /// What every compile does between messages().begin() and the deleting of the trace buffer: the header, the run of
+    /// a list, `abortText` when that is false, the remaining messages and the summary.
+    void runAndReport(const std::function<bool()>& run, const std::string& abortText);
+
+    /// False when the user cancels.
+    bool SaveBeforeCompile();
+
+    /// Finds the blocks or the listed sources anew. With `report` its faults are logged, and faulty blocks are kept.
+    void RunPreParser(bool report, const std::optional<CMrvCompileOptions>& startOptions = std::nullopt);
+    /// The same without messages. Returns the number of blocks.
+    int32_t PrepareBlocks();
+
+    /// The make file for which this source is being compiled, or null.
+    CMrvQuelleDoc* GetMakeDocument() const { return makeDocument_; }
+    /// The make file's, else the document's own.
+    CMrvQuelleDoc& reportingDocument() const { return makeDocument_ ? *makeDocument_ : document_; }
+
+    /// Empty when the class cannot be created.
+    com::Ptr<IMrvContext> GetCompileContext();
+    /// Searched once.
+    const StandardLibraries& ResolveStandardLibraries();
+
+    /// The text or the options have changed since the last pre-parse.
+    bool forcePreParse = false;
+    /// A block has created its symbol since then.
+    bool needsReparse = false;
+
+private:
+    bool begin();
+    std::unique_ptr<CMrvPreParser> CreatePreParser();
+
+    CMrvQuelleDoc& document_;
+    CMrvBausteinListe blocks_;
+    CMrvQuellenListe makeList_;
+    CMrvQuelleDoc* makeDocument_ = nullptr;
+    com::Ptr<IMrvContext> context_;
+    std::optional<StandardLibraries> standardLibraries_;
+};
+
+} // namespace workbench

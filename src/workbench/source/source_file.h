@@ -1,0 +1,50 @@
+// The file behind a document: its bytes, its lock, and the change time that is kept in step with the project object.
+#pragma once
+
+#include "host/files.h"
+#include "host/time_stamp.h"
+
+class CPath;
+
+namespace workbench {
+
+class SourceFile {
+public:
+    explicit SourceFile(CPath& path) : path_(path) {}
+
+    /// The text up to its first zero byte. Nothing when the file cannot be read.
+    static std::optional<std::u16string> read(const std::filesystem::path& file);
+    /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
+    /// another.
+    std::error_code write(const std::filesystem::path& file, std::u16string_view text);
+
+    /// Keeps other programs from saving the file. False when it is read-only or another holds it.
+    bool LockFile();
+    void ReleaseFileLock() { lock_ = {}; }
+    bool IsFileReadOnly() const;
+
+    /// Local time, in even seconds.
+    const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
+    /// The change time as the project object has it. The debugger compares it with the stamps of blocks.
+    const host::TimeStamp& GetSourceStamp() const { return sourceStamp_; }
+    /// No edit has been stamped yet.
+    bool IsNewDocument() const { return isNew_; }
+
+    void SetChangeTime(const SYSTEMTIME& time);
+    /// The text has been edited now.
+    void StampChangeTime();
+    void LoadChangeTime();
+    /// Into the project object, which is saved.
+    void StoreChangeTime();
+    /// The same after a save; the file gets the change time, and the object the stamp of its symbol table.
+    void StampSavedFile();
+
+private:
+    CPath& path_;
+    host::FileDescriptor lock_;
+    SYSTEMTIME changeTime_{};
+    host::TimeStamp sourceStamp_;
+    bool isNew_ = true;
+};
+
+} // namespace workbench

@@ -1,0 +1,103 @@
+// The ports through which a document reaches its views and their frames. A document works without any of them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+class CMrvBrkPointInfo;
+class CMrvQuelleDoc;
+struct IRaVizAsciiView;
+
+namespace workbench {
+
+/// The entries of the template's view table.
+enum class ViewClass { Source = 0, Debug = 1 };
+
+/// What has changed in a document; behind each, the value that comes with it.
+enum class Hint : int32_t {
+    TextLoaded = 0,
+    TextReplaced = 1,
+    DisplayOptionChanged = 3, ///< the new value
+    TestPositionChanged = 6,
+    ValuesNeedLayout = 7,
+    BreakpointsChanged = 8,     ///< the breakpoint or null
+    BreakpointStateChanged = 9, ///< the breakpoint
+    StaleValueUpdated = 10,
+    CurrentValueUpdated = 11,
+    TestStateChanged = 12,          ///< the old state
+    TestValueChanged = 13,          ///< the test value
+    MarkLine = 14,                  ///< the line; -1 only removes the mark
+    SecondaryTestStateChanged = 15, ///< the old state
+    EditorOptionsChanged = 16,
+    RunPendingOnlineCommand = 17,
+    DocumentOpened = 18,  ///< the path name
+    WriteTextToFile = 19, ///< the file name
+};
+
+using HintValue = std::variant<std::monostate, int32_t, std::string_view, CMrvBrkPointInfo*>;
+
+class DocumentFrame;
+
+/// A view enters its document with AddView and leaves it with RemoveView.
+class DocumentView {
+public:
+    virtual ViewClass viewClass() const = 0;
+    virtual void OnUpdate(DocumentView* sender, Hint hint, const HintValue& value) = 0;
+    /// Null for a view without a window.
+    virtual DocumentFrame* frame() const = 0;
+    /// The view leaves its document before this returns.
+    virtual void closeView() = 0;
+
+protected:
+    ~DocumentView() = default;
+};
+
+/// The editor: what every view of class Source is.
+class SourceEditor : public DocumentView {
+public:
+    ViewClass viewClass() const final { return ViewClass::Source; }
+
+    /// Null while a silent request does without one.
+    virtual IRaVizAsciiView* control() const = 0;
+    /// Hands the editor's text to the document's SetText.
+    virtual void CommitText() = 0;
+    /// Also makes this the active view of its frame.
+    virtual bool GoToPosition(int32_t line, int32_t column, bool mark) = 0;
+    /// Also switches the replace fields of the find dialog.
+    virtual void SetReadOnly(bool readOnly) = 0;
+    /// The text is in its file: the editor is unmodified and takes the focus.
+    virtual void onSaved() = 0;
+
+protected:
+    ~SourceEditor() = default;
+};
+
+class DocumentFrame {
+public:
+    /// Makes the frame's first pane, which enters the document. Null on failure.
+    virtual DocumentView* createView(CMrvQuelleDoc& document, ViewClass viewClass) = 0;
+    /// The document is loaded: its views take their first look at it.
+    virtual void InitialUpdateFrame(bool makeVisible) = 0;
+    /// Restores a minimized frame and brings it to the top.
+    virtual void activateFrame() = 0;
+    virtual bool isFrameVisible() const = 0;
+    /// The number tells the frames of one document apart; it is 0 for the only one.
+    virtual void updateFrameTitle(int32_t number) = 0;
+    /// Without a question. The frame's views leave their document before this returns.
+    virtual void destroyFrame() = 0;
+
+protected:
+    ~DocumentFrame() = default;
+};
+
+class FrameFactory {
+public:
+    /// An empty frame that the main window owns, or null.
+    virtual DocumentFrame* createFrame() = 0;
+
+protected:
+    ~FrameFactory() = default;
+};
+
+} // namespace workbench
