@@ -113,3 +113,13 @@ int32_t AUTCopyManyObjects(HObjectArray blockArray, HObjectArray copies, int32_t
         return kFailed;
     }
 }
+
+HObject AUTSaveObjectAs(HObject sourceHandle, HObject targetHandle)
+{
+    return callForHandle([&] {
+        const Object source = Object::from(sourceHandle);
+        const Object target = Object::from(targetHandle, source.type());
+        target.setValue(attribute::kComment, source.text(attribute::kComment));
+        return target.handle();
+    });
+}

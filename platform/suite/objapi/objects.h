@@ -84,6 +84,9 @@ int32_t AUTDeleteObject(HObject object);
 HObject AUTCopyObject(HObject block, BOOL flag, HObject folder);
 /// Copies all the blocks or none. `copies`, unless 0, receives the copies. `mode` is a copy_mode.
 int32_t AUTCopyManyObjects(HObjectArray blocks, HObjectArray copies, int32_t* mode, HObject folder);
+/// Gives the target, which must be of the source's type, the source's comment, and returns it. The caller then writes
+/// the text to its file.
+HObject AUTSaveObjectAs(HObject source, HObject target);
 
 int32_t AUTAddLink(HObject from, int32_t relation, HObject to);
 int32_t AUTRemoveLink(HObject from, int32_t relation, HObject to);
