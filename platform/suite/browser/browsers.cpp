@@ -51,19 +51,21 @@ DialogHook setDialogHook(DialogHook hook)
 
 } // namespace browser
 
+using namespace browser;
+
 // One path leads to each object, so the path ids stay as they are.
 
 int32_t AUTOpenBrowser(host::Handle types, HObject* object, uint32_t*, BSTR* path)
 {
-    return chooseWithPath(browser::Purpose::Open, types, object, path);
+    return chooseWithPath(Purpose::Open, types, object, path);
 }
 
 int32_t AUTSaveAsBrowserEx(host::Handle types, HObject* object, uint32_t*, BSTR* path)
 {
-    return chooseWithPath(browser::Purpose::SaveAs, types, object, path);
+    return chooseWithPath(Purpose::SaveAs, types, object, path);
 }
 
-int32_t AUTObjectBrowser(browser::Purpose purpose, const browser::Request* request, browser::Result* result)
+int32_t AUTObjectBrowser(Purpose purpose, const Request* request, Result* result)
 {
     return suite::guarded(kFailed, [&] {
         const HObject chosen = request && result ? ask(purpose, *request) : 0;

@@ -21,15 +21,13 @@ using History = std::array<std::string, 7>;
 /// What the profile gives while it holds nothing. It differs from the record's own defaults.
 CMrvCompileOptions firstStartCompileOptions();
 
-/// A path of the registry as a path of this system.
-std::string toFilePath(std::string path);
-
 } // namespace workbench
 
 class CMrvSettings {
 public:
-    /// Reads the user's profile and the environment. What is missing gets its default.
-    void Load();
+    /// Reads the user's profile and the environment. What is missing gets its default. The screen's resolution sizes
+    /// the default font.
+    void Load(int32_t pixelsPerInch = 96);
     /// Attempts every write. False when one failed, the histories apart.
     bool Save();
     void ReadEnvironment();
@@ -95,8 +93,6 @@ public:
     workbench::PrintStyles printStyles = workbench::factoryPrintStyles();
     workbench::History searchHistory;
     workbench::History replaceHistory;
-    /// Of the screen; it sizes the default font. Set before Load.
-    int32_t pixelsPerInch = 96;
 
     // The installation
 
@@ -109,6 +105,8 @@ public:
     const std::string& GetProdCopyright() const { return copyright_; }
     const std::string& GetVersionString() const { return version_; }
     const std::string& GetTechnVersion() const { return technicalVersion_; }
+
+    // Paths are this system's, in UTF-8.
 
     /// Ends with a slash.
     const std::string& GetProgramFolder() const { return programFolder_; }
@@ -124,8 +122,7 @@ public:
 private:
     /// Calls `visit(key, field)` for every stored option but the fonts, the last object and the histories.
     template <typename Visit>
-    void forEachOption(Visit visit);
-    void loadFonts();
+    void forEachOption(Visit&& visit);
     void readLanguage();
 
     CMrvCompileOptions options_;
