@@ -1,0 +1,186 @@
+// All that passes between the workbench and the debugger library: the entry point, the messages of the message port,
+// the value block, the load request and the way to the user.
+//
+// The workbench's endpoints are its main frame and its test views. The debugger's are its hidden frame, a block window
+// for each block under test and a connection window for each controller. A message is sent unless it says "posted".
+// Whoever drains the message queue sends WM_DBG_IDLE afterwards; without it monitoring ends after one result.
+#pragma once
+
+#include "host/message_port.h"
+#include "host/time_stamp.h"
+#include "suite/objapi/object_model.h"
+
+#include <vector>
+
+/// For host::loadModule and host::findFunction.
+inline constexpr const char* kDebuggerModule = "debugger";
+inline constexpr const char* kInitDebuggerName = "InitDebugger";
+/// Returns the hidden frame. It works once in a process, and gives 0 after that.
+using InitDebuggerFunction = HWND(HWND mainWindow);
+
+/// Closes the hidden frame with all block windows, or one block window.
+inline constexpr uint32_t WM_DBG_CLOSE = 0x0010;
+
+// To the hidden frame.
+
+/// (test view, CBlkInfo*): makes or finds the block's window. Answers as WM_DBG_ATTACHED did.
+inline constexpr uint32_t WM_DBG_ATTACH = 6041;
+inline constexpr uint32_t WM_DBG_IDLE = 6043;
+
+// To the main frame.
+
+/// (TCSRV_BLOCK_TYPE << 16 | number, CMrvAs*): answers the block's CMrvFBDebugWindow*, or 0.
+inline constexpr uint32_t WM_DBG_OPENCALLEDBLOCK = 6026;
+/// Posted: the hidden frame is gone.
+inline constexpr uint32_t WM_DBG_CLOSED = 6027;
+
+// To a test view.
+
+/// (operating state, 1) or (text id, 0); posted or sent.
+inline constexpr uint32_t WM_DBG_CPUSTATE = 6024;
+inline constexpr uint32_t WM_DBG_ISDEBUGDOC = 6028;
+/// Posted (first line, line behind the last): what is monitored.
+inline constexpr uint32_t WM_DBG_STATUSPOS = 6029;
+/// Posted (CBlkInfo*, 0), with a DBG_VALUE_BLOCK as its payload. The block info may be gone when it arrives.
+inline constexpr uint32_t WM_DBG_VALUES = 6030;
+/// Posted (number of monitored values).
+inline constexpr uint32_t WM_DBG_VALUECOUNT = 6031;
+/// Posted (low 16 bits of the block window, CBlkInfo*). The block info may be gone when it arrives.
+inline constexpr uint32_t WM_DBG_WINDOWGONE = 6032;
+/// Posted (first line, line behind the last): where the controller has halted.
+inline constexpr uint32_t WM_DBG_BREAKPOS = 6038;
+/// (block window, CBlkInfo*): non-zero accepts the window.
+inline constexpr uint32_t WM_DBG_ATTACHED = 6042;
+/// (connection window).
+inline constexpr uint32_t WM_DBG_CONNWINDOW = 6045;
+/// (line, CMrvTIBrkPoint*): its status has changed.
+inline constexpr uint32_t WM_DBG_BPSTATE = 6046;
+/// (block window, CMrvTIBrkPoint* or 0).
+inline constexpr uint32_t WM_DBG_HALTED = 6062;
+
+// To a block window.
+
+/// (on).
+inline constexpr uint32_t WM_DBG_MONITOR = 6033;
+/// (objapi::BlockKind, number), while a LoadRequestSlot lives: non-zero when the block is loaded and connected.
+inline constexpr uint32_t WM_DBG_LOADBLOCK = 6034;
+/// (RangeRequest, packLines).
+inline constexpr uint32_t WM_DBG_SETRANGE = 6035;
+/// (values are wanted).
+inline constexpr uint32_t WM_DBG_MONITORFLAG = 6036;
+/// (0, CBlkInfo*), from its destructor.
+inline constexpr uint32_t WM_DBG_BLOCKINFOGONE = 6037;
+/// (show absolute operands by their symbols).
+inline constexpr uint32_t WM_DBG_START = 6040;
+inline constexpr uint32_t WM_DBG_DELETEALLBP = 6044;
+/// (DebugMode).
+inline constexpr uint32_t WM_DBG_SETMODE = 6061;
+inline constexpr uint32_t WM_DBG_DELETETEMPBP = 6067;
+inline constexpr uint32_t WM_DBG_RETRYSTATUS = 6069;
+/// (do not continue): takes the block's breakpoints out of the controller, which in mode Released then runs on.
+inline constexpr uint32_t WM_DBG_END = 6071;
+inline constexpr uint32_t WM_DBG_RESET = 6073;
+/// (CMrvBrkPointInfo*, line): places or removes it.
+inline constexpr uint32_t WM_DBG_SETBP = 6075;
+/// Installs the placed breakpoints: non-zero when that was done.
+inline constexpr uint32_t WM_DBG_ACTIVATEBP = 6077;
+/// (1 shows the last pass of a loop, anything else the first).
+inline constexpr uint32_t WM_DBG_MONITORKIND = 6079;
+inline constexpr uint32_t WM_DBG_TIMER = 6080;
+
+// To a connection window.
+
+/// (DebugMode::StepOver or StepInto).
+inline constexpr uint32_t WM_DBG_STEP = 6066;
+/// (DebugMode::RunToLine, line): non-zero when it runs.
+inline constexpr uint32_t WM_DBG_RESUME = 6070;
+/// (DebugMode::Continue or ContinueArmed, -1): non-zero when it runs.
+inline constexpr uint32_t WM_DBG_RUNCONTROL = 6072;
+
+/// The mode of a block window. The run and step commands are modes too.
+enum class DebugMode : uint16_t {
+    None = 0,
+    Status = 1,
+    BreakpointTest = 2,
+    TestStart = 3,
+    PlacingTemporary = 4,
+    SettingBreakpoint = 5,
+    BreakpointTestRunning = 6,
+    Released = 10,
+    RunToLine = 11,
+    StepOver = 12,
+    StepInto = 13,
+    Continue = 14,
+    ContinueArmed = 15,
+};
+
+enum class RangeRequest : WPARAM { Report = 1, Move = 11 };
+
+constexpr LPARAM packLines(int firstLine, int lastLine)
+{
+    return static_cast<LPARAM>(static_cast<uint16_t>(lastLine)) << 16 | static_cast<uint16_t>(firstLine);
+}
+
+/// The text id of WM_DBG_CPUSTATE when the controller's state cannot be followed.
+inline constexpr uint32_t kTextStateUnavailable = 33027;
+
+/// A monitored value, or a note.
+struct DBG_VALUE_ENTRY {
+    enum class Presence : uint8_t { ValueText = 1, NoteWithoutLine = 2 };
+
+    std::string name;  ///< "a[3].x"; of a note, its text
+    std::string value; ///< of a note, its line
+    Presence presence = Presence::ValueText;
+    int32_t line = 0;
+    uint16_t column = 0;
+    uint32_t addressListIndex = 0;
+    uint32_t rawValue = 0;
+    uint8_t dataType = 0;
+    uint32_t offset = 0;
+    int32_t operandIndex = 0;
+    bool isValid = false; ///< the controller has just executed it
+    bool isMessage = false;
+};
+
+/// Belongs to its message and never changes.
+struct DBG_VALUE_BLOCK {
+    std::vector<DBG_VALUE_ENTRY> entries;
+};
+
+struct DBG_LOAD_REQUEST {
+    objapi::Identity ProgramObject; ///< the block folder
+    objapi::Identity CpuObject;     ///< zero for the CPU of the program
+    host::TimeStamp SourceStamp;
+};
+
+/// Fills the slot "VIDOD_DBG" for its own lifetime.
+class [[nodiscard]] LoadRequestSlot {
+public:
+    explicit LoadRequestSlot(const DBG_LOAD_REQUEST& request);
+    LoadRequestSlot(const LoadRequestSlot&) = delete;
+    LoadRequestSlot& operator=(const LoadRequestSlot&) = delete;
+    ~LoadRequestSlot();
+
+    /// Nothing while the slot is empty.
+    static const std::optional<DBG_LOAD_REQUEST>& content();
+
+private:
+    std::optional<DBG_LOAD_REQUEST> previous_;
+};
+
+/// The debugger's way to the user. Texts are in the application code page.
+class DebuggerHost {
+public:
+    enum class Icon { Error, Warning };
+    enum class Buttons { Ok, OkCancel };
+
+    /// The workbench names its host before it calls InitDebugger, and null before the host ends.
+    static void setCurrent(DebuggerHost* host);
+    static DebuggerHost* current();
+
+    virtual ~DebuggerHost() = default;
+    /// Empty for an unknown id.
+    virtual std::string loadText(uint32_t id) = 0;
+    /// May drain the message queue while it waits for the user.
+    virtual void showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
+};
