@@ -101,7 +101,7 @@ TEST_F(Statements, AddressElementsAreasAndDataBlocksStepByStep)
         {"x := source.DX4.3;", "t0 := Reference source, DINT#35; x := Move t0"},
         {"x := WORD_TO_BLOCK_DB(w).DX[big, n];",
          "t0 := Convert w; t1 := Mul big, DINT#8; t2 := Convert n; t3 := Add t1, t2; t4 := Reference t0, t3; "
-         "x := Move t4; TmpDied t0"},
+         "x := Move t4"},
     });
 }
 

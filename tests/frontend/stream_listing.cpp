@@ -133,6 +133,10 @@ private:
             if (field->form == OperandForm::Temporary && field->isLastUse)
                 live_.erase(field->value);
         }
+        // The optimizer ends the life of a computed block number.
+        if (instruction.code == INSTR_CODE::Reference && instruction.q1.form == OperandForm::Temporary &&
+            instruction.q1.type == TypeCode::BlockDb && instruction.z.type != TypeCode::AnyValue)
+            live_.erase(instruction.q1.value);
     }
 
     std::string operand(const CG_BC_B_OPND& field) const

@@ -146,15 +146,17 @@ TEST_F(Elimination, ReleasesAComputedDataBlockBehindItsLastReference)
 {
     const auto keepBlockAlive = [](TextUnit& unit) {
         asTemporary((*std::next(unit.code.getInstrList().begin()))->getQ1Op())->setStatus(STATUS_TYPE::Live);
-        only (&ROOptimizer::insertTMPT)(unit);
+        allPasses()(unit);
     };
     const std::string reference = "t1:BLOCK_DB := conv w; t2:INT := t1 at DINT#32; ";
+    const std::string lowered = "t1 := conv w; t2 := t1 at DINT#32; ";
     expectRewrites(keepBlockAlive,
                    {
-                       {reference + "x := t2; t2 := 1; y := 2",
-                        "t1 := conv w; t2 := t1 at DINT#32; x := t2; t2 := 1; died t1; y := 2"},
-                       {reference + "call FC1; in fc.in t2?; show - 1 -; out x fc.out",
-                        "t1 := conv w; t2 := t1 at DINT#32; call FC1; in fc.in t2?; show - 1 -; out x fc.out; died t1"},
+                       {reference + "x := t2; t2 := 1; y := 2", lowered + "x := t2; t2 := 1; died t1; y := 2"},
+                       {reference + "call FC1; in fc.io t2; out x fc.out",
+                        lowered + "l3 := t2; call FC1; in fc.io l3; out x fc.out; t2 := l3; died t1"},
+                       {reference + "put inst fb.io t2; call FB2 inst",
+                        lowered + "put inst fb.io t2; call FB2 inst; get t2 inst fb.io; died t1"},
                    });
 }
 

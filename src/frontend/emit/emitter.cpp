@@ -108,13 +108,6 @@ void Emitter::release(Operand operand)
         rcEmit(INSTR_CODE::TmpDied, nullptr, &operand);
 }
 
-void Emitter::endStatement()
-{
-    for (const Operand& operand : held_)
-        release(operand);
-    held_.clear();
-}
-
 Label Emitter::newLabel()
 {
     if (nextLabel_ == kLabelLimit)

@@ -38,10 +38,6 @@ public:
     // Ends the life of a temporary that was kept. Any other operand is ignored.
     void release(Operand operand);
 
-    // The same, put off until the statement has ended.
-    void releaseAfterStatement(const Operand& operand) { held_.push_back(operand); }
-    void endStatement();
-
     Label newLabel();
     void placeLabel(Label label);
     void jump(Label target);
@@ -64,7 +60,6 @@ private:
     Diagnostics& diagnostics_;
     Streams& streams_;
     std::unique_ptr<RCTOPInstrGen> testOperands_; // null without debug information
-    std::vector<Operand> held_;
     uint32_t temporaryCount_ = 0;
     uint16_t nextLabel_ = kFirstGeneratedLabel;
 };

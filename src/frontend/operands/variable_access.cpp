@@ -230,14 +230,14 @@ Value completeVariable(Context& context, const VariableAccess& access)
     return value;
 }
 
-// The block number is kept, because the code generator reads it only where the reference is used.
+// The block number is kept, because the code generator reads it only where the reference is used. The optimizer
+// releases it behind the last such use.
 Value referenceIntoDataBlock(Context& context, Value dataBlock, Operand bitOffset, TypeCode type)
 {
     if (dataBlock.operand.isReference)
         dataBlock.operand = context.emitter.rcEmitUnary(INSTR_CODE::Move, BlockDb, dataBlock.operand);
     Operand reference = Operand::reference(type).at(dataBlock.operand.position());
     context.emitter.rcEmit(INSTR_CODE::Reference, &reference, &dataBlock.operand, &bitOffset, Keep::Q1);
-    context.emitter.releaseAfterStatement(dataBlock.operand);
     return {.operand = reference, .type = context.types.rcTypeOfCode(type), .access = Access::ReadWrite};
 }
 

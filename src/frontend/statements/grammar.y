@@ -94,7 +94,7 @@ statement_list
     ;
 
 semicolon
-    : ";"                               { context.emitter.endStatement(); actions.expectStatement(); }
+    : ";"                               { actions.expectStatement(); }
     ;
 
 statement

@@ -32,6 +32,18 @@ Cursor callBefore(Cursor parameter)
     return parameter;
 }
 
+Cursor callAfter(Cursor parameter)
+{
+    const BCOperand* instance = operandOf(parameter->getQ1Op());
+    const auto callsInstance = [&](const Cursor& at) {
+        const BCOperand* called = at.is(INSTR_CODE::Call) ? operandOf(at->getQ2Op()) : nullptr;
+        return called && instance && *called == *instance;
+    };
+    while (parameter && !callsInstance(parameter))
+        ++parameter;
+    return parameter;
+}
+
 Cursor endOfParameters(Cursor from)
 {
     for (Cursor next = from.next(); next && (isFunctionParameter(*next) || next.is(INSTR_CODE::TestOperands)); ++next)

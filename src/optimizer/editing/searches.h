@@ -17,6 +17,9 @@ Cursor searchInstrOfBaseOp(Cursor from, uint32_t tmpNo);
 /// The nearest call at or before a parameter.
 Cursor callBefore(Cursor parameter);
 
+/// The call to which an input of a function block belongs. Other calls may come first, for its other actuals.
+Cursor callAfter(Cursor parameter);
+
 /// The last of the function parameters and test operands that directly follow `from`, or `from` itself.
 Cursor endOfParameters(Cursor from);
 

@@ -6,6 +6,18 @@
 using namespace optimizer;
 using ELIM_FLAG = ROOptimizer::ELIM_FLAG;
 
+namespace {
+
+/// The in-out of a function block will be copied back through its reference, directly behind the call.
+Cursor endOfUse(const Cursor& at)
+{
+    const bool isInOut = at.is(INSTR_CODE::FbInputParam) && classOf(at->getZOp()) == OperandClass::CalledFbInOut;
+    const Cursor call = isInOut ? callAfter(at) : at;
+    return endOfParameters(call ? call : at);
+}
+
+} // namespace
+
 ELIM_FLAG ROOptimizer::insertTMPT()
 {
     return applyToAll([&](Cursor& at) {
@@ -29,6 +41,6 @@ ELIM_FLAG ROOptimizer::checkTMPL(const Cursor& at, const BCInstructionOp* operan
     if (dataTypeOf(dataBlock) != RG_DATA_TYPES::BlockDb || !hasStatus(dataBlock, STATUS_TYPE::Live))
         return ELIM_FLAG::Unchanged;
     const BCTMP lastUse = withStatus(*dataBlock, STATUS_TYPE::LastUse);
-    endOfParameters(at).insertAfter(makeInstruction(INSTR_CODE::TmpDied, nullptr, &lastUse));
+    endOfUse(at).insertAfter(makeInstruction(INSTR_CODE::TmpDied, nullptr, &lastUse));
     return ELIM_FLAG::Changed;
 }

@@ -25,12 +25,6 @@ bool placeInLocalData(const BCInstruction& instruction, uint32_t tmpNo, STATUS_T
     return hasThatStatus;
 }
 
-bool callsInstance(const Cursor& at, const BCOperand& instance)
-{
-    const BCOperand* called = at.is(INSTR_CODE::Call) ? operandOf(at->getQ2Op()) : nullptr;
-    return called && *called == instance;
-}
-
 } // namespace
 
 BCTMP ROParConverter::Walk::addCopyIn()
@@ -60,12 +54,9 @@ void ROParConverter::Walk::addNewCopyOut()
 // Reads an in-out back from the instance, directly behind the call.
 bool ROParConverter::Walk::addPARS()
 {
-    const BCOperand* instance = operandOf(at_->getQ1Op());
     BCInstructionOp* variable = at_->getQ2Op();
-    Cursor call = at_;
-    while (instance && call && !callsInstance(call, *instance))
-        ++call;
-    if (!instance || !call || (!variable->isTMP() && !variable->isLValue()))
+    const Cursor call = callAfter(at_);
+    if (!call || (!variable->isTMP() && !variable->isLValue()))
         return inconsistent();
     const Cursor copyBack =
         call.insertAfter(makeInstruction(INSTR_CODE::FbOutputParam, variable, at_->getQ1Op(), &formal()));
