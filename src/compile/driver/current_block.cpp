@@ -1,0 +1,66 @@
+#include "compile/driver/current_block.h"
+
+#include "compile/messages.h"
+
+namespace compile {
+namespace {
+
+std::unique_ptr<CurrentBlock> block;
+
+} // namespace
+
+// The two numberings agree on all kinds of code block.
+CurrentBlock::CurrentBlock(SL_GLOBAL_DATA& messages, RG_GLOBAL_DATA& context)
+    : messageData(messages), data(context), code(data.blockNumber, static_cast<RG_BLOCK_KIND>(data.blockType))
+{
+    code.initElemTypes();
+    data.errorResult = 0;
+    data.testStatements = &testStatements;
+    data.testOperands = &testOperands;
+    data.testVariables = &testVariables;
+    data.symbolMap = &symbolMap;
+    data.symbolDictionary = &symbolDictionary;
+    data.code = &code;
+}
+
+CurrentBlock::~CurrentBlock()
+{
+    data.testStatements = nullptr;
+    data.testOperands = nullptr;
+    data.testVariables = nullptr;
+    data.symbolMap = nullptr;
+    data.symbolDictionary = nullptr;
+    data.code = nullptr;
+}
+
+CurrentBlock* currentBlock()
+{
+    return block.get();
+}
+
+int32_t failPhase(int32_t message)
+{
+    logMessage(message);
+    return kPhaseFailed;
+}
+
+} // namespace compile
+
+using namespace compile;
+
+int32_t rgInitCompiler(SL_GLOBAL_DATA* messageData, RG_GLOBAL_DATA* data)
+{
+    block.reset();
+    bcInitBCode();
+    try {
+        block = std::make_unique<CurrentBlock>(*messageData, *data);
+    } catch (const std::bad_alloc&) {
+        return failPhase(catalogue::kOutOfMemory);
+    }
+    return BCode::takeError() ? failPhase(catalogue::kOutOfMemory) : 0;
+}
+
+void rgExitCompiler(RG_GLOBAL_DATA*)
+{
+    block.reset();
+}

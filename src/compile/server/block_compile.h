@@ -1,0 +1,20 @@
+// The compile of one block in an open session. Each function gives the answer of IMrvCompile::CompileBlock.
+#pragma once
+
+#include "compile/global_data.h"
+#include "host/com/unknown.h"
+
+namespace compile {
+
+struct LoadReport {
+    bool isWanted = false;
+    UINT codePage = 0;
+};
+
+/// An OB, FB or FC goes through the phases of the compiler. Unless all succeed, an existing block stays as it was.
+HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport);
+
+/// A data block or user data type goes to the suite's parser.
+HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text);
+
+} // namespace compile

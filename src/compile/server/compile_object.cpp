@@ -1,0 +1,144 @@
+// The life of a compile object and of its session.
+#include "compile/server/compile_object.h"
+
+#include "blockstore/blockstore.h"
+#include "compile/server/session.h"
+#include "host/scope_guard.h"
+#include "suite/compif/alist.h"
+#include "suite/compif/blocks.h"
+#include "suite/compif/parser.h"
+#include "suite/compif/symtab.h"
+#include "suite/compif/vars.h"
+#include "suite/objapi/objapi.h"
+
+#include <ranges>
+
+namespace compile {
+namespace {
+
+/// The block store serves one session, so opening one ends that of any other compile object.
+std::unique_ptr<Session>& session()
+{
+    // Never destroyed: at exit the libraries that it works with may be gone.
+    static auto& instance = *new std::unique_ptr<Session>;
+    return instance;
+}
+
+/// A callback may come back into the component, but must not disturb the compile that it interrupts.
+bool isCompiling = false;
+
+} // namespace
+
+CompilerInterface::CompilerInterface()
+{
+    const std::pair<int32_t (*)(), int32_t (*)()> services[] = {{symtab_init, symtab_exit},
+                                                                {block_init, block_exit},
+                                                                {alist_init, alist_exit},
+                                                                {parser_init, parser_exit},
+                                                                {vars_init, vars_exit}};
+    for (const auto& [init, exit] : services) {
+        if (init() == 0)
+            exits_.push_back(exit);
+    }
+}
+
+CompilerInterface::~CompilerInterface()
+{
+    for (const auto exit : std::views::reverse(exits_))
+        exit();
+}
+
+} // namespace compile
+
+using namespace compile;
+
+CMrvCompile::CMrvCompile()
+{
+    data_.overwriteQuestion = askToOverwrite;
+    caller() = {};
+}
+
+CMrvCompile::~CMrvCompile()
+{
+    closeSession();
+    caller().services = {};
+}
+
+HRESULT CMrvCompile::SetCompileServices(IUnknown* services)
+{
+    services_ = com::Ptr(services);
+    caller().services = services_.as<IMrvCompileServices>();
+    return !services || caller().services ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT CMrvCompile::InitCompile(IMrvContext* context)
+{
+    if (isCompiling)
+        return E_FAIL;
+    const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
+    closeSession();
+    context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
+    if (!context_)
+        return context ? E_FAIL : S_OK;
+    return openSession();
+}
+
+HRESULT CMrvCompile::ReInitCompile()
+{
+    if (isCompiling || !hasSession() || data_.database->ownsWorkSet)
+        return E_FAIL;
+    closeSession();
+    context_->put_Quelle(objapi::objectOf(data_.sourceId));
+    return openSession();
+}
+
+HRESULT CMrvCompile::CompileBlock(BSTR blockSource)
+{
+    if (isCompiling || !hasSession())
+        return E_FAIL;
+    if (data_.blockType == TCSRV_UNDEF)
+        return E_INVALIDARG;
+    const com::Ptr<IMrvCompile> stayAlive(this);
+    const host::ScopedValue compiling(isCompiling, true);
+    const objapi::CurrentSetGuard restoreSet;
+    return com::guarded([&] { return compileUnlessKept(blockSource); });
+}
+
+HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
+{
+    const HObject folder = rg_d_get_progoff_handle(data_.database);
+    if (data_.objectCode && !askToOverwrite(folder, data_.blockType, data_.blockNumber))
+        return S_OK;
+    if (data_.blockNumber == kNoBlockNumber)
+        return S_OK;
+
+    AUTSetCurrentObjectSet(data_.database->workSet);
+    const std::string text = host::fromWide(host::wideOf(blockSource), codePage_);
+    if (data_.blockType == TCSRV_DB || data_.blockType == TCSRV_GDT)
+        return compileDataBlock(data_, text);
+    return compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
+}
+
+HRESULT CMrvCompile::openSession()
+{
+    try {
+        if (data_.moduleDirectory.empty())
+            data_.moduleDirectory = host::fileOfModuleAt(&isCompiling).remove_filename();
+        session().reset();
+        session() = Session::open(data_, context_->source());
+        return session() ? S_OK : E_FAIL;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+void CMrvCompile::closeSession()
+{
+    if (hasSession())
+        session().reset();
+}
+
+bool CMrvCompile::hasSession() const
+{
+    return session() && session()->serves(data_);
+}

@@ -1,0 +1,59 @@
+#include "compile/server/session.h"
+
+#include "blockstore/blockstore.h"
+#include "compile/server/programs.h"
+#include "suite/objapi/objapi.h"
+
+namespace compile {
+
+using blockstore::Phase;
+
+std::unique_ptr<Session> Session::open(RG_GLOBAL_DATA& data, HObject source)
+{
+    if (!source)
+        return nullptr;
+    data.sourceId = objapi::identityOf(source);
+    const ProgramIds program = findProgramOf(data.sourceId, data.noSaveInObjectSet);
+    data.symbolTableId = program.symbols;
+    if (!program.isComplete() || rg_d_init_global(program.symbols, host::localTime()) != 0)
+        return nullptr;
+
+    std::unique_ptr<Session> session(new Session(data));
+    if (!session->openDatabase(program.blocks) || rg_d_init_comp2(data.database, Phase::Session) != 0)
+        return nullptr;
+    rg_d_attach_symtab(data.database, Phase::Session);
+    return session;
+}
+
+bool Session::openDatabase(const objapi::Identity& blockFolder)
+{
+    constexpr uint16_t kOpenValue = 3;
+
+    const auto [system, iec] = findStandardLibraries(data_.sourceId);
+    const HObject folder = objapi::objectOf(blockFolder);
+    data_.referenceListModule = referenceLists_.handle();
+    if (!folder || rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
+                                       &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
+                                       data_.referenceListModule, data_.noSaveInObjectSet,
+                                       &data_.objectSetChanged) != 0)
+        return false;
+    data_.database->noWarningWithAt = data_.noWarningWithAt;
+    return true;
+}
+
+Session::~Session()
+{
+    // A database gives back the set that was current when it was opened, but the caller may have gone on to another.
+    std::optional<objapi::CurrentSetGuard> keepCallersSet;
+    if (data_.database && data_.database->workSet != AUTGetCurrentObjectSet())
+        keepCallersSet.emplace();
+
+    rg_d_exit_comp(Phase::Session);
+    if (data_.database)
+        rg_d_close_database(&data_.database);
+    data_.database = nullptr;
+    data_.referenceListModule = nullptr;
+    rg_d_exit_global();
+}
+
+} // namespace compile
