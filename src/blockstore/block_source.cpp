@@ -69,12 +69,6 @@ int32_t linkToSource(HObject block, HObject sourceObject)
     return result.status();
 }
 
-void copySymbolTableStamp(const rg_d_bst_desc& source)
-{
-    if (const auto stamp = objapi::stampAttribute(source.database->symbolList, attribute::kChangedStamp))
-        AUTSetTimestampAttribute(source.blockObject, attribute::kSymbolTableStamp, &*stamp);
-}
-
 /// Every step runs, also after a failure.
 int32_t commit(rg_d_bst_desc& source, bool keepSet)
 {
@@ -95,7 +89,7 @@ int32_t commit(rg_d_bst_desc& source, bool keepSet)
 
     if (database.referenceListModule) {
         writeReferenceLists(source, sourceObject);
-        copySymbolTableStamp(source);
+        copySymbolTableStamp(database, source.blockObject);
     }
     if (!keepSet)
         result += AUTOSSaveObjectSet(database.workSet, objapi::set_mode::kWrite);

@@ -83,19 +83,29 @@ host::TimeStamp stampOfSource(HObject sourceObject)
     return objapi::stampAttribute(sourceObject, objapi::attribute::kChangedStamp).value_or(host::TimeStamp());
 }
 
-void writeSourceEntry(const Functions& module, HObject block, HObject sourceObject)
+} // namespace
+
+bool writeSourceReference(HMODULE referenceListModule, HObject block, HObject sourceObject)
 {
+    const Functions module(referenceListModule);
+    if (!sourceObject || !module.canWriteLists() || !module.knowsSourceEntries())
+        return false;
     const bool exists = module.hasList(block, reflist::kSourceReference) > 0;
     int32_t mode = exists ? kReadExisting : kReadNew;
     host::Handle list = 0;
     if (module.read(block, &list, reflist::kSourceReference, &mode) != 0 || (exists && module.clear(list) != 0))
-        return;
+        return false;
     const Item item = makeItem(objapi::nameOf(sourceObject), stampOfSource(sourceObject), {}, objapi::type::kSource);
     module.putItem(list, item.data());
     module.write(list);
+    return true;
 }
 
-} // namespace
+void copySymbolTableStamp(const rg_d_base_desc& database, HObject block)
+{
+    if (const auto stamp = objapi::stampAttribute(database.symbolList, objapi::attribute::kChangedStamp))
+        AUTSetTimestampAttribute(block, objapi::attribute::kSymbolTableStamp, &*stamp);
+}
 
 void writeReferenceLists(const rg_d_bst_desc& source, HObject sourceObject)
 {
@@ -105,8 +115,7 @@ void writeReferenceLists(const rg_d_bst_desc& source, HObject sourceObject)
     int32_t mode = kReadReferences;
     writeReferences(module, source.blockObject, reflist::kStatementReferences, *source.statementReferences, mode);
     writeReferences(module, source.blockObject, reflist::kDeclarationReferences, *source.declarationReferences, mode);
-    if (sourceObject && module.knowsSourceEntries())
-        writeSourceEntry(module, source.blockObject, sourceObject);
+    writeSourceReference(source.database->referenceListModule, source.blockObject, sourceObject);
 }
 
 } // namespace blockstore

@@ -20,6 +20,7 @@ inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_NOINTERFACE = host::statusCode(0x80004002);
 inline constexpr HRESULT E_POINTER = host::statusCode(0x80004003);
 inline constexpr HRESULT E_FAIL = host::statusCode(0x80004005);
+inline constexpr HRESULT E_UNEXPECTED = host::statusCode(0x8000FFFF);
 inline constexpr HRESULT E_ACCESSDENIED = host::statusCode(0x80070005);
 inline constexpr HRESULT E_OUTOFMEMORY = host::statusCode(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = host::statusCode(0x80070057);

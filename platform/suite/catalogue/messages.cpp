@@ -30,6 +30,7 @@ constexpr Message warningAt(int32_t number, std::string_view text)
 constexpr Message kMessages[] = {
     // The front end.
     errorAt(4021, "the project could not be released after the symbol server was asked"),
+    warning(4022, "a record of the reference data cannot be read or written in the project"),
     warningAt(4096, "'{1}' is too long and is cut (24 characters for a name, 8 for AUTHOR, FAMILY and NAME)"),
     errorAt(4097, "the symbol server '{2}' gave no value for the parameter '{1}'"),
     warningAt(4100, "the destination string is shorter than the source; the value may be cut"),
@@ -42,6 +43,7 @@ constexpr Message kMessages[] = {
     errorAt(4130, "invalid time of day; write it like TOD#23:59:59.999, with the seconds"),
     errorAt(4131, "unknown type before '#'"),
     errorAt(4132, "the value does not fit the type before '#'"),
+    warning(4141, "the reference data of the block are incomplete; the block itself is not affected"),
     errorAt(4147, "the comment that starts here is never closed"),
     errorAt(4148, "'*)' closes a comment that was not opened"),
     errorAt(4149, "the number is too large"),
@@ -213,6 +215,10 @@ constexpr Message kMessages[] = {
             "'{ }' is allowed only for attributes, not among statements or on a view (AT); comments are written (* *)"),
     errorAt(4954, "the compiler ran out of room for this block"),
 
+    // The compile component.
+    error(5423, "no code was generated for the block"),
+    error(5425, "the text of the block cannot be handed to the compiler"),
+
     // The structure of sources and make files.
     errorAt(8193, "the limit of {1} errors is reached; the rest of the block is not checked"),
 
@@ -261,7 +267,7 @@ constexpr Message kMessages[] = {
     error(20502, "internal error: the code generator could not be set up (in {1})"),
     error(20505, "an operand cannot be used in this way, or lies beyond the end of its area (in {1})"),
     error(20512, "internal error: the code generator got an instruction that it cannot translate (in {1})"),
-    error(20513, "internal error: the statement list cannot be assembled (in {1})"),
+    error(20513, "the code could not be generated, for lack of memory or room, or by an internal error {1}"),
     error(20514, "internal error: the statement list cannot be released (in {1})"),
     error(20515, "the temporary variables and intermediate results need more than 65534 bytes"),
     error(20517, "internal error: the block has no intermediate code"),

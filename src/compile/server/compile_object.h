@@ -41,7 +41,10 @@ public:
     HRESULT put_OkFlag(VARIANT_BOOL value) override { return compile::keep(data_.okFlag, value); }
     HRESULT get_ObjectCode(VARIANT_BOOL* value) override { return compile::giveFlag(value, data_.objectCode); }
     HRESULT put_ObjectCode(VARIANT_BOOL value) override { return compile::keep(data_.objectCode, value); }
-    HRESULT get_BalancedComments(VARIANT_BOOL* value) override { return compile::giveFlag(value, data_.balancedComments); }
+    HRESULT get_BalancedComments(VARIANT_BOOL* value) override
+    {
+        return compile::giveFlag(value, data_.balancedComments);
+    }
     HRESULT put_BalancedComments(VARIANT_BOOL value) override { return compile::keep(data_.balancedComments, value); }
     HRESULT get_RangeCheck(VARIANT_BOOL* value) override { return compile::giveFlag(value, data_.rangeCheck); }
     HRESULT put_RangeCheck(VARIANT_BOOL value) override { return compile::keep(data_.rangeCheck, value); }
@@ -49,20 +52,41 @@ public:
     HRESULT put_KXServer(VARIANT_BOOL value) override { return compile::keep(data_.symbolServer, value); }
     HRESULT get_AutoSymbol(VARIANT_BOOL* value) override { return compile::giveFlag(value, autoSymbol_); }
     HRESULT put_AutoSymbol(VARIANT_BOOL value) override { return compile::keep(autoSymbol_, value); }
-    HRESULT get_ReportBlocksToLoad(VARIANT_BOOL* value) override { return compile::giveFlag(value, reportBlocksToLoad_); }
+    HRESULT get_ReportBlocksToLoad(VARIANT_BOOL* value) override
+    {
+        return compile::giveFlag(value, reportBlocksToLoad_);
+    }
     HRESULT put_ReportBlocksToLoad(VARIANT_BOOL value) override { return compile::keep(reportBlocksToLoad_, value); }
-    HRESULT get_AskOverwrite(VARIANT_BOOL* value) override { return compile::giveFlag(value, compile::caller().askOverwrite); }
-    HRESULT put_AskOverwrite(VARIANT_BOOL value) override { return compile::keep(compile::caller().askOverwrite, value); }
-    HRESULT get_OverwriteBlock(VARIANT_BOOL* value) override { return compile::giveFlag(value, compile::caller().overwriteBlock); }
-    HRESULT put_OverwriteBlock(VARIANT_BOOL value) override { return compile::keep(compile::caller().overwriteBlock, value); }
+    HRESULT get_AskOverwrite(VARIANT_BOOL* value) override
+    {
+        return compile::giveFlag(value, compile::caller().askOverwrite);
+    }
+    HRESULT put_AskOverwrite(VARIANT_BOOL value) override
+    {
+        return compile::keep(compile::caller().askOverwrite, value);
+    }
+    HRESULT get_OverwriteBlock(VARIANT_BOOL* value) override
+    {
+        return compile::giveFlag(value, compile::caller().overwriteBlock);
+    }
+    HRESULT put_OverwriteBlock(VARIANT_BOOL value) override
+    {
+        return compile::keep(compile::caller().overwriteBlock, value);
+    }
     HRESULT get_StartLine(int32_t* line) override { return compile::give(line, data_.sourcePlace.startLine); }
     HRESULT put_StartLine(int32_t line) override { return compile::keep(data_.sourcePlace.startLine, line); }
     HRESULT get_BlockNr(uint16_t* number) override { return compile::give(number, data_.blockNumber); }
     HRESULT put_BlockNr(uint16_t number) override { return compile::keep(data_.blockNumber, number); }
     HRESULT get_CodePage(UINT* codePage) override { return compile::give(codePage, codePage_); }
     HRESULT put_CodePage(UINT codePage) override { return compile::keep(codePage_, codePage); }
-    HRESULT get_DefaultStringLength(int32_t* length) override { return compile::give(length, data_.defaultStringLength); }
-    HRESULT put_DefaultStringLength(int32_t length) override { return compile::keep(data_.defaultStringLength, length); }
+    HRESULT get_DefaultStringLength(int32_t* length) override
+    {
+        return compile::give(length, data_.defaultStringLength);
+    }
+    HRESULT put_DefaultStringLength(int32_t length) override
+    {
+        return compile::keep(data_.defaultStringLength, length);
+    }
 
     HRESULT get_BlockType(TCSRV_BLOCK_TYPE* type) override { return compile::give(type, data_.blockType); }
     HRESULT put_BlockType(TCSRV_BLOCK_TYPE type) override;

@@ -67,8 +67,8 @@ HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
         return E_FAIL;
     blockstore::copySymbolTableStamp(*data.database, block);
     // A reference list is saved at once, also for a caller who does the other saves himself.
-    const bool hasReferenceList =
-        blockstore::writeSourceReference(rg_d_get_referenz_liste(data.database), block, objapi::objectOf(data.sourceId));
+    const bool hasReferenceList = blockstore::writeSourceReference(rg_d_get_referenz_liste(data.database), block,
+                                                                   objapi::objectOf(data.sourceId));
     const bool mustSave = hasReferenceList || !data.noSaveInObjectSet;
     return !mustSave || saveWorkSet(data) ? S_OK : E_FAIL;
 }

@@ -45,8 +45,8 @@ std::vector<OwnKey> ownKeys()
          {{version, std::string(type_library::kHelp)},
           {version + '\\' + std::string(type_library::kLocale), host::fromUtf8(serverFile().native())}}}};
     for (const type_library::Interface& interface : type_library::interfaces())
-        keys.push_back(
-            {"Interface\\" + com::toString(interface.iid), {{"", std::string(interface.name)}, {"TypeLib", libraryId}}});
+        keys.push_back({"Interface\\" + com::toString(interface.iid),
+                        {{"", std::string(interface.name)}, {"TypeLib", libraryId}}});
     for (const Coclass& coclass : type_library::coclasses())
         addKeysOf(coclass, keys);
     return keys;
@@ -61,7 +61,8 @@ HRESULT registerServer()
 {
     for (const OwnKey& own : ownKeys()) {
         for (const auto& [subKey, text] : own.texts) {
-            const auto key = host::RegistryKey::create(HKEY_CLASSES_ROOT, own.path + (subKey.empty() ? "" : '\\' + subKey));
+            const auto key =
+                host::RegistryKey::create(HKEY_CLASSES_ROOT, own.path + (subKey.empty() ? "" : '\\' + subKey));
             if (const LSTATUS status = key ? key.setText("", text) : key.status(); status != ERROR_SUCCESS)
                 return resultOf(status);
         }

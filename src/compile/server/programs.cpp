@@ -32,8 +32,8 @@ std::string librarySetting(HObject project)
         return {};
     char text[kMaxSettingSize + 1] = {};
     DWORD size = kMaxSettingSize;
-    const LSTATUS status =
-        _KXRegQueryValueEx(key, isCurrentVersion ? "Pfad_builtin_V3" : "Pfad_builtin_V2", nullptr, nullptr, text, &size);
+    const LSTATUS status = _KXRegQueryValueEx(key, isCurrentVersion ? "Pfad_builtin_V3" : "Pfad_builtin_V2", nullptr,
+                                              nullptr, text, &size);
     _KXRegCloseKey(key);
     return status == ERROR_SUCCESS ? text : "";
 }

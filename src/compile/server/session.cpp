@@ -32,10 +32,10 @@ bool Session::openDatabase(const objapi::Identity& blockFolder)
     const auto [system, iec] = findStandardLibraries(data_.sourceId);
     const HObject folder = objapi::objectOf(blockFolder);
     data_.referenceListModule = referenceLists_.handle();
-    if (!folder || rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
-                                       &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
-                                       data_.referenceListModule, data_.noSaveInObjectSet,
-                                       &data_.objectSetChanged) != 0)
+    if (!folder ||
+        rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
+                            &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
+                            data_.referenceListModule, data_.noSaveInObjectSet, &data_.objectSetChanged) != 0)
         return false;
     data_.database->noWarningWithAt = data_.noWarningWithAt;
     return true;
