@@ -34,6 +34,14 @@ TEST_F(Messages, EndTheCompileAtTheLimitOfErrorsButNotOfWarnings)
     EXPECT_NE(compileBody(garbage).errorCount, 0);
 }
 
+TEST_F(Messages, ReportAnOperandWithoutTypeRulesOnce)
+{
+    define("FUNCTION_BLOCK FB2 VAR x : INT; END_VAR ; END_FUNCTION_BLOCK");
+    const auto compiled = compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; END_VAR",
+                                      "b := NOT inner; b := b AND inner; b := p = p; b := -p;");
+    EXPECT_THAT(compiled.numbers, ElementsAre(4498, 4498, 4498, 4498));
+}
+
 TEST_F(Messages, TellOfATypeTableThatIsMissingOrUnusable)
 {
     const std::string table = host::readFile(data.moduleDirectory + "/KXMRVTCX.CUB").value();

@@ -94,6 +94,8 @@ Value rcBinaryOperation(Context& context, Operator op, Value left, Value right)
         op = Operator::IntegerDivide;
 
     const TypeCode result = context.typeCheck.binaryResult(op, left.code(), right.code());
+    if (result == Erroneous)
+        return erroneousValue(context);
     if (result == Void || !isReadable(left.access) || !isReadable(right.access))
         return refuse(context, Message::InvalidOperands);
     typeLiterals(context, op, result, left, right);
@@ -118,9 +120,10 @@ Value rcUnaryMinus(Context& context, Value value)
 
 Value rcNotOperation(Context& context, Value value)
 {
-    if (value.isErroneous())
-        return value;
-    if (context.typeCheck.unaryResult(Operator::Not, value.code()) == Void)
+    const TypeCode allowed = context.typeCheck.unaryResult(Operator::Not, value.code());
+    if (allowed == Erroneous)
+        return erroneousValue(context);
+    if (allowed == Void)
         return refuse(context, Message::OperatorNotDefined);
     if (!isReadable(value.access))
         return refuse(context, Message::InvalidOperands);

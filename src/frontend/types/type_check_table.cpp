@@ -18,6 +18,14 @@ TypeCode representativeOf(TypeCode type)
     return isOneOf(type, kDataBlockType, Array, Address, Counter, Timer) ? Struct : type;
 }
 
+std::optional<size_t> rcTypeIndex(TypeCode type)
+{
+    const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(type));
+    if (type == TypeCode::Void || found == kTypeCheckTypes.end())
+        return std::nullopt;
+    return static_cast<size_t>(found - kTypeCheckTypes.begin());
+}
+
 } // namespace
 
 Operator rcOperatorIndex(TokenCode token, Diagnostics& diagnostics)
@@ -60,27 +68,22 @@ void TypeCheckTable::rcReadTypeCheckTable(std::string_view moduleDirectory)
 
 TypeCode TypeCheckTable::binaryResult(Operator op, TypeCode left, TypeCode right) const
 {
-    const size_t leftIndex = rcTypeIndex(left);
-    return entries_[typeCheckOffset(leftIndex, rcTypeIndex(right), op)];
+    const auto leftIndex = rcTypeIndex(left);
+    const auto rightIndex = rcTypeIndex(right);
+    if (leftIndex && rightIndex)
+        return entries_[typeCheckOffset(*leftIndex, *rightIndex, op)];
+    diagnostics_.error(Message::IncompatibleTypes);
+    return TypeCode::Erroneous;
 }
 
 TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
 {
-    return entries_[typeCheckOffset(rcTypeIndex(operand), 0, op)];
+    return binaryResult(op, operand, kTypeCheckTypes[0]);
 }
 
 bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
 {
     return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
-}
-
-size_t TypeCheckTable::rcTypeIndex(TypeCode type) const
-{
-    const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(type));
-    if (type != TypeCode::Void && found != kTypeCheckTypes.end())
-        return static_cast<size_t>(found - kTypeCheckTypes.begin());
-    diagnostics_.error(Message::IncompatibleTypes);
-    return 0;
 }
 
 } // namespace frontend
