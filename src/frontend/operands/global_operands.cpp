@@ -11,7 +11,6 @@ namespace {
 using enum RG_DATA_TYPES;
 
 constexpr uint32_t kBitsInByte = 8;
-constexpr uint32_t kMaxDataBlockNumber = 65533;
 
 bool isArea(ObjectClass objectClass)
 {
@@ -137,7 +136,7 @@ Operand dataBlockOperand(Context& context, uint16_t number)
 Value rcDbOperand(Context& context, const AbsoluteOperand& dataBlock, SourcePosition position)
 {
     context.diagnostics.setPosition(position);
-    if (dataBlock.number == 0 || dataBlock.number > kMaxDataBlockNumber) {
+    if (dataBlock.number == 0 || dataBlock.number > kLargestBlockNumber) {
         context.diagnostics.error(dataBlock.number == 0 ? Message::DataBlockZero : Message::BlockNumberTooLarge);
         return erroneousValue(context);
     }
