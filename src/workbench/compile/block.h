@@ -3,7 +3,7 @@
 
 #include "compile/block_type.h"
 #include "suite/objapi/object_model.h"
-#include "workbench/compile/compile_options.h"
+#include "workbench/app/compile_options.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 // The sources that a make file names, each with the options in force at its line.
 #pragma once
 
-#include "workbench/compile/compile_options.h"
+#include "workbench/app/compile_options.h"
 
 #include <optional>
 #include <string>

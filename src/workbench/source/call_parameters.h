@@ -1,7 +1,7 @@
 // The compile options of an outside call, which replace the user's for its duration.
 #pragma once
 
-#include "workbench/compile/compile_options.h"
+#include "workbench/app/compile_options.h"
 
 #include <optional>
 #include <string>

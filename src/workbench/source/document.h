@@ -2,18 +2,17 @@
 // that it owns, in a header of its own (docs/workbench_core.md).
 #pragma once
 
+#include "workbench/app/path.h"
+#include "workbench/app/services.h"
 #include "workbench/source/multi_view_document.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class CErrList;
 class CMrvMultiViewDocTemplate;
-class CPath;
 
 namespace workbench {
-class AccessToken;
 class BlockInfos;
 class CompileMessages;
 class PrintLayout;
@@ -48,10 +47,10 @@ public:
     /// Only writes the text, into any file. False after a message.
     bool DoSave(const std::string& pathName);
 
-    CPath& GetPath() const { return *path_; }
+    CPath& GetPath() { return path_; }
     /// The short name.
-    std::string GetObjectName() const;
-    bool IsMrvSource() const;
+    const std::string& GetObjectName() const { return path_.GetShortName(); }
+    bool IsMrvSource() const { return path_.IsMrvSource(); }
     bool IsObjectReadOnly() const { return objectReadOnly_; }
     /// The file, in UTF-8.
     const std::string& GetPathName() const { return pathName_; }
@@ -65,6 +64,8 @@ public:
     /// Opened to serve a print or automation request.
     bool IsRequestDocument() const { return requestDocument_; }
     void SetRequestDocument(bool forRequest) { requestDocument_ = forRequest; }
+    /// The document gives the token back when it goes.
+    void SetAccessToken(workbench::AccessToken token) { accessToken_ = token; }
 
     /// As of the last commit.
     const std::u16string& GetText() const { return text_; }
@@ -90,10 +91,11 @@ private:
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;
-    std::unique_ptr<CPath> path_;
+    CPath path_;
     std::string pathName_;
     std::u16string text_;
     workbench::SourceEditor* sourceView_ = nullptr;
+    workbench::AccessToken accessToken_ = 0;
     bool modified_ = false;
     bool objectReadOnly_ = false;
     bool openedHidden_ = false;
@@ -104,6 +106,3 @@ private:
     std::unique_ptr<workbench::CompileMessages> messages_;
     std::unique_ptr<workbench::SourceCompiler> compiler_;
 };
-
-/// Every document in existence, in the order of their making.
-extern std::vector<CMrvQuelleDoc*> theSourceDocuments;
