@@ -30,6 +30,8 @@ constexpr Text kTexts[] = {
     {32207, "MRV"},
     {32220, "Save the changes to {0}?"},
     {32221, "Save {0} before it is compiled?"},
+    {32222, "The file {0} cannot be read."},
+    {32223, "The file {0} was not saved: {1}."},
 
     // Objects of the project
     {32303, "The project could not be opened."},

@@ -59,7 +59,7 @@ constexpr Message kMessages[] = {
     errorAt(4164, "the number is above the range of REAL (3.402823E38)"),
     errorAt(4166, "a '-' and the time of day must follow the date"),
     errorAt(4167, "the number is too close to zero for a REAL (1.175495E-38)"),
-    errorAt(4172, "the number of the block, timer or counter is too large"),
+    errorAt(4172, "the number of the block, timer or counter, or the string length, is out of range"),
     errorAt(4173, "invalid bit number: only bit addresses have one, and it runs from 0 to 7"),
     errorAt(4175, "the address lies beyond byte 65535"),
     errorAt(4176, "there is no data block 0"),
@@ -223,6 +223,13 @@ constexpr Message kMessages[] = {
     errorAt(8193, "the limit of {1} errors is reached; the rest of the block is not checked"),
 
     // The project and the tools themselves.
+    errorAt(8194, "the block \"{1}\" has no number: enter its name into the symbol table, or write a number"),
+    errorAt(8196, "the block's symbol stands for something else, or cannot be created {1}"),
+    errorAt(8197, "the text from here to line {1} belongs to no block"),
+    errorAt(8212, "a new block begins, but the one before it has not been ended"),
+    errorAt(8213, "this END keyword does not belong to the block that is open"),
+    errorAt(8215, "the source ends in the middle of a block"),
+    errorAt(8216, "the source ends in the middle of a comment"),
     errorAt(8447, "there is not enough memory"),
     errorAt(8448, "an internal operation failed; the project or the installation may be damaged"),
     errorAt(8449, "the program has no block folder"),

@@ -1,7 +1,7 @@
 #include "compile/server/session.h"
 
 #include "blockstore/blockstore.h"
-#include "compile/server/programs.h"
+#include "compile/programs.h"
 #include "suite/objapi/objapi.h"
 
 namespace compile {
@@ -29,7 +29,7 @@ bool Session::openDatabase(const objapi::Identity& blockFolder)
 {
     constexpr uint16_t kOpenValue = 3;
 
-    const auto [system, iec] = findStandardLibraries(data_.sourceId);
+    const auto [library, system, iec] = findStandardLibraries(data_.sourceId);
     const HObject folder = objapi::objectOf(blockFolder);
     data_.referenceListModule = referenceLists_.handle();
     if (!folder ||

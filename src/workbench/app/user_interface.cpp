@@ -2,6 +2,7 @@
 #include "workbench/app/user_interface.h"
 
 #include "host/code_page.h"
+#include "workbench/source/document.h"
 
 #include <iostream>
 #include <utility>
@@ -28,9 +29,9 @@ void UserInterface::tell(std::string_view, std::string_view text)
     std::cerr << host::toUtf8(text) << '\n';
 }
 
-bool UserInterface::saveAs(CMrvQuelleDoc&)
+bool UserInterface::saveAs(CMrvQuelleDoc& document)
 {
-    return false;
+    return document.DoSave(document.GetPathName());
 }
 
 UserInterface& user()

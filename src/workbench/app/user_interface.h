@@ -28,6 +28,7 @@ public:
     /// A box with OK only. The plain form writes the text to stderr.
     virtual void tell(std::string_view caption, std::string_view text);
     /// For a document whose file cannot be written in place. True when the text was written somewhere.
+    /// The plain form knows no other place: it tries the same file, and tells why that fails.
     virtual bool saveAs(CMrvQuelleDoc& document);
 
     /// Shows the main window, also a hidden one, in front of all others.

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "compile/block_type.h"
+#include "debugger/data/call_environment.h"
 #include "suite/objapi/object_model.h"
 #include "workbench/app/compile_options.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -37,8 +37,9 @@ enum class BlockResult {
     Failed,
 };
 
-/// "FB"; empty for a kind that a source cannot hold.
-std::string_view prefixOf(TCSRV_BLOCK_TYPE type);
+objapi::BlockKind blockKindOf(TCSRV_BLOCK_TYPE type);
+/// "FB"; empty for no kind.
+std::string prefixOf(TCSRV_BLOCK_TYPE type);
 
 } // namespace workbench
 
@@ -54,6 +55,8 @@ public:
     /// A user data type counts as a function block here.
     objapi::ObjectType GetObjectType() const;
     bool IsFBorFC() const { return BlockType == TCSRV_FB || BlockType == TCSRV_FC; }
+    /// The pending message is the symbol check's, not the pre-parser's.
+    bool hasSymbolMessage() const;
 
     /// Completes the name and the line count.
     void UpdateName();
@@ -71,14 +74,8 @@ public:
     /// The symbol table has refused a new symbol since the document was opened or the compile began.
     static inline bool SymbolCreationRefused = false;
 
-    // The call environment and the trigger condition for monitoring.
-    bool CallPathActive = false;
-    int32_t CallPathLength = 0;
-    std::array<int32_t, 4> CallPathTypes{};
-    std::array<int32_t, 4> CallPathNumbers{};
-    bool TriggerActive = false;
-    int32_t TriggerValue1 = 0;
-    int32_t TriggerValue2 = 0;
+    /// What restricts its monitoring.
+    CallEnvironment Environment;
 
     int32_t StartLine;
     int32_t EndLine;

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+struct BlockDescription;
+
 namespace workbench {
-class BlockRun;
+enum class RunScope;
 }
 
 class CMrvBausteinListe {
@@ -30,6 +32,9 @@ public:
     int32_t FindBlockByName(std::string_view text) const;
     int32_t FindBlockAtLine(int32_t line) const;
 
+    /// For the debugger, of every entry but the user data types.
+    std::vector<BlockDescription> CreateBlkInfos() const;
+
     /// Looks every symbol up again.
     void ResetSymbolNumbers();
 
@@ -39,7 +44,7 @@ public:
     bool CompileSelected();
     /// Into the message list and the progress of the document's make file.
     bool CompileForMake();
-    /// In the caller's object set.
+    /// Its messages are a compile's, but it leaves nothing for the debugger.
     bool CompileBlockAt(int32_t index);
 
     /// The user has answered "all" in this run. A source passes it on to its make file.
@@ -48,6 +53,8 @@ public:
     void ReportBlockToLoad(IMrvBlock& block);
 
 private:
+    bool runAlone(workbench::RunScope scope, const std::string& title, int32_t index = 0);
+
     CMrvQuelleDoc& document_;
     Blocks blocks_;
     bool overwriteAll_ = false;

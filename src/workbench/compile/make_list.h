@@ -15,8 +15,6 @@ public:
         bool InvalidName = false;
         std::string SourceName;
         std::optional<CMrvCompileOptions> Options;
-        /// The open document that the entry was compiled in.
-        CMrvQuelleDoc* OpenedDocument = nullptr;
     };
 
     explicit CMrvQuellenListe(CMrvQuelleDoc& makeDocument) : makeDocument_(makeDocument) {}
@@ -27,15 +25,13 @@ public:
     /// Trims the name on the right and ignores an empty one.
     void AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options);
     void AddInvalidName(std::string_view name);
-    void RemoveAll();
-    /// The document is about to go.
-    void ForgetDocument(const CMrvQuelleDoc& document);
+    void RemoveAll() { entries_.clear(); }
 
     /// False when a source's run broke off or the make was cancelled. A missing source is an error, but stops nothing.
     bool CompileAll();
 
 private:
-    bool CompileEntry(CMrvMakeQuelle& entry);
+    bool CompileEntry(const CMrvMakeQuelle& entry);
 
     CMrvQuelleDoc& makeDocument_;
     std::vector<CMrvMakeQuelle> entries_;

@@ -58,14 +58,15 @@ public:
 
     // In a make every header opens a group of its own.
     int32_t nextMakeGroup() { return ++makeGroup_; }
-    int32_t makeGroup() const { return makeGroup_; }
     /// A source's header.
     void AddObjectMessage(std::string_view sourceName);
     /// An error about a line of the make file.
     void AddMakeFileMessage(std::string_view text);
 
-    bool HasNextError() const { return list_.GetNextErrorPos() != nullptr; }
-    bool HasPreviousError() const { return list_.GetPrevErrorPos() != nullptr; }
+    /// The list that the output bar shows with this document; the moves from error to error go through it.
+    CErrList& shownList();
+    bool HasNextError() { return shownList().GetNextErrorPos() != nullptr; }
+    bool HasPreviousError() { return shownList().GetPrevErrorPos() != nullptr; }
     void GoToNextError();
     void GoToPreviousError();
     /// True also for an entry without a line, which moves nothing.

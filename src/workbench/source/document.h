@@ -32,6 +32,8 @@ public:
     workbench::SourceCompiler& compiler() const { return *compiler_; }
     /// What the last compile had to say, and its outcome.
     workbench::CompileMessages& messages() const { return *messages_; }
+    /// The blocks to download.
+    workbench::BlockInfos& blockInfos() const { return *blockInfos_; }
     workbench::PrintLayout& printLayout() const { return *printLayout_; }
 
     // Both take the application's current path over.
@@ -104,5 +106,6 @@ private:
     std::unique_ptr<workbench::SourceFile> file_;
     std::unique_ptr<workbench::PrintLayout> printLayout_;
     std::unique_ptr<workbench::CompileMessages> messages_;
+    std::unique_ptr<workbench::BlockInfos> blockInfos_;
     std::unique_ptr<workbench::SourceCompiler> compiler_;
 };

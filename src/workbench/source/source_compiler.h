@@ -2,9 +2,9 @@
 // How it went is the outcome of the document's messages().
 #pragma once
 
+#include "compile/programs.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
-#include "workbench/source/standard_libraries.h"
 
 #include <functional>
 
@@ -22,9 +22,9 @@ public:
 
     /// The compile command, for a source and for a make file.
     void OnCompile();
-    /// Its core, inside the path's object set. Without `forcePreParse` the blocks found last are compiled.
-    void CompileSource(bool forcePreParse);
-    void DoCompileMakeFile(bool forcePreParse);
+    /// Its core, inside the path's object set. Without `force` the blocks found last are compiled, if they still hold.
+    void CompileSource(bool force);
+    void DoCompileMakeFile(bool force);
     /// For a source of a make file. False ends the make.
     bool DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options);
     /// What every compile does between messages().begin() and the deleting of the trace buffer: the header, the run of
@@ -46,8 +46,8 @@ public:
 
     /// Empty when the class cannot be created.
     com::Ptr<IMrvContext> GetCompileContext();
-    /// Searched once.
-    const StandardLibraries& ResolveStandardLibraries();
+    /// Searched once, for the block browser. The compile component makes its own search.
+    const compile::StandardLibraries& ResolveStandardLibraries();
 
     /// The text or the options have changed since the last pre-parse.
     bool forcePreParse = false;
@@ -63,7 +63,7 @@ private:
     CMrvQuellenListe makeList_;
     CMrvQuelleDoc* makeDocument_ = nullptr;
     com::Ptr<IMrvContext> context_;
-    std::optional<StandardLibraries> standardLibraries_;
+    std::optional<compile::StandardLibraries> standardLibraries_;
 };
 
 } // namespace workbench

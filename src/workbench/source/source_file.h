@@ -22,6 +22,8 @@ public:
     bool LockFile();
     void ReleaseFileLock() { lock_ = {}; }
     bool IsFileReadOnly() const;
+    /// Takes the lock, if it is to be had by now.
+    bool canWriteInPlace();
 
     /// Local time, in even seconds.
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }

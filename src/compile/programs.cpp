@@ -1,4 +1,4 @@
-#include "compile/server/programs.h"
+#include "compile/programs.h"
 
 #include "regstore/regstore.h"
 #include "suite/objapi/objapi.h"
@@ -51,7 +51,7 @@ StandardLibraries programsOf(HObject library, std::string_view systemName)
         if (system && iec)
             break;
     }
-    return {idsOf(system), idsOf(iec)};
+    return {objapi::identityOf(library), idsOf(system), idsOf(iec)};
 }
 
 } // namespace

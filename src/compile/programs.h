@@ -14,6 +14,7 @@ struct ProgramIds {
 };
 
 struct StandardLibraries {
+    objapi::Identity library;
     ProgramIds system; ///< SFCs and SFBs
     ProgramIds iec;    ///< FCs and FBs
 };

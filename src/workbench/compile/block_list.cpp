@@ -1,0 +1,79 @@
+// The list of blocks and its look-ups. The runs are in block_run.cpp.
+#include "workbench/compile/block_list.h"
+
+#include "host/ascii.h"
+#include "workbench/source/block_infos.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Predicate>
+int32_t indexOfBlock(const CMrvBausteinListe::Blocks& blocks, Predicate matches)
+{
+    const auto found = std::ranges::find_if(
+        blocks, [&](const auto& block) { return !block->Junk && !block->Name.empty() && matches(*block); });
+    return found == blocks.end() ? -1 : static_cast<int32_t>(found - blocks.begin());
+}
+
+} // namespace
+
+int32_t CMrvBausteinListe::GetSelectedCount() const
+{
+    return static_cast<int32_t>(std::ranges::count_if(blocks_, &CMrvBaustein::Selected));
+}
+
+CMrvBaustein& CMrvBausteinListe::AddBlock(std::unique_ptr<CMrvBaustein> block)
+{
+    block->UpdateName();
+    return *blocks_.emplace_back(std::move(block));
+}
+
+int32_t CMrvBausteinListe::FindBlockByName(std::string_view text) const
+{
+    return indexOfBlock(blocks_, [text](const CMrvBaustein& block) {
+        return host::equalsIgnoringCase(block.Name, text) || host::equalsIgnoringCase(block.Symbol, text);
+    });
+}
+
+int32_t CMrvBausteinListe::FindBlockAtLine(int32_t line) const
+{
+    return indexOfBlock(blocks_,
+                        [line](const CMrvBaustein& block) { return block.StartLine <= line && line <= block.EndLine; });
+}
+
+std::vector<BlockDescription> CMrvBausteinListe::CreateBlkInfos() const
+{
+    std::vector<BlockDescription> descriptions;
+    for (const auto& block : blocks_) {
+        if (block->BlockType != TCSRV_GDT)
+            descriptions.push_back(workbench::MakeBlkInfo(*block));
+    }
+    return descriptions;
+}
+
+void CMrvBausteinListe::ResetSymbolNumbers()
+{
+    for (const auto& block : blocks_) {
+        if (block->Junk || block->Symbol.empty())
+            continue;
+        block->Number = workbench::kUnknownNumber;
+        block->Name.clear();
+        block->ObjectCreated = false;
+        block->UpdateName();
+    }
+}
+
+void CMrvBausteinListe::SetOverwriteAll(bool overwriteAll)
+{
+    overwriteAll_ = overwriteAll;
+    if (CMrvQuelleDoc* makeDocument = document_.compiler().GetMakeDocument())
+        makeDocument->compiler().blocks().SetOverwriteAll(overwriteAll);
+}
+
+void CMrvBausteinListe::ReportBlockToLoad(IMrvBlock& block)
+{
+    document_.compiler().reportingDocument().blockInfos().AddReportedBlockInfo(block);
+}

@@ -1,0 +1,235 @@
+// The compile of a source's blocks, one after the other.
+//
+// A run works in an object set of its own, which the component saves after each block that it has compiled. After a
+// block that failed or was only checked, the set is closed unsaved, which drops all that the block has written, and the
+// session starts anew in a fresh one.
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/compile/compile_session.h"
+#include "workbench/compile/logging.h"
+#include "workbench/compile/progress.h"
+#include "workbench/source/block_infos.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+
+namespace workbench {
+
+enum class RunScope { AllBlocks, SelectedBlocks, ForMake, OneBlock };
+
+namespace {
+
+constexpr langres::TextId kTitleOfAllBlocks = 32032;
+constexpr langres::TextId kTitleOfOneBlock = 32033;
+constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
+constexpr langres::TextId kBlockHeaderWord = 32062;
+
+class BlockRun {
+public:
+    /// The index counts for RunScope::OneBlock only.
+    BlockRun(CMrvQuelleDoc& document, RunScope scope, int32_t index = 0);
+
+    bool run();
+
+private:
+    bool includes(int32_t index) const;
+    bool isCancelled() const { return theProgress.Cancelled || theMakeProgress.Cancelled; }
+    bool openObjectSet();
+    bool compileAll(IMrvCompile& compiler);
+    void showProgress(const CMrvBaustein& block);
+    void reportJunk(CMrvBaustein& block);
+    bool compileBlock(CMrvBaustein& block, IMrvCompile& compiler);
+    void logPendingMessage(CMrvBaustein& block, int32_t column);
+    bool rollBack(CMrvBaustein& block);
+    int32_t percentOf(int32_t lines) const { return static_cast<int32_t>(int64_t{lines} * 100 / lineTotal_); }
+
+    CMrvQuelleDoc& document_;
+    const CMrvBausteinListe::Blocks& blocks_;
+    CompileMessages& messages_;
+    RunScope scope_;
+    int32_t chosenIndex_;
+    Progress& progress_;
+    std::optional<objapi::ScopedSet> objectSet_;
+    bool needsReInit_ = false;
+    int32_t lineTotal_ = 0;
+    int32_t linesDone_ = 0;
+};
+
+BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, int32_t index)
+    : document_(document), blocks_(document.compiler().blocks().GetBlocks()),
+      messages_(document.compiler().reportingDocument().messages()), scope_(scope), chosenIndex_(index),
+      progress_(scope == RunScope::ForMake ? static_cast<Progress&>(theMakeProgress) : theProgress)
+{
+    for (int32_t i = 0; i < std::ssize(blocks_); ++i)
+        lineTotal_ += includes(i) ? blocks_[i]->LineCount : 0;
+}
+
+bool BlockRun::includes(int32_t index) const
+{
+    if (scope_ == RunScope::OneBlock)
+        return index == chosenIndex_;
+    return scope_ != RunScope::SelectedBlocks || blocks_[index]->Selected;
+}
+
+bool BlockRun::run()
+{
+    if (lineTotal_ <= 0)
+        return true;
+    if (!openObjectSet())
+        return false;
+    const CompileSession session(document_);
+    if (!session.isOpen() || !compileAll(session.compiler()))
+        return false;
+    if (!isCancelled()) {
+        progress_.SetPercent(100);
+        return true;
+    }
+    // In a make, a cancelled overwrite question ends only this source.
+    messages_.markFailed();
+    return scope_ == RunScope::ForMake && !theMakeProgress.Cancelled;
+}
+
+bool BlockRun::openObjectSet()
+{
+    objectSet_.reset();
+    return expectSuccess(objectSet_.emplace().handle() != 0);
+}
+
+bool BlockRun::compileAll(IMrvCompile& compiler)
+{
+    for (int32_t index = 0; index < std::ssize(blocks_) && !isCancelled(); ++index) {
+        CMrvBaustein& block = *blocks_[index];
+        if (includes(index))
+            showProgress(block);
+        else if (!block.Junk || scope_ == RunScope::OneBlock)
+            continue;
+
+        const int32_t group = scope_ == RunScope::ForMake ? messages_.nextMakeGroup() : index;
+        bool goesOn = true;
+        if (block.Junk) {
+            reportJunk(block);
+        } else {
+            messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
+                                 1);
+            goesOn = compileBlock(block, compiler);
+        }
+        messages_.CollectTraceMessages(group);
+        if (!goesOn)
+            return false;
+    }
+    return true;
+}
+
+void BlockRun::showProgress(const CMrvBaustein& block)
+{
+    const int32_t remainingLines = lineTotal_ - linesDone_;
+    progress_.PhaseActive = true;
+    progress_.PhaseBase = percentOf(linesDone_);
+    progress_.PhaseShare = percentOf(block.LineCount);
+    theProgress.RemainingLines = remainingLines;
+    theProgress.BlockLines = block.LineCount;
+    linesDone_ += block.LineCount;
+
+    progress_.SetPercent(progress_.PhaseBase);
+    progress_.SetText1(document_.GetObjectName() + " ");
+    progress_.SetText2(block.GetDisplayName());
+    if (scope_ == RunScope::SelectedBlocks || scope_ == RunScope::OneBlock)
+        theProgress.showRemainingLines(remainingLines);
+}
+
+void BlockRun::reportJunk(CMrvBaustein& block)
+{
+    if (scope_ == RunScope::AllBlocks && block.ErrorNo != block_message::kNone)
+        logPendingMessage(block, 0);
+    else
+        LogMessageAt(block_message::kTextOutsideBlocks, block.StartLine, 0, std::to_string(block.EndLine));
+}
+
+// False when the run cannot go on.
+bool BlockRun::compileBlock(CMrvBaustein& block, IMrvCompile& compiler)
+{
+    AUTSetCurrentObjectSet(objectSet_->handle());
+    if (std::exchange(needsReInit_, false) && FAILED(compiler.ReInitCompile()))
+        return false;
+
+    // A block that the pre-parser has refused gets no symbol, which would also clear its message.
+    if (block.ErrorNo == block_message::kNone && scope_ != RunScope::OneBlock)
+        block.CheckSaveSymbol();
+    if (block.ErrorNo != block_message::kNone) {
+        logPendingMessage(block, scope_ == RunScope::AllBlocks ? 0 : 1);
+        messages_.markFailed();
+        return rollBack(block);
+    }
+
+    const BlockResult result = block.Compile(compiler);
+    logPendingMessage(block, scope_ == RunScope::OneBlock ? 1 : 0);
+    if (result == BlockResult::Failed)
+        messages_.markFailed();
+    if (result != BlockResult::Done)
+        return rollBack(block);
+    block.ObjectCreated = false;
+    if (scope_ != RunScope::OneBlock)
+        document_.compiler().reportingDocument().blockInfos().AddCompiledBlockInfo(block);
+    return true;
+}
+
+// The symbol is checked anew by the next run. A fault of the text stays until the text is pre-parsed again.
+void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column)
+{
+    if (block.ErrorNo != block_message::kNone && block.ErrorNo != block_message::kSilent)
+        LogMessageAt(block.ErrorNo, block.StartLine, column, block.ErrorText);
+    if (block.hasSymbolMessage() && scope_ != RunScope::OneBlock)
+        block.ErrorNo = block_message::kNone;
+}
+
+bool BlockRun::rollBack(CMrvBaustein& block)
+{
+    needsReInit_ = true;
+    if (!openObjectSet())
+        return false;
+    block.DeleteCreatedSymbol();
+    return true;
+}
+
+} // namespace
+} // namespace workbench
+
+using namespace workbench;
+
+bool CMrvBausteinListe::Compile()
+{
+    return runAlone(RunScope::AllBlocks, langres::format(kTitleOfAllBlocks, document_.GetObjectName(), GetBlockCount()));
+}
+
+bool CMrvBausteinListe::CompileSelected()
+{
+    return runAlone(RunScope::SelectedBlocks, langres::format(kTitleOfSelectedBlocks, document_.GetObjectName(),
+                                                              GetSelectedCount(), GetBlockCount()));
+}
+
+bool CMrvBausteinListe::CompileBlockAt(int32_t index)
+{
+    return index >= 0 && index < GetBlockCount() &&
+           runAlone(RunScope::OneBlock, langres::format(kTitleOfOneBlock, document_.GetObjectName()), index);
+}
+
+bool CMrvBausteinListe::CompileForMake()
+{
+    theProgress.forgetCancel();
+    return BlockRun(document_, RunScope::ForMake).run();
+}
+
+bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32_t index)
+{
+    theProgress.forgetCancel();
+    theMakeProgress.forgetCancel();
+    if (theApp.state.showProgress)
+        theProgress.Show(title);
+    const bool completed = BlockRun(document_, scope, index).run();
+    theProgress.Hide();
+    overwriteAll_ = false;
+    if (!completed)
+        document_.messages().markFailed();
+    return completed;
+}

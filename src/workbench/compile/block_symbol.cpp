@@ -1,0 +1,181 @@
+// The number of a block that the source only names: found through the program's symbol table, or given with a new symbol.
+#include "blockstore/blockstore.h"
+#include "suite/compif/symtab.h"
+#include "suite/symbols/symbols.h"
+#include "workbench/compile/block.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+
+#include <fmt/format.h>
+
+using namespace workbench;
+namespace attribute = objapi::attribute;
+
+namespace {
+
+/// Of a symbol table: not 0 while no symbol may be added.
+constexpr objapi::Attribute kSymbolCreationBarred = 0xFFF008;
+
+/// An organization block's number is its meaning, so none is chosen for it.
+bool canBeNumbered(TCSRV_BLOCK_TYPE type)
+{
+    return type == TCSRV_FB || type == TCSRV_FC || type == TCSRV_DB || type == TCSRV_GDT;
+}
+
+bool canHaveInstances(TCSRV_BLOCK_TYPE type)
+{
+    return type == TCSRV_FB || type == TCSRV_SFB || type == TCSRV_GDT;
+}
+
+std::optional<int32_t> freeNumberFor(TCSRV_BLOCK_TYPE type, HObject folder)
+{
+    int32_t value = objapi::blockType(blockKindOf(type));
+    if (!canBeNumbered(type) || AUTGetLongAttribute(folder, attribute::kFreeBlockNumber, &value) != objapi::kOk)
+        return std::nullopt;
+    return value;
+}
+
+TCSRV_BLOCK_TYPE blockTypeOf(SymbolArea area)
+{
+    switch (area) {
+    case SymbolArea::DataBlock:
+        return TCSRV_DB;
+    case SymbolArea::Function:
+        return TCSRV_FC;
+    case SymbolArea::FunctionBlock:
+        return TCSRV_FB;
+    case SymbolArea::OrganizationBlock:
+        return TCSRV_OB;
+    case SymbolArea::UserDataType:
+        return TCSRV_GDT;
+    default:
+        return TCSRV_UNDEF;
+    }
+}
+
+bool setBlockAttribute(HObject symbol, objapi::Attribute which, TCSRV_BLOCK_TYPE type, int32_t number)
+{
+    return objapi::setTextAttribute(symbol, which, fmt::format("{}{:05}", prefixOf(type), number)) == objapi::kOk;
+}
+
+} // namespace
+
+bool CMrvBaustein::hasSymbolMessage() const
+{
+    return ErrorNo == block_message::kSymbolCreationRefused || ErrorNo == block_message::kUnknownSymbol ||
+           ErrorNo == block_message::kUnfitSymbol;
+}
+
+bool CMrvBaustein::CheckSymbol(bool create)
+{
+    const HObject table = Symbol.empty() ? 0 : Document->GetPath().GetProgramLink24Object();
+    if (!table)
+        return false;
+    if (create && !SymbolCreationRefused)
+        SymbolCreationRefused = objapi::longAttribute(table, kSymbolCreationBarred) != 0;
+    if (SymbolCreationRefused) {
+        ErrorNo = block_message::kSymbolCreationRefused;
+        return false;
+    }
+
+    const HObject folder = Document->GetPath().GetProgramLink30Object();
+    if (!folder)
+        return false;
+    if (const HObject symbol = AUTSymToAbs(table, Symbol.c_str()))
+        return takeNumberFrom(symbol, folder);
+    return create && createSymbol(table, folder);
+}
+
+bool CMrvBaustein::takeNumberFrom(HObject symbol, HObject folder)
+{
+    Name = objapi::textAttribute(symbol, attribute::kSymbolAddress);
+    const auto block = objapi::parseBlockName(Name);
+    if (!block || block->kind != blockKindOf(BlockType))
+        return refuseSymbol(prefixOf(BlockType), freeNumberFor(BlockType, folder).value_or(0));
+    Number = block->number;
+    return true;
+}
+
+bool CMrvBaustein::createSymbol(HObject table, HObject folder)
+{
+    if (!GetOptions().AutoSymbol) {
+        ErrorNo = block_message::kUnknownSymbol;
+        ErrorText = Symbol;
+        return false;
+    }
+    if (!canBeNumbered(BlockType))
+        return false;
+
+    const auto number = freeNumberFor(BlockType, folder);
+    const HObject symbol = number ? AUTCreateObject(objapi::type::kSymbol, table) : 0;
+    if (!symbol || !describeSymbol(symbol, *number)) {
+        if (symbol)
+            AUTDeleteObject(symbol);
+        return refuseSymbol(Name, number.value_or(0));
+    }
+    Number = *number;
+    Name = prefixOf(BlockType) + std::to_string(Number);
+    ObjectCreated = true;
+    ErrorNo = block_message::kNone;
+    Document->compiler().needsReparse = true;
+    return true;
+}
+
+bool CMrvBaustein::describeSymbol(HObject symbol, int32_t number)
+{
+    const bool isInstance = !TypeSymbol.empty() && GetTypeFromSymbolTable() && canHaveInstances(TypeBlockType);
+    if (objapi::setTextAttribute(symbol, attribute::kSymbolName, Symbol) != objapi::kOk ||
+        (isInstance && !setBlockAttribute(symbol, attribute::kSymbolType, TypeBlockType, TypeNumber)) ||
+        !setBlockAttribute(symbol, attribute::kSymbolAddress, BlockType, number))
+        return false;
+    const auto faults = objapi::longAttribute(symbol, attribute::kSymbolFaults);
+    return faults && (*faults & (objapi::kSymbolDuplicate | objapi::kSymbolMalformed)) == 0;
+}
+
+bool CMrvBaustein::refuseSymbol(std::string_view expected, int32_t number)
+{
+    ErrorNo = block_message::kUnfitSymbol;
+    ErrorText = fmt::format("({} - {}{})", Symbol, expected, number);
+    return false;
+}
+
+void CMrvBaustein::CheckSaveSymbol()
+{
+    if (!Junk && Number == kUnknownNumber && CheckSymbol(true) && ObjectCreated)
+        AUTSaveObjectSet(objapi::set_mode::kWrite);
+}
+
+void CMrvBaustein::DeleteCreatedSymbol()
+{
+    const HObject symbol =
+        ObjectCreated ? AUTSymToAbs(Document->GetPath().GetProgramLink24Object(), Symbol.c_str()) : 0;
+    if (!symbol)
+        return;
+    AUTDeleteObject(symbol);
+    AUTSaveObjectSet(objapi::set_mode::kWrite);
+    ObjectCreated = false;
+    Number = kUnknownNumber;
+    Name.clear();
+}
+
+bool CMrvBaustein::GetTypeFromSymbolTable()
+{
+    host::Handle table = 0;
+    if (rg_d_get_symtab_handle(&table, blockstore::Phase::Session) != 0 || TypeSymbol.size() > kSymbolNameLength)
+        return false;
+
+    const objapi::CurrentSetGuard currentSet;
+    SymbolItem item;
+    TypeSymbol.copy(item.name, kSymbolNameLength);
+    uint32_t handle = 0;
+    if (symtab_create_item(table, kSymtabLookUpName, &item, &handle) != 0)
+        return false;
+    symtab_delete_handle(table, &handle);
+
+    const TCSRV_BLOCK_TYPE type = blockTypeOf(item.area);
+    if (type == TCSRV_UNDEF)
+        return false;
+    TypeBlockType = type;
+    TypeNumber = static_cast<int32_t>(item.number);
+    return true;
+}

@@ -1,0 +1,53 @@
+// Opening and ending a compile session.
+#include "workbench/compile/compile_session.h"
+
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/compile/compile_services.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+
+namespace workbench {
+namespace {
+
+char16_t letterOf(Language language)
+{
+    return static_cast<char16_t>(u'A' + static_cast<int>(language) - static_cast<int>(Language::German));
+}
+
+} // namespace
+
+CompileSession::CompileSession(CMrvQuelleDoc& document)
+    : compiler_(theApp.GetCompileComponent()), isOpen_(compiler_ && InitCompile(document))
+{
+}
+
+CompileSession::~CompileSession()
+{
+    if (!compiler_)
+        return;
+    compiler_->SetCompileServices(nullptr);
+    compiler_->InitCompile(nullptr);
+}
+
+bool CompileSession::InitCompile(CMrvQuelleDoc& document)
+{
+    compiler_->SetCompileServices(com::make<CMRVCopileServices>(document.compiler().blocks()).get());
+    putEnvironment();
+    const auto context = document.compiler().GetCompileContext();
+    return context && SUCCEEDED(context->put_Quelle(document.GetPath().GetObject())) &&
+           SUCCEEDED(compiler_->InitCompile(context.get()));
+}
+
+void CompileSession::putEnvironment() const
+{
+    compiler_->put_ReportBlocksToLoad(VARIANT_TRUE);
+    if (const auto extension = compiler_.as<IMrvCompile1>())
+        extension->put_NoSaveInObjectSet(VARIANT_FALSE);
+    compiler_->put_MnemonicSet(theSettings.GetMnemonicSet() == MnemonicSet::Quillon ? TCSRV_MNEMONIC_QUILLON
+                                                                                    : TCSRV_MNEMONIC_IEC);
+    compiler_->put_QuillonLC(host::SystemString(std::u16string(1, letterOf(theSettings.GetLanguage()))).get());
+    compiler_->put_AutoSymbol(theSettings.GetAutoSymbol());
+}
+
+} // namespace workbench

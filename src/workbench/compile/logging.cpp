@@ -1,0 +1,24 @@
+// The workbench's messages in the compiler's form.
+#include "workbench/compile/logging.h"
+
+#include "base/logging.h"
+#include "suite/objapi/trace.h"
+
+#include <fmt/format.h>
+
+namespace workbench {
+
+void LogMessageAt(int32_t number, int32_t line, int32_t column, const std::string& text)
+{
+    rgLogMRVMessage(number, RG_MRV_COMPONENTS::Driver, fmt::format("{:05}", line).c_str(),
+                    fmt::format("{:05}", column + 1).c_str(), text.c_str(), line, static_cast<uint16_t>(column + 1));
+}
+
+bool expectSuccess(bool succeeded)
+{
+    if (!succeeded)
+        objapi::showError(catalogue::kInternalError);
+    return succeeded;
+}
+
+} // namespace workbench

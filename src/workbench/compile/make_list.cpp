@@ -1,0 +1,71 @@
+// The make: each listed source is found or opened without a window, compiled for the make file, and closed again.
+#include "workbench/compile/make_list.h"
+
+#include "host/ascii.h"
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/compile/progress.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+
+namespace {
+
+constexpr langres::TextId kMakeTitle = 32035;
+constexpr langres::TextId kSourceNotFound = 32037;
+constexpr langres::TextId kInvalidName = 32038;
+
+} // namespace
+
+void CMrvQuellenListe::AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options)
+{
+    while (!name.empty() && host::isSpace(name.back()))
+        name.remove_suffix(1);
+    if (!name.empty())
+        entries_.push_back({false, std::string(name), options});
+}
+
+void CMrvQuellenListe::AddInvalidName(std::string_view name)
+{
+    entries_.push_back({true, std::string(name), std::nullopt});
+}
+
+bool CMrvQuellenListe::CompileAll()
+{
+    theProgress.forgetCancel();
+    theMakeProgress.forgetCancel();
+    if (theApp.state.showProgress)
+        theMakeProgress.Show(langres::format(kMakeTitle, makeDocument_.GetObjectName(), entries_.size()));
+    theMakeProgress.SetText3(makeDocument_.GetObjectName());
+    theMakeProgress.SetPercent(0);
+    theMakeProgress.SetTotalPercent(0);
+    theApp.SetMakePath(&makeDocument_);
+
+    bool goesOn = true;
+    for (size_t done = 0; goesOn && done < entries_.size();) {
+        goesOn = !theMakeProgress.Cancelled && CompileEntry(entries_[done++]);
+        if (goesOn)
+            theMakeProgress.SetTotalPercent(static_cast<int32_t>(done * 100 / entries_.size()));
+    }
+
+    theMakeProgress.Hide();
+    makeDocument_.compiler().blocks().SetOverwriteAll(false);
+    return goesOn;
+}
+
+bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
+{
+    const CMrvCompileOptions* options = entry.Options ? &*entry.Options : nullptr;
+    CMrvQuelleDoc* source =
+        entry.InvalidName ? nullptr : theApp.OpenSourceByName(entry.SourceName, false, true, &makeDocument_, options);
+    if (!source || !source->IsMrvSource()) {
+        const langres::TextId text = entry.InvalidName ? kInvalidName : kSourceNotFound;
+        makeDocument_.messages().AddMakeFileMessage(langres::format(text, entry.SourceName));
+        return true;
+    }
+
+    const bool goesOn = source->compiler().DoCompileDocforMake(makeDocument_, entry.Options);
+    if (source->IsOpenedHidden())
+        source->OnCloseDocument();
+    return goesOn;
+}

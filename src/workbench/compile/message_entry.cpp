@@ -1,0 +1,40 @@
+// Help and navigation for single entries.
+#include "workbench/compile/message_entry.h"
+
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/message_list.h"
+
+using namespace workbench;
+
+namespace {
+
+constexpr uint32_t kMessageListHelp = 131202;
+constexpr uint32_t kSummaryHelp = 8192;
+
+} // namespace
+
+bool CErrEntry::Show()
+{
+    return owner_ && owner_->GoToSource(this);
+}
+
+bool CErrAscii::ShowHelp() const
+{
+    if (GetMessageNo() == 0) {
+        user().showHelp(kMessageListHelp);
+        return false;
+    }
+    if (!user().selectHelpFile(GetMessageNo()))
+        return false;
+    user().showHelp(static_cast<uint16_t>(GetMessageNo()));
+    return true;
+}
+
+bool CErrSys::ShowHelp() const
+{
+    const bool isSummary = GetKind() == MessageKind::Summary;
+    if (isSummary)
+        user().selectHelpFile(0);
+    user().showHelp(isSummary ? kSummaryHelp : kMessageListHelp);
+    return false;
+}

@@ -1,0 +1,155 @@
+// The order of a message list, and its mirror in the list box.
+#include "workbench/compile/message_list.h"
+
+#include "workbench/app/settings.h"
+#include "workbench/app/user_interface.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace workbench;
+
+namespace {
+
+constexpr int kBefore = -1;
+constexpr int kBehind = 1;
+/// How many of the last lines scrolling to the end brings into view.
+constexpr int32_t kVisibleLines = 3;
+
+bool isErrorOrWarning(const CErrEntry& entry)
+{
+    return entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+}
+
+bool liesBefore(const CErrEntry& left, const CErrEntry& right)
+{
+    return left.HasPosition() &&
+           (!right.HasPosition() ||
+            std::pair(left.GetLine(), left.GetColumn()) < std::pair(right.GetLine(), right.GetColumn()));
+}
+
+bool belongsBefore(const CErrEntry& entry, const CErrEntry& listed)
+{
+    if (!isErrorOrWarning(entry))
+        return entry.GetGroup() < listed.GetGroup();
+    if (!isErrorOrWarning(listed))
+        return false;
+    if (entry.GetGroup() != listed.GetGroup())
+        return entry.GetGroup() < listed.GetGroup();
+    if (entry.GetKind() != listed.GetKind() && theSettings.GetErrBeforeWarnings())
+        return entry.GetKind() == MessageKind::Error;
+    return liesBefore(entry, listed);
+}
+
+} // namespace
+
+int CErrListAscii::Compare(const CErrEntry& newEntry, const CErrEntry& listed) const
+{
+    return listed.GetKind() == MessageKind::Summary || belongsBefore(newEntry, listed) ? kBefore : kBehind;
+}
+
+void CErrList::AddMessage(std::string text, int32_t messageNo, MessageKind kind, int32_t group, int32_t line,
+                          int32_t column)
+{
+    Add(std::make_unique<CErrAscii>(std::move(text), messageNo, kind, group, line, column));
+}
+
+void CErrList::AddSysMessage(std::string text, MessageKind kind, LineSeverity severity, int32_t group)
+{
+    Add(std::make_unique<CErrSys>(std::move(text), kind, group, severity));
+}
+
+void CErrList::Add(std::unique_ptr<CErrEntry> entry)
+{
+    entry->owner_ = this;
+    const auto place = placeFor(*entry);
+    const CErrEntry* predecessor = place == entries_.begin() ? nullptr : std::prev(place)->get();
+    mirror(**entries_.insert(place, std::move(entry)), predecessor);
+}
+
+CErrList::Entries::const_iterator CErrList::placeFor(const CErrEntry& entry) const
+{
+    if (entry.GetKind() == MessageKind::CompileHeader)
+        return entries_.begin();
+    if (entry.GetKind() == MessageKind::Summary)
+        return entries_.end();
+    const auto precedes = [&](const auto& listed) { return Compare(entry, *listed) > 0; };
+    return std::find_if(entries_.rbegin(), entries_.rend(), precedes).base();
+}
+
+void CErrList::mirror(CErrEntry& entry, const CErrEntry* predecessor)
+{
+    if (!ownsListBox() || !entry.IsShown())
+        return;
+    if (const CErrEntry* above = predecessor ? FindPrevShown(predecessor) : nullptr)
+        listBox_->InsertEntryAfter(above, entry);
+    else
+        listBox_->InsertEntryBefore(nullptr, entry);
+    ScrollToEnd();
+    lastTop_ = listBox_->topLine() + 1;
+}
+
+void CErrList::RemoveAll()
+{
+    takeListBox();
+    entries_.clear();
+    current_ = nullptr;
+    lastTop_ = 0;
+}
+
+void CErrList::Resort()
+{
+    const WaitCursor wait;
+    if (ownsListBox())
+        listBox_->clear();
+    for (auto& entry : std::exchange(entries_, {}))
+        Add(std::move(entry));
+    if (!current_ || !current_->IsShown())
+        current_ = entries_.empty() ? nullptr : entries_.front().get();
+}
+
+void CErrList::SetListBox(MessageListBox* listBox)
+{
+    DetachListBox();
+    listBox_ = listBox;
+}
+
+void CErrList::DetachListBox()
+{
+    if (ownsListBox()) {
+        listBox_->clear();
+        listBox_->shownList_ = nullptr;
+    }
+    listBox_ = nullptr;
+}
+
+void CErrList::takeListBox()
+{
+    if (!listBox_)
+        return;
+    listBox_->clear();
+    listBox_->shownList_ = this;
+}
+
+void CErrList::Refill(bool scrollToEnd)
+{
+    if (!listBox_)
+        return;
+    const WaitCursor wait;
+    takeListBox();
+    current_ = nullptr;
+    for (const auto& entry : entries_) {
+        if (entry->IsShown())
+            listBox_->InsertEntryAfter(nullptr, *entry);
+    }
+    if (scrollToEnd)
+        ScrollToEnd();
+    else
+        listBox_->setTopLine(lastTop_);
+}
+
+void CErrList::ScrollToEnd()
+{
+    if (ownsListBox())
+        listBox_->setTopLine(std::max(static_cast<int32_t>(entries_.size()) - kVisibleLines, 0));
+}

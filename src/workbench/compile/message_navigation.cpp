@@ -1,0 +1,105 @@
+// The moves within a message list, and from a message to its place in a source.
+#include "host/scope_guard.h"
+#include "workbench/app/application.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/message_list.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/document_template.h"
+
+#include <algorithm>
+
+using namespace workbench;
+
+namespace {
+
+constexpr std::string_view kHeaderSeparator = ": ";
+
+template <typename Iterator>
+CErrEntry* firstOfKind(Iterator first, Iterator last, MessageKind kind)
+{
+    const auto found = std::find_if(first, last, [kind](const auto& entry) { return entry->GetKind() == kind; });
+    return found == last ? nullptr : found->get();
+}
+
+} // namespace
+
+CErrList::Entries::const_reverse_iterator CErrList::find(const CErrEntry* entry) const
+{
+    return std::ranges::find(entries_.rbegin(), entries_.rend(), entry, &std::unique_ptr<CErrEntry>::get);
+}
+
+// Without a current entry the search starts at the head, so that the first move finds the first error.
+CErrEntry* CErrList::GetNextErrorPos(const CErrEntry* from) const
+{
+    return firstOfKind(find(from ? from : current_).base(), entries_.end(), MessageKind::Error);
+}
+
+CErrEntry* CErrList::GetPrevErrorPos(const CErrEntry* from) const
+{
+    const auto start = find(from ? from : current_);
+    return start == entries_.rend() ? nullptr : firstOfKind(std::next(start), entries_.rend(), MessageKind::Error);
+}
+
+CErrEntry* CErrList::FindPrevShown(const CErrEntry* entry) const
+{
+    const auto found = std::find_if(find(entry), entries_.rend(), [](const auto& listed) { return listed->IsShown(); });
+    return found == entries_.rend() ? nullptr : found->get();
+}
+
+std::string CErrList::FindSourceName(const CErrEntry& entry) const
+{
+    const CErrEntry* header = firstOfKind(find(&entry), entries_.rend(), MessageKind::SourceHeader);
+    const size_t separator = header ? header->GetText().rfind(kHeaderSeparator) : std::string::npos;
+    return separator == std::string::npos ? "" : header->GetText().substr(separator + kHeaderSeparator.size());
+}
+
+bool CErrList::SetCurrentEntry(CErrEntry* entry, bool go)
+{
+    current_ = entry;
+    if (!go || !entry)
+        return false;
+    SelectEntry(entry);
+    return GoToSource(entry);
+}
+
+bool CErrList::SelectEntry(CErrEntry* entry)
+{
+    if (!ownsListBox() || (entry && !entry->HasPosition()))
+        return true;
+    const bool found = listBox_->SelectEntry(entry);
+    if (found)
+        current_ = entry;
+    if (entry)
+        user().setStatusText(entry->GetText());
+    return found;
+}
+
+bool CErrList::GoToSource(CErrEntry* entry)
+{
+    if (!document_ || !entry || !entry->HasPosition())
+        return false;
+    const std::string sourceName = FindSourceName(*entry);
+    CMrvQuelleDoc* source = sourceName.empty() ? document_ : openSourceOfMake(sourceName);
+    // Activating the source has refilled the list box, which forgets the current entry.
+    current_ = entry;
+    if (ownsListBox())
+        listBox_->SelectEntry(entry);
+    return source && source->messages().ShowMessagePosition(*entry);
+}
+
+CMrvQuelleDoc* CErrList::openSourceOfMake(const std::string& name)
+{
+    const host::ScopedValue navigating(theApp.state.makeNavigation, true);
+    theApp.state.currentMakeDocument = document_;
+    theApp.state.compileFolderPath = document_->GetPath().GetParentPath();
+    theApp.SetMakePath(document_);
+
+    CMrvQuelleDoc* source = theApp.OpenSourceByName(name, true, true, document_, nullptr);
+    if (!source)
+        return nullptr;
+    source->SetHiddenOpen(false);
+    source->messages().showMessagesOf(document_);
+    theApp.GetDocTemplate()->ShowDocument(*source);
+    return source;
+}

@@ -1,0 +1,159 @@
+// The pre-parser's grammars are trees of nodes, which CMrvPreParser::Match walks over the text.
+//
+// A node is matched in one of two modes. In test mode keywords and characters are only looked at, and no action runs.
+// The loops (scan, repeat, capture) test their children, except those marked as consuming.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class CMrvPreParser;
+
+namespace workbench::grammar {
+
+using Action = std::function<bool(CMrvPreParser&)>;
+
+enum class Kind : uint8_t {
+    Any,
+    Alternative,
+    Sequence,
+    Keyword,
+    Word,
+    CharacterSet,
+    EndOfText,
+    SkipTo,
+    Scan,
+    Repeat,
+    SkipSet,
+    If,
+    Jump,
+    Capture,
+    Act,
+};
+
+struct Node {
+    Kind kind;
+    std::vector<Node> children = {};
+    std::u16string_view text = {};
+    Action action = {};
+    std::optional<bool> forcedResult = {};
+    bool consumes = false;
+    size_t jumpTarget = 0;
+
+    /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
+    Node then(Action next) &&
+    {
+        action = std::move(next);
+        return std::move(*this).consuming();
+    }
+
+    /// The result, whatever happens. A sequence then keeps its partial progress.
+    Node yielding(bool result) &&
+    {
+        forcedResult = result;
+        return std::move(*this).consuming();
+    }
+
+    Node consuming() &&
+    {
+        consumes = true;
+        return std::move(*this);
+    }
+};
+
+using Nodes = std::vector<Node>;
+
+/// The first child that succeeds. What a failed one has consumed stays consumed.
+inline Node any(Nodes children)
+{
+    return {Kind::Any, std::move(children)};
+}
+
+/// The same, but each child starts at the same place.
+inline Node alternative(Nodes children)
+{
+    return {Kind::Alternative, std::move(children)};
+}
+
+/// All children. A failure goes back to the start, unless the text has ended.
+inline Node sequence(Nodes children)
+{
+    return {Kind::Sequence, std::move(children)};
+}
+
+/// This text, ignoring the case of ASCII letters.
+inline Node keyword(std::u16string_view text)
+{
+    return {Kind::Keyword, {}, text};
+}
+
+/// A keyword that a delimiter follows.
+inline Node word(std::u16string_view text)
+{
+    return {Kind::Word, {}, text};
+}
+
+/// One of these characters, or the end of the text.
+inline Node oneOf(std::u16string_view characters)
+{
+    return {Kind::CharacterSet, {}, characters};
+}
+
+inline Node endOfText()
+{
+    return {Kind::EndOfText};
+}
+
+/// Advances until a child succeeds in the incoming mode; one of them must do so at the end of the text.
+inline Node skipTo(Nodes children)
+{
+    return {Kind::SkipTo, std::move(children)};
+}
+
+/// Advances, over whole words where a child has looked for one, until a tested child succeeds. Fails at the end.
+inline Node scan(Nodes children)
+{
+    return {Kind::Scan, std::move(children)};
+}
+
+/// While a child succeeds. True when that moved.
+inline Node repeat(Nodes children)
+{
+    return {Kind::Repeat, std::move(children)};
+}
+
+/// True when that moved.
+inline Node skipAll(std::u16string_view characters)
+{
+    return {Kind::SkipSet, {}, characters};
+}
+
+/// Always in consume mode.
+inline Node ifElse(Action predicate, Node whenTrue, Node whenFalse)
+{
+    return {Kind::If, {std::move(whenTrue), std::move(whenFalse)}, {}, std::move(predicate)};
+}
+
+inline constexpr size_t kSequenceEnd = SIZE_MAX;
+
+/// In a sequence: goes on with its child of that index when the condition succeeds, else with the next.
+inline Node jumpIf(Node condition, size_t target)
+{
+    return {.kind = Kind::Jump, .children = {std::move(condition)}, .jumpTarget = target};
+}
+
+/// Takes the text up to a child that succeeds, or up to the end. It may be empty.
+inline Node capture(Nodes terminators)
+{
+    return {Kind::Capture, std::move(terminators)};
+}
+
+inline Node act(Action action)
+{
+    return {Kind::Act, {}, {}, std::move(action)};
+}
+
+} // namespace workbench::grammar

@@ -1,0 +1,285 @@
+// The interpreter of the pre-parser's grammars. Its recursion is as deep as the grammar, whatever the text.
+#include "workbench/source/preparser/pre_parser.h"
+
+#include "host/ascii.h"
+#include "host/code_page.h"
+#include "workbench/app/settings.h"
+#include "workbench/compile/logging.h"
+
+#include <algorithm>
+
+using namespace workbench::grammar;
+
+namespace {
+
+constexpr int32_t kCommentNotClosed = 8216;
+constexpr std::u16string_view kWordDelimiters = u" \t\n\r;:()[],.=+-*/<>&%#'\v\f";
+
+bool contains(std::u16string_view characters, char16_t character)
+{
+    return characters.find(character) != std::u16string_view::npos;
+}
+
+bool isDelimiter(char16_t character)
+{
+    return !host::isLetter(character) && contains(kWordDelimiters, character);
+}
+
+char16_t folded(char16_t character)
+{
+    return host::isLetter(character) ? host::toUpper(static_cast<char>(character)) : character;
+}
+
+} // namespace
+
+void CMrvPreParser::Parse(std::u16string_view text, bool report)
+{
+    text_ = text.substr(0, text.find(u'\0'));
+    report_ = report;
+    commentDepth_ = 0;
+    place_ = {};
+    lastMatchStart_ = 0;
+    wordStart_.reset();
+
+    bool ok = true;
+    while (ok && !isAtEnd() && !isInComment()) {
+        const size_t start = place_.position;
+        ok = Match(root_, true);
+        if (ok && place_.position == start)
+            advance();
+    }
+    if (isInComment())
+        LogError(kCommentNotClosed);
+    OnEnd(ok);
+}
+
+bool CMrvPreParser::Match(const Node& node, bool consume)
+{
+    return node.forcedResult.value_or(matchKind(node, consume));
+}
+
+bool CMrvPreParser::matchKind(const Node& node, bool consume)
+{
+    switch (node.kind) {
+    case Kind::Any:
+        return matchAny(node, consume);
+    case Kind::Alternative:
+        return matchAlternative(node, consume);
+    case Kind::Sequence:
+        return matchSequence(node, consume);
+    case Kind::Keyword:
+        return lookingAt(node.text) && accept(node, node.text.size(), consume);
+    case Kind::Word:
+        return matchWord(node, consume);
+    case Kind::CharacterSet:
+        return isAtEnd() ? accept(node, 0, consume)
+                         : contains(node.text, text_[place_.position]) && accept(node, 1, consume);
+    case Kind::EndOfText:
+        return isAtEnd() && accept(node, 0, consume);
+    case Kind::SkipTo:
+        while (!matchAny(node, consume))
+            advance();
+        return true;
+    case Kind::Scan:
+        return matchScan(node);
+    case Kind::Repeat:
+        return matchRepeat(node);
+    case Kind::SkipSet:
+        return skipAll(node.text);
+    case Kind::If:
+        return Match(node.action(*this) ? node.children.front() : node.children.back(), true);
+    case Kind::Jump:
+        return Match(node.children.front(), consume);
+    case Kind::Capture:
+        return matchCapture(node, consume);
+    case Kind::Act:
+        return runAction(node, consume);
+    }
+    return false;
+}
+
+bool CMrvPreParser::matchAny(const Node& node, bool consume)
+{
+    return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, consume); });
+}
+
+bool CMrvPreParser::matchAlternative(const Node& node, bool consume)
+{
+    const Place start = place_;
+    return std::ranges::any_of(node.children, [&](const Node& child) {
+        place_ = start;
+        return Match(child, consume);
+    });
+}
+
+bool CMrvPreParser::matchSequence(const Node& node, bool consume)
+{
+    const Place start = place_;
+    for (size_t next = 0; next < node.children.size();) {
+        const Node& child = node.children[next++];
+        const bool matched = Match(child, consume);
+        if (child.kind == Kind::Jump) {
+            next = matched ? child.jumpTarget : next;
+        } else if (!matched) {
+            if (!node.forcedResult && !isAtEnd())
+                place_ = start;
+            return false;
+        }
+    }
+    return runAction(node, consume);
+}
+
+bool CMrvPreParser::matchWord(const Node& node, bool consume)
+{
+    wordStart_ = place_.position;
+    if (!lookingAt(node.text))
+        return false;
+    const size_t end = place_.position + node.text.size();
+    return (end == text_.size() || isDelimiter(text_[end])) && accept(node, node.text.size(), consume);
+}
+
+bool CMrvPreParser::matchScan(const Node& node)
+{
+    while (!isAtEnd()) {
+        const size_t start = place_.position;
+        for (const Node& child : node.children) {
+            const bool matched = Match(child, child.consumes);
+            if (place_.position != start)
+                break;
+            if (matched && !child.consumes)
+                return true;
+        }
+        if (wordStart_ == start && place_.position == start) {
+            while (!isAtEnd() && !isDelimiter(text_[place_.position]))
+                advance();
+        }
+        if (place_.position == start)
+            advance();
+    }
+    return false;
+}
+
+bool CMrvPreParser::matchRepeat(const Node& node)
+{
+    const size_t start = place_.position;
+    bool goesOn = true;
+    while (goesOn && !isAtEnd())
+        goesOn = matchInOwnMode(node);
+    return place_.position != start;
+}
+
+bool CMrvPreParser::matchCapture(const Node& node, bool consume)
+{
+    const size_t start = place_.position;
+    while (!matchInOwnMode(node) && !isAtEnd())
+        advance();
+    capture_ = text_.substr(start, place_.position - start);
+    return runAction(node, consume);
+}
+
+bool CMrvPreParser::matchInOwnMode(const Node& node)
+{
+    return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, child.consumes); });
+}
+
+bool CMrvPreParser::skipAll(std::u16string_view characters)
+{
+    const size_t start = place_.position;
+    while (!isAtEnd() && contains(characters, text_[place_.position]))
+        advance();
+    return place_.position != start;
+}
+
+bool CMrvPreParser::accept(const Node& node, size_t length, bool consume)
+{
+    lastMatchStart_ = place_.position;
+    if (consume)
+        place_.position += length;
+    runAction(node, consume);
+    return true;
+}
+
+bool CMrvPreParser::runAction(const Node& node, bool consume)
+{
+    return !consume || !node.action || node.action(*this);
+}
+
+bool CMrvPreParser::lookingAt(std::u16string_view keyword) const
+{
+    return std::ranges::equal(text_.substr(place_.position, keyword.size()), keyword, {}, folded, folded);
+}
+
+void CMrvPreParser::advance()
+{
+    if (!isAtEnd())
+        ++place_.position;
+}
+
+bool CMrvPreParser::CountLine()
+{
+    ++place_.line;
+    place_.lineStart = place_.position;
+    return true;
+}
+
+bool CMrvPreParser::OpenComment()
+{
+    ++commentDepth_;
+    return true;
+}
+
+bool CMrvPreParser::CloseComment()
+{
+    --commentDepth_;
+    return true;
+}
+
+bool CMrvPreParser::SetFlagValue(bool on)
+{
+    value_ = on;
+    return true;
+}
+
+bool CMrvPreParser::ReadNumber(int32_t min, int32_t max)
+{
+    if (!std::ranges::all_of(capture_, host::isDigit))
+        return false;
+    int64_t number = 0;
+    for (const char16_t digit : capture_)
+        number = std::min<int64_t>(number * 10 + (digit - u'0'), INT32_MAX);
+    value_ = static_cast<int32_t>(number);
+    if (value_ >= min && value_ <= max)
+        return true;
+    onNumberOutOfRange();
+    return false;
+}
+
+bool CMrvPreParser::SetOption(bool CMrvCompileOptions::*option)
+{
+    ownOptions().*option = value_ == 1;
+    return true;
+}
+
+bool CMrvPreParser::setMaxStringLength()
+{
+    ownOptions().MaxStrLen = value_;
+    return true;
+}
+
+CMrvCompileOptions& CMrvPreParser::ownOptions()
+{
+    if (!options_)
+        options_ = *theSettings.GetCompileOptions();
+    return *options_;
+}
+
+void CMrvPreParser::LogError(int32_t message) const
+{
+    if (report_)
+        workbench::LogMessageAt(message, place_.line, static_cast<int32_t>(place_.position - place_.lineStart), {});
+}
+
+std::string CMrvPreParser::capturedText() const
+{
+    return host::fromWide(capture_);
+}

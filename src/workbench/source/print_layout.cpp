@@ -1,0 +1,34 @@
+// Opening and closing a document's print layout.
+#include "workbench/source/print_layout.h"
+
+#include "suite/objapi/objapi.h"
+#include "workbench/compile/logging.h"
+
+namespace workbench {
+namespace {
+
+/// The texts that each document fills for itself.
+constexpr objapi::Attribute kDocumentTexts[] = {50, 53, 54};
+
+} // namespace
+
+PrintLayout::PrintLayout()
+{
+    const objapi::CurrentSetGuard currentSet;
+    objectSet_ = AUTOpenObjectSet(objapi::set_mode::kRead);
+    object = AUTGetObject(objapi::type::kPrintLayout, number, 0, 0, 0, 0);
+    if (!expectSuccess(objectSet_ != 0 && object != 0))
+        return;
+    for (const objapi::Attribute attribute : kDocumentTexts)
+        expectSuccess(objapi::setTextAttribute(object, attribute, "") == objapi::kOk);
+    for (objapi::Attribute i = 0; i < texts.size(); ++i)
+        texts[i] = objapi::textAttribute(object, kFirstText + i);
+}
+
+PrintLayout::~PrintLayout()
+{
+    if (objectSet_)
+        expectSuccess(AUTOSCloseObjectSet(objectSet_) == objapi::kOk);
+}
+
+} // namespace workbench
