@@ -1,0 +1,201 @@
+// The compile of one source, through the real component into a real project.
+#include "host/code_page.h"
+#include "host/com/activation.h"
+#include "suite/symbols/symbols.h"
+#include "workbench/source/block_infos.h"
+#include "workbench/source/call_parameters.h"
+#include "workbench_fixture.h"
+
+using namespace workbench;
+using test::function;
+
+namespace {
+
+using Compile = test::WorkbenchTest;
+
+TEST_F(Compile, StoresEveryKindOfBlockBetweenHeaderAndSummary)
+{
+    CMrvQuelleDoc& document = openSource("TYPE UDT1 STRUCT a : INT; END_STRUCT END_TYPE\n" + function("FC2") +
+                                         "FUNCTION_BLOCK FB3 VAR u : UDT1; END_VAR BEGIN FC2(); END_FUNCTION_BLOCK\n"
+                                         "DATA_BLOCK DB4 FB3 BEGIN END_DATA_BLOCK\n");
+    const size_t openSets = objapi::openSetCount();
+    EXPECT_EQ(compile(document), "Block UDT1 | Block FC2 | Block FB3 | Block DB4");
+    EXPECT_EQ(document.GetErrorList().GetEntries().front()->GetText(), R"(Compiling Plant\Program\Sources\main)");
+    EXPECT_EQ(document.GetErrorList().GetEntries().back()->GetText(), "0 error(s), 0 warning(s)");
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_EQ(storedBlocks(), "DB4 FB3 FC2 UDT1");
+
+    std::string toDownload;
+    for (const auto& info : document.blockInfos().all())
+        toDownload += info->blockName + " ";
+    EXPECT_EQ(toDownload, "FC2 FB3 DB4 ");
+    EXPECT_EQ(objapi::openSetCount(), openSets);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), project.set());
+    EXPECT_EQ(AUTGetActiveTraceBuffer(), 0u);
+}
+
+TEST_F(Compile, AFaultyBlockLeavesNothingAndStopsNoOther)
+{
+    theSettings.SetAutoSymbol(true);
+    CMrvQuelleDoc& document = openSource(function("FC1") + function("Good") + function("Bad", "x := 1;") +
+                                         "TYPE UDT1 STRUCT a : Nothing; END_STRUCT END_TYPE\n" + function("FC9"));
+    const std::string outline = compile(document);
+    EXPECT_TRUE(outline.starts_with("Block FC1 | Block Good | Block Bad | 4448@8 | ")) << outline;
+    EXPECT_TRUE(outline.ends_with("@10 | Block FC9")) << outline;
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC9");
+    EXPECT_NE(AUTSymToAbs(project.symbols, "Good"), 0u);
+    EXPECT_EQ(AUTSymToAbs(project.symbols, "Bad"), 0u);
+}
+
+TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
+{
+    project.addSymbol("Valve", "FB7");
+    project.addSymbol("Pump", "FC7");
+    const std::pair<std::string, const char*> cases[] = {
+        {"(* foo", "8216@1"},
+        {"\nstray\ntext", "8197@2"},
+        {"END_TYPE", "8213@1"},
+        {"FUNCTION FC1 : VOID\nEND_TYPE", "Block FC1 | 8213@2"},
+        {"FUNCTION Pump : VOID\n", "Block Pump | 8215@2"},
+        {function("FC70000"), "Block FC70000 | 4172@1"},
+        {function("Unknown"), "Block Unknown | 8194@1"},
+        {function("Valve"), "Block Valve | 8196@1"},
+    };
+    CMrvQuelleDoc& document = openSource("");
+    for (const auto& [text, outline] : cases) {
+        document.SetText(host::toWide(text));
+        EXPECT_EQ(compile(document), outline) << text;
+        EXPECT_EQ(document.messages().outcome().errors, 1) << text;
+    }
+    EXPECT_EQ(storedBlocks(), "");
+}
+
+TEST_F(Compile, AutomaticSymbolsNumberAllButOrganizationBlocksAndRefusedOnes)
+{
+    theSettings.SetAutoSymbol(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK \"Pump\" VAR a : INT; END_VAR BEGIN END_FUNCTION_BLOCK\n"
+                                         "DATA_BLOCK Pump1 Pump BEGIN END_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK Main BEGIN END_ORGANIZATION_BLOCK\n" +
+                                         function("FC70000"));
+    EXPECT_EQ(compile(document), "Block Pump | 4172@4 | Block Pump1 | Block Main | 8194@3 | Block FC70000");
+    EXPECT_EQ(storedBlocks(), "DB1 FB1");
+    EXPECT_EQ(objapi::textAttribute(AUTSymToAbs(project.symbols, "Pump1"), objapi::attribute::kSymbolType), "FB1");
+}
+
+TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)
+{
+    CMrvQuelleDoc& document = openSource(function("FC1") + "{ CreateObjectCode := 'no' }" + function("FC2") +
+                                         "{ ResetOptions }" + function("FC3"));
+    compile(document);
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_EQ(storedBlocks(), "FC1 FC3");
+}
+
+TEST_F(Compile, TheOverwriteQuestionKeepsReplacesOrCancels)
+{
+    CMrvQuelleDoc& document = openSource(function("FC1") + function("FC2") + function("FC3"));
+    compile(document);
+    const auto contentOf = [&](const char* name) { return test::savedContentOf(project.block(name)); };
+    const std::string first = contentOf("FC1");
+    const std::string third = contentOf("FC3");
+    document.SetText(host::toWide(function("FC1", "MW0 := 1;") + function("FC2") + function("FC3", "MW0 := 3;")));
+
+    user.choices = {OverwriteChoice::Keep, OverwriteChoice::Cancel};
+    EXPECT_EQ(compile(document), "Block FC1 | Block FC2 | 8459@0");
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_EQ(contentOf("FC3"), third);
+
+    user.choices = {OverwriteChoice::Keep, OverwriteChoice::OverwriteAll};
+    compile(document);
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_EQ(contentOf("FC1"), first);
+    EXPECT_NE(contentOf("FC3"), third);
+
+    compile(document);
+    EXPECT_EQ(user.askedBlocks, "FC1 FC2 FC1 FC2 FC1 ");
+}
+
+TEST_F(Compile, ProgressFollowsLinesAndPhases)
+{
+    const test::RecordedProgress progress(theProgress);
+    compile(openSource(function("FC1") + function("FC2", "\n\n\n\n;")));
+    EXPECT_EQ(progress.percents, (std::vector{0, 6, 12, 18, 24, 30, 44, 58, 72, 86, 100}));
+    EXPECT_FALSE(progress.isOpen);
+}
+
+TEST_F(Compile, ACancelInTheLastBlockFailsThisRunOnly)
+{
+    theSettings.SetOverwrite(true);
+    test::RecordedProgress progress(theProgress);
+    progress.cancelAt = "FC2";
+    CMrvQuelleDoc& document = openSource(function("FC1") + function("FC2"));
+    compile(document);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_LT(progress.percents.back(), 100);
+    EXPECT_EQ(storedBlocks(), "FC1");
+
+    compile(document);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2");
+}
+
+TEST_F(Compile, WithoutTheComponentTheRunFails)
+{
+    CMrvQuelleDoc& document = openSource(function("FC1"));
+    com::registerServerOf(CLSID_CoMrvCompile, "/nowhere/server.so");
+    compile(document);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(document.compiler().blocks().CompileBlockAt(0));
+}
+
+TEST_F(Compile, ChosenBlocksAreCompiledAlone)
+{
+    project.addSymbol("Pump", "FC2");
+    CMrvQuelleDoc& document = openSource(function("FC1") + function("Pump") + function("FC3"));
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 3);
+    CMrvBausteinListe& blocks = document.compiler().blocks();
+    EXPECT_EQ(blocks.FindBlockByName("pump"), 1);
+    EXPECT_EQ(blocks.FindBlockByName("fc2"), 1);
+    EXPECT_EQ(blocks.FindBlockAtLine(10), -1);
+
+    blocks.GetBlocks()[blocks.FindBlockAtLine(9)]->Selected = true;
+    EXPECT_TRUE(blocks.CompileSelected());
+    EXPECT_EQ(storedBlocks(), "FC3");
+    EXPECT_TRUE(blocks.CompileBlockAt(1));
+    EXPECT_EQ(storedBlocks(), "FC2 FC3");
+}
+
+TEST_F(Compile, WhileAutomationOwnsTheRunTheRestIsCountedButNotListed)
+{
+    theApp.state.jobRunning = true;
+    theApp.state.automationState = AutomationState::MakeWithResultFile;
+    CMrvQuelleDoc& document = openSource("(* foo");
+    EXPECT_EQ(compile(document), "");
+    EXPECT_EQ(document.messages().outcome().errors, 1);
+    EXPECT_EQ(AUTGetNumberOfTraceEntries(compileTraceBuffer()), 1);
+    deleteCompileTraceBuffer();
+}
+
+TEST_F(Compile, CallParametersReplaceTheOptionsForTheirDuration)
+{
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    CallParameters parameters;
+    EXPECT_FALSE(parameters.ApplyCallParameters(""));
+    ASSERT_TRUE(parameters.ApplyCallParameters("PARAM " + std::string(500, '1') + " 0"));
+    CMrvCompileOptions expected = before;
+    expected.Overwrite = true;
+    expected.ObjectCode = false;
+    EXPECT_EQ(*theSettings.GetCompileOptions(), expected);
+    parameters.RestoreCallParameters();
+
+    const std::filesystem::path trace = project.folder() / "trace.txt";
+    parameters.ApplyCallParameters("PARAM 1 1 1 1 1 1 1 0 0 x " + trace.string());
+    EXPECT_FALSE(theApp.state.showProgress);
+    compile(openSource("(* foo"));
+    parameters.RestoreCallParameters();
+    EXPECT_GT(file_size(trace), 0u);
+    EXPECT_TRUE(theApp.state.showProgress);
+    EXPECT_EQ(*theSettings.GetCompileOptions(), before);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The compile of a make file.
+#include "workbench_fixture.h"
+
+using namespace workbench;
+using test::function;
+
+namespace {
+
+class Make : public test::WorkbenchTest {
+protected:
+    CMrvQuelleDoc& openThreeSources()
+    {
+        addSource("a", function("FC1") + function("FC2"));
+        addSource("b", function("FC3"));
+        addSource("c", function("FC4"));
+        return openMakeFile("a\nb\nc");
+    }
+};
+
+TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
+{
+    const test::RecordedProgress progress(theMakeProgress);
+    CMrvQuelleDoc& kept = openSource(function("FC1"), "kept");
+    addSource("hidden", function("FC2"));
+    CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } kept\nmissing\n{ ResetOptions } hidden");
+
+    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found | hidden | Block FC2");
+    EXPECT_EQ(make.messages().outcome().errors, 1);
+    EXPECT_EQ(storedBlocks(), "FC2");
+    EXPECT_EQ(progress.totals, (std::vector{0, 33, 66, 100}));
+    EXPECT_EQ(theSourceDocuments, (std::vector{&kept, &make}));
+
+    kept.compiler().CompileSource(false);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2");
+}
+
+TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
+{
+    addSource("junk", "a (**) b (**) c (**) d (**)\ne");
+    addSource("open", "\n\n(* foo");
+    addSource("wrong", function("FC1", "x := 1;"));
+    CMrvQuelleDoc& make = openMakeFile("junk\nopen\nwrong\n(*");
+
+    EXPECT_EQ(compile(make), "8216@4 | junk | 8197@1 | 8197@1 | 8197@1 | 8197@1 | 8197@2 | open | 8216@3 | "
+                             "wrong | Block FC1 | 4448@2");
+    const CErrList& list = make.GetErrorList();
+    EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos()), "");
+    EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");
+}
+
+TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
+{
+    CMrvQuelleDoc& make = openThreeSources();
+    compile(make);
+
+    user.choices = {OverwriteChoice::Overwrite, OverwriteChoice::OverwriteAll};
+    compile(make);
+    EXPECT_FALSE(make.messages().outcome().failed);
+    EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC2 ");
+
+    user.choices = {OverwriteChoice::Cancel, OverwriteChoice::OverwriteAll};
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | b | Block FC3 | c | Block FC4");
+    EXPECT_TRUE(make.messages().outcome().failed);
+    EXPECT_EQ(user.askedBlocks, "FC1 FC3 ");
+}
+
+TEST_F(Make, AfterACancelledMakeTheNextCompileWorks)
+{
+    test::RecordedProgress progress(theMakeProgress);
+    progress.cancelAt = "FC3";
+    CMrvQuelleDoc& make = openThreeSources();
+    compile(make);
+    EXPECT_TRUE(make.messages().outcome().failed);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2");
+
+    compile(openSource(function("FC9")));
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC9");
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// What the pre-parsers find in sources and make files.
+#include "host/code_page.h"
+#include "support/message_log.h"
+#include "workbench_fixture.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+class PreParser : public test::WorkbenchTest {
+protected:
+    const CMrvBausteinListe::Blocks& parse(std::string_view text, bool report = true)
+    {
+        document.SetText(host::toWide(text));
+        document.compiler().RunPreParser(report);
+        return document.compiler().blocks().GetBlocks();
+    }
+
+    /// Each record as "name[symbol]:type@start-end!error", then the logged numbers.
+    std::string recordsOf(std::string_view text, bool report = true)
+    {
+        const test::MessageLog log;
+        std::vector<std::string> parts;
+        for (const auto& block : parse(text, report)) {
+            std::string part = block->Junk ? "junk" : block->Name;
+            if (!block->Symbol.empty())
+                part += "[" + block->Symbol + "]";
+            if (!block->TypeSymbol.empty())
+                part += ":" + block->TypeSymbol;
+            if (block->TypeNumber >= 0)
+                part += fmt::format(":{}{}", workbench::prefixOf(block->TypeBlockType), block->TypeNumber);
+            part += fmt::format("@{}-{}", block->StartLine, block->EndLine);
+            parts.push_back(block->ErrorNo ? fmt::format("{}!{}", part, block->ErrorNo) : part);
+        }
+        for (const int32_t number : log.numbers())
+            parts.push_back(fmt::format("log {}", number));
+        return fmt::format("{}", fmt::join(parts, " "));
+    }
+
+    CMrvQuelleDoc& document = openSource("");
+};
+
+TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {" (* a *) // b\n", ""},
+        {"\r\nfunction_block fb10\r\nx\r\rend_function_block", "FB10@2-5"},
+        {"PROGRAM FB3 END_PROGRAM TYPE UDT4 END_TYPE\nORGANIZATION_BLOCK OB1 END_ORGANIZATION_BLOCK",
+         "FB3@1-1 UDT4@1-1 OB1@2-2"},
+        {"FUNCTION_BLOCK \"My FB\" END_FUNCTION_BLOCK", "FB[My FB]@1-1"},
+        {"FUNCTION_BLOCK FBx1 END_FUNCTION_BLOCK", "FB[FBx1]@1-1"},
+        {"FUNCTION_BLOCK FB\nEND_FUNCTION_BLOCK", "FB0@1-2"},
+        {"FUNCTION FC65533:INT END_FUNCTION;", "FC65533@1-1 junk@1-1"},
+        {"FUNCTION FC65534 END_FUNCTION", "FC[FC65534]@1-1!-1 log 4172"},
+        {"FUNCTION FC99999999999999999999 END_FUNCTION", "FC[FC99999999999999999999]@1-1!-1 log 4172"},
+
+        {"DATA_BLOCK DB1 {a}\nTITLE = END_TYPE\nFB12\nBEGIN END_DATA_BLOCK", "DB1:FB12@1-4"},
+        {"DATA_BLOCK DB2 UDT5 BEGIN END_DATA_BLOCK", "DB2:UDT5@1-1"},
+        {"DATA_BLOCK DB2 SFB4 BEGIN END_DATA_BLOCK", "DB2:SFB4@1-1"},
+        {"DATA_BLOCK DB1 STRUCT a : INT; END_STRUCT BEGIN END_DATA_BLOCK", "DB1@1-1"},
+        {"DATA_BLOCK \"MyDb\" \"MyFb\" BEGIN END_DATA_BLOCK", "DB[MyDb]:MyFb@1-1"},
+        {"DATA_BLOCK DB1\n{a;\nb;\nc}\nFB12\nBEGIN\nEND_DATA_BLOCK\nTYPE UDT1 END_TYPE", "DB1:FB12@1-7 UDT1@8-8"},
+        {"DATA_BLOCK DB1 {\nEND_DATA_BLOCK", "DB1@2-2!8215"},
+
+        {"FUNCTION FC1 XEND_TYPE END_TYPEX \"TYPE\" 'a$' TYPE$$' // TYPE\n(* TYPE *) END_FUNCTION", "FC1@1-2"},
+        {"FUNCTION FC1 'a$>\n// b\n$< TYPE' 'open TYPE\n END_FUNCTION", "FC1@1-4"},
+        {"FUNCTION FC1 a.END_TYPE", "FC1@1-1!8213"},
+        {"FUNCTION_BLOCK FB1\nEND_FUNCTION", "FB1@2-2!8213"},
+        {"FUNCTION_BLOCK FB1\n\nFUNCTION FC2 END_FUNCTION", "FB1@3-3!8212 FC2@3-3"},
+        {"FUNCTION FC1\n// last", "FC1@3-3!8215"},
+        {"a\nb\nEND_TYPE\nTYPE UDT1 END_TYPE", "junk@1-3 junk@3-3!8213 UDT1@4-4"},
+
+        {"(* a (* b *) // *)\n c *) TYPE UDT1 END_TYPE", "UDT1@2-2"},
+        {"(* foo", "log 8216"},
+        {"FUNCTION FC1 (*\nEND_FUNCTION", "FC1@2-2!8215 log 8216"},
+        {"{ SetMaximumStringLength := '300' }", "junk@1-1!-1 junk@1-1 log 4172"},
+    };
+    for (const auto& [text, records] : cases)
+        EXPECT_EQ(recordsOf(text), records) << text;
+}
+
+TEST_F(PreParser, ABlockReachesFromItsKeywordToBehindItsEnd)
+{
+    const CMrvBaustein& block = *parse("// \xE4\n  TYPE UDT1\nEND_TYPE (* x *)").front();
+    EXPECT_EQ(document.GetTextRange(block.StartPos, block.EndPos), "TYPE UDT1\nEND_TYPE");
+    EXPECT_EQ(block.LineCount, 2);
+}
+
+TEST_F(PreParser, WithoutReportingUnfinishedBlocksAreDropped)
+{
+    EXPECT_EQ(recordsOf("FUNCTION FC1 FUNCTION FC2 END_FUNCTION FUNCTION FC3 (*", false), "FC2@1-1");
+}
+
+TEST_F(PreParser, CommentsNestToAnyDepthOrNotAtAll)
+{
+    std::string deep;
+    for (const char* mark : {"(*", "*)"}) {
+        for (int i = 0; i < 200'000; ++i)
+            deep += mark;
+    }
+    EXPECT_EQ(recordsOf(deep + "TYPE UDT1 END_TYPE"), "UDT1@1-1");
+
+    theSettings.SetNestedComments(false);
+    EXPECT_EQ(recordsOf("(* a (* b *) c *)\nTYPE UDT1 END_TYPE"), "junk@1-2 UDT1@2-2");
+}
+
+TEST_F(PreParser, PragmasHoldForTheBlocksThatFollow)
+{
+    theSettings.SetOverwrite(true);
+    const auto& blocks = parse("TYPE UDT1 { SetOKFlag := 'y' } END_TYPE\n"
+                               "{ MRV_CreateDebugInfo := 'yes'; (* c *) overwriteblocks:='N';\n"
+                               "  SetMaximumStringLength := '20' } TYPE UDT2 END_TYPE\n"
+                               "{ MonitorArrayLimits := 'no' } TYPE UDT3 END_TYPE\n"
+                               "{ ResetOptions } TYPE UDT4 END_TYPE");
+    ASSERT_EQ(blocks.size(), 4u);
+    CMrvCompileOptions expected = *theSettings.GetCompileOptions();
+    EXPECT_FALSE(blocks[0]->Options);
+    expected.DebugInfo = true;
+    expected.Overwrite = false;
+    expected.MaxStrLen = 20;
+    EXPECT_EQ(blocks[1]->GetOptions(), expected);
+    expected.RangeCheck = false;
+    EXPECT_EQ(blocks[2]->GetOptions(), expected);
+    EXPECT_FALSE(blocks[3]->Options);
+}
+
+TEST_F(PreParser, AMakeFileNamesSourcesWithTheirOptions)
+{
+    CMrvQuelleDoc& make = openMakeFile("my src1 \r\n{ CreateDebugInfo := 'y' } src2 // note\n(* no *)[x]");
+    make.compiler().RunPreParser(true);
+    std::string names;
+    for (const auto& entry : make.compiler().makeList().GetEntries())
+        names += entry.SourceName + (entry.Options && entry.Options->DebugInfo ? "+;" : ";");
+    EXPECT_EQ(names, "my src1;src2+;x+;");
+}
+
+} // namespace
