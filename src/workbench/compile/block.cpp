@@ -11,20 +11,13 @@ using namespace workbench;
 objapi::BlockKind workbench::blockKindOf(TCSRV_BLOCK_TYPE type)
 {
     switch (type) {
-    case TCSRV_OB:
-        return objapi::BlockKind::Ob;
-    case TCSRV_FB:
-        return objapi::BlockKind::Fb;
-    case TCSRV_SFB:
-        return objapi::BlockKind::Sfb;
-    case TCSRV_FC:
-        return objapi::BlockKind::Fc;
-    case TCSRV_DB:
-        return objapi::BlockKind::Db;
-    case TCSRV_GDT:
-        return objapi::BlockKind::Udt;
-    case TCSRV_UNDEF:
-        break;
+    case TCSRV_OB: return objapi::BlockKind::Ob;
+    case TCSRV_FB: return objapi::BlockKind::Fb;
+    case TCSRV_SFB: return objapi::BlockKind::Sfb;
+    case TCSRV_FC: return objapi::BlockKind::Fc;
+    case TCSRV_DB: return objapi::BlockKind::Db;
+    case TCSRV_GDT: return objapi::BlockKind::Udt;
+    case TCSRV_UNDEF: break;
     }
     return objapi::BlockKind::None;
 }

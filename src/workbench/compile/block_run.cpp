@@ -199,7 +199,8 @@ using namespace workbench;
 
 bool CMrvBausteinListe::Compile()
 {
-    return runAlone(RunScope::AllBlocks, langres::format(kTitleOfAllBlocks, document_.GetObjectName(), GetBlockCount()));
+    return runAlone(RunScope::AllBlocks,
+                    langres::format(kTitleOfAllBlocks, document_.GetObjectName(), GetBlockCount()));
 }
 
 bool CMrvBausteinListe::CompileSelected()

@@ -1,4 +1,5 @@
-// The number of a block that the source only names: found through the program's symbol table, or given with a new symbol.
+// The number of a block that the source only names: found through the program's symbol table, or given with a new
+// symbol.
 #include "blockstore/blockstore.h"
 #include "suite/compif/symtab.h"
 #include "suite/symbols/symbols.h"
@@ -38,18 +39,12 @@ std::optional<int32_t> freeNumberFor(TCSRV_BLOCK_TYPE type, HObject folder)
 TCSRV_BLOCK_TYPE blockTypeOf(SymbolArea area)
 {
     switch (area) {
-    case SymbolArea::DataBlock:
-        return TCSRV_DB;
-    case SymbolArea::Function:
-        return TCSRV_FC;
-    case SymbolArea::FunctionBlock:
-        return TCSRV_FB;
-    case SymbolArea::OrganizationBlock:
-        return TCSRV_OB;
-    case SymbolArea::UserDataType:
-        return TCSRV_GDT;
-    default:
-        return TCSRV_UNDEF;
+    case SymbolArea::DataBlock: return TCSRV_DB;
+    case SymbolArea::Function: return TCSRV_FC;
+    case SymbolArea::FunctionBlock: return TCSRV_FB;
+    case SymbolArea::OrganizationBlock: return TCSRV_OB;
+    case SymbolArea::UserDataType: return TCSRV_GDT;
+    default: return TCSRV_UNDEF;
     }
 }
 

@@ -23,18 +23,14 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
 {
     user().raiseMainWindow();
     switch (user().askOverwrite(blockName)) {
-    case OverwriteChoice::Overwrite:
-        return compile::overwrite_answer::kOverwrite;
-    case OverwriteChoice::OverwriteAll:
-        list_.SetOverwriteAll(true);
-        return compile::overwrite_answer::kOverwriteAll;
+    case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;
+    case OverwriteChoice::OverwriteAll: list_.SetOverwriteAll(true); return compile::overwrite_answer::kOverwriteAll;
     case OverwriteChoice::Cancel:
     case OverwriteChoice::Closed:
         theProgress.LogAbortOnce();
         theProgress.Cancelled = true;
         break;
-    case OverwriteChoice::Keep:
-        break;
+    case OverwriteChoice::Keep: break;
     }
     return compile::overwrite_answer::kKeep;
 }

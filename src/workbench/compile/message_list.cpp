@@ -23,9 +23,8 @@ bool isErrorOrWarning(const CErrEntry& entry)
 
 bool liesBefore(const CErrEntry& left, const CErrEntry& right)
 {
-    return left.HasPosition() &&
-           (!right.HasPosition() ||
-            std::pair(left.GetLine(), left.GetColumn()) < std::pair(right.GetLine(), right.GetColumn()));
+    return left.HasPosition() && (!right.HasPosition() || std::pair(left.GetLine(), left.GetColumn()) <
+                                                              std::pair(right.GetLine(), right.GetColumn()));
 }
 
 bool belongsBefore(const CErrEntry& entry, const CErrEntry& listed)

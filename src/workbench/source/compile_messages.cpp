@@ -24,10 +24,8 @@ HTraceBuffer previousTraceBuffer = 0;
 MessageKind kindOf(HTraceEntry entry)
 {
     switch (static_cast<catalogue::Group>(AUTGetTraceErrGroup(entry))) {
-    case catalogue::Group::Warning:
-        return MessageKind::Warning;
-    case catalogue::Group::Error:
-        return MessageKind::Error;
+    case catalogue::Group::Warning: return MessageKind::Warning;
+    case catalogue::Group::Error: return MessageKind::Error;
     }
     return MessageKind::Other;
 }

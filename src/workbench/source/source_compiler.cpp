@@ -145,11 +145,11 @@ bool SourceCompiler::SaveBeforeCompile()
     }
 
     user().raiseMainWindow();
-    const Answer answer = !theSettings.GetSaveDlg()
-                              ? Answer::Yes
-                              : user().ask(langres::text(kCaption),
-                                           langres::format(kSaveBeforeCompileQuestion, document_.GetObjectName()),
-                                           Buttons::YesNoCancel);
+    const Answer answer =
+        !theSettings.GetSaveDlg()
+            ? Answer::Yes
+            : user().ask(langres::text(kCaption),
+                         langres::format(kSaveBeforeCompileQuestion, document_.GetObjectName()), Buttons::YesNoCancel);
     if (answer == Answer::Yes)
         document_.Save();
     return answer != Answer::Cancel;

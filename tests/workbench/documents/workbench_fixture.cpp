@@ -57,7 +57,8 @@ std::string outlineOf(const CErrList& list)
         if (entry->GetKind() == MessageKind::CompileHeader || entry->GetKind() == MessageKind::Summary)
             continue;
         const std::string& text = entry->GetText();
-        parts.push_back(number ? fmt::format("{}@{}", number, entry->GetLine()) : text.substr(text.find_first_of(':') + 1));
+        parts.push_back(number ? fmt::format("{}@{}", number, entry->GetLine())
+                               : text.substr(text.find_first_of(':') + 1));
         parts.back().erase(0, parts.back().find_first_not_of(' '));
     }
     return fmt::format("{}", fmt::join(parts, " | "));

@@ -61,39 +61,26 @@ bool CMrvPreParser::Match(const Node& node, bool consume)
 bool CMrvPreParser::matchKind(const Node& node, bool consume)
 {
     switch (node.kind) {
-    case Kind::Any:
-        return matchAny(node, consume);
-    case Kind::Alternative:
-        return matchAlternative(node, consume);
-    case Kind::Sequence:
-        return matchSequence(node, consume);
-    case Kind::Keyword:
-        return lookingAt(node.text) && accept(node, node.text.size(), consume);
-    case Kind::Word:
-        return matchWord(node, consume);
+    case Kind::Any: return matchAny(node, consume);
+    case Kind::Alternative: return matchAlternative(node, consume);
+    case Kind::Sequence: return matchSequence(node, consume);
+    case Kind::Keyword: return lookingAt(node.text) && accept(node, node.text.size(), consume);
+    case Kind::Word: return matchWord(node, consume);
     case Kind::CharacterSet:
         return isAtEnd() ? accept(node, 0, consume)
                          : contains(node.text, text_[place_.position]) && accept(node, 1, consume);
-    case Kind::EndOfText:
-        return isAtEnd() && accept(node, 0, consume);
+    case Kind::EndOfText: return isAtEnd() && accept(node, 0, consume);
     case Kind::SkipTo:
         while (!matchAny(node, consume))
             advance();
         return true;
-    case Kind::Scan:
-        return matchScan(node);
-    case Kind::Repeat:
-        return matchRepeat(node);
-    case Kind::SkipSet:
-        return skipAll(node.text);
-    case Kind::If:
-        return Match(node.action(*this) ? node.children.front() : node.children.back(), true);
-    case Kind::Jump:
-        return Match(node.children.front(), consume);
-    case Kind::Capture:
-        return matchCapture(node, consume);
-    case Kind::Act:
-        return runAction(node, consume);
+    case Kind::Scan: return matchScan(node);
+    case Kind::Repeat: return matchRepeat(node);
+    case Kind::SkipSet: return skipAll(node.text);
+    case Kind::If: return Match(node.action(*this) ? node.children.front() : node.children.back(), true);
+    case Kind::Jump: return Match(node.children.front(), consume);
+    case Kind::Capture: return matchCapture(node, consume);
+    case Kind::Act: return runAction(node, consume);
     }
     return false;
 }
