@@ -1,0 +1,46 @@
+// What the frames need of the topics that are built on them: editing, testing, printing and automation. Each topic
+// has one function that enters its share here; assembly.cpp calls them before the main window is made.
+#pragma once
+
+#include "host/message_port.h"
+#include "workbench/commands/router.h"
+#include "workbench/source/views.h"
+
+class CMrvMdiWnd;
+
+namespace workbench {
+
+class ViewWindow;
+
+struct Extensions {
+    /// The frame takes the view over. Null on failure.
+    using ViewMaker = std::function<ViewWindow*(CMrvQuelleDoc&, CMrvMdiWnd&)>;
+    std::map<ViewClass, ViewMaker> viewMakers;
+
+    /// Each fills in the commands of a document that is getting a frame.
+    std::vector<std::function<void(CommandMap&, CMrvQuelleDoc&)>> documentCommands;
+    /// The commands that act on all documents at once.
+    CommandMap templateCommands;
+    CommandMap applicationCommands;
+    /// Further messages of the main window, by their numbers.
+    std::map<uint32_t, host::MessageHandler> mainWindowMessages;
+
+    /// Gives a source that has just been made its first text.
+    std::function<void(CMrvQuelleDoc&)> initNewSource;
+    /// True when the text was written somewhere.
+    std::function<bool(CMrvQuelleDoc&)> saveAs;
+    /// The document's running test holds breakpoints, so that neither its window nor the program may close.
+    std::function<bool(CMrvQuelleDoc&)> holdsBreakpoints;
+    std::function<bool(CMrvQuelleDoc&)> isOnline;
+    /// An automation request holds the document, and the close command leaves it alone.
+    std::function<bool(CMrvQuelleDoc&)> isHeldByRequest;
+    /// Each is called when a frame is about to go, while its views are still there.
+    std::vector<std::function<void(CMrvQuelleDoc&)>> frameClosing;
+    /// Each is called once the main window stands; in the reverse order, before it goes.
+    std::vector<std::function<void()>> started;
+    std::vector<std::function<void()>> ending;
+};
+
+void assemble(Extensions& extensions);
+
+} // namespace workbench

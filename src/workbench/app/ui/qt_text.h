@@ -1,0 +1,15 @@
+// Between the application code page and the toolkit's texts.
+#pragma once
+
+#include "langres/langres.h"
+
+#include <QString>
+
+namespace workbench {
+
+QString toQt(std::string_view text);
+std::string fromQt(const QString& text);
+/// A text of the language resource.
+QString qtText(langres::TextId id);
+
+} // namespace workbench
