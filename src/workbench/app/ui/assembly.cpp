@@ -3,8 +3,6 @@
 
 namespace workbench {
 
-void assemble([[maybe_unused]] Extensions& extensions)
-{
-}
+void assemble([[maybe_unused]] Extensions& extensions) {}
 
 } // namespace workbench

@@ -1,0 +1,52 @@
+// Between the stored form of a font and the toolkit's.
+#include "workbench/app/ui/log_font.h"
+
+#include "workbench/app/ui/qt_text.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace workbench {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr int kFallbackPointSize = 10;
+
+} // namespace
+
+int pixelsPerInch()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+}
+
+int pointSizeOf(const LOGFONT& font)
+{
+    const int points = qRound(std::abs(font.lfHeight * kPointsPerInch) / pixelsPerInch());
+    return points > 0 ? points : kFallbackPointSize;
+}
+
+QFont toQFont(const LOGFONT& font)
+{
+    const QString face = toQt(font.face());
+    QFont converted(QFontDatabase::hasFamily(face) ? face : QStringLiteral("monospace"), pointSizeOf(font));
+    converted.setStyleHint(QFont::TypeWriter);
+    converted.setBold(font.lfWeight >= kBoldWeight);
+    converted.setItalic(font.lfItalic);
+    converted.setUnderline(font.lfUnderline);
+    converted.setStrikeOut(font.lfStrikeOut);
+    return converted;
+}
+
+LOGFONT toLogFont(const QFont& font, LOGFONT base)
+{
+    base.setFace(fromQt(font.family()));
+    base.lfHeight = -qRound(font.pointSizeF() * pixelsPerInch() / kPointsPerInch);
+    base.lfWeight = font.bold() ? kBoldWeight : kNormalWeight;
+    base.lfItalic = font.italic();
+    base.lfUnderline = font.underline();
+    base.lfStrikeOut = font.strikeOut();
+    return base;
+}
+
+} // namespace workbench

@@ -1,0 +1,21 @@
+// Between the stored form of a font and the toolkit's.
+#pragma once
+
+#include "host/log_font.h"
+
+#include <QFont>
+
+namespace workbench {
+
+inline constexpr LONG kNormalWeight = 400;
+inline constexpr LONG kBoldWeight = 700;
+
+int pixelsPerInch();
+int pointSizeOf(const LOGFONT& font);
+
+/// A face that this system lacks gives its fixed-width font.
+QFont toQFont(const LOGFONT& font);
+/// What the toolkit's font does not say is taken from `base`.
+LOGFONT toLogFont(const QFont& font, LOGFONT base);
+
+} // namespace workbench
