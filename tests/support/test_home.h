@@ -2,10 +2,14 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace test {
 
 /// An empty folder for the running test, outside its home.
 std::filesystem::path scratchFolder();
+
+/// The words of the test program's command line that are not GoogleTest's.
+const std::vector<std::string>& arguments();
 
 } // namespace test

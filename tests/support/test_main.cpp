@@ -10,6 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path testFolder;
+std::vector<std::string> ownArguments;
 
 /// Also removes what a test has write-protected.
 void removeTree(const fs::path& folder)
@@ -52,9 +53,15 @@ fs::path test::scratchFolder()
     return testFolder / "scratch";
 }
 
+const std::vector<std::string>& test::arguments()
+{
+    return ownArguments;
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    ownArguments.assign(argv + 1, argv + argc);
     OwnHome::closeHome();
     testing::UnitTest::GetInstance()->listeners().Append(new OwnHome);
     return RUN_ALL_TESTS();

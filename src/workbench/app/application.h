@@ -14,6 +14,12 @@ struct IMrvCompile;
 
 namespace workbench {
 
+class BlockInfos;
+class TestSessions;
+
+/// The workbenchMark of a block info that a download leaves out.
+inline constexpr int32_t kNotToBeDownloaded = 333;
+
 /// Child frames remember their size only while it is Idle.
 enum class OpenState : int32_t { Idle = 1, Opening = 2, Closing = 3 };
 
@@ -78,10 +84,11 @@ public:
     CMrvQuelleDoc* OpenCurrentObject();
     /// Without an access check.
     CMrvQuelleDoc* OpenObject(HObject object, bool visible);
-    /// Finds the open source of that name beside the one compiled last, but never `skip`. For a make it also opens
-    /// it from the make file's folder; the new document takes the options from GetMakeOptions.
+    /// Finds the open source of that name beside the one compiled last, but never `skip`. For a make it finds or
+    /// opens the source beside the make file; a new document can take the options from GetMakeOptions.
     CMrvQuelleDoc* OpenSourceByName(const std::string& name, bool visible, bool openForMake, const CMrvQuelleDoc* skip,
                                     const CMrvCompileOptions* options);
+    CMrvQuelleDoc* FindDocumentOf(const objapi::Identity& object) const;
     /// By its exact parent path.
     CMrvQuelleDoc* FindDocumentByName(const std::string& parentPath) const;
     /// Beside the object of that parent path, or for an empty one beside the source compiled last. Ignores case.
@@ -99,6 +106,15 @@ public:
     /// Returns the document, to which the caller gives the text of a new source.
     CMrvQuelleDoc* OnFileNew();
     void OnCloseAll();
+
+    // Compiled blocks
+
+    /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out.
+    bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
+    /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
+    /// stands above the number, and the folder is the connection's (GetProgFileTOD).
+    LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
+                            workbench::TestSessions& sessions);
 
     /// What documents, views and automation share.
     struct State {
@@ -125,7 +141,6 @@ public:
     State state;
 
 private:
-    CMrvQuelleDoc* findCurrentDocument() const;
     CMrvQuelleDoc* openWithAccessCheck();
     CMrvQuelleDoc* openChosenObject(bool (CPath::*browse)(), bool (CPath::*finish)());
     HObject findSourceBesideMakeFile(const std::string& name) const;

@@ -86,9 +86,9 @@ public:
 
     // Making ready
 
-    /// Finds the object of the identity and reads its short name and parent path. With a flag the project is first
-    /// asked to open itself, and the flag is cleared when it refuses.
-    bool Prepare(bool* projectOpened = nullptr);
+    /// Finds the object of the identity and reads its short name and parent path. With a flag the suite first
+    /// checks the project, and the flag is cleared when it refuses.
+    bool Prepare(bool* projectAccepted = nullptr);
     /// Opens the read set and resolves the links.
     bool Activate();
     bool ReadName();
@@ -168,7 +168,6 @@ private:
     };
 
     void readParentPath();
-    void readTexts();
     void settleInReadSet();
     bool resolveProgram(HObject object);
     HObject browserStart() const;

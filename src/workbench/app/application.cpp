@@ -1,0 +1,47 @@
+// The life of the application's core.
+#include "workbench/app/application.h"
+
+#include "compile/interfaces.h"
+#include "compile/seeding.h"
+#include "host/com/activation.h"
+#include "workbench/app/reports.h"
+#include "workbench/source/document_template.h"
+
+// Before theApp, whose documents leave it when theApp is destroyed.
+std::vector<CMrvQuelleDoc*> theSourceDocuments;
+CMrvApp theApp;
+
+CMrvApp::CMrvApp() = default;
+CMrvApp::~CMrvApp() = default;
+
+void CMrvApp::InitCore()
+{
+    CoInitialize(nullptr);
+    workbench::checked(AUTRegisterApp());
+    fontsLibrary_ = host::Module("fontlang_lib");
+    environmentLibrary_ = host::Module("environment_lib");
+    compile::seedHome();
+    template_ = std::make_unique<CMrvMultiViewDocTemplate>();
+}
+
+void CMrvApp::ExitCore()
+{
+    if (!template_)
+        return;
+    template_->CloseAllDocuments();
+    template_.reset();
+
+    // The other two paths only share the sets of documents. A path that takes the current one over closes its sets.
+    CPath().CopyFrom(currentPath_);
+    for (CPath* path : {&currentPath_, &lastOpenedPath_, &makePath_})
+        CPath().CopyTo(*path);
+
+    compileComponent_ = {};
+    compileComponentFailed_ = false;
+    accessControl_ = {};
+    fontsLibrary_ = {};
+    environmentLibrary_ = {};
+    state = {};
+    workbench::checked(AUTUnregisterApp());
+    CoUninitialize();
+}

@@ -1,0 +1,107 @@
+// The application's work on compiled blocks: their download, and the way from a block back to its source.
+#include "debugger/data/block_info.h"
+#include "workbench/app/application.h"
+#include "workbench/app/reports.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/test_sessions.h"
+#include "workbench/source/block_infos.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_file.h"
+
+using namespace objapi;
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kTextSourceIsNewer = 40050;
+constexpr langres::TextId kTextNotFromMrv = 40056;
+constexpr langres::TextId kDebuggerCaption = 40057;
+
+ObjectType codeBlockTypeOf(TCSRV_BLOCK_TYPE kind)
+{
+    switch (kind) {
+    case TCSRV_OB: return blockType(BlockKind::Ob);
+    case TCSRV_FB: return blockType(BlockKind::Fb);
+    case TCSRV_FC: return blockType(BlockKind::Fc);
+    default: return type::kAny;
+    }
+}
+
+/// Else the user is told.
+bool isFromMrv(HObject block)
+{
+    uint16_t language = 0;
+    if (AUTGetShortAttribute(block, attribute::kLanguage, &language) == kOk && language == kLanguageMrv)
+        return true;
+    user().tell(langres::text(kDebuggerCaption), langres::format(kTextNotFromMrv, nameOf(block)));
+    return false;
+}
+
+/// Else the user is told.
+bool isUpToDate(HObject block, const CMrvQuelleDoc& source)
+{
+    const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
+    if (compiled && source.file().GetSourceStamp() <= *compiled)
+        return true;
+    user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
+    return false;
+}
+
+} // namespace
+
+HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)
+{
+    if (!parent || number < 0 || number > UINT16_MAX)
+        return 0;
+    return findBlock(parent, {blockKindOf(type), static_cast<uint16_t>(number)});
+}
+
+bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockInfos& blocks) const
+{
+    ObjectArray copied;
+    if (AUTGetLinkedObjects(blockFolder, relation::kBlocks, type::kAny, ObjectArray().handle()) < 0) {
+        showError(catalogue::kFolderUnreadable);
+        return false;
+    }
+    for (const auto& info : blocks.all()) {
+        if (info->workbenchMark == kNotToBeDownloaded)
+            continue;
+        if (const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName())))
+            copied.add(block);
+        else
+            showError(catalogue::kBlockNotWritten);
+    }
+
+    int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
+    if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
+        return true;
+    showError(catalogue::kDownloadFailed);
+    return false;
+}
+
+LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)
+{
+    const auto kind = static_cast<TCSRV_BLOCK_TYPE>(kindAndNumber >> 16);
+    const auto number = static_cast<uint16_t>(kindAndNumber);
+    const ScopedSet set(set_mode::kRead);
+    const HObject block = FindObjectByNumber(objectOf(blockFolder), codeBlockTypeOf(kind), number);
+    if (!block || !isFromMrv(block))
+        return 0;
+    const HObject source = firstLinked(block, relation::kSourceOfBlock);
+    if (!source)
+        return 0;
+
+    if (CMrvQuelleDoc* owner = FindDocumentOf(identityOf(source))) {
+        CBlkInfo* info = sessions.FindBlockInfo(*owner, number, kind);
+        return info && isUpToDate(block, *owner) ? sessions.GetBlockTestHandle(*owner, *info) : 0;
+    }
+
+    CMrvQuelleDoc* opened = OpenObject(source, true);
+    CBlkInfo* info = opened ? sessions.FindBlockInfo(*opened, number, kind) : nullptr;
+    if (!info)
+        return 0;
+    const LRESULT window = sessions.GetBlockTestHandle(*opened, *info);
+    if (!window)
+        sessions.abandon(*opened);
+    return window;
+}

@@ -1,0 +1,254 @@
+// A path's identity, its object sets, and how it is made ready for opening.
+#include "workbench/app/path.h"
+
+#include "suite/browser/parent_path.h"
+#include "workbench/app/application.h"
+#include "workbench/app/reports.h"
+
+using namespace objapi;
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kTextNoObjectSet = 32303;
+
+/// Makes the set current, opening it when there is none yet.
+bool enter(HObjectSet& set, uint16_t mode)
+{
+    if (set)
+        return checked(AUTSetCurrentObjectSet(set));
+    set = AUTOpenObjectSet(mode);
+    if (!set)
+        tellUser(kTextNoObjectSet);
+    return set != 0;
+}
+
+/// Holds the suite's error messages back for a scope.
+class DelayedErrors {
+public:
+    DelayedErrors() { exchangeModes(); }
+    DelayedErrors(const DelayedErrors&) = delete;
+    DelayedErrors& operator=(const DelayedErrors&) = delete;
+    ~DelayedErrors() { exchangeModes(); }
+
+private:
+    static constexpr int32_t kDelayed = 2;
+
+    struct Mode {
+        int32_t group;
+        int32_t errorClass;
+        int32_t mode = kDelayed;
+    };
+
+    void exchangeModes()
+    {
+        for (Mode& entry : modes_)
+            entry.mode = AUTSetErrMode(entry.group, entry.errorClass, entry.mode);
+    }
+
+    Mode modes_[4] = {{0, 2}, {1, 2}, {0, 1}, {1, 1}};
+};
+
+/// Lets the suite see whether the project suits the system's language.
+bool isAcceptedBySuite(int32_t projectId)
+{
+    constexpr int32_t kCheckProjectVerb = 8202;
+    const DelayedErrors delayed;
+    if (AUTDoTypeVerb(type::kProject, kCheckProjectVerb, type::kProject, projectId, nullptr, nullptr, nullptr) >= 0)
+        return true;
+    AUTFlushDelayedError(0, 0);
+    return false;
+}
+
+int32_t readOnlyStateOf(HObject object)
+{
+    const HObject project = AUTGetEnvObject(object);
+    const std::optional<int32_t> access = longAttribute(project, attribute::kProjectAccess);
+    if (!access)
+        return kAccessUnknown;
+    if (*access != kProjectWritable)
+        return TRUE;
+    if (isSameObject(object, project))
+        return kWritable;
+    return longAttribute(object, attribute::kReadOnly).value_or(kAccessUnknown);
+}
+
+} // namespace
+
+CPath::~CPath()
+{
+    // Closing a set by its handle leaves any other current set current.
+    for (HObjectSet set : {record_.readSet, record_.writeSet}) {
+        if (set)
+            AUTOSCloseObjectSet(set);
+    }
+}
+
+void CPath::CopyTo(CPath& target) const
+{
+    target.record_ = record_;
+    target.flags_ = {};
+}
+
+void CPath::CopyFrom(CPath& source)
+{
+    if (&source == this)
+        return;
+    record_ = source.record_;
+    flags_ = source.flags_;
+    source.Clear();
+}
+
+CPath& CPath::operator=(CPath& source)
+{
+    CopyFrom(source);
+    return *this;
+}
+
+void CPath::Clear()
+{
+    record_ = {.browserState = record_.browserState,
+               .identity = record_.identity,
+               .blockFolder = record_.blockFolder,
+               .selectedCpu = record_.selectedCpu,
+               .program = record_.program};
+    flags_ = {};
+}
+
+void CPath::ForgetHandles()
+{
+    record_.readSet = record_.writeSet = record_.object = 0;
+}
+
+void CPath::SetObjectId(int32_t type, int32_t id, int32_t unitType, int32_t unitId, int32_t envType, int32_t envId)
+{
+    record_.identity = Identity{type, id, unitType, unitId, envType, envId};
+}
+
+bool CPath::IsMrvSource() const
+{
+    return GetObjectType() == type::kSource || GetObjectType() == kSecondSourceType;
+}
+
+HObject CPath::GetHObject()
+{
+    if (!record_.object)
+        record_.object = GetObject();
+    return record_.object;
+}
+
+HObjectSet CPath::GetObjectSet()
+{
+    if (!record_.readSet)
+        EnterObjectSet();
+    return record_.readSet;
+}
+
+bool CPath::EnterObjectSet()
+{
+    return enter(record_.readSet, set_mode::kWrite);
+}
+
+bool CPath::SaveObjectSet()
+{
+    if (!record_.readSet || !record_.object)
+        return false;
+    uint16_t mode = set_mode::kRead;
+    if (AUTGetObjectSetMode(record_.readSet, &mode) == kOk && mode != set_mode::kWrite)
+        return false;
+    return EnterObjectSet() && AUTSaveObjectSet(set_mode::kWrite) >= 0;
+}
+
+bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
+{
+    if (!record_.readSet)
+        return false;
+    if (AUTSaveObjectSet(set_mode::kWrite) >= 0)
+        return true;
+    showError(errorNumber ? errorNumber : catalogue::kInternalError);
+    return false;
+}
+
+void CPath::BeginObjectSet()
+{
+    const bool isOutermost = record_.bracketDepth++ == 0;
+    if (isOutermost || record_.bracketSet)
+        enter(record_.bracketSet, set_mode::kRead);
+}
+
+void CPath::EndObjectSet()
+{
+    if (record_.bracketDepth == 0 || --record_.bracketDepth > 0 || !record_.bracketSet)
+        return;
+    checked(AUTSetCurrentObjectSet(std::exchange(record_.bracketSet, 0)));
+    checked(AUTCloseObjectSet());
+}
+
+bool CPath::Prepare(bool* projectAccepted)
+{
+    if (!enter(record_.writeSet, set_mode::kRead))
+        return false;
+    if (projectAccepted && theApp.GetFontsLibrary() && !isAcceptedBySuite(record_.identity.EnvID))
+        return *projectAccepted = false;
+
+    record_.object = GetObject();
+    const bool isReady = record_.object && ReadName();
+    if (record_.object && record_.parentPath.empty())
+        readParentPath();
+    AUTSetCurrentObjectSet(record_.readSet);
+    return isReady;
+}
+
+bool CPath::Activate()
+{
+    if (!enter(record_.readSet, flags_.hiddenOpen ? set_mode::kRead : set_mode::kWrite))
+        return false;
+    record_.object = GetObject();
+    if (!record_.object || !ResolveLinks())
+        return false;
+    if (record_.parentPath.empty())
+        readParentPath();
+    settleInReadSet();
+    return true;
+}
+
+bool CPath::ReadName()
+{
+    constexpr size_t kLongestShortName = 27;
+    host::SystemString name;
+    if (!enter(record_.writeSet, set_mode::kRead) || AUTGetName(record_.object, name.out()) < 0)
+        return false;
+    record_.shortName = name.bytes().substr(0, kLongestShortName);
+    return true;
+}
+
+void CPath::readParentPath()
+{
+    host::SystemString text;
+    if (checked(AUTGetParentPath(record_.object, text.out())))
+        record_.parentPath = text.bytes();
+}
+
+/// From here on the stored handle is that of the read set, which must be current.
+void CPath::settleInReadSet()
+{
+    record_.object = AUTEnterObjectSet(record_.object);
+    SaveObjectSet();
+}
+
+int32_t CPath::IsObjectReadOnly(bool silent, HObject object) const
+{
+    constexpr int32_t kObjectIsReadOnly = host::statusCode(0x8000005C);
+    if (!object)
+        object = record_.object;
+    if (!object)
+        return kAccessUnknown;
+
+    // The store reads through a handle in its own set, so the check needs no set of its own.
+    const int32_t state = readOnlyStateOf(object);
+    if (const HObjectSet own = AUTGetObjectsObjectSet(object))
+        AUTSetCurrentObjectSet(own);
+    if (state != kWritable && state != kAccessUnknown && !silent)
+        showErrorCode(kObjectIsReadOnly);
+    return state;
+}

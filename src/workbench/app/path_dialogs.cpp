@@ -1,0 +1,159 @@
+// A path's way through the suite's open, new and save-as dialogs.
+#include "suite/browser/browsers.h"
+#include "suite/objapi/verbs.h"
+#include "workbench/app/application.h"
+#include "workbench/app/reports.h"
+
+using namespace objapi;
+using namespace workbench;
+
+namespace {
+
+class TypeArray {
+public:
+    TypeArray(std::initializer_list<ObjectType> types)
+    {
+        for (ObjectType type : types)
+            checked(AUTTypeArrayAdd(array_, type));
+    }
+    TypeArray(const TypeArray&) = delete;
+    TypeArray& operator=(const TypeArray&) = delete;
+    ~TypeArray() { AUTTypeArrayDelete(array_); }
+
+    host::Handle handle() const { return array_; }
+
+private:
+    host::Handle array_ = AUTTypeArrayCreate();
+};
+
+bool makeWritable(HObjectSet currentSet)
+{
+    uint16_t mode = 0;
+    return checked(AUTGetObjectSetMode(currentSet, &mode)) &&
+           (mode == set_mode::kWrite || checked(AUTReopenObjectSet(set_mode::kWrite)));
+}
+
+} // namespace
+
+HObject CPath::browserStart() const
+{
+    if (record_.object)
+        return record_.object;
+    if (!record_.identity.IsEmpty())
+        return GetObject();
+    const TOD& last = theApp.state.lastObject;
+    return last.ObjID && last.UnitID && last.EnvID ? last.GetObject() : 0;
+}
+
+void CPath::choose(HObject object)
+{
+    record_.object = object;
+    SetIdentityFromObject(object);
+}
+
+bool CPath::BrowseForOpen()
+{
+    if (!EnterObjectSet())
+        return false;
+    using enum BlockKind;
+    const TypeArray types{browser::kContainers, type::kSource, type::kMakeFile, blockType(Fb), blockType(Fc),
+                          blockType(Db),        blockType(Ob), blockType(Sdb),  blockType(Udt)};
+    HObject chosen = browserStart();
+    host::SystemString text(record_.parentPath);
+    if (AUTOpenBrowser(types.handle(), &chosen, &record_.browserState, text.in()) < 0)
+        return false;
+
+    choose(chosen);
+    if (GetObjectType() != type::kSource && GetObjectType() != type::kMakeFile) {
+        const ScopedSet set(set_mode::kRead);
+        doVerb(GetObject(), "EDIT");
+        return false;
+    }
+    record_.parentPath = text.bytes();
+    record_.object = AUTEnterObjectSet(chosen);
+    theApp.state.lastObject = record_.identity;
+    return true;
+}
+
+bool CPath::FinishOpen()
+{
+    if (!EnterObjectSet())
+        return false;
+    const bool isResolved = ResolveLinks();
+    settleInReadSet();
+    return isResolved;
+}
+
+bool CPath::BrowseForNew()
+{
+    if (!EnterObjectSet())
+        return false;
+    const TypeArray types{type::kSource, type::kMakeFile};
+    host::SystemString typeName;
+    if (record_.identity.IsEmpty())
+        AUTGetTypeName(type::kSource, typeName.out());
+    const ObjectArray chosen;
+    const browser::Request request{.types = types.handle(), .presetTypeName = typeName.get(), .start = browserStart()};
+    browser::Result result{chosen.handle()};
+    const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
+    if (!EnterObjectSet() || status < 0 || !SaveObjectSetLogged())
+        return false;
+
+    choose(chosen.objects().front());
+    readParentPath();
+    theApp.state.lastObject = record_.identity;
+    return true;
+}
+
+bool CPath::FinishNew()
+{
+    if (!record_.object || !FinishOpen())
+        return false;
+    readParentPath();
+    return true;
+}
+
+SaveAsResult CPath::SaveAs()
+{
+    if (!EnterObjectSet())
+        return SaveAsResult::NotSaved;
+    const TypeArray types{browser::kContainers};
+    const HObject own = record_.object ? record_.object : GetObject();
+    HObject chosen = own;
+    host::SystemString text(record_.parentPath);
+    if (AUTSaveAsBrowserEx(types.handle(), &chosen, &record_.browserState, text.in()) < 0)
+        return SaveAsResult::NotSaved;
+    if (isSameObject(chosen, own))
+        return SaveAsResult::SameObject;
+
+    const HObject copy = AUTSaveObjectAs(own, chosen);
+    if (!copy)
+        return SaveAsResult::NotSaved;
+    record_.readSet = AUTGetCurrentObjectSet();
+    if (!makeWritable(record_.readSet))
+        return SaveAsResult::NotSaved;
+    choose(copy);
+    record_.parentPath = text.bytes();
+    return SaveAsResult::NewObject;
+}
+
+bool CPath::Refresh()
+{
+    return EnterObjectSet() && SaveObjectSetLogged() && FinishNew();
+}
+
+bool CPath::Rename()
+{
+    if (!EnterObjectSet() || !SaveObjectSetLogged())
+        return false;
+    host::SystemString name;
+    if (!checked(AUTGetStringAttribute(record_.object, attribute::kFileName, name.out())))
+        return false;
+    // The file has moved with the name.
+    record_.name = name.bytes();
+    readParentPath();
+    ReadName();
+    EnterObjectSet();
+    settleInReadSet();
+    return true;
+}

@@ -1,0 +1,160 @@
+// The objects around a path's source: its program with block folder and symbol table, its CPU and its station.
+#include "suite/online/h_system.h"
+#include "workbench/app/path.h"
+#include "workbench/app/reports.h"
+
+using namespace objapi;
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kTextNoSourceFolder = 32304;
+constexpr langres::TextId kTextNoProgram = 32305;
+constexpr langres::TextId kTextNoBlockFolder = 32307;
+constexpr langres::TextId kTextNoSymbolTable = 32308;
+constexpr langres::TextId kTextNameUnreadable = 32309;
+
+bool isPresent(HObject object, langres::TextId textIfMissing)
+{
+    if (!object)
+        tellUser(textIfMissing);
+    return object != 0;
+}
+
+HObject failWith(int32_t message)
+{
+    showError(message);
+    return 0;
+}
+
+HObject programOfFolder(HObject folder)
+{
+    const HObject program = firstLinked(folder, relation::kAny, type::kProgram);
+    return program ? program : firstLinked(folder, relation::kAny, type::kAlternateProgram);
+}
+
+HObject cpuOfProgram(HObject program)
+{
+    HObject cpu = 0;
+    const int32_t size = AUTGetLongBinaryAttribute(program, attribute::kCpuOfProgram, &cpu, sizeof cpu);
+    return size == sizeof cpu ? cpu : 0;
+}
+
+HObject twoLevelsAbove(HObject object)
+{
+    return parentOf(parentOf(object));
+}
+
+} // namespace
+
+bool CPath::ResolveLinks()
+{
+    if (!AUTGetCurrentObjectSet())
+        return true;
+    const ScopedSet set(set_mode::kRead);
+    if (!checked(set.handle() ? kOk : kFailed))
+        return false;
+
+    const HObject object = set.enter(record_.object);
+    SetIdentityFromObject(object);
+    host::SystemString name;
+    if (AUTGetStringAttribute(object, attribute::kFileName, name.out()) < 0) {
+        tellUser(kTextNameUnreadable);
+        record_.name.clear();
+        record_.shortName.clear();
+        return false;
+    }
+    record_.name = name.bytes();
+    if (!resolveProgram(object))
+        return false;
+    CheckHSystem();
+    return ReadName();
+}
+
+bool CPath::resolveProgram(HObject object)
+{
+    const HObject folder = firstLinked(object, relation::kAny, type::kSourceFolder);
+    if (!isPresent(folder, kTextNoSourceFolder))
+        return false;
+
+    const HObject program = programOfFolder(folder);
+    if (!isPresent(program, kTextNoProgram))
+        return false;
+    SetProgramIdentity(program);
+
+    const HObject blocks = firstLinked(program, relation::kBlockFolder, type::kBlockFolder);
+    if (!isPresent(blocks, kTextNoBlockFolder))
+        return false;
+    SetProgramLink30Identity(blocks);
+
+    const HObject symbols = firstLinked(program, relation::kSymbolTable, type::kSymbolTable);
+    if (isPresent(symbols, kTextNoSymbolTable))
+        SetProgramLink24Identity(symbols);
+    return true;
+}
+
+void CPath::SelectCpu(HObject cpu, HObject program)
+{
+    SetProgramIdentity(program);
+    SetSelectedCpuIdentity(cpu);
+    selectedCpuHandle_ = cpu;
+}
+
+HObject CPath::GetCpuObject() const
+{
+    const HObject program = GetProgramObject();
+    if (!program)
+        return failWith(catalogue::kNoProgram);
+    const HObject cpu = IsInHSystem() && HasSelectedCpu() ? GetSelectedCpuObject() : cpuOfProgram(program);
+    const ObjectType cpuType = identityOf(cpu).ObjType;
+    return cpuType == type::kCpu || cpuType == type::kAlternateCpu ? cpu : failWith(catalogue::kNoCpu);
+}
+
+HObject CPath::GetStationObject() const
+{
+    const HObject cpu = GetCpuObject();
+    if (!cpu)
+        return 0;
+    HObject station = 0;
+    const int32_t count = GetFirstLinked(cpu, type::kAny, &station, relation::kStation);
+    return count == 1 ? station : failWith(catalogue::kNoStation);
+}
+
+int32_t CPath::GetFirstLinked(HObject object, ObjectType type, HObject* first, Relation relation)
+{
+    const std::vector<HObject> linked = linkedObjects(object, relation, type);
+    *first = linked.empty() ? 0 : linked.front();
+    return static_cast<int32_t>(linked.size());
+}
+
+HObject CPath::GetFolderObject() const
+{
+    const HObject holder = twoLevelsAbove(GetProgramLink30Object());
+    return identityOf(holder).ObjType == type::kProject ? 0 : holder;
+}
+
+HObject CPath::GetGrandParent() const
+{
+    return twoLevelsAbove(GetFolderObject());
+}
+
+bool CPath::IsUnderEnvironment()
+{
+    if (!isUnderEnvironment_) {
+        const HObject blocks = GetProgramLink30Object();
+        isUnderEnvironment_ = identityOf(twoLevelsAbove(blocks ? blocks : GetStationObject())).EnvID != 0;
+    }
+    return *isUnderEnvironment_;
+}
+
+void CPath::CheckHSystem()
+{
+    if (record_.hSystem != HSystem::Undetermined)
+        return;
+    const HObject cpu = HasSelectedCpu() ? GetSelectedCpuObject() : GetCpuObject();
+    HObject program = 0;
+    if (!cpu)
+        record_.hSystem = HSystem::Outside;
+    else if (KXvb_HGetCpu0Res(cpu, &program) >= 0)
+        record_.hSystem = KXvb_IsInHSystem(program) ? HSystem::Inside : HSystem::Outside;
+}

@@ -1,0 +1,147 @@
+// Compiles and runs the programs that the command line names, and compares with what they expect (README.md).
+#include "controller/address_text.h"
+#include "host/files.h"
+#include "programs/program_file.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+struct Variant {
+    const char* name;
+    Words flags;
+};
+
+const Variant kVariants[] = {
+    {"Optimized", {}},
+    {"Plain", {"--no-optimize"}},
+    {"OptimizedWithDebugInfo", {"--debug-info"}},
+    {"PlainWithDebugInfo", {"--no-optimize", "--debug-info"}},
+};
+
+void PrintTo(const Variant& variant, std::ostream* out)
+{
+    *out << variant.name;
+}
+
+/// Each with the line that reported it.
+std::map<std::string, std::string> reportedMessages(const std::string& output)
+{
+    constexpr const char* kBlockFailed = "5423";
+    static const std::regex kMessage(R"(sources/[^:]+(?::(\d+):\d+)?: (error|warning) ?(\d*): .*)");
+    std::map<std::string, std::string> messages;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, kMessage) && match[3] != kBlockFailed)
+            messages[test::messageText(match[1].matched ? std::stoi(match[1]) : 0, match[2], match[3])] = line;
+    }
+    return messages;
+}
+
+class Trial {
+public:
+    Trial(const fs::path& file, const std::string& text, fs::path project)
+        : file_(file), program_(test::parseProgramFile(text)), project_(std::move(project))
+    {
+    }
+
+    void run(const Variant& variant)
+    {
+        ASSERT_FALSE(program_.expectations.empty() && program_.messages.empty()) << "the file expects nothing";
+        ASSERT_NO_FATAL_FAILURE(makeProject());
+        ASSERT_NO_FATAL_FAILURE(compile(variant));
+        if (!program_.expectations.empty())
+            compareValues();
+    }
+
+private:
+    test::ProgramResult tarvo(const char* command, std::initializer_list<Words> arguments = {}) const
+    {
+        Words words{"tarvo", command, project_};
+        for (const Words& group : arguments)
+            words.insert(words.end(), group.begin(), group.end());
+        return test::runProgram(words);
+    }
+
+    static testing::AssertionResult succeeded(const test::ProgramResult& result)
+    {
+        return testing::AssertionResult(result.status == 0) << "status " << result.status << ": " << result.err;
+    }
+
+    void makeProject() const
+    {
+        ASSERT_TRUE(succeeded(tarvo("new")));
+        ASSERT_TRUE(succeeded(tarvo("import", {{file_}})));
+        for (const std::string& symbol : program_.symbols) {
+            const size_t equals = symbol.rfind('=');
+            ASSERT_TRUE(succeeded(tarvo("symbol", {{symbol.substr(0, equals), symbol.substr(equals + 1)}})));
+        }
+    }
+
+    void compile(const Variant& variant) const
+    {
+        const test::ProgramResult result = tarvo("compile", {{file_.stem()}, variant.flags, program_.flags});
+        std::map<std::string, std::string> reported = reportedMessages(result.err);
+        for (const std::string& message : program_.messages) {
+            if (!reported.erase(message))
+                ADD_FAILURE() << "not reported: " << message;
+        }
+        for (const auto& [message, line] : reported)
+            ADD_FAILURE() << "not expected: " << line;
+        ASSERT_EQ(result.status, program_.hasErrors ? 1 : 0) << result.err;
+    }
+
+    void compareValues() const
+    {
+        Words options{"--cycles", program_.cycles};
+        for (const std::string& assignment : program_.assignments)
+            options.insert(options.end(), {"--set", assignment});
+        Words expectedLines;
+        for (const std::string& expectation : program_.expectations) {
+            const auto [address, value] = controller::parseAssignment(expectation);
+            options.insert(options.end(), {"--print", addressText(address)});
+            expectedLines.push_back(addressText(address) + " = " + valueText(value, address.size));
+        }
+
+        const test::ProgramResult result = tarvo("run", {options});
+        ASSERT_TRUE(succeeded(result));
+        std::istringstream printed(result.out);
+        for (const std::string& expected : expectedLines) {
+            std::string line;
+            std::getline(printed, line);
+            if (line != expected)
+                ADD_FAILURE() << "expected " << expected << ", but " << line;
+        }
+    }
+
+    fs::path file_;
+    test::ProgramFile program_;
+    fs::path project_;
+};
+
+using Program = testing::TestWithParam<Variant>;
+
+TEST_P(Program, GivesWhatItExpects)
+{
+    ASSERT_FALSE(test::arguments().empty()) << "usage: program_runner FILE...";
+    int count = 0;
+    for (const std::string& file : test::arguments()) {
+        SCOPED_TRACE(file);
+        const std::optional<std::string> text = host::readFile(file);
+        ASSERT_TRUE(text) << "the file cannot be read";
+        Trial(file, *text, test::scratchFolder() / fmt::format("project{}", ++count)).run(GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Program, testing::ValuesIn(kVariants), [](const auto& info) { return info.param.name; });
+
+} // namespace

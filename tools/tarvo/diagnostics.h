@@ -1,0 +1,17 @@
+// The messages of a compile in the form that editors understand:
+//
+//   sources/pump.mrv:12:7: error 4448: 'speed' is not declared
+//         speed := 1;
+//         ^
+#pragma once
+
+#include "tarvo/project.h"
+
+class CMrvQuelleDoc;
+
+namespace tarvo {
+
+/// The errors and warnings of the document's last compile, and its summary, on stderr.
+void printMessages(const Project& project, CMrvQuelleDoc& document);
+
+} // namespace tarvo

@@ -1,0 +1,41 @@
+// tarvo: the suite's manager, as a command.
+#include "tarvo/command_line.h"
+#include "tarvo/commands.h"
+
+#include <fmt/core.h>
+
+using namespace tarvo;
+
+namespace {
+
+constexpr CommandEntry kCommands[] = {
+    {"new", "Make a project with one program, its symbol table and a CPU", makeNewCommand},
+    {"import", "Add or replace sources and make files", makeImportCommand},
+    {"symbol", "Give an address or a block a name", makeSymbolCommand},
+    {"list", "List the sources, blocks and symbols", makeListCommand},
+    {"compile", "Compile sources or make files into blocks", makeCompileCommand},
+    {"show", "Show the interface and the statement list of a block", makeShowCommand},
+    {"run", "Run the compiled blocks on a fresh controller", makeRunCommand},
+};
+
+int fail(ExitStatus status, const char* text)
+{
+    fmt::print(stderr, "tarvo: {}\n", text);
+    return static_cast<int>(status);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const ExitStatus status = runCommandLine(kCommands, argc, argv);
+        if (std::fflush(stdout) != 0)
+            return fail(ExitStatus::Failed, "the output could not be written");
+        return static_cast<int>(status);
+    } catch (const Failure& failure) {
+        return fail(failure.status, failure.what());
+    } catch (const std::exception& error) {
+        return fail(ExitStatus::Failed, error.what());
+    }
+}

@@ -1,0 +1,70 @@
+#include "tarvo/project.h"
+
+#include "host/ascii.h"
+#include "host/code_page.h"
+
+#include <fmt/core.h>
+
+using namespace objapi;
+
+namespace tarvo {
+
+Project::Project(const std::string& folder)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::path(folder) / "project.db", ignored))
+        throw Failure(ExitStatus::WrongUsage, fmt::format("{}: no such project", folder));
+    const HObject project = openProject(folder);
+    if (!project)
+        failWithStoreReason();
+    ProgramObjects::operator=(programObjectsOf(project));
+    if (!program)
+        throw Failure(ExitStatus::Failed, fmt::format("{}: the project has no program", folder));
+}
+
+HObject Project::source(const std::string& name) const
+{
+    for (ObjectType type : {type::kSource, type::kMakeFile}) {
+        if (const HObject found = findNamed(type, sources, host::fromUtf8(name)))
+            return found;
+    }
+    const std::filesystem::path file(name);
+    if (const ObjectType type = sourceTypeOf(file); type != type::kAny && !file.has_parent_path()) {
+        if (const HObject found = findNamed(type, sources, host::fromUtf8(file.stem().string())))
+            return found;
+    }
+    throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no source '{}'", name));
+}
+
+HObject Project::block(const std::string& name) const
+{
+    const HObject symbol = findSymbolByName(symbols, host::fromUtf8(name));
+    const auto address = parseBlockName(symbol ? textAttribute(symbol, attribute::kSymbolAddress) : name);
+    if (const HObject found = address ? findBlock(blocks, *address) : 0)
+        return found;
+    throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no block '{}'", name));
+}
+
+std::string Project::symbolOf(HObject block) const
+{
+    return host::toUtf8(nameOf(findSymbolByAddress(symbols, nameOf(block))));
+}
+
+void Project::save() const
+{
+    if (!set_.save())
+        failWithStoreReason();
+}
+
+ObjectType sourceTypeOf(const std::filesystem::path& file)
+{
+    const std::string extension = host::toLower(file.extension().string());
+    return extension == ".mrv" ? type::kSource : extension == ".inp" ? type::kMakeFile : type::kAny;
+}
+
+void failWithStoreReason(ExitStatus status)
+{
+    throw Failure(status, lastFailure());
+}
+
+} // namespace tarvo

@@ -1,0 +1,33 @@
+// The project that a command works on. Names come as the command line gives them, in UTF-8.
+#pragma once
+
+#include "suite/objapi/project.h"
+#include "tarvo/command.h"
+
+namespace tarvo {
+
+/// Its first program, seen through a set that is current while it lives. What fails throws Failure.
+class Project : public objapi::ProgramObjects {
+public:
+    explicit Project(const std::string& folder);
+
+    /// The source of that name, else the make file. The name may also be that of its file.
+    HObject source(const std::string& name) const;
+    /// By its address or its symbol.
+    HObject block(const std::string& name) const;
+    /// Empty for a block without one.
+    std::string symbolOf(HObject block) const;
+
+    void save() const;
+
+private:
+    objapi::ScopedSet set_;
+};
+
+/// Source or make file, by the extension; kAny for every other file.
+objapi::ObjectType sourceTypeOf(const std::filesystem::path& file);
+
+/// Throws the reason why the latest call of the object API failed.
+[[noreturn]] void failWithStoreReason(ExitStatus status = ExitStatus::Failed);
+
+} // namespace tarvo
