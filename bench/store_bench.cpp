@@ -1,10 +1,9 @@
 // What the project store costs a compile: committing and saving one block, and looking a symbol up, by project size.
 #include "blockstore/blockstore.h"
+#include "scratch_home.h"
 #include "suite/objapi/project.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -18,11 +17,7 @@ class Session {
 public:
     explicit Session(int64_t blockCount)
     {
-        folder_ = std::filesystem::temp_directory_path() / "mrv-bench-XXXXXX";
-        if (!mkdtemp(folder_.data()))
-            throw std::system_error(errno, std::generic_category(), folder_);
-        setenv("TARVO_HOME", (folder_ + "/home").c_str(), 1);
-        program = objapi::programObjectsOf(objapi::createProject(folder_ + "/project"));
+        program = objapi::programObjectsOf(objapi::createProject(home_.projectFolder()));
         source_ = objapi::createNamed(objapi::type::kSource, program.sources, "source");
         rg_d_init_global(identityOf(program.symbols), host::localTime());
         rg_d_open_database(program.blocks, 3, 0, 2, &database_, {}, {}, {}, {}, referenceLists_.handle());
@@ -36,7 +31,6 @@ public:
     {
         rg_d_close_database(&database_);
         rg_d_exit_global();
-        std::filesystem::remove_all(folder_);
     }
 
     void compile(uint16_t number)
@@ -59,9 +53,9 @@ public:
     objapi::ProgramObjects program;
 
 private:
+    const ScratchHome home_;
     const objapi::ScopedSet set_;
     const host::Module referenceLists_{"reflist_lib"};
-    std::string folder_;
     HObject source_ = 0;
     rg_d_base_desc* database_ = nullptr;
     unsigned generation_ = 0;

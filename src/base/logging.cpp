@@ -12,7 +12,7 @@ constexpr int32_t kEntryLimit = 990;
 template <typename... Texts>
 void log(const char* componentText, int32_t number, uint32_t line, uint16_t column, Texts... texts)
 {
-    if (number == kNoMessage || AUTGetNumberOfTraceEntries(AUTGetActiveTraceBuffer()) > kEntryLimit)
+    if (number == kNoMessage || rgIsTraceBufferFull())
         return;
     objapi::logMessage(componentText, number, objapi::kSeverityLog, texts...);
     rgPutAddMsgInfo(RG_MRV_COMPONENTS::None, line, column);
@@ -28,6 +28,11 @@ void logAt(int32_t number, RGTextPos position, bool withColumn, Texts... texts)
 }
 
 } // namespace
+
+bool rgIsTraceBufferFull()
+{
+    return AUTGetNumberOfTraceEntries(AUTGetActiveTraceBuffer()) > kEntryLimit;
+}
 
 void rgLogMRVMessage(int32_t number, RGTextPos position, bool withColumn)
 {

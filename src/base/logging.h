@@ -27,6 +27,9 @@ constexpr uint16_t rgColumnOf(uint32_t positionValue)
     return static_cast<uint16_t>(positionValue >> 24);
 }
 
+/// The active buffer takes no more messages.
+bool rgIsTraceBufferFull();
+
 // With line and column as the first two inserts. Without `withColumn` the column is 1.
 
 void rgLogMRVMessage(int32_t number, RGTextPos position, bool withColumn);

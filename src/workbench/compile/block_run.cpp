@@ -3,6 +3,7 @@
 // A run works in an object set of its own, which the component saves after each block that it has compiled. After a
 // block that failed or was only checked, the set is closed unsaved, which drops all that the block has written, and the
 // session starts anew in a fresh one.
+#include "base/logging.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block_list.h"
@@ -140,6 +141,7 @@ void BlockRun::showProgress(const CMrvBaustein& block)
 
 void BlockRun::reportJunk(CMrvBaustein& block)
 {
+    messages_.markFailed();
     if (scope_ == RunScope::AllBlocks && block.ErrorNo != block_message::kNone)
         logPendingMessage(block, 0);
     else
@@ -164,7 +166,8 @@ bool BlockRun::compileBlock(CMrvBaustein& block, IMrvCompile& compiler)
 
     const BlockResult result = block.Compile(compiler);
     logPendingMessage(block, scope_ == RunScope::OneBlock ? 1 : 0);
-    if (result == BlockResult::Failed)
+    // A check whose messages may have been dropped has proved nothing.
+    if (result == BlockResult::Failed || (result == BlockResult::Checked && rgIsTraceBufferFull()))
         messages_.markFailed();
     if (result != BlockResult::Done)
         return rollBack(block);

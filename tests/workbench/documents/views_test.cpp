@@ -31,7 +31,11 @@ struct Editor final : View<SourceEditor> {
     }
     IRaVizAsciiView* control() const override { return nullptr; }
     void CommitText() override { document->SetText(text, this); }
-    bool GoToPosition(int32_t line, int32_t, bool) override { return caretLine = line; }
+    bool GoToPosition(int32_t line, int32_t, bool) override 
+    {
+        caretLine = line;
+        return true;
+    }
     void SetReadOnly(bool) override {}
     void onSaved() override {}
 
