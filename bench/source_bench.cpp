@@ -20,9 +20,9 @@ std::string sourceOf(int64_t blockCount)
 {
     std::string text;
     for (int64_t number = 1; number <= blockCount; ++number) {
-        text += fmt::format("FUNCTION_BLOCK FB{}\nVAR level, limit : INT; alarm : BOOL; END_VAR\nBEGIN\n", number);
+        text += fmt::format("FUNCTION_BLOCK FB{}\nVAR level, mark : INT; alarm : BOOL; END_VAR\nBEGIN\n", number);
         for (int branch = 0; branch < kBranchesPerBlock; ++branch) {
-            text += fmt::format("    IF level > limit + {0} THEN // too high\n        alarm := NOT alarm;\n    ELSE\n"
+            text += fmt::format("    IF level > mark + {0} THEN // too high\n        alarm := NOT alarm;\n    ELSE\n"
                                 "        level := level * 2 + {0};\n    END_IF;\n",
                                 branch);
         }
@@ -47,7 +47,7 @@ void measure(benchmark::State& state, Work work)
         state.counters["lines/s"] = {static_cast<double>(document->GetLineCount()),
                                      benchmark::Counter::kIsIterationInvariantRate};
         if (document->messages().outcome().failed)
-            state.SkipWithError("the source did not compile");
+            state.SkipWithError(document->GetErrorList().GetNextErrorPos()->GetText().c_str());
     } else {
         state.SkipWithError("the source did not open");
     }

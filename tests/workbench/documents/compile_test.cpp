@@ -39,9 +39,8 @@ TEST_F(Compile, AFaultyBlockLeavesNothingAndStopsNoOther)
     theSettings.SetAutoSymbol(true);
     CMrvQuelleDoc& document = openSource(function("FC1") + function("Good") + function("Bad", "x := 1;") +
                                          "TYPE UDT1 STRUCT a : Nothing; END_STRUCT END_TYPE\n" + function("FC9"));
-    const std::string outline = compile(document);
-    EXPECT_TRUE(outline.starts_with("Block FC1 | Block Good | Block Bad | 4448@8 | ")) << outline;
-    EXPECT_TRUE(outline.ends_with("@10 | Block FC9")) << outline;
+    EXPECT_EQ(compile(document),
+              "Block FC1 | Block Good | Block Bad | 4448@8 | 5423@0 | Block UDT1 | 4406@10 | Block FC9");
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(storedBlocks(), "FC1 FC2 FC9");
     EXPECT_NE(AUTSymToAbs(project.symbols, "Good"), 0u);
@@ -74,13 +73,13 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
 TEST_F(Compile, AutomaticSymbolsNumberAllButOrganizationBlocksAndRefusedOnes)
 {
     theSettings.SetAutoSymbol(true);
-    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK \"Pump\" VAR a : INT; END_VAR BEGIN END_FUNCTION_BLOCK\n"
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK \"Pump\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n"
                                          "DATA_BLOCK Pump1 Pump BEGIN END_DATA_BLOCK\n"
                                          "ORGANIZATION_BLOCK Main BEGIN END_ORGANIZATION_BLOCK\n" +
                                          function("FC70000"));
     EXPECT_EQ(compile(document), "Block Pump | 4172@4 | Block Pump1 | Block Main | 8194@3 | Block FC70000");
     EXPECT_EQ(storedBlocks(), "DB1 FB1");
-    EXPECT_EQ(objapi::textAttribute(AUTSymToAbs(project.symbols, "Pump1"), objapi::attribute::kSymbolType), "FB1");
+    EXPECT_EQ(objapi::textAttribute(AUTSymToAbs(project.symbols, "Pump1"), objapi::attribute::kSymbolType), "FB00001");
 }
 
 TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)

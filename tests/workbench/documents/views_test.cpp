@@ -31,7 +31,7 @@ struct Editor final : View<SourceEditor> {
     }
     IRaVizAsciiView* control() const override { return nullptr; }
     void CommitText() override { document->SetText(text, this); }
-    bool GoToPosition(int32_t line, int32_t, bool) override 
+    bool GoToPosition(int32_t line, int32_t, bool) override
     {
         caretLine = line;
         return true;
