@@ -30,7 +30,7 @@ constexpr Message warningAt(int32_t number, std::string_view text)
 constexpr Message kMessages[] = {
     // The front end.
     errorAt(4021, "the project could not be released after the symbol server was asked"),
-    warning(4022, "a record of the reference data cannot be read or written in the project"),
+    error(4022, "a record of the reference data cannot be read or written in the project"),
     warningAt(4096, "'{1}' is too long and is cut (24 characters for a name, 8 for AUTHOR, FAMILY and NAME)"),
     errorAt(4097, "the symbol server '{2}' gave no value for the parameter '{1}'"),
     warningAt(4100, "the destination string is shorter than the source; the value may be cut"),
@@ -43,7 +43,7 @@ constexpr Message kMessages[] = {
     errorAt(4130, "invalid time of day; write it like TOD#23:59:59.999, with the seconds"),
     errorAt(4131, "unknown type before '#'"),
     errorAt(4132, "the value does not fit the type before '#'"),
-    warning(4141, "the reference data of the block are incomplete; the block itself is not affected"),
+    error(4141, "the reference data of the block are incomplete; the block itself is not affected"),
     errorAt(4147, "the comment that starts here is never closed"),
     errorAt(4148, "'*)' closes a comment that was not opened"),
     errorAt(4149, "the number is too large"),
