@@ -37,7 +37,8 @@ void readHeader(ProgramFile& program, std::string_view line)
         program.cycles = value;
 }
 
-void readMessages(ProgramFile& program, std::string_view line, int lineNumber, const std::string& severity)
+void readMessages(ProgramFile& program, std::string_view line, const std::string& file, int lineNumber,
+                  const std::string& severity)
 {
     const std::string mark = severity + ':';
     for (size_t at = line.find(mark, line.find("//")); at != std::string_view::npos; at = line.find(mark, at + 1)) {
@@ -45,7 +46,7 @@ void readMessages(ProgramFile& program, std::string_view line, int lineNumber, c
         std::vector<std::string> numbers;
         appendItems(numbers, rest.substr(0, rest.find_first_not_of("0123456789, ")), ',');
         for (const std::string& number : numbers) {
-            program.messages.insert(messageText(lineNumber, severity, number));
+            program.messages.insert(messageText(file, lineNumber, severity, number));
             program.hasErrors |= severity == "error";
         }
     }
@@ -53,7 +54,7 @@ void readMessages(ProgramFile& program, std::string_view line, int lineNumber, c
 
 } // namespace
 
-ProgramFile parseProgramFile(const std::string& text)
+ProgramFile parseProgramFile(const std::string& text, const std::string& file)
 {
     ProgramFile program;
     std::istringstream stream(text);
@@ -61,15 +62,28 @@ ProgramFile parseProgramFile(const std::string& text)
     for (std::string line; std::getline(stream, line);) {
         ++lineNumber;
         readHeader(program, host::trim(line));
-        readMessages(program, line, lineNumber, "error");
-        readMessages(program, line, lineNumber, "warning");
+        readMessages(program, line, file, lineNumber, "error");
+        readMessages(program, line, file, lineNumber, "warning");
     }
     return program;
 }
 
-std::string messageText(int line, const std::string& severity, const std::string& number)
+void mergeProgramFile(ProgramFile& program, const ProgramFile& source)
 {
-    return fmt::format("line {}: {} {}", line, severity, number);
+    const auto append = [](std::vector<std::string>& to, const std::vector<std::string>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(program.flags, source.flags);
+    append(program.symbols, source.symbols);
+    append(program.assignments, source.assignments);
+    append(program.expectations, source.expectations);
+    program.messages.insert(source.messages.begin(), source.messages.end());
+    program.hasErrors |= source.hasErrors;
+}
+
+std::string messageText(const std::string& file, int line, const std::string& severity, const std::string& number)
+{
+    return fmt::format("{} line {}: {} {}", file, line, severity, number);
 }
 
 } // namespace test

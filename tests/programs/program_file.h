@@ -17,9 +17,12 @@ struct ProgramFile {
     bool hasErrors = false;
 };
 
-ProgramFile parseProgramFile(const std::string& text);
+/// `file` is the name of the file in the project's sources, which its messages carry.
+ProgramFile parseProgramFile(const std::string& text, const std::string& file);
+/// Takes in the messages of a source that a make file compiles, and its headers.
+void mergeProgramFile(ProgramFile& program, const ProgramFile& source);
 
-/// "line 12: error 4448"
-std::string messageText(int line, const std::string& severity, const std::string& number);
+/// "pump.mrv line 12: error 4448"
+std::string messageText(const std::string& file, int line, const std::string& severity, const std::string& number);
 
 } // namespace test

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -36,22 +37,47 @@ void PrintTo(const Variant& variant, std::ostream* out)
 std::map<std::string, std::string> reportedMessages(const std::string& output)
 {
     constexpr const char* kBlockFailed = "5423";
-    static const std::regex kMessage(R"(sources/[^:]+(?::(\d+):\d+)?: (error|warning) ?(\d*): .*)");
+    static const std::regex kMessage(R"(sources/([^:]+)(?::(\d+):\d+)?: (error|warning) ?(\d*): .*)");
     std::map<std::string, std::string> messages;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (std::regex_match(line, match, kMessage) && match[3] != kBlockFailed)
-            messages[test::messageText(match[1].matched ? std::stoi(match[1]) : 0, match[2], match[3])] = line;
+        if (std::regex_match(line, match, kMessage) && match[4] != kBlockFailed)
+            messages[test::messageText(match[1], match[2].matched ? std::stoi(match[2]) : 0, match[3], match[4])] =
+                line;
     }
     return messages;
 }
 
+/// A make file compiles the sources that lie beside it.
+Words sourcesOf(const fs::path& file)
+{
+    Words sources;
+    if (file.extension() == ".inp") {
+        for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+            if (entry.path().extension() == ".mrv")
+                sources.push_back(entry.path());
+        }
+    }
+    std::ranges::sort(sources);
+    return sources;
+}
+
+test::ProgramFile readProgramFile(const fs::path& file)
+{
+    const std::optional<std::string> text = host::readFile(file);
+    if (!text)
+        ADD_FAILURE() << file << " cannot be read";
+    return test::parseProgramFile(text.value_or(""), file.filename());
+}
+
 class Trial {
 public:
-    Trial(const fs::path& file, const std::string& text, fs::path project)
-        : file_(file), program_(test::parseProgramFile(text)), project_(std::move(project))
+    Trial(const fs::path& file, fs::path project)
+        : file_(file), sources_(sourcesOf(file)), program_(readProgramFile(file)), project_(std::move(project))
     {
+        for (const std::string& source : sources_)
+            test::mergeProgramFile(program_, readProgramFile(source));
     }
 
     void run(const Variant& variant)
@@ -80,7 +106,7 @@ private:
     void makeProject() const
     {
         ASSERT_TRUE(succeeded(tarvo("new")));
-        ASSERT_TRUE(succeeded(tarvo("import", {{file_}})));
+        ASSERT_TRUE(succeeded(tarvo("import", {{file_}, sources_})));
         for (const std::string& symbol : program_.symbols) {
             const size_t equals = symbol.rfind('=');
             ASSERT_TRUE(succeeded(tarvo("symbol", {{symbol.substr(0, equals), symbol.substr(equals + 1)}})));
@@ -124,6 +150,7 @@ private:
     }
 
     fs::path file_;
+    Words sources_;
     test::ProgramFile program_;
     fs::path project_;
 };
@@ -136,9 +163,7 @@ TEST_P(Program, GivesWhatItExpects)
     int count = 0;
     for (const std::string& file : test::arguments()) {
         SCOPED_TRACE(file);
-        const std::optional<std::string> text = host::readFile(file);
-        ASSERT_TRUE(text) << "the file cannot be read";
-        Trial(file, *text, test::scratchFolder() / fmt::format("project{}", ++count)).run(GetParam());
+        Trial(file, test::scratchFolder() / fmt::format("project{}", ++count)).run(GetParam());
     }
 }
 
