@@ -93,12 +93,25 @@ void typeInteger(TypeCode type, Sign sign, Token& token)
     token.value &= UINT16_MAX;
 }
 
+// A refused value becomes 0 of the prefix's type, so that its use gives no second message.
+void refuseTypedNumber(TypeCode type, Diagnostics& diagnostics, Token& token)
+{
+    diagnostics.error(Message::LiteralDoesNotFit, token.position);
+    token.code = TokenCode::INTGCST;
+    token.value = 0;
+    if (type == Real)
+        typeReal(Sign::None, token);
+    else
+        typeInteger(type, Sign::None, token);
+    token.type = type;
+}
+
 void scanTypedNumber(TypeCode type, SourceReader& reader, Diagnostics& diagnostics, Token& token)
 {
     const Sign sign = reader.accept("-") ? Sign::Minus : reader.accept("+") ? Sign::Plus : Sign::None;
     if (!isDigit(reader.peek())) {
         reader.takeWhile(isWordCharacter);
-        return refuse(diagnostics, token);
+        return refuseTypedNumber(type, diagnostics, token);
     }
     if (!scanNumber(reader, diagnostics, token))
         return;
@@ -108,7 +121,7 @@ void scanTypedNumber(TypeCode type, SourceReader& reader, Diagnostics& diagnosti
     else if (token.code != TokenCode::REALCST && fits(type, sign, token.value))
         typeInteger(type, sign, token);
     else
-        return refuse(diagnostics, token);
+        return refuseTypedNumber(type, diagnostics, token);
     token.type = type;
 }
 
