@@ -44,6 +44,9 @@ class CompileCommand final : public Command {
     ExitStatus run(const std::string& projectFolder) override
     {
         const Project project(projectFolder);
+        // Otherwise each block would fail on its own.
+        if (!checkOnly_)
+            project.expectWritable();
         std::vector<HObject> sources;
         for (const std::string& name : names_)
             sources.push_back(project.source(name));

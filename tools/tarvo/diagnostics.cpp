@@ -80,8 +80,11 @@ void printEntry(const CErrEntry& entry, const fs::path& file, SourceLines& lines
         printWithCaret(*text, column);
 }
 
+/// A line of the make file itself, such as a source that it names in vain, belongs to no source of it.
 fs::path fileOfEntry(const Project& project, CMrvQuelleDoc& document, const CErrEntry& entry)
 {
+    if (entry.GetEntryClass() == workbench::EntryClass::SystemLine)
+        return document.GetPathName();
     const std::string name = document.GetErrorList().FindSourceName(entry);
     const HObject source = name.empty() ? 0 : objapi::findNamed(objapi::type::kSource, project.sources, name);
     return source ? objapi::fileOf(source) : fs::path(document.GetPathName());

@@ -9,15 +9,15 @@ using namespace objapi;
 
 namespace tarvo {
 
-Project::Project(const std::string& folder)
+Project::Project(const std::string& folder) : folder_(folder)
 {
     std::error_code ignored;
     if (!std::filesystem::exists(std::filesystem::path(folder) / "project.db", ignored))
         throw Failure(ExitStatus::WrongUsage, fmt::format("{}: no such project", folder));
-    const HObject project = openProject(folder);
-    if (!project)
+    project_ = openProject(folder);
+    if (!project_)
         failWithStoreReason();
-    ProgramObjects::operator=(programObjectsOf(project));
+    ProgramObjects::operator=(programObjectsOf(project_));
     if (!program)
         throw Failure(ExitStatus::Failed, fmt::format("{}: the project has no program", folder));
 }
@@ -54,6 +54,12 @@ void Project::save() const
 {
     if (!set_.save())
         failWithStoreReason();
+}
+
+void Project::expectWritable() const
+{
+    if (longAttribute(project_, attribute::kProjectAccess) != kProjectWritable)
+        throw Failure(ExitStatus::Failed, fmt::format("{}: the project is read-only", folder_));
 }
 
 ObjectType sourceTypeOf(const std::filesystem::path& file)

@@ -19,8 +19,12 @@ public:
     std::string symbolOf(HObject block) const;
 
     void save() const;
+    /// Throws unless what is compiled into the project can be stored.
+    void expectWritable() const;
 
 private:
+    std::string folder_;
+    HObject project_ = 0;
     objapi::ScopedSet set_;
 };
 

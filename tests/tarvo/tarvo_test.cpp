@@ -1,0 +1,150 @@
+// The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
+#include "host/files.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using Words = std::vector<std::string>;
+
+class Tarvo : public testing::Test {
+protected:
+    test::ProgramResult tarvo(Words words) const
+    {
+        words.insert(words.begin(), "tarvo");
+        return test::runProgram(words);
+    }
+
+    fs::path write(const std::string& name, std::string_view text) const
+    {
+        const fs::path file = test::scratchFolder() / name;
+        EXPECT_FALSE(host::replaceFile(file, text));
+        return file;
+    }
+
+    void makeProject(const Words& files) const
+    {
+        ASSERT_EQ(tarvo({"new", project}).status, 0);
+        Words import{"import", project};
+        import.insert(import.end(), files.begin(), files.end());
+        const test::ProgramResult imported = tarvo(import);
+        ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+
+    const std::string project = test::scratchFolder() / "plant";
+};
+
+constexpr std::string_view kTwoFunctions = "FUNCTION FC1 : INT\n"
+                                           "BEGIN\n"
+                                           "\tFC1 := speed;\n"
+                                           "END_FUNCTION\n"
+                                           "FUNCTION FC2 : INT\n"
+                                           "BEGIN\n"
+                                           "    FC2 := 1 + TRUE; FC2 := 2;\n"
+                                           "END_FUNCTION\n"
+                                           "FUNCTION FC3 : INT\n"
+                                           "BEGIN\n"
+                                           "    FC3 := 3;\n"
+                                           "END_FUNCTION\n";
+
+TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
+{
+    makeProject({write("faulty.mrv", kTwoFunctions)});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "faulty"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:3:9: error 4448: 'speed' is not declared\n"
+                                        "\tFC1 := speed;\n"
+                                        "\t       ^\n"));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:7:14: error 4471: "));
+    EXPECT_THAT(compiled.err, HasSubstr("    FC2 := 1 + TRUE; FC2 := 2;\n"
+                                        "             ^\n"));
+    EXPECT_THAT(compiled.err, testing::EndsWith("sources/faulty.mrv: 4 error(s), 0 warning(s)\n"));
+
+    const test::ProgramResult listed = tarvo({"list", project});
+    EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
+}
+
+TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
+{
+    makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "all"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:3:9: error 4448: "));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/all.inp: error: MRV source: the source 'missing' was not found\n"));
+    EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
+}
+
+struct Failure {
+    const char* name;
+    Words words; // behind "tarvo"; PROJECT stands for a project with one source, "main"
+    int status;
+    const char* line;
+};
+
+const Failure kFailures[] = {
+    {"NoCommand", {}, 2, "tarvo: a command is missing; see 'tarvo --help'"},
+    {"NoSuchCommand", {"build", "PROJECT"}, 2, "tarvo: 'build' is not a command; see 'tarvo --help'"},
+    {"NoSource", {"compile", "PROJECT"}, 2, "tarvo: SOURCE is required; see 'tarvo compile --help'"},
+    {"NoNumber", {"run", "PROJECT", "--cycles", "many"}, 2, "see 'tarvo run --help'"},
+    {"NoSuchProject", {"compile", "nowhere", "main"}, 2, "nowhere: no such project"},
+    {"NoSuchSource", {"compile", "PROJECT", "pump"}, 2, "tarvo: the project has no source 'pump'"},
+    {"NoSuchBlock", {"show", "PROJECT", "FB10"}, 2, "tarvo: the project has no block 'FB10'"},
+    {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
+    {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
+    {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
+    {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
+    {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
+    {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
+    {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
+};
+
+class TarvoFailure : public Tarvo, public testing::WithParamInterface<Failure> {};
+
+TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path folder = test::scratchFolder();
+    write("FILE.txt", "text");
+    write("FILE.mrv", std::string_view("ORGANIZATION_BLOCK OB1\0", 23));
+
+    Words words;
+    for (const std::string& word : GetParam().words) {
+        if (word == "PROJECT")
+            words.push_back(project);
+        else
+            words.push_back(word.starts_with("FILE") || word.starts_with("no") ? folder / word : fs::path(word));
+    }
+    const test::ProgramResult result = tarvo(words);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_THAT(result.err, HasSubstr(GetParam().line));
+    EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, TarvoFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Tarvo, EachCommandExplainsItself)
+{
+    const std::pair<const char*, const char*> kCommands[] = {
+        {"new", "PROJECT"},          {"import", "FILE"}, {"symbol", "ADDRESS"}, {"list", "PROJECT"},
+        {"compile", "--check-only"}, {"show", "BLOCK"},  {"run", "--print"},
+    };
+    for (const auto& [command, word] : kCommands) {
+        SCOPED_TRACE(command);
+        const test::ProgramResult help = tarvo({command, "--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_THAT(help.out, HasSubstr(fmt::format("Usage: tarvo {} ", command)));
+        EXPECT_THAT(help.out, HasSubstr(word));
+    }
+    EXPECT_THAT(tarvo({"--help"}).out, HasSubstr("Exit status: 0 done"));
+}
+
+} // namespace
