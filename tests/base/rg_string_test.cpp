@@ -2,6 +2,7 @@
 #include "base/rg_string.h"
 #include "base/should_delete.h"
 
+#include "error_state_probe.h"
 #include "support/bytes.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST_F(RGStringTest, ADamagedStreamKeepsTheOldText)
         EXPECT_EQ(old.view(), "old");
         RGString::resetError();
     }
+}
+
+// The state is set by the base library, read and cleared by a second shared library, and seen cleared by both.
+TEST_F(RGStringTest, EveryLibrarySeesOneErrorState)
+{
+    RGString().left();
+    ASSERT_TRUE(probeSeesStringError());
+    probeClearsStringError();
+    EXPECT_FALSE(RGString::hasError());
+    RGString text("ABCDE");
+    text.cut(0, 1);
+    EXPECT_EQ(text.view(), "BCDE") << "the base library still saw an error";
 }
 
 TEST(RGErrorNoHeap, KeepsTheBareNameAndCutsALongOne)
