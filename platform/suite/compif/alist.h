@@ -45,6 +45,8 @@ struct AlistCodeAddress {
     uint32_t blockClass = 0; // the block's object type in the project
     uint32_t blockNumber = 0;
     uint32_t offset = 0; // in bytes
+
+    bool operator==(const AlistCodeAddress&) const = default;
 };
 
 // The index that alist_create_item gives, along with success, when the list takes no more items.

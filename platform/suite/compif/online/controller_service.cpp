@@ -1,0 +1,643 @@
+// The controller of the online side.
+//
+// Everything is decided in the machine's two hooks. Before an item: a step that has done its item halts here, and an
+// armed breakpoint halts here when its filter matches the call stack. After an item: the status jobs of its block
+// keep its sample, and a step learns whether it is done. A status job keeps the samples of one call of its block and
+// delivers them at the end of that cycle; the observer is attached only while something needs it.
+#include "suite/compif/online/controller_service.h"
+
+#include "controller/address_text.h"
+#include "suite/compif/block_loader.h"
+#include "suite/compif/blocks.h"
+#include "suite/compif/online.h"
+#include "suite/objapi/objapi.h"
+
+#include <algorithm>
+#include <set>
+
+namespace compif::online {
+namespace {
+
+using controller::BlockId;
+using controller::Position;
+using controller::Verdict;
+
+constexpr size_t kMaxStatusItems = 255;
+
+Json reply(Status status)
+{
+    return Json{{"status", status}};
+}
+
+Json addressOf(const Position& position)
+{
+    return Json::array({blockClassOf(position.block), position.block.number, position.offset});
+}
+
+Position positionOf(const Json& address)
+{
+    const auto block = blockOfClass(address.at(0).get<uint32_t>(), address.at(1).get<uint32_t>());
+    if (!block)
+        throw std::invalid_argument("no code block");
+    return {*block, address.at(2).get<uint32_t>()};
+}
+
+} // namespace
+
+struct ControllerService::Filter {
+    std::vector<BlockId> path; ///< outermost first
+    std::optional<uint16_t> db;
+    std::optional<uint16_t> di;
+};
+
+ControllerService::Filter ControllerService::filterOf(const Json& request)
+{
+    Filter filter;
+    for (const Json& block : request.value("path", Json::array()))
+        filter.path.push_back(positionOf(block).block);
+    if (request.contains("db"))
+        filter.db = request.at("db").get<uint16_t>();
+    if (request.contains("di"))
+        filter.di = request.at("di").get<uint16_t>();
+    return filter;
+}
+
+struct ControllerService::StatusJob {
+    ClientId client = 0;
+    BlockId block;
+    std::vector<uint32_t> offsets; ///< ascending
+    std::vector<uint16_t> indices;
+    Filter filter;
+    bool isFirstPass = true;
+    bool isInstalled = false;
+    bool isArmed = false;
+    int64_t armedAt = 0;
+    int64_t notBefore = 0;
+
+    // The call that is being sampled.
+    uint64_t invocation = 0;
+    uint64_t refused = 0;
+    std::vector<std::optional<Json>> samples;
+};
+
+struct ControllerService::Breakpoint {
+    ClientId client = 0;
+    Position position;
+    Filter filter;
+    bool isOnce = false;
+    bool isInstalled = false;
+    bool isArmed = false;
+    bool isSpent = false;
+};
+
+struct ControllerService::Step {
+    ClientId client = 0;
+    uint32_t job = 0;
+    Position item;
+    bool isInto = false;
+    std::optional<uint64_t> invocation; ///< of the call that steps; any call of the block without one
+    bool isDone = false;
+    bool hasLeftBlock = false;
+};
+
+uint32_t blockClassOf(BlockId block)
+{
+    return static_cast<uint32_t>(objapi::blockType(projectBlockOf(block).kind));
+}
+
+std::optional<BlockId> blockOfClass(uint32_t blockClass, uint32_t number)
+{
+    const objapi::BlockKind kind = objapi::blockKindOf(static_cast<objapi::ObjectType>(blockClass));
+    return number <= UINT16_MAX ? controllerBlockOf({kind, static_cast<uint16_t>(number)}) : std::nullopt;
+}
+
+std::map<BlockId, std::vector<uint8_t>> codeOfBlocks(HObject folder)
+{
+    std::map<BlockId, std::vector<uint8_t>> code;
+    for (HObject block : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
+        const auto name = objapi::blockNameOf(block);
+        const auto id = name ? controllerBlockOf(*name) : std::nullopt;
+        const auto bytes = id ? readNetwork(block, area::kCode) : std::nullopt;
+        if (bytes)
+            code[*id].assign(bytes->begin(), bytes->end());
+    }
+    return code;
+}
+
+ControllerService::ControllerService(HObject station) : station_(station)
+{
+    loadBlocks(machine_, station_);
+    loadedCode_ = codeOfBlocks(station_);
+    reportedState_ = stateCode();
+}
+
+ControllerService::~ControllerService()
+{
+    machine_.setObserver(nullptr);
+}
+
+ClientId ControllerService::addClient(EventSink sink)
+{
+    clients_[++lastClient_] = std::move(sink);
+    return lastClient_;
+}
+
+void ControllerService::removeClient(ClientId client)
+{
+    clients_.erase(client);
+    watchers_.erase(client);
+    std::erase_if(statusJobs_, [&](const auto& entry) { return entry.second.client == client; });
+    std::erase_if(breakpoints_, [&](const auto& entry) { return entry.second.client == client; });
+    if (step_ && step_->client == client)
+        step_.reset();
+    updateObserver();
+}
+
+uint8_t ControllerService::stateCode() const
+{
+    constexpr TisState kStates[] = {TisState::Stop, TisState::Run, TisState::Halted};
+    return static_cast<uint8_t>(kStates[static_cast<size_t>(machine_.state())]);
+}
+
+Json ControllerService::handle(ClientId client, const Json& request)
+{
+    Json answer;
+    try {
+        const std::string operation = request.at("op").get<std::string>();
+        if (const auto injected = injected_.find(operation); injected != injected_.end()) {
+            answer = reply(injected->second);
+            injected_.erase(injected);
+        } else {
+            answer = dispatch(client, operation, request);
+        }
+    } catch (const std::exception& error) {
+        answer = reply(kBadArgument);
+        answer["error"] = error.what();
+    }
+    updateObserver();
+    notifyState();
+    return answer;
+}
+
+Json ControllerService::dispatch(ClientId client, const std::string& operation, const Json& request)
+{
+    const auto job = [&] { return request.at("job").get<uint32_t>(); };
+    if (operation == "state") {
+        Json answer = reply(kOk);
+        answer["state"] = stateCode();
+        if (machine_.fault())
+            answer["fault"] = describe(*machine_.fault());
+        return answer;
+    }
+    if (operation == "watch") {
+        watchers_[client] = true;
+        return reply(kOk);
+    }
+    if (operation == "run") {
+        if (machine_.state() == controller::State::Stopped) {
+            machine_.start();
+            nextCycle_ = now_;
+        } else if (machine_.state() == controller::State::Halted) {
+            return resume();
+        }
+        return reply(kOk);
+    }
+    if (operation == "stop") {
+        machine_.stop();
+        step_.reset();
+        return reply(kOk);
+    }
+    if (operation == "reset") {
+        machine_ = controller::Machine();
+        step_.reset();
+        loadBlocks(machine_, station_);
+        loadedCode_ = codeOfBlocks(station_);
+        return reply(kOk);
+    }
+    if (operation == "off") {
+        isOff_ = true;
+        return reply(kOk);
+    }
+    if (operation == "load")
+        return download();
+    if (operation == "set")
+        return setValues(request);
+    if (operation == "get")
+        return getValues(request);
+    if (operation == "set_limit") {
+        breakpointLimit_ = request.at("limit").get<uint32_t>();
+        return reply(kOk);
+    }
+    if (operation == "get_limit") {
+        Json answer = reply(kOk);
+        answer["limit"] = breakpointLimit_;
+        return answer;
+    }
+    if (operation == "status_create")
+        return createStatusJob(client, request);
+    if (operation == "status_install" || operation == "status_remove") {
+        const auto found = statusJobs_.find(job());
+        if (found == statusJobs_.end() || found->second.client != client)
+            return reply(kBadHandle);
+        found->second.isInstalled = operation == "status_install";
+        found->second.isArmed = false;
+        return reply(kOk);
+    }
+    if (operation == "status_release")
+        return releaseStatusJobs(client, request);
+    if (operation == "status_destroy") {
+        std::erase_if(statusJobs_,
+                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
+        return reply(kOk);
+    }
+    if (operation == "bp_create")
+        return createBreakpoint(client, request);
+    if (operation == "bp_install" || operation == "bp_remove") {
+        const auto found = breakpoints_.find(job());
+        if (found == breakpoints_.end() || found->second.client != client)
+            return reply(kBadHandle);
+        if (operation == "bp_install" && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
+            return reply(kTooManyBreakpoints);
+        found->second.isInstalled = operation == "bp_install";
+        return reply(kOk);
+    }
+    if (operation == "bp_release" || operation == "bp_block")
+        return setBreakpoints(client, request, operation == "bp_release");
+    if (operation == "bp_destroy") {
+        std::erase_if(breakpoints_,
+                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
+        return reply(kOk);
+    }
+    if (operation == "bp_list") {
+        Json answer = reply(kOk);
+        answer["jobs"] = Json::array();
+        for (const auto& [id, breakpoint] : breakpoints_) {
+            if (breakpoint.client == client && breakpoint.isInstalled && breakpoint.isArmed && !breakpoint.isSpent)
+                answer["jobs"].push_back(id);
+        }
+        return answer;
+    }
+    if (operation == "step")
+        return step(client, request);
+    if (operation == "resume")
+        return resume();
+    if (operation == "info") {
+        Json answer = reply(kOk);
+        answer["pid"] = static_cast<int64_t>(getpid());
+        return answer;
+    }
+    return reply(kBadArgument);
+}
+
+Json ControllerService::createStatusJob(ClientId client, const Json& request)
+{
+    StatusJob job;
+    job.client = client;
+    const Json& items = request.at("items");
+    for (const Json& item : items) {
+        if (job.offsets.size() == kMaxStatusItems)
+            break;
+        const Position position = positionOf(item.at("address"));
+        if (job.offsets.empty())
+            job.block = position.block;
+        job.offsets.push_back(position.offset);
+        job.indices.push_back(item.at("index").get<uint16_t>());
+    }
+    if (job.offsets.empty() || !std::ranges::is_sorted(job.offsets))
+        return reply(kBadArgument);
+    job.isFirstPass = request.value("first_pass", true);
+    job.filter = filterOf(request);
+    job.samples.resize(job.offsets.size());
+
+    Json answer = reply(kOk);
+    answer["job"] = ++lastJob_;
+    answer["last"] = job.indices.back();
+    statusJobs_.emplace(lastJob_, std::move(job));
+    return answer;
+}
+
+Json ControllerService::releaseStatusJobs(ClientId client, const Json& request)
+{
+    Status status = kOk;
+    for (const Json& id : request.at("jobs")) {
+        const auto found = statusJobs_.find(id.get<uint32_t>());
+        if (found == statusJobs_.end() || found->second.client != client || !found->second.isInstalled) {
+            status = kBadHandle;
+            continue;
+        }
+        StatusJob& job = found->second;
+        job.isArmed = true;
+        job.armedAt = now_;
+        job.invocation = job.refused = 0;
+        std::ranges::fill(job.samples, std::nullopt);
+    }
+    return reply(status);
+}
+
+Json ControllerService::createBreakpoint(ClientId client, const Json& request)
+{
+    Breakpoint breakpoint;
+    breakpoint.client = client;
+    breakpoint.position = positionOf(request.at("address"));
+    breakpoint.isOnce = request.value("once", false);
+    breakpoint.filter = filterOf(request);
+    breakpoints_.emplace(++lastJob_, breakpoint);
+    Json answer = reply(kOk);
+    answer["job"] = lastJob_;
+    return answer;
+}
+
+Json ControllerService::setBreakpoints(ClientId client, const Json& request, bool armed)
+{
+    Status status = kOk;
+    for (const Json& id : request.at("jobs")) {
+        const auto found = breakpoints_.find(id.get<uint32_t>());
+        if (found == breakpoints_.end() || found->second.client != client || !found->second.isInstalled)
+            status = kBadHandle;
+        else
+            found->second.isArmed = armed;
+    }
+    return reply(status);
+}
+
+size_t ControllerService::armedBreakpoints() const
+{
+    return std::ranges::count_if(breakpoints_,
+                                 [](const auto& entry) { return entry.second.isInstalled && !entry.second.isSpent; });
+}
+
+Json ControllerService::step(ClientId client, const Json& request)
+{
+    if (machine_.state() != controller::State::Halted)
+        return reply(kNotHalted);
+    auto step = std::make_unique<Step>();
+    step->client = client;
+    step->item = positionOf(request.at("address"));
+    step->isInto = request.value("into", false);
+    if (request.value("ends_cycle", false))
+        return reply(kNoStepHere);
+
+    const std::vector<controller::CallInfo> calls = machine_.callStack();
+    const auto frame = std::find_if(calls.rbegin(), calls.rend(), [&](const controller::CallInfo& call) {
+        return call.position.block == step->item.block;
+    });
+    if (frame != calls.rend())
+        step->invocation = frame->invocation;
+    step->job = ++lastJob_;
+    step_ = std::move(step);
+    machine_.resume();
+
+    Json answer = reply(kOk);
+    answer["job"] = lastJob_;
+    return answer;
+}
+
+Json ControllerService::resume()
+{
+    if (machine_.state() != controller::State::Halted)
+        return reply(kNotHalted);
+    step_.reset();
+    machine_.resume();
+    return reply(kOk);
+}
+
+Json ControllerService::download()
+{
+    if (machine_.state() == controller::State::Halted)
+        return reply(kHalted);
+    std::map<BlockId, std::vector<uint8_t>> code = codeOfBlocks(station_);
+    std::vector<BlockId> replaced;
+    for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
+        const auto name = objapi::blockNameOf(block);
+        const auto id = name ? controllerBlockOf(*name) : std::nullopt;
+        if (!id) {
+            compif::loadBlock(machine_, block);
+            continue;
+        }
+        const auto loaded = loadedCode_.find(*id);
+        if (loaded != loadedCode_.end() && code.contains(*id) && loaded->second == code[*id])
+            continue;
+        compif::loadBlock(machine_, block);
+        replaced.push_back(*id);
+    }
+    loadedCode_ = std::move(code);
+    dropJobsOf(replaced);
+    Json answer = reply(kOk);
+    answer["replaced"] = replaced.size();
+    return answer;
+}
+
+void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
+{
+    const auto isReplaced = [&](BlockId block) { return std::ranges::find(replaced, block) != replaced.end(); };
+    std::erase_if(breakpoints_, [&](const auto& entry) { return isReplaced(entry.second.position.block); });
+    for (auto& [id, job] : statusJobs_) {
+        if (!isReplaced(job.block) || !job.isInstalled)
+            continue;
+        job.isInstalled = job.isArmed = false;
+        if (const auto client = clients_.find(job.client); client != clients_.end())
+            client->second(Json{{"event", "status"}, {"job", id}, {"status", kBlockReplaced}});
+    }
+}
+
+Json ControllerService::setValues(const Json& request)
+{
+    for (const Json& assignment : request.at("values"))
+        writeVariable(machine_, controller::parseAssignment(assignment.get<std::string>()));
+    return reply(kOk);
+}
+
+Json ControllerService::getValues(const Json& request)
+{
+    Json answer = reply(kOk);
+    answer["values"] = Json::array();
+    for (const Json& address : request.at("addresses"))
+        answer["values"].push_back(variableText(machine_, controller::parseAddress(address.get<std::string>())));
+    return answer;
+}
+
+bool ControllerService::matches(const Filter& filter) const
+{
+    if (filter.path.empty() && !filter.db && !filter.di)
+        return true;
+    const std::vector<controller::CallInfo> calls = machine_.callStack();
+    if (calls.size() < filter.path.size() || calls.empty())
+        return false;
+    const size_t first = calls.size() - filter.path.size();
+    for (size_t i = 0; i < filter.path.size(); ++i) {
+        if (calls[first + i].position.block != filter.path[i])
+            return false;
+    }
+    return (!filter.db || calls.back().dbOnEntry == *filter.db) && (!filter.di || calls.back().diOnEntry == *filter.di);
+}
+
+Verdict ControllerService::beforeItem(const Position& position)
+{
+    if (step_ && step_->isDone) {
+        const Step done = *std::exchange(step_, nullptr);
+        sendHalt(done.client, done.job, position, done.item, done.hasLeftBlock);
+        return Verdict::Halt;
+    }
+    if (step_ && step_->isInto && position.offset == 0) {
+        const std::vector<controller::CallInfo> calls = machine_.callStack();
+        if (calls.size() >= 2 && calls.end()[-2].invocation == step_->invocation) {
+            const Step done = *std::exchange(step_, nullptr);
+            sendHalt(done.client, done.job, position, done.item, false);
+            return Verdict::Halt;
+        }
+    }
+    for (auto& [id, breakpoint] : breakpoints_) {
+        if (breakpoint.position != position || !breakpoint.isInstalled || !breakpoint.isArmed || breakpoint.isSpent ||
+            !matches(breakpoint.filter))
+            continue;
+        breakpoint.isSpent = breakpoint.isOnce;
+        step_.reset();
+        sendHalt(breakpoint.client, id, position, std::nullopt, false);
+        return Verdict::Halt;
+    }
+    return Verdict::Continue;
+}
+
+Verdict ControllerService::afterItem(const controller::Sample& sample)
+{
+    lastItem_ = {sample.statusBit, sample.value};
+    for (auto& [id, job] : statusJobs_) {
+        if (job.isArmed && job.block == sample.position.block && now_ >= job.notBefore)
+            this->sample(job, sample);
+    }
+    if (!step_ || step_->isDone || sample.position.block != step_->item.block)
+        return Verdict::Continue;
+    if (!step_->invocation)
+        step_->invocation = sample.invocation;
+    if (sample.invocation != *step_->invocation)
+        return Verdict::Continue;
+
+    const uint32_t target = step_->item.offset;
+    const uint32_t offset = sample.position.offset;
+    const bool leaves = !sample.next || sample.next->block != sample.position.block;
+    const bool passes = !leaves && offset < target && sample.next->offset > target;
+    step_->isDone = offset == target || passes || leaves;
+    step_->hasLeftBlock = leaves;
+    return Verdict::Continue;
+}
+
+void ControllerService::sample(StatusJob& job, const controller::Sample& sample)
+{
+    if (job.invocation != sample.invocation) {
+        if (job.invocation != 0 || job.refused == sample.invocation)
+            return;
+        if (!matches(job.filter)) {
+            job.refused = sample.invocation;
+            return;
+        }
+        job.invocation = sample.invocation;
+    }
+    const auto found = std::ranges::lower_bound(job.offsets, sample.position.offset);
+    if (found == job.offsets.end() || *found != sample.position.offset)
+        return;
+    auto& slot = job.samples[found - job.offsets.begin()];
+    if (slot && job.isFirstPass)
+        return;
+    slot = Json::array({sample.statusBit ? kAlistOperandBit : 0, sample.value, sample.elementWord});
+}
+
+void ControllerService::deliver(uint32_t id, StatusJob& job)
+{
+    Json items = Json::array();
+    for (size_t i = 0; i < job.offsets.size(); ++i) {
+        const auto& slot = job.samples[i];
+        items.push_back(slot ? Json::array({job.indices[i], 1, slot->at(0), slot->at(1), slot->at(2)})
+                             : Json::array({job.indices[i], 0, 0, 0, 0}));
+    }
+    job.isArmed = false;
+    job.notBefore = now_ + kResultInterval;
+    if (const auto client = clients_.find(job.client); client != clients_.end())
+        client->second(Json{{"event", "status"}, {"job", id}, {"status", kOk}, {"items", std::move(items)}});
+}
+
+void ControllerService::cycleEnded()
+{
+    for (auto& [id, job] : statusJobs_) {
+        if (job.isArmed && job.invocation != 0)
+            deliver(id, job);
+    }
+}
+
+void ControllerService::deliverQuietJobs()
+{
+    for (auto& [id, job] : statusJobs_) {
+        if (job.isArmed && job.invocation == 0 && now_ >= job.armedAt + kResultInterval && now_ >= job.notBefore) {
+            std::ranges::fill(job.samples, std::nullopt);
+            deliver(id, job);
+        }
+    }
+}
+
+void ControllerService::sendHalt(ClientId client, uint32_t job, const Position& where,
+                                 const std::optional<Position>& from, bool hasLeftBlock)
+{
+    const auto sink = clients_.find(client);
+    if (sink == clients_.end())
+        return;
+    Json event{{"event", "break"},          {"job", job},
+               {"where", addressOf(where)}, {"from", from ? addressOf(*from) : Json::array({0, 0, 0})},
+               {"left", hasLeftBlock},      {"bit", lastItem_.statusBit},
+               {"value", lastItem_.value}};
+    sink->second(event);
+}
+
+void ControllerService::updateObserver()
+{
+    const bool isNeeded =
+        step_ || std::ranges::any_of(statusJobs_, [](const auto& entry) { return entry.second.isInstalled; }) ||
+        std::ranges::any_of(breakpoints_, [](const auto& entry) { return entry.second.isInstalled; });
+    machine_.setObserver(isNeeded ? this : nullptr);
+}
+
+void ControllerService::notifyState()
+{
+    const uint8_t state = stateCode();
+    if (state == reportedState_)
+        return;
+    reportedState_ = state;
+    for (const auto& [client, isWatching] : watchers_) {
+        if (const auto sink = clients_.find(client); isWatching && sink != clients_.end())
+            sink->second(Json{{"event", "state"}, {"state", state}});
+    }
+}
+
+std::optional<int64_t> ControllerService::timeUntilCycle() const
+{
+    if (machine_.state() != controller::State::Running)
+        return std::nullopt;
+    return std::max<int64_t>(0, nextCycle_ - now_);
+}
+
+void ControllerService::runCycles(int64_t until)
+{
+    while (machine_.state() == controller::State::Running && nextCycle_ <= until) {
+        now_ = std::max(now_, nextCycle_);
+        controller::Outcome outcome = machine_.run();
+        if (outcome == controller::Outcome::StartupEnded)
+            outcome = machine_.run();
+        if (outcome == controller::Outcome::CycleEnded) {
+            machine_.advanceTime(kCycleMilliseconds);
+            nextCycle_ += kCycleMilliseconds;
+        }
+        notifyState();
+    }
+}
+
+void ControllerService::advance(int64_t milliseconds)
+{
+    const int64_t until = now_ + milliseconds;
+    runCycles(until);
+    now_ = until;
+    if (machine_.state() != controller::State::Running)
+        nextCycle_ = now_;
+    deliverQuietJobs();
+    updateObserver();
+    notifyState();
+}
+
+} // namespace compif::online

@@ -1,0 +1,120 @@
+// A controller as its clients see it: the machine with the blocks of a station, and the status jobs, breakpoints and
+// steps that clients ask for. Requests and events are JSON objects; the program kxcpu carries them over its socket,
+// and the in-process link hands them over directly.
+//
+// Time passes only in advance(), so whoever owns the service is its clock. Results and halts go to the client that
+// asked for them, as events; a client that goes takes its jobs and breakpoints along.
+#pragma once
+
+#include "controller/machine/machine.h"
+#include "suite/objapi/object_model.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+
+namespace compif::online {
+
+using Json = nlohmann::json;
+using ClientId = uint32_t;
+using EventSink = std::function<void(const Json&)>;
+
+class ControllerService final : controller::Observer {
+public:
+    static constexpr uint32_t kCycleMilliseconds = 10;
+    /// A status job delivers at most one result in this time, and a result with every item invalid when the block
+    /// has not run in it.
+    static constexpr int64_t kResultInterval = 100;
+    static constexpr uint32_t kDefaultBreakpointLimit = 16;
+
+    /// Loads the code and data blocks of the station, a block folder; the controller is stopped.
+    explicit ControllerService(HObject station);
+    ~ControllerService() override;
+
+    ClientId addClient(EventSink sink);
+    void removeClient(ClientId client);
+
+    /// Answers every request, also a malformed one, with an object that holds "status".
+    Json handle(ClientId client, const Json& request);
+
+    /// Runs the cycles that fall into the time while the controller runs.
+    void advance(int64_t milliseconds);
+    /// Until the next cycle is due; nothing while no cycle is.
+    std::optional<int64_t> timeUntilCycle() const;
+
+    /// A client asked the controller to go off.
+    bool isOff() const { return isOff_; }
+
+    controller::Machine& machine() { return machine_; }
+
+    /// The next request with this "op" answers the status, without effect. For tests of the callers' error paths.
+    void injectStatus(const std::string& operation, int32_t status) { injected_[operation] = status; }
+
+private:
+    struct Filter;
+    struct StatusJob;
+    struct Breakpoint;
+    struct Step;
+    struct LastItem {
+        bool statusBit = false;
+        uint32_t value = 0;
+    };
+
+    Json dispatch(ClientId client, const std::string& operation, const Json& request);
+
+    Json createStatusJob(ClientId client, const Json& request);
+    Json releaseStatusJobs(ClientId client, const Json& request);
+    Json createBreakpoint(ClientId client, const Json& request);
+    Json setBreakpoints(ClientId client, const Json& request, bool armed);
+    Json step(ClientId client, const Json& request);
+    Json resume();
+    Json download();
+    Json setValues(const Json& request);
+    Json getValues(const Json& request);
+
+    controller::Verdict beforeItem(const controller::Position& position) override;
+    controller::Verdict afterItem(const controller::Sample& sample) override;
+    void cycleEnded() override;
+
+    static Filter filterOf(const Json& request);
+    bool matches(const Filter& filter) const;
+    void sample(StatusJob& job, const controller::Sample& sample);
+    void deliver(uint32_t id, StatusJob& job);
+    void deliverQuietJobs();
+    void sendHalt(ClientId client, uint32_t job, const controller::Position& where,
+                  const std::optional<controller::Position>& from, bool hasLeftBlock);
+    void runCycles(int64_t until);
+    void dropJobsOf(const std::vector<controller::BlockId>& replaced);
+    void updateObserver();
+    void notifyState();
+    size_t armedBreakpoints() const;
+    uint8_t stateCode() const;
+
+    HObject station_;
+    controller::Machine machine_;
+    std::map<controller::BlockId, std::vector<uint8_t>> loadedCode_;
+    std::map<ClientId, EventSink> clients_;
+    std::map<ClientId, bool> watchers_;
+    std::map<uint32_t, StatusJob> statusJobs_;
+    std::map<uint32_t, Breakpoint> breakpoints_;
+    std::unique_ptr<Step> step_;
+    std::map<std::string, int32_t> injected_;
+    LastItem lastItem_;
+    ClientId lastClient_ = 0;
+    uint32_t lastJob_ = 0;
+    uint32_t breakpointLimit_ = kDefaultBreakpointLimit;
+    int64_t now_ = 0;
+    int64_t nextCycle_ = 0;
+    uint8_t reportedState_ = 0;
+    bool isOff_ = false;
+};
+
+/// The blocks of a block folder that a controller runs, with their code as it is stored.
+std::map<controller::BlockId, std::vector<uint8_t>> codeOfBlocks(HObject folder);
+
+/// The class of a block as address lists and events name it.
+uint32_t blockClassOf(controller::BlockId block);
+std::optional<controller::BlockId> blockOfClass(uint32_t blockClass, uint32_t number);
+
+} // namespace compif::online

@@ -1,0 +1,301 @@
+// The two kinds of link, and the start of kxcpu.
+//
+// A socket link has a reader thread. It hands answers to the caller that waits for one, and posts events to an
+// endpoint of the link, so that they are handled on the main thread, in the order in which they came.
+#include "suite/compif/online/link.h"
+
+#include "host/local_socket.h"
+#include "host/message_port.h"
+#include "host/modules.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
+#include "suite/objapi/objapi.h"
+
+#include <fmt/format.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace compif {
+namespace online {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kAnswerTimeout = 10s;
+constexpr auto kStartTimeout = 10s;
+constexpr const char* kPathPrefix = "KX";
+
+Json lostAnswer()
+{
+    return Json{{"status", kLinkLost}};
+}
+
+std::map<std::string, ControllerService*>& inProcessServices()
+{
+    static std::map<std::string, ControllerService*> services;
+    return services;
+}
+
+class InProcessLink;
+std::vector<InProcessLink*>& inProcessLinks()
+{
+    static std::vector<InProcessLink*> links;
+    return links;
+}
+
+class InProcessLink final : public Link {
+public:
+    InProcessLink(ControllerService& service, LinkEvents events) : service_(&service), events_(std::move(events))
+    {
+        client_ = service.addClient([this](const Json& event) { events_(event); });
+        inProcessLinks().push_back(this);
+    }
+
+    ~InProcessLink() override
+    {
+        std::erase(inProcessLinks(), this);
+        if (service_)
+            service_->removeClient(client_);
+    }
+
+    Json call(const Json& request) override { return service_ ? service_->handle(client_, request) : lostAnswer(); }
+    bool isLost() const override { return !service_; }
+
+    ControllerService* service() const { return service_; }
+
+    void breakOff()
+    {
+        service_->removeClient(client_);
+        service_ = nullptr;
+        events_(Json{{"event", "lost"}});
+    }
+
+private:
+    ControllerService* service_;
+    LinkEvents events_;
+    ClientId client_ = 0;
+};
+
+class SocketLink final : public Link {
+public:
+    SocketLink(host::LineConnection connection, LinkEvents events)
+        : connection_(std::move(connection)), events_(std::move(events)), pump_([this](const host::Message& message) {
+              events_(*message.payloadAs<Json>());
+              return LRESULT{0};
+          })
+    {
+        reader_ = std::thread([this] { read(); });
+    }
+
+    ~SocketLink() override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            isStopping_ = true;
+        }
+        reader_.join();
+    }
+
+    Json call(const Json& request) override
+    {
+        std::unique_lock lock(mutex_);
+        if (isLost_ || !connection_.send(request.dump()) || !connection_.flush(std::chrono::milliseconds(2000)))
+            return lostAnswer();
+        if (!answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); }) || isLost_)
+            return lostAnswer();
+        Json answer = std::move(answers_.front());
+        answers_.pop_front();
+        return answer;
+    }
+
+    bool isLost() const override
+    {
+        const std::lock_guard lock(mutex_);
+        return isLost_;
+    }
+
+private:
+    void read()
+    {
+        for (;;) {
+            pollfd watched{connection_.descriptor(), POLLIN, 0};
+            poll(&watched, 1, 50);
+            std::unique_lock lock(mutex_);
+            if (isStopping_)
+                return;
+            while (const auto line = connection_.receive())
+                take(*line);
+            if (!connection_) {
+                isLost_ = true;
+                answered_.notify_all();
+                post(Json{{"event", "lost"}});
+                return;
+            }
+        }
+    }
+
+    void take(const std::string& line)
+    {
+        Json message = Json::parse(line, nullptr, false);
+        if (message.is_object() && message.contains("event")) {
+            post(std::move(message));
+        } else {
+            answers_.push_back(message.is_object() ? std::move(message) : Json{{"status", kBadArgument}});
+            answered_.notify_all();
+        }
+    }
+
+    void post(Json event)
+    {
+        host::postMessage(pump_.handle(), {.payload = std::make_shared<const Json>(std::move(event))});
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable answered_;
+    host::LineConnection connection_;
+    std::deque<Json> answers_;
+    bool isLost_ = false;
+    bool isStopping_ = false;
+    LinkEvents events_;
+    host::Endpoint pump_;
+    std::thread reader_;
+};
+
+/// Detached twice, so that it is nobody's child here and outlives whoever started it.
+bool startProgram(const std::string& path)
+{
+    const std::string program = (host::productFolder() / "kxcpu").string();
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        setsid();
+        if (fork() == 0) {
+            execl(program.c_str(), program.c_str(), "--path", path.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return true;
+}
+
+host::LineConnection connectOrStart(const std::string& path)
+{
+    const auto cpu = cpuOfOnlinePath(path);
+    if (!cpu)
+        return {};
+    const std::string name = socketNameOf(*cpu);
+    if (host::LineConnection connection = host::LineConnection::connect(name))
+        return connection;
+    if (!startProgram(path))
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (host::LineConnection connection = host::LineConnection::connect(name))
+            return connection;
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events)
+{
+    if (const auto found = inProcessServices().find(path); found != inProcessServices().end())
+        return std::make_unique<InProcessLink>(*found->second, std::move(events));
+    host::LineConnection connection = connectOrStart(path);
+    if (!connection)
+        return nullptr;
+    return std::make_unique<SocketLink>(std::move(connection), std::move(events));
+}
+
+void registerInProcess(const std::string& path, ControllerService* service)
+{
+    inProcessServices()[path] = service;
+}
+
+void unregisterInProcess(const std::string& path)
+{
+    inProcessServices().erase(path);
+}
+
+void breakInProcessLinks(ControllerService* service)
+{
+    const std::vector<InProcessLink*> links = inProcessLinks();
+    for (InProcessLink* link : links) {
+        if (link->service() == service)
+            link->breakOff();
+    }
+}
+
+} // namespace online
+
+std::optional<std::string> onlinePathOf(HObject cpu)
+{
+    const objapi::Identity id = objapi::identityOf(cpu);
+    if (id.ObjType != objapi::type::kCpu)
+        return std::nullopt;
+    return fmt::format("{} {} {} {} {} {} {}", online::kPathPrefix, id.ObjType, id.ObjID, id.UnitType, id.UnitID,
+                       id.EnvType, id.EnvID);
+}
+
+std::optional<objapi::Identity> cpuOfOnlinePath(std::string_view path)
+{
+    objapi::Identity id;
+    char prefix[3] = {};
+    const std::string text(path);
+    if (sscanf(text.c_str(), "%2s %d %d %d %d %d %d", prefix, &id.ObjType, &id.ObjID, &id.UnitType, &id.UnitID,
+               &id.EnvType, &id.EnvID) != 7 ||
+        std::string_view(prefix) != online::kPathPrefix || id.ObjType != objapi::type::kCpu)
+        return std::nullopt;
+    return id;
+}
+
+std::string socketNameOf(const objapi::Identity& cpu)
+{
+    return fmt::format("kxcpu-{}-{}-{}", cpu.EnvID, cpu.UnitID, cpu.ObjID);
+}
+
+InProcessController::InProcessController(HObject cpu)
+    : path_(onlinePathOf(cpu).value()),
+      service_(std::make_unique<online::ControllerService>(objapi::firstLinked(cpu, objapi::relation::kStation)))
+{
+    online::registerInProcess(path_, service_.get());
+}
+
+InProcessController::~InProcessController()
+{
+    online::unregisterInProcess(path_);
+    breakLinks();
+}
+
+void InProcessController::advance(int64_t milliseconds)
+{
+    service_->advance(milliseconds);
+}
+
+controller::Machine& InProcessController::machine()
+{
+    return service_->machine();
+}
+
+void InProcessController::injectStatus(const std::string& operation, int32_t status)
+{
+    service_->injectStatus(operation, status);
+}
+
+void InProcessController::breakLinks()
+{
+    online::breakInProcessLinks(service_.get());
+}
+
+} // namespace compif

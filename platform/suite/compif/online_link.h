@@ -1,0 +1,55 @@
+// How the online functions reach a controller: the program kxcpu over its socket, or a controller in this very
+// process on a clock of its own, for tests.
+#pragma once
+
+#include "controller/machine/machine.h"
+#include "suite/objapi/object_model.h"
+
+#include <memory>
+#include <string>
+
+namespace compif {
+
+/// The text after byte 164 of an online path: what names a CPU of a project. Nothing for what is no CPU.
+std::optional<std::string> onlinePathOf(HObject cpu);
+/// The identity that such a text names.
+std::optional<objapi::Identity> cpuOfOnlinePath(std::string_view path);
+/// The name under which the CPU's controller listens, short enough for a socket.
+std::string socketNameOf(const objapi::Identity& cpu);
+
+namespace online {
+class ControllerService;
+}
+
+/// The controller of a CPU inside this process. While it lives, tis_connect reaches it instead of kxcpu. Its time
+/// passes only in advance().
+class InProcessController {
+public:
+    /// Loads the blocks of the CPU's station; the controller is stopped.
+    explicit InProcessController(HObject cpu);
+    InProcessController(const InProcessController&) = delete;
+    InProcessController& operator=(const InProcessController&) = delete;
+    ~InProcessController();
+
+    /// Runs the cycles of that time, and delivers what falls due.
+    void advance(int64_t milliseconds);
+
+    controller::Machine& machine();
+    online::ControllerService& service() { return *service_; }
+
+    /// The next request of this kind answers the status: "status_install", "bp_install", "step" and so on.
+    void injectStatus(const std::string& operation, int32_t status);
+
+    /// As if kxcpu had been killed: every job of every client learns it.
+    void breakLinks();
+
+private:
+    std::string path_;
+    std::unique_ptr<online::ControllerService> service_;
+};
+
+/// The blocks of the program's block folder into the CPU's station, replacing those of the same name, and the
+/// station saved. Then the controller that runs, if any, loads them. 0, or a status of the online functions.
+int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online);
+
+} // namespace compif
