@@ -93,6 +93,8 @@ TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)
 
 TEST_F(Compile, TheOverwriteQuestionKeepsReplacesOrCancels)
 {
+    // Without a progress display, nothing else forgets a cancel.
+    theApp.state.showProgress = false;
     CMrvQuelleDoc& document = openSource(function("FC1") + function("FC2") + function("FC3"));
     compile(document);
     const auto contentOf = [&](const char* name) { return test::savedContentOf(project.block(name)); };
@@ -138,14 +140,21 @@ TEST_F(Compile, ACancelInTheLastBlockFailsThisRunOnly)
     EXPECT_EQ(storedBlocks(), "FC1 FC2");
 }
 
-TEST_F(Compile, WithoutTheComponentTheRunFails)
+/// The application keeps the component that it has created, so each case needs a test of its own.
+class CompileWithout : public test::WorkbenchTest, public testing::WithParamInterface<CLSID> {};
+
+TEST_P(CompileWithout, TheRunFails)
 {
     CMrvQuelleDoc& document = openSource(function("FC1"));
-    com::registerServerOf(CLSID_CoMrvCompile, "/nowhere/server.so");
+    com::registerServerOf(GetParam(), "/nowhere/server.so");
     compile(document);
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_FALSE(document.compiler().blocks().CompileBlockAt(0));
+    EXPECT_EQ(storedBlocks(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(, CompileWithout, testing::Values(CLSID_CoMrvCompile, CLSID_CoMrvContext),
+                         [](const auto& info) { return info.index == 0 ? "TheComponent" : "ItsContext"; });
 
 TEST_F(Compile, ChosenBlocksAreCompiledAlone)
 {

@@ -1,0 +1,131 @@
+// The settings as the user's profile holds them.
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace workbench;
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+
+TOD identity(std::array<int32_t, 6> numbers)
+{
+    TOD object;
+    object.ObjType = numbers[0];
+    object.ObjID = numbers[1];
+    object.UnitType = numbers[2];
+    object.UnitID = numbers[3];
+    object.EnvType = numbers[4];
+    object.EnvID = numbers[5];
+    return object;
+}
+
+std::array<int32_t, 6> numbersOf(const TOD& object)
+{
+    return {object.ObjType, object.ObjID, object.UnitType, object.UnitID, object.EnvType, object.EnvID};
+}
+
+class Settings : public testing::Test {
+protected:
+    Settings() { theApp.InitCore(); }
+    ~Settings() override { theApp.ExitCore(); }
+
+    static void store(const char* key, int32_t value) { ASSERT_TRUE(theApp.WriteProfileInt(kSection, key, value)); }
+    static void store(const char* key, const std::string& text)
+    {
+        ASSERT_TRUE(theApp.WriteProfileString(kSection, key, text.c_str()));
+    }
+};
+
+TEST_F(Settings, AFirstStartGivesTheDefaults)
+{
+    theSettings.Load();
+    CMrvCompileOptions expected;
+    expected.RangeCheck = false;
+    expected.ServAttr = true;
+    EXPECT_EQ(*theSettings.GetCompileOptions(), expected);
+    EXPECT_EQ(theSettings.GetTabWidth(), 4);
+    EXPECT_FALSE(theSettings.GetLineNumbers());
+    EXPECT_FALSE(theSettings.GetSave());
+    EXPECT_EQ(theSettings.GetEditorFont().face(), "Courier New");
+    EXPECT_EQ(theSettings.GetEditorFont().lfHeight, -11);
+    const PrintSwitches print = theSettings.print;
+    EXPECT_EQ((std::vector{print.syntaxStyles, print.colour, print.pageBreak, print.pageBreakAfter, print.lineNumbers}),
+              (std::vector<bool>{true, true, true, false, true}));
+}
+
+TEST_F(Settings, WhatIsLoadedIsBoundedWhereTheFieldsAre)
+{
+    const struct {
+        int32_t stored;
+        int32_t loaded;
+    } tabWidths[] = {{0, 1}, {-5, 1}, {7, 7}, {25, 20}};
+    for (const auto& [stored, loaded] : tabWidths) {
+        store("EOPT_TabWeite", stored);
+        theSettings.Load();
+        EXPECT_EQ(theSettings.GetTabWidth(), loaded) << stored;
+    }
+
+    store("COPT_MaxStrLen", 1000);
+    store("EOPT_lfFaceName", std::string(40, 'F'));
+    store("EOPT_lfCharSet", 0x1EE);
+    theSettings.Load();
+    EXPECT_EQ(theSettings.GetMaxStrLen(), 1000);
+    EXPECT_EQ(theSettings.GetEditorFont().face(), std::string(31, 'F'));
+    EXPECT_EQ(theSettings.GetEditorFont().lfCharSet, 0xEE);
+}
+
+TEST_F(Settings, AnOutdatedCourierGrowsToTheNewOne)
+{
+    store("EOPT_lfHeight", -10);
+    for (const char* face : {"Courier", "Courier New", "Lucida"}) {
+        store("EOPT_lfFaceName", face);
+        theSettings.Load();
+        const bool isCourier = std::string_view(face).starts_with("Courier");
+        EXPECT_EQ(theSettings.GetEditorFont().lfHeight, isCourier ? -11 : -10) << face;
+        EXPECT_EQ(theSettings.GetEditorFont().face(), isCourier ? "Courier New" : face);
+    }
+}
+
+TEST_F(Settings, TheLastObjectTakesTheNumbersThatAreThere)
+{
+    theApp.state.lastObject = identity({1, 2, 3, 4, 5, 6});
+    store("lastTOD", "7,,8");
+    theSettings.Load();
+    EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{7, 8, 3, 4, 5, 6}));
+    store("lastTOD", "x,y,z,1,2,3,4");
+    theSettings.Load();
+    EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{0, 0, 0, 1, 2, 3}));
+}
+
+TEST_F(Settings, WhatIsSavedLoadsAgain)
+{
+    theSettings.Load();
+    theSettings.SetOKFlag(true);
+    theSettings.SetMaxStrLen(80);
+    theSettings.SetTabWidth(8);
+    theSettings.colours[0] = 0x123456;
+    theSettings.searchHistory[6] = "speed";
+    LOGFONT font = theSettings.GetEditorFont();
+    font.setFace("Mono");
+    theSettings.SetEditorFont(font);
+    theApp.state.lastObject = identity({9, 8, 7, 6, 5, 4});
+    ASSERT_TRUE(theSettings.Save());
+
+    CMrvSettings saved = theSettings;
+    theSettings = CMrvSettings();
+    theApp.state.lastObject = TOD{};
+    theSettings.Load();
+    EXPECT_EQ(*theSettings.GetCompileOptions(), *saved.GetCompileOptions());
+    EXPECT_EQ(theSettings.GetTabWidth(), 8);
+    EXPECT_EQ(theSettings.colours, saved.colours);
+    EXPECT_EQ(theSettings.searchHistory, saved.searchHistory);
+    EXPECT_EQ(theSettings.GetEditorFont(), font);
+    EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{9, 8, 7, 6, 5, 4}));
+}
+
+} // namespace
