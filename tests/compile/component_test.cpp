@@ -1,0 +1,215 @@
+// The compile component as its callers see it: the phases with the caller's consent between them, the overwrite
+// question, and what a failed, stopped or checking compile leaves behind.
+#include "compile/compiler_api.h"
+#include "host/code_page.h"
+#include "host/com/activation.h"
+#include "host/com/object.h"
+#include "host/modules.h"
+#include "host/system_string.h"
+#include "support/test_compiler.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+class Services final : public com::Object<IMrvCompileServices> {
+public:
+    HRESULT QueryOverwrite(BSTR blockName, int32_t* answer) override
+    {
+        asked.push_back(host::fromWide(host::wideOf(blockName)));
+        *answer = overwriteAnswer;
+        return S_OK;
+    }
+    BOOL ContinuePhase(uint32_t phase) override
+    {
+        phases.push_back(phase);
+        return phase != stopAfter;
+    }
+    HRESULT ReportBlockToLoad(IMrvBlock* block) override
+    {
+        const auto owned = com::Ptr<IMrvBlock>::adopt(block);
+        host::SystemString name;
+        owned->get_Name(name.out());
+        loaded.push_back(host::fromWide(host::wideOf(name.get())));
+        return S_OK;
+    }
+
+    std::vector<uint32_t> phases;
+    std::vector<std::string> asked;
+    std::vector<std::string> loaded;
+    int32_t overwriteAnswer = compile::overwrite_answer::kOverwrite;
+    uint32_t stopAfter = UINT32_MAX;
+};
+
+constexpr std::string_view kFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 5;\nEND_FUNCTION\n";
+constexpr std::string_view kChangedFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 6;\nEND_FUNCTION\n";
+constexpr std::string_view kBrokenFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := ;\nEND_FUNCTION\n";
+constexpr std::string_view kDataBlock = "DATA_BLOCK DB10 STRUCT n : INT := 1; END_STRUCT BEGIN END_DATA_BLOCK\n";
+constexpr std::string_view kChangedDataBlock =
+    "DATA_BLOCK DB10 STRUCT n : INT := 2; m : INT; END_STRUCT BEGIN END_DATA_BLOCK\n";
+
+class CompileComponent : public testing::Test {
+protected:
+    CompileComponent() { compiler->SetCompileServices(static_cast<IMrvCompileServices*>(services.get())); }
+
+    /// Compiles the changed text over the stored one, with the options that `change` sets only for it, and tells
+    /// whether the block stayed as it was saved.
+    bool keepsBlock(
+        std::string_view original, std::string_view changed, std::string_view block, HRESULT expected,
+        const std::function<void(bool)>& change = [](bool) {})
+    {
+        compiler.build(original);
+        const std::string before = savedContentOf(compiler.project.block(block));
+        change(true);
+        EXPECT_EQ(compiler.compile(changed), expected) << compiler.log->text();
+        change(false);
+        compiler.project.save();
+        return savedContentOf(compiler.project.block(block)) == before;
+    }
+
+    TestCompiler compiler;
+    com::Ptr<Services> services = com::make<Services>();
+};
+
+TEST_F(CompileComponent, TheCallerSeesEveryPhaseAndMayStopAfterAnyOfThem)
+{
+    compiler.build(kFunction);
+    EXPECT_THAT(services->phases, ElementsAre(0, 1, 2, 3, 4, 5));
+    for (uint32_t phase = compile::phase::kNothing; phase <= compile::phase::kTestInformation; ++phase) {
+        SCOPED_TRACE(phase);
+        services->phases.clear();
+        EXPECT_TRUE(keepsBlock(kFunction, kChangedFunction, "FC1", S_FALSE,
+                               [&](bool isChanging) { services->stopAfter = isChanging ? phase : UINT32_MAX; }));
+        EXPECT_EQ(services->phases.back(), phase);
+    }
+}
+
+TEST_F(CompileComponent, AFailedOrCheckingCompileLeavesTheStoredBlock)
+{
+    EXPECT_TRUE(keepsBlock(kFunction, kBrokenFunction, "FC1", S_FALSE));
+    compiler->put_AskOverwrite(VARIANT_TRUE);
+    const auto checkOnly = [&](bool isChanging) {
+        compiler->put_ObjectCode(isChanging ? VARIANT_FALSE : VARIANT_TRUE);
+        services->asked.clear();
+    };
+    EXPECT_TRUE(keepsBlock(kFunction, kChangedFunction, "FC1", S_FALSE, checkOnly));
+    EXPECT_TRUE(keepsBlock(kFunction, kBrokenFunction, "FC1", S_FALSE, checkOnly));
+    EXPECT_TRUE(keepsBlock(kDataBlock, kChangedDataBlock, "DB10", S_FALSE, checkOnly))
+        << "a check overwrote the data block";
+    EXPECT_TRUE(keepsBlock(kDataBlock, "DATA_BLOCK DB10 STRUCT n : INT := ; END_STRUCT BEGIN END_DATA_BLOCK\n", "DB10",
+                           E_FAIL, checkOnly));
+    EXPECT_FALSE(keepsBlock(kDataBlock, kChangedDataBlock, "DB10", S_OK));
+}
+
+TEST_F(CompileComponent, ADataBlockThatCannotBeSavedFails)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = compiler.project.folder() / "project.db";
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(compiler.compile(kDataBlock), E_FAIL);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(8455));
+}
+
+TEST_F(CompileComponent, TheOverwriteAnswerKeepsReplacesOrSilencesTheQuestion)
+{
+    compiler->put_AskOverwrite(VARIANT_TRUE);
+    services->overwriteAnswer = compile::overwrite_answer::kKeep;
+    EXPECT_TRUE(keepsBlock(kFunction, kChangedFunction, "FC1", S_OK));
+    EXPECT_THAT(services->asked, ElementsAre("FC1"));
+
+    services->overwriteAnswer = compile::overwrite_answer::kOverwriteAll;
+    EXPECT_FALSE(keepsBlock(kFunction, kChangedFunction, "FC1", S_OK));
+    services->asked.clear();
+    EXPECT_FALSE(keepsBlock(kChangedFunction, kFunction, "FC1", S_OK));
+    EXPECT_THAT(services->asked, testing::IsEmpty());
+}
+
+TEST_F(CompileComponent, AnErrorInADataBlockFailsOnItsLineOfTheSource)
+{
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    compiler.log.emplace();
+    EXPECT_EQ(compiler.compileBlock("DATA_BLOCK DB10\nSTRUCT n : INT := ; END_STRUCT BEGIN END_DATA_BLOCK\n", 20),
+              E_FAIL);
+    const std::vector<LoggedMessage> messages = compiler.log->messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().line, 21u);
+}
+
+TEST_F(CompileComponent, AFailedBlockStopsNoLaterOne)
+{
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kBrokenFunction), S_FALSE);
+    EXPECT_EQ(compiler.compileBlock(kFunction), S_OK) << "the error of one block outlived it";
+
+    // The caller drops the failed work and goes on in a new set.
+    EXPECT_EQ(compiler.compileBlock(kBrokenFunction), S_FALSE);
+    EXPECT_EQ(compiler->ReInitCompile(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kChangedFunction), S_OK);
+    compiler.run().expect("");
+}
+
+TEST_F(CompileComponent, AnInstanceIsMadeOnceAndReportedForLoading)
+{
+    compiler->put_ReportBlocksToLoad(VARIANT_TRUE);
+    compiler->put_AskOverwrite(VARIANT_TRUE);
+    const std::string source = "FUNCTION_BLOCK FB10\nVAR_OUTPUT n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                               "END_FUNCTION_BLOCK\n" +
+                               cycleBlock("", "FB10.DB20();\nMW0 := INT_TO_WORD(DB20.n);");
+    compiler.build(source);
+    EXPECT_THAT(services->loaded, testing::IsSupersetOf({"FB10", "DB20"}));
+    EXPECT_NE(compiler.project.block("DB20"), 0u);
+    compiler.run().expect("MW0=1");
+
+    services->asked.clear();
+    services->overwriteAnswer = compile::overwrite_answer::kOverwrite;
+    compiler.build(cycleBlock("", "FB10.DB20();"));
+    EXPECT_THAT(services->asked, ElementsAre("OB1"));
+}
+
+TEST_F(CompileComponent, TextInAnyCodePageReachesTheCompiler)
+{
+    constexpr UINT kUtf8 = 65001;
+    compiler->put_CodePage(kUtf8);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    compiler->put_BlockType(TCSRV_DB);
+    compiler->put_BlockNr(10);
+    EXPECT_EQ(compiler->CompileBlock(nullptr), E_FAIL);
+    EXPECT_EQ(compiler->CompileBlock(host::SystemString(u"").get()), E_FAIL);
+    EXPECT_EQ(compiler.compileBlock("DATA_BLOCK DB10 STRUCT s : STRING := '\u20ac\u20ac\u20ac'; END_STRUCT BEGIN "
+                                    "END_DATA_BLOCK\n"),
+              S_OK);
+}
+
+// Otherwise a block whose messages could not be stored would fail every later block of its compile object.
+TEST(CompilerInterface, AnInitialisationForgetsTheFatalErrorOfTheBlockBefore)
+{
+    RG_GLOBAL_DATA data;
+    data.errorResult = -1;
+    gl_dyn_strings arguments;
+    SL_GLOBAL_DATA messages{&arguments};
+    ASSERT_EQ(rgInitCompiler(&messages, &data), 0);
+    EXPECT_EQ(data.errorResult, 0);
+    rgExitCompiler(&data);
+}
+
+TEST(CompileComponentServer, AClassThatIsUnregisteredCannotBeCreated)
+{
+    TestCompiler compiler;
+    compiler.build(cycleBlock("", "Q0.0 := I0.0;"));
+    compiler.run("I0.0=TRUE").expect("Q0.0=TRUE I0.0=TRUE");
+
+    auto* unregister = host::Module("compile_server").find<DllRegisterServerFunction>("DllUnregisterServer");
+    ASSERT_NE(unregister, nullptr);
+    EXPECT_EQ(unregister(), S_OK);
+    com::Ptr<IMrvCompile> another;
+    EXPECT_EQ(com::create(CLSID_CoMrvCompile, another), REGDB_E_CLASSNOTREG);
+}
+
+} // namespace
+} // namespace test
