@@ -3,6 +3,8 @@
 
 #include <random>
 
+using blockstore::Area;
+using testing::Contains;
 using testing::ElementsAre;
 
 namespace {
@@ -77,6 +79,17 @@ TEST_F(Block, MarksItsLinesOnRequest)
     EXPECT_THAT(compileBody("", "MB0 := 2;\n\nMB1 := 3;").code,
                 ElementsAre("LineMarker 4", "MB0 := Move BYTE#2", "LineMarker 5", "LineMarker 6", "MB1 := Move BYTE#3",
                             "LineMarker 7"));
+}
+
+TEST_F(Block, FailsWithAMessageWhenAStreamCannotBeWritten)
+{
+    define(kCalledBlock);
+    for (Area area : {Area::Instructions, Area::Constants, Area::Operands}) {
+        unopenedAreas = {area};
+        const auto compiled = compile(kSource);
+        EXPECT_THAT(compiled.numbers, Contains(4914)) << static_cast<int>(area);
+        EXPECT_NE(compiled.errorCount, 0) << static_cast<int>(area);
+    }
 }
 
 TEST_F(Block, FailsWithAMessageWhenCutOrGarbledAndLeavesNothingBehind)

@@ -135,8 +135,10 @@ Compiled CompileFixture::compileCode(std::string_view source, objapi::BlockName 
     require(rg_d_open_bst(data.database, block.kind, "", block.number, blockstore::kCreate, &data.blockSource),
             "opening the block");
     rg_d_bst_desc& store = *data.blockSource;
-    for (Area area : kAreas)
-        require(rg_d_open_abs(&store, area, blockstore::kCreate), "opening an area");
+    for (Area area : kAreas) {
+        if (!std::ranges::count(unopenedAreas, area))
+            require(rg_d_open_abs(&store, area, blockstore::kCreate), "opening an area");
+    }
     if (!source.empty())
         require(rg_d_write(&store, Area::SourceText, source.data(), static_cast<uint32_t>(source.size())), "writing");
 

@@ -1,6 +1,7 @@
 // Runs the front end on a real project, in the way the driver does, and shows what it leaves as text.
 #pragma once
 
+#include "blockstore/descriptors.h"
 #include "compile/global_data.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
@@ -52,7 +53,8 @@ protected:
     std::string imageOf(std::string_view dataBlock) const; // in hexadecimal
 
     TestProject project;
-    RG_GLOBAL_DATA data; // its options hold for each compile
+    RG_GLOBAL_DATA data;                         // its options hold for each compile
+    std::vector<blockstore::Area> unopenedAreas; // writing to them fails
 
 private:
     void openSession();
