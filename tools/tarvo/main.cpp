@@ -18,9 +18,13 @@ constexpr CommandEntry kCommands[] = {
     {"run", "Run the compiled blocks on a fresh controller", makeRunCommand},
 };
 
-int fail(ExitStatus status, const char* text)
+// The status stands even when the message cannot be written, as on a full disk.
+int fail(ExitStatus status, const char* text) noexcept
 {
-    fmt::print(stderr, "tarvo: {}\n", text);
+    try {
+        fmt::print(stderr, "tarvo: {}\n", text);
+    } catch (const std::exception&) {
+    }
     return static_cast<int>(status);
 }
 
