@@ -3,6 +3,13 @@
 
 namespace workbench {
 
-void assemble([[maybe_unused]] Extensions& extensions) {}
+void addApplicationCommands(Extensions& extensions);
+void addSourceEditing(Extensions& extensions);
+
+void assemble(Extensions& extensions)
+{
+    addApplicationCommands(extensions);
+    addSourceEditing(extensions);
+}
 
 } // namespace workbench

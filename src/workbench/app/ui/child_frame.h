@@ -6,31 +6,49 @@
 #include "workbench/source/views.h"
 
 #include <QMdiSubWindow>
+#include <QSplitter>
+
+#include <optional>
 
 class CMrvMainFrame;
-class CMrvXSplitWnd;
 
 namespace workbench {
 class ViewWindow;
 }
 
+/// Two panes side by side, used only for their layout: the left one takes the whole width, the right one has none and
+/// cannot be dragged open.
+class CMrvXSplitWnd final : public QSplitter {
+public:
+    explicit CMrvXSplitWnd(QWidget* parent);
+
+    /// False, and nothing done, when the right pane already holds a view of that class.
+    bool ReplaceView(workbench::ViewWindow* view, std::optional<workbench::ViewClass> viewClass);
+
+private:
+    void resizeEvent(QResizeEvent* event) override;
+    void keepFirstColumnWide();
+};
+
 /// close() asks what has to be asked, and destroyFrame() does not. Either has the window deleted later.
 class CMrvMdiWnd final : public QMdiSubWindow, public workbench::DocumentFrame {
 public:
     explicit CMrvMdiWnd(CMrvMainFrame& mainFrame);
+    ~CMrvMdiWnd() override;
 
     /// Null until the first view is made, and once the frame is destroyed.
     CMrvQuelleDoc* GetActiveDocument() const { return document_; }
-    workbench::ViewWindow* GetActiveView() const;
+    workbench::ViewWindow* GetActiveView() const { return sourceView_; }
+    workbench::ViewWindow* testView() const { return testView_; }
     /// Puts a view of that class into the right pane, or with none takes it out. Returns the new view, or null.
     workbench::DocumentView* ShowTestPane(std::optional<workbench::ViewClass> viewClass);
 
-    const workbench::CommandMap& documentCommands() const { return documentCommands_; }
+    workbench::CommandMap& documentCommands() { return documentCommands_; }
     const workbench::CommandMap& commands() const { return commands_; }
     void OnMDIActivate(bool active);
     void OnParametersChanged();
-    /// Makes the frame's place the one that the next frame and the next run start from.
-    void rememberPlacement() const;
+    /// Where the frame is when it is neither maximized nor minimized.
+    QRect normalPlace() const { return normalPlace_; }
 
     workbench::DocumentView* createView(CMrvQuelleDoc& document, workbench::ViewClass viewClass) override;
     void InitialUpdateFrame(bool makeVisible) override;
@@ -44,18 +62,22 @@ private:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void trackNormalPlace();
 
-    workbench::ViewWindow* makeView(workbench::ViewClass viewClass);
-    void place();
-    void trackNormalGeometry();
+    workbench::ViewWindow* makeView(CMrvQuelleDoc& document, workbench::ViewClass viewClass);
+    void leaveViews();
     LRESULT onMessage(const host::Message& message);
 
     CMrvMainFrame& mainFrame_;
     CMrvQuelleDoc* document_ = nullptr;
     CMrvXSplitWnd* splitter_;
+    workbench::ViewWindow* sourceView_ = nullptr;
+    workbench::ViewWindow* testView_ = nullptr;
+    QWidget* placeholder_ = nullptr;
     workbench::CommandMap documentCommands_;
     workbench::CommandMap commands_;
     host::Endpoint endpoint_;
     CCaptionPainter captionPainter_;
-    QRect normalGeometry_;
+    QRect normalPlace_;
+    bool destroyed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "workbench/commands/router.h"
 #include "workbench/source/views.h"
 
+class CMrvMainFrame;
 class CMrvMdiWnd;
 
 namespace workbench {
@@ -39,6 +40,10 @@ struct Extensions {
     /// Each is called once the main window stands; in the reverse order, before it goes.
     std::vector<std::function<void()>> started;
     std::vector<std::function<void()>> ending;
+    /// Each is called when the main window has agreed to close, before its documents go.
+    std::vector<std::function<void()>> mainWindowClosing;
+    /// Shows a help topic, a page of the documentation.
+    std::function<void(std::string_view)> showHelpTopic;
 };
 
 void assemble(Extensions& extensions);

@@ -1,0 +1,274 @@
+// The project browsers.
+#include "workbench/app/ui/browsers.h"
+
+#include "host/code_page.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace workbench {
+namespace {
+
+using namespace objapi;
+
+constexpr langres::TextId kOpenTitle = 32250;
+constexpr langres::TextId kNewTitle = 32251;
+constexpr langres::TextId kSaveAsTitle = 32252;
+constexpr langres::TextId kChooseTitle = 32253;
+constexpr langres::TextId kNameLabel = 32254;
+constexpr langres::TextId kTypeLabel = 32255;
+constexpr langres::TextId kAddProject = 32256;
+constexpr langres::TextId kReplaceQuestion = 32257;
+constexpr langres::TextId kNotAProject = 32258;
+constexpr langres::TextId kSourceType = 32259;
+constexpr langres::TextId kMakeFileType = 32260;
+
+constexpr int kObjectRole = Qt::UserRole;
+
+bool isContainer(ObjectType type)
+{
+    return type == type::kProject || type == type::kLibrary || type == type::kProgram || type == type::kSourceFolder ||
+           type == type::kBlockFolder;
+}
+
+/// The project that holds an object, walking up its parents.
+HObject projectOf(HObject object)
+{
+    for (HObject at = object; at; at = parentOf(at)) {
+        const ObjectType type = AUTGetObjectType(at);
+        if (type == type::kProject || type == type::kLibrary)
+            return at;
+    }
+    return 0;
+}
+
+QString labelOf(HObject object)
+{
+    return toQt(nameOf(object));
+}
+
+} // namespace
+
+ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
+    : QDialog(parent), question_(question), tree_(new QTreeWidget)
+{
+    setObjectName(QStringLiteral("ProjectBrowser"));
+    const langres::TextId titles[] = {kOpenTitle, kChooseTitle, kNewTitle, kSaveAsTitle};
+    setWindowTitle(question.title.empty() ? qtText(titles[static_cast<int>(question.purpose)]) : toQt(question.title));
+    resize(460, 420);
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree_);
+    const bool names = question.purpose == browser::Purpose::New || question.purpose == browser::Purpose::SaveAs;
+    if (names) {
+        auto* form = new QFormLayout;
+        name_ = new QLineEdit;
+        name_->setObjectName(QStringLiteral("name"));
+        form->addRow(qtText(kNameLabel), name_);
+        if (question.purpose == browser::Purpose::New) {
+            type_ = new QComboBox;
+            type_->addItem(qtText(kSourceType), type::kSource);
+            type_->addItem(qtText(kMakeFileType), type::kMakeFile);
+            form->addRow(qtText(kTypeLabel), type_);
+        }
+        layout->addLayout(form);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* add = buttons->addButton(qtText(kAddProject), QDialogButtonBox::ActionRole);
+    connect(add, &QPushButton::clicked, this, [this] { chooseProjectFolder(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (isChoosable(objectOf(item)))
+            accept();
+    });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { onSelection(); });
+
+    // The projects that are at hand: the start's, those of the open sources and the first of the home's list.
+    std::vector<HObject> projects;
+    const auto note = [&projects](HObject project) {
+        if (project &&
+            std::ranges::none_of(projects, [project](HObject known) { return isSameObject(known, project); }))
+            projects.push_back(project);
+    };
+    note(projectOf(question.start));
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
+    note(AUTFindObject(type::kProject, 0, 0));
+    for (HObject project : projects)
+        addProject(project);
+
+    if (question.start) {
+        for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
+            if (isSameObject(objectOf(*at), question.start)) {
+                tree_->setCurrentItem(*at);
+                break;
+            }
+        }
+    }
+    if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
+        name_->setText(labelOf(question.start));
+}
+
+void ProjectBrowser::addProject(HObject project)
+{
+    QTreeWidgetItem* item = addObject(nullptr, project);
+    item->setExpanded(true);
+}
+
+QTreeWidgetItem* ProjectBrowser::addObject(QTreeWidgetItem* parent, HObject object)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, labelOf(object));
+    item->setData(0, kObjectRole, QVariant::fromValue(object));
+    fill(item, object);
+    return item;
+}
+
+void ProjectBrowser::fill(QTreeWidgetItem* item, HObject object)
+{
+    const ObjectType type = AUTGetObjectType(object);
+    if (type == type::kProject || type == type::kLibrary) {
+        for (HObject program : linkedObjects(object, relation::kPrograms))
+            addObject(item, program)->setExpanded(true);
+        return;
+    }
+    if (type == type::kProgram) {
+        const ProgramObjects parts = programObjectsOf(object);
+        if (parts.sources)
+            addObject(item, parts.sources)->setExpanded(true);
+        const bool wantsBlocks =
+            std::ranges::any_of(question_.types, [](ObjectType wanted) { return isBlockType(wanted); });
+        if (parts.blocks && wantsBlocks)
+            addObject(item, parts.blocks)->setExpanded(question_.purpose == browser::Purpose::Choose);
+        return;
+    }
+    if (type == type::kSourceFolder) {
+        for (ObjectType child : {type::kSource, type::kMakeFile}) {
+            for (HObject source : linkedObjects(object, relation::kAny, child))
+                addObject(item, source);
+        }
+        return;
+    }
+    if (type == type::kBlockFolder) {
+        for (HObject block : linkedObjects(object, relation::kBlocks))
+            addObject(item, block);
+    }
+}
+
+HObject ProjectBrowser::objectOf(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kObjectRole).value<HObject>() : 0;
+}
+
+bool ProjectBrowser::isChoosable(HObject object) const
+{
+    if (!object)
+        return false;
+    const ObjectType type = AUTGetObjectType(object);
+    if (question_.types.empty())
+        return !isContainer(type) && question_.start && type == AUTGetObjectType(question_.start);
+    return std::ranges::find(question_.types, type) != question_.types.end();
+}
+
+HObject ProjectBrowser::folderOfSelection() const
+{
+    for (const QTreeWidgetItem* item = tree_->currentItem(); item; item = item->parent()) {
+        const HObject object = objectOf(item);
+        const ObjectType type = AUTGetObjectType(object);
+        if (type == type::kSourceFolder)
+            return object;
+        if (type == type::kProgram)
+            return programObjectsOf(object).sources;
+    }
+    return 0;
+}
+
+bool ProjectBrowser::selectNamed(const QString& name)
+{
+    for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
+        if ((*at)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            tree_->setCurrentItem(*at);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProjectBrowser::onSelection()
+{
+    const HObject object = objectOf(tree_->currentItem());
+    if (name_ && object && !isContainer(AUTGetObjectType(object)))
+        name_->setText(labelOf(object));
+}
+
+void ProjectBrowser::chooseProjectFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, qtText(kAddProject));
+    if (folder.isEmpty())
+        return;
+    const HObject project = openProject(folder.toStdString());
+    if (!project) {
+        QMessageBox::warning(this, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
+        return;
+    }
+    addProject(AUTEnterObjectSet(project));
+}
+
+void ProjectBrowser::accept()
+{
+    if (!name_) {
+        const HObject object = objectOf(tree_->currentItem());
+        if (!isChoosable(object))
+            return;
+        chosen_ = object;
+        QDialog::accept();
+        return;
+    }
+    const std::string name = fromQt(name_->text().trimmed());
+    const HObject folder = folderOfSelection();
+    if (name.empty() || !folder)
+        return;
+    const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
+    if (const HObject existing = findNamed(type, folder, name)) {
+        if (question_.purpose == browser::Purpose::SaveAs &&
+            QMessageBox::question(this, windowTitle(), toQt(langres::format(kReplaceQuestion, name))) !=
+                QMessageBox::Yes)
+            return;
+        chosen_ = existing;
+    } else {
+        chosen_ = createNamed(type, folder, name);
+    }
+    if (!chosen_) {
+        QMessageBox::warning(this, windowTitle(), toQt(host::fromUtf8(lastFailure())));
+        return;
+    }
+    QDialog::accept();
+}
+
+void installBrowsers(QWidget& parent, WindowUser& user)
+{
+    browser::setDialogHook([&parent, &user](const browser::Question& question) -> HObject {
+        ProjectBrowser dialog(&parent, question);
+        return user.execute(dialog) == QDialog::Accepted ? dialog.chosen() : 0;
+    });
+}
+
+} // namespace workbench

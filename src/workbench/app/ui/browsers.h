@@ -1,0 +1,51 @@
+// The dialogs in which the user chooses an object of a project: open, new, save as and the choice of a block.
+#pragma once
+
+#include "suite/browser/browsers.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace workbench {
+
+class WindowUser;
+
+/// A tree of the projects, their programs, folders, sources and blocks.
+class ProjectBrowser final : public QDialog {
+public:
+    ProjectBrowser(QWidget* parent, const browser::Question& question);
+
+    /// The object that was chosen or made, in the current set; 0 after Cancel.
+    HObject chosen() const { return chosen_; }
+    QTreeWidget& tree() const { return *tree_; }
+    QLineEdit& nameField() const { return *name_; }
+    /// Selects the object of that name under the present folder. False when there is none.
+    bool selectNamed(const QString& name);
+
+    void accept() override;
+
+private:
+    void addProject(HObject project);
+    QTreeWidgetItem* addObject(QTreeWidgetItem* parent, HObject object);
+    void fill(QTreeWidgetItem* item, HObject object);
+    HObject objectOf(const QTreeWidgetItem* item) const;
+    HObject folderOfSelection() const;
+    bool isChoosable(HObject object) const;
+    void chooseProjectFolder();
+    void onSelection();
+
+    browser::Question question_;
+    QTreeWidget* tree_;
+    QLineEdit* name_ = nullptr;
+    QComboBox* type_ = nullptr;
+    HObject chosen_ = 0;
+};
+
+/// Installs the hook through which the suite's browsers show these dialogs.
+void installBrowsers(QWidget& parent, WindowUser& user);
+
+} // namespace workbench

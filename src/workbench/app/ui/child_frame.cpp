@@ -1,0 +1,308 @@
+// The source windows and the split window in them.
+#include "workbench/app/ui/child_frame.h"
+
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/view_window.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/compile/message_list.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+#include "workbench/source/source_file.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QTimer>
+
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kApplicationName = 128;
+constexpr langres::TextId kBreakpointsHoldWindow = 40061;
+constexpr langres::TextId kDebuggerCaption = 40057;
+
+/// The size of a frame that would have no room for its text.
+constexpr QSize kFallbackSize(678, 348);
+
+} // namespace
+
+// The split window
+
+CMrvXSplitWnd::CMrvXSplitWnd(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
+{
+    setHandleWidth(1);
+    setChildrenCollapsible(true);
+}
+
+bool CMrvXSplitWnd::ReplaceView(ViewWindow* view, std::optional<ViewClass> viewClass)
+{
+    QWidget* old = count() > 1 ? widget(1) : nullptr;
+    auto* oldView = dynamic_cast<ViewWindow*>(old);
+    if (oldView && viewClass && oldView->documentView().viewClass() == *viewClass)
+        return false;
+    QWidget* replacement = view ? static_cast<QWidget*>(view) : new QWidget;
+    if (old)
+        replaceWidget(1, replacement);
+    else
+        addWidget(replacement);
+    if (old && !oldView)
+        old->deleteLater();
+    keepFirstColumnWide();
+    return true;
+}
+
+void CMrvXSplitWnd::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    keepFirstColumnWide();
+}
+
+void CMrvXSplitWnd::keepFirstColumnWide()
+{
+    if (count() > 1)
+        setSizes({width(), 0});
+    if (count() > 1)
+        handle(1)->setEnabled(false);
+}
+
+// The frame
+
+CMrvMdiWnd::CMrvMdiWnd(CMrvMainFrame& mainFrame)
+    : mainFrame_(mainFrame), splitter_(new CMrvXSplitWnd(this)),
+      endpoint_([this](const host::Message& message) { return onMessage(message); })
+{
+    setWidget(splitter_);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    commands_.on(command::kFileClose, [this] {
+        const auto& held = mainFrame_.extensions().isHeldByRequest;
+        if (document_ && held && held(*document_))
+            return;
+        close();
+    });
+}
+
+CMrvMdiWnd::~CMrvMdiWnd()
+{
+    destroyFrame();
+}
+
+ViewWindow* CMrvMdiWnd::makeView(CMrvQuelleDoc& document, ViewClass viewClass)
+{
+    const auto& makers = mainFrame_.extensions().viewMakers;
+    const auto maker = makers.find(viewClass);
+    return maker == makers.end() ? nullptr : maker->second(document, *this);
+}
+
+DocumentView* CMrvMdiWnd::createView(CMrvQuelleDoc& document, ViewClass viewClass)
+{
+    if (viewClass == ViewClass::Debug) {
+        if (!document_)
+            return nullptr;
+        return ShowTestPane(viewClass);
+    }
+    if (sourceView_)
+        return nullptr;
+    document_ = &document;
+    sourceView_ = makeView(document, viewClass);
+    if (!sourceView_)
+        return nullptr;
+    splitter_->addWidget(sourceView_);
+    splitter_->ReplaceView(nullptr, std::nullopt);
+    placeholder_ = splitter_->widget(1);
+    for (const auto& fill : mainFrame_.extensions().documentCommands)
+        fill(documentCommands_, document);
+    captionPainter_.Install(endpoint_.handle(), mainFrame_.handle(), mainFrame_.handle(),
+                            langres::text(kApplicationName));
+    return &sourceView_->documentView();
+}
+
+DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
+{
+    if (!document_)
+        return nullptr;
+    if (!viewClass) {
+        ViewWindow* old = std::exchange(testView_, nullptr);
+        splitter_->ReplaceView(nullptr, std::nullopt);
+        placeholder_ = splitter_->widget(1);
+        if (old) {
+            old->OnDestroy();
+            old->deleteLater();
+        }
+        mainFrame_.mdiArea().setActiveSubWindow(this);
+        return nullptr;
+    }
+    ViewWindow* view = makeView(*document_, *viewClass);
+    if (!view)
+        return nullptr;
+    if (!splitter_->ReplaceView(view, viewClass)) {
+        view->OnDestroy();
+        view->deleteLater();
+        return nullptr;
+    }
+    placeholder_ = nullptr;
+    testView_ = view;
+    return &view->documentView();
+}
+
+void CMrvMdiWnd::InitialUpdateFrame(bool makeVisible)
+{
+    if (sourceView_)
+        sourceView_->OnInitialUpdate();
+    if (testView_)
+        testView_->OnInitialUpdate();
+    if (!makeVisible || (document_ && document_->IsOpenedHidden())) {
+        hide();
+        return;
+    }
+    Placements& places = placements();
+    const QRect saved = places.document.rect;
+    resize(saved.height() > 0 && saved.width() > 0 ? saved.size() : kFallbackSize);
+    if (!places.firstDocumentShown)
+        move(saved.topLeft());
+    places.firstDocumentShown = true;
+    if (places.document.maximized)
+        showMaximized();
+    else
+        show();
+    activateFrame();
+}
+
+void CMrvMdiWnd::activateFrame()
+{
+    if (isMinimized())
+        showNormal();
+    if (isHidden())
+        show();
+    mainFrame_.mdiArea().setActiveSubWindow(this);
+    if (sourceView_)
+        sourceView_->setFocus();
+}
+
+void CMrvMdiWnd::updateFrameTitle(int32_t number)
+{
+    if (!document_)
+        return;
+    std::string title = document_->GetTitle();
+    if (number > 0)
+        title += ":" + std::to_string(number);
+    setWindowTitle(toQt(title));
+}
+
+void CMrvMdiWnd::OnMDIActivate(bool active)
+{
+    if (!document_)
+        return;
+    CErrList& list = document_->GetErrorList();
+    const bool ownsList = !document_->compiler().GetMakeDocument();
+    if (!active) {
+        if (ownsList)
+            list.DetachListBox();
+        return;
+    }
+    if (ownsList) {
+        list.SetListBox(&mainFrame_.outputBar().messageList());
+        list.SetDocument(document_);
+        list.Refill(false);
+    }
+    if (sourceView_)
+        sourceView_->OnActivateView(true);
+}
+
+void CMrvMdiWnd::OnParametersChanged()
+{
+    if (sourceView_)
+        sourceView_->OnParametersChanged();
+    if (testView_)
+        testView_->OnParametersChanged();
+}
+
+void CMrvMdiWnd::leaveViews()
+{
+    for (ViewWindow** view : {&testView_, &sourceView_}) {
+        if (ViewWindow* leaving = std::exchange(*view, nullptr)) {
+            leaving->OnDestroy();
+            leaving->hide();
+            leaving->deleteLater();
+        }
+    }
+}
+
+void CMrvMdiWnd::destroyFrame()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (document_) {
+        for (const auto& closing : mainFrame_.extensions().frameClosing)
+            closing(*document_);
+        CErrList& list = document_->GetErrorList();
+        if (!document_->compiler().GetMakeDocument()) {
+            list.DetachListBox();
+            list.SetDocument(nullptr);
+        }
+        document_->file().ReleaseFileLock();
+    }
+    captionPainter_.Uninstall();
+    if (normalPlace_.isValid())
+        placements().document.rect = normalPlace_;
+    document_ = nullptr;
+    leaveViews();
+    mainFrame_.frameDestroyed(this);
+    hide();
+    deleteLater();
+}
+
+void CMrvMdiWnd::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (destroyed_)
+        return;
+    const auto& holds = mainFrame_.extensions().holdsBreakpoints;
+    if (document_ && holds && holds(*document_)) {
+        mainFrame_.windowUser().tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow));
+        return;
+    }
+    // The last frame of a document takes it along, after asking about its changes.
+    if (document_ && document_->GetViews().size() <= 1 + (testView_ != nullptr)) {
+        const bool mayClose = document_->SaveModified();
+        theApp.state.openState = OpenState::Idle;
+        if (!mayClose)
+            return;
+    }
+    destroyFrame();
+}
+
+void CMrvMdiWnd::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && theApp.state.openState == OpenState::Idle && isVisible())
+        placements().document.maximized = isMaximized();
+}
+
+void CMrvMdiWnd::trackNormalPlace()
+{
+    if (isVisible() && !isMaximized() && !isMinimized())
+        normalPlace_ = geometry();
+}
+
+void CMrvMdiWnd::moveEvent(QMoveEvent* event)
+{
+    QMdiSubWindow::moveEvent(event);
+    trackNormalPlace();
+}
+
+void CMrvMdiWnd::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    trackNormalPlace();
+}
+
+LRESULT CMrvMdiWnd::onMessage(const host::Message& /*message*/)
+{
+    return 0;
+}

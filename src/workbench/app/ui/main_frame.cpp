@@ -1,0 +1,546 @@
+// The main window, its menus and bars, the route of the commands and idle time.
+#include "workbench/app/ui/main_frame.h"
+
+#include "debugger/data/protocol.h"
+#include "host/modules.h"
+#include "host/system_string.h"
+#include "langres/menus.h"
+#include "suite/objapi/trace.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/icons.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/status_bar.h"
+#include "workbench/app/ui/view_window.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+#include "workbench/source/document_template.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kApplicationName = 128;
+constexpr langres::TextId kApplicationCaption = 130;
+constexpr langres::TextId kIdlePrompt = 0xE001;
+constexpr langres::TextId kBreakpointsHoldProgram = 40061;
+constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kToolBarTitles[] = {32237, 32238, 32239};
+constexpr int32_t kToolBars[] = {langres::kStandardToolBar, langres::kTestToolBar, langres::kBookmarkToolBar};
+constexpr CommandId kToolBarCommands[] = {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar};
+
+constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
+constexpr const char* kInitialCallMissing = "Initial call not found in libray";
+constexpr const char* kDebuggerInitFailed = "Debugger is started.\nInitialisation error";
+
+CMrvMainFrame* theMainFrame = nullptr;
+
+/// Drains the message port from the event loop. Nothing that was posted runs inside a compile.
+void drainPort()
+{
+    if (theApp.state.compileRunning) {
+        QTimer::singleShot(20, qApp, drainPort);
+        return;
+    }
+    host::drainMessages();
+    if (const auto wait = host::timeUntilWork())
+        QTimer::singleShot(static_cast<int>(wait->count()), qApp, drainPort);
+}
+
+/// The prompt and the tip of a command.
+std::pair<QString, QString> promptOf(CommandId id)
+{
+    const QString text = qtText(id);
+    const qsizetype cut = text.indexOf(u'\n');
+    return cut < 0 ? std::pair(text, QString()) : std::pair(text.left(cut), text.mid(cut + 1));
+}
+
+/// The label of a menu entry, without its mnemonic mark and the dots.
+std::string plainLabel(std::string_view label)
+{
+    std::string text;
+    for (char c : label.substr(0, label.find("...")))
+        if (c != '&')
+            text += c;
+    return text;
+}
+
+} // namespace
+
+CMrvMainFrame* mainFrame()
+{
+    return theMainFrame;
+}
+
+Shell& workbench::shell()
+{
+    return *theMainFrame;
+}
+
+CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
+    : extensions_(extensions), mdiArea_(new QMdiArea), outputBar_(new OutputBar(this)), statusBar_(new CMRVStatusBar),
+      router_([this] { return route(); }),
+      endpoint_([this](const host::Message& message) { return onMessage(message); })
+{
+    theMainFrame = this;
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(qtText(kApplicationName));
+    setWindowIcon(icons::application());
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea_);
+    setStatusBar(statusBar_);
+    user_ = std::make_unique<WindowUser>(*this);
+    setUserInterface(user_.get());
+    installBrowsers(*this, *user_);
+    theApp.state.mainWindow = endpoint_.handle();
+    placements().load(QGuiApplication::primaryScreen()->size());
+    setGeometry(placements().application.rect);
+
+    addCommands();
+    buildMenus();
+    buildToolBars();
+    addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
+    SetStatusText(nullptr);
+    captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), endpoint_.handle(),
+                            langres::text(kApplicationName) + ";" + langres::text(kApplicationCaption));
+
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        // Losing the focus activates none; the current window stays the one that the commands act on.
+        onSubWindowActivated(activeFrame());
+    });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
+    host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
+    if (theApp.GetDocTemplate())
+        theApp.GetDocTemplate()->SetFrameFactory(this);
+    for (const auto& start : extensions_.started)
+        start();
+}
+
+CMrvMainFrame::~CMrvMainFrame()
+{
+    for (auto ending = extensions_.ending.rbegin(); ending != extensions_.ending.rend(); ++ending)
+        (*ending)();
+    if (theApp.GetDocTemplate()) {
+        theApp.GetDocTemplate()->CloseAllDocuments();
+        theApp.GetDocTemplate()->SetFrameFactory(nullptr);
+    }
+    host::setWakeUp({});
+    browser::setDialogHook({});
+    if (debuggerWindow_)
+        host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
+    setUserInterface(nullptr);
+    theApp.state.mainWindow = 0;
+    theMainFrame = nullptr;
+}
+
+CMrvMdiWnd* CMrvMainFrame::activeFrame() const
+{
+    return dynamic_cast<CMrvMdiWnd*>(mdiArea_->currentSubWindow());
+}
+
+CMrvQuelleDoc* CMrvMainFrame::activeDocument() const
+{
+    const CMrvMdiWnd* frame = activeFrame();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
+void CMrvMainFrame::onSubWindowActivated(CMrvMdiWnd* frame)
+{
+    if (frame == shownFrame_)
+        return;
+    if (shownFrame_)
+        shownFrame_->OnMDIActivate(false);
+    shownFrame_ = frame;
+    if (frame)
+        frame->OnMDIActivate(true);
+    refreshCommandStates();
+}
+
+void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
+{
+    if (shownFrame_ == frame)
+        shownFrame_ = nullptr;
+    mdiArea_->removeSubWindow(frame);
+    onSubWindowActivated(activeFrame());
+}
+
+DocumentFrame* CMrvMainFrame::createFrame()
+{
+    auto* frame = new CMrvMdiWnd(*this);
+    mdiArea_->addSubWindow(frame);
+    frame->hide();
+    return frame;
+}
+
+// Commands
+
+CommandRouter::Route CMrvMainFrame::route() const
+{
+    CommandRouter::Route route;
+    if (CMrvMdiWnd* frame = activeFrame()) {
+        if (ViewWindow* view = frame->GetActiveView())
+            route.push_back(&view->commands());
+        route.push_back(&frame->documentCommands());
+    }
+    route.push_back(&extensions_.templateCommands);
+    if (const CMrvMdiWnd* frame = activeFrame())
+        route.push_back(&frame->commands());
+    route.push_back(&commands_);
+    route.push_back(&extensions_.applicationCommands);
+    return route;
+}
+
+QAction* CMrvMainFrame::action(CommandId id) const
+{
+    const auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QToolBar* CMrvMainFrame::toolBar(int32_t resource) const
+{
+    const auto found = toolBars_.find(resource);
+    return found == toolBars_.end() ? nullptr : found->second;
+}
+
+QAction* CMrvMainFrame::makeAction(CommandId id)
+{
+    if (QAction* known = action(id))
+        return known;
+    auto* made = new QAction(this);
+    const auto [prompt, tip] = promptOf(id);
+    made->setStatusTip(prompt);
+    made->setToolTip(tip);
+    made->setIcon(icons::ofCommand(id));
+    made->setIconVisibleInMenu(false);
+    connect(made, &QAction::triggered, this, [this, id] { runCommand(id); });
+    actions_[id] = made;
+    return made;
+}
+
+bool CMrvMainFrame::runCommand(CommandId id)
+{
+    const CommandState state = router_.stateOf(id);
+    if (!state.enabled)
+        return false;
+    const bool done = router_.execute(id);
+    refreshCommandStates();
+    return done;
+}
+
+void CMrvMainFrame::postCommand(CommandId id)
+{
+    constexpr uint32_t kCommandMessage = 0x0111;
+    host::postMessage(endpoint_.handle(), {kCommandMessage, static_cast<WPARAM>(id)});
+}
+
+LRESULT CMrvMainFrame::onMessage(const host::Message& message)
+{
+    constexpr uint32_t kCommandMessage = 0x0111;
+    switch (message.number) {
+    case kCommandMessage: runCommand(static_cast<CommandId>(message.wParam)); return 0;
+    case WM_DBG_CLOSED: debuggerWindow_ = 0; return 0;
+    default: {
+        const auto handler = extensions_.mainWindowMessages.find(message.number);
+        return handler == extensions_.mainWindowMessages.end() ? 0 : handler->second(message);
+    }
+    }
+}
+
+void CMrvMainFrame::refreshCommandStates()
+{
+    for (const auto& [id, made] : actions_) {
+        const CommandState state = router_.stateOf(id);
+        if (made->isEnabled() != state.enabled)
+            made->setEnabled(state.enabled);
+        if (made->isCheckable() && made->isChecked() != state.checked)
+            made->setChecked(state.checked);
+    }
+    statusBar_->update(router_);
+}
+
+void CMrvMainFrame::onIdle()
+{
+    if (idleRunning_ || theApp.state.compileRunning || QApplication::activeModalWidget())
+        return;
+    idleRunning_ = true;
+    router_.execute(command::kIdle);
+    if (debuggerWindow_)
+        host::sendMessage(debuggerWindow_, {WM_DBG_IDLE});
+    refreshCommandStates();
+    idleRunning_ = false;
+}
+
+void CMrvMainFrame::addCommands()
+{
+    for (size_t bar = 0; bar < std::size(kToolBarCommands); ++bar) {
+        const int32_t resource = kToolBars[bar];
+        commands_.on(kToolBarCommands[bar], [this, resource] {
+            QToolBar* shown = toolBar(resource);
+            shown->setVisible(!shown->isVisible());
+        });
+        commands_.onUpdate(kToolBarCommands[bar], [this, resource](CommandState& state) {
+            const QToolBar* shown = toolBar(resource);
+            state.checked = shown && shown->isVisible();
+        });
+    }
+    commands_.on(command::kStatusBar, [this] { statusBar_->setVisible(!statusBar_->isVisible()); });
+    commands_.onUpdate(command::kStatusBar, [this](CommandState& state) { state.checked = statusBar_->isVisible(); });
+    commands_.on(command::kOutputBar, [this] {
+        if (outputBar_->isVisible()) {
+            ShowOutputBar(false);
+            return;
+        }
+        ShowOutputBar(true);
+        outputBar_->messageList().setFocus();
+    });
+    commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
+    commands_.on(command::kCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    commands_.on(command::kTileHorizontally, [this] { mdiArea_->tileSubWindows(); });
+    commands_.on(command::kTileVertically, [this] { mdiArea_->tileSubWindows(); });
+    commands_.on(command::kArrangeIcons, [this] { mdiArea_->tileSubWindows(); });
+    commands_.on(command::kExit, [this] { close(); });
+    commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
+    commands_.onUpdate(command::kUserPane, [](CommandState& state) { state.text = " "; });
+    for (CommandId pane : {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane})
+        commands_.onUpdate(pane, [](CommandState& state) { state.enabled = false; });
+}
+
+// Menus and bars
+
+void CMrvMainFrame::buildMenus()
+{
+    QMenu* popups[3] = {};
+    for (const langres::MenuItem& item : langres::menuOf(langres::kMainMenu)) {
+        if (item.level == 0) {
+            popups[0] = menuBar()->addMenu(toQt(item.label));
+            connect(popups[0], &QMenu::aboutToShow, this, [this] { refreshCommandStates(); });
+            continue;
+        }
+        QMenu* parent = popups[item.level - 1];
+        if (item.label.empty()) {
+            parent->addSeparator();
+            continue;
+        }
+        if (!item.command) {
+            popups[item.level] = parent->addMenu(toQt(item.label));
+            continue;
+        }
+        if (item.command == command::kFirstRecentObject) {
+            recentMenu_ = parent->addMenu(toQt(item.label));
+            recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+            continue;
+        }
+        QAction* entry = makeAction(item.command);
+        entry->setText(toQt(item.label));
+        if (!item.shortcut.empty())
+            entry->setShortcut(QKeySequence(toQt(item.shortcut)));
+        parent->addAction(entry);
+    }
+    for (CommandId checkable :
+         {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar, command::kStatusBar,
+          command::kOutputBar, command::kShowWarnings, command::kErrorsBeforeWarnings})
+        makeAction(checkable)->setCheckable(true);
+}
+
+QMenu* CMrvMainFrame::buildMenu(int32_t resource)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const langres::MenuItem& item : langres::menuOf(resource)) {
+        if (!item.command) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* entry = makeAction(item.command);
+        if (entry->text().isEmpty())
+            entry->setText(toQt(item.label));
+        menu->addAction(entry);
+    }
+    return menu;
+}
+
+void CMrvMainFrame::buildToolBars()
+{
+    for (size_t bar = 0; bar < std::size(kToolBars); ++bar) {
+        QToolBar* made = addToolBar(qtText(kToolBarTitles[bar]));
+        made->setObjectName(QStringLiteral("ToolBar%1").arg(kToolBars[bar]));
+        made->setIconSize(QSize(16, 16));
+        for (int32_t id : langres::toolBarOf(kToolBars[bar])) {
+            if (id)
+                made->addAction(makeAction(id));
+            else
+                made->addSeparator();
+        }
+        toolBars_[kToolBars[bar]] = made;
+    }
+}
+
+void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
+{
+    refreshCommandStates();
+    buildMenu(static_cast<int32_t>(menu))->popup(point);
+}
+
+void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(ContextMenu::Frame, event->globalPos());
+}
+
+void CMrvMainFrame::ShowOutputBar(bool show)
+{
+    if (outputBar_->isVisible() != show)
+        outputBar_->setVisible(show);
+}
+
+void CMrvMainFrame::SetStatusText(const char* text)
+{
+    statusBar_->showMessage(text ? toQt(text) : qtText(kIdlePrompt));
+}
+
+void CMrvMainFrame::broadcastParametersChanged()
+{
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window))
+            frame->OnParametersChanged();
+    }
+    outputBar_->messageList().OnParametersChanged();
+}
+
+void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
+{
+    // The path of the command through the menus: "File Compile".
+    std::string path;
+    std::string popups[3];
+    for (const langres::MenuItem& item : langres::menuOf(langres::kMainMenu)) {
+        if (!item.command && !item.label.empty()) {
+            popups[item.level] = plainLabel(item.label);
+            continue;
+        }
+        if (item.command != id)
+            continue;
+        for (int32_t level = 0; level < item.level; ++level)
+            path += popups[level] + " ";
+        path += plainLabel(item.label);
+        break;
+    }
+    if (path.empty())
+        return;
+    host::SystemString title(path);
+    AUTSetErrorTitle(title.in());
+}
+
+void CMrvMainFrame::RenameRecentObject(std::string_view /*oldName*/, std::string_view /*newName*/) {}
+
+void CMrvMainFrame::ShowHelpTopic(std::string_view topic)
+{
+    if (extensions_.showHelpTopic)
+        extensions_.showHelpTopic(topic);
+}
+
+bool CMrvMainFrame::LoadDebugger()
+{
+    const WaitCursor wait;
+    static host::Module library;
+    if (!library) {
+        library = host::Module(kDebuggerModule);
+        if (!library) {
+            user_->tell(langres::text(kApplicationName), kDebuggerMissing);
+            return false;
+        }
+    }
+    if (debuggerWindow_)
+        return true;
+    auto* init = library.find<InitDebuggerFunction>(kInitDebuggerName);
+    if (!init) {
+        user_->tell(langres::text(kApplicationName), kInitialCallMissing);
+        return false;
+    }
+    debuggerWindow_ = init(endpoint_.handle());
+    if (!debuggerWindow_)
+        user_->tell(langres::text(kApplicationName), kDebuggerInitFailed);
+    return debuggerWindow_ != 0;
+}
+
+// Closing
+
+bool CMrvMainFrame::queryClose()
+{
+    const auto& holds = extensions_.holdsBreakpoints;
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        if (holds && holds(*document)) {
+            user_->tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram));
+            return false;
+        }
+    }
+    rememberPlacement();
+    if (theApp.state.jobRunning)
+        return false;
+    CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
+    if (documents && !documents->SaveAllModified()) {
+        theApp.state.openState = OpenState::Idle;
+        return false;
+    }
+    theApp.state.openState = OpenState::Idle;
+    return true;
+}
+
+void CMrvMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    for (const auto& closing : extensions_.mainWindowClosing)
+        closing();
+    captionPainter_.Uninstall();
+    if (theApp.GetDocTemplate())
+        theApp.GetDocTemplate()->CloseAllDocuments();
+    event->accept();
+}
+
+void CMrvMainFrame::rememberPlacement()
+{
+    if (CMrvMdiWnd* frame = activeFrame(); frame && !frame->isMaximized())
+        placements().document.rect = frame->normalPlace();
+    placements().save();
+}
+
+void CMrvMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placements().application.maximized = isMaximized();
+}
+
+void CMrvMainFrame::trackNormalPlace()
+{
+    if (isVisible() && !isMaximized() && !isMinimized() && !isFullScreen())
+        placements().application.rect = geometry();
+}
+
+void CMrvMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    trackNormalPlace();
+}
+
+void CMrvMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    trackNormalPlace();
+}

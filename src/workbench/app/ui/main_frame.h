@@ -1,0 +1,109 @@
+// The main window: the source windows in an MDI area, the menus, three tool bars, the output bar and the status bar.
+// It is the program's shell, the factory of source frames and the user's port.
+#pragma once
+
+#include "workbench/app/caption_painter.h"
+#include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/shell.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+
+class CMrvMdiWnd;
+class CMRVStatusBar;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace workbench {
+class OutputBar;
+class WindowUser;
+} // namespace workbench
+
+class CMrvMainFrame final : public QMainWindow, public workbench::Shell, public workbench::FrameFactory {
+public:
+    explicit CMrvMainFrame(workbench::Extensions& extensions);
+    ~CMrvMainFrame() override;
+
+    workbench::Extensions& extensions() { return extensions_; }
+    QMdiArea& mdiArea() const { return *mdiArea_; }
+    /// The frame that the commands act on: the current one, also while the program has no focus.
+    CMrvMdiWnd* activeFrame() const;
+    workbench::OutputBar& outputBar() const { return *outputBar_; }
+    CMRVStatusBar& statusBarPanes() const { return *statusBar_; }
+    workbench::WindowUser& windowUser() const { return *user_; }
+    /// Null for a command without an entry.
+    QAction* action(workbench::CommandId id) const;
+    QToolBar* toolBar(int32_t resource) const;
+
+    /// Runs a command as a click on its entry would: with its state refreshed first.
+    bool runCommand(workbench::CommandId id);
+    void refreshCommandStates();
+    /// What the program does when it has nothing else to do. Tests call it themselves.
+    void onIdle();
+    void ShowOutputBar(bool show);
+    /// Null restores the idle prompt.
+    void SetStatusText(const char* text);
+    /// False when a test holds breakpoints, a job runs or a document stays open.
+    bool queryClose();
+    /// A frame is going; it no longer takes part in the commands.
+    void frameDestroyed(CMrvMdiWnd* frame);
+
+    // Shell
+    QWidget& window() override { return *this; }
+    CMrvQuelleDoc* activeDocument() const override;
+    const workbench::CommandRouter& router() const override { return router_; }
+    void postCommand(workbench::CommandId id) override;
+    void showContextMenu(workbench::ContextMenu menu, const QPoint& point) override;
+    void broadcastParametersChanged() override;
+    void SetErrorTitleFromCommand(workbench::CommandId id) override;
+    void RenameRecentObject(std::string_view oldName, std::string_view newName) override;
+    void ShowHelpTopic(std::string_view topic) override;
+    bool LoadDebugger() override;
+    HWND debuggerWindow() const override { return debuggerWindow_; }
+
+    // FrameFactory
+    workbench::DocumentFrame* createFrame() override;
+
+    HWND handle() const { return endpoint_.handle(); }
+
+private:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    void buildMenus();
+    QMenu* buildMenu(int32_t resource);
+    void buildToolBars();
+    QAction* makeAction(workbench::CommandId id);
+    void addCommands();
+    void onSubWindowActivated(CMrvMdiWnd* frame);
+    workbench::CommandRouter::Route route() const;
+    LRESULT onMessage(const host::Message& message);
+    void rememberPlacement();
+    void trackNormalPlace();
+
+    workbench::Extensions& extensions_;
+    QMdiArea* mdiArea_;
+    workbench::OutputBar* outputBar_;
+    CMRVStatusBar* statusBar_;
+    std::unique_ptr<workbench::WindowUser> user_;
+    std::map<workbench::CommandId, QAction*> actions_;
+    std::map<int32_t, QToolBar*> toolBars_;
+    QMenu* recentMenu_ = nullptr;
+    workbench::CommandMap commands_;
+    workbench::CommandRouter router_;
+    host::Endpoint endpoint_;
+    CCaptionPainter captionPainter_;
+    CMrvMdiWnd* shownFrame_ = nullptr;
+    HWND debuggerWindow_ = 0;
+    bool idleRunning_ = false;
+};
+
+/// Null before the main window is made and after it has gone.
+CMrvMainFrame* mainFrame();

@@ -1,0 +1,267 @@
+// The output bar and its message list.
+#include "workbench/app/ui/output_bar.h"
+
+#include "langres/langres.h"
+#include "langres/menus.h"
+#include "suite/catalogue/catalogue.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/compile/message_entry.h"
+#include "workbench/compile/message_list.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kOutputTitle = 41003;
+constexpr langres::TextId kMessagesTab = 41004;
+constexpr langres::TextId kDetailTab = 41005;
+
+constexpr int kEntryRole = Qt::UserRole;
+
+const QColor kGreyText(128, 128, 128);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+/// The colour of a line, or an invalid one for the window's text colour.
+QColor colourOf(const CErrEntry& entry)
+{
+    if (const auto* line = dynamic_cast<const CErrSys*>(&entry)) {
+        switch (line->GetSeverity()) {
+        case LineSeverity::Failure: return kRed;
+        case LineSeverity::MakeFile: return kBlue;
+        case LineSeverity::Plain: return {};
+        }
+        return kGreyText;
+    }
+    return entry.GetKind() == MessageKind::Warning ? kGreyText : QColor();
+}
+
+bool isItalic(const CErrEntry& entry)
+{
+    const auto* line = dynamic_cast<const CErrSys*>(&entry);
+    return line && line->GetSeverity() == LineSeverity::Failure;
+}
+
+} // namespace
+
+MessageList::MessageList()
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(true);
+    OnParametersChanged();
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] { goToSelected(); });
+    connect(this, &QListWidget::currentRowChanged, this, [this] { rememberView(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberView(); });
+
+    const auto owner = [this] { return shownList() ? shownList()->GetDocument() : nullptr; };
+    commands_.on(
+        command::kGoToMessage, [this] { goToSelected(); },
+        [this] {
+            const CErrEntry* entry = selectedEntry();
+            return entry && entry->GetKind() >= MessageKind::Error;
+        });
+    commands_.on(
+        command::kPreviousError, [owner] { owner()->messages().GoToPreviousError(); },
+        [owner] { return owner() && owner()->messages().HasPreviousError(); });
+    commands_.on(
+        command::kNextError, [owner] { owner()->messages().GoToNextError(); },
+        [owner] { return owner() && owner()->messages().HasNextError(); });
+    commands_.on(command::kShowWarnings, [this] {
+        theSettings.SetErrShowWarnings(!theSettings.GetErrShowWarnings());
+        if (count() && shownList())
+            shownList()->Refill(false);
+    });
+    commands_.onUpdate(command::kShowWarnings,
+                       [](CommandState& state) { state.checked = theSettings.GetErrShowWarnings(); });
+    commands_.on(command::kErrorsBeforeWarnings, [this] {
+        theSettings.SetErrBeforeWarnings(!theSettings.GetErrBeforeWarnings());
+        if (count() && shownList()) {
+            shownList()->Resort();
+            shownList()->Refill(false);
+        }
+    });
+    commands_.onUpdate(command::kErrorsBeforeWarnings,
+                       [](CommandState& state) { state.checked = theSettings.GetErrBeforeWarnings(); });
+}
+
+CErrEntry* MessageList::entryAt(int row) const
+{
+    const QListWidgetItem* line = item(row);
+    return line ? static_cast<CErrEntry*>(line->data(kEntryRole).value<void*>()) : nullptr;
+}
+
+CErrEntry* MessageList::selectedEntry() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : entryAt(row(selected.front()));
+}
+
+QString MessageList::lineText(const CErrEntry& entry)
+{
+    const QString text = toQt(catalogue::withoutPosition(entry.GetText()));
+    const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+    if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0)
+        return text;
+    return QStringLiteral("%1:%2: %3").arg(entry.GetLine()).arg(std::max(entry.GetColumn(), 0)).arg(text);
+}
+
+void MessageList::clear()
+{
+    QListWidget::clear();
+}
+
+bool MessageList::isShown(const CErrEntry& entry) const
+{
+    return entry.GetKind() != MessageKind::Warning || theSettings.GetErrShowWarnings();
+}
+
+void MessageList::insertAt(int row, CErrEntry& entry)
+{
+    auto* line = new QListWidgetItem(lineText(entry));
+    line->setData(kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
+    if (const QColor colour = colourOf(entry); colour.isValid())
+        line->setForeground(colour);
+    if (isItalic(entry)) {
+        QFont italic = font();
+        italic.setItalic(true);
+        line->setFont(italic);
+    }
+    insertItem(row, line);
+}
+
+void MessageList::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
+{
+    if (!isShown(entry))
+        return;
+    int position = count();
+    if (after) {
+        for (int row = count() - 1; row >= 0; --row) {
+            if (entryAt(row) == after) {
+                position = row + 1;
+                break;
+            }
+        }
+    }
+    insertAt(position, entry);
+}
+
+void MessageList::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
+{
+    if (!isShown(entry))
+        return;
+    if (!before) {
+        insertAt(0, entry);
+        return;
+    }
+    for (int row = count() - 1; row >= 0; --row) {
+        if (entryAt(row) == before)
+            insertAt(row, entry);
+    }
+}
+
+bool MessageList::SelectEntry(const CErrEntry* entry)
+{
+    if (!entry) {
+        clearSelection();
+        return false;
+    }
+    for (int row = 0; row < count(); ++row) {
+        if (entryAt(row) == entry) {
+            setCurrentRow(row);
+            scrollToItem(item(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t MessageList::topLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+void MessageList::setTopLine(int32_t line)
+{
+    verticalScrollBar()->setValue(line);
+}
+
+void MessageList::rememberView()
+{
+    // The list keeps no view of its own: it selects and scrolls the box when it refills it.
+}
+
+void MessageList::goToSelected()
+{
+    CErrEntry* entry = selectedEntry();
+    if (entry && shownList())
+        shownList()->SetCurrentEntry(entry, true);
+}
+
+void MessageList::OnParametersChanged()
+{
+    QFont lines = toQFont(theSettings.GetEditorFont());
+    lines.setStyleHint(QFont::SansSerif);
+    setFont(lines);
+}
+
+void MessageList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        goToSelected();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void MessageList::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!shownList() || !shownList()->GetDocument())
+        return;
+    const CommandRouter router([this] { return CommandRouter::Route{&commands_}; });
+    QMenu menu(this);
+    for (const langres::MenuItem& item : langres::menuOf(langres::kMessageListMenu)) {
+        if (!item.command) {
+            menu.addSeparator();
+            continue;
+        }
+        const CommandState state = router.stateOf(item.command);
+        QAction* action = menu.addAction(toQt(item.label));
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checked);
+        action->setChecked(state.checked);
+        const CommandId id = item.command;
+        connect(action, &QAction::triggered, this, [router, id] { router.execute(id); });
+    }
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(5, 5)) : event->globalPos();
+    menu.exec(at);
+}
+
+OutputBar::OutputBar(QWidget* parent)
+    : QDockWidget(qtText(kOutputTitle), parent), tabs_(new QTabWidget), list_(new MessageList), detail_(new QWidget)
+{
+    setObjectName(QStringLiteral("OutputBar"));
+    setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    tabs_->setTabPosition(QTabWidget::South);
+    tabs_->setDocumentMode(true);
+    tabs_->addTab(list_, qtText(kMessagesTab));
+    tabs_->addTab(detail_, qtText(kDetailTab));
+    tabs_->setCurrentWidget(list_);
+    setWidget(tabs_);
+}
+
+QWidget* OutputBar::activeTab() const
+{
+    return tabs_->currentWidget();
+}
+
+} // namespace workbench

@@ -1,0 +1,62 @@
+// The docked output bar: the message list of the active source, and the detail pane beside it.
+#pragma once
+
+#include "workbench/commands/router.h"
+#include "workbench/compile/message_list_box.h"
+
+#include <QDockWidget>
+#include <QListWidget>
+
+class QTabWidget;
+
+namespace workbench {
+
+/// Each line carries its entry. Double click, Enter and command 40183 lead to the message's position.
+class MessageList final : public QListWidget, public MessageListBox {
+public:
+    MessageList();
+
+    CErrEntry* entryAt(int row) const;
+    CErrEntry* selectedEntry() const;
+    /// The line text of an entry: its position once, then its text.
+    static QString lineText(const CErrEntry& entry);
+
+    void clear() override;
+    void InsertEntryAfter(const CErrEntry* after, CErrEntry& entry) override;
+    void InsertEntryBefore(const CErrEntry* before, CErrEntry& entry) override;
+    bool SelectEntry(const CErrEntry* entry) override;
+    int32_t topLine() const override;
+    void setTopLine(int32_t line) override;
+
+    /// The font follows the editor's.
+    void OnParametersChanged();
+    const CommandMap& commands() const { return commands_; }
+    /// Goes to the selected message.
+    void goToSelected();
+
+private:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertAt(int row, CErrEntry& entry);
+    void rememberView();
+    bool isShown(const CErrEntry& entry) const;
+
+    CommandMap commands_;
+};
+
+class OutputBar final : public QDockWidget {
+public:
+    explicit OutputBar(QWidget* parent);
+
+    MessageList& messageList() const { return *list_; }
+    QWidget& detailPane() const { return *detail_; }
+    /// The tab that has the commands.
+    QWidget* activeTab() const;
+
+private:
+    QTabWidget* tabs_;
+    MessageList* list_;
+    QWidget* detail_;
+};
+
+} // namespace workbench

@@ -1,0 +1,35 @@
+// Where the main window and the source windows are, between runs: the profile section "Application".
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <string>
+
+namespace workbench {
+
+struct Placement {
+    QRect rect;
+    bool maximized = false;
+};
+
+/// The stored form "left,top,right,bottom".
+std::string rectangleText(const QRect& rect);
+/// Missing fields leave those of `rect` as they are.
+void readRectangle(std::string_view text, QRect& rect);
+
+/// What the window placements hold while the program runs.
+struct Placements {
+    Placement application;
+    Placement document;
+    /// A source window has been shown since start-up: the next ones are placed by the main window.
+    bool firstDocumentShown = false;
+
+    /// The defaults depend on the screen.
+    void load(const QSize& screen);
+    void save() const;
+};
+
+Placements& placements();
+
+} // namespace workbench

@@ -1,0 +1,128 @@
+// The progress dialogs.
+#include "workbench/app/ui/progress_dialog.h"
+
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/compile/progress.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kCancel = 32040;
+
+/// Lets through only what goes to the dialog, and paint and layout work for everyone.
+class OwnEventsOnly final : public QObject {
+public:
+    explicit OwnEventsOnly(QWidget& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    ~OwnEventsOnly() override { qApp->removeEventFilter(this); }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserEvent(event->type()))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return !widget || (widget != &dialog_ && !dialog_.isAncestorOf(widget));
+    }
+
+    static bool isUserEvent(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::Close:
+        case QEvent::ContextMenu: return true;
+        default: return false;
+        }
+    }
+
+    QWidget& dialog_;
+};
+
+void setBar(QProgressBar& bar, const ProgressBar& value)
+{
+    bar.setValue(std::clamp(value.percent, 0, 100));
+    bar.setFormat(value.text.empty() ? QString() : toQt(value.text));
+    bar.setTextVisible(!value.text.empty());
+}
+
+} // namespace
+
+ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
+    : QDialog(parent), progress_(progress), source_(new QProgressBar), total_(new QProgressBar),
+      cancel_(new QPushButton(qtText(kCancel)))
+{
+    setObjectName(withTotal ? QStringLiteral("MakeProgress") : QStringLiteral("CompileProgress"));
+    setModal(false);
+    auto* layout = new QGridLayout(this);
+    for (size_t line = 0; line < labels_.size(); ++line) {
+        labels_[line] = new QLabel;
+        values_[line] = new QLabel;
+        values_[line]->setMinimumWidth(260);
+        layout->addWidget(labels_[line], static_cast<int>(line), 0);
+        layout->addWidget(values_[line], static_cast<int>(line), 1);
+    }
+    layout->addWidget(source_, 3, 0, 1, 2);
+    layout->addWidget(total_, 4, 0, 1, 2);
+    total_->setVisible(withTotal);
+    for (QProgressBar* bar : {source_, total_})
+        bar->setRange(0, 100);
+    layout->addWidget(cancel_, 5, 1, Qt::AlignRight);
+    connect(cancel_, &QPushButton::clicked, this, [this] { progress_.OnCancel(); });
+    progress.setDisplay(this);
+}
+
+ProgressDialog::~ProgressDialog()
+{
+    progress_.setDisplay(nullptr);
+}
+
+void ProgressDialog::show(const ProgressContent& content)
+{
+    update(content);
+    QDialog::show();
+    raise();
+}
+
+void ProgressDialog::update(const ProgressContent& content)
+{
+    setWindowTitle(toQt(content.title));
+    for (size_t line = 0; line < labels_.size(); ++line) {
+        labels_[line]->setText(toQt(content.labels[line]));
+        values_[line]->setText(toQt(content.values[line]));
+    }
+    setBar(*source_, content.source);
+    setBar(*total_, content.total);
+}
+
+void ProgressDialog::pump()
+{
+    if (!isVisible())
+        return;
+    const OwnEventsOnly filter(*this);
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ProgressDialog::hide()
+{
+    QDialog::hide();
+}
+
+void ProgressDialog::reject()
+{
+    progress_.OnCancel();
+}
+
+} // namespace workbench

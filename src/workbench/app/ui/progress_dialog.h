@@ -1,0 +1,43 @@
+// The modeless dialog that shows the progress of a compile or a make, with its cancel button.
+#pragma once
+
+#include "workbench/compile/progress_display.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace workbench {
+
+class Progress;
+
+class ProgressDialog final : public QDialog, public ProgressDisplay {
+public:
+    /// Becomes the display of `progress`.
+    ProgressDialog(QWidget* parent, Progress& progress, bool withTotal);
+    ~ProgressDialog() override;
+
+    void show(const ProgressContent& content) override;
+    void update(const ProgressContent& content) override;
+    /// Serves this dialog alone: input for other windows and posted work wait until the compile is over.
+    void pump() override;
+    void hide() override;
+
+    QPushButton& cancelButton() const { return *cancel_; }
+
+private:
+    void reject() override;
+
+    Progress& progress_;
+    std::array<QLabel*, 3> labels_;
+    std::array<QLabel*, 3> values_;
+    QProgressBar* source_;
+    QProgressBar* total_;
+    QPushButton* cancel_;
+};
+
+} // namespace workbench

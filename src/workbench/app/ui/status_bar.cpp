@@ -1,0 +1,103 @@
+// The status bar.
+#include "workbench/app/ui/status_bar.h"
+
+#include "langres/langres.h"
+#include "workbench/app/ui/qt_text.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+using namespace workbench;
+
+namespace {
+
+constexpr CommandId kPanes[] = {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane,
+                                command::kUserPane};
+
+/// The texts of the modes, in the order in which they are matched; -1 has none.
+constexpr langres::TextId kModeTexts[] = {33029, 33024, 33023, 33026, -1, 33025, 33027, 33028};
+constexpr langres::TextId kLastMode = 33028;
+
+struct ModeColours {
+    langres::TextId mode;
+    QColor background;
+};
+
+const ModeColours kModeColours[] = {
+    {33023, QColor(255, 255, 0)},
+    {33024, QColor(0, 255, 0)},
+    {33029, QColor(255, 0, 0)},
+};
+
+} // namespace
+
+CMRVStatusBar::CMRVStatusBar()
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    for (CommandId id : kPanes) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("pane%1").arg(id));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(4, 0, 4, 0);
+        addPermanentWidget(label);
+        panes_[id] = label;
+    }
+    // The mode pane is as wide as its widest text.
+    int widest = 0;
+    for (langres::TextId mode : kModeTexts) {
+        if (mode != -1)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(qtText(mode)));
+    }
+    panes_[command::kModePane]->setMinimumWidth(widest + 16);
+    panes_[command::kCaretPane]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Ln 00000 Col 000")));
+}
+
+QLabel* CMRVStatusBar::pane(CommandId id) const
+{
+    const auto found = panes_.find(id);
+    return found == panes_.end() ? nullptr : found->second;
+}
+
+void CMRVStatusBar::update(const CommandRouter& router)
+{
+    for (const auto& [id, label] : panes_) {
+        const CommandState state = router.stateOf(id);
+        const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
+        if (id == command::kModePane && state.enabled && state.text)
+            OnModeText(*state.text);
+        if (label->text() != text)
+            label->setText(text);
+        label->setEnabled(state.enabled);
+    }
+    paintModePane();
+}
+
+void CMRVStatusBar::OnModeText(std::string_view text)
+{
+    modeId_ = kLastMode;
+    for (langres::TextId mode : kModeTexts) {
+        if (mode != -1 && langres::text(mode) == text) {
+            modeId_ = mode;
+            break;
+        }
+    }
+}
+
+void CMRVStatusBar::paintModePane()
+{
+    QLabel* label = panes_[command::kModePane];
+    QString sheet;
+    for (const ModeColours& colours : kModeColours) {
+        if (colours.mode == modeId_ && label->isEnabled() && !label->text().isEmpty())
+            sheet = QStringLiteral("QLabel { background: %1; color: black; }").arg(colours.background.name());
+    }
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+void CMRVStatusBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}

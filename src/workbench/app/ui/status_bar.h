@@ -1,0 +1,30 @@
+// The status bar: the message pane, and the panes of the mode, the caret, the edit mode, the modified mark and the
+// user. The mode pane is painted on a colour that its text chooses.
+#pragma once
+
+#include "workbench/commands/router.h"
+
+#include <QStatusBar>
+
+#include <map>
+
+class QLabel;
+
+class CMRVStatusBar final : public QStatusBar {
+public:
+    CMRVStatusBar();
+
+    /// Each pane shows what its command's update gives; a disabled pane shows nothing.
+    void update(const workbench::CommandRouter& router);
+    /// The mode text chooses the mode pane's colours.
+    void OnModeText(std::string_view text);
+    int32_t modeId() const { return modeId_; }
+    QLabel* pane(workbench::CommandId id) const;
+
+private:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintModePane();
+
+    std::map<workbench::CommandId, QLabel*> panes_;
+    int32_t modeId_ = -1;
+};

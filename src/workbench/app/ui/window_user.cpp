@@ -1,0 +1,171 @@
+// The user's port in windows.
+#include "workbench/app/ui/window_user.h"
+
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/progress_dialog.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/compile/progress.h"
+#include "workbench/source/document.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kOverwriteCaption = 32041;
+constexpr langres::TextId kOverwriteQuestion = 32042;
+constexpr langres::TextId kOverwrite = 32043;
+constexpr langres::TextId kOverwriteAll = 32044;
+constexpr langres::TextId kKeep = 32045;
+constexpr langres::TextId kCancel = 32040;
+
+/// The modal question before a block is replaced.
+class OverwriteQuestion final : public QDialog {
+public:
+    OverwriteQuestion(QWidget* parent, std::string_view blockName) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("OverwriteQuestion"));
+        setWindowTitle(qtText(kOverwriteCaption));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(toQt(langres::format(kOverwriteQuestion, blockName))));
+        auto* buttons = new QDialogButtonBox;
+        const std::pair<langres::TextId, OverwriteChoice> choices[] = {{kOverwrite, OverwriteChoice::Overwrite},
+                                                                       {kKeep, OverwriteChoice::Keep},
+                                                                       {kOverwriteAll, OverwriteChoice::OverwriteAll},
+                                                                       {kCancel, OverwriteChoice::Cancel}};
+        for (const auto& [text, choice] : choices) {
+            QPushButton* button = buttons->addButton(qtText(text), QDialogButtonBox::ActionRole);
+            button->setObjectName(QStringLiteral("choice%1").arg(static_cast<int>(choice)));
+            connect(button, &QPushButton::clicked, this, [this, choice] { done(static_cast<int>(choice)); });
+        }
+        qobject_cast<QPushButton*>(buttons->buttons().front())->setDefault(true);
+        layout->addWidget(buttons);
+    }
+};
+
+QMessageBox::StandardButtons buttonsOf(Buttons buttons)
+{
+    return buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                     : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+}
+
+Answer answerOf(int result)
+{
+    switch (result) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+} // namespace
+
+WindowUser::WindowUser(CMrvMainFrame& mainFrame)
+    : mainFrame_(mainFrame), compileProgress_(std::make_unique<ProgressDialog>(&mainFrame, theProgress, false)),
+      makeProgress_(std::make_unique<ProgressDialog>(&mainFrame, theMakeProgress, true))
+{
+}
+
+WindowUser::~WindowUser() = default;
+
+int WindowUser::execute(QDialog& dialog)
+{
+    if (!onDialog)
+        return dialog.exec();
+    dialog.setResult(QDialog::Rejected);
+    dialog.open();
+    onDialog(dialog);
+    const int result = dialog.result();
+    dialog.close();
+    return result;
+}
+
+Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::Question, toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
+    box.setObjectName(QStringLiteral("Question"));
+    const int result = execute(box);
+    // A box that was closed counts as its escape button.
+    if (result == QDialog::Rejected)
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return answerOf(result);
+}
+
+OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
+{
+    OverwriteQuestion question(&mainFrame_, blockName);
+    const int result = execute(question);
+    return result == QDialog::Rejected ? OverwriteChoice::Closed : static_cast<OverwriteChoice>(result);
+}
+
+void WindowUser::tell(std::string_view caption, std::string_view text)
+{
+    QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, &mainFrame_);
+    box.setObjectName(QStringLiteral("Message"));
+    execute(box);
+}
+
+bool WindowUser::saveAs(CMrvQuelleDoc& document)
+{
+    const auto& saveAs = mainFrame_.extensions().saveAs;
+    return saveAs ? saveAs(document) : UserInterface::saveAs(document);
+}
+
+void WindowUser::raiseMainWindow()
+{
+    mainFrame_.show();
+    mainFrame_.raise();
+    mainFrame_.activateWindow();
+}
+
+void WindowUser::showMessagePane()
+{
+    mainFrame_.ShowOutputBar(true);
+}
+
+MessageListBox* WindowUser::messageListBox()
+{
+    return &mainFrame_.outputBar().messageList();
+}
+
+void WindowUser::setStatusText(std::string_view text)
+{
+    const std::string copy(text);
+    mainFrame_.SetStatusText(copy.c_str());
+}
+
+void WindowUser::refreshCaptions()
+{
+    for (QMdiSubWindow* window : mainFrame_.mdiArea().subWindowList()) {
+        if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window); frame && frame->GetActiveDocument())
+            frame->GetActiveDocument()->UpdateFrameCounts();
+    }
+}
+
+void WindowUser::addToRecentList(std::string_view pathName)
+{
+    if (onRecent)
+        onRecent(pathName);
+}
+
+void WindowUser::beginWait()
+{
+    if (waitDepth_++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void WindowUser::endWait()
+{
+    if (waitDepth_ > 0 && --waitDepth_ == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace workbench

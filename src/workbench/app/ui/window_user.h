@@ -1,0 +1,51 @@
+// The user's port in windows: message boxes, the overwrite question, the wait cursor and the progress dialogs.
+#pragma once
+
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/progress_display.h"
+
+#include <functional>
+#include <memory>
+
+class CMrvMainFrame;
+class QDialog;
+
+namespace workbench {
+
+class Progress;
+class ProgressDialog;
+
+class WindowUser final : public UserInterface {
+public:
+    explicit WindowUser(CMrvMainFrame& mainFrame);
+    ~WindowUser() override;
+
+    Answer ask(std::string_view caption, std::string_view text, Buttons buttons) override;
+    OverwriteChoice askOverwrite(std::string_view blockName) override;
+    void tell(std::string_view caption, std::string_view text) override;
+    bool saveAs(CMrvQuelleDoc& document) override;
+    void raiseMainWindow() override;
+    void showMessagePane() override;
+    MessageListBox* messageListBox() override;
+    void setStatusText(std::string_view text) override;
+    void refreshCaptions() override;
+    void addToRecentList(std::string_view pathName) override;
+    void beginWait() override;
+    void endWait() override;
+
+    /// Each dialog that opens; tests answer it from here. It is closed when the handler has not.
+    std::function<void(QDialog&)> onDialog;
+    /// Called with each path name that becomes recent.
+    std::function<void(std::string_view)> onRecent;
+
+    /// Runs a modal dialog, or lets onDialog answer it.
+    int execute(QDialog& dialog);
+
+private:
+    CMrvMainFrame& mainFrame_;
+    std::unique_ptr<ProgressDialog> compileProgress_;
+    std::unique_ptr<ProgressDialog> makeProgress_;
+    int waitDepth_ = 0;
+};
+
+} // namespace workbench

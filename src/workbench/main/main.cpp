@@ -1,0 +1,10 @@
+// The workbench program: start-up, the event loop and shut-down.
+#include "workbench/app/ui/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    return workbench::runWorkbench(application);
+}

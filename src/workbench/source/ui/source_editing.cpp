@@ -1,0 +1,129 @@
+// Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/document.h"
+#include "workbench/source/document_template.h"
+#include "workbench/source/source_compiler.h"
+#include "workbench/source/source_file.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QMdiArea>
+#include <QTimer>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kCaption = 32207;
+constexpr langres::TextId kSaveQuestion = 32224;
+
+bool isWritable(const CMrvQuelleDoc& document)
+{
+    return !document.IsObjectReadOnly();
+}
+
+/// The frame in which a document is shown, or null.
+CMrvMdiWnd* frameOf(const CMrvQuelleDoc& document)
+{
+    const SourceEditor* view = document.GetSourceView();
+    return view ? dynamic_cast<CMrvMdiWnd*>(view->frame()) : nullptr;
+}
+
+/// Closes the document's window once the command that asks for it has ended.
+void closeLater(CMrvQuelleDoc& document)
+{
+    if (CMrvMdiWnd* frame = frameOf(document))
+        QTimer::singleShot(0, frame, [frame] { frame->destroyFrame(); });
+}
+
+void OnFileSave(CMrvQuelleDoc& document)
+{
+    if (theSettings.GetSaveDlg()) {
+        user().raiseMainWindow();
+        if (user().ask(langres::text(kCaption), langres::format(kSaveQuestion, document.GetObjectName()),
+                       Buttons::YesNo) != Answer::Yes)
+            return;
+    }
+    document.Save();
+}
+
+/// Opens the object that a save as has made, in the place of the document's window.
+void takeOverWindow(CMrvQuelleDoc& document, CMrvQuelleDoc& successor)
+{
+    successor.file().ReleaseFileLock();
+    successor.file().StampSavedFile();
+    successor.file().LockFile();
+    const CMrvMdiWnd* old = frameOf(document);
+    if (CMrvMdiWnd* frame = frameOf(successor); frame && old) {
+        frame->setGeometry(old->geometry());
+        frame->activateFrame();
+    }
+    // The text lives on in the new object: the old window goes without a question.
+    document.SetModifiedFlag(false);
+    closeLater(document);
+}
+
+} // namespace
+
+/// True when the text was written somewhere. A failure or a cancel leaves the document modified.
+bool OnFileSaveAs(CMrvQuelleDoc& document)
+{
+    CPath& current = *theApp.GetCurrentPath();
+    document.GetPath().CopyTo(current);
+    switch (current.SaveAs()) {
+    case SaveAsResult::SameObject: {
+        CPath& own = document.GetPath();
+        own.EnterObjectSet();
+        own.SaveObjectSetLogged();
+        document.file().ReleaseFileLock();
+        const bool written = document.DoSave(own.GetName());
+        if (written) {
+            document.file().StampSavedFile();
+            document.SetModifiedFlag(false);
+            if (document.GetSourceView())
+                document.GetSourceView()->onSaved();
+        }
+        document.file().LockFile();
+        return written;
+    }
+    case SaveAsResult::NewObject: {
+        const WaitCursor wait;
+        if (!current.Refresh() || current.GetName().empty() || !document.DoSave(current.GetName()))
+            return false;
+        current.EnterObjectSet();
+        current.SaveObjectSetLogged();
+        if (CMrvQuelleDoc* other = theApp.FindDocumentByName(current.GetParentPath()); other && other != &document)
+            other->OnCloseDocument();
+        CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
+        if (successor)
+            takeOverWindow(document, *successor);
+        return true;
+    }
+    case SaveAsResult::NotSaved: break;
+    }
+    return false;
+}
+
+void addSourceEditing(Extensions& extensions)
+{
+    extensions.viewMakers[ViewClass::Source] = [](CMrvQuelleDoc& document, CMrvMdiWnd& frame) -> ViewWindow* {
+        return new CMrvSourceView(document, frame);
+    };
+    extensions.saveAs = OnFileSaveAs;
+    extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {
+        CMrvQuelleDoc* source = &document;
+        commands.on(
+            command::kFileSave, [source] { OnFileSave(*source); }, [source] { return isWritable(*source); });
+        commands.on(command::kFileSaveAs, [source] { OnFileSaveAs(*source); });
+        commands.on(
+            command::kCompile, [source] { source->compiler().OnCompile(); },
+            [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
+        commands.onUpdate(command::kModePane, [](CommandState& state) { state.enabled = false; });
+    });
+}
+
+} // namespace workbench

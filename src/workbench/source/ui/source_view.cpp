@@ -1,0 +1,376 @@
+// The editing view of a source.
+#include "workbench/source/ui/source_view.h"
+
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/shell.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+#include "workbench/source/source_file.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+using namespace workbench;
+
+namespace {
+
+constexpr uint32_t kCommandMessage = 0x0111;
+
+// The events of the control, as the commands that they are posted as.
+constexpr CommandId kModifiedChanged = 2100;
+constexpr CommandId kCaretMoved = 2101;
+constexpr CommandId kTextChanged = 2103;
+constexpr CommandId kContextMenuAt = 2104;
+constexpr CommandId kOverwriteChanged = 2106;
+
+constexpr langres::TextId kInsertMode = 33001;
+constexpr langres::TextId kOverwriteMode = 33002;
+constexpr langres::TextId kReadOnlyMode = 33003;
+constexpr langres::TextId kLineLabel = 33011;
+constexpr langres::TextId kColumnLabel = 33012;
+constexpr langres::TextId kModifiedMark = 33013;
+
+} // namespace
+
+CMrvSourceView::CMrvSourceView(CMrvQuelleDoc& document, CMrvMdiWnd& frame)
+    : document_(&document), frame_(&frame), control_(new CRaVizControl(this)),
+      endpoint_([this](const host::Message& message) { return onMessage(message); }), colours_(theSettings.colours),
+      styles_(theSettings.styles)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control_);
+    setFocusProxy(control_);
+    control_->Advise(this);
+    control_->GetMarkerView().Advise(this);
+    addCommands();
+    document.AddView(*this);
+}
+
+CMrvSourceView::~CMrvSourceView()
+{
+    control_->Advise(nullptr);
+    control_->GetMarkerView().Advise(nullptr);
+}
+
+DocumentFrame* CMrvSourceView::frame() const
+{
+    return frame_;
+}
+
+IRaVizAsciiView* CMrvSourceView::control() const
+{
+    return control_;
+}
+
+void CMrvSourceView::closeView()
+{
+    if (frame_)
+        frame_->destroyFrame();
+}
+
+void CMrvSourceView::OnDestroy()
+{
+    if (CMrvQuelleDoc* document = std::exchange(document_, nullptr))
+        document->RemoveView(*this);
+    frame_ = nullptr;
+}
+
+void CMrvSourceView::OnInitialUpdate()
+{
+    SetupSyntaxColoring();
+    CreateMarkerPicture();
+    initialUpdateDone_ = true;
+    LoadText();
+    SetReadOnly(!isWritable());
+}
+
+void CMrvSourceView::LoadText()
+{
+    if (!document_)
+        return;
+    control_->SetText(document_->GetText());
+    textLoaded_ = true;
+    document_->SetModifiedFlag(control_->GetModified());
+    CommitText();
+    document_->compiler().PrepareBlocks();
+}
+
+void CMrvSourceView::CommitText()
+{
+    if (document_)
+        document_->SetText(control_->GetText(), this);
+}
+
+bool CMrvSourceView::isWritable() const
+{
+    return document_ && !document_->IsObjectReadOnly() && !document_->file().IsFileReadOnly();
+}
+
+void CMrvSourceView::SetReadOnly(bool readOnly)
+{
+    control_->SetReadOnly(readOnly);
+}
+
+void CMrvSourceView::onSaved()
+{
+    control_->SetModified(false);
+    control_->setFocus();
+}
+
+bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
+{
+    if (control_->SetCaretPos({line, column}) == E_INVALIDARG)
+        control_->SetCaretPos({line, 1});
+    if (frame_)
+        frame_->activateFrame();
+    control_->setFocus();
+    if (document_)
+        document_->UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
+    MarkLine(line, mark);
+    return true;
+}
+
+void CMrvSourceView::GoToLine(int32_t line)
+{
+    control_->SetCaretPos({line, 1});
+    control_->setFocus();
+    if (document_)
+        document_->UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
+}
+
+void CMrvSourceView::MarkLine(int32_t line, bool on)
+{
+    IRaVizMarkerView& markers = control_->GetMarkerView();
+    if (markedLineMarker_)
+        markers.RemoveMarker(std::exchange(markedLineMarker_, 0));
+    markedLine_ = 1;
+    if (!on || line < 1)
+        return;
+    markedLine_ = line;
+    markedLineMarker_ = markers.AddMarker(markerKinds_[2], {line, 1});
+}
+
+HRESULT CMrvSourceView::InsertText(std::u16string_view text)
+{
+    const bool inserts = control_->GetInsertState();
+    control_->SetInsertState(true);
+    const HRESULT result = control_->InsertText(text);
+    control_->SetInsertState(inserts);
+    return result;
+}
+
+void CMrvSourceView::CreateMarkerPicture()
+{
+    IRaVizMarkerView& markers = control_->GetMarkerView();
+    constexpr COLORREF kCyan = 0x00FFFF00;
+    markerKinds_[3] = markers.CreateMarkerKind(editor::MarkerKind::MonitoredRange);
+    bookmarkKind_ = markers.CreatePictureMarkerKind(kCyan);
+    for (int kind = 1; kind <= 3; ++kind)
+        markerKinds_[kind - 1] = markers.CreateMarkerKind(static_cast<editor::MarkerKind>(kind));
+    markers.EnableTracking(true);
+    control_->SetMarkerBar(true);
+}
+
+void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintValue& value)
+{
+    switch (hint) {
+    case Hint::MarkLine: {
+        const int32_t line = std::get<int32_t>(value);
+        if (line == -1) {
+            MarkLine(-1, false);
+            break;
+        }
+        GoToPosition(line, 1, true);
+        break;
+    }
+    case Hint::DocumentOpened:
+        if (initialUpdateDone_ && !textLoaded_)
+            LoadText();
+        break;
+    case Hint::WriteTextToFile: {
+        const auto* name = std::get_if<std::string_view>(&value);
+        if (!name || name->empty())
+            break;
+        std::ofstream stream{std::string(*name), std::ios::binary};
+        if (!stream)
+            break;
+        control_->SaveToStream(stream);
+        if (document_)
+            document_->SetModifiedFlag(control_->GetModified());
+        break;
+    }
+    default: break;
+    }
+}
+
+void CMrvSourceView::OnActivateView(bool active)
+{
+    if (theApp.state.compileRunning || !document_)
+        return;
+    if (active)
+        document_->messages().OnViewActivated();
+}
+
+// The events
+
+void CMrvSourceView::post(CommandId id, int32_t value)
+{
+    host::postMessage(endpoint_.handle(), {kCommandMessage, static_cast<WPARAM>(id), value, {}});
+}
+
+void CMrvSourceView::OnModifiedChanged()
+{
+    post(kModifiedChanged);
+}
+
+void CMrvSourceView::OnCaretMoved()
+{
+    post(kCaretMoved);
+}
+
+void CMrvSourceView::OnTextChanged()
+{
+    post(kTextChanged);
+}
+
+void CMrvSourceView::OnContextMenu(int32_t x, int32_t y)
+{
+    post(kContextMenuAt, static_cast<int32_t>(static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y) << 16));
+}
+
+void CMrvSourceView::OnOverwriteChanged(bool overwrites)
+{
+    post(kOverwriteChanged, overwrites);
+}
+
+bool CMrvSourceView::OnQueryStop()
+{
+    return false;
+}
+
+void CMrvSourceView::OnMarkerChanged(editor::MarkerId marker)
+{
+    onMarkerRemoved(marker);
+}
+
+void CMrvSourceView::onMarkerRemoved(editor::MarkerId marker)
+{
+    if (!marker)
+        return;
+    const std::optional<int32_t> line = control_->GetMarkerView().GetMarkerLine(marker);
+    if (marker == markedLineMarker_) {
+        if (line)
+            markedLine_ = *line;
+        else
+            markedLineMarker_ = 0;
+    }
+}
+
+LRESULT CMrvSourceView::onMessage(const host::Message& message)
+{
+    if (message.number != kCommandMessage || !document_)
+        return 0;
+    switch (static_cast<CommandId>(message.wParam)) {
+    case kModifiedChanged: document_->SetModifiedFlag(control_->GetModified()); break;
+    case kTextChanged:
+        if (control_->GetModified())
+            document_->file().StampChangeTime();
+        document_->compiler().forcePreParse = true;
+        break;
+    case kContextMenuAt: {
+        const auto packed = static_cast<uint32_t>(message.lParam);
+        const QPoint point(static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16));
+        const ContextMenu menu = document_->IsMrvSource() ? ContextMenu::Editor : ContextMenu::MakeFileEditor;
+        shell().showContextMenu(menu, control_->mapToGlobal(point));
+        break;
+    }
+    case kOverwriteChanged: overwrites_ = message.lParam & 1; break;
+    default: break;
+    }
+    return 0;
+}
+
+void CMrvSourceView::focusInEvent(QFocusEvent* event)
+{
+    ViewWindow::focusInEvent(event);
+    control_->setFocus();
+}
+
+// The commands
+
+bool CMrvSourceView::hasSelection() const
+{
+    const editor::Range selection = control_->GetSelection();
+    return selection.start != selection.end;
+}
+
+void CMrvSourceView::addCommands()
+{
+    CommandMap& map = commands();
+    const auto editable = [this] { return isWritable() && !control_->GetReadOnly(); };
+
+    map.on(
+        command::kCopy, [this] { control_->Copy(); }, [this] { return hasSelection(); });
+    map.on(
+        command::kCut, [this] { control_->Cut(); }, [this, editable] { return hasSelection() && editable(); });
+    map.on(
+        command::kPaste, [this] { control_->Paste(); },
+        [editable] {
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            return data && data->hasText() && editable();
+        });
+    map.on(
+        command::kUndo, [this] { control_->Undo(); }, [this, editable] { return editable() && control_->CanUndo(); });
+    map.on(
+        command::kRedo, [this] { control_->Redo(); }, [this, editable] { return editable() && control_->CanRedo(); });
+    map.on(
+        command::kDeleteSelection, [this] { InsertText(u""); },
+        [this, editable] { return hasSelection() && editable(); });
+    map.on(command::kSelectAll, [this] { control_->SetSelection({{0, 0}, {0, 0}}); });
+    map.on(
+        command::kDeselect,
+        [this] {
+            const editor::Position caret = control_->GetCollapsePos();
+            control_->SetSelection({caret, caret});
+        },
+        [this] { return hasSelection(); });
+    map.on(
+        command::kPreviousError, [this] { document_->messages().GoToPreviousError(); },
+        [this] { return document_ && document_->messages().HasPreviousError(); });
+    map.on(
+        command::kNextError, [this] { document_->messages().GoToNextError(); },
+        [this] { return document_ && document_->messages().HasNextError(); });
+
+    map.onUpdate(command::kEditModePane, [this](CommandState& state) {
+        const langres::TextId mode = control_->GetReadOnly() ? kReadOnlyMode
+                                     : overwrites_           ? kOverwriteMode
+                                                             : kInsertMode;
+        state.text = langres::text(mode);
+    });
+    map.onUpdate(command::kCaretPane, [this](CommandState& state) {
+        const editor::Position caret = control_->GetCaretPos();
+        state.text = langres::text(kLineLabel) + " " + std::to_string(caret.line) + " " + langres::text(kColumnLabel) +
+                     " " + std::to_string(caret.column);
+    });
+    map.onUpdate(command::kModifiedPane, [this](CommandState& state) {
+        if (!control_->GetModified()) {
+            state.text = "";
+            return;
+        }
+        if (document_)
+            document_->SetModifiedFlag(true);
+        state.text = langres::text(kModifiedMark);
+    });
+}

@@ -1,0 +1,101 @@
+// The editing view of a source: the editor control, the text between it and the document, the marked line of a
+// message, bookmarks and the status panes of the caret.
+#pragma once
+
+#include "controls/editor/interfaces.h"
+#include "host/message_port.h"
+#include "workbench/app/appearance.h"
+#include "workbench/app/ui/view_window.h"
+
+#include <array>
+
+class CRaVizControl;
+class CMrvMdiWnd;
+class CMrvQuelleDoc;
+
+class CMrvSourceView final : public workbench::ViewWindow,
+                             public workbench::SourceEditor,
+                             IRaVizAsciiViewEvents,
+                             IRaVizMarkerViewEvents {
+public:
+    /// Enters the document.
+    CMrvSourceView(CMrvQuelleDoc& document, CMrvMdiWnd& frame);
+    ~CMrvSourceView() override;
+
+    CMrvQuelleDoc* GetDocument() const { return document_; }
+    CRaVizControl& editorControl() const { return *control_; }
+
+    // ViewWindow
+    workbench::DocumentView& documentView() override { return *this; }
+    void OnInitialUpdate() override;
+    void OnActivateView(bool active) override;
+    void OnParametersChanged() override;
+    void OnDestroy() override;
+
+    // SourceEditor
+    void OnUpdate(workbench::DocumentView* sender, workbench::Hint hint, const workbench::HintValue& value) override;
+    workbench::DocumentFrame* frame() const override;
+    void closeView() override;
+    IRaVizAsciiView* control() const override;
+    void CommitText() override;
+    bool GoToPosition(int32_t line, int32_t column, bool mark) override;
+    void SetReadOnly(bool readOnly) override;
+    void onSaved() override;
+
+    /// The caret to the line's start, without a mark.
+    void GoToLine(int32_t line);
+    /// A mark of -1 only removes it.
+    void MarkLine(int32_t line, bool on);
+    int32_t markedLine() const { return markedLine_; }
+    /// Inserts even while the control overwrites.
+    HRESULT InsertText(std::u16string_view text);
+    bool isWritable() const;
+    /// Of the 15 categories; 0 where it has none.
+    const std::array<editor::StyleId, 15>& styleIds() const { return styleIds_; }
+
+    /// For bookmarks, which live in the markers of the control.
+    editor::MarkerKindId bookmarkKind() const { return bookmarkKind_; }
+
+private:
+    // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
+    void OnModifiedChanged() override;
+    void OnCaretMoved() override;
+    void OnSelectionChanged() override {}
+    void OnTextChanged() override;
+    void OnContextMenu(int32_t x, int32_t y) override;
+    void OnOverwriteChanged(bool overwrites) override;
+    bool OnQueryStop() override;
+    void OnMarkerChanged(editor::MarkerId marker) override;
+
+    void focusInEvent(QFocusEvent* event) override;
+    void post(workbench::CommandId id, int32_t value = 0);
+    LRESULT onMessage(const host::Message& message);
+    void onMarkerRemoved(editor::MarkerId marker);
+    void LoadText();
+    void SetupSyntaxColoring();
+    void ApplyEditorFont();
+    void ApplyPrintOptions();
+    void CreateMarkerPicture();
+    void addCommands();
+    bool hasSelection() const;
+
+    CMrvQuelleDoc* document_;
+    CMrvMdiWnd* frame_;
+    CRaVizControl* control_;
+    host::Endpoint endpoint_;
+
+    std::array<editor::StyleId, 15> styleIds_{};
+    workbench::Colours colours_{};
+    workbench::Styles styles_{};
+    workbench::EditorSwitches switches_;
+    bool nestedComments_ = false;
+    int32_t tabWidth_ = 0;
+
+    std::array<editor::MarkerKindId, 4> markerKinds_{};
+    editor::MarkerKindId bookmarkKind_ = 0;
+    int32_t markedLine_ = 1;
+    editor::MarkerId markedLineMarker_ = 0;
+    bool overwrites_ = false;
+    bool initialUpdateDone_ = false;
+    bool textLoaded_ = false;
+};

@@ -1,0 +1,76 @@
+// The main window with a source: colouring, compile, the message list and its way back to the text.
+#include "window_fixture.h"
+
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QDialog>
+#include <QTest>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
+                                         "VAR_INPUT\n"
+                                         "    speed : INT;\n"
+                                         "END_VAR\n"
+                                         "BEGIN\n"
+                                         "    // ramp up\n"
+                                         "    IF speed > 16#10 THEN\n"
+                                         "        rate := speed;\n"
+                                         "    END_IF;\n"
+                                         "END_FUNCTION\n";
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
+{
+    CMrvQuelleDoc& document = openSource(kPumpSource, "pump");
+    ASSERT_TRUE(run(command::kCompile));
+    MessageList& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 1);
+    shoot(*frame, "main_window");
+
+    int errorRow = -1;
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->text().startsWith("8:"))
+            errorRow = row;
+    }
+    ASSERT_GE(errorRow, 0) << list.item(1)->text().toStdString();
+    QListWidgetItem* line = list.item(errorRow);
+    const QPoint at = list.visualItemRect(line).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 8);
+    EXPECT_EQ(viewOf(document).markedLine(), 8);
+}
+
+TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
+{
+    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("valve"));
+        shoot(dialog, "open_browser");
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
+    EXPECT_EQ(editorOf(*frame->activeDocument()).GetLineCount(), 4);
+
+    // A cancelled browser opens nothing.
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,129 @@
+#include "window_fixture.h"
+
+#include "controls/editor/control.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+
+using namespace workbench;
+
+namespace test {
+
+WindowTest::WindowTest()
+{
+    theSettings = CMrvSettings();
+    theSettings.Load(96);
+    theSettings.SetMnemonicSet(MnemonicSet::Iec);
+    theApp.InitCore();
+    makeFrame();
+}
+
+WindowTest::~WindowTest()
+{
+    frame.reset();
+    theApp.ExitCore();
+}
+
+void WindowTest::makeFrame()
+{
+    extensions = Extensions();
+    assemble(extensions);
+    frame = std::make_unique<CMrvMainFrame>(extensions);
+    frame->resize(1000, 700);
+    frame->show();
+    frame->windowUser().onDialog = [this](QDialog& dialog) {
+        dialogTitles.push_back(dialog.windowTitle().toStdString());
+        if (answers_.empty())
+            return;
+        auto answer = std::move(answers_.front());
+        answers_.erase(answers_.begin());
+        answer(dialog);
+    };
+}
+
+void WindowTest::restart()
+{
+    frame->close();
+    frame.reset();
+    theSettings.Save();
+    theApp.ExitCore();
+    theSettings = CMrvSettings();
+    theSettings.Load(96);
+    theApp.InitCore();
+    makeFrame();
+}
+
+HObject WindowTest::addSource(std::string_view name, std::string_view text)
+{
+    const HObject source = project.addSource(name, text);
+    project.save();
+    return source;
+}
+
+CMrvQuelleDoc& WindowTest::open(HObject source)
+{
+    CMrvQuelleDoc* document = theApp.OpenObject(source, true);
+    if (!document)
+        throw std::runtime_error("the source did not open");
+    settle();
+    return *document;
+}
+
+CMrvQuelleDoc& WindowTest::openSource(std::string_view text, std::string_view name)
+{
+    return open(addSource(name, text));
+}
+
+CMrvSourceView& WindowTest::viewOf(const CMrvQuelleDoc& document) const
+{
+    return *dynamic_cast<CMrvSourceView*>(document.GetSourceView());
+}
+
+CRaVizControl& WindowTest::editorOf(const CMrvQuelleDoc& document) const
+{
+    return viewOf(document).editorControl();
+}
+
+void WindowTest::settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        host::drainMessages();
+    }
+    frame->onIdle();
+}
+
+bool WindowTest::run(CommandId id)
+{
+    const bool ran = frame->runCommand(id);
+    settle();
+    return ran;
+}
+
+bool WindowTest::isEnabled(CommandId id)
+{
+    return frame->router().stateOf(id).enabled;
+}
+
+void WindowTest::answerDialogs(std::vector<std::function<void(QDialog&)>> answers)
+{
+    answers_ = std::move(answers);
+}
+
+void WindowTest::shoot(QWidget& window, const char* name)
+{
+    const QByteArray folder = qgetenv("MRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    window.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+}
+
+} // namespace test

@@ -1,0 +1,55 @@
+// The whole program on a new project, offscreen: the main window, its documents and the user's dialogs.
+#pragma once
+
+#include "support/application.h"
+#include "support/test_project.h"
+#include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class CRaVizControl;
+class CMrvSourceView;
+class QDialog;
+
+namespace test {
+
+class WindowTest : public testing::Test, WithApplication {
+protected:
+    WindowTest();
+    ~WindowTest() override;
+
+    /// Makes the main window anew, as a restart does: the settings are saved and loaded again.
+    void restart();
+
+    HObject addSource(std::string_view name, std::string_view text);
+    /// Opens it in a window, as the open browser does.
+    CMrvQuelleDoc& open(HObject source);
+    CMrvQuelleDoc& openSource(std::string_view text, std::string_view name = "main");
+    CMrvSourceView& viewOf(const CMrvQuelleDoc& document) const;
+    CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
+
+    /// Lets posted work run, and then the idle time.
+    void settle();
+    /// Through the router, as the menu entry does. False when it is disabled.
+    bool run(workbench::CommandId id);
+    bool isEnabled(workbench::CommandId id);
+    /// Answers the dialogs that open, in turn; a dialog without an answer is cancelled.
+    void answerDialogs(std::vector<std::function<void(QDialog&)>> answers);
+    /// Writes the window into the screenshot folder, when one is given in MRV_SCREENSHOTS.
+    static void shoot(QWidget& window, const char* name);
+
+    TestProject project;
+    workbench::Extensions extensions;
+    std::unique_ptr<CMrvMainFrame> frame;
+    std::vector<std::string> dialogTitles;
+
+private:
+    void makeFrame();
+    std::vector<std::function<void(QDialog&)>> answers_;
+};
+
+} // namespace test
