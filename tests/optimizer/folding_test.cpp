@@ -141,6 +141,8 @@ TEST_F(Folding, ConvertsConstants)
         {"DINT#366", "D", "D#1991-01-02"},
         {"D#1991-01-02", "DINT", "DINT#366"},
         {"TIME#9990000", "JVTIME", "JVTIME#9990000"},
+        {"JVTIME#12345", "TIME", "TIME#12300"},
+        {"JVTIME#9", "TIME", "TIME#0"},
         {"CHAR#200", "INT", "200"},
         {"CHAR#65", "STRING", "'A'"},
         {"'A'", "CHAR", "CHAR#65"},

@@ -4,6 +4,8 @@
 
 #include "optimizer/folding/evaluation.h"
 
+#include "icode/constants/time_constants.h"
+
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -140,6 +142,14 @@ std::optional<Conversion> fromString(const std::string& text, RG_DATA_TYPES targ
     }
 }
 
+/// A JVTIME holds three digits of its time, as its time word does at run time.
+Conversion fromJvTime(int64_t milliseconds)
+{
+    BCJVTimeConst held;
+    held.setDunmarJVTime(BCJVTimeConst(static_cast<int32_t>(milliseconds)).getDunmarJVTime());
+    return exactly({Time, held.getValue()});
+}
+
 } // namespace
 
 std::optional<Conversion> convert(const Value& source, RG_DATA_TYPES target)
@@ -153,6 +163,8 @@ std::optional<Conversion> convert(const Value& source, RG_DATA_TYPES target)
         return exactly(Value::ofNumber(Real, source.integer));
     if (family == DInt && target == String)
         return exactly(Value::ofString(fmt::format("{:+d}", source.integer)));
+    if (family == JvTime && target == Time)
+        return fromJvTime(source.integer);
     if (family == Char && target == String)
         return exactly(Value::ofString(std::string(1, static_cast<char>(source.integer))));
     return keepNumber(source, target);
