@@ -14,5 +14,6 @@ std::unique_ptr<Command> makeListCommand();
 std::unique_ptr<Command> makeCompileCommand();
 std::unique_ptr<Command> makeShowCommand();
 std::unique_ptr<Command> makeRunCommand();
+std::unique_ptr<Command> makeCpuCommand();
 
 } // namespace tarvo

@@ -16,6 +16,7 @@ constexpr CommandEntry kCommands[] = {
     {"compile", "Compile sources or make files into blocks", makeCompileCommand},
     {"show", "Show the interface and the statement list of a block", makeShowCommand},
     {"run", "Run the compiled blocks on a fresh controller", makeRunCommand},
+    {"cpu", "Download to the project's controller, run it, stop it, set and read its memory", makeCpuCommand},
 };
 
 // The status stands even when the message cannot be written, as on a full disk.

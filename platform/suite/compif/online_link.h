@@ -48,6 +48,15 @@ private:
     std::unique_ptr<online::ControllerService> service_;
 };
 
+/// Whether a controller answers for the path now, without starting one.
+bool isControllerServed(const std::string& path);
+
+/// The commands of the controller that have no flat function: "run", "stop", "reset", "off", "state" (which gives
+/// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "set" (of assignments such as
+/// "MW2=5") and "get" (of addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`.
+int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                          std::vector<std::string>& lines);
+
 /// The blocks of the program's block folder into the CPU's station, replacing those of the same name, and the
 /// station saved. Then the controller that runs, if any, loads them. 0, or a status of the online functions.
 int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online);

@@ -27,6 +27,17 @@ BEGIN
 END_FUNCTION_BLOCK
 )";
 
+/// FB10 runs in each cycle unless M0.0 is set, on MW4, and MW2 shows its output.
+inline const std::string kGuardedCall = std::string(kAddOne) + R"(
+ORGANIZATION_BLOCK OB1
+BEGIN
+  IF NOT M0.0 THEN
+    FB10.DB10(x := WORD_TO_INT(MW4));
+  END_IF;
+  MW2 := INT_TO_WORD(DB10.y);
+END_ORGANIZATION_BLOCK
+)";
+
 /// The messages that arrive at an endpoint.
 class MessageSink {
 public:

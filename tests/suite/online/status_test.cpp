@@ -4,21 +4,11 @@
 namespace test {
 namespace {
 
-const std::string kCounter = std::string(kAddOne) + R"(
-ORGANIZATION_BLOCK OB1
-BEGIN
-  IF NOT M0.0 THEN
-    FB10.DB10(x := WORD_TO_INT(MW4));
-  END_IF;
-  MW2 := INT_TO_WORD(DB10.y);
-END_ORGANIZATION_BLOCK
-)";
-
 class StatusTest : public OnlineTest {
 protected:
     void SetUp() override
     {
-        start(kCounter);
+        start(kGuardedCall);
         list = listOf("FB10");
         sum = itemOf("FB10", "T DIW", 0);
         reset = itemOf("FB10", "T DIW", 1);
@@ -133,7 +123,7 @@ TEST_F(StatusTest, ADownloadThatReplacesTheBlockEndsItsJobs)
 {
     create(sum, reset);
     ASSERT_EQ(release(), compif::kOk);
-    compiler.build(std::string(kCounter).replace(kCounter.find("x + 1"), 5, "x + 2"));
+    compiler.build(std::string(kGuardedCall).replace(kGuardedCall.find("x + 1"), 5, "x + 2"));
     ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, online), compif::kOk);
     host::drainMessages();
     EXPECT_EQ(window.take().size(), 1U);

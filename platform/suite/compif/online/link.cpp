@@ -108,7 +108,8 @@ public:
         std::unique_lock lock(mutex_);
         if (isLost_ || !connection_.send(request.dump()) || !connection_.flush(std::chrono::milliseconds(2000)))
             return lostAnswer();
-        if (!answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); }) || isLost_)
+        answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); });
+        if (answers_.empty())
             return lostAnswer();
         Json answer = std::move(answers_.front());
         answers_.pop_front();
@@ -218,6 +219,13 @@ std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events)
     return std::make_unique<SocketLink>(std::move(connection), std::move(events));
 }
 
+bool isServed(const std::string& path)
+{
+    const auto cpu = cpuOfOnlinePath(path);
+    return inProcessServices().contains(path) ||
+           (cpu && static_cast<bool>(host::LineConnection::connect(socketNameOf(*cpu))));
+}
+
 void registerInProcess(const std::string& path, ControllerService* service)
 {
     inProcessServices()[path] = service;
@@ -238,6 +246,11 @@ void breakInProcessLinks(ControllerService* service)
 }
 
 } // namespace online
+
+bool isControllerServed(const std::string& path)
+{
+    return online::isServed(path);
+}
 
 std::optional<std::string> onlinePathOf(HObject cpu)
 {

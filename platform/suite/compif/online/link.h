@@ -23,6 +23,8 @@ using LinkEvents = std::function<void(const Json&)>;
 /// listens yet. Null when neither can be had.
 std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events);
 
+bool isServed(const std::string& path);
+
 /// The same controller in this process, for the lifetime of an InProcessController.
 void registerInProcess(const std::string& path, ControllerService* service);
 void unregisterInProcess(const std::string& path);

@@ -216,6 +216,35 @@ std::optional<Json> itemAddress(uint32_t list, uint16_t index)
 
 namespace compif {
 
+int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                          std::vector<std::string>& lines)
+{
+    constexpr const char* kStates[] = {"link lost", "stop", "", "run", "halted"};
+    return locked([&]() -> Status {
+        Json request{{"op", command}};
+        if (command == "set")
+            request["values"] = values;
+        else if (command == "get")
+            request["addresses"] = values;
+        else if (command != "run" && command != "stop" && command != "reset" && command != "off" &&
+                 command != "state" && command != "info")
+            return kBadArgument;
+        const Json answer = call(online, request);
+        if (answer.contains("error"))
+            lines.push_back(answer.at("error").get<std::string>());
+        if (command == "state" && statusOf(answer) == kOk) {
+            lines.push_back(kStates[std::min<size_t>(answer.at("state").get<uint8_t>(), 4)]);
+            if (answer.contains("fault"))
+                lines.push_back(answer.at("fault").get<std::string>());
+        }
+        if (command == "info" && statusOf(answer) == kOk)
+            lines.push_back(std::to_string(answer.at("pid").get<int64_t>()));
+        for (const Json& value : answer.value("values", Json::array()))
+            lines.push_back(value.get<std::string>());
+        return statusOf(answer);
+    });
+}
+
 int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online)
 {
     return locked([&]() -> Status {

@@ -1,0 +1,143 @@
+// kxcpu: the controller of one CPU of a project, as a process of its own. It listens on a Unix socket in the home's
+// private folder, which refuses peers of another user, and speaks JSON, one object a line: each request is answered
+// at once, and the events of a client's jobs follow whenever they fall due. A line that is no request closes that
+// client. Between cycles it serves its clients; it ends when a client tells it to go off.
+#include "host/local_socket.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online/controller_service.h"
+#include "suite/compif/online_link.h"
+#include "suite/objapi/objapi.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <poll.h>
+
+#include <list>
+
+namespace {
+
+using compif::online::ControllerService;
+using compif::online::Json;
+using Clock = std::chrono::steady_clock;
+
+/// A late process catches up no more than this at once.
+constexpr int64_t kMaxCatchUp = 1000;
+/// How long it sleeps at most, so that quiet status jobs are served while it stops or halts.
+constexpr int kIdleWait = 20;
+
+struct Client {
+    host::LineConnection connection;
+    compif::online::ClientId id = 0;
+};
+
+class Server {
+public:
+    Server(host::LineListener& listener, ControllerService& service) : listener_(listener), service_(service) {}
+
+    void serve()
+    {
+        Clock::time_point last = Clock::now();
+        while (!service_.isOff()) {
+            wait();
+            const Clock::time_point now = Clock::now();
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            last = now;
+            service_.advance(std::min(elapsed, kMaxCatchUp));
+            accept();
+            for (Client& client : clients_)
+                answer(client);
+            dropClosed();
+        }
+        for (Client& client : clients_)
+            client.connection.flush(std::chrono::milliseconds(1000));
+    }
+
+private:
+    void wait()
+    {
+        std::vector<pollfd> watched{{listener_.descriptor(), POLLIN, 0}};
+        for (const Client& client : clients_) {
+            const short events = POLLIN | (client.connection.hasUnsent() ? POLLOUT : 0);
+            watched.push_back({client.connection.descriptor(), events, 0});
+        }
+        const auto cycle = service_.timeUntilCycle();
+        poll(watched.data(), watched.size(), static_cast<int>(std::min<int64_t>(cycle.value_or(kIdleWait), kIdleWait)));
+    }
+
+    void accept()
+    {
+        while (host::LineConnection connection = listener_.accept()) {
+            Client& client = clients_.emplace_back(Client{std::move(connection)});
+            client.id = service_.addClient([&client](const Json& event) { client.connection.send(event.dump()); });
+        }
+    }
+
+    void answer(Client& client)
+    {
+        while (const auto line = client.connection.receive()) {
+            const Json request = Json::parse(*line, nullptr, false);
+            if (!request.is_object() || !request.contains("op")) {
+                client.connection.send(Json{{"status", compif::kBadArgument}, {"error", "not a request"}}.dump());
+                client.connection.flush(std::chrono::milliseconds(100));
+                client.connection.close();
+                return;
+            }
+            client.connection.send(service_.handle(client.id, request).dump());
+        }
+    }
+
+    void dropClosed()
+    {
+        for (auto client = clients_.begin(); client != clients_.end();) {
+            if (client->connection) {
+                ++client;
+                continue;
+            }
+            service_.removeClient(client->id);
+            client = clients_.erase(client);
+        }
+    }
+
+    host::LineListener& listener_;
+    ControllerService& service_;
+    std::list<Client> clients_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("The controller of a CPU, as a process of its own", "kxcpu");
+    std::string path;
+    app.add_option("--path", path, "The online path of the CPU")->required();
+    CLI11_PARSE(app, argc, argv);
+
+    const auto cpuIdentity = compif::cpuOfOnlinePath(path);
+    if (!cpuIdentity) {
+        fmt::print(stderr, "kxcpu: '{}' names no CPU\n", path);
+        return 2;
+    }
+    host::LineListener listener(compif::socketNameOf(*cpuIdentity));
+    if (!listener) {
+        if (listener.isNameTaken())
+            return 0;
+        fmt::print(stderr, "kxcpu: the socket cannot be opened\n");
+        return 1;
+    }
+    try {
+        const objapi::ScopedSet set;
+        const HObject cpu = objapi::objectOf(*cpuIdentity);
+        const HObject station = cpu ? objapi::firstLinked(cpu, objapi::relation::kStation) : 0;
+        if (!station) {
+            fmt::print(stderr, "kxcpu: the CPU or its station cannot be found\n");
+            return 1;
+        }
+        ControllerService service(station);
+        Server(listener, service).serve();
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "kxcpu: {}\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,212 @@
+// The controller as a process of its own, driven by tarvo cpu and by the online functions over its socket.
+#include "host/files.h"
+#include "host/local_socket.h"
+#include "suite/compif/blocks.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
+#include "suite/objapi/project.h"
+#include "suite/online/h_system.h"
+#include "suite/online/online_fixture.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+using Words = std::vector<std::string>;
+
+bool isGone(pid_t pid)
+{
+    const auto stat = host::readFile("/proc/" + std::to_string(pid) + "/stat");
+    return !stat || stat->find(") Z") != std::string::npos;
+}
+
+/// Waits for a message at the window, draining the queue as a program's loop does.
+bool arrives(const std::vector<host::Message>& messages, size_t count)
+{
+    for (int tries = 0; tries < 500 && messages.size() < count; ++tries) {
+        host::drainMessages();
+        std::this_thread::sleep_for(10ms);
+    }
+    return messages.size() >= count;
+}
+
+class KxcpuTest : public testing::Test {
+protected:
+    /// A project made, compiled, downloaded and running, all through tarvo, before this process opens it.
+    void SetUp() override
+    {
+        const std::filesystem::path file = scratchFolder() / "main.mrv";
+        ASSERT_FALSE(host::replaceFile(file, kGuardedCall));
+        for (const Words& words :
+             {Words{"new", project}, Words{"import", project, file.string()}, Words{"compile", project, "main"},
+              Words{"cpu", project, "download"}, Words{"cpu", project, "run"}})
+            ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+        pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    }
+
+    void TearDown() override
+    {
+        if (!isGone(pid))
+            tarvo({"cpu", project, "off"});
+        for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(isGone(pid)) << "kxcpu is left behind";
+        ::kill(pid, SIGKILL);
+    }
+
+    ProgramResult tarvo(Words words) const
+    {
+        words.insert(words.begin(), "tarvo");
+        return runProgram(words);
+    }
+
+    /// Opens the project in this process.
+    objapi::ProgramObjects open()
+    {
+        set.emplace();
+        return objapi::programObjectsOf(objapi::openProject(project));
+    }
+
+    static std::string pathOf(HObject cpu)
+    {
+        char buffer[kOnlinePathSize] = {1};
+        EXPECT_EQ(KXvb_GetOnlinePath(cpu, buffer, kOnlinePathSize), kOnlinePathSize);
+        return buffer + kOnlinePathNameOffset;
+    }
+
+    const std::string project = scratchFolder() / "plant";
+    pid_t pid = 0;
+    std::optional<objapi::ScopedSet> set;
+};
+
+TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2,MW4"}).out, "MW2 = 16#0005\nMW4 = 16#0004\n");
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+    ASSERT_EQ(tarvo({"cpu", project, "stop"}).status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "stop\n");
+    ASSERT_EQ(tarvo({"cpu", project, "reset"}).status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0000\n");
+    EXPECT_EQ(std::stoi(tarvo({"cpu", project, "info"}).out), pid) << "one process serves them all";
+
+    for (const Words& wrong :
+         {Words{"cpu", project, "jump"}, Words{"cpu", project, "set", "MW2"}, Words{"cpu", project, "get"},
+          Words{"cpu", project, "run", "MW2"}, Words{"cpu", project + "x", "state"}})
+        EXPECT_EQ(tarvo(wrong).status, 2) << wrong[2];
+
+    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(isGone(pid));
+    EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
+}
+
+TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
+{
+    const auto cpu = compif::cpuOfOnlinePath(pathOf(open().cpu)).value();
+    const std::string name = compif::socketNameOf(cpu);
+    set.reset();
+
+    ChildProcess stranger([&] {
+        if (setuid(65534) != 0)
+            return 2;
+        return host::LineConnection::connect(name) ? 1 : 0;
+    });
+    EXPECT_EQ(stranger.wait(), 0);
+
+    host::LineConnection connection = host::LineConnection::connect(name);
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(connection.send("{\"op\": \"state\"} trailing"));
+    const auto answer = connection.receive(2000ms);
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
+    EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+}
+
+TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)
+{
+    const objapi::ProgramObjects program = open();
+    uint32_t online = 0;
+    ASSERT_EQ(tis_connect(pathOf(program.cpu).c_str(), &online, nullptr), compif::kOk);
+
+    const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
+    const auto code = compif::readNetwork(block, compif::area::kCode).value();
+    uint32_t list = 0;
+    ASSERT_EQ(alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list), compif::kOk);
+    std::vector<host::Message> messages;
+    const host::Endpoint window([&](const host::Message& message) {
+        messages.push_back(message);
+        return LRESULT{0};
+    });
+    const AlistStatusRange range{list, 1, 200};
+    const AlistRangeList ranges{1, &range};
+    uint32_t job = 0;
+    AlistJobInfo info;
+    ASSERT_EQ(alist_create_status_job(online, window.handle(), &ranges, nullptr, 3, nullptr, &job, &info), compif::kOk);
+    ASSERT_EQ(alist_install_status_job(job), compif::kOk);
+    const AlistJobList jobs{1, &job};
+    ASSERT_EQ(alist_release_status_jobs(&jobs), compif::kOk);
+    ASSERT_TRUE(arrives(messages, 1));
+    AlistStatusResult result;
+    ASSERT_EQ(alist_read_status_job(job, &result), compif::kOk);
+    EXPECT_EQ(result.count, info.range->last);
+
+    ASSERT_EQ(alist_release_status_jobs(&jobs), compif::kOk);
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(arrives(messages, 2));
+    EXPECT_EQ(alist_read_status_job(job, &result), compif::kLinkLost);
+    uint8_t state = 0xFF;
+    EXPECT_EQ(tis_poll_condition(online, &state), compif::kOk);
+    EXPECT_EQ(state, static_cast<uint8_t>(TisState::LinkLost));
+    EXPECT_EQ(alist_destroy_status_job(&job), compif::kOk);
+    EXPECT_EQ(tis_disconnect(&online), compif::kOk);
+    alist_delete(&list);
+}
+
+TEST_F(KxcpuTest, AClientThatDiesLeavesNoBreakpointArmed)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE"}).status, 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ChildProcess client([&] {
+        const objapi::ProgramObjects program = open();
+        uint32_t online = 0;
+        if (tis_connect(pathOf(program.cpu).c_str(), &online, nullptr) != compif::kOk)
+            return 1;
+        const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
+        const auto code = compif::readNetwork(block, compif::area::kCode).value();
+        uint32_t list = 0;
+        uint32_t job = 0;
+        alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list);
+        if (alist_create_code_bp(online, 1, list, 1, nullptr, &job) != compif::kOk ||
+            alist_install_breakpoint(job) != compif::kOk)
+            return 1;
+        const AlistJobList jobs{1, &job};
+        alist_release_breakpoints(&jobs);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        return 0;
+    });
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    client.kill();
+    close(ready[0]);
+    close(ready[1]);
+
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=FALSE"}).status, 0);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+}
+
+} // namespace
+} // namespace test

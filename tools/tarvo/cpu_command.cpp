@@ -1,0 +1,118 @@
+// tarvo cpu: the project's controller, in the program kxcpu, which the first command starts.
+#include "controller/address_text.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
+#include "suite/online/h_system.h"
+#include "tarvo/commands.h"
+#include "tarvo/project.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+namespace tarvo {
+namespace {
+
+constexpr const char* kActions[] = {"download", "run", "stop", "reset", "state", "off", "set", "get", "info"};
+
+std::vector<std::string> splitAtCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');) {
+        if (!part.empty())
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+class CpuCommand final : public Command {
+    void declare(Arguments& arguments) override
+    {
+        arguments.text("ACTION", action_, "download run stop reset state off set get");
+        arguments.text("VALUES", values_, "ADDRESS=VALUE,... for set, ADDRESS,... for get", Arguments::Need::Optional);
+        arguments.footer("Addresses: I0.0 QB1 MW2 MD4 DB10.DBX0.1 DB10.DBB2 DB10.DBW4 DB10.DBD8\n"
+                         "Values: TRUE FALSE -3 16#FF");
+    }
+
+    ExitStatus run(const std::string& projectFolder) override
+    {
+        if (std::ranges::find(kActions, action_) == std::end(kActions))
+            throw Failure(ExitStatus::WrongUsage, fmt::format("'{}' is no action of the controller", action_));
+        const std::vector<std::string> values = checkedValues();
+        const Project project(projectFolder);
+        if (!project.cpu || !project.station)
+            throw Failure(ExitStatus::Failed, "the program runs on no CPU");
+        const std::string path = onlinePath(project.cpu);
+        if (action_ == "off" && !compif::isControllerServed(path))
+            return ExitStatus::Done;
+
+        uint32_t online = 0;
+        if (tis_connect(path.c_str(), &online, nullptr) != compif::kOk)
+            throw Failure(ExitStatus::Failed, "the controller cannot be reached");
+        const ExitStatus status = act(project, online, values);
+        tis_disconnect(&online);
+        return status;
+    }
+
+    std::string onlinePath(HObject cpu) const
+    {
+        std::array<char, kOnlinePathSize> buffer{};
+        buffer[0] = 1;
+        if (KXvb_GetOnlinePath(cpu, buffer.data(), kOnlinePathSize) != kOnlinePathSize)
+            throw Failure(ExitStatus::Failed, "the CPU has no online path");
+        return buffer.data() + kOnlinePathNameOffset;
+    }
+
+    /// Finds a wrong address before the controller does.
+    std::vector<std::string> checkedValues() const
+    {
+        const std::vector<std::string> values = splitAtCommas(values_);
+        const bool takesValues = action_ == "set" || action_ == "get";
+        if (takesValues == values.empty())
+            throw Failure(ExitStatus::WrongUsage, takesValues ? fmt::format("'{}' needs values", action_)
+                                                              : fmt::format("'{}' takes no values", action_));
+        try {
+            for (const std::string& value : values)
+                action_ == "set" ? void(controller::parseAssignment(value)) : void(controller::parseAddress(value));
+        } catch (const controller::AddressError& error) {
+            throw Failure(ExitStatus::WrongUsage, error.what());
+        }
+        return values;
+    }
+
+    ExitStatus act(const Project& project, uint32_t online, const std::vector<std::string>& values) const
+    {
+        if (action_ == "download") {
+            const int32_t status = compif::downloadProgram(project.blocks, project.station, online);
+            if (status == compif::kHalted)
+                throw Failure(ExitStatus::Failed, "the controller is halted at a breakpoint");
+            if (status != compif::kOk)
+                throw Failure(ExitStatus::Failed, fmt::format("the download failed ({:#x})", uint32_t(status)));
+            return ExitStatus::Done;
+        }
+        std::vector<std::string> lines;
+        const int32_t status = compif::controllerCommand(online, action_, values, lines);
+        if (status != compif::kOk)
+            throw Failure(ExitStatus::Failed, lines.empty()
+                                                  ? fmt::format("the controller answered {:#x}", uint32_t(status))
+                                                  : lines.front());
+        for (const std::string& line : lines)
+            fmt::print("{}\n", line);
+        return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
+    }
+
+    std::string action_;
+    std::string values_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeCpuCommand()
+{
+    return std::make_unique<CpuCommand>();
+}
+
+} // namespace tarvo
