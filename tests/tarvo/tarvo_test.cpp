@@ -99,6 +99,7 @@ const Failure kFailures[] = {
     {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
+    {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},

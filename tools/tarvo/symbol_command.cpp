@@ -11,6 +11,8 @@ using namespace objapi;
 namespace tarvo {
 namespace {
 
+constexpr size_t kLongestName = 24;
+
 class SymbolCommand final : public Command {
     void declare(Arguments& arguments) override
     {
@@ -22,6 +24,10 @@ class SymbolCommand final : public Command {
     ExitStatus run(const std::string& projectFolder) override
     {
         const Project project(projectFolder);
+        // A longer one could never be written in a source.
+        if (host::fromUtf8(name_).size() > kLongestName)
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("'{}' is longer than {} characters", name_, kLongestName));
         if (!parseAddress(address_))
             throw Failure(ExitStatus::WrongUsage, fmt::format("'{}' is not an address", address_));
         const std::string name = host::fromUtf8(name_);

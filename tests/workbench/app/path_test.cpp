@@ -1,0 +1,68 @@
+// The path of a project object: its object sets, its links and its access.
+#include "support/test_project.h"
+#include "workbench/app/application.h"
+#include "workbench/app/path.h"
+
+#include <gtest/gtest.h>
+
+using namespace workbench;
+
+namespace {
+
+class Path : public testing::Test {
+protected:
+    Path() { theApp.InitCore(); }
+    ~Path() override { theApp.ExitCore(); }
+
+    test::TestProject project;
+    const HObject source = project.addSource("main", "");
+};
+
+TEST_F(Path, BracketsNestAroundOneSet)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    const size_t openSets = objapi::openSetCount();
+
+    path.BeginObjectSet();
+    const HObjectSet bracket = AUTGetCurrentObjectSet();
+    EXPECT_EQ(objapi::openSetCount(), openSets + 1);
+    AUTSetCurrentObjectSet(project.set());
+    path.BeginObjectSet();
+    EXPECT_EQ(AUTGetCurrentObjectSet(), bracket);
+    path.EndObjectSet();
+    EXPECT_EQ(objapi::openSetCount(), openSets + 1);
+    path.EndObjectSet();
+    EXPECT_EQ(objapi::openSetCount(), openSets);
+    path.EndObjectSet();
+    EXPECT_EQ(objapi::openSetCount(), openSets);
+}
+
+TEST_F(Path, TheLinksAreThoseOfTheProgramThatHoldsTheSource)
+{
+    project.save();
+    CPath path;
+    AUTSetCurrentObjectSet(0);
+    EXPECT_TRUE(path.ResolveLinks());
+    EXPECT_TRUE(path.GetProgramLinkIdentity().IsEmpty());
+
+    AUTSetCurrentObjectSet(project.set());
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    EXPECT_EQ(objapi::identityOf(path.GetProgramLink30Object()), objapi::identityOf(project.blocks));
+    EXPECT_EQ(objapi::identityOf(path.GetProgramLink24Object()), objapi::identityOf(project.symbols));
+    EXPECT_EQ(path.GetShortName(), "main");
+    EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+}
+
+TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)
+{
+    EXPECT_EQ(CPath().IsObjectReadOnly(true), kAccessUnknown);
+    EXPECT_EQ(CPath().IsObjectReadOnly(false, project.project()), kWritable);
+    EXPECT_EQ(CPath().IsObjectReadOnly(true, source), kWritable);
+    ASSERT_GE(AUTSetLongAttribute(source, objapi::attribute::kReadOnly, 2), 0);
+    EXPECT_EQ(CPath().IsObjectReadOnly(true, source), 2);
+}
+
+} // namespace
