@@ -6,8 +6,11 @@
 #include "host/com/object.h"
 #include "host/modules.h"
 #include "host/system_string.h"
+#include "suite/objapi/objapi.h"
+#include "suite/xutil/xutil.h"
 #include "support/test_compiler.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -184,6 +187,37 @@ TEST_F(CompileComponent, TextInAnyCodePageReachesTheCompiler)
     EXPECT_EQ(compiler.compileBlock("DATA_BLOCK DB10 STRUCT s : STRING := '\u20ac\u20ac\u20ac'; END_STRUCT BEGIN "
                                     "END_DATA_BLOCK\n"),
               S_OK);
+}
+
+size_t callRecordsOfCycleBlock(const TestProject& project)
+{
+    const HObject list = objapi::firstLinked(project.blocks, objapi::relation::kCallList, objapi::type::kAny);
+    const objapi::ObjectArray found;
+    AUTGetBlockObjectArray(objapi::type::kCallRecord, list, static_cast<uint8_t>(objapi::XrefBlockCode::Ob), 1,
+                           found.handle());
+    return found.objects().size();
+}
+
+TEST_F(CompileComponent, ARecompileLeavesTheCrossReferencesOfTheRemainingCalls)
+{
+    compiler->put_XREFData(VARIANT_TRUE);
+    const std::string functions = std::string(kFunction) + "FUNCTION FC2 : INT\nBEGIN\n  FC2 := 2;\nEND_FUNCTION\n";
+    compiler.build(functions + cycleBlock("", "MW0 := INT_TO_WORD(FC1() + FC2() + FC1());"));
+    EXPECT_EQ(callRecordsOfCycleBlock(compiler.project), 3u);
+    compiler.build(cycleBlock("", "MW0 := INT_TO_WORD(FC2());"));
+    EXPECT_EQ(callRecordsOfCycleBlock(compiler.project), 1u);
+}
+
+TEST_F(CompileComponent, TooMuchTestInformationIsLeftOutWithAWarning)
+{
+    constexpr int kStatements = 5000;
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    std::string statements;
+    for (int k = 0; k < kStatements; ++k)
+        statements += fmt::format("MW{} := MW2;\n", 4 + 2 * (k % 1000));
+    compiler.build(cycleBlock("", statements));
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(20533));
+    compiler.run("MW2=7").expect("MW4=7 MW2002=7");
 }
 
 // Otherwise a block whose messages could not be stored would fail every later block of its compile object.
