@@ -5,6 +5,7 @@
 #include "host/com/activation.h"
 #include "host/com/object.h"
 #include "host/modules.h"
+#include "host/registry/registry_key.h"
 #include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "suite/xutil/xutil.h"
@@ -232,17 +233,36 @@ TEST(CompilerInterface, AnInitialisationForgetsTheFatalErrorOfTheBlockBefore)
     rgExitCompiler(&data);
 }
 
-TEST(CompileComponentServer, AClassThatIsUnregisteredCannotBeCreated)
+TEST(CompileComponentServer, RegistersItsClassesAndTypeLibraryAndRemovesThem)
 {
     TestCompiler compiler;
     compiler.build(cycleBlock("", "Q0.0 := I0.0;"));
     compiler.run("I0.0=TRUE").expect("Q0.0=TRUE I0.0=TRUE");
+
+    using host::RegistryKey;
+    const std::string clsid = com::toString(CLSID_CoMrvCompile);
+    const std::string typeLibrary = "TypeLib\\" + com::toString(LIBID_compile_serverLib);
+    EXPECT_EQ(RegistryKey::open(HKEY_CLASSES_ROOT, R"(compile_server.MrvCompile\CurVer)").text(""),
+              "compile_server.MrvCompile.1");
+    EXPECT_EQ(RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\ProgID").text(""),
+              "compile_server.MrvCompile.1");
+    EXPECT_EQ(RegistryKey::open(HKEY_CLASSES_ROOT, typeLibrary + "\\1.0").text(""), "compile_server 1.0 Typbibliothek");
+    const auto method =
+        RegistryKey::open(HKEY_CLASSES_ROOT, typeLibrary + R"(\1.0\Interfaces\IMrvCompile\ReInitCompile)");
+    EXPECT_EQ(method.text(""), "Methode ReInitCompile");
+    EXPECT_EQ(method.number("DispId"), 0x60010017u);
+    EXPECT_EQ(
+        RegistryKey::open(HKEY_CLASSES_ROOT, typeLibrary + R"(\1.0\Enumerations\TCSRV_BLOCK_TYPE)").number("TCSRV_GDT"),
+        9u);
 
     auto* unregister = host::Module("compile_server").find<DllRegisterServerFunction>("DllUnregisterServer");
     ASSERT_NE(unregister, nullptr);
     EXPECT_EQ(unregister(), S_OK);
     com::Ptr<IMrvCompile> another;
     EXPECT_EQ(com::create(CLSID_CoMrvCompile, another), REGDB_E_CLASSNOTREG);
+    for (const std::string& removed : {std::string("compile_server.MrvCompile"), "CLSID\\" + clsid, typeLibrary})
+        EXPECT_FALSE(RegistryKey::open(HKEY_CLASSES_ROOT, removed)) << removed;
+    EXPECT_TRUE(RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID"));
 }
 
 } // namespace

@@ -57,6 +57,73 @@ HRESULT resultOf(LSTATUS status)
     return status == ERROR_SUCCESS ? S_OK : status == ERROR_ACCESS_DENIED ? E_ACCESSDENIED : E_FAIL;
 }
 
+/// One key of the type library's description, with its texts and numbers.
+class DescriptionKey {
+public:
+    explicit DescriptionKey(const std::string& path) : key_(host::RegistryKey::create(HKEY_CLASSES_ROOT, path))
+    {
+        status_ = key_ ? ERROR_SUCCESS : key_.status();
+    }
+
+    DescriptionKey& text(const std::string& name, const std::string& text)
+    {
+        if (status_ == ERROR_SUCCESS)
+            status_ = key_.setText(name, text);
+        return *this;
+    }
+
+    DescriptionKey& number(const std::string& name, int32_t number)
+    {
+        if (status_ == ERROR_SUCCESS)
+            status_ = key_.setNumber(name, static_cast<DWORD>(number));
+        return *this;
+    }
+
+    LSTATUS status() const { return status_; }
+
+private:
+    host::RegistryKey key_;
+    LSTATUS status_;
+};
+
+/// Below the library's version key: what it declares, so that a caller can look up names, dispatch ids and help
+/// strings without loading the server.
+LSTATUS describeTypeLibrary(const std::string& versionKey)
+{
+    LSTATUS status = ERROR_SUCCESS;
+    const auto keep = [&status](const DescriptionKey& key) {
+        if (status == ERROR_SUCCESS)
+            status = key.status();
+    };
+    for (const type_library::Enumeration& enumeration : type_library::enumerations()) {
+        DescriptionKey key(versionKey + "\\Enumerations\\" + std::string(enumeration.name));
+        key.text("", com::toString(enumeration.guid));
+        for (const auto& [name, value] : enumeration.members)
+            key.number(std::string(name), value);
+        keep(key);
+    }
+    for (const type_library::Interface& interface : type_library::interfaces()) {
+        const std::string path = versionKey + "\\Interfaces\\" + std::string(interface.name);
+        keep(DescriptionKey(path).text("", interface.help()).text("IID", com::toString(interface.iid)));
+        for (size_t slot = 0; slot < interface.members.size(); ++slot) {
+            const type_library::Member& member = interface.members[slot];
+            keep(DescriptionKey(path + '\\' + std::string(member.name))
+                     .text("", member.help())
+                     .number("DispId", type_library::Interface::dispatchId(slot)));
+        }
+    }
+    for (const Coclass& coclass : type_library::coclasses()) {
+        DescriptionKey key(versionKey + "\\Coclasses\\" + std::string(coclass.name));
+        key.text("", coclass.help())
+            .text("CLSID", com::toString(coclass.clsid))
+            .number("Creatable", coclass.isCreatable);
+        for (size_t k = 0; k < coclass.interfaces.size(); ++k)
+            key.text(k == 0 ? "Default" : "Interface" + std::to_string(k), com::toString(coclass.interfaces[k]));
+        keep(key);
+    }
+    return status;
+}
+
 HRESULT registerServer()
 {
     for (const OwnKey& own : ownKeys()) {
@@ -67,6 +134,10 @@ HRESULT registerServer()
                 return resultOf(status);
         }
     }
+    const std::string versionKey =
+        "TypeLib\\" + com::toString(LIBID_compile_serverLib) + '\\' + std::string(type_library::kVersion);
+    if (const LSTATUS status = describeTypeLibrary(versionKey); status != ERROR_SUCCESS)
+        return resultOf(status);
     for (const Coclass& coclass : type_library::coclasses()) {
         if (const HRESULT result = com::registerServerOf(coclass.clsid, serverFile()); FAILED(result))
             return result;
