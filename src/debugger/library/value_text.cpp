@@ -1,0 +1,117 @@
+// Each type has its width, which the blanks of an invalid value keep; times are split into days, hours, minutes,
+// seconds and milliseconds.
+#include "debugger/library/value_text.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+namespace debugger {
+namespace {
+
+constexpr int64_t kMillisecondsPerDay = 86'400'000;
+
+struct InvalidWidth {
+    ValueType type;
+    size_t blanks;
+};
+
+constexpr InvalidWidth kInvalidWidths[] = {
+    {ValueType::Bool, 5},       {ValueType::Byte, 5},  {ValueType::Word, 7},    {ValueType::Int, 6},
+    {ValueType::DWord, 11},     {ValueType::DInt, 12}, {ValueType::Real, 15},   {ValueType::Date, 12},
+    {ValueType::TimeOfDay, 16}, {ValueType::Time, 24}, {ValueType::JvTime, 23},
+};
+
+std::string charText(uint8_t c)
+{
+    switch (c) {
+    case 9: return " '$T'";
+    case 10: return " '$L'";
+    case 12: return " '$P'";
+    case 13: return " '$R'";
+    case '$': return " '$$'";
+    case '\'': return " '$''";
+    default: break;
+    }
+    if (c < 32 || (c >= 128 && c < 160))
+        return fmt::format("'${:02X}'", c);
+    return fmt::format("  '{}'", static_cast<char>(c));
+}
+
+/// Days, hours, minutes, seconds and milliseconds, as T#00D_00H_00M_00S_000MS without the sign.
+std::string durationText(int64_t milliseconds)
+{
+    const int64_t seconds = milliseconds / 1000;
+    return fmt::format("T#{:02d}D_{:02d}H_{:02d}M_{:02d}S_{:03d}MS", seconds / 86400, seconds / 3600 % 24,
+                       seconds / 60 % 60, seconds % 60, milliseconds % 1000);
+}
+
+std::string dateText(uint16_t days)
+{
+    using namespace std::chrono;
+    const year_month_day date{sys_days{year{1990} / January / 1} + std::chrono::days{days}};
+    return fmt::format("D#{}-{}-{}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                       static_cast<unsigned>(date.day()));
+}
+
+std::string timeOfDayText(uint32_t milliseconds)
+{
+    const int64_t ofDay = milliseconds % kMillisecondsPerDay;
+    const int64_t seconds = ofDay / 1000;
+    return fmt::format("TOD#{:02d}:{:02d}:{:02d}.{:03d}", seconds / 3600, seconds / 60 % 60, seconds % 60,
+                       milliseconds % 1000);
+}
+
+std::string timeText(int32_t milliseconds)
+{
+    const int64_t magnitude = milliseconds < 0 ? -int64_t{milliseconds} : milliseconds;
+    return (milliseconds < 0 ? "-" : " ") + durationText(magnitude);
+}
+
+std::string jvTimeText(uint32_t raw)
+{
+    constexpr int64_t kFactors[] = {10, 100, 1000, 10000};
+    const int64_t digits = (raw >> 8 & 0xF) * 100 + (raw >> 4 & 0xF) * 10 + (raw & 0xF);
+    return durationText(digits * kFactors[raw >> 12 & 3]);
+}
+
+std::string realText(uint32_t raw)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%-7.6e", static_cast<double>(std::bit_cast<float>(raw)));
+    return text;
+}
+
+} // namespace
+
+std::string valueText(uint32_t raw, uint8_t type, bool isValid)
+{
+    const auto valueType = static_cast<ValueType>(type);
+    if (valueType == ValueType::Char)
+        return charText(isValid ? static_cast<uint8_t>(raw) : ' ');
+    if (!isValid) {
+        for (const InvalidWidth& width : kInvalidWidths) {
+            if (width.type == valueType)
+                return std::string(width.blanks, ' ');
+        }
+        return {};
+    }
+    switch (valueType) {
+    case ValueType::Bool: return raw ? " TRUE" : "FALSE";
+    case ValueType::Byte: return fmt::format("16#{:02X}", raw & 0xFF);
+    case ValueType::Word: return fmt::format("16#{:04X}", raw & 0xFFFF);
+    case ValueType::Int: return fmt::format("{:<6}", static_cast<int16_t>(raw));
+    case ValueType::DWord: return fmt::format("16#{:08X}", raw);
+    case ValueType::DInt: return fmt::format("{:<11}", static_cast<int32_t>(raw));
+    case ValueType::Real: return realText(raw);
+    case ValueType::Date: return dateText(static_cast<uint16_t>(raw));
+    case ValueType::TimeOfDay: return timeOfDayText(raw);
+    case ValueType::Time: return timeText(static_cast<int32_t>(raw));
+    case ValueType::JvTime: return jvTimeText(raw);
+    default: return {};
+    }
+}
+
+} // namespace debugger
