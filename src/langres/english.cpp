@@ -65,6 +65,7 @@ constexpr Text kTexts[] = {
     {32311, "The source could not be opened."},
 
     // Testing
+    {32312, "The object no longer exists, or has been renamed. It is taken off the list."},
     {32771, "Shows the properties of the source\nProperties"},
     {32773, "Compiles the active source or make file\nCompile"},
     {32774, "Chooses the print layout of the source\nPrint Layout"},

@@ -4,6 +4,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
 #include "workbench/source/ui/source_view.h"
@@ -35,8 +36,8 @@ void WindowTest::makeFrame()
 {
     extensions = Extensions();
     assemble(extensions);
+    recentObjects().load();
     frame = std::make_unique<CMrvMainFrame>(extensions);
-    frame->resize(1000, 700);
     frame->show();
     frame->windowUser().onDialog = [this](QDialog& dialog) {
         dialogTitles.push_back(dialog.windowTitle().toStdString());
@@ -53,6 +54,7 @@ void WindowTest::restart()
     frame->close();
     frame.reset();
     theSettings.Save();
+    recentObjects().save();
     theApp.ExitCore();
     theSettings = CMrvSettings();
     theSettings.Load(96);

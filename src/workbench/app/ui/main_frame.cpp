@@ -13,6 +13,7 @@
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
@@ -105,6 +106,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     user_ = std::make_unique<WindowUser>(*this);
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
+    user_->onRecent = [this](std::string_view pathName) { addRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
     placements().load(QGuiApplication::primaryScreen()->size());
     setGeometry(placements().application.rect);
@@ -113,6 +115,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     buildMenus();
     buildToolBars();
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
+    fillRecentMenu();
     SetStatusText(nullptr);
     captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), endpoint_.handle(),
                             langres::text(kApplicationName) + ";" + langres::text(kApplicationCaption));
@@ -444,7 +447,71 @@ void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
     AUTSetErrorTitle(title.in());
 }
 
-void CMrvMainFrame::RenameRecentObject(std::string_view /*oldName*/, std::string_view /*newName*/) {}
+void CMrvMainFrame::RenameRecentObject(std::string_view oldName, std::string_view newName)
+{
+    recentObjects().rename(oldName, newName);
+    fillRecentMenu();
+}
+
+void CMrvMainFrame::addRecentObject(std::string_view pathName)
+{
+    constexpr std::string_view kNoPathName = "x$y$z$x$";
+    if (pathName.find(kNoPathName) != std::string_view::npos)
+        return;
+    const CPath& opened = *theApp.GetLastOpenedPath();
+    recentObjects().add(opened.GetIdentity(), opened.GetParentPath());
+    fillRecentMenu();
+}
+
+void CMrvMainFrame::fillRecentMenu()
+{
+    if (!recentMenu_)
+        return;
+    recentMenu_->clear();
+    const auto& entries = recentObjects().entries();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const QString text = QStringLiteral("&%1 %2").arg(index + 1).arg(
+            toQt(RecentObjects::displayText(entries[index].name)).replace(u'&', QStringLiteral("&&")));
+        QAction* entry = recentMenu_->addAction(text);
+        entry->setStatusTip(promptOf(command::kFirstRecentObject).first);
+        connect(entry, &QAction::triggered, this, [this, index] { OnRecentObject(index); });
+    }
+    recentMenu_->setEnabled(!entries.empty());
+}
+
+void CMrvMainFrame::OnRecentObject(size_t index)
+{
+    constexpr langres::TextId kVanished = 32312;
+    RecentObjects& recent = recentObjects();
+    if (index >= recent.entries().size())
+        return;
+    const RecentObject entry = recent.entries()[index];
+    theApp.state.openState = OpenState::Opening;
+    CPath& path = *theApp.GetCurrentPath();
+    const TOD identity(entry.identity);
+    path.SetIdentity(&identity);
+    path.SetParentPath(entry.name);
+    path.SetHiddenOpen(false);
+    bool vanished = true;
+    if (path.Prepare(&vanished)) {
+        const size_t slash = entry.name.rfind('\\');
+        const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
+        // A name that differs means that the object was renamed behind the workbench's back.
+        vanished = shortName != path.GetShortName();
+        if (!vanished) {
+            if (CMrvQuelleDoc* document = theApp.OpenCurrentObject())
+                theApp.GetDocTemplate()->ShowDocument(*document);
+        }
+    }
+    theApp.state.openState = OpenState::Idle;
+    if (!vanished)
+        return;
+    user_->raiseMainWindow();
+    user_->tell(langres::text(kApplicationName), langres::text(kVanished));
+    recent.remove(index);
+    recent.save();
+    fillRecentMenu();
+}
 
 void CMrvMainFrame::ShowHelpTopic(std::string_view topic)
 {
@@ -499,12 +566,32 @@ bool CMrvMainFrame::queryClose()
     return true;
 }
 
+namespace {
+
+constexpr const char* kBarStateSection = "BarState\\";
+constexpr const char* kBarStateEntry = "State";
+
+} // namespace
+
+void CMrvMainFrame::restoreBarState()
+{
+    const std::string text = theApp.GetProfileString(kBarStateSection, kBarStateEntry);
+    if (!text.empty())
+        restoreState(QByteArray::fromHex(QByteArray::fromStdString(text)));
+}
+
+void CMrvMainFrame::saveBarState() const
+{
+    theApp.WriteProfileString(kBarStateSection, kBarStateEntry, saveState().toHex().toStdString().c_str());
+}
+
 void CMrvMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!queryClose()) {
         event->ignore();
         return;
     }
+    saveBarState();
     for (const auto& closing : extensions_.mainWindowClosing)
         closing();
     captionPainter_.Uninstall();

@@ -41,6 +41,8 @@ public:
 
     /// Runs a command as a click on its entry would: with its state refreshed first.
     bool runCommand(workbench::CommandId id);
+    /// Opens the object of a recent entry; one that has gone is reported and dropped.
+    void OnRecentObject(size_t index);
     void refreshCommandStates();
     /// What the program does when it has nothing else to do. Tests call it themselves.
     void onIdle();
@@ -49,6 +51,9 @@ public:
     void SetStatusText(const char* text);
     /// False when a test holds breakpoints, a job runs or a document stays open.
     bool queryClose();
+    /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
+    void restoreBarState();
+    void saveBarState() const;
     /// A frame is going; it no longer takes part in the commands.
     void frameDestroyed(CMrvMdiWnd* frame);
 
@@ -86,6 +91,8 @@ private:
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);
     void rememberPlacement();
+    void addRecentObject(std::string_view pathName);
+    void fillRecentMenu();
     void trackNormalPlace();
 
     workbench::Extensions& extensions_;

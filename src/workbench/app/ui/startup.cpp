@@ -8,6 +8,9 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/recent_objects.h"
+#include "workbench/app/ui/single_instance.h"
+#include "workbench/app/ui/window_user.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,6 +21,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kApplicationName = 128;
+constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
 
 bool loadLanguage()
@@ -29,23 +33,37 @@ bool loadLanguage()
 
 } // namespace
 
-int runWorkbench(QApplication& application)
+int runWorkbench(QApplication& application, const StartUpMessage& tell)
 {
+    const auto show = [&tell](std::string_view text) {
+        if (tell)
+            tell(text);
+        else
+            QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
+    };
     application.setApplicationName(QStringLiteral("workbench"));
-    theApp.InitCore();
     theSettings.Load(pixelsPerInch());
     if (!loadLanguage()) {
-        QMessageBox::critical(nullptr, QString(), QString::fromLatin1(kResourceFailure));
-        theApp.ExitCore();
+        show(kResourceFailure);
         return kExitFailedStart;
     }
     application.setApplicationDisplayName(qtText(kApplicationName));
+    // A refused start leaves everything as the running instance has it.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        show(langres::text(kAlreadyRunning));
+        return kExitRefusedSecondInstance;
+    }
+    theApp.InitCore();
 
     int status = kExitFailedStart;
     try {
+        recentObjects().load();
         Extensions extensions;
         assemble(extensions);
         CMrvMainFrame frame(extensions);
+        frame.restoreBarState();
+        instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
         if (placements().application.maximized)
             frame.showMaximized();
         else
@@ -57,6 +75,7 @@ int runWorkbench(QApplication& application)
         status = kExitFailedStart;
     }
     theSettings.Save();
+    recentObjects().save();
     theApp.ExitCore();
     return status;
 }

@@ -1,6 +1,9 @@
 // The run of the program, from start-up to the exit status.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 class QApplication;
 
 namespace workbench {
@@ -9,7 +12,10 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFailedStart = 1;
 inline constexpr int kExitRefusedSecondInstance = 2;
 
-/// Starts the program in the application's event loop and ends it.
-int runWorkbench(QApplication& application);
+/// Shows a text of the start-up, when there is no main window to hold a box.
+using StartUpMessage = std::function<void(std::string_view text)>;
+
+/// Starts the program in the application's event loop and ends it. Without `tell` texts go into a message box.
+int runWorkbench(QApplication& application, const StartUpMessage& tell = {});
 
 } // namespace workbench

@@ -1,0 +1,46 @@
+// The sources and make files opened last, most recent first, as the File menu lists them. Each entry holds the
+// object's identity and its parent path; the menu's texts are derived from the entries, so the two never part.
+#pragma once
+
+#include "suite/objapi/object_model.h"
+
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+struct RecentObject {
+    objapi::Identity identity;
+    /// Project\Program\Sources\Name
+    std::string name;
+};
+
+class RecentObjects {
+public:
+    static constexpr size_t kLimit = 4;
+    static constexpr size_t kDisplayLength = 50;
+
+    const std::vector<RecentObject>& entries() const { return entries_; }
+    /// At the head; an entry of the same name moves there, and the last one goes when the list is full.
+    void add(const objapi::Identity& identity, const std::string& name);
+    void remove(size_t index);
+    /// After the user renamed an object: the first of the first four entries that ends with `oldName`.
+    void rename(std::string_view oldName, std::string_view newName);
+
+    /// The profile section "Object Param List".
+    void load();
+    void save() const;
+
+    /// The text of the menu entry: a long name keeps its start and its end.
+    static std::string displayText(std::string_view name);
+    /// "1,2,3,4,5,6,Name"; the name is all behind the sixth number, commas included.
+    static std::string storedForm(const RecentObject& entry);
+    static RecentObject fromStoredForm(std::string_view text);
+
+private:
+    std::vector<RecentObject> entries_;
+};
+
+RecentObjects& recentObjects();
+
+} // namespace workbench

@@ -1,0 +1,147 @@
+// Saving and closing through the window: byte for byte, never losing a text, asking before changes go.
+#include "window_fixture.h"
+
+#include "controls/editor/control.h"
+#include "host/files.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_file.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace workbench;
+namespace fs = std::filesystem;
+
+namespace test {
+namespace {
+
+// CR LF line ends, umlauts and a no-break space, in the application code page.
+constexpr std::string_view kStoredText =
+    "FUNCTION FC1 : VOID\r\nBEGIN\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n";
+
+using Saving = WindowTest;
+
+std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
+{
+    return [button](QDialog& dialog) { dialog.done(button); };
+}
+
+TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
+{
+    const HObject source = addSource("main", kStoredText);
+    CMrvQuelleDoc& document = open(source);
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)), kStoredText);
+
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_EQ(editor.SetCaretPos({2, 6}), S_OK);
+    test::typeInto(*frame, " x");
+    settle();
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)),
+              "FUNCTION FC1 : VOID\r\nBEGIN x\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n");
+}
+
+TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
+{
+    CMrvQuelleDoc& document = openSource(kStoredText);
+    const SYSTEMTIME changed = document.file().GetChangeTime();
+    theSettings.colours[category::Keywords] = rgb(200, 0, 0);
+    theSettings.editor.syntaxColoring = false;
+    frame->broadcastParametersChanged();
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(editorOf(document).GetModified());
+    EXPECT_EQ(std::memcmp(&changed, &document.file().GetChangeTime(), sizeof(changed)), 0);
+}
+
+TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
+{
+    const HObject source = addSource("main", "old");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherProgram = host::lockFile(file, host::LockWait::FailIfHeld);
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetSelection({{0, 0}, {0, 0}});
+    test::typeInto(*frame, "new");
+    settle();
+
+    // The file cannot be written in place, so the save asks where; that is cancelled.
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_EQ(dialogTitles.size(), 1u);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "old");
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    EXPECT_TRUE(document.IsModified());
+
+    auto* window = dynamic_cast<CMrvMdiWnd*>(frame->mdiArea().currentSubWindow());
+    answerDialogs({press(QMessageBox::Cancel)});
+    window->close();
+    settle();
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(dialogTitles.size(), 3u);
+
+    answerDialogs({press(QMessageBox::No)});
+    ASSERT_TRUE(run(command::kFileClose));
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(host::readFile(file), "old");
+}
+
+TEST_F(Saving, QuittingAsksAboutEachChangedSource)
+{
+    const HObject source = addSource("main", "old");
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetSelection({{0, 0}, {0, 0}});
+    test::typeInto(*frame, "new");
+    settle();
+
+    answerDialogs({press(QMessageBox::Cancel)});
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    answerDialogs({press(QMessageBox::Yes)});
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)), "new");
+}
+
+TEST_F(Saving, SaveAsMakesANewSourceInTheOldWindowsPlace)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("copy");
+        shoot(dialog, "save_as_browser");
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_EQ(copy.GetObjectName(), "copy");
+    EXPECT_FALSE(copy.IsModified());
+    EXPECT_EQ(host::readFile(copy.GetPath().GetName()), "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+
+    // The new document saves into its own object from then on.
+    editorOf(copy).SetCaretPos({2, 8});
+    test::typeInto(*frame, ";");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(host::readFile(copy.GetPath().GetName()), "FUNCTION FC1 : VOID\nBEGIN ;;\nEND_FUNCTION\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject stored = objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "copy");
+    EXPECT_EQ(objapi::stampAttribute(stored, objapi::attribute::kChangedStamp), copy.file().GetSourceStamp());
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,124 @@
+// What a restart finds as it was: the recent sources and the window placements; and the one running instance.
+#include "window_fixture.h"
+
+#include "workbench/app/application.h"
+#include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/recent_objects.h"
+#include "workbench/app/ui/single_instance.h"
+#include "workbench/app/ui/startup.h"
+#include "workbench/source/document.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+using StartUp = WindowTest;
+
+QStringList recentMenuTexts(CMrvMainFrame& frame)
+{
+    QStringList texts;
+    for (const QAction* entry : frame.findChild<QMenu*>("RecentMenu")->actions())
+        texts.push_back(entry->text());
+    return texts;
+}
+
+TEST_F(StartUp, KeepsFourRecentSourcesWhoseNamesMayHoldCommas)
+{
+    for (std::string_view name : {"a", "b", "c, the third", "d", "e"}) {
+        CMrvQuelleDoc& document = openSource("", name);
+        document.OnCloseDocument();
+    }
+    EXPECT_EQ(recentMenuTexts(*frame),
+              QStringList({"&1 Plant\\Program\\Sources\\e", "&2 Plant\\Program\\Sources\\d",
+                           "&3 Plant\\Program\\Sources\\c, the third", "&4 Plant\\Program\\Sources\\b"}));
+    recentObjects().save();
+    restart();
+    recentObjects().load();
+    ASSERT_EQ(recentObjects().entries().size(), 4u);
+    frame->OnRecentObject(2);
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "c, the third");
+    EXPECT_TRUE(dialogTitles.empty());
+}
+
+TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
+{
+    const HObject source = addSource("gone", "");
+    open(source).OnCloseDocument();
+    ASSERT_EQ(recentObjects().entries().size(), 1u);
+    AUTDeleteObject(source);
+    project.save();
+
+    answerDialogs({[](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<QMessageBox&>(dialog).text().indexOf("no longer exists"), -1);
+    }});
+    frame->OnRecentObject(0);
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_TRUE(recentObjects().entries().empty());
+    EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
+}
+
+TEST_F(StartUp, TheRecentListsStoredFormAndItsMenuTexts)
+{
+    const RecentObject read = RecentObjects::fromStoredForm("1,2,,3,4,5,6,A, B");
+    EXPECT_EQ(read.identity, (objapi::Identity{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(read.name, "A, B");
+    EXPECT_EQ(RecentObjects::storedForm(read), "1,2,3,4,5,6,A, B");
+
+    const std::string longName(30, 'a');
+    const std::string shown = RecentObjects::displayText(longName + std::string(30, 'z'));
+    EXPECT_EQ(shown, std::string(21, 'a') + " ... " + std::string(24, 'z'));
+
+    // Two long names that shorten alike still open their own objects.
+    RecentObjects list;
+    list.add({1, 1, 0, 0, 0, 0}, longName + "x" + std::string(30, 'z'));
+    list.add({1, 2, 0, 0, 0, 0}, longName + "y" + std::string(30, 'z'));
+    EXPECT_EQ(RecentObjects::displayText(list.entries()[0].name), RecentObjects::displayText(list.entries()[1].name));
+    EXPECT_EQ(list.entries()[0].identity.ObjID, 2);
+    EXPECT_EQ(list.entries()[1].identity.ObjID, 1);
+}
+
+TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
+{
+    Placements first;
+    first.load(QSize(1024, 768));
+    EXPECT_EQ(first.application.rect, QRect(128, 96, 768, 576));
+    EXPECT_EQ(first.document.rect, QRect(0, 0, 512, 256));
+
+    QRect partly(0, 0, 0, 0);
+    readRectangle("10,20", partly);
+    EXPECT_EQ(partly.topLeft(), QPoint(10, 20));
+    theApp.WriteProfileInt("Application", "DocMaximized", 2);
+    first.load(QSize(1024, 768));
+    EXPECT_FALSE(first.document.maximized);
+
+    frame->setGeometry(QRect(40, 50, 700, 500));
+    settle();
+    restart();
+    EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
+}
+
+TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    int raised = 0;
+    first.listen([&raised] { ++raised; });
+
+    std::string told;
+    const int status = runWorkbench(*qApp, [&told](std::string_view text) { told = std::string(text); });
+    EXPECT_EQ(status, kExitRefusedSecondInstance);
+    EXPECT_EQ(told, "The workbench is already running.");
+    for (int round = 0; round < 20 && !raised; ++round)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(raised, 1);
+}
+
+} // namespace
+} // namespace test
