@@ -190,6 +190,33 @@ TEST_F(CompileComponent, TextInAnyCodePageReachesTheCompiler)
               S_OK);
 }
 
+TEST_F(CompileComponent, PropertiesRefuseWhatCannotBeCompiled)
+{
+    EXPECT_EQ(compiler->put_BlockType(TCSRV_SFB), E_INVALIDARG);
+    TCSRV_BLOCK_TYPE type = TCSRV_OB;
+    EXPECT_EQ(compiler->get_BlockType(&type), S_OK);
+    EXPECT_EQ(type, TCSRV_UNDEF);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler->CompileBlock(host::SystemString(host::toWide(kFunction)).get()), E_INVALIDARG);
+
+    host::SystemString letter;
+    EXPECT_EQ(compiler->put_QuillonLC(host::SystemString(u"C").get()), S_OK);
+    EXPECT_EQ(compiler->get_QuillonLC(letter.out()), S_OK);
+    EXPECT_EQ(host::wideOf(letter.get()), u"C");
+    EXPECT_EQ(compiler->put_QuillonLC(host::SystemString(u"X").get()), S_FALSE);
+    EXPECT_EQ(compiler->get_QuillonLC(letter.out()), S_OK);
+    EXPECT_EQ(host::wideOf(letter.get()), u"B");
+    EXPECT_EQ(compiler->put_QuillonLC(nullptr), E_INVALIDARG);
+    EXPECT_EQ(compiler->get_Optimize(nullptr), E_POINTER);
+
+    // An object that offers no callbacks leaves the compile to run without them.
+    com::Ptr<IMrvContext> notServices;
+    com::create(CLSID_CoMrvContext, notServices);
+    EXPECT_EQ(compiler->SetCompileServices(notServices.get()), E_NOINTERFACE);
+    compiler.build(kFunction);
+    EXPECT_THAT(services->phases, testing::IsEmpty());
+}
+
 size_t callRecordsOfCycleBlock(const TestProject& project)
 {
     const HObject list = objapi::firstLinked(project.blocks, objapi::relation::kCallList, objapi::type::kAny);
