@@ -117,6 +117,22 @@ TEST_F(CodeGenerator, RefusesWhatItCannotTranslateWithOneMessage)
     }
 }
 
+TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShift)
+{
+    LoweredUnit strings;
+    strings.move(strings.memory(strings.string(4), 0), strings.text("ABCD"));
+    EXPECT_EQ(strings.generate(kOptimized).error, CG::ERRORS::None);
+    LoweredUnit tooLong;
+    tooLong.move(tooLong.memory(tooLong.string(4), 0), tooLong.text("ABCDE"));
+    EXPECT_EQ(tooLong.generate(kOptimized).error, CG::ERRORS::Unsupported);
+
+    unit.emit(ShiftLeft, word(4, Type::DWord), word(0, Type::DWord), integer(-1));
+    const GeneratedBlock shifted = unit.generate({.okFlag = true});
+    EXPECT_EQ(shifted.error, CG::ERRORS::None);
+    EXPECT_EQ(shifted.listing(), "L MD0; T MD4; BE");
+    EXPECT_THAT(log.numbers(), ElementsAre(20488, 20530));
+}
+
 TEST_F(CodeGenerator, RefusesCodeOf64Kilobytes)
 {
     const auto blockOf = [](int moveCount) {

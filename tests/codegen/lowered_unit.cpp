@@ -67,6 +67,11 @@ RGTypeRef LoweredUnit::array(Type element, int32_t count) const
     return code_.getTypeTab().add(std::move(array));
 }
 
+RGTypeRef LoweredUnit::string(uint8_t maxLength) const
+{
+    return code_.getTypeTab().add(std::make_unique<RGStringDesc>(maxLength));
+}
+
 BCSSBRef LoweredUnit::addEntry(RG_BLOCK_KIND block, PARAM_KIND kind, const RGTypeRef& type)
 {
     BCSSB* interface = code_.getSSBList().lookup(1, block);
@@ -105,6 +110,11 @@ Op LoweredUnit::local(const RGTypeRef& type)
 Op LoweredUnit::dint(int32_t value) const
 {
     return std::make_shared<BCCST>(code_.getConstList().add(std::make_unique<BCDIntConst>(value)));
+}
+
+Op LoweredUnit::text(const char* value) const
+{
+    return std::make_shared<BCCST>(code_.getConstList().add(std::make_unique<BCStringConst>(RGString(value))));
 }
 
 Op LoweredUnit::temporary(Type type)

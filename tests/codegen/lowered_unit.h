@@ -34,12 +34,14 @@ public:
 
     RGTypeRef type(Type elementary) const { return code_.getTypeTab().getTypeRef(elementary); }
     RGTypeRef array(Type element, int32_t count) const;
+    RGTypeRef string(uint8_t maxLength) const;
 
     Op parameter(PARAM_KIND kind, const RGTypeRef& type);
     Op staticVariable(const RGTypeRef& type);
     Op local(const RGTypeRef& type);
     Op memory(const RGTypeRef& type, BC_OFFSET bit) { return listed<BCoM>(bit, type); }
     Op dint(int32_t value) const;
+    Op text(const char* value) const;
 
     template <typename Operand, typename... Arguments>
     Op listed(Arguments... arguments)
