@@ -42,9 +42,11 @@ objapi::BlockName blockNamedIn(std::string_view source)
     return objapi::parseBlockName(name).value_or(objapi::BlockName{BlockKind::Fb, 1});
 }
 
+/// Empty for an area that was not opened.
 std::string contentOf(const rg_d_bst_desc& source, Area area)
 {
-    return source.areas.at(static_cast<size_t>(area))->content;
+    const auto& record = source.areas.at(static_cast<size_t>(area));
+    return record ? record->content : std::string();
 }
 
 void noteMessages(const MessageLog& log, Compiled& compiled)
