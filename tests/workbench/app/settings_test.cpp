@@ -1,8 +1,9 @@
 // The settings as the user's profile holds them.
 #include "workbench/app/application.h"
+#include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <array>
 
@@ -126,6 +127,36 @@ TEST_F(Settings, WhatIsSavedLoadsAgain)
     EXPECT_EQ(theSettings.searchHistory, saved.searchHistory);
     EXPECT_EQ(theSettings.GetEditorFont(), font);
     EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{9, 8, 7, 6, 5, 4}));
+}
+
+void storeInSuite(const std::string& key, const std::string& name, const std::string& text)
+{
+    ASSERT_TRUE(ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\)" + key).setText(name, text));
+}
+
+TEST_F(Settings, TheLanguageLetterNamesTheFilesOfTheLanguage)
+{
+    storeInSuite(R"(General\Languages)", "Current", "FRENCH");
+    storeInSuite(R"(General\Languages)", "MnemonicSet", "IEC");
+    storeInSuite(R"(Applications\workbench)", "Path", R"(MRV\bin)");
+    const struct {
+        const char* extensions;
+        const char* resourceLibrary;
+        char letter;
+        const char* path;
+    } cases[] = {
+        {"C", "mrvlangA.dll", 'C', "/MRV/bin/mrvlangC.dll"},
+        {"X", "mrvlangA.dll", 'B', "/MRV/bin/mrvlangB.dll"},
+        {"C", "res.dll", 'C', "/MRV/bin/res.dll"},
+    };
+    for (const auto& [extensions, resourceLibrary, letter, path] : cases) {
+        storeInSuite(R"(General\LangExtensions)", "FRENCH", extensions);
+        storeInSuite(R"(Applications\workbench)", "ResourceDll", resourceLibrary);
+        theSettings.Load();
+        EXPECT_EQ(theSettings.GetLanguageLetter(), letter) << extensions;
+        EXPECT_THAT(theSettings.GetResourceLibraryPath(), testing::EndsWith(path));
+        EXPECT_EQ(theSettings.GetMnemonicSet(), MnemonicSet::Iec);
+    }
 }
 
 } // namespace
