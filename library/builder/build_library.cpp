@@ -150,6 +150,17 @@ public:
             throw BuildError(fmt::format("{}: the compile answered {:#x}", file.string(), uint32_t(result)));
     }
 
+    /// A compile copies each system function that a function calls into the program; the controller has them built in.
+    void removeCopiedSystemFunctions(const fs::path& table) const
+    {
+        for (const auto& row : tableOf(table)) {
+            const objapi::BlockName block = objapi::parseBlockName(row.first).value();
+            if (const HObject copy = objapi::findBlock(functions_.blocks, block))
+                checked(AUTDeleteObject(copy) == objapi::kOk, row.first);
+        }
+        save();
+    }
+
 private:
     objapi::ProgramObjects addProgram(const char* name) const
     {
@@ -195,6 +206,7 @@ void build(const Options& options)
     com::seedServer(CLSID_CoMrvCompile, "compile_server");
     for (const fs::path& source : options.sources)
         builder.compile(source);
+    builder.removeCopiedSystemFunctions(options.systemBlocks);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "suite/xutil/xutil.h"
+#include "support/compile_services.h"
 #include "support/test_compiler.h"
 
 #include <fmt/format.h>
@@ -21,35 +22,6 @@ namespace {
 
 using testing::ElementsAre;
 
-class Services final : public com::Object<IMrvCompileServices> {
-public:
-    HRESULT QueryOverwrite(BSTR blockName, int32_t* answer) override
-    {
-        asked.push_back(host::fromWide(host::wideOf(blockName)));
-        *answer = overwriteAnswer;
-        return S_OK;
-    }
-    BOOL ContinuePhase(uint32_t phase) override
-    {
-        phases.push_back(phase);
-        return phase != stopAfter;
-    }
-    HRESULT ReportBlockToLoad(IMrvBlock* block) override
-    {
-        const auto owned = com::Ptr<IMrvBlock>::adopt(block);
-        host::SystemString name;
-        owned->get_Name(name.out());
-        loaded.push_back(host::fromWide(host::wideOf(name.get())));
-        return S_OK;
-    }
-
-    std::vector<uint32_t> phases;
-    std::vector<std::string> asked;
-    std::vector<std::string> loaded;
-    int32_t overwriteAnswer = compile::overwrite_answer::kOverwrite;
-    uint32_t stopAfter = UINT32_MAX;
-};
-
 constexpr std::string_view kFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 5;\nEND_FUNCTION\n";
 constexpr std::string_view kChangedFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 6;\nEND_FUNCTION\n";
 constexpr std::string_view kBrokenFunction = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := ;\nEND_FUNCTION\n";
@@ -59,7 +31,7 @@ constexpr std::string_view kChangedDataBlock =
 
 class CompileComponent : public testing::Test {
 protected:
-    CompileComponent() { compiler->SetCompileServices(static_cast<IMrvCompileServices*>(services.get())); }
+    CompileComponent() { compiler->SetCompileServices(services->asUnknown()); }
 
     /// Compiles the changed text over the stored one, with the options that `change` sets only for it, and tells
     /// whether the block stayed as it was saved.
@@ -77,7 +49,7 @@ protected:
     }
 
     TestCompiler compiler;
-    com::Ptr<Services> services = com::make<Services>();
+    com::Ptr<CompileServices> services = com::make<CompileServices>();
 };
 
 TEST_F(CompileComponent, TheCallerSeesEveryPhaseAndMayStopAfterAnyOfThem)

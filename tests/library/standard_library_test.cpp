@@ -1,5 +1,6 @@
 // The functions of the standard library, compiled from a project that calls them, against the folded constants.
 #include "host/registry/registry_key.h"
+#include "support/compile_services.h"
 #include "support/test_compiler.h"
 
 #include <fmt/format.h>
@@ -240,7 +241,11 @@ END_ORGANIZATION_BLOCK
 TEST(StandardLibrary, ALibraryBlockIsCopiedWithItsSymbolBesideTheProjectsOwn)
 {
     TestCompiler compiler;
+    const auto services = com::make<CompileServices>();
+    compiler->SetCompileServices(services->asUnknown());
+    compiler->put_ReportBlocksToLoad(VARIANT_TRUE);
     compiler.build(std::string(kResults) + std::string(kOwnBlocksAndLibraryCalls));
+    EXPECT_THAT(services->loaded, testing::IsSupersetOf({"FC1002", "FC1010"}));
     const TestMachine machine = compiler.run();
     EXPECT_EQ(stringAt(machine, 10, 0), "abc");
     machine.expect("DB10.DBX256.0=TRUE MW0=12");
