@@ -95,9 +95,11 @@ void printMessages(const fs::path& file, HTraceBuffer buffer)
         host::SystemString text;
         AUTGetTraceText(entry, text.out());
         const uint32_t position = AUTGetTraceAdditionalInfo(entry);
+        const std::string place =
+            rgLineOf(position) > 0 ? fmt::format(":{}:{}", rgLineOf(position), rgColumnOf(position)) : "";
         const bool isError = catalogue::Group{AUTGetTraceErrGroup(entry)} == catalogue::Group::Error;
-        std::cerr << fmt::format("{}:{}:{}: {} {}: {}\n", file.string(), rgLineOf(position), rgColumnOf(position),
-                                 isError ? "error" : "warning", AUTGetTraceErrorID(entry), text.bytes());
+        std::cerr << fmt::format("{}{}: {} {}: {}\n", file.string(), place, isError ? "error" : "warning",
+                                 AUTGetTraceErrorID(entry), catalogue::withoutPosition(text.bytes()));
     }
 }
 

@@ -75,6 +75,8 @@ TEST_F(CompileComponent, AFailedOrCheckingCompileLeavesTheStoredBlock)
     };
     EXPECT_TRUE(keepsBlock(kFunction, kChangedFunction, "FC1", S_FALSE, checkOnly));
     EXPECT_TRUE(keepsBlock(kFunction, kBrokenFunction, "FC1", S_FALSE, checkOnly));
+    EXPECT_FALSE(compiler.log->numbers().empty());
+    EXPECT_THAT(compiler.log->numbers(), testing::Not(testing::Contains(5423))) << "a check generates no code";
     EXPECT_TRUE(keepsBlock(kDataBlock, kChangedDataBlock, "DB10", S_FALSE, checkOnly))
         << "a check overwrote the data block";
     EXPECT_TRUE(keepsBlock(kDataBlock, "DATA_BLOCK DB10 STRUCT n : INT := ; END_STRUCT BEGIN END_DATA_BLOCK\n", "DB10",
