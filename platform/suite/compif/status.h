@@ -12,5 +12,7 @@ inline constexpr Status kNoMemory = host::statusCode(0xFFDE0001);
 inline constexpr Status kBadHandle = host::statusCode(0xFFDE0002);
 inline constexpr Status kBadArgument = host::statusCode(0xFFDE0003);
 inline constexpr Status kBufferTooSmall = host::statusCode(0xFFDE000D);
+/// A function of the suite's interface that has no behaviour here.
+inline constexpr Status kNotSupported = host::statusCode(0xFFDE00F0);
 
 } // namespace compif
