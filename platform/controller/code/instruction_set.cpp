@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace controller {
@@ -220,6 +221,24 @@ FormTable makeForms()
     return table;
 }
 
+// Every instruction that is appended or encoded looks up its form.
+using FormIndex = std::unordered_map<uint64_t, uint8_t>;
+
+uint64_t keyOf(const Form& form)
+{
+    const auto byte = [](auto value) { return static_cast<uint64_t>(value); };
+    return byte(form.area) | byte(form.size) << 8 | byte(form.mode) << 16 | byte(form.condition) << 24 |
+           byte(form.format) << 32 | byte(form.isOutput) << 40;
+}
+
+FormIndex indexOf(std::span<const FormEntry> table)
+{
+    FormIndex index;
+    for (size_t position = 0; position < table.size(); ++position)
+        index.emplace(keyOf(table[position].form), static_cast<uint8_t>(position));
+    return index;
+}
+
 } // namespace
 
 std::span<const FormEntry> forms()
@@ -230,11 +249,11 @@ std::span<const FormEntry> forms()
 
 std::optional<uint8_t> findForm(const Form& form)
 {
-    const auto table = forms();
-    const auto found = std::ranges::find(table, form, &FormEntry::form);
-    if (found == table.end())
+    static const FormIndex index = indexOf(forms());
+    const auto found = index.find(keyOf(form));
+    if (found == index.end())
         return std::nullopt;
-    return static_cast<uint8_t>(found - table.begin());
+    return found->second;
 }
 
 std::string_view mnemonic(Operation operation)
