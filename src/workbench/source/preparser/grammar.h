@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Node {
     std::optional<bool> forcedResult = {};
     bool consumes = false;
     size_t jumpTarget = 0;
+    /// Of a choice among words and keywords only: the characters that they begin with, in upper case.
+    std::optional<std::u16string> leadingCharacters = {};
+    bool looksForWords = false;
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
     Node then(Action next) &&
@@ -66,10 +70,25 @@ struct Node {
 
 using Nodes = std::vector<Node>;
 
+inline char16_t upperCase(char16_t character)
+{
+    return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
+}
+
 /// The first child that succeeds. What a failed one has consumed stays consumed.
 inline Node any(Nodes children)
 {
-    return {Kind::Any, std::move(children)};
+    Node node{Kind::Any, std::move(children)};
+    std::u16string leading;
+    for (const Node& child : node.children) {
+        const bool isPlainText = (child.kind == Kind::Keyword || child.kind == Kind::Word) && !child.text.empty();
+        if (!isPlainText || child.forcedResult)
+            return node;
+        leading += upperCase(child.text.front());
+        node.looksForWords = node.looksForWords || child.kind == Kind::Word;
+    }
+    node.leadingCharacters = std::move(leading);
+    return node;
 }
 
 /// The same, but each child starts at the same place.

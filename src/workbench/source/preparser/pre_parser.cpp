@@ -87,6 +87,12 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
 
 bool CMrvPreParser::matchAny(const Node& node, bool consume)
 {
+    // Block keywords are looked for at every word of a body: most words rule them all out by their first letter.
+    if (node.leadingCharacters && !startsOneOf(*node.leadingCharacters)) {
+        if (node.looksForWords)
+            wordStart_ = place_.position;
+        return false;
+    }
     return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, consume); });
 }
 
@@ -194,6 +200,11 @@ bool CMrvPreParser::runAction(const Node& node, bool consume)
 bool CMrvPreParser::lookingAt(std::u16string_view keyword) const
 {
     return std::ranges::equal(text_.substr(place_.position, keyword.size()), keyword, {}, folded, folded);
+}
+
+bool CMrvPreParser::startsOneOf(std::u16string_view upperCaseCharacters) const
+{
+    return !isAtEnd() && contains(upperCaseCharacters, folded(text_[place_.position]));
 }
 
 void CMrvPreParser::advance()
