@@ -43,7 +43,8 @@ struct Node {
     std::optional<bool> forcedResult = {};
     bool consumes = false;
     size_t jumpTarget = 0;
-    /// Of a choice among words and keywords only: the characters that they begin with, in upper case.
+    /// When known, the node fails at once where the text goes on with none of these (upper-case) characters; it then
+    /// leaves the place as it was, and notes a word start when it looks for words.
     std::optional<std::u16string> leadingCharacters = {};
     bool looksForWords = false;
 
@@ -75,44 +76,58 @@ inline char16_t upperCase(char16_t character)
     return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
 }
 
-/// The first child that succeeds. What a failed one has consumed stays consumed.
-inline Node any(Nodes children)
+/// Gives the node its leading characters when every choice has them; a child that always succeeds has none.
+inline Node leadingLikeAll(Node node, size_t choices)
 {
-    Node node{Kind::Any, std::move(children)};
     std::u16string leading;
-    for (const Node& child : node.children) {
-        const bool isPlainText = (child.kind == Kind::Keyword || child.kind == Kind::Word) && !child.text.empty();
-        if (!isPlainText || child.forcedResult)
+    for (size_t i = 0; i < choices; ++i) {
+        const Node& child = node.children[i];
+        if (!child.leadingCharacters || child.forcedResult == true)
             return node;
-        leading += upperCase(child.text.front());
-        node.looksForWords = node.looksForWords || child.kind == Kind::Word;
+        leading += *child.leadingCharacters;
+        node.looksForWords = node.looksForWords || child.looksForWords;
     }
     node.leadingCharacters = std::move(leading);
     return node;
 }
 
+/// The first child that succeeds. What a failed one has consumed stays consumed.
+inline Node any(Nodes children)
+{
+    const size_t count = children.size();
+    return leadingLikeAll({Kind::Any, std::move(children)}, count);
+}
+
 /// The same, but each child starts at the same place.
 inline Node alternative(Nodes children)
 {
-    return {Kind::Alternative, std::move(children)};
+    const size_t count = children.size();
+    return leadingLikeAll({Kind::Alternative, std::move(children)}, count);
 }
 
 /// All children. A failure goes back to the start, unless the text has ended.
 inline Node sequence(Nodes children)
 {
-    return {Kind::Sequence, std::move(children)};
+    const bool firstDecides = !children.empty() && children.front().kind != Kind::Jump;
+    return leadingLikeAll({Kind::Sequence, std::move(children)}, firstDecides ? 1 : 0);
 }
 
 /// This text, ignoring the case of ASCII letters.
 inline Node keyword(std::u16string_view text)
 {
-    return {Kind::Keyword, {}, text};
+    Node node{Kind::Keyword, {}, text};
+    if (!text.empty())
+        node.leadingCharacters = std::u16string(1, upperCase(text.front()));
+    return node;
 }
 
 /// A keyword that a delimiter follows.
 inline Node word(std::u16string_view text)
 {
-    return {Kind::Word, {}, text};
+    Node node = keyword(text);
+    node.kind = Kind::Word;
+    node.looksForWords = true;
+    return node;
 }
 
 /// One of these characters, or the end of the text.

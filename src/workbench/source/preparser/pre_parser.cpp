@@ -53,8 +53,14 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
     OnEnd(ok);
 }
 
+// Scans try every rule at every word, and most rules are ruled out by the first character.
 bool CMrvPreParser::Match(const Node& node, bool consume)
 {
+    if (node.leadingCharacters && !startsOneOf(*node.leadingCharacters)) {
+        if (node.looksForWords)
+            wordStart_ = place_.position;
+        return node.forcedResult.value_or(false);
+    }
     return node.forcedResult.value_or(matchKind(node, consume));
 }
 
@@ -87,12 +93,6 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
 
 bool CMrvPreParser::matchAny(const Node& node, bool consume)
 {
-    // Block keywords are looked for at every word of a body: most words rule them all out by their first letter.
-    if (node.leadingCharacters && !startsOneOf(*node.leadingCharacters)) {
-        if (node.looksForWords)
-            wordStart_ = place_.position;
-        return false;
-    }
     return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, consume); });
 }
 
