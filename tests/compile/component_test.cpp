@@ -126,10 +126,17 @@ TEST_F(CompileComponent, AFailedBlockStopsNoLaterOne)
     EXPECT_EQ(compiler.compileBlock(kFunction), S_OK) << "the error of one block outlived it";
 
     // The caller drops the failed work and goes on in a new set.
+    compiler.project.save();
+    const std::string before = savedContentOf(compiler.project.block("FC1"));
     EXPECT_EQ(compiler.compileBlock(kBrokenFunction), S_FALSE);
-    EXPECT_EQ(compiler->ReInitCompile(), S_OK);
-    EXPECT_EQ(compiler.compileBlock(kChangedFunction), S_OK);
-    compiler.run().expect("");
+    {
+        const objapi::ScopedSet fresh;
+        AUTSetCurrentObjectSet(fresh.handle());
+        EXPECT_EQ(compiler->ReInitCompile(), S_OK);
+        EXPECT_EQ(compiler.compileBlock(kChangedFunction), S_OK);
+    }
+    AUTSetCurrentObjectSet(compiler.project.set());
+    EXPECT_NE(savedContentOf(compiler.project.block("FC1")), before);
 }
 
 TEST_F(CompileComponent, AnInstanceIsMadeOnceAndReportedForLoading)
