@@ -2,8 +2,10 @@
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "suite/symbols/symbols.h"
+#include "workbench/app/test_sessions.h"
 #include "workbench/source/block_infos.h"
 #include "workbench/source/call_parameters.h"
+#include "workbench/source/source_file.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;
@@ -155,6 +157,45 @@ TEST_P(CompileWithout, TheRunFails)
 
 INSTANTIATE_TEST_SUITE_P(, CompileWithout, testing::Values(CLSID_CoMrvCompile, CLSID_CoMrvContext),
                          [](const auto& info) { return info.index == 0 ? "TheComponent" : "ItsContext"; });
+
+/// Every block of a source has a debug window.
+struct AnySession final : TestSessions {
+    CBlkInfo* FindBlockInfo(CMrvQuelleDoc& document, int32_t number, TCSRV_BLOCK_TYPE kind) override
+    {
+        for (const auto& info : document.blockInfos().all()) {
+            if (info->number == number && info->kind == kind)
+                return info.get();
+        }
+        return nullptr;
+    }
+    LRESULT GetBlockTestHandle(CMrvQuelleDoc&, CBlkInfo&) override { return kWindow; }
+    void abandon(CMrvQuelleDoc&) override {}
+
+    static constexpr LRESULT kWindow = 7;
+};
+
+TEST_F(Compile, AStepIntoABlockAsksOnlyItsOwnSourceWhetherItIsNewer)
+{
+    CMrvQuelleDoc& called = openSource(function("FC1"), "called");
+    CMrvQuelleDoc& other = openSource(function("FC2"), "other");
+    compile(called);
+    compile(other);
+    const auto editLater = [](CMrvQuelleDoc& document) {
+        SYSTEMTIME later = document.file().GetChangeTime();
+        ++later.wYear;
+        document.file().SetChangeTime(later);
+        document.file().StoreChangeTime();
+    };
+    editLater(other);
+
+    AnySession sessions;
+    constexpr uint32_t kFc1 = static_cast<uint32_t>(TCSRV_FC) << 16 | 1;
+    EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), AnySession::kWindow);
+    EXPECT_TRUE(user.told.empty());
+    editLater(called);
+    EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), 0);
+    EXPECT_EQ(user.told.size(), 1u);
+}
 
 TEST_F(Compile, ChosenBlocksAreCompiledAlone)
 {
