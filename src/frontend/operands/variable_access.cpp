@@ -39,6 +39,8 @@ VariableAccess rcAbsoluteAccess(Context& context, const AbsoluteOperand& address
 {
     if (address.objectClass == ObjectClass::DB)
         return {erroneousValue(context), position, need, address};
+    if (address.type == TypeCode::Erroneous)
+        return {erroneousValue(context), position, need};
     return {rcDirectOperand(context, address, position), position, need};
 }
 

@@ -16,8 +16,8 @@ using enum TokenCode;
 constexpr size_t kSignificantLength = 24;
 constexpr unsigned kLastBit = 7;
 
-// Stands for a symbol in error, so that parsing goes on.
-constexpr AbsoluteOperand kSubstituteSymbol{.objectClass = ObjectClass::Memory, .type = TypeCode::Bool};
+// Stands for a symbol in error, so that parsing goes on; its value has the error type, which every check accepts.
+constexpr AbsoluteOperand kSubstituteSymbol{.objectClass = ObjectClass::Memory, .type = TypeCode::Erroneous};
 
 bool isWellFormed(std::string_view name)
 {
