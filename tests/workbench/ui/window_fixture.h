@@ -18,7 +18,7 @@ class QDialog;
 namespace test {
 
 class WindowTest : public testing::Test, WithApplication {
-protected:
+public:
     WindowTest();
     ~WindowTest() override;
 

@@ -1,6 +1,7 @@
 // The commands that act on the program as a whole: opening and making sources, closing them all.
 #include "workbench/app/application.h"
 #include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document.h"
 
 namespace workbench {
@@ -14,6 +15,7 @@ void addApplicationCommands(Extensions& extensions)
         if (document && extensions.initNewSource)
             extensions.initNewSource(*document);
     });
+    commands.on(command::kOptions, [] { EditOptions(nullptr); });
     commands.on(
         command::kCloseAll, [] { theApp.OnCloseAll(); }, [] { return theApp.GetVisibleDocumentCount() > 0; });
 }

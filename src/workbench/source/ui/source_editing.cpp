@@ -5,6 +5,7 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/options_sheet.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document.h"
 #include "workbench/source/document_template.h"
@@ -122,6 +123,7 @@ void addSourceEditing(Extensions& extensions)
         commands.on(
             command::kCompile, [source] { source->compiler().OnCompile(); },
             [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
+        commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.onUpdate(command::kModePane, [](CommandState& state) { state.enabled = false; });
     });
 }

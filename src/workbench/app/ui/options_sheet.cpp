@@ -1,0 +1,351 @@
+// The options dialog.
+#include "workbench/app/ui/options_sheet.h"
+
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kCaption = 32870;
+constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
+constexpr int kCompilerPage = 1;
+
+constexpr int32_t kShortestString = 1;
+constexpr int32_t kLongestString = 254;
+constexpr int32_t kNarrowestTab = 1;
+constexpr int32_t kWidestTab = 20;
+
+/// The names and samples of the categories that the colours page offers: the syntax and the debug kinds.
+constexpr langres::TextId kItemNames[] = {60455, 60459, 60468, 60469, 60470, 60471, 60460, 60456,
+                                          60457, 60458, 60461, 60462, 60463, 60464, 60465};
+constexpr langres::TextId kItemSamples[] = {60476, 60480, 60483, 60484, 60485, 60486, 60481, 60477,
+                                            60478, 60479, 60482, 60490, 60491, 60492, 60493};
+constexpr langres::TextId kPrintSamples[] = {60500, 60504, 60507, 60508, 60509, 60510,
+                                             60505, 60501, 60502, 60503, 60506};
+
+/// The decimal value of a text, 0 without digits, then held within the limits.
+int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
+{
+    const std::string digits = text.trimmed().toStdString();
+    int32_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return std::clamp(value, lowest, highest);
+}
+
+QString pointsOf(const LOGFONT& font)
+{
+    return QString::number(pointSizeOf(font));
+}
+
+} // namespace
+
+OptionsSheet::OptionsSheet(QWidget* parent)
+    : QDialog(parent), pages_(new QTabWidget), colourValues_(theSettings.colours),
+      printColourValues_(theSettings.printColours), printFontValue_(theSettings.GetPrintFont())
+{
+    setObjectName(QStringLiteral("Options"));
+    setWindowTitle(qtText(kCaption));
+    for (size_t item = 0; item < category::kCount; ++item)
+        styleValues_[item] = StyleRecord::of(theSettings.styles[item]);
+    for (size_t item = 0; item < category::kSyntaxCount; ++item)
+        printStyleValues_[item] = StyleRecord::of(theSettings.printStyles[item]);
+    QWidget* made[] = {applicationPage(), compilerPage(), editorPage(), coloursPage(), printPage()};
+    for (size_t page = 0; page < std::size(made); ++page)
+        pages_->addTab(made[page], qtText(kPageTitles[page]));
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { setPrintColours(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QCheckBox* OptionsSheet::box(const char* name) const
+{
+    return findChild<QCheckBox*>(QString::fromLatin1(name));
+}
+
+QCheckBox* OptionsSheet::addBox(QWidget* page, const char* name, langres::TextId text, bool checked)
+{
+    auto* made = new QCheckBox(qtText(text), page);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setChecked(checked);
+    page->layout()->addWidget(made);
+    return made;
+}
+
+QWidget* OptionsSheet::applicationPage()
+{
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    addBox(page, "AutoSymbol", 43104, theSettings.GetAutoSymbol());
+    addBox(page, "Overwrite", 43105, theSettings.GetOverwrite());
+    addBox(page, "ShowWarnings", 43106, theSettings.GetErrShowWarnings());
+    addBox(page, "ErrorsFirst", 43107, theSettings.GetErrBeforeWarnings());
+    addBox(page, "ServAttr", 43108, theSettings.GetServAttr())->setEnabled(theSettings.IsServAttrAvailable());
+    addBox(page, "Xref", 43109, theSettings.GetXref())->setEnabled(theSettings.IsXrefAvailable());
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    return page;
+}
+
+QWidget* OptionsSheet::compilerPage()
+{
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    addBox(page, "DebugInfo", 43110, theSettings.GetDebugInfo());
+    addBox(page, "ObjectCode", 43111, theSettings.GetObjectCode());
+    addBox(page, "OkFlag", 43112, theSettings.GetOKFlag());
+    addBox(page, "Optimize", 43113, theSettings.GetOptimierung());
+    addBox(page, "RangeCheck", 43114, theSettings.GetRangeCheck());
+    addBox(page, "NestedComments", 43115, theSettings.GetNestedComments());
+    auto* form = new QFormLayout;
+    maxStringLength_ = new QLineEdit(QString::number(theSettings.GetMaxStrLen()));
+    maxStringLength_->setObjectName(QStringLiteral("MaxStrLen"));
+    maxStringLength_->setMaximumWidth(80);
+    form->addRow(qtText(43116), maxStringLength_);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    return page;
+}
+
+QWidget* OptionsSheet::editorPage()
+{
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    editorFont_ = new QLabel;
+    auto* choose = new QPushButton(qtText(43117));
+    choose->setObjectName(QStringLiteral("EditorFont"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, toQFont(theSettings.GetEditorLogFont()), this, QString(),
+                                                QFontDialog::MonospacedFonts);
+        if (!chosen)
+            return;
+        // The font goes into the settings at once, and stays also when the dialog is cancelled.
+        theSettings.SetEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
+        showEditorFont();
+    });
+    form->addRow(editorFont_, choose);
+    tabWidth_ = new QLineEdit(QString::number(theSettings.GetTabWidth()));
+    tabWidth_->setObjectName(QStringLiteral("TabWidth"));
+    tabWidth_->setMaximumWidth(80);
+    form->addRow(qtText(43118), tabWidth_);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
+    addBox(page, "Save", 43125, theSettings.GetSave());
+    addBox(page, "SaveDlg", 43126, theSettings.GetSaveDlg());
+    addBox(page, "LineNumbers", 43127, theSettings.GetLineNumbers());
+    static_cast<QVBoxLayout*>(page->layout())->addStretch();
+    showEditorFont();
+    return page;
+}
+
+void OptionsSheet::showEditorFont()
+{
+    const LOGFONT& font = theSettings.GetEditorLogFont();
+    editorFont_->setText(toQt(font.face()) + ", " + pointsOf(font) + " pt");
+}
+
+QWidget* OptionsSheet::coloursPage()
+{
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    const EditorSwitches& switches = theSettings.editor;
+    addBox(page, "ChangeCase", 43128, switches.changeCase);
+    QCheckBox* autoIndent = addBox(page, "AutoIndent", 43129, switches.autoIndent);
+    QCheckBox* keywordIndent = addBox(page, "KeywordIndent", 43130, switches.keywordIndent);
+    addBox(page, "SyntaxColoring", 43131, switches.syntaxColoring);
+    // Indenting by keywords needs indenting as such.
+    const auto lockIndent = [autoIndent](bool keywords) {
+        if (keywords)
+            autoIndent->setChecked(true);
+        autoIndent->setEnabled(!keywords);
+    };
+    lockIndent(keywordIndent->isChecked());
+    connect(keywordIndent, &QCheckBox::toggled, this, lockIndent);
+
+    colourEditor_ = new StyleEditor(true);
+    std::vector<StyleEditor::Item> items;
+    for (size_t item = 0; item < std::size(kItemNames); ++item)
+        items.push_back({qtText(kItemNames[item]), qtText(kItemSamples[item]), &colourValues_[item],
+                         &styleValues_[item], item == category::Text});
+    colourEditor_->setItems(std::move(items));
+    colourEditor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
+    page->layout()->addWidget(colourEditor_);
+    return page;
+}
+
+QWidget* OptionsSheet::printPage()
+{
+    auto* page = new QWidget;
+    new QVBoxLayout(page);
+    const PrintSwitches& print = theSettings.print;
+    addBox(page, "PrintSyntax", 43132, print.syntaxStyles);
+    addBox(page, "PrintColour", 43133, print.colour);
+    QCheckBox* pageBreak = addBox(page, "PageBreak", 43134, print.pageBreak);
+    QCheckBox* pageBreakAfter = addBox(page, "PageBreakAfter", 43135, print.pageBreakAfter);
+    addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
+    // A page breaks before a block or after it, never both.
+    connect(pageBreak, &QCheckBox::toggled, this, [pageBreakAfter](bool on) {
+        if (on)
+            pageBreakAfter->setChecked(false);
+    });
+    connect(pageBreakAfter, &QCheckBox::toggled, this, [pageBreak](bool on) {
+        if (on)
+            pageBreak->setChecked(false);
+    });
+    connect(box("PrintColour"), &QCheckBox::toggled, this, [this] { setPrintColours(); });
+
+    printEditor_ = new StyleEditor(false);
+    std::vector<StyleEditor::Item> items;
+    for (size_t item = 0; item < category::kSyntaxCount; ++item)
+        items.push_back({qtText(kItemNames[item]), qtText(kPrintSamples[item]), &printColourValues_[item],
+                         &printStyleValues_[item], item == category::Text});
+    printEditor_->setItems(std::move(items));
+    page->layout()->addWidget(printEditor_);
+
+    auto* form = new QFormLayout;
+    printFont_ = new QLabel;
+    auto* choose = new QPushButton(qtText(43117));
+    choose->setObjectName(QStringLiteral("PrintFont"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        bool chosen = false;
+        const QFont font =
+            QFontDialog::getFont(&chosen, toQFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+        if (!chosen)
+            return;
+        // The font's own style becomes that of the text category.
+        printFontValue_ = toLogFont(font, printFontValue_);
+        StyleRecord& text = printStyleValues_[category::Text];
+        text = {false, !font.bold() && !font.italic(), font.bold(), font.italic()};
+        printEditor_->refresh();
+        showPrintFont();
+    });
+    form->addRow(printFont_, choose);
+    auto* defaults = new QPushButton(qtText(43137));
+    defaults->setObjectName(QStringLiteral("PrintDefaults"));
+    connect(defaults, &QPushButton::clicked, this, [this] {
+        const PrintSwitches factory;
+        box("PrintSyntax")->setChecked(factory.syntaxStyles);
+        box("PrintColour")->setChecked(factory.colour);
+        box("PageBreak")->setChecked(factory.pageBreak);
+        box("PageBreakAfter")->setChecked(factory.pageBreakAfter);
+        box("PrintLineNumbers")->setChecked(factory.lineNumbers);
+        const PrintStyles styles = factoryPrintStyles();
+        for (size_t item = 0; item < category::kSyntaxCount; ++item)
+            printStyleValues_[item] = StyleRecord::of(styles[item]);
+        printColourValues_ = syntaxColoursOf(factoryColours());
+        printFontValue_ = theSettings.GetDefaultPrintFont();
+        printEditor_->refresh();
+        showPrintFont();
+    });
+    form->addRow(QString(), defaults);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
+    showPrintFont();
+    return page;
+}
+
+void OptionsSheet::showPrintFont()
+{
+    printFont_->setText(toQt(printFontValue_.face()) + ", " + pointsOf(printFontValue_) + " pt");
+    printEditor_->setBaseFont(toQFont(printFontValue_));
+}
+
+void OptionsSheet::setPrintColours()
+{
+    // Printing in colour shows the colours as the colours page has them now.
+    const bool colour = box("PrintColour")->isChecked();
+    for (size_t item = 0; item < category::kSyntaxCount; ++item)
+        printColourValues_[item] = colour ? colourValues_[item] : kMonochromePrintColour;
+    printEditor_->refresh();
+}
+
+void OptionsSheet::accept()
+{
+    bool isNumber = false;
+    const int length = maxStringLength_->text().trimmed().toInt(&isNumber);
+    if (!isNumber || length < kShortestString || length > kLongestString) {
+        pages_->setCurrentIndex(kCompilerPage);
+        mainFrame()->windowUser().tell(fromQt(windowTitle()), langres::format(43119, kShortestString, kLongestString));
+        maxStringLength_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+void OptionsSheet::takeBack() const
+{
+    const auto on = [this](const char* name) { return box(name)->isChecked(); };
+    theSettings.SetAutoSymbol(on("AutoSymbol"));
+    theSettings.SetOverwrite(on("Overwrite"));
+    theSettings.SetErrShowWarnings(on("ShowWarnings"));
+    theSettings.SetErrBeforeWarnings(on("ErrorsFirst"));
+    theSettings.SetXref(on("Xref"));
+    theSettings.SetServAttr(on("ServAttr"));
+    theSettings.SetObjectCode(on("ObjectCode"));
+    theSettings.SetOptimierung(on("Optimize"));
+    theSettings.SetRangeCheck(on("RangeCheck"));
+    theSettings.SetDebugInfo(on("DebugInfo"));
+    theSettings.SetOKFlag(on("OkFlag"));
+    theSettings.SetMaxStrLen(maxStringLength_->text().trimmed().toInt());
+    theSettings.SetNestedComments(on("NestedComments"));
+    theSettings.SetTabWidth(clampedNumber(tabWidth_->text(), kNarrowestTab, kWidestTab));
+    theSettings.SetSave(on("Save"));
+    theSettings.SetLineNumbers(on("LineNumbers"));
+    theSettings.SetSaveDlg(on("SaveDlg"));
+
+    theSettings.editor.changeCase = on("ChangeCase");
+    theSettings.editor.autoIndent = on("AutoIndent");
+    theSettings.editor.keywordIndent = on("KeywordIndent");
+    theSettings.editor.syntaxColoring = on("SyntaxColoring");
+    for (size_t item = 0; item < category::kCount; ++item) {
+        if (item < category::kSyntaxCount && colourValues_[item] != theSettings.colours[item])
+            theSettings.printColours[item] = colourValues_[item];
+        theSettings.colours[item] = colourValues_[item];
+        theSettings.styles[item] = styleValues_[item].code();
+    }
+
+    theSettings.print = {on("PrintSyntax"), on("PrintColour"), on("PageBreak"), on("PageBreakAfter"),
+                         on("PrintLineNumbers")};
+    for (size_t item = 0; item < category::kSyntaxCount; ++item)
+        theSettings.printStyles[item] = printStyleValues_[item].code();
+    theSettings.SetPrintFont(printFontValue_);
+}
+
+void EditOptions(CMrvQuelleDoc* document)
+{
+    CMrvMainFrame* frame = mainFrame();
+    OptionsSheet sheet(frame);
+    const int result = frame->windowUser().execute(sheet);
+    if (result != QDialog::Accepted) {
+        theSettings.printColours = syntaxColoursOf(theSettings.colours);
+        return;
+    }
+    sheet.takeBack();
+    if (document)
+        document->UpdateAllViews(nullptr, Hint::EditorOptionsChanged);
+    frame->broadcastParametersChanged();
+}
+
+} // namespace workbench

@@ -1,0 +1,66 @@
+// The options of the workbench in one dialog of five pages: application, compiler, editor, colours and printing.
+// The settings change only on OK, but for the editor font, which its page writes at once.
+#pragma once
+
+#include "host/log_font.h"
+#include "langres/langres.h"
+#include "workbench/app/ui/style_editor.h"
+
+#include <QDialog>
+
+#include <array>
+
+class CMrvQuelleDoc;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace workbench {
+
+class OptionsSheet final : public QDialog {
+public:
+    explicit OptionsSheet(QWidget* parent);
+
+    QTabWidget& pages() const { return *pages_; }
+    QCheckBox* box(const char* name) const;
+    QLineEdit& tabWidth() const { return *tabWidth_; }
+    QLineEdit& maxStringLength() const { return *maxStringLength_; }
+    StyleEditor& colours() const { return *colourEditor_; }
+    StyleEditor& printStyles() const { return *printEditor_; }
+
+    /// Refuses a string length outside 1 to 254 and keeps the compiler page open.
+    void accept() override;
+    /// Writes the pages into the settings.
+    void takeBack() const;
+
+private:
+    QWidget* applicationPage();
+    QWidget* compilerPage();
+    QWidget* editorPage();
+    QWidget* coloursPage();
+    QWidget* printPage();
+    QCheckBox* addBox(QWidget* page, const char* name, langres::TextId text, bool checked);
+    void showEditorFont();
+    void showPrintFont();
+    void setPrintColours();
+
+    QTabWidget* pages_;
+    QLineEdit* tabWidth_ = nullptr;
+    QLineEdit* maxStringLength_ = nullptr;
+    QLabel* editorFont_ = nullptr;
+    QLabel* printFont_ = nullptr;
+    StyleEditor* colourEditor_ = nullptr;
+    StyleEditor* printEditor_ = nullptr;
+
+    Colours colourValues_;
+    std::array<StyleRecord, category::kCount> styleValues_;
+    PrintColours printColourValues_;
+    std::array<StyleRecord, category::kSyntaxCount> printStyleValues_;
+    LOGFONT printFontValue_;
+};
+
+/// Runs the options dialog. On OK the views of the document are told, and every window takes up the new options.
+void EditOptions(CMrvQuelleDoc* document);
+
+} // namespace workbench

@@ -1,0 +1,69 @@
+// The editor of the colour and font style of kinds of text, with a sample: the colours page and the print page of
+// the options share it.
+#pragma once
+
+#include "workbench/app/appearance.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace workbench {
+
+/// A style code as four boxes: default (like the text), normal, bold, italic.
+struct StyleRecord {
+    bool like = false;
+    bool normal = false;
+    bool bold = false;
+    bool italic = false;
+
+    static StyleRecord of(int32_t code);
+    int32_t code() const;
+    bool operator==(const StyleRecord&) const = default;
+};
+
+class StyleEditor final : public QWidget {
+public:
+    struct Item {
+        QString name;
+        QString sample;
+        COLORREF* colour;
+        StyleRecord* style;
+        /// The first item prints like itself: it has no default box.
+        bool isText = false;
+    };
+
+    /// Without `colours` the colours are only shown.
+    StyleEditor(bool editsColours, QWidget* parent = nullptr);
+
+    void setItems(std::vector<Item> items);
+    void setBaseFont(const QFont& font);
+    int currentItem() const;
+    void selectItem(int index);
+    /// The boxes, after the values have changed behind them.
+    void refresh();
+
+    QCheckBox& box(int index) const { return *boxes_[index]; }
+    QPushButton* colourButton() const { return colour_; }
+    QListWidget& list() const { return *list_; }
+
+private:
+    void click(int box, bool checked);
+    void chooseColour();
+    void showSample();
+
+    std::vector<Item> items_;
+    QListWidget* list_;
+    QCheckBox* boxes_[4];
+    QPushButton* colour_ = nullptr;
+    QLabel* sample_;
+    QFont base_;
+};
+
+} // namespace workbench

@@ -1,0 +1,96 @@
+// The options dialog: what it refuses, what it clamps, what a cancel leaves, and what a restart finds.
+#include "window_fixture.h"
+
+#include "controls/editor/control.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/options_sheet.h"
+#include "workbench/source/document.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+using Options = WindowTest;
+
+void answerWith(Options& test, std::function<void(OptionsSheet&)> answer)
+{
+    test.answerDialogs({[answer](QDialog& dialog) { answer(dynamic_cast<OptionsSheet&>(dialog)); }});
+}
+
+TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    bool refused = false;
+    answerWith(*this, [&refused](OptionsSheet& sheet) {
+        for (int page = 0; page < sheet.pages().count(); ++page) {
+            sheet.pages().setCurrentIndex(page);
+            shoot(sheet, ("options_page_" + std::to_string(page)).c_str());
+        }
+        sheet.pages().setCurrentIndex(0);
+        sheet.tabWidth().setText("25");
+        sheet.box("LineNumbers")->setChecked(true);
+        sheet.box("RangeCheck")->setChecked(true);
+        sheet.maxStringLength().setText("255");
+        sheet.accept();
+        refused = sheet.isVisible() && sheet.pages().currentIndex() == 1;
+        sheet.maxStringLength().setText("254");
+        sheet.accept();
+    });
+    // The refusal's own box is answered by Cancel, its only way out.
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(theSettings.GetTabWidth(), 20);
+    EXPECT_EQ(theSettings.GetMaxStrLen(), 254);
+    EXPECT_TRUE(theSettings.GetRangeCheck());
+
+    restart();
+    EXPECT_EQ(theSettings.GetTabWidth(), 20);
+    EXPECT_TRUE(theSettings.GetLineNumbers());
+    EXPECT_TRUE(theSettings.GetRangeCheck());
+}
+
+TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)
+{
+    const Colours before = theSettings.colours;
+    answerWith(*this, [](OptionsSheet& sheet) {
+        sheet.box("PrintColour")->setChecked(false);
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.colours, before);
+    EXPECT_EQ(theSettings.printColours, syntaxColoursOf(before));
+    EXPECT_TRUE(theSettings.print.colour);
+}
+
+TEST_F(Options, TheStyleBoxesKeepNormalApartFromBoldAndItalic)
+{
+    theSettings.styles[category::Keywords] = style::kNormal;
+    answerWith(*this, [](OptionsSheet& sheet) {
+        StyleEditor& styles = sheet.colours();
+        styles.selectItem(category::Keywords);
+        styles.box(2).click();
+        styles.box(3).click();
+        EXPECT_FALSE(styles.box(1).isChecked());
+        EXPECT_TRUE(styles.box(2).isChecked());
+        styles.box(2).click();
+        styles.box(3).click();
+        EXPECT_TRUE(styles.box(1).isChecked());
+        styles.box(3).click();
+        sheet.box("PageBreakAfter")->setChecked(true);
+        EXPECT_FALSE(sheet.box("PageBreak")->isChecked());
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.styles[category::Keywords], style::kItalic);
+    EXPECT_FALSE(theSettings.print.pageBreak);
+    EXPECT_TRUE(theSettings.print.pageBreakAfter);
+}
+
+} // namespace
+} // namespace test
