@@ -47,6 +47,8 @@ public:
     bool isOff() const { return isOff_; }
 
     controller::Machine& machine() { return machine_; }
+    /// Status jobs and breakpoints of all clients.
+    size_t jobCount() const { return statusJobs_.size() + breakpoints_.size(); }
 
     /// The next request with this "op" answers the status, without effect. For tests of the callers' error paths.
     void injectStatus(const std::string& operation, int32_t status) { injected_[operation] = status; }

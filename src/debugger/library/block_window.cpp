@@ -1,0 +1,402 @@
+// The block window's life, its load and the description of its operands.
+#include "debugger/library/block_window.h"
+
+#include "suite/compif/blocks.h"
+#include "suite/compif/symtab.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
+
+#include "icode/types/array_desc.h"
+#include "icode/types/struct_desc.h"
+#include "icode/types/type_table.h"
+
+#include <fmt/format.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using objapi::BlockKind;
+
+constexpr uint32_t kVersionRecordSize = 512;
+/// The oldest compiler whose test information has array bounds of four bytes.
+constexpr std::array<int, 4> kFourByteBounds = {5, 3, 1, 1};
+
+RG_BLOCK_KIND readerKindOf(BlockKind kind)
+{
+    switch (kind) {
+    case BlockKind::Fb: return RG_BLOCK_KIND::FB;
+    case BlockKind::Fc: return RG_BLOCK_KIND::FC;
+    case BlockKind::Ob: return RG_BLOCK_KIND::OB;
+    default: return RG_BLOCK_KIND::None;
+    }
+}
+
+/// 4 for the bounds of four bytes, 2 for those of two.
+unsigned formatOfVersion(HObject block)
+{
+    const auto record = compif::readNetwork(block, compif::area::kNetworkComments);
+    if (!record || record->size() < 3)
+        return 2;
+    const size_t offset = static_cast<uint8_t>((*record)[1]) | static_cast<uint8_t>((*record)[2]) << 8;
+    const std::string text = offset < record->size() ? std::string(record->c_str() + offset) : std::string();
+    std::vector<int> numbers;
+    const std::regex digits("[0-9]+");
+    for (std::sregex_iterator match(text.begin(), text.end(), digits), end; match != end && numbers.size() < 4; ++match)
+        numbers.push_back(std::stoi(match->str()));
+    if (numbers.size() != 4)
+        return 2;
+    return std::lexicographical_compare(numbers.begin(), numbers.end(), kFourByteBounds.begin(), kFourByteBounds.end())
+               ? 2
+               : 4;
+}
+
+/// Chronologically: the day first, then the time of day.
+bool isOlder(const host::TimeStamp& stamp, const host::TimeStamp& than)
+{
+    return std::pair(stamp.days(), stamp.milliseconds()) < std::pair(than.days(), than.milliseconds());
+}
+
+} // namespace
+
+std::string TIResultElem::nameText() const
+{
+    std::string text;
+    for (const NamePart& part : namePath) {
+        if (!text.empty())
+            text += '.';
+        text += part.name;
+        for (size_t i = 0; i < part.indexCount; ++i)
+            text += fmt::format("{}{}", i == 0 ? "[" : ",", part.indices[i].value);
+        if (part.indexCount > 0)
+            text += ']';
+    }
+    return text;
+}
+
+CMrvFBDebugWindow* CMrvFBDebugWindow::create(CMRVDebugWindow& frame, CBlkInfo* block)
+{
+    auto window = std::shared_ptr<CMrvFBDebugWindow>(new CMrvFBDebugWindow(frame, block));
+    CMrvFBDebugWindow* const raw = window.get();
+    raw->handle_ = host::createEndpoint([window](const host::Message& message) { return window->handle(message); });
+    block->SetFBWnd(raw, raw->handle_);
+    return raw;
+}
+
+CMrvFBDebugWindow::~CMrvFBDebugWindow()
+{
+    if (symtab_)
+        symtab_delete(&symtab_);
+    if (addressList_)
+        alist_delete(&addressList_);
+}
+
+void CMrvFBDebugWindow::close()
+{
+    if (std::exchange(isClosed_, true))
+        return;
+    host::killTimer(handle_, 3);
+    if (breakpoints_)
+        releaseBreakpoints(0);
+    if (statusJob_)
+        destroyStatusJob();
+    isStatusJobActive_ = false;
+    if (host::isAlive(testView_))
+        host::postMessage(
+            testView_,
+            {.number = WM_DBG_WINDOWGONE, .wParam = handle_ & 0xFFFF, .lParam = reinterpret_cast<LPARAM>(blockInfo_)});
+    testView_ = 0;
+    frame_.disconnect(*this);
+    frame_.forget(this);
+    if (blockInfo_) {
+        if (auto* list = blockInfo_->GetBreakPointList(); list->GetStatusFBWnd() == this)
+            list->ClearStatusFBWnd(this);
+        blockInfo_->SetFBWnd(nullptr);
+    }
+    host::closeEndpoint(handle_);
+}
+
+void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
+{
+    if (textId)
+        frame_.errorBox(textId, icon);
+    resetMonitoring();
+    host::postMessage(handle_, {.number = WM_DBG_CLOSE});
+}
+
+LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
+{
+    const auto line = static_cast<int>(message.lParam);
+    switch (message.number) {
+    case WM_DBG_CLOSE: close(); return 0;
+    case WM_DBG_LOADBLOCK:
+        return loadBlock(static_cast<BlockKind>(message.wParam), static_cast<uint16_t>(message.lParam));
+    case WM_DBG_MONITOR:
+        isStatusOn_ = message.wParam != 0;
+        if (isStatusOn_ && areValuesWanted_)
+            rebuildAndStart();
+        else if (!isStatusOn_ && isStatusJobActive_)
+            isStopRequested_ = true;
+        return 0;
+    case WM_DBG_SETRANGE: return setRange(static_cast<RangeRequest>(message.wParam), message.lParam);
+    case WM_DBG_MONITORFLAG: areValuesWanted_ = message.wParam != 0; return 1;
+    case WM_DBG_START:
+        showsSymbols_ = message.wParam != 0;
+        isRestartPending_ = true;
+        return 0;
+    case WM_DBG_MONITORKIND:
+        trigger_ = message.wParam == 1 ? AlistTriggerMode::LastPass : AlistTriggerMode::FirstPass;
+        return 0;
+    case WM_DBG_RETRYSTATUS: return installStatusJob();
+    case WM_DBG_TIMER:
+    case host::kTimerMessage: host::postMessage(handle_, {.number = WM_DBG_RETRYSTATUS}); return 0;
+    case WM_DBG_BLOCKINFOGONE:
+        if (breakpoints_)
+            releaseBreakpoints(0);
+        breakpoints_ = nullptr;
+        blockInfo_ = nullptr;
+        testView_ = 0;
+        close();
+        return 0;
+    case WM_DBG_SETMODE:
+        mode_ = static_cast<DebugMode>(message.wParam);
+        isStatusMode_ = mode_ == DebugMode::Status;
+        return 0;
+    case WM_DBG_SETBP: setBreakpoint(reinterpret_cast<CMrvBrkPointInfo*>(message.wParam), line); return 0;
+    case WM_DBG_ACTIVATEBP: return installBreakpoints();
+    case WM_DBG_DELETEALLBP: removeAll(false); return 0;
+    case WM_DBG_DELETETEMPBP: removeAll(true); return 0;
+    case WM_DBG_END:
+        releaseBreakpoints(message.wParam);
+        resetMonitoring();
+        return 0;
+    case WM_DBG_RESET:
+        isStopRequested_ = isRestartAfterStop_ = isRepositioning_ = false;
+        resetMonitoring();
+        return 0;
+    default:
+        if (message.number == statusMessage_)
+            statusResult(static_cast<uint32_t>(message.wParam));
+        return 0;
+    }
+}
+
+LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
+{
+    const std::optional<DBG_LOAD_REQUEST>& request = LoadRequestSlot::content();
+    if (!request || !blockInfo_)
+        return 0;
+    // The block is read through the workbench's current set, which sees what its documents have saved.
+    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
+        resetAndClose(debugger::text::kNotConnected);
+        return 0;
+    }
+    const objapi::BlockName block{kind, number};
+    const HObject folder = objapi::objectOf(request->ProgramObject);
+    if (!infoBlock_ && !loadTestInformation(block, folder)) {
+        resetAndClose(debugger::text::kNoTestInfo);
+        return 0;
+    }
+    const unsigned format = formatOfVersion(infoBlock_);
+    if (!codeBlock_) {
+        if (const uint32_t failure = loadCode(block, folder)) {
+            resetAndClose(failure);
+            return 0;
+        }
+    }
+
+    host::TimeStamp infoStamp;
+    host::TimeStamp codeStamp;
+    if (AUTGetTimestampAttribute(infoBlock_,
+                                 objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp),
+                                 &infoStamp) < 0 ||
+        AUTGetTimestampAttribute(codeBlock_,
+                                 objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp),
+                                 &codeStamp) < 0) {
+        resetAndClose(debugger::text::kNoStamp);
+        return 0;
+    }
+    if (infoStamp != codeStamp) {
+        resetAndClose(debugger::text::kNotDownloaded, DebuggerHost::Icon::Warning);
+        return 0;
+    }
+    if (isOlder(codeStamp, request->SourceStamp)) {
+        resetAndClose(debugger::text::kSourceNewer, DebuggerHost::Icon::Warning);
+        return 0;
+    }
+
+    if (!testInfo_) {
+        const auto bytes = compif::readArea(infoBlock_, compif::area::kTestInfo).value_or("");
+        std::istringstream stream(bytes);
+        testInfo_ = TIAdmin::loadFromStream(stream, readerKindOf(kind), number, *arrays_.statements, *arrays_.operands,
+                                            *arrays_.variables, format);
+        if (!testInfo_) {
+            resetAndClose(debugger::text::kNoMemory);
+            return 0;
+        }
+        if (arrays_.statements->count() == 0) {
+            resetAndClose(debugger::text::kNoStatements);
+            blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
+            return 0;
+        }
+        fixLoadedInformation();
+    }
+    breakpoints_ = blockInfo_->GetDebugBreakPointList();
+    breakpoints_->setCurrAList(addressList_);
+    return 1;
+}
+
+bool CMrvFBDebugWindow::loadTestInformation(objapi::BlockName block, HObject folder)
+{
+    infoBlock_ = folder ? objapi::findBlock(folder, block) : 0;
+    const auto bytes = infoBlock_ ? compif::readArea(infoBlock_, compif::area::kTestInfo) : std::nullopt;
+    if (!bytes || bytes->empty()) {
+        infoBlock_ = 0;
+        return false;
+    }
+    return true;
+}
+
+uint32_t CMrvFBDebugWindow::loadCode(objapi::BlockName block, HObject folder)
+{
+    const objapi::ProgramObjects program = objapi::programObjectsOf(folder);
+    const HObject found = program.station ? objapi::findBlock(program.station, block) : 0;
+    const auto code = found ? compif::readNetwork(found, compif::area::kCode) : std::nullopt;
+    if (!code || code->empty())
+        return debugger::text::kNoCode;
+    codeBlock_ = found;
+    if (symtab_create(&symtab_, 0) != compif::kOk || block_open(codeBlock_, 0, compif::kOpenForReading) != compif::kOk)
+        return debugger::text::kNoAddressList;
+    const bool isListed = block_attach_symtab(codeBlock_, symtab_) == compif::kOk &&
+                          alist_regenerate(code->data(), 0, 0, static_cast<uint32_t>(code->size()), codeBlock_,
+                                           &addressList_) == compif::kOk;
+    block_close(codeBlock_);
+    return isListed ? 0 : debugger::text::kNoAddressList;
+}
+
+void CMrvFBDebugWindow::fixLoadedInformation()
+{
+    TestStatements& statements = *arrays_.statements;
+    if (TITestStmt* first = statements.find(0))
+        first->writeTestStmt(0, 0);
+    TestOperands& operands = *arrays_.operands;
+    if (operands.count() == 0 || arrays_.variables->count() == 0)
+        return;
+    const auto headOf = [&](int index) {
+        for (int current = index;;) {
+            int found = -1;
+            for (int i = 0; i < operands.count(); ++i) {
+                if (operands.find(i)->readStrIndex() == current) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found < 0 || found == current)
+                return current;
+            current = found;
+        }
+    };
+    for (int i = 0; i < operands.count(); ++i) {
+        TITestOpd& operand = *operands.find(i);
+        if (operand.readLine() != 0)
+            continue;
+        const int head = headOf(i);
+        if (head == i) {
+            if (i > 0)
+                operand.writeGeoInfo(operands.find(i - 1)->readLine(), 0);
+            continue;
+        }
+        const int line = operands.find(head)->readLine();
+        for (int along = head; along >= 0 && along < operands.count(); along = operands.find(along)->readStrIndex()) {
+            TITestOpd& reached = *operands.find(along);
+            reached.writeGeoInfo(line, 0);
+            if (reached.isA() != TI_CLASSES::ArrayOperand)
+                continue;
+            for (int index = reached.readArrIndex(); index >= 0 && index < operands.count();
+                 index = operands.find(index)->readArrIndex())
+                operands.find(index)->writeGeoInfo(line, 0);
+        }
+    }
+}
+
+int CMrvFBDebugWindow::describe(int index, TIResultElem& element) const
+{
+    const TITestOpd* operand = arrays_.operands->find(index);
+    const TITestVar* variable = operand ? arrays_.variables->find(operand->readVarIndex()) : nullptr;
+    if (!variable)
+        return -1;
+    element.line = operand->readLine();
+    element.column = operand->readColumn();
+    RG_DATA_TYPES type = variable->readDataType(testInfo_.get());
+    if (type == RG_DATA_TYPES::Array)
+        type = variable->readAccessType(testInfo_.get());
+    element.dataType = static_cast<uint8_t>(type);
+    element.offset = variable->readOffset(testInfo_.get());
+    element.namePath.push_back({variable->readSymbol(testInfo_.get())});
+    if (operand->isA() == TI_CLASSES::ArrayOperand)
+        recordIndices(*operand, element.namePath.back());
+    const TOP_USES use = operand->readUse();
+    if (operand->readStrIndex() != kNoTestIndex &&
+        (use == TOP_USES::StructRoot || use == TOP_USES::Instance || operand->isA() == TI_CLASSES::ArrayOperand))
+        return continuePath(operand->readStrIndex(), element);
+    return index;
+}
+
+int CMrvFBDebugWindow::continuePath(int index, TIResultElem& element) const
+{
+    for (;;) {
+        const TITestOpd* operand = arrays_.operands->find(index);
+        if (!operand)
+            return -1;
+        std::string name;
+        if (operand->readUse() == TOP_USES::Component) {
+            const TICompInfo* info = operand->readCompInfo();
+            if (!info || info->readCompNo() == 255)
+                return -1;
+            const RGStructuredDesc* structure =
+                asStructured(RGTypeRef(info->readTypeDescr(), testInfo_ ? testInfo_->readTypeTab() : nullptr));
+            const RGStructuredComp* component = structure ? structure->getStructuredComp(info->readCompNo()) : nullptr;
+            if (!component)
+                return -1;
+            name = static_cast<const char*>(component->getName());
+            element.offset += component->getOffset();
+            RGTypeRef type = component->getTypeRef();
+            while (dataTypeOf(type) == RG_DATA_TYPES::Array) {
+                const auto* array = dynamic_cast<const RGArrayDesc*>(type.ptr());
+                if (!array)
+                    break;
+                type = array->getElemTypeRef();
+            }
+            element.dataType = static_cast<uint8_t>(dataTypeOf(type));
+        } else if (const TITestVar* variable = arrays_.variables->find(operand->readVarIndex())) {
+            name = variable->readSymbol(testInfo_.get());
+            element.dataType = static_cast<uint8_t>(variable->readAccessType(testInfo_.get()));
+        }
+        element.namePath.push_back({name});
+        if (operand->isA() == TI_CLASSES::ArrayOperand)
+            recordIndices(*operand, element.namePath.back());
+        if (operand->readStrIndex() == kNoTestIndex)
+            return index;
+        index = operand->readStrIndex();
+    }
+}
+
+void CMrvFBDebugWindow::recordIndices(const TITestOpd& array, NamePart& part) const
+{
+    part.indexCount = 0;
+    for (int index = array.readArrIndex(); index != kNoTestIndex && part.indexCount < NamePart::kMaxIndices;) {
+        const TITestOpd* operand = arrays_.operands->find(index);
+        if (!operand)
+            break;
+        IndexSlot& slot = part.indices[part.indexCount++];
+        if (operand->isA() == TI_CLASSES::ConstantOperand) {
+            const auto* constant = dynamic_cast<const TICstOpd*>(operand);
+            slot = {static_cast<uint32_t>(constant ? constant->readValue() : 0), 0, IndexSlot::Kind::Constant};
+            slot.value = static_cast<int32_t>(slot.key);
+        } else {
+            slot = {operand->readAList(), 0, IndexSlot::Kind::Item};
+        }
+        index = operand->readArrIndex();
+    }
+}

@@ -1,0 +1,215 @@
+// The debugger's window for one block under test: its code and test information, its connection, the monitored
+// values with their status job, and its breakpoints and steps.
+#pragma once
+
+#include "debugger/library/debugger.h"
+#include "debugger/stmtarrays/stmt_arrays.h"
+#include "testinfo/test_admin.h"
+
+#include <array>
+#include <map>
+
+/// One subscript of a name part: a constant, or the item that computes the index.
+struct IndexSlot {
+    enum class Kind : uint16_t { Constant = 0, Item = 1 };
+
+    uint32_t key = 0;
+    int32_t value = 0;
+    Kind kind = Kind::Item;
+};
+
+struct NamePart {
+    static constexpr size_t kMaxIndices = 6;
+
+    std::string name;
+    size_t indexCount = 0;
+    std::array<IndexSlot, kMaxIndices> indices{};
+};
+
+/// A monitored value.
+struct TIResultElem {
+    int32_t line = 0;
+    uint16_t column = 0;
+    uint32_t addressListIndex = 0;
+    uint32_t rawValue = 0;
+    uint8_t dataType = 0;
+    uint32_t offset = 0;
+    int32_t operandIndex = 0;
+    bool isValid = false;
+    std::vector<NamePart> namePath;
+
+    /// "a[3].x"
+    std::string nameText() const;
+};
+
+class CMrvFBDebugWindow {
+public:
+    /// Makes the endpoint, which owns the window.
+    static CMrvFBDebugWindow* create(CMRVDebugWindow& frame, CBlkInfo* block);
+    ~CMrvFBDebugWindow();
+
+    HWND handle() const { return handle_; }
+    CBlkInfo* blockInfo() const { return blockInfo_; }
+    HWND testView() const { return testView_; }
+    void setTestView(HWND testView) { testView_ = testView; }
+    DebugMode mode() const { return mode_; }
+
+    // The connection, which the frame makes and ends.
+    uint32_t online = 0;
+    uint32_t conditionJob = 0;
+    CMrvAs* connection = nullptr;
+
+    /// Ends monitoring at once, or the breakpoint test, as a second block of the same test view starts.
+    void stopForOtherBlock();
+    /// Releases a pending status job; from the frame's idle pass.
+    void releaseAtIdle();
+    /// A halt or the end of a step that the connection window hands over.
+    void haltEvent(const AlistBreakEvent& event, const AlistPosition& position);
+    /// Prepares a run command: the mode, and the breakpoints installed. 0 when that failed.
+    LRESULT prepareRun(DebugMode command);
+    /// Places a temporary breakpoint for running to the line. 0 when that is not possible.
+    LRESULT runToLine(int line);
+    /// A step command, from the halt position given.
+    void singleStep(DebugMode command, uint32_t list, uint16_t index);
+    /// Carries a step on that has arrived in a block without its own window.
+    void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
+    /// Quietly, for the halt at a temporary breakpoint.
+    void removePlaced(CMrvTIBrkPoint* placed);
+    uint32_t addressList() const { return addressList_; }
+
+    /// Resets the monitoring state and posts a close to itself.
+    void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
+    void close();
+
+private:
+    struct Step;
+
+    CMrvFBDebugWindow(CMRVDebugWindow& frame, CBlkInfo* block) : frame_(frame), blockInfo_(block) {}
+
+    LRESULT handle(const host::Message& message);
+
+    // Loading and describing the block.
+    LRESULT loadBlock(objapi::BlockKind kind, uint16_t number);
+    bool loadTestInformation(objapi::BlockName block, HObject folder);
+    uint32_t loadCode(objapi::BlockName block, HObject folder);
+    void fixLoadedInformation();
+    int describe(int operand, TIResultElem& element) const;
+    int continuePath(int operand, TIResultElem& element) const;
+    void recordIndices(const TITestOpd& array, NamePart& part) const;
+
+    // Monitoring.
+    LRESULT setRange(RangeRequest request, LPARAM lines);
+    void computeRange();
+    void postRange();
+    void rebuildAndStart();
+    bool prepareValues();
+    LRESULT installStatusJob();
+    void statusResult(uint32_t job);
+    void resetMonitoring();
+    void endStatus();
+    bool createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
+    void destroyStatusJob();
+    void note(uint32_t textId, int line = 0);
+    void postValues(std::vector<DBG_VALUE_ENTRY> entries);
+    DBG_VALUE_ENTRY entryOf(const TIResultElem& element, bool isValid, int line) const;
+    AlistCallEnvironment callEnvironment();
+
+    // Breakpoints.
+    void setBreakpoint(CMrvBrkPointInfo* breakpoint, int line);
+    CMrvTIBrkPoint* place(CMrvBrkPointInfo* breakpoint, int line);
+    void removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote = true);
+    void removeAll(bool temporaryOnly);
+    LRESULT installBreakpoints();
+    LRESULT releaseBreakpoints(WPARAM doNotContinue);
+    void setStatus(CMrvTIBrkPoint& placed, TI_BRK_STATUS status);
+    const TITestStmt* statementAtOrAfter(int line) const;
+    bool isOutsideStatements(int line) const;
+
+    // Stepping.
+    void stepContinuation(const AlistPosition& position, const AlistBreakEvent& event);
+    void stepAgain();
+    void reportHalt(int executedLine);
+    void reportBreakpoint(uint16_t index);
+    void postCpuState();
+
+    CMRVDebugWindow& frame_;
+    HWND handle_ = 0;
+    HWND testView_ = 0;
+    CBlkInfo* blockInfo_;
+    CMrvTIBrkPointList* breakpoints_ = nullptr;
+    bool isClosed_ = false;
+
+    // The loaded block.
+    HObject infoBlock_ = 0;
+    HObject codeBlock_ = 0;
+    uint32_t symtab_ = 0;
+    uint32_t addressList_ = 0;
+    std::unique_ptr<TIAdmin> testInfo_;
+    TestArrays arrays_;
+
+    // Range, mode and monitoring.
+    int firstLine_ = 0;
+    int lastLine_ = 0;
+    DebugMode mode_ = DebugMode::None;
+    bool isStatusMode_ = false;
+    bool isRangeInBlock_ = true;
+    bool isHalted_ = false;
+    bool showsSymbols_ = true;
+    bool isRestartPending_ = true;
+    bool isStopRequested_ = false;
+    bool isInStatusResult_ = false;
+    bool isRestartAfterStop_ = false;
+    bool isRepositioning_ = false;
+    bool isStatusJobActive_ = false;
+    bool isStatusOn_ = false;
+    bool areValuesWanted_ = false;
+    bool isBusyLogged_ = false;
+    bool isReleasePending_ = false;
+    AlistTriggerMode trigger_ = AlistTriggerMode::LastPass;
+    uint32_t statusJob_ = 0;
+    std::vector<TIResultElem> results_;
+    int firstOperand_ = 0;
+    int lastOperand_ = 0;
+
+    // The records of the call environment, rebuilt for each job.
+    std::vector<AlistCodeAddress> callPath_;
+    AlistCallPath pathRecord_;
+    AlistCondition conditionRecord_;
+
+    // Stepping.
+    bool isStepping_ = false;
+    bool isStepOutOfBlock_ = false;
+    uint32_t stepAddress_ = 0;
+    uint16_t stepIndex_ = 0;
+    int stepLine_ = 0;
+    uint16_t stepLow_ = 0;
+    uint16_t stepHigh_ = 0;
+    uint8_t stepInto_ = 0;
+    int breakLine_ = 0;
+    /// The latest value of each item that computes an index, while a step runs.
+    std::map<uint16_t, uint32_t> stepData_;
+    std::vector<uint32_t> installed_;
+
+    uint32_t statusMessage_ = host::registerMessage(compif::kStatusMessageName);
+};
+
+/// The connection window of a controller: its halts and steps, and the run commands of the workbench.
+class CMrvAsWnd {
+public:
+    static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
+
+private:
+    CMrvAsWnd(CMRVDebugWindow& frame, CMrvAs& connection) : frame_(frame), connection_(connection) {}
+
+    LRESULT handle(const host::Message& message);
+    void breakpointEvent(uint32_t job);
+    LRESULT runAll(DebugMode command);
+    LRESULT resume(int line);
+    LRESULT step(DebugMode command);
+
+    CMRVDebugWindow& frame_;
+    CMrvAs& connection_;
+    AlistBreakEvent event_;
+    AlistPosition position_;
+    uint32_t breakpointMessage_ = host::registerMessage(compif::kBreakpointMessageName);
+};

@@ -1,0 +1,607 @@
+// Breakpoints, run and single step, as the block window places, installs and follows them.
+//
+// A step runs one item at a time: each event inside the statement's items steps again, and only the start of another
+// statement is reported, with the values that the statement's items left.
+#include "debugger/library/block_window.h"
+#include "debugger/library/value_text.h"
+
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
+
+namespace {
+
+using compif::Status;
+
+constexpr Status kFailed = -1;
+constexpr Status kAccepted[] = {compif::kOk, host::statusCode(0xFFDFD027), host::statusCode(0xFFDFD011)};
+constexpr Status kRefused = host::statusCode(0xFFDF8001);
+constexpr Status kRejected[] = {compif::kTooManyBreakpoints, host::statusCode(0xFFDFD063)};
+constexpr Status kRunAccepted[] = {compif::kOk, host::statusCode(0xFFDE000B), host::statusCode(0xFFDFD003),
+                                   compif::kNotHalted};
+constexpr Status kNotReleased = host::statusCode(0xFFDE0087);
+constexpr LPARAM kHaltedAtStep = 0;
+
+template <typename Codes>
+bool isOneOf(Status status, const Codes& codes)
+{
+    return std::ranges::find(codes, status) != std::end(codes);
+}
+
+} // namespace
+
+const TITestStmt* CMrvFBDebugWindow::statementAtOrAfter(int line) const
+{
+    for (const TITestStmt* statement : *arrays_.statements) {
+        if (statement->readLine() >= line)
+            return statement;
+    }
+    return nullptr;
+}
+
+bool CMrvFBDebugWindow::isOutsideStatements(int line) const
+{
+    const TestStatements& statements = *arrays_.statements;
+    return statements.count() == 0 || line < statements.find(0)->readLine() ||
+           line > statements.find(statements.count() - 1)->readLine();
+}
+
+void CMrvFBDebugWindow::setStatus(CMrvTIBrkPoint& placed, TI_BRK_STATUS status)
+{
+    if (placed.getStatus() == status && status != TI_BRK_STATUS::Installed)
+        return;
+    placed.setStatus(status);
+    if (host::isAlive(testView_) && !placed.isTemporary())
+        host::sendMessage(testView_, {.number = WM_DBG_BPSTATE,
+                                      .wParam = static_cast<WPARAM>(placed.getLine()),
+                                      .lParam = reinterpret_cast<LPARAM>(&placed)});
+}
+
+CMrvTIBrkPoint* CMrvFBDebugWindow::place(CMrvBrkPointInfo* breakpoint, int line)
+{
+    if (isOutsideStatements(line)) {
+        note(debugger::text::kBreakpointOutside, line);
+        return nullptr;
+    }
+    note(debugger::text::kBreakpointPlaced, line);
+    const TITestStmt* statement = statementAtOrAfter(line);
+    const uint16_t trigger = statement ? statement->readAList() : 0;
+    CMrvTIBrkPoint* placed = nullptr;
+    if (breakpoint) {
+        placed = breakpoint->GetDebugBrkInfo();
+        if (placed && breakpoints_->contains(placed)) {
+            // A reused one takes the new place, and leaves its old one.
+            std::unique_ptr<CMrvTIBrkPoint> moved = breakpoints_->unlink(*placed);
+            moved->setLine(line);
+            moved->setTriggerAList(trigger);
+            placed = breakpoints_->add(std::move(moved));
+        } else {
+            placed = breakpoints_->add(std::make_unique<CMrvTIBrkPoint>(line, trigger));
+            breakpoint->SetDebugBrkInfo(placed);
+        }
+        breakpoint->SetLine(line);
+    } else {
+        CMrvBrkPointInfo* temporary = blockInfo_->SetBreakPointAtLine(line, TI_BRK_MODE::Temporary);
+        placed = breakpoints_->add(std::make_unique<CMrvTIBrkPoint>(line, trigger));
+        if (temporary) {
+            temporary->SetDebugBrkInfo(placed);
+            if (connection)
+                connection->AddBrkPntInfo(temporary);
+        }
+    }
+    placed->setType(kCodeBreakpoint);
+    placed->setMode(mode_ == DebugMode::PlacingTemporary ? TI_BRK_MODE::Temporary : TI_BRK_MODE::Normal);
+    if ((!breakpoint || breakpoint->IsActive() || breakpoint->IsActiveandChanged()) &&
+        placed->getStatus() != TI_BRK_STATUS::Active)
+        setStatus(*placed, TI_BRK_STATUS::Active);
+    return placed;
+}
+
+void CMrvFBDebugWindow::setBreakpoint(CMrvBrkPointInfo* breakpoint, int line)
+{
+    if (!breakpoints_ || !breakpoint)
+        return;
+    if (breakpoint->IsDeleted()) {
+        removeBreakpoint(breakpoints_->selectForLine(line));
+        return;
+    }
+    if (connection)
+        connection->AddBrkPntInfo(breakpoint);
+    const TestStatements& statements = *arrays_.statements;
+    int snapped = line;
+    int editLine = line;
+    uint16_t trigger = static_cast<uint16_t>(line);
+    for (int i = 0; i < statements.count(); ++i) {
+        const TITestStmt* statement = statements.find(i);
+        if (statement->readLine() < line)
+            continue;
+        snapped = statement->readLine();
+        trigger = statement->readAList();
+        if (snapped != line && i > 0)
+            editLine = statements.find(i - 1)->readLine() + 1;
+        break;
+    }
+    if (trigger == 0)
+        return;
+    breakpoint->SetLine(snapped);
+    breakpoint->SetEditLine(editLine);
+    if (CMrvTIBrkPoint* existing = breakpoints_->selectForLine(snapped)) {
+        if (existing->getStatus() == TI_BRK_STATUS::Inactive && breakpoint->IsActive()) {
+            setStatus(*existing, TI_BRK_STATUS::Active);
+            return;
+        }
+        if (breakpoint->IsDeleted() || breakpoint->IsInActive() || editLine != snapped) {
+            removeBreakpoint(existing);
+            if (!breakpoint->IsInActive())
+                breakpoint->DoDelete();
+            return;
+        }
+        if (!breakpoint->IsModified())
+            return;
+        removeBreakpoint(existing);
+        breakpoint->SetModified(false);
+        breakpoint->SetLine(snapped);
+    }
+    mode_ = DebugMode::SettingBreakpoint;
+    place(breakpoint, snapped);
+}
+
+void CMrvFBDebugWindow::removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote)
+{
+    if (!placed || !breakpoints_ || !breakpoints_->contains(placed))
+        return;
+    if (placed->isInstalled()) {
+        uint32_t handle = placed->getBrkPointAgHandle();
+        alist_destroy_breakpoint(&handle);
+        placed->setBrkPointAgHandle(0);
+    }
+    placed->setStatus(TI_BRK_STATUS::Active);
+    const int line = placed->getLine();
+    if (CMrvBrkPointInfo* owner = placed->getBrkInfo(); owner && owner->GetDebugBrkInfo() == placed)
+        owner->DeleteDebugBrkInfo();
+    // The very element goes, not the first one of its line.
+    breakpoints_->unlink(*placed);
+    if (withNote)
+        note(debugger::text::kBreakpointRemoved, line);
+}
+
+void CMrvFBDebugWindow::removePlaced(CMrvTIBrkPoint* placed)
+{
+    removeBreakpoint(placed, false);
+}
+
+void CMrvFBDebugWindow::removeAll(bool temporaryOnly)
+{
+    if (!breakpoints_)
+        return;
+    for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
+        CMrvTIBrkPoint* const next = placed->getNextElem();
+        if (!temporaryOnly || placed->isTemporary())
+            removeBreakpoint(placed);
+        placed = next;
+    }
+}
+
+LRESULT CMrvFBDebugWindow::installBreakpoints()
+{
+    if (!breakpoints_)
+        return 1;
+    installed_.clear();
+    bool isRejected = false;
+    for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
+        CMrvTIBrkPoint* const next = placed->getNextElem();
+        CMrvBrkPointInfo* const owner = placed->getBrkInfo();
+        const bool isChanged = owner && owner->IsActiveandChanged();
+        const TI_BRK_STATUS status = placed->getStatus();
+        if (status != TI_BRK_STATUS::Active && !(isChanged && status != TI_BRK_STATUS::Active)) {
+            placed = next;
+            continue;
+        }
+        if (isRejected) {
+            setStatus(*placed, TI_BRK_STATUS::Inactive);
+            placed = next;
+            continue;
+        }
+        std::vector<AlistCodeAddress> path;
+        AlistCallPath pathRecord;
+        AlistCondition condition;
+        AlistCallEnvironment environment{static_cast<uint16_t>(placed->getMode())};
+        if (owner && !placed->isTemporary()) {
+            const CallEnvironment& wanted = owner->environment;
+            if (wanted.isPathUsed && owner->getNrOfCaller() > 0) {
+                for (int i = std::min(owner->getNrOfCaller(), CallPath::kMaxLength) - 1; i >= 0; --i)
+                    path.push_back({static_cast<uint32_t>(owner->getCallerBstTyp(i)), owner->getCallerBstNr(i)});
+                if (codeBlock_)
+                    path.push_back({static_cast<uint32_t>(AUTGetObjectType(codeBlock_)),
+                                    static_cast<uint32_t>(blockInfo_->number)});
+                pathRecord = {0, static_cast<uint8_t>(path.size()), path.data()};
+                environment.path = &pathRecord;
+            }
+            if (wanted.isConditionUsed) {
+                condition = {wanted.condition.globalDb != 0, wanted.condition.instanceDb != 0,
+                             owner->getDbNr(CMrvBrkPointInfo::DbKind::Global),
+                             owner->getDbNr(CMrvBrkPointInfo::DbKind::Instance)};
+                if (condition.hasGlobal || condition.hasInstance)
+                    environment.condition = &condition;
+            }
+        }
+        if (isChanged && placed->getBrkPointAgHandle()) {
+            uint32_t previous = placed->getBrkPointAgHandle();
+            alist_destroy_breakpoint(&previous);
+            placed->setBrkPointAgHandle(0);
+        }
+        uint32_t handle = 0;
+        const HWND window = connection ? connection->GetAsWndHandle() : 0;
+        const Status created = alist_create_code_bp(online, window, breakpoints_->getCurrAList(),
+                                                    placed->getTriggerAList(), &environment, &handle);
+        if (created != compif::kOk) {
+            resetAndClose(created == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
+            if (created == compif::kNoStepHere)
+                alist_destroy_breakpoint(&handle);
+            return 0;
+        }
+        const Status installing = alist_install_breakpoint(handle);
+        if (isOneOf(installing, kAccepted)) {
+            if (installing == host::statusCode(0xFFDFD011))
+                AUTLogErrorNumber(installing, 3, nullptr);
+            placed->setBrkPointAgHandle(handle);
+            if (owner)
+                owner->SetBPHandle(static_cast<int32_t>(handle));
+            setStatus(*placed, TI_BRK_STATUS::Installed);
+            installed_.push_back(handle);
+        } else if (isOneOf(installing, kRejected)) {
+            frame_.errorBox(debugger::text::kBreakpointRejected);
+            resetMonitoring();
+            isRejected = true;
+            alist_destroy_breakpoint(&handle);
+            if (placed->isTemporary())
+                removeBreakpoint(placed, false);
+            else
+                setStatus(*placed, TI_BRK_STATUS::Inactive);
+        } else {
+            alist_destroy_breakpoint(&handle);
+            if (installing == kRefused) {
+                frame_.errorBox(debugger::text::kBreakpointRefused);
+                resetMonitoring();
+            } else {
+                resetAndClose(installing == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
+            }
+            return 0;
+        }
+        placed = next;
+    }
+    if (!installed_.empty()) {
+        const AlistJobList jobs{static_cast<uint16_t>(installed_.size()), installed_.data()};
+        const Status status = alist_release_breakpoints(&jobs);
+        if (status != compif::kOk && status != kNotReleased) {
+            resetAndClose(debugger::text::kBreakpointsNotReleased);
+            return 0;
+        }
+    }
+    if (!isRejected) {
+        breakpoints_->relSelectedBrkPoint();
+        bool isAnyInstalled = false;
+        for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed; placed = placed->getNextElem())
+            isAnyInstalled = isAnyInstalled || placed->isInstalled();
+        if (isAnyInstalled)
+            note(debugger::text::kBreakpointsInstalled);
+    }
+    return 1;
+}
+
+LRESULT CMrvFBDebugWindow::releaseBreakpoints(WPARAM doNotContinue)
+{
+    isStepOutOfBlock_ = false;
+    bool wasSelected = false;
+    if (breakpoints_) {
+        wasSelected = breakpoints_->getSelectedBrkPoint() != nullptr;
+        isHalted_ = true;
+        for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
+            CMrvTIBrkPoint* const next = placed->getNextElem();
+            if (placed->isInstalled()) {
+                uint32_t handle = placed->getBrkPointAgHandle();
+                if (alist_destroy_breakpoint(&handle) != compif::kOk && !isClosed_)
+                    resetAndClose(debugger::text::kBreakpointNotDestroyed);
+                placed->setBrkPointAgHandle(0);
+                setStatus(*placed, TI_BRK_STATUS::Active);
+                if (placed->isTemporary())
+                    removeBreakpoint(placed, false);
+            }
+            placed = next;
+        }
+    }
+    alist_list_breakpoints(nullptr);
+    if (doNotContinue == 0 && mode_ == DebugMode::Released && online) {
+        if (!isOneOf(alist_run(online, 0), kRunAccepted)) {
+            resetAndClose(debugger::text::kCannotRun);
+            return 0;
+        }
+    }
+    if (wasSelected && breakpoints_)
+        breakpoints_->relSelectedBrkPoint();
+    if (!isClosed_)
+        note(debugger::text::kBreakpointsReleased);
+    return 0;
+}
+
+LRESULT CMrvFBDebugWindow::prepareRun(DebugMode command)
+{
+    mode_ = command;
+    isStatusMode_ = command == DebugMode::Status;
+    if (command == DebugMode::Continue || command == DebugMode::ContinueArmed) {
+        breakLine_ = 0;
+        if (isStepping_)
+            return 1;
+    }
+    isStepOutOfBlock_ = false;
+    return installBreakpoints();
+}
+
+LRESULT CMrvFBDebugWindow::runToLine(int line)
+{
+    isStepOutOfBlock_ = false;
+    if (isOutsideStatements(line)) {
+        note(debugger::text::kRunToOutside, line);
+        return 0;
+    }
+    note(debugger::text::kRunningToLine, line);
+    const TITestStmt* statement = statementAtOrAfter(line);
+    const int snapped = statement->readLine();
+    breakLine_ = snapped;
+    if (!breakpoints_)
+        return 0;
+    CMrvTIBrkPoint* existing = breakpoints_->selectForLine(snapped);
+    if (!existing)
+        existing = breakpoints_->select4ItemPos(statement->readAList());
+    if (existing && existing->getStatus() != TI_BRK_STATUS::Inactive)
+        return 1;
+    mode_ = DebugMode::PlacingTemporary;
+    if (CMrvTIBrkPoint* placed = place(nullptr, snapped))
+        placed->setMode(TI_BRK_MODE::Temporary);
+    mode_ = DebugMode::RunToLine;
+    return 1;
+}
+
+void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
+{
+    mode_ = command;
+    if (std::exchange(isStepping_, true))
+        return;
+    if (command != DebugMode::StepOver && command != DebugMode::StepInto)
+        return;
+    isRangeInBlock_ = true;
+    const TestStatements& statements = *arrays_.statements;
+    stepLine_ = 0;
+    for (int i = 0; i < statements.count(); ++i) {
+        const TITestStmt* next = statements.find(i + 1);
+        if (statements.find(i)->readAList() == stepIndex_ && (!next || next->readAList() != stepIndex_)) {
+            stepLine_ = statements.find(i)->readLine();
+            break;
+        }
+    }
+    firstLine_ = stepLine_;
+    lastLine_ = stepLine_;
+    for (const TITestStmt* statement : statements) {
+        if (statement->readLine() > stepLine_) {
+            lastLine_ = statement->readLine();
+            break;
+        }
+    }
+    prepareValues();
+    stepLow_ = stepHigh_ = stepIndex_;
+    for (const TITestStmt* statement : statements) {
+        if (statement->readLine() <= stepLine_)
+            continue;
+        if (statement->readAList() >= stepLow_) {
+            stepHigh_ = static_cast<uint16_t>(statement->readAList() - 1);
+            break;
+        }
+        stepHigh_ = statement->readAList();
+    }
+    stepData_.clear();
+    stepInto_ = command == DebugMode::StepInto;
+    if (connection)
+        connection->SetBlkWnd4SingelStep(this);
+
+    uint32_t job = 0;
+    const Status status =
+        alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
+    if (status == compif::kOk)
+        return;
+    if (status == compif::kNoStepHere) {
+        if (alist_run(online, 1) == compif::kOk)
+            return;
+        resetAndClose(debugger::text::kCannotRun);
+    } else if (isOneOf(status, kRejected)) {
+        frame_.errorBox(debugger::text::kNoStepNow, DebuggerHost::Icon::Warning);
+    } else {
+        frame_.errorBox(debugger::text::kStepRefused);
+    }
+    stepData_.clear();
+    isStepping_ = false;
+}
+
+void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosition& position)
+{
+    const bool isOtherBlock =
+        event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
+    if (isOtherBlock) {
+        if (mode_ == DebugMode::Status)
+            isStatusMode_ = true;
+        mode_ = DebugMode::None;
+    } else if (!connection || connection->GetBlkWnd4SingelStepPrevious() != this) {
+        mode_ = DebugMode::Released;
+    }
+    if (mode_ == DebugMode::Released || mode_ == DebugMode::RunToLine) {
+        isStepping_ = isStepOutOfBlock_ = false;
+    } else if (!isStepping_) {
+        results_.clear();
+        isStepping_ = true;
+        stepAddress_ = addressList_;
+        uint16_t index = position.index;
+        for (const TITestStmt* statement : *arrays_.statements) {
+            if (statement->readAList() >= index) {
+                index = statement->readAList();
+                break;
+            }
+        }
+        stepIndex_ = index;
+        stepLow_ = stepHigh_ = static_cast<uint16_t>(index - 1);
+    }
+    stepContinuation(position, event);
+}
+
+void CMrvFBDebugWindow::continueStep(const AlistPosition& position, const AlistBreakEvent& event)
+{
+    stepInto_ = 0;
+    stepContinuation(position, event);
+}
+
+void CMrvFBDebugWindow::stepAgain()
+{
+    if (connection)
+        connection->SetBlkWnd4SingelStep(this);
+    uint32_t job = 0;
+    const Status status =
+        alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
+    if (status == compif::kOk)
+        return;
+    if (status == compif::kNoStepHere) {
+        if (alist_run(online, 1) != compif::kOk)
+            resetAndClose(debugger::text::kCannotRun);
+        return;
+    }
+    frame_.errorBox(debugger::text::kStepRefused);
+}
+
+void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const AlistBreakEvent& event)
+{
+    const uint16_t previous = stepIndex_;
+    stepAddress_ = position.list;
+    stepIndex_ = position.index;
+    const TestStatements& statements = *arrays_.statements;
+    if (statements.count() > 0 && stepIndex_ > statements.find(statements.count() - 1)->readAList())
+        stepHigh_ = std::max(stepHigh_, stepIndex_);
+
+    if (isStepping_) {
+        if (position.reason == AlistHaltReason::LeftBlock)
+            isStepOutOfBlock_ = true;
+        for (TIResultElem& element : results_) {
+            if (element.addressListIndex == previous) {
+                element.rawValue = element.dataType == static_cast<uint8_t>(debugger::ValueType::Bool)
+                                       ? (event.statusWord & kAlistOperandBit ? 1U : 0U)
+                                       : event.value;
+                element.isValid = true;
+            }
+            for (const NamePart& part : element.namePath) {
+                for (size_t i = 0; i < part.indexCount; ++i) {
+                    if (part.indices[i].kind == IndexSlot::Kind::Item && part.indices[i].key == previous)
+                        stepData_[previous] = event.value;
+                }
+            }
+        }
+        if (stepIndex_ >= stepLow_ && stepIndex_ <= stepHigh_ && !isStepOutOfBlock_) {
+            stepAgain();
+            return;
+        }
+        int line = stepLine_;
+        for (int i = 0; i < statements.count(); ++i) {
+            const uint16_t start = statements.find(i)->readAList();
+            const TITestStmt* next = statements.find(i + 1);
+            if (next && stepIndex_ > start && stepIndex_ < next->readAList() && !isStepOutOfBlock_) {
+                stepLow_ = stepIndex_;
+                if (next->readAList() != 0)
+                    stepHigh_ = static_cast<uint16_t>(next->readAList() - 1);
+                stepAgain();
+                return;
+            }
+            if (stepIndex_ == start && (!next || next->readAList() != start)) {
+                line = statements.find(i)->readLine();
+                if (line == 0 && next) {
+                    line = next->readLine();
+                    stepIndex_ = next->readAList();
+                }
+                break;
+            }
+        }
+        const int executed = stepLine_;
+        stepLine_ = line;
+        isStepOutOfBlock_ = false;
+        reportHalt(executed);
+        return;
+    }
+    if (std::exchange(isStepOutOfBlock_, false)) {
+        if (prepareRun(DebugMode::BreakpointTest) != 0)
+            alist_run(online, 1);
+        return;
+    }
+    reportBreakpoint(stepIndex_);
+}
+
+void CMrvFBDebugWindow::postCpuState()
+{
+    uint8_t state = 0;
+    if (connection && connection->IsEnrollCondition() && tis_poll_condition(online, &state) == compif::kOk)
+        host::sendMessage(testView_, {.number = WM_DBG_CPUSTATE, .wParam = state, .lParam = 1});
+}
+
+void CMrvFBDebugWindow::reportHalt(int executedLine)
+{
+    firstLine_ = stepLine_;
+    lastLine_ = stepLine_ + 1;
+    postRange();
+    for (TIResultElem& element : results_) {
+        for (NamePart& part : element.namePath) {
+            for (size_t i = 0; i < part.indexCount; ++i) {
+                IndexSlot& slot = part.indices[i];
+                if (slot.kind == IndexSlot::Kind::Item) {
+                    if (const auto found = stepData_.find(static_cast<uint16_t>(slot.key)); found != stepData_.end())
+                        slot.value = static_cast<int32_t>(found->second);
+                }
+            }
+        }
+    }
+    postCpuState();
+    host::sendMessage(testView_, {.number = WM_DBG_HALTED, .wParam = handle_, .lParam = kHaltedAtStep});
+    if (connection)
+        connection->SetCurrentBrkPosFBWnd(this);
+    std::vector<DBG_VALUE_ENTRY> entries;
+    for (const TIResultElem& element : results_)
+        entries.push_back(entryOf(element, true, executedLine));
+    if (!entries.empty())
+        postValues(std::move(entries));
+    stepData_.clear();
+    isStepping_ = false;
+}
+
+void CMrvFBDebugWindow::reportBreakpoint(uint16_t index)
+{
+    CMrvTIBrkPoint* placed = breakpoints_ ? breakpoints_->select4ItemPos(index) : nullptr;
+    if (!placed)
+        return;
+    stepLine_ = placed->getLine();
+    firstLine_ = stepLine_;
+    lastLine_ = stepLine_ + 1;
+    postRange();
+    if (placed->isTemporary() && placed->getStatus() != TI_BRK_STATUS::Inactive)
+        placed->setStatus(TI_BRK_STATUS::Inactive);
+    CMrvTIBrkPoint* reported = placed;
+    if (mode_ == DebugMode::RunToLine) {
+        CMrvTIBrkPoint* target = breakpoints_->selectForLine(breakLine_);
+        if (target && target->isTemporary()) {
+            if (target == placed)
+                reported = nullptr;
+            uint32_t handle = target->getBrkPointAgHandle();
+            if (handle)
+                alist_destroy_breakpoint(&handle);
+            target->setBrkPointAgHandle(0);
+            target->setStatus(TI_BRK_STATUS::Inactive);
+            removeBreakpoint(target, false);
+        }
+    }
+    postCpuState();
+    host::sendMessage(testView_,
+                      {.number = WM_DBG_HALTED, .wParam = handle_, .lParam = reinterpret_cast<LPARAM>(reported)});
+    if (connection)
+        connection->SetCurrentBrkPosFBWnd(this);
+    isHalted_ = true;
+}

@@ -1,0 +1,141 @@
+// The connection window: the halts and steps of one controller, and the run commands of the workbench.
+#include "debugger/library/block_window.h"
+
+namespace {
+
+using compif::Status;
+
+constexpr Status kIgnored[] = {host::statusCode(0xFFDE0074), compif::kNoResult, host::statusCode(0xFFDE000B)};
+constexpr Status kUnreadableHalt = host::statusCode(0xFFDE008F);
+
+uint32_t obClass()
+{
+    return static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+}
+
+} // namespace
+
+HWND CMrvAsWnd::create(CMRVDebugWindow& frame, CMrvAs& connection)
+{
+    auto window = std::shared_ptr<CMrvAsWnd>(new CMrvAsWnd(frame, connection));
+    CMrvAsWnd* const raw = window.get();
+    const HWND handle =
+        host::createEndpoint([window](const host::Message& message) { return window->handle(message); });
+    connection.SetAsWnd(raw, handle);
+    return handle;
+}
+
+LRESULT CMrvAsWnd::handle(const host::Message& message)
+{
+    switch (message.number) {
+    case WM_DBG_RUNCONTROL: return runAll(static_cast<DebugMode>(message.wParam));
+    case WM_DBG_RESUME: return resume(static_cast<int>(message.lParam));
+    case WM_DBG_STEP: return step(static_cast<DebugMode>(message.wParam));
+    default:
+        if (message.number == breakpointMessage_)
+            breakpointEvent(static_cast<uint32_t>(message.wParam));
+        return 0;
+    }
+}
+
+void CMrvAsWnd::breakpointEvent(uint32_t job)
+{
+    const Status status = alist_read_breakpoint(job, &position_, &event_);
+    if (std::ranges::find(kIgnored, status) != std::end(kIgnored))
+        return;
+    if (status == kUnreadableHalt) {
+        if (event_.where.blockClass == obClass())
+            frame_.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error,
+                            DebuggerHost::Buttons::OkCancel);
+        return;
+    }
+    if (status != compif::kOk && status != compif::kNoList && status != compif::kInsideItem)
+        return;
+    if (event_.from == AlistCodeAddress{})
+        event_.from = event_.where;
+    if (event_.where.blockClass == 0) {
+        frame_.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel);
+        runAll(DebugMode::Released);
+        return;
+    }
+    if (status == compif::kOk)
+        connection_.SetCurrentBrkPos(connection_.GetBrkpInfOfBpJob(job));
+
+    if (CMrvFBDebugWindow* window = frame_.windowOfBlock(event_.where, &connection_)) {
+        if (position_.list == 0) {
+            uint32_t list = window->addressList();
+            if (alist_find_command(&event_.where, &list, &position_.index) == compif::kOk ||
+                list != window->addressList())
+                position_.list = list;
+            if (position_.list == 0)
+                return;
+        }
+        connection_.SetBlkWnd4SingelStep(window);
+        window->haltEvent(event_, position_);
+        return;
+    }
+    if (event_.where.offset != 0 && event_.from == event_.where) {
+        runAll(DebugMode::Released);
+        return;
+    }
+    CMrvFBDebugWindow* stepping = frame_.windowOfBlock(event_.from, &connection_);
+    if (!stepping)
+        return;
+    uint32_t list = stepping->addressList();
+    if (alist_find_command(&event_.from, &list, &position_.index) != compif::kOk)
+        return;
+    position_.list = list;
+    stepping->continueStep(position_, event_);
+}
+
+LRESULT CMrvAsWnd::runAll(DebugMode command)
+{
+    const uint8_t flag = command == DebugMode::Continue ? 0 : 1;
+    LRESULT result = 1;
+    bool isRefused = false;
+    const CMrvFBDebugWindow* handled = nullptr;
+    CMrvBrkPntInfoArray& breakpoints = *connection_.GetAsBrkpntArray();
+    for (int i = 0; i < breakpoints.GetCount(); ++i) {
+        const CBlkInfo* block = breakpoints[i]->GetBlockInfo();
+        CMrvFBDebugWindow* window = block ? block->GetFBWnd() : nullptr;
+        // A breakpoint whose block has no window has nothing to prepare.
+        if (!window || window == handled)
+            continue;
+        handled = window;
+        result = window->prepareRun(command);
+        isRefused = isRefused || result == 0;
+    }
+    if (isRefused)
+        return result;
+    const Status status = alist_run(connection_.GetOnlineHandle(), flag);
+    return status == compif::kOk || status == compif::kNotHalted ? result : 0;
+}
+
+LRESULT CMrvAsWnd::resume(int line)
+{
+    CMrvFBDebugWindow* window = connection_.GetCurrentBrkPosFBWnd();
+    if (!window)
+        window = connection_.GetBlkWnd4SingelStep();
+    if (!window)
+        return 1;
+    const LRESULT result = window->runToLine(line);
+    if (result)
+        runAll(DebugMode::RunToLine);
+    return result;
+}
+
+LRESULT CMrvAsWnd::step(DebugMode command)
+{
+    CMrvFBDebugWindow* window = frame_.windowOfBlock(event_.where, &connection_);
+    if (!window)
+        return 0;
+    uint32_t list = window->addressList();
+    uint16_t index = 0;
+    Status status = alist_find_command(&event_.from, &list, &index);
+    if (status == compif::kNoList)
+        status = alist_find_command(&event_.where, &list, &index);
+    if (status != compif::kOk && status != compif::kInsideItem)
+        return 0;
+    window->singleStep(command, list, index);
+    return 0;
+}

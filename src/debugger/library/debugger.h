@@ -1,0 +1,98 @@
+// The debugger library: its hidden frame, a block window for each block under test and a connection window for each
+// controller, all endpoints of the message port (debugger/data/protocol.h). It runs on the program's main thread.
+#pragma once
+
+#include "debugger/data/connection.h"
+#include "debugger/data/protocol.h"
+#include "suite/compif/online.h"
+
+#include <memory>
+#include <vector>
+
+class CMrvFBDebugWindow;
+class CMrvAsWnd;
+
+extern "C" {
+/// The hidden frame, once; 0 after that.
+HWND InitDebugger(HWND mainWindow);
+}
+
+/// The texts that the debugger shows or posts.
+namespace debugger::text {
+inline constexpr uint32_t kOutsideBlock = 40000;
+inline constexpr uint32_t kNoOperands = 40001;
+inline constexpr uint32_t kMonitoringFrom = 40002;
+inline constexpr uint32_t kBreakpointOutside = 40003;
+inline constexpr uint32_t kBreakpointPlaced = 40004;
+inline constexpr uint32_t kBreakpointsInstalled = 40005;
+inline constexpr uint32_t kRunToOutside = 40006;
+inline constexpr uint32_t kRunningToLine = 40007;
+inline constexpr uint32_t kBreakpointRemoved = 40008;
+inline constexpr uint32_t kNoStatusJob = 40010;
+inline constexpr uint32_t kStatusNotInstalled = 40012;
+inline constexpr uint32_t kStatusUnreadable = 40014;
+inline constexpr uint32_t kNotConnected = 40015;
+inline constexpr uint32_t kNoCode = 40018;
+inline constexpr uint32_t kNoTestInfo = 40019;
+inline constexpr uint32_t kNoStamp = 40020;
+inline constexpr uint32_t kNotDownloaded = 40021;
+inline constexpr uint32_t kNoAddressList = 40023;
+inline constexpr uint32_t kNoStatements = 40025;
+inline constexpr uint32_t kBreakpointNotDestroyed = 40026;
+inline constexpr uint32_t kCannotRun = 40027;
+inline constexpr uint32_t kStepRefused = 40029;
+inline constexpr uint32_t kBreakpointNotInstalled = 40030;
+inline constexpr uint32_t kBreakpointsNotReleased = 40032;
+inline constexpr uint32_t kBreakpointRejected = 40037;
+inline constexpr uint32_t kNoStepNow = 40038;
+inline constexpr uint32_t kBreakpointsReleased = 40040;
+inline constexpr uint32_t kNoMemory = 40041;
+inline constexpr uint32_t kSourceNewer = 40050;
+inline constexpr uint32_t kCaption = 40057;
+inline constexpr uint32_t kHaltUnreadable = 40058;
+inline constexpr uint32_t kBreakpointRefused = 40059;
+} // namespace debugger::text
+
+/// The hidden frame: the block windows, the connections and the operating state of each controller.
+class CMRVDebugWindow {
+public:
+    static CMRVDebugWindow& instance();
+
+    HWND handle() const { return handle_; }
+    HWND mainWindow() const { return mainWindow_; }
+    bool isInitialised() const { return mainWindow_ != 0; }
+    void initialise(HWND mainWindow) { mainWindow_ = mainWindow; }
+    CMrvAsArray* connections() const { return connections_; }
+    const std::vector<CMrvFBDebugWindow*>& windows() const { return windows_; }
+
+    /// Connects the window to the controller of the program's CPU, sharing a connection per controller.
+    bool connect(const objapi::Identity& program, const objapi::Identity& cpu, CMrvFBDebugWindow& window);
+    /// True when every online call succeeded.
+    bool disconnect(CMrvFBDebugWindow& window);
+    CMrvAs* connectionOf(uint32_t online) const;
+    /// The window of a block that the controller reported, opened through the main frame when there is none.
+    CMrvFBDebugWindow* windowOfBlock(const AlistCodeAddress& block, CMrvAs* connection) const;
+
+    /// A block window that ends.
+    void forget(CMrvFBDebugWindow* window);
+
+    /// The debugger's message box; the button pressed.
+    int errorBox(uint32_t textId, DebuggerHost::Icon icon = DebuggerHost::Icon::Error,
+                 DebuggerHost::Buttons buttons = DebuggerHost::Buttons::Ok,
+                 uint32_t captionId = debugger::text::kCaption);
+    static std::string textOf(uint32_t id);
+
+private:
+    CMRVDebugWindow();
+
+    LRESULT handle(const host::Message& message);
+    LRESULT attach(HWND testView, CBlkInfo* block);
+    void conditionChanged(uint32_t job);
+    void close();
+
+    HWND handle_ = 0;
+    HWND mainWindow_ = 0;
+    CMrvAsArray* connections_ = nullptr;
+    std::vector<CMrvFBDebugWindow*> windows_;
+    uint32_t conditionMessage_ = 0;
+};

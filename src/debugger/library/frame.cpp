@@ -1,0 +1,260 @@
+// The hidden frame: the entry point, the attach of block windows, the idle release, the operating state of each
+// controller and the connections.
+#include "debugger/library/block_window.h"
+#include "langres/langres.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
+#include "suite/online/h_system.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kStateOfCpu = 1;
+constexpr uint32_t kTextOfCpu = 0;
+
+} // namespace
+
+HWND InitDebugger(HWND mainWindow)
+{
+    CMRVDebugWindow& frame = CMRVDebugWindow::instance();
+    if (!host::isAlive(frame.handle()) || frame.isInitialised())
+        return 0;
+    frame.initialise(mainWindow);
+    return frame.handle();
+}
+
+CMRVDebugWindow& CMRVDebugWindow::instance()
+{
+    static CMRVDebugWindow frame;
+    return frame;
+}
+
+CMRVDebugWindow::CMRVDebugWindow()
+    : handle_(host::createEndpoint([this](const host::Message& message) { return handle(message); })),
+      conditionMessage_(host::registerMessage(compif::kConditionMessageName))
+{
+}
+
+std::string CMRVDebugWindow::textOf(uint32_t id)
+{
+    if (DebuggerHost* host = DebuggerHost::current()) {
+        if (std::string text = host->loadText(id); !text.empty())
+            return text;
+    }
+    return langres::text(static_cast<langres::TextId>(id));
+}
+
+int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, DebuggerHost::Buttons buttons,
+                              uint32_t captionId)
+{
+    if (DebuggerHost* host = DebuggerHost::current())
+        host->showMessage(textOf(textId), textOf(captionId), icon, buttons);
+    return 1;
+}
+
+LRESULT CMRVDebugWindow::handle(const host::Message& message)
+{
+    switch (message.number) {
+    case WM_DBG_ATTACH: return attach(static_cast<HWND>(message.wParam), reinterpret_cast<CBlkInfo*>(message.lParam));
+    case WM_DBG_IDLE: {
+        const std::vector<CMrvFBDebugWindow*> windows = windows_;
+        for (CMrvFBDebugWindow* window : windows) {
+            if (std::ranges::find(windows_, window) != windows_.end())
+                window->releaseAtIdle();
+        }
+        return 1;
+    }
+    case WM_DBG_CLOSE: close(); return 0;
+    default:
+        if (message.number == conditionMessage_)
+            conditionChanged(static_cast<uint32_t>(message.wParam));
+        return 0;
+    }
+}
+
+LRESULT CMRVDebugWindow::attach(HWND testView, CBlkInfo* block)
+{
+    if (!block)
+        return 0;
+    CMrvFBDebugWindow* match = nullptr;
+    const std::vector<CMrvFBDebugWindow*> windows = windows_;
+    for (CMrvFBDebugWindow* window : windows) {
+        if (window->blockInfo() == block)
+            match = window;
+        else if (window->testView() == testView)
+            window->stopForOtherBlock();
+    }
+    const host::Message attached{.number = WM_DBG_ATTACHED, .lParam = reinterpret_cast<LPARAM>(block)};
+    if (match) {
+        match->setTestView(testView);
+        host::Message answer = attached;
+        answer.wParam = match->handle();
+        return host::sendMessage(testView, answer);
+    }
+
+    CMrvFBDebugWindow* const window = CMrvFBDebugWindow::create(*this, block);
+    window->setTestView(testView);
+    host::Message answer = attached;
+    answer.wParam = window->handle();
+    const LRESULT accepted = host::sendMessage(testView, answer);
+    if (!accepted) {
+        window->setTestView(0);
+        window->close();
+        return 0;
+    }
+    windows_.push_back(window);
+    if (!connections_)
+        connections_ = block->GetAsArray();
+    return accepted;
+}
+
+void CMRVDebugWindow::close()
+{
+    const std::vector<CMrvFBDebugWindow*> windows = windows_;
+    for (CMrvFBDebugWindow* window : windows)
+        window->close();
+    if (host::isAlive(mainWindow_))
+        host::postMessage(mainWindow_, {.number = WM_DBG_CLOSED});
+}
+
+void CMRVDebugWindow::forget(CMrvFBDebugWindow* window)
+{
+    std::erase(windows_, window);
+}
+
+void CMRVDebugWindow::conditionChanged(uint32_t job)
+{
+    if (windows_.empty())
+        return;
+    uint8_t state = 0;
+    const bool isRead = tis_read_condition_job(job, &state) == compif::kOk;
+    CMrvAs* const connection = connections_ ? connections_->GetAsOfJobHandle(job) : nullptr;
+    if (!connection)
+        return;
+    connection->SetCondition(state);
+    for (int i = 0; isRead && i < connection->GetBlkInfoCount(); ++i) {
+        const CMrvFBDebugWindow* window = connection->GetBlkInfoOfAs(i)->GetFBWnd();
+        if (window && host::isAlive(window->testView()))
+            host::postMessage(window->testView(), {.number = WM_DBG_CPUSTATE, .wParam = state, .lParam = kStateOfCpu});
+    }
+}
+
+namespace {
+
+/// The CPU that the identity names, or else that of the program that holds the block folder.
+HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu)
+{
+    if (cpu.ObjType != 0 && cpu.EnvType != 0)
+        return objapi::objectOf(cpu);
+    const HObject folder = objapi::objectOf(program);
+    if (!folder)
+        return 0;
+    const std::vector<HObject> programs = objapi::linkedObjects(folder, objapi::relation::kAny, objapi::type::kProgram);
+    if (programs.size() != 1)
+        return 0;
+    HObject found = 0;
+    if (AUTGetLongBinaryAttribute(programs[0], objapi::attribute::kCpuOfProgram, &found, sizeof found) != 4 || !found)
+        return 0;
+    const objapi::ObjectType type = AUTGetObjectType(found);
+    return type == objapi::type::kCpu || type == objapi::type::kAlternateCpu ? found : 0;
+}
+
+} // namespace
+
+bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Identity& cpuIdentity,
+                              CMrvFBDebugWindow& window)
+{
+    const HObject cpu = cpuOf(program, cpuIdentity);
+    if (!cpu)
+        return false;
+    char path[kOnlinePathSize] = {1};
+    const int32_t filled = KXvb_GetOnlinePath(cpu, path, kOnlinePathSize);
+    if (filled != kOnlinePathSize && filled != 304)
+        return false;
+    if (window.online == 0 && tis_connect(path + kOnlinePathNameOffset, &window.online, nullptr) != compif::kOk)
+        return false;
+    if (!connections_)
+        return false;
+
+    CMrvAs* connection = connections_->GetAsOfOnlineHandle(window.online);
+    if (!connection) {
+        uint32_t job = 0;
+        uint8_t state = 0;
+        bool isKnown = false;
+        const bool isEnrolled = tis_enroll_condition_job(window.online, handle_, &job) == compif::kOk;
+        if (isEnrolled)
+            isKnown = tis_poll_condition(window.online, &state) == compif::kOk;
+        else
+            job = 0;
+        if (host::isAlive(window.testView())) {
+            const WPARAM shown = isEnrolled ? state : kTextStateUnavailable;
+            host::postMessage(
+                window.testView(),
+                {.number = WM_DBG_CPUSTATE, .wParam = shown, .lParam = isKnown ? kStateOfCpu : kTextOfCpu});
+        }
+        connection = new CMrvAs(window.online, job, isKnown);
+        connection->SetCondition(state);
+        connection->SetProgFileTOD(program);
+        connections_->Add(connection);
+    }
+    window.conditionJob = connection->GetEnrollJobHandle();
+    window.connection = connection;
+    if (!connection->GetAsWndHandle())
+        CMrvAsWnd::create(*this, *connection);
+    host::sendMessage(window.testView(), {.number = WM_DBG_CONNWINDOW, .wParam = connection->GetAsWndHandle()});
+    connection->AddBlkInfo(window.blockInfo());
+    return connection->GetAsWndHandle() != 0;
+}
+
+bool CMRVDebugWindow::disconnect(CMrvFBDebugWindow& window)
+{
+    if (window.online == 0)
+        return true;
+    bool isSound = true;
+    const bool isShared = std::ranges::any_of(windows_, [&](const CMrvFBDebugWindow* other) {
+        return other != &window && other->online == window.online && other->conditionJob == window.conditionJob;
+    });
+    CMrvAs* const connection = connectionOf(window.online);
+    if (connection) {
+        connection->Detach(&window);
+        connection->RemoveBlkInfo(window.blockInfo());
+    }
+    if (!isShared) {
+        if (window.conditionJob != 0)
+            isSound = tis_destroy_condition_job(&window.conditionJob) == compif::kOk;
+        if (connection) {
+            connections_->Remove(connection);
+            delete connection;
+        }
+    }
+    isSound = tis_disconnect(&window.online) == compif::kOk && isSound;
+    window.online = 0;
+    window.connection = nullptr;
+    return isSound;
+}
+
+CMrvAs* CMRVDebugWindow::connectionOf(uint32_t online) const
+{
+    return connections_ ? connections_->GetAsOfOnlineHandle(online) : nullptr;
+}
+
+CMrvFBDebugWindow* CMRVDebugWindow::windowOfBlock(const AlistCodeAddress& block, CMrvAs* connection) const
+{
+    if (!connection)
+        return nullptr;
+    constexpr std::pair<objapi::BlockKind, TCSRV_BLOCK_TYPE> kKinds[] = {
+        {objapi::BlockKind::Fb, TCSRV_FB}, {objapi::BlockKind::Fc, TCSRV_FC}, {objapi::BlockKind::Ob, TCSRV_OB}};
+    const objapi::BlockKind kind = objapi::blockKindOf(static_cast<objapi::ObjectType>(block.blockClass));
+    const auto* found = std::ranges::find(kKinds, kind, &std::pair<objapi::BlockKind, TCSRV_BLOCK_TYPE>::first);
+    const TCSRV_BLOCK_TYPE type = found == std::end(kKinds) ? TCSRV_BLOCK_TYPE{} : found->second;
+    for (int i = 0; i < connection->GetBlkInfoCount(); ++i) {
+        const CBlkInfo* info = connection->GetBlkInfoOfAs(i);
+        if (info->number == static_cast<int32_t>(block.blockNumber) && info->kind == type && info->GetFBWnd())
+            return info->GetFBWnd();
+    }
+    const WPARAM request = static_cast<WPARAM>(type) << 16 | (block.blockNumber & 0xFFFF);
+    return reinterpret_cast<CMrvFBDebugWindow*>(host::sendMessage(
+        mainWindow_,
+        {.number = WM_DBG_OPENCALLEDBLOCK, .wParam = request, .lParam = reinterpret_cast<LPARAM>(connection)}));
+}

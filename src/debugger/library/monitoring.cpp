@@ -1,0 +1,497 @@
+// Status monitoring: the range of lines, the values of its operands and the status job that delivers them.
+//
+// A job delivers one result after each release. The result is shown, and the job is released again at the next idle
+// pass, so that the controller never outpaces the workbench. Stops and restarts take effect at the next result.
+#include "debugger/library/block_window.h"
+#include "debugger/library/value_text.h"
+#include "host/scope_guard.h"
+
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
+
+#include <algorithm>
+
+namespace {
+
+using compif::Status;
+
+constexpr Status kFailed = -1;
+constexpr Status kBusy = host::statusCode(0xFFDFD063);
+constexpr Status kLogOnce = host::statusCode(0xFFDFD011);
+constexpr Status kReleaseFailed = host::statusCode(0xFFDF410E);
+constexpr uintptr_t kRetryTimer = 3;
+constexpr auto kRetryInterval = std::chrono::milliseconds(1000);
+constexpr const char* kIdleCaption = "VIDOD Debugger";
+
+/// Results that bring nothing new.
+constexpr Status kNoUpdate[] = {
+    host::statusCode(0xFFDE0004), host::statusCode(0xFFDE0087), host::statusCode(0xFFDE0074),
+    host::statusCode(0xFFDE0034), host::statusCode(0xFFDE000B), host::statusCode(0xFFDFD001),
+    host::statusCode(0xFFDF0117),
+};
+
+bool isUsable(Status status)
+{
+    const auto bits = static_cast<uint32_t>(status);
+    return status == compif::kOk || (bits >= 0xFFDFD0C1 && bits <= 0xFFDFD0C5) || bits == 0xFFDFD0C9 ||
+           bits == 0xFFDFD0CA;
+}
+
+} // namespace
+
+AlistCallEnvironment CMrvFBDebugWindow::callEnvironment()
+{
+    // The block info names the block first and its outermost caller last; the controller wants them the other way.
+    callPath_.clear();
+    const CallPath& path = blockInfo_->callPath;
+    const int32_t length = std::clamp(path.length, 0, CallPath::kMaxLength);
+    for (int32_t k = 0; k < length; ++k) {
+        const int32_t entry = length - 1 - k;
+        callPath_.push_back({static_cast<uint32_t>(path.types[entry]), static_cast<uint32_t>(path.numbers[entry])});
+    }
+    pathRecord_ = {0, static_cast<uint8_t>(callPath_.size()), callPath_.data()};
+    const TriggerCondition& condition = blockInfo_->condition;
+    conditionRecord_ = {condition.globalDb > 0, condition.instanceDb > 0, static_cast<uint16_t>(condition.globalDb),
+                        static_cast<uint16_t>(condition.instanceDb)};
+    AlistCallEnvironment environment;
+    if (!callPath_.empty())
+        environment.path = &pathRecord_;
+    if (conditionRecord_.hasGlobal || conditionRecord_.hasInstance)
+        environment.condition = &conditionRecord_;
+    return environment;
+}
+
+bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
+{
+    const AlistCallEnvironment environment = callEnvironment();
+    const AlistTrigger trigger{environment.path || environment.condition ? AlistTriggerMode::LastPass : trigger_};
+    const AlistStatusRange range{addressList_, first, last};
+    const AlistRangeList ranges{1, &range};
+    return alist_create_status_job(online, handle_, &ranges, &trigger, 3, &environment, &statusJob_, &info) ==
+           compif::kOk;
+}
+
+void CMrvFBDebugWindow::destroyStatusJob()
+{
+    alist_destroy_status_job(&statusJob_);
+    statusJob_ = 0;
+}
+
+LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
+{
+    if (arrays_.operands->count() == 0 && arrays_.variables->count() == 0)
+        return 1;
+    if (isStopRequested_ && !isInStatusResult_)
+        isStopRequested_ = false;
+    if (isStopRequested_)
+        return 1;
+    const auto takeLines = [&] {
+        firstLine_ = static_cast<uint16_t>(lines);
+        lastLine_ = static_cast<uint16_t>(lines >> 16);
+    };
+    if (request == RangeRequest::Report) {
+        takeLines();
+        computeRange();
+        postRange();
+        return 1;
+    }
+    if (request != RangeRequest::Move || isRepositioning_)
+        return 1;
+    isRepositioning_ = true;
+    takeLines();
+    if (isStatusJobActive_) {
+        destroyStatusJob();
+        isStatusJobActive_ = false;
+    } else {
+        isStopRequested_ = isRestartAfterStop_ = true;
+    }
+    if (!isStatusJobActive_) {
+        isStopRequested_ = isRestartAfterStop_ = false;
+        computeRange();
+        postRange();
+        areValuesWanted_ = true;
+        rebuildAndStart();
+        isRepositioning_ = false;
+    }
+    return 1;
+}
+
+void CMrvFBDebugWindow::computeRange()
+{
+    const TestStatements& statements = *arrays_.statements;
+    const TestOperands& operands = *arrays_.operands;
+    const int count = operands.count();
+    const auto lineOf = [&](int i) { return operands.find(i)->readLine(); };
+    const auto itemOf = [&](int i) { return operands.find(i)->readAList(); };
+    if (statements.count() == 0 || count == 0 || firstLine_ < statements.find(0)->readLine() ||
+        firstLine_ > statements.find(statements.count() - 1)->readLine()) {
+        isRangeInBlock_ = false;
+        lastLine_ = firstLine_;
+        return;
+    }
+    isRangeInBlock_ = true;
+
+    uint16_t first = 0;
+    int position = 0;
+    if (firstLine_ < lineOf(0)) {
+        for (int i = 0; i < count && first == 0; ++i)
+            first = itemOf(i);
+    } else if (firstLine_ > lineOf(count - 1)) {
+        for (int i = count - 1; i >= 0 && first == 0; --i)
+            first = itemOf(i);
+    } else {
+        for (position = 0; position < count && (lineOf(position) < firstLine_ || itemOf(position) == 0); ++position) {
+        }
+        if (position < count) {
+            const int line = lineOf(position);
+            for (int i = 0; i < count; ++i) {
+                if (lineOf(i) == line && itemOf(i) != 0 && (first == 0 || itemOf(i) < first))
+                    first = itemOf(i);
+            }
+        } else {
+            position = 0;
+        }
+    }
+    uint16_t last = 0;
+    if (lastLine_ >= 1) {
+        last = first;
+        for (int i = position; i < count; ++i) {
+            if (lineOf(i) <= lastLine_ && itemOf(i) > last)
+                last = itemOf(i);
+        }
+    }
+    if (first == last && position > 0 && lineOf(position) != firstLine_)
+        return;
+
+    AlistInfo info;
+    alist_info(addressList_, &info);
+    AlistJobInfo job;
+    const uint16_t end = last != 0 ? last : static_cast<uint16_t>(info.itemCount - 1);
+    if (first == 0 || !createStatusJob(first, end, job)) {
+        lastLine_ = firstLine_ + 1;
+        if (statusJob_)
+            destroyStatusJob();
+        return;
+    }
+    const uint16_t covered = job.range->last;
+    destroyStatusJob();
+    const TITestStmt* lastStatement = statements.find(statements.count() - 1);
+    if (covered >= lastStatement->readAList()) {
+        lastLine_ = lastStatement->readLine();
+        return;
+    }
+    for (int i = 0; i < statements.count(); ++i) {
+        const uint16_t start = statements.find(i)->readAList();
+        const TITestStmt* next = statements.find(i + 1);
+        if (start == covered || (start < covered && next && next->readAList() > covered)) {
+            lastLine_ = statements.find(i)->readLine();
+            break;
+        }
+    }
+    const bool isLineCovered = std::ranges::none_of(operands, [&](const TITestOpd* operand) {
+        return operand->readLine() == lastLine_ && operand->readAList() > covered;
+    });
+    if (isLineCovered)
+        ++lastLine_;
+}
+
+void CMrvFBDebugWindow::postRange()
+{
+    const uint32_t number = mode_ == DebugMode::Status ? WM_DBG_STATUSPOS : WM_DBG_BREAKPOS;
+    const int last = lastLine_ < firstLine_ ? firstLine_ + 1 : lastLine_;
+    host::postMessage(testView_, {.number = number, .wParam = static_cast<WPARAM>(firstLine_), .lParam = last});
+}
+
+bool CMrvFBDebugWindow::prepareValues()
+{
+    TestOperands& operands = *arrays_.operands;
+    const int count = operands.count();
+    const auto lineOf = [&](int i) { return operands.find(i)->readLine(); };
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < count && first < 0; ++i) {
+        if (lineOf(i) >= firstLine_)
+            first = i;
+    }
+    for (int i = count - 1; i >= 0 && last < 0; --i) {
+        if (lastLine_ == firstLine_ ? lineOf(i) <= lastLine_ : lineOf(i) < lastLine_)
+            last = i;
+    }
+    results_.clear();
+    firstOperand_ = lastOperand_ = 0;
+    if (first < 0 || (last == 0 && firstLine_ < lineOf(0)) || last < 0)
+        return false;
+    if (last < first) {
+        note(debugger::text::kNoOperands, firstLine_);
+        return false;
+    }
+    firstOperand_ = first;
+    lastOperand_ = last;
+
+    for (int i = first; i <= last; ++i) {
+        TITestOpd& operand = *operands.find(i);
+        const bool isHidden = operand.isA() == TI_CLASSES::ConstantOperand ||
+                              operand.isA() == TI_CLASSES::TemporaryOperand || operand.readUse() == TOP_USES::Index;
+        operand.writeVisible(isHidden ? VISIBLES::Hidden : VISIBLES::Visible);
+    }
+    for (int i = first; i <= last; ++i) {
+        // An operand inside an access path is shown by the head of the path.
+        int outermost = i;
+        for (int guard = 0; guard < count; ++guard) {
+            int found = -1;
+            for (int j = 0; j < count; ++j) {
+                if (operands.find(j)->readStrIndex() == outermost) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found < 0 || found == outermost)
+                break;
+            outermost = found;
+        }
+        if (outermost == i)
+            continue;
+        for (int along = operands.find(outermost)->readStrIndex(); along >= 0 && along < count;
+             along = operands.find(along)->readStrIndex()) {
+            operands.find(along)->writeVisible(VISIBLES::Hidden);
+            for (int index = operands.find(along)->readArrIndex(); index >= 0 && index < count;
+                 index = operands.find(index)->readArrIndex())
+                operands.find(index)->writeVisible(VISIBLES::Hidden);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        if (operands.find(i)->readVisible() != VISIBLES::Visible)
+            continue;
+        TIResultElem element;
+        const int described = describe(i, element);
+        if (described < 0)
+            continue;
+        element.addressListIndex = operands.find(described)->readAList();
+        element.operandIndex = described;
+        results_.push_back(std::move(element));
+    }
+    host::postMessage(testView_, {.number = WM_DBG_VALUECOUNT, .wParam = results_.size()});
+    return true;
+}
+
+void CMrvFBDebugWindow::rebuildAndStart()
+{
+    if (!isRangeInBlock_) {
+        firstOperand_ = lastOperand_ = 0;
+        results_.clear();
+        host::postMessage(testView_, {.number = WM_DBG_VALUECOUNT, .wParam = 0});
+        note(debugger::text::kOutsideBlock, firstLine_);
+        return;
+    }
+    if (!prepareValues())
+        return;
+    if (mode_ != DebugMode::Status || !areValuesWanted_ || !isStatusOn_)
+        return;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    for (int i = firstOperand_; i <= lastOperand_; ++i) {
+        const uint16_t item = arrays_.operands->find(i)->readAList();
+        if (item == 0)
+            continue;
+        first = first == 0 ? item : std::min(first, item);
+        last = std::max(last, item);
+    }
+    AlistJobInfo info;
+    if (first == 0 || !createStatusJob(first, last, info)) {
+        resetAndClose(debugger::text::kNoStatusJob);
+        return;
+    }
+    isStatusJobActive_ = true;
+    isStopRequested_ = isInStatusResult_ = false;
+    if (installStatusJob() != kFailed)
+        note(debugger::text::kMonitoringFrom, firstLine_);
+}
+
+LRESULT CMrvFBDebugWindow::installStatusJob()
+{
+    if (std::exchange(isStopRequested_, false))
+        return 0;
+    const Status status = alist_install_status_job(statusJob_);
+    if (status == compif::kOk) {
+        const AlistJobList jobs{1, &statusJob_};
+        alist_release_status_jobs(&jobs);
+        if (blockInfo_)
+            blockInfo_->GetBreakPointList()->SetStatusFBWnd(this);
+        host::killTimer(handle_, kRetryTimer);
+        return 0;
+    }
+    if (status == kBusy) {
+        const CMrvFBDebugWindow* monitoring = blockInfo_ ? blockInfo_->GetBreakPointList()->GetStatusFBWnd() : nullptr;
+        if (monitoring && monitoring->isStopRequested_)
+            host::setTimer(handle_, kRetryTimer, kRetryInterval);
+        return 0;
+    }
+    if (status == kLogOnce) {
+        if (!std::exchange(isBusyLogged_, true))
+            AUTLogErrorNumber(status, 3, nullptr);
+        return 0;
+    }
+    destroyStatusJob();
+    isStatusJobActive_ = false;
+    resetAndClose(status == kFailed ? 0 : debugger::text::kStatusNotInstalled);
+    return kFailed;
+}
+
+void CMrvFBDebugWindow::statusResult(uint32_t job)
+{
+    const host::ScopedValue inResult(isInStatusResult_, true);
+    if (!isStatusJobActive_ || job != statusJob_)
+        return;
+    AlistStatusResult result;
+    const Status status = alist_read_status_job(job, &result);
+    if (std::ranges::find(kNoUpdate, status) != std::end(kNoUpdate)) {
+        isReleasePending_ = true;
+        return;
+    }
+    if (!isUsable(status)) {
+        destroyStatusJob();
+        isStatusJobActive_ = false;
+        resetAndClose(debugger::text::kStatusUnreadable);
+        return;
+    }
+    if (isStopRequested_ || isRestartPending_) {
+        isStopRequested_ = false;
+        if (isStatusJobActive_) {
+            isStatusJobActive_ = false;
+            destroyStatusJob();
+            if (blockInfo_)
+                blockInfo_->GetBreakPointList()->ClearStatusFBWnd(this);
+        }
+        if (std::exchange(isRestartAfterStop_, false) | std::exchange(isRestartPending_, false)) {
+            postRange();
+            areValuesWanted_ = true;
+            rebuildAndStart();
+            isRepositioning_ = false;
+        }
+        return;
+    }
+    if (result.count > 0) {
+        const std::span<const AlistStatusItem> items(result.items, result.count);
+        const auto itemOf = [&](uint32_t index) {
+            return std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
+        };
+        std::vector<DBG_VALUE_ENTRY> entries;
+        for (TIResultElem& element : results_) {
+            if (const auto item = itemOf(element.addressListIndex); item != items.end()) {
+                element.isValid = item->valid != 0;
+                if (element.isValid) {
+                    element.rawValue = element.dataType == static_cast<uint8_t>(debugger::ValueType::Bool)
+                                           ? (item->statusWord & kAlistOperandBit ? 1U : 0U)
+                                       : element.dataType == 28 || element.dataType == 29 ? item->elementWord
+                                                                                          : item->value;
+                }
+            }
+            if (element.isValid && mode_ == DebugMode::Status) {
+                for (NamePart& part : element.namePath) {
+                    for (size_t i = 0; i < part.indexCount; ++i) {
+                        IndexSlot& slot = part.indices[i];
+                        if (slot.kind == IndexSlot::Kind::Item) {
+                            if (const auto index = itemOf(slot.key); index != items.end() && index->valid)
+                                slot.value = static_cast<int32_t>(index->value);
+                        }
+                    }
+                }
+            }
+            entries.push_back(entryOf(element, element.isValid, element.line));
+        }
+        postValues(std::move(entries));
+    }
+    isReleasePending_ = true;
+}
+
+void CMrvFBDebugWindow::releaseAtIdle()
+{
+    if (!statusJob_ || !std::exchange(isReleasePending_, false))
+        return;
+    const AlistJobList jobs{1, &statusJob_};
+    if (alist_release_status_jobs(&jobs) != kReleaseFailed)
+        return;
+    destroyStatusJob();
+    if (DebuggerHost* host = DebuggerHost::current())
+        host->showMessage(CMRVDebugWindow::textOf(debugger::text::kStatusNotInstalled), kIdleCaption,
+                          DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok);
+    host::postMessage(handle_, {.number = WM_DBG_CLOSE});
+}
+
+DBG_VALUE_ENTRY CMrvFBDebugWindow::entryOf(const TIResultElem& element, bool isValid, int line) const
+{
+    DBG_VALUE_ENTRY entry;
+    entry.name = element.nameText();
+    entry.value = debugger::valueText(element.rawValue, element.dataType, isValid);
+    entry.line = line;
+    entry.column = element.column;
+    entry.addressListIndex = element.addressListIndex;
+    entry.rawValue = element.rawValue;
+    entry.dataType = element.dataType;
+    entry.offset = element.offset;
+    entry.operandIndex = element.operandIndex;
+    entry.isValid = element.isValid;
+    return entry;
+}
+
+void CMrvFBDebugWindow::postValues(std::vector<DBG_VALUE_ENTRY> entries)
+{
+    // The block belongs to the message, so nothing that happens before it is handled can change it.
+    auto block = std::make_shared<DBG_VALUE_BLOCK>();
+    block->entries = std::move(entries);
+    host::postMessage(testView_, {.number = WM_DBG_VALUES,
+                                  .wParam = reinterpret_cast<WPARAM>(blockInfo_),
+                                  .payload = std::shared_ptr<const DBG_VALUE_BLOCK>(std::move(block))});
+}
+
+void CMrvFBDebugWindow::note(uint32_t textId, int line)
+{
+    DBG_VALUE_ENTRY entry;
+    entry.name = CMRVDebugWindow::textOf(textId);
+    entry.isMessage = true;
+    if (line != 0)
+        entry.value = std::to_string(line);
+    else
+        entry.presence = DBG_VALUE_ENTRY::Presence::NoteWithoutLine;
+    entry.line = line;
+    postValues({std::move(entry)});
+}
+
+void CMrvFBDebugWindow::resetMonitoring()
+{
+    if (isStatusJobActive_) {
+        isStopRequested_ = true;
+        isRestartAfterStop_ = isRestartPending_ = false;
+    }
+    isStatusOn_ = areValuesWanted_ = isStatusJobActive_ = false;
+    firstLine_ = lastLine_ = 0;
+    if (mode_ == DebugMode::Status && statusJob_)
+        destroyStatusJob();
+    mode_ = DebugMode::None;
+    isRangeInBlock_ = true;
+    isHalted_ = false;
+}
+
+void CMrvFBDebugWindow::endStatus()
+{
+    isStopRequested_ = true;
+    isRestartAfterStop_ = isRestartPending_ = isRepositioning_ = false;
+    firstLine_ = lastLine_ = 0;
+    isHalted_ = false;
+    isRangeInBlock_ = true;
+    resetMonitoring();
+    isStopRequested_ = false;
+    mode_ = DebugMode::None;
+}
+
+void CMrvFBDebugWindow::stopForOtherBlock()
+{
+    if (mode_ == DebugMode::Status) {
+        endStatus();
+        if (statusJob_)
+            destroyStatusJob();
+    } else if (mode_ == DebugMode::BreakpointTest || mode_ == DebugMode::BreakpointTestRunning) {
+        releaseBreakpoints(0);
+        resetMonitoring();
+    }
+}

@@ -1,0 +1,189 @@
+// Loading and monitoring through the debugger's messages.
+#include "debugger/debugger_fixture.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kValues = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR b : BOOL; r : REAL; t : TIME; a : ARRAY[1..3] OF INT; i : INT; s : STRUCT x : INT; END_STRUCT; y : INT; END_VAR
+BEGIN
+  y := x + 1;
+  b := x > 2;
+  r := 1.5;
+  t := T#1S;
+  i := 2;
+  a[i] := x;
+  s.x := x;
+  IF NOT b THEN
+    y := 0;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+class Monitoring : public DebuggerTest {
+protected:
+    void SetUp() override
+    {
+        start(kValues);
+        describe(block, "FB10", TCSRV_FB);
+    }
+
+    /// "name = value" of each entry of the latest value block, in order, with the line.
+    std::vector<std::string> latest() const
+    {
+        for (auto message = view.messages.rbegin(); message != view.messages.rend(); ++message) {
+            const auto* values = message->number == WM_DBG_VALUES ? message->payloadAs<DBG_VALUE_BLOCK>() : nullptr;
+            if (!values || values->entries.empty() || values->entries.front().isMessage)
+                continue;
+            std::vector<std::string> texts;
+            for (const DBG_VALUE_ENTRY& entry : values->entries)
+                texts.push_back(std::to_string(entry.line) + " " + entry.name + " = " +
+                                (entry.isValid ? entry.value : "-"));
+            return texts;
+        }
+        return {};
+    }
+
+    size_t count(uint32_t number) const { return view.all(number).size(); }
+
+    CBlkInfo block{&connections()};
+    TestView view;
+};
+
+TEST_F(Monitoring, ValuesFollowTheInputAndTheBranchNotTakenIsInvalid)
+{
+    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    set("MW4=3");
+    monitor(view.blockWindow, 5, 15);
+    run(300);
+    EXPECT_EQ(latest(), (std::vector<std::string>{"5 x = 3     ", "5 y = 4     ", "6 x = 3     ", "6 b =  TRUE",
+                                                  "7 r = 1.500000e+00", "8 t =  T#00D_00H_00M_01S_000MS",
+                                                  "9 i = 2     ", "10 a[2] = 3     ", "10 x = 3     ",
+                                                  "11 s.x = 3     ", "11 x = 3     ", "12 b =  TRUE", "13 y = -"}));
+    set("MW4=-1");
+    run(300);
+    const std::vector<std::string> values = latest();
+    ASSERT_EQ(values.size(), 13U);
+    EXPECT_EQ(values[1], "5 y = 0     ");
+    EXPECT_EQ(values[3], "6 b = FALSE");
+    EXPECT_EQ(values[11], "12 b = FALSE") << "NOT b shows b itself";
+    EXPECT_EQ(values[12], "13 y = 0     ");
+    EXPECT_LE(count(WM_DBG_VALUES), 8U) << "about ten a second";
+    EXPECT_TRUE(userInterface.shown.empty());
+}
+
+TEST_F(Monitoring, ALineOutsideTheBlockGivesANote)
+{
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 30, 31);
+    run(50);
+    const auto notes = view.all(WM_DBG_VALUES);
+    ASSERT_FALSE(notes.empty());
+    const DBG_VALUE_ENTRY& note = notes.back().payloadAs<DBG_VALUE_BLOCK>()->entries.at(0);
+    EXPECT_TRUE(note.isMessage);
+    EXPECT_EQ(note.name, CMRVDebugWindow::textOf(debugger::text::kOutsideBlock));
+    EXPECT_EQ(note.value, "30");
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+}
+
+TEST_F(Monitoring, ClosingTheWindowDuringMonitoringEndsItsJobAtOnce)
+{
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+    send(view.blockWindow, WM_DBG_CLOSE);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    run(200);
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+    EXPECT_EQ(block.GetFBWnd(), nullptr);
+    EXPECT_EQ(connections().GetCount(), 0) << "the last window ends the connection";
+}
+
+TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringClosesTheWindowQuietly)
+{
+    auto doomed = std::make_unique<CBlkInfo>(&connections());
+    describe(*doomed, "FB10", TCSRV_FB);
+    ASSERT_EQ(load(*doomed, view), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    doomed.reset();
+    run(200);
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 0U);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+}
+
+TEST_F(Monitoring, TwoBlocksShareOneConnection)
+{
+    CBlkInfo cycle(&connections());
+    describe(cycle, "OB1", TCSRV_OB);
+    TestView other;
+    ASSERT_EQ(load(block, view), 1);
+    ASSERT_EQ(load(cycle, other), 1);
+    EXPECT_EQ(connections().GetCount(), 1);
+    EXPECT_EQ(view.connectionWindow, other.connectionWindow);
+    monitor(view.blockWindow, 5, 15);
+    monitor(other.blockWindow, 18, 19);
+    run(300);
+    EXPECT_FALSE(latest().empty());
+    EXPECT_FALSE(other.all(WM_DBG_VALUES).empty());
+
+    send(other.blockWindow, WM_DBG_CLOSE);
+    EXPECT_EQ(connections().GetCount(), 1);
+    send(frame(), WM_DBG_CLOSE);
+    EXPECT_EQ(connections().GetCount(), 0);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    host::drainMessages();
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
+}
+
+TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
+{
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    controller->breakLinks();
+    run(100);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusUnreadable)});
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+}
+
+struct Refusal {
+    const char* what;
+    uint32_t text;
+};
+
+TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
+{
+    const auto refuses = [&](uint32_t text, host::TimeStamp stamp = {}) {
+        CBlkInfo refused(&connections());
+        describe(refused, "FB10", TCSRV_FB);
+        TestView refusing;
+        userInterface.shown.clear();
+        EXPECT_EQ(load(refused, refusing, stamp), 0);
+        host::drainMessages();
+        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(text)}) << text;
+        EXPECT_FALSE(host::isAlive(refusing.blockWindow)) << text;
+    };
+    host::TimeStamp future;
+    future.bytes = {0, 0, 0, 0, 0xFF, 0xFF};
+    refuses(debugger::text::kSourceNewer, future);
+
+    compiler.build(std::string(kValues).replace(kValues.find("x + 1"), 5, "x + 2"));
+    refuses(debugger::text::kNotDownloaded);
+
+    compiler->put_DebugInfo(VARIANT_FALSE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    refuses(debugger::text::kNoStatements);
+}
+
+} // namespace
+} // namespace test
