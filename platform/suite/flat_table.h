@@ -13,6 +13,9 @@
 //     D  a 64-bit floating value, Q an 8-byte value
 //     V  the address of a 6-byte value that is copied in and, after a call that worked, back out
 //     T  the address of a 6-byte value that is only copied in, P the address of an 8-byte value copied in
+//     L  the address of a variable argument list
+//
+// A row marked Hand has behaviour, and its bridge is written by hand.
 //
 // A library declares its rows as types of `<library>::rows` (SUITE_TABLE_ROWS), declares the functions without
 // behaviour (SUITE_TABLE_DECLARE_NONE) and defines them once in one of its sources (SUITE_TABLE_DEFINE_NONE). Such a
@@ -60,6 +63,10 @@ struct T : Slot<Travel::In6, O, const void*> {
 };
 template <unsigned O>
 struct P : Slot<Travel::In8, O, const void*> {
+};
+/// The address of a variable argument list, in the functions whose bridges are written by hand.
+template <unsigned O>
+struct L : Slot<Travel::Word, O, void*> {
 };
 
 /// A 32-bit result, an 8-bit truth value in the low byte of a word, a pointer, a 64-bit value, or none.
@@ -185,15 +192,18 @@ inline bool sayNotSupported(const char* name)
     };
 #define SUITE_REAL_Real true
 #define SUITE_REAL_None false
+#define SUITE_REAL_Hand true
 
 // At global scope: the declaration of a function without behaviour, from its row.
 #define SUITE_TABLE_DECLARE_NONE(rows, behaviour, name) SUITE_CAT(SUITE_DECLARE_, behaviour)(rows, name)
 #define SUITE_DECLARE_Real(rows, name)
+#define SUITE_DECLARE_Hand(rows, name)
 #define SUITE_DECLARE_None(rows, name) extern "C" rows::name::Function name;
 
 // At global scope in one source of the library: its definition.
 #define SUITE_TABLE_DEFINE_NONE(rows, behaviour, name, ...) SUITE_CAT(SUITE_DEFINE_, behaviour)(rows, name, __VA_ARGS__)
 #define SUITE_DEFINE_Real(rows, name, ...)
+#define SUITE_DEFINE_Hand(rows, name, ...)
 #define SUITE_DEFINE_None(rows, name, ...)                                                                             \
     extern "C" rows::name::Result::Param name(SUITE_PARAMS(rows::name::Function, __VA_ARGS__))                         \
     {                                                                                                                  \

@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
+
 namespace recording {
 
 inline constexpr std::size_t kMaxArguments = 16;
@@ -15,6 +17,20 @@ struct Call {
     uint32_t count = 0;
     uint64_t arguments[kMaxArguments] = {};
     uint64_t answer = 0;
+    /// The next call throws instead of answering.
+    bool throws = false;
+    /// Whether a function that reads more than its arguments (the inserts of a log call) does so, and what it saw.
+    bool looksBehind = false;
+    char seen[256] = {};
+};
+
+/// What a recording function notes beyond its arguments; nothing, unless a library says otherwise for a row.
+template <typename Row>
+struct Observer {
+    template <typename... A>
+    static void observe(Call&, A...)
+    {
+    }
 };
 
 template <typename T>
@@ -90,6 +106,9 @@ bridge::ResultType<Function> record(Call& call, A... arguments)
         ((call.arguments[I] = noted<std::tuple_element_t<I, typename Row::ArgumentSlots>>(arguments)), ...);
     }
     (std::index_sequence_for<A...>{});
+    Observer<Row>::observe(call, arguments...);
+    if (call.throws)
+        throw std::runtime_error("the recording library was told to throw");
     using R = bridge::ResultType<Function>;
     if constexpr (!std::is_void_v<R>)
         return fromBits<R>(call.answer);

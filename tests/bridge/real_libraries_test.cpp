@@ -1,0 +1,72 @@
+// A client of the proxies alone, on the real libraries: what it writes, they read, and no call comes back round.
+#include "bridge/compif_pair.h"
+#include "round_trip.h"
+#include "suite/compif/functions.h"
+#include "suite/objapi/functions.h"
+#include "support/test_project.h"
+
+namespace {
+
+using namespace compif;
+
+TEST(BridgesOnRealLibraries, WhatAClientOfTheProxiesWritesTheLibrariesRead)
+{
+    ASSERT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&AUTCreateWithName)), "libobjapi_proxy.so");
+    ASSERT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&block_write)), "libcompif_proxy.so");
+    const test::TestProject project;
+    project.save();
+
+    const HObjectSet set = AUTOpenObjectSet(objapi::set_mode::kWrite);
+    ASSERT_NE(set, 0u);
+    const HObject folder = AUTOSEnterObjectSet(set, project.blocks);
+    host::SystemString name("FB7");
+    const HObject block = AUTCreateWithName(objapi::blockType(objapi::BlockKind::Fb), folder, name.in(), 0);
+    ASSERT_NE(block, 0u);
+
+    const std::string text = "written through the bridges";
+    ASSERT_EQ(block_open(block, 0, kOpenForWriting), kOk);
+    ASSERT_EQ(block_write(block, area::kComment, text.size(), text.data(), kInsert), kOk);
+    ASSERT_EQ(block_flush(block, 0), kOk);
+    char buffer[64] = {};
+    uint32_t size = sizeof buffer;
+    ASSERT_EQ(block_seek(block, area::kComment, kSeekFromStart, 0), kOk);
+    ASSERT_EQ(block_read(block, area::kComment, &size, buffer), kOk);
+    EXPECT_EQ(std::string(buffer, size), text);
+    ASSERT_EQ(block_close(block), kOk);
+
+    BSTR given = nullptr;
+    ASSERT_EQ(AUTGetName(block, &given), 0);
+    EXPECT_EQ(host::bytesOf(given), "FB7");
+    SysFreeString(given);
+
+    // The libraries' own functions, which no proxy carries.
+    EXPECT_EQ(objapi::nameOf(block), "FB7");
+    EXPECT_EQ(readArea(block, area::kComment), text);
+
+    ASSERT_EQ(AUTOSSaveObjectSet(set, objapi::set_mode::kWrite), 0);
+    ASSERT_EQ(AUTOSCloseObjectSet(set), 0);
+    const objapi::ScopedSet other;
+    const HObject saved = objapi::findBlock(other.enter(project.blocks), {objapi::BlockKind::Fb, 7});
+    ASSERT_NE(saved, 0u);
+    EXPECT_EQ(readArea(saved, area::kComment), text);
+}
+
+TEST(BridgesOnRealLibraries, AFunctionWithoutBehaviourFailsAndTouchesNothing)
+{
+    int32_t untouched = 0x5A5A;
+    EXPECT_EQ(block_get_unresolved_label(1, reinterpret_cast<intptr_t>(&untouched)), kNotSupported);
+    EXPECT_EQ(untouched, 0x5A5A);
+    EXPECT_EQ(tis_is_forcing(1), 0);
+    EXPECT_EQ(AUTSetName(1, reinterpret_cast<intptr_t>(&untouched)), objapi::kNotSupported);
+    EXPECT_EQ(AUTIsAbstract(1), 0);
+    EXPECT_EQ(untouched, 0x5A5A);
+}
+
+TEST(BridgesOnRealLibraries, AnOrdinalWithoutAFunctionFailsAsTheStubSays)
+{
+    compif_pair::TransferData record{};
+    record.put<uint32_t>(0, 28);
+    EXPECT_EQ(Stub(&record), -1);
+}
+
+} // namespace
