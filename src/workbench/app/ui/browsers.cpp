@@ -25,17 +25,17 @@ namespace {
 
 using namespace objapi;
 
-constexpr langres::TextId kOpenTitle = 32250;
-constexpr langres::TextId kNewTitle = 32251;
-constexpr langres::TextId kSaveAsTitle = 32252;
-constexpr langres::TextId kChooseTitle = 32253;
-constexpr langres::TextId kNameLabel = 32254;
-constexpr langres::TextId kTypeLabel = 32255;
-constexpr langres::TextId kAddProject = 32256;
-constexpr langres::TextId kReplaceQuestion = 32257;
-constexpr langres::TextId kNotAProject = 32258;
-constexpr langres::TextId kSourceType = 32259;
-constexpr langres::TextId kMakeFileType = 32260;
+constexpr langres::TextId kOpenTitle = 43140;
+constexpr langres::TextId kNewTitle = 43141;
+constexpr langres::TextId kSaveAsTitle = 43142;
+constexpr langres::TextId kChooseTitle = 43143;
+constexpr langres::TextId kNameLabel = 43144;
+constexpr langres::TextId kTypeLabel = 43145;
+constexpr langres::TextId kAddProject = 43146;
+constexpr langres::TextId kReplaceQuestion = 43147;
+constexpr langres::TextId kNotAProject = 43148;
+constexpr langres::TextId kSourceType = 43149;
+constexpr langres::TextId kMakeFileType = 43150;
 
 constexpr int kObjectRole = Qt::UserRole;
 

@@ -3,6 +3,7 @@
 
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -77,6 +78,7 @@ CMrvMdiWnd::CMrvMdiWnd(CMrvMainFrame& mainFrame)
       endpoint_([this](const host::Message& message) { return onMessage(message); })
 {
     setWidget(splitter_);
+    setWindowIcon(icons::application());
     setAttribute(Qt::WA_DeleteOnClose, false);
     commands_.on(command::kFileClose, [this] {
         const auto& held = mainFrame_.extensions().isHeldByRequest;

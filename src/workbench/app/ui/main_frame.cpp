@@ -383,6 +383,7 @@ void CMrvMainFrame::buildToolBars()
         QToolBar* made = addToolBar(qtText(kToolBarTitles[bar]));
         made->setObjectName(QStringLiteral("ToolBar%1").arg(kToolBars[bar]));
         made->setIconSize(QSize(16, 16));
+        made->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (int32_t id : langres::toolBarOf(kToolBars[bar])) {
             if (id)
                 made->addAction(makeAction(id));

@@ -55,6 +55,7 @@ CMrvSourceView::CMrvSourceView(CMrvQuelleDoc& document, CMrvMdiWnd& frame)
     control_->Advise(this);
     control_->GetMarkerView().Advise(this);
     addCommands();
+    addInsertCommands();
     document.AddView(*this);
 }
 
@@ -275,7 +276,15 @@ void CMrvSourceView::onMarkerRemoved(editor::MarkerId marker)
             markedLine_ = *line;
         else
             markedLineMarker_ = 0;
+        return;
     }
+    const auto bookmark = std::ranges::find(bookmarks_, marker, &Bookmark::marker);
+    if (bookmark == bookmarks_.end())
+        return;
+    if (line)
+        bookmark->line = *line;
+    else
+        bookmarks_.erase(bookmark);
 }
 
 LRESULT CMrvSourceView::onMessage(const host::Message& message)

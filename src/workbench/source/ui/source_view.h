@@ -4,10 +4,12 @@
 
 #include "controls/editor/interfaces.h"
 #include "host/message_port.h"
+#include "langres/langres.h"
 #include "workbench/app/appearance.h"
 #include "workbench/app/ui/view_window.h"
 
 #include <array>
+#include <vector>
 
 class CRaVizControl;
 class CMrvMdiWnd;
@@ -53,8 +55,19 @@ public:
     /// Of the 15 categories; 0 where it has none.
     const std::array<editor::StyleId, 15>& styleIds() const { return styleIds_; }
 
-    /// For bookmarks, which live in the markers of the control.
-    editor::MarkerKindId bookmarkKind() const { return bookmarkKind_; }
+    struct Bookmark {
+        int32_t line;
+        editor::MarkerId marker;
+    };
+    /// In the order of their lines, one a line at most.
+    const std::vector<Bookmark>& bookmarks() const { return bookmarks_; }
+    void OnToggleBookmark();
+    void OnNextBookmark();
+    void OnPreviousBookmark();
+    void OnRemoveAllBookmarks();
+    void OnGoToLine();
+    /// The text of one or two strings, at the caret.
+    void InsertStringTemplate(langres::TextId first, langres::TextId second);
 
 private:
     // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
@@ -77,6 +90,7 @@ private:
     void ApplyPrintOptions();
     void CreateMarkerPicture();
     void addCommands();
+    void addInsertCommands();
     bool hasSelection() const;
 
     CMrvQuelleDoc* document_;
@@ -93,6 +107,7 @@ private:
 
     std::array<editor::MarkerKindId, 4> markerKinds_{};
     editor::MarkerKindId bookmarkKind_ = 0;
+    std::vector<Bookmark> bookmarks_;
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
     bool overwrites_ = false;

@@ -1,0 +1,137 @@
+// The commands of the source view that insert text or move the caret: the templates, bookmarks and go to line.
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+using namespace workbench;
+
+namespace {
+
+struct InsertTemplate {
+    CommandId command;
+    langres::TextId first;
+    langres::TextId second;
+};
+
+constexpr langres::TextId kNone = -1;
+
+constexpr InsertTemplate kTemplates[] = {
+    {command::kInsertOb, 32120, 32121},           {command::kInsertFb, 32125, 32126},
+    {command::kInsertFc, 32130, 32131},           {command::kInsertDb, 32150, kNone},
+    {command::kInsertInstanceDb, 32155, kNone},   {command::kInsertUdt, 32160, kNone},
+    {command::kInsertConstants, 32165, kNone},    {command::kInsertSourceComment, 32170, 32171},
+    {command::kInsertBlockComment, 32175, 32176}, {command::kInsertParameters, 32190, kNone},
+    {command::kInsertIf, 32135, 32136},           {command::kInsertCase, 32140, kNone},
+    {command::kInsertFor, 32145, 32146},          {command::kInsertWhile, 32180, kNone},
+    {command::kInsertRepeat, 32185, kNone},
+};
+
+constexpr langres::TextId kGoToTitle = 43160;
+constexpr langres::TextId kGoToLabel = 43161;
+
+/// Asks for a line number. Null after Cancel; an entry without digits is 0.
+std::optional<int32_t> askLine(QWidget& parent)
+{
+    QDialog dialog(&parent);
+    dialog.setObjectName(QStringLiteral("GoToLine"));
+    dialog.setWindowTitle(qtText(kGoToTitle));
+    auto* layout = new QFormLayout(&dialog);
+    auto* number = new QLineEdit;
+    number->setObjectName(QStringLiteral("line"));
+    layout->addRow(qtText(kGoToLabel), number);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return number->text().trimmed().toInt();
+}
+
+} // namespace
+
+void CMrvSourceView::addInsertCommands()
+{
+    CommandMap& map = commands();
+    const auto insertsIntoSource = [this] { return document_ && document_->IsMrvSource() && !control_->GetReadOnly(); };
+    for (const InsertTemplate& entry : kTemplates)
+        map.on(
+            entry.command, [this, entry] { InsertStringTemplate(entry.first, entry.second); }, insertsIntoSource);
+
+    map.on(command::kToggleBookmark, [this] { OnToggleBookmark(); });
+    const auto hasBookmarks = [this] { return !bookmarks_.empty(); };
+    map.on(
+        command::kNextBookmark, [this] { OnNextBookmark(); }, hasBookmarks);
+    map.on(
+        command::kPreviousBookmark, [this] { OnPreviousBookmark(); }, hasBookmarks);
+    map.on(
+        command::kRemoveAllBookmarks, [this] { OnRemoveAllBookmarks(); }, hasBookmarks);
+    map.on(command::kGoToLine, [this] { OnGoToLine(); });
+}
+
+void CMrvSourceView::InsertStringTemplate(langres::TextId first, langres::TextId second)
+{
+    std::string text = langres::text(first);
+    if (second != kNone)
+        text += langres::text(second);
+    if (!text.empty())
+        InsertText(host::toWide(text));
+}
+
+void CMrvSourceView::OnToggleBookmark()
+{
+    const editor::Position at = control_->GetSelection().start;
+    auto place = bookmarks_.begin();
+    for (; place != bookmarks_.end() && place->line <= at.line; ++place) {
+        if (place->line == at.line) {
+            control_->GetMarkerView().RemoveMarker(place->marker);
+            bookmarks_.erase(place);
+            return;
+        }
+    }
+    const editor::MarkerId marker = control_->GetMarkerView().AddMarker(bookmarkKind_, at);
+    bookmarks_.insert(place, {at.line, marker});
+}
+
+void CMrvSourceView::OnNextBookmark()
+{
+    if (bookmarks_.empty())
+        return;
+    const int32_t caret = control_->GetCaretPos().line;
+    const auto next = std::ranges::find_if(bookmarks_, [caret](const Bookmark& mark) { return mark.line > caret; });
+    GoToLine(next != bookmarks_.end() ? next->line : bookmarks_.front().line);
+}
+
+void CMrvSourceView::OnPreviousBookmark()
+{
+    if (bookmarks_.empty())
+        return;
+    const int32_t caret = control_->GetCaretPos().line;
+    const auto previous = std::find_if(bookmarks_.rbegin(), bookmarks_.rend(),
+                                       [caret](const Bookmark& mark) { return mark.line < caret; });
+    GoToLine(previous != bookmarks_.rend() ? previous->line : bookmarks_.back().line);
+}
+
+void CMrvSourceView::OnRemoveAllBookmarks()
+{
+    for (const Bookmark& mark : bookmarks_)
+        control_->GetMarkerView().RemoveMarker(mark.marker);
+    bookmarks_.clear();
+}
+
+void CMrvSourceView::OnGoToLine()
+{
+    const int32_t lines = control_->GetLineCount();
+    const std::optional<int32_t> line = askLine(*this);
+    if (line)
+        GoToPosition(std::clamp(*line, 1, lines), 1, true);
+}
