@@ -156,9 +156,7 @@ void CMrvFBDebugWindow::removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote)
     }
     placed->setStatus(TI_BRK_STATUS::Active);
     const int line = placed->getLine();
-    if (CMrvBrkPointInfo* owner = placed->getBrkInfo(); owner && owner->GetDebugBrkInfo() == placed)
-        owner->DeleteDebugBrkInfo();
-    // The very element goes, not the first one of its line.
+    // The very element goes, not the first one of its line; it unlinks its user breakpoint as it ends.
     breakpoints_->unlink(*placed);
     if (withNote)
         note(debugger::text::kBreakpointRemoved, line);
@@ -499,7 +497,7 @@ void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const Al
                 }
             }
         }
-        if (stepIndex_ >= stepLow_ && stepIndex_ <= stepHigh_ && !isStepOutOfBlock_) {
+        if (stepIndex_ >= stepLow_ && stepIndex_ <= stepHigh_) {
             stepAgain();
             return;
         }
@@ -507,7 +505,7 @@ void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const Al
         for (int i = 0; i < statements.count(); ++i) {
             const uint16_t start = statements.find(i)->readAList();
             const TITestStmt* next = statements.find(i + 1);
-            if (next && stepIndex_ > start && stepIndex_ < next->readAList() && !isStepOutOfBlock_) {
+            if (next && stepIndex_ > start && stepIndex_ < next->readAList()) {
                 stepLow_ = stepIndex_;
                 if (next->readAList() != 0)
                     stepHigh_ = static_cast<uint16_t>(next->readAList() - 1);
@@ -525,7 +523,6 @@ void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const Al
         }
         const int executed = stepLine_;
         stepLine_ = line;
-        isStepOutOfBlock_ = false;
         reportHalt(executed);
         return;
     }

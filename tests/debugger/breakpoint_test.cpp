@@ -1,0 +1,201 @@
+// Breakpoints, continue, steps and run to a line through the debugger's messages.
+#include "debugger/debugger_fixture.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kProgram = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; z : INT; k : INT; a : ARRAY[1..100] OF INT; END_VAR
+BEGIN
+  y := x + 1;
+
+  z := y * 2;
+  FOR k := 1 TO 100 DO a[k] := k; END_FOR;
+  y := 0;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  MW2 := 1;
+  FB10.DB10(x := WORD_TO_INT(MW4));
+  MW2 := 2;
+END_ORGANIZATION_BLOCK
+)";
+
+constexpr int kFirstLine = 5;
+constexpr int kBlankLine = 6;
+constexpr int kSecondLine = 7;
+constexpr int kLoopLine = 8;
+constexpr int kLastLine = 9;
+constexpr int kEndLine = 10;
+constexpr int kCallLine = 14;
+constexpr int kAfterCallLine = 15;
+
+class Breakpoints : public DebuggerTest {
+protected:
+    void SetUp() override
+    {
+        start(kProgram);
+        describe(block, "FB10", TCSRV_FB);
+        describe(cycle, "OB1", TCSRV_OB);
+        block.ownerBreakpoints = &documentBreakpoints;
+        ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+        ASSERT_EQ(load(cycle, cycleView), 1);
+        set("MW4=3");
+    }
+
+    /// The source document owns the temporary breakpoints that the debugger makes.
+    void TearDown() override
+    {
+        while (!documentBreakpoints.IsEmpty()) {
+            delete documentBreakpoints[0];
+            documentBreakpoints.RemoveAt(0);
+        }
+    }
+
+    uint8_t state()
+    {
+        uint8_t value = 0;
+        tis_poll_condition(block.GetFBWnd() ? online() : 0, &value);
+        return value;
+    }
+
+    uint32_t online() const { return connections().GetAt(0)->GetOnlineHandle(); }
+
+    /// Sets a breakpoint as the test view does, and installs it.
+    CMrvBrkPointInfo& setBreakpoint(CBlkInfo& at, TestView& in, int line)
+    {
+        auto& breakpoint = *owned.emplace_back(std::make_unique<CMrvBrkPointInfo>(line, &at));
+        send(in.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+        send(in.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), line);
+        EXPECT_EQ(send(in.blockWindow, WM_DBG_ACTIVATEBP), 1);
+        return breakpoint;
+    }
+
+    /// The line range of the latest halt that the view was told of, and clears its messages.
+    std::pair<int, int> haltLine(TestView& in)
+    {
+        const std::pair<int, int> lines = waitForHalt(in);
+        in.messages.clear();
+        return lines;
+    }
+
+    std::pair<int, int> waitForHalt(TestView& in)
+    {
+        // The controller halts at most once in each tick, and a step halts after each item.
+        for (int tick = 0; tick < 5000 && in.all(WM_DBG_HALTED).empty(); ++tick)
+            run(10);
+        host::drainMessages();
+        const auto halts = in.all(WM_DBG_HALTED);
+        const auto ranges = in.all(WM_DBG_BREAKPOS);
+        if (halts.empty() || ranges.empty())
+            return {0, 0};
+        return {static_cast<int>(ranges.back().wParam), static_cast<int>(ranges.back().lParam)};
+    }
+
+    /// The values of the latest value block of the view, as "line name = value".
+    static std::vector<std::string> values(const TestView& in)
+    {
+        for (auto message = in.messages.rbegin(); message != in.messages.rend(); ++message) {
+            const auto* block = message->number == WM_DBG_VALUES ? message->payloadAs<DBG_VALUE_BLOCK>() : nullptr;
+            if (!block || block->entries.empty() || block->entries.front().isMessage)
+                continue;
+            std::vector<std::string> texts;
+            for (const DBG_VALUE_ENTRY& entry : block->entries)
+                texts.push_back(std::to_string(entry.line) + " " + entry.name + " = " + entry.value);
+            return texts;
+        }
+        return {};
+    }
+
+    LRESULT command(uint32_t number, DebugMode mode, LPARAM lParam = -1)
+    {
+        return send(view.connectionWindow, number, static_cast<WPARAM>(mode), lParam);
+    }
+
+    uint32_t get(std::string_view address)
+    {
+        return controller->machine().read(controller::parseAddress(address)).value();
+    }
+
+    CBlkInfo block{&connections()};
+    CBlkInfo cycle{&connections()};
+    TestView view;
+    TestView cycleView;
+    std::vector<std::unique_ptr<CMrvBrkPointInfo>> owned;
+    CMrvBrkPntInfoArray documentBreakpoints;
+};
+
+TEST_F(Breakpoints, ABreakpointSnapsToTheNextStatementAndHaltsBeforeIt)
+{
+    CMrvBrkPointInfo& breakpoint = setBreakpoint(block, view, kBlankLine);
+    EXPECT_EQ(std::pair(breakpoint.GetLine(), breakpoint.GetEditLine()), std::pair(kSecondLine, kBlankLine));
+    set("DB10.DBW4=0");
+    EXPECT_EQ(haltLine(view), std::pair(kSecondLine, kSecondLine + 1));
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
+    EXPECT_EQ(get("DB10.DBW4"), 0U) << "z is not yet written";
+
+    set("DB10.DBW4=0");
+    ASSERT_NE(command(WM_DBG_RUNCONTROL, DebugMode::Continue), 0);
+    EXPECT_EQ(haltLine(view), std::pair(kSecondLine, kSecondLine + 1)) << "again in the next cycle";
+    EXPECT_EQ(get("DB10.DBW4"), 8U) << "from the cycle before";
+
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Released));
+    send(view.blockWindow, WM_DBG_END, 0);
+    run(50);
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Run));
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_TRUE(view.all(WM_DBG_HALTED).empty());
+}
+
+TEST_F(Breakpoints, StepOverVisitsEachStatementOnceWithItsValues)
+{
+    setBreakpoint(block, view, kFirstLine);
+    ASSERT_EQ(haltLine(view), std::pair(kFirstLine, kFirstLine + 1));
+    for (const int line : {kSecondLine, kLoopLine, kLastLine}) {
+        command(WM_DBG_STEP, DebugMode::StepOver, 0);
+        EXPECT_EQ(haltLine(view), std::pair(line, line + 1));
+    }
+    EXPECT_TRUE(userInterface.shown.empty()) << testing::PrintToString(userInterface.shown);
+}
+
+TEST_F(Breakpoints, StepOverShowsTheValuesOfTheStatementExecuted)
+{
+    setBreakpoint(block, view, kFirstLine);
+    ASSERT_EQ(haltLine(view).first, kFirstLine);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    waitForHalt(view);
+    EXPECT_EQ(values(view), (std::vector<std::string>{"5 x = 3     ", "5 y = 4     "}));
+    haltLine(view);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    haltLine(view);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    ASSERT_EQ(waitForHalt(view).first, kLastLine);
+    EXPECT_EQ(values(view), (std::vector<std::string>{"8 k = 1     ", "8 a[100] = 100   ", "8 k = 100   "}))
+        << "a loop keeps the latest value of each item";
+}
+
+TEST_F(Breakpoints, StepIntoReachesTheCalleeAndReturnsToTheCaller)
+{
+    setBreakpoint(cycle, cycleView, kCallLine);
+    ASSERT_EQ(haltLine(cycleView), std::pair(kCallLine, kCallLine + 1));
+    command(WM_DBG_STEP, DebugMode::StepInto, 0);
+    EXPECT_EQ(haltLine(view), std::pair(kFirstLine, kFirstLine + 1));
+    for (const int line : {kSecondLine, kLoopLine, kLastLine, kEndLine})
+        EXPECT_EQ((command(WM_DBG_STEP, DebugMode::StepOver, 0), haltLine(view)), std::pair(line, line + 1));
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    EXPECT_EQ(haltLine(cycleView), std::pair(kAfterCallLine, kAfterCallLine + 1));
+}
+
+TEST_F(Breakpoints, RunToALineLeavesNoTemporaryBreakpoint)
+{
+    setBreakpoint(block, view, kFirstLine);
+    ASSERT_EQ(haltLine(view).first, kFirstLine);
+    ASSERT_NE(command(WM_DBG_RESUME, DebugMode::RunToLine, kLastLine), 0);
+    EXPECT_EQ(haltLine(view), std::pair(kLastLine, kLastLine + 1));
+    EXPECT_EQ(block.GetDebugBreakPointList()->getBrkPntCount(), 1);
+    EXPECT_EQ(controller->service().jobCount(), 1U);
+}
+
+} // namespace
+} // namespace test
