@@ -269,6 +269,9 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
         mainFrame_.windowUser().tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow));
         return;
     }
+    if (theApp.GetOpenDocumentCount() == 1)
+        for (const auto& closing : mainFrame_.extensions().lastSourceClosing)
+            closing();
     // The last frame of a document takes it along, after asking about its changes.
     if (document_ && document_->GetViews().size() <= 1 + (testView_ != nullptr)) {
         const bool mayClose = document_->SaveModified();

@@ -40,6 +40,8 @@ struct Extensions {
     /// Each is called once the main window stands; in the reverse order, before it goes.
     std::vector<std::function<void()>> started;
     std::vector<std::function<void()>> ending;
+    /// Each is called when the last source window is about to close.
+    std::vector<std::function<void()>> lastSourceClosing;
     /// Each is called when the main window has agreed to close, before its documents go.
     std::vector<std::function<void()>> mainWindowClosing;
     /// Shows a help topic, a page of the documentation.

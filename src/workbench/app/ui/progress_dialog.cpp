@@ -1,6 +1,7 @@
 // The progress dialogs.
 #include "workbench/app/ui/progress_dialog.h"
 
+#include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
 
@@ -15,41 +16,6 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCancel = 32040;
-
-/// Lets through only what goes to the dialog, and paint and layout work for everyone.
-class OwnEventsOnly final : public QObject {
-public:
-    explicit OwnEventsOnly(QWidget& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
-    ~OwnEventsOnly() override { qApp->removeEventFilter(this); }
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!isUserEvent(event->type()))
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return !widget || (widget != &dialog_ && !dialog_.isAncestorOf(widget));
-    }
-
-    static bool isUserEvent(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::Close:
-        case QEvent::ContextMenu: return true;
-        default: return false;
-        }
-    }
-
-    QWidget& dialog_;
-};
 
 void setBar(QProgressBar& bar, const ProgressBar& value)
 {
@@ -111,8 +77,7 @@ void ProgressDialog::pump()
 {
     if (!isVisible())
         return;
-    const OwnEventsOnly filter(*this);
-    QApplication::processEvents(QEventLoop::AllEvents);
+    serveOnly(*this);
 }
 
 void ProgressDialog::hide()

@@ -11,6 +11,7 @@
 #include "workbench/source/document_template.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QMdiArea>
@@ -115,6 +116,10 @@ void addSourceEditing(Extensions& extensions)
         return new CMrvSourceView(document, frame);
     };
     extensions.saveAs = OnFileSaveAs;
+    extensions.lastSourceClosing.push_back([] {
+        if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+            dialog->close();
+    });
     extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {
         CMrvQuelleDoc* source = &document;
         commands.on(

@@ -12,6 +12,7 @@
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/ui/find_replace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,6 +84,8 @@ void CMrvSourceView::closeView()
 
 void CMrvSourceView::OnDestroy()
 {
+    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+        dialog->setView(nullptr);
     if (CMrvQuelleDoc* document = std::exchange(document_, nullptr))
         document->RemoveView(*this);
     frame_ = nullptr;
@@ -220,8 +223,35 @@ void CMrvSourceView::OnActivateView(bool active)
 {
     if (theApp.state.compileRunning || !document_)
         return;
-    if (active)
-        document_->messages().OnViewActivated();
+    if (!active)
+        return;
+    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+        dialog->setView(this);
+    document_->messages().OnViewActivated();
+}
+
+void CMrvSourceView::OnFindReplace()
+{
+    if (FindReplaceDialog* open = FindReplaceDialog::current()) {
+        open->setView(this);
+        open->setEnabled(true);
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const editor::Range selection = control_->GetSelection();
+    QString initial;
+    bool inSelection = false;
+    if (selection.start != selection.end) {
+        searchOptions().selection = selection;
+        searchOptions().ownSelection = selection;
+        if (selection.start.line == selection.end.line)
+            initial = QString::fromStdU16String(control_->GetSelectedText());
+        else
+            inSelection = true;
+    }
+    auto* dialog = new FindReplaceDialog(*this, initial, inSelection);
+    dialog->show();
 }
 
 // The events
@@ -258,7 +288,8 @@ void CMrvSourceView::OnOverwriteChanged(bool overwrites)
 
 bool CMrvSourceView::OnQueryStop()
 {
-    return false;
+    FindReplaceDialog* dialog = FindReplaceDialog::current();
+    return dialog && dialog->stopQuery();
 }
 
 void CMrvSourceView::OnMarkerChanged(editor::MarkerId marker)
@@ -347,6 +378,7 @@ void CMrvSourceView::addCommands()
     map.on(
         command::kDeleteSelection, [this] { InsertText(u""); },
         [this, editable] { return hasSelection() && editable(); });
+    map.on(command::kFindReplace, [this] { OnFindReplace(); });
     map.on(command::kSelectAll, [this] { control_->SetSelection({{0, 0}, {0, 0}}); });
     map.on(
         command::kDeselect,

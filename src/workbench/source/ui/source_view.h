@@ -66,6 +66,8 @@ public:
     void OnPreviousBookmark();
     void OnRemoveAllBookmarks();
     void OnGoToLine();
+    /// Opens the find and replace dialog, or brings it forward.
+    void OnFindReplace();
     /// The text of one or two strings, at the caret.
     void InsertStringTemplate(langres::TextId first, langres::TextId second);
 

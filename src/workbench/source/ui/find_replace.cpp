@@ -1,0 +1,365 @@
+// The find and replace dialog.
+#include "workbench/source/ui/find_replace.h"
+
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "langres/langres.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/own_events.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kTitle = 128;
+constexpr langres::TextId kNoSearchText = 32250;
+constexpr langres::TextId kNotFound = 32251;
+constexpr langres::TextId kEndReached = 32253;
+constexpr langres::TextId kDialogTitle = 43170;
+constexpr langres::TextId kLabels[] = {43171, 43172, 43173, 43174};
+constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
+constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182};
+
+constexpr size_t kHistoryLength = 7;
+
+FindReplaceDialog* openDialog = nullptr;
+
+/// The text moves to the top of its history, once.
+void remember(History& history, QComboBox& field, const std::string& text)
+{
+    if (text.empty())
+        return;
+    std::vector<std::string> entries;
+    for (const std::string& entry : history)
+        if (!entry.empty() && entry != text)
+            entries.push_back(entry);
+    entries.insert(entries.begin(), text);
+    entries.resize(std::min(entries.size(), kHistoryLength));
+    history = {};
+    std::ranges::copy(entries, history.begin());
+    field.clear();
+    for (const std::string& entry : entries)
+        field.addItem(toQt(entry));
+    field.setCurrentIndex(0);
+}
+
+bool atOrBeyond(editor::Position position, editor::Position end)
+{
+    return position.line >= end.line && position.column >= end.column;
+}
+
+} // namespace
+
+SearchOptions& searchOptions()
+{
+    static SearchOptions options;
+    return options;
+}
+
+FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initialText, bool inSelection)
+    : QDialog(&mainFrame()->window()), view_(&view), search_(new QComboBox), replace_(new QComboBox),
+      matchCase_(new QCheckBox(qtText(kLabels[2]))), wholeWord_(new QCheckBox(qtText(kLabels[3])))
+{
+    setObjectName(QStringLiteral("FindReplace"));
+    setWindowTitle(qtText(kDialogTitle));
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const SearchOptions& options = searchOptions();
+    for (QComboBox* field : {search_, replace_}) {
+        field->setEditable(true);
+        field->setMinimumWidth(240);
+        field->setInsertPolicy(QComboBox::NoInsert);
+    }
+    for (const std::string& entry : theSettings.searchHistory)
+        if (!entry.empty())
+            search_->addItem(toQt(entry));
+    for (const std::string& entry : theSettings.replaceHistory)
+        if (!entry.empty())
+            replace_->addItem(toQt(entry));
+    search_->setEditText(initialText);
+    replace_->setEditText(toQt(options.replaceText));
+    matchCase_->setChecked(options.matchCase);
+    wholeWord_->setChecked(options.wholeWord);
+
+    auto* layout = new QGridLayout(this);
+    auto* fields = new QFormLayout;
+    fields->addRow(qtText(kLabels[0]), search_);
+    fields->addRow(qtText(kLabels[1]), replace_);
+    layout->addLayout(fields, 0, 0);
+    auto* scopeBox = new QGroupBox;
+    auto* scopeLayout = new QVBoxLayout(scopeBox);
+    for (int index = 0; index < 4; ++index) {
+        scopes_[index] = new QRadioButton(qtText(kScopeTexts[index]));
+        scopeLayout->addWidget(scopes_[index]);
+    }
+    const int32_t stored = options.scopeIndex == 3 ? 0 : options.scopeIndex;
+    scopes_[inSelection ? 3 : stored]->setChecked(true);
+    auto* optionsBox = new QVBoxLayout;
+    optionsBox->addWidget(matchCase_);
+    optionsBox->addWidget(wholeWord_);
+    optionsBox->addWidget(scopeBox);
+    layout->addLayout(optionsBox, 1, 0);
+
+    auto* buttons = new QVBoxLayout;
+    QPushButton** made[] = {&findNext_, &replaceButton_, &replaceAll_, &close_};
+    for (size_t index = 0; index < std::size(made); ++index) {
+        *made[index] = new QPushButton(qtText(kButtons[index]));
+        buttons->addWidget(*made[index]);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 1, 2, 1);
+    findNext_->setDefault(true);
+    connect(findNext_, &QPushButton::clicked, this, [this] { OnFindNext(); });
+    connect(replaceButton_, &QPushButton::clicked, this, [this] { OnReplace(); });
+    connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
+    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
+    setReplaceEnabled(!initialText.isEmpty());
+    openDialog = this;
+}
+
+FindReplaceDialog::~FindReplaceDialog()
+{
+    if (openDialog == this)
+        openDialog = nullptr;
+}
+
+FindReplaceDialog* FindReplaceDialog::current()
+{
+    return openDialog;
+}
+
+void FindReplaceDialog::setView(CMrvSourceView* view)
+{
+    view_ = view;
+    if (view_)
+        setReplaceEnabled(replaceAll_->isEnabled());
+}
+
+void FindReplaceDialog::reject()
+{
+    openDialog = nullptr;
+    QDialog::reject();
+    close();
+}
+
+IRaVizAsciiView* FindReplaceDialog::editor() const
+{
+    return view_ ? view_->control() : nullptr;
+}
+
+void FindReplaceDialog::setReplaceEnabled(bool enabled)
+{
+    const bool writable = editor() && !editor()->GetReadOnly();
+    replaceButton_->setEnabled(enabled && writable);
+    replaceAll_->setEnabled(enabled && writable);
+}
+
+SearchScope FindReplaceDialog::scope() const
+{
+    for (int index = 0; index < 4; ++index)
+        if (scopes_[index]->isChecked())
+            return static_cast<SearchScope>(index + 1);
+    return SearchScope::ToEnd;
+}
+
+int32_t FindReplaceDialog::flags() const
+{
+    return (wholeWord_->isChecked() ? editor::kFindWholeWord : 0) |
+           (matchCase_->isChecked() ? editor::kFindMatchCase : 0);
+}
+
+void FindReplaceDialog::store()
+{
+    SearchOptions& options = searchOptions();
+    options.searchText = fromQt(search_->currentText());
+    options.replaceText = fromQt(replace_->currentText());
+    options.scopeIndex = static_cast<int32_t>(scope()) - 1;
+    options.matchCase = matchCase_->isChecked();
+    options.wholeWord = wholeWord_->isChecked();
+}
+
+void FindReplaceDialog::tell(const std::string& text)
+{
+    mainFrame()->windowUser().tell(langres::text(kTitle), text);
+}
+
+void FindReplaceDialog::select(editor::Range range)
+{
+    editor()->SetSelection(range);
+    searchOptions().ownSelection = editor()->GetSelection();
+}
+
+bool FindReplaceDialog::find(int32_t searchFlags, editor::Range range, const std::string& text)
+{
+    const std::optional<editor::Range> match = editor()->Find(searchFlags, range, host::toWide(text));
+    if (!match)
+        return false;
+    found_ = *match;
+    lastMatchStart_ = match->start;
+    select(*match);
+    if (scope() == SearchScope::Selection)
+        searchOptions().matchFoundInSelection = true;
+    setReplaceEnabled(true);
+    return true;
+}
+
+void FindReplaceDialog::OnFindNext()
+{
+    IRaVizAsciiView* text = editor();
+    if (!text)
+        return;
+    const std::string searchText = fromQt(search_->currentText().left(255));
+    remember(theSettings.searchHistory, *search_, searchText);
+    store();
+    SearchOptions& options = searchOptions();
+    const SearchScope searchScope = scope();
+    int32_t searchFlags = flags();
+    editor::Range range{text->GetSelection().start, text->GetEndPos()};
+    switch (searchScope) {
+    case SearchScope::ToEnd:
+    case SearchScope::Wrapping: break;
+    case SearchScope::ToStart:
+        range = {{1, 1}, text->GetCaretPos()};
+        searchFlags |= editor::kFindBackwards;
+        break;
+    case SearchScope::Selection:
+        if (options.selectionChangedByUser) {
+            options.selection = text->GetSelection();
+            options.selectionChangedByUser = false;
+            options.matchFoundInSelection = false;
+        }
+        range = options.selection;
+        if (options.matchFoundInSelection)
+            range.start = {lastMatchStart_.line, lastMatchStart_.column + 1};
+        searchFlags |= editor::kFindWithinRange;
+        break;
+    }
+    if (lastMatchStart_ != range.start)
+        nextStart_ = range.start;
+    if (searchText.empty()) {
+        tell(langres::text(kNoSearchText));
+        return;
+    }
+    const std::string notFound = langres::format(kNotFound, searchText);
+    bool matched = find(searchFlags, {nextStart_, range.end}, searchText);
+    if (!matched) {
+        switch (searchScope) {
+        case SearchScope::ToEnd:
+        case SearchScope::ToStart:
+            setReplaceEnabled(false);
+            tell(langres::format(kEndReached, searchText) + "\r" + notFound);
+            break;
+        case SearchScope::Wrapping:
+            matched = find(searchFlags | editor::kFindWithinRange, {{1, 1}, range.start}, searchText);
+            if (!matched) {
+                setReplaceEnabled(false);
+                tell(notFound);
+            }
+            break;
+        case SearchScope::Selection:
+            options.matchFoundInSelection = false;
+            select(options.selection);
+            tell(langres::format(kEndReached, searchText));
+            break;
+        }
+    }
+    if (!matched)
+        return;
+    nextStart_ = found_.start;
+    if (atOrBeyond(nextStart_, range.end))
+        nextStart_ = {1, 1};
+}
+
+void FindReplaceDialog::OnReplace()
+{
+    const std::string replacement = fromQt(replace_->currentText().left(255));
+    remember(theSettings.replaceHistory, *replace_, replacement);
+    store();
+    if (view_ && editor()) {
+        view_->InsertText(host::toWide(replacement));
+        searchOptions().ownSelection = editor()->GetSelection();
+        const int32_t longer =
+            static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(searchOptions().searchText.size());
+        if (longer > 0)
+            nextStart_.column += longer;
+        searchOptions().selectionChangedByUser = false;
+    }
+    raise();
+    OnFindNext();
+}
+
+void FindReplaceDialog::OnReplaceAll()
+{
+    if (running_) {
+        stop_ = true;
+        running_ = false;
+        return;
+    }
+    IRaVizAsciiView* text = editor();
+    if (!text)
+        return;
+    running_ = true;
+    stop_ = false;
+    const std::string searchText = fromQt(search_->currentText().left(255));
+    const std::string replacement = fromQt(replace_->currentText().left(255));
+    remember(theSettings.searchHistory, *search_, searchText);
+    remember(theSettings.replaceHistory, *replace_, replacement);
+    store();
+    close_->setEnabled(false);
+    replaceButton_->setEnabled(false);
+
+    SearchOptions& options = searchOptions();
+    const SearchScope searchScope = scope();
+    int32_t searchFlags = flags();
+    // Before any search the text is replaced from the selection on.
+    const bool searched = lastMatchStart_ != editor::Position{0, 0};
+    editor::Range range{searched ? nextStart_ : text->GetSelection().start, text->GetEndPos()};
+    switch (searchScope) {
+    case SearchScope::ToEnd: break;
+    case SearchScope::ToStart: range = {{1, 1}, text->GetCaretPos()}; break;
+    case SearchScope::Wrapping: range = {{1, 1}, text->GetEndPos()}; break;
+    case SearchScope::Selection:
+        if (options.selectionChangedByUser) {
+            options.selection = text->GetSelection();
+            options.selectionChangedByUser = false;
+        }
+        range = options.selection;
+        break;
+    }
+    searchFlags |= editor::kFindWithinRange;
+    if (!searchText.empty()) {
+        int32_t count = 0;
+        if (text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count) == S_OK &&
+            searchScope == SearchScope::Selection) {
+            select(options.selection);
+            tell(langres::format(kEndReached, searchText));
+        }
+    }
+    setReplaceEnabled(false);
+    close_->setEnabled(true);
+    raise();
+    nextStart_ = {1, 1};
+    running_ = false;
+}
+
+bool FindReplaceDialog::stopQuery()
+{
+    serveOnly(*this);
+    return stop_;
+}
+
+} // namespace workbench

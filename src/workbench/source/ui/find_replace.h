@@ -1,0 +1,88 @@
+// The one find and replace dialog over the active source. The editor searches; the dialog chooses the range, keeps
+// the histories and the place from one search to the next, and says when nothing more is found.
+#pragma once
+
+#include "controls/editor/interfaces.h"
+
+#include <QDialog>
+
+#include <string>
+
+class CMrvSourceView;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace workbench {
+
+/// What outlives the dialog.
+struct SearchOptions {
+    /// The selection as the dialog left it: a caret event that finds another one was the user's.
+    editor::Range ownSelection;
+    bool selectionChangedByUser = false;
+    bool matchFoundInSelection = false;
+    std::string searchText;
+    std::string replaceText;
+    int32_t scopeIndex = 0;
+    bool matchCase = false;
+    bool wholeWord = false;
+    editor::Range selection;
+};
+
+SearchOptions& searchOptions();
+
+enum class SearchScope { ToEnd = 1, ToStart = 2, Wrapping = 3, Selection = 4 };
+
+class FindReplaceDialog final : public QDialog {
+public:
+    /// In the selection's scope when it spans several lines.
+    FindReplaceDialog(CMrvSourceView& view, const QString& initialText, bool inSelection);
+    ~FindReplaceDialog() override;
+
+    /// Null while none is open.
+    static FindReplaceDialog* current();
+    /// The view that it acts on from now.
+    void setView(CMrvSourceView* view);
+
+    QComboBox& searchField() const { return *search_; }
+    QComboBox& replaceField() const { return *replace_; }
+    QRadioButton& scopeButton(SearchScope scope) const { return *scopes_[static_cast<int>(scope) - 1]; }
+    QCheckBox& matchCaseBox() const { return *matchCase_; }
+    QCheckBox& wholeWordBox() const { return *wholeWord_; }
+
+    void OnFindNext();
+    void OnReplace();
+    void OnReplaceAll();
+    /// Asked by the editor during replace all; a second press of the button answers yes.
+    bool stopQuery();
+    void setReplaceEnabled(bool enabled);
+
+private:
+    void reject() override;
+    SearchScope scope() const;
+    int32_t flags() const;
+    void store();
+    void tell(const std::string& text);
+    IRaVizAsciiView* editor() const;
+    bool find(int32_t flags, editor::Range range, const std::string& text);
+    void select(editor::Range range);
+
+    CMrvSourceView* view_;
+    QComboBox* search_;
+    QComboBox* replace_;
+    QCheckBox* matchCase_;
+    QCheckBox* wholeWord_;
+    QRadioButton* scopes_[4];
+    QPushButton* findNext_;
+    QPushButton* replaceButton_;
+    QPushButton* replaceAll_;
+    QPushButton* close_;
+    editor::Position nextStart_{1, 1};
+    editor::Position lastMatchStart_{0, 0};
+    editor::Range found_;
+    bool running_ = false;
+    bool stop_ = false;
+};
+
+} // namespace workbench
