@@ -135,8 +135,8 @@ R loadResult(const Record& record)
 template <typename Function>
 using ResultType = typename suite::table::ResultOf<Function>::type;
 
-/// One forwarded call on the proxy's side. `Pair` gives the record, the offset of the id, the call of `Stub` and
-/// what the export answers when `Stub` fails.
+/// One forwarded call on the proxy's side. `Pair` gives the record, the offset of the id, the call of `Stub`, whether
+/// its status means that the function was called, and what the export answers when it was not.
 template <typename Pair, typename Row, typename Function, typename... A>
 ResultType<Function> forward(A... args)
 {
@@ -153,7 +153,8 @@ ResultType<Function> forward(A... args)
     }
     (std::index_sequence_for<A...>{});
 
-    const bool called = Pair::call(record);
+    const int32_t status = Pair::call(record);
+    const bool called = Pair::succeeded(status);
     if (called) {
         [&]<std::size_t... I>(std::index_sequence<I...>)
         {
@@ -165,7 +166,7 @@ ResultType<Function> forward(A... args)
         return;
     else {
         if (!called)
-            return Pair::template failed<R>(Row::failureValue);
+            return Pair::template failed<R>(Row::failureValue, status);
         return loadResult<typename Row::Result, R>(record);
     }
 }
@@ -204,3 +205,11 @@ void invoke(Record& record)
 // A case of a stub's dispatch.
 #define BRIDGE_CASE(rows, name, record)                                                                                \
     case rows::name::id: ::bridge::invoke<rows::name, &::name>(record); return true;
+
+// The same, by the behaviour of a row: a row marked Hand has its export and its case written by hand.
+#define BRIDGE_EXPORT_Real BRIDGE_EXPORT
+#define BRIDGE_EXPORT_None BRIDGE_EXPORT
+#define BRIDGE_EXPORT_Hand(...)
+#define BRIDGE_CASE_Real BRIDGE_CASE
+#define BRIDGE_CASE_None BRIDGE_CASE
+#define BRIDGE_CASE_Hand(...)

@@ -9,8 +9,7 @@ constexpr const char* kLibrary = "libcompif_lib.so";
 TEST(CompifPair, EveryExportDeliversItsArgumentsAndResultUnchanged)
 {
 #define FN(behaviour, name, ...)                                                                                       \
-    EXPECT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&::name)), "libcompif_proxy.so") << #name;              \
-    recording::roundTrip<compif::rows::name>(&::name, kLibrary);
+    recording::roundTrip<compif::rows::name, decltype(::name)>("libcompif_proxy.so", kLibrary);
 #include "suite/compif/functions.def"
 #undef FN
 }

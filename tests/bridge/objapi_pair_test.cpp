@@ -16,8 +16,7 @@ TEST(ObjapiPair, EveryExportDeliversItsArgumentsAndResultUnchanged)
 {
 #define FN(behaviour, name, ...) SUITE_CAT(ROUND_TRIP_, behaviour)(name)
 #define ROUND_TRIP_Real(name)                                                                                          \
-    EXPECT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&::name)), "libobjapi_proxy.so") << #name;              \
-    recording::roundTrip<objapi::rows::name>(&::name, kLibrary);
+    recording::roundTrip<objapi::rows::name, decltype(::name)>("libobjapi_proxy.so", kLibrary);
 #define ROUND_TRIP_None ROUND_TRIP_Real
 #define ROUND_TRIP_Hand(name)
 #include "suite/objapi/functions.def"

@@ -1,8 +1,15 @@
 // A client of the proxies alone, on the real libraries: what it writes, they read, and no call comes back round.
 #include "bridge/compif_pair.h"
 #include "round_trip.h"
+#include "suite/browser/functions.h"
 #include "suite/compif/functions.h"
+#include "suite/environment/functions.h"
 #include "suite/objapi/functions.h"
+#include "suite/online/functions.h"
+#include "suite/reflist/functions.h"
+#include "suite/symbols/functions.h"
+#include "suite/symserver/functions.h"
+#include "suite/xutil/functions.h"
 #include "support/test_project.h"
 
 namespace {
@@ -67,6 +74,42 @@ TEST(BridgesOnRealLibraries, AnOrdinalWithoutAFunctionFailsAsTheStubSays)
     compif_pair::TransferData record{};
     record.put<uint32_t>(0, 28);
     EXPECT_EQ(Stub(&record), -1);
+}
+
+} // namespace
+
+namespace {
+
+struct Proxy {
+    const char* file;
+    const char* function; ///< one that fails for the word 0
+    int32_t failure;
+};
+
+/// Each proxy with the real libraries behind it, all in one process: a call goes through its own stub to its own
+/// library, and comes back with that library's failure.
+TEST(BridgesOnRealLibraries, AllProxiesLoadTogetherAndEachReachesItsOwnLibrary)
+{
+    const Proxy proxies[] = {
+        {"libcompif_proxy.so", "block_close", kBadHandle},
+        {"libobjapi_proxy.so", "AUTInitHObject", objapi::kNotSupported},
+        {"libsymbols_proxy.so", "AUTAllSymbolsUnique", symbols::kNotSupported},
+        {"libxutil_proxy.so", "AUTCloseDB", xutil::kNotSupported},
+        {"libonline_proxy.so", "KXvb_Password", online::kNotSupported},
+        {"libsymserver_proxy.so", "AUTSrvDeclPatch", symserver::kNotSupported},
+        {"libbrowser_proxy.so", "AUTOfflineVisible", browser::kNotSupported},
+        {"libreflist_proxy.so", "KXrlClose", reflist::kNotSupported},
+        {"libenvironment_proxy.so", "AUTSetNewEnvGUID", environment::kNotSupported},
+    };
+    for (const Proxy& proxy : proxies) {
+        SCOPED_TRACE(proxy.file);
+        void* loaded = dlopen(proxy.file, RTLD_NOW);
+        ASSERT_NE(loaded, nullptr) << dlerror();
+        auto function = reinterpret_cast<int32_t (*)(intptr_t)>(dlvsym(loaded, proxy.function, proxy.file));
+        ASSERT_NE(function, nullptr);
+        EXPECT_EQ(recording::ownerOf(reinterpret_cast<const void*>(function)), proxy.file);
+        EXPECT_EQ(function(0), proxy.failure);
+    }
 }
 
 } // namespace

@@ -42,13 +42,18 @@ uint64_t distinctAnswer(uint32_t id)
         return bits(distinctValue<R>(id, 9));
 }
 
-/// Calls `function` (an export of a proxy) once and checks what the recording library `soname` saw.
+/// Calls the export of the proxy `proxy` for the row once and checks what the recording library `soname` saw. The
+/// export is looked up under the proxy's own version, since two proxies may export one name.
 template <typename Row, typename Function>
-void roundTrip(Function* function, const char* soname)
+void roundTrip(const char* proxy, const char* soname)
 {
     using suite::table::Travel;
     using R = bridge::ResultType<Function>;
     SCOPED_TRACE(Row::text);
+    void* loaded = dlopen(proxy, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(loaded, nullptr) << dlerror();
+    auto* function = reinterpret_cast<Function*>(dlvsym(loaded, Row::text, proxy));
+    ASSERT_NE(function, nullptr) << proxy << " does not export " << Row::text;
     Call* call = recorder(soname);
     ASSERT_NE(call, nullptr) << "no recording library for " << soname;
     *call = Call{};

@@ -11,11 +11,12 @@ struct CompifPair {
     using Record = compif_pair::TransferData;
     static constexpr unsigned kIdOffset = 0;
 
-    static bool call(Record& record) { return Stub(&record) >= 0; }
+    static int32_t call(Record& record) { return Stub(&record); }
+    static bool succeeded(int32_t status) { return status >= 0; }
 
     /// Truth values, pointers and nothing report a failed call as 0; every status as kStubFailed.
     template <typename R>
-    static R failed(int32_t rowFailure)
+    static R failed(int32_t rowFailure, int32_t)
     {
         return rowFailure == 0 ? suite::table::failureAs<R>(0) : suite::table::failureAs<R>(kStubFailed);
     }

@@ -15,14 +15,11 @@ struct ObjapiPair {
     using Record = ProxyStubBlock;
     static constexpr unsigned kIdOffset = objapi_pair::kIdOffset;
 
-    static bool call(Record& record)
-    {
-        Stub(&record);
-        return true;
-    }
+    static int32_t call(Record& record) { return Stub(&record); }
+    static bool succeeded(int32_t) { return true; }
 
     template <typename R>
-    static R failed(int32_t rowFailure)
+    static R failed(int32_t rowFailure, int32_t)
     {
         return suite::table::failureAs<R>(rowFailure);
     }

@@ -1,0 +1,14 @@
+// The call record of the browser pair: 44 listed bytes, the id (a running number) at 0.
+#pragma once
+
+#include "bridge/record.h"
+
+namespace browser_pair {
+
+inline constexpr std::size_t kListedSize = 44;
+inline constexpr unsigned kIdOffset = 0;
+using TransferData = bridge::Record<kListedSize>;
+
+} // namespace browser_pair
+
+extern "C" int32_t Stub(browser_pair::TransferData* record);

@@ -1,0 +1,52 @@
+// The block-utility library for older add-ons: every function forwarded through one record to xutil_stub.
+#include "bridge/xutil_pair.h"
+#include "suite/xutil/functions.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Pair {
+    using Record = xutil_pair::TransferData;
+    static constexpr unsigned kIdOffset = xutil_pair::kIdOffset;
+
+    static int32_t call(Record& record) { return Stub(&record); }
+    static bool succeeded(int32_t status) { return status >= 0; }
+
+    /// Handles and entries report a failed call as 0, statuses as -2.
+    template <typename R>
+    static R failed(int32_t rowFailure, int32_t)
+    {
+        return suite::table::failureAs<R>(rowFailure == 0 ? 0 : -2);
+    }
+};
+
+} // namespace
+
+#define FN(behaviour, name, id, result, failure, ...)                                                                  \
+    SUITE_CAT(BRIDGE_EXPORT_, behaviour)(Pair, xutil::rows, name, __VA_ARGS__)
+#include "suite/xutil/functions.def"
+#undef FN
+
+// The reading exports hand the library this runtime's allocator, through which it allocates the records that it
+// returns; the caller frees them with `free`.
+namespace {
+
+template <typename Row, typename Function>
+int32_t readRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
+{
+    return bridge::forward<Pair, Row, Function>(a0, a1, a2, a3, reinterpret_cast<intptr_t>(&std::malloc),
+                                                reinterpret_cast<intptr_t>(&std::realloc));
+}
+
+} // namespace
+
+extern "C" int32_t AUTReadDBRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
+{
+    return readRecords<xutil::rows::AUTReadDBRecordsMemory, decltype(AUTReadDBRecordsMemory)>(a0, a1, a2, a3);
+}
+
+extern "C" int32_t AUTReadDBRecordsEx(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
+{
+    return readRecords<xutil::rows::AUTReadDBRecordsExMemory, decltype(AUTReadDBRecordsExMemory)>(a0, a1, a2, a3);
+}
