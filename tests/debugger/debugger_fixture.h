@@ -4,6 +4,7 @@
 
 #include "debugger/data/block_info.h"
 #include "debugger/library/debugger.h"
+#include "debugger/srcmap/source_position.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"

@@ -187,3 +187,33 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
+{
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    compiler.build(kValues);
+    controller.emplace(compiler.project.cpu);
+    CBlkInfo block(&connections());
+    describe(block, "FB10", TCSRV_FB);
+    TestView view;
+    EXPECT_EQ(load(block, view), 0);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoCode)});
+
+    CBlkInfo other(&connections());
+    describe(other, "FB10", TCSRV_FB);
+    TestView otherView;
+    ASSERT_NE(send(frame(), WM_DBG_ATTACH, otherView.handle(), reinterpret_cast<LPARAM>(&other)), 0);
+    const LoadRequestSlot slot({});
+    userInterface.shown.clear();
+    EXPECT_EQ(send(otherView.blockWindow, WM_DBG_LOADBLOCK, 1, 10), 0);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNotConnected)});
+    host::drainMessages();
+    host::drainMessages();
+    EXPECT_EQ(otherView.all(WM_DBG_WINDOWGONE).size(), 1U) << "the window closes";
+}
+
+} // namespace
+} // namespace test

@@ -215,9 +215,9 @@ LRESULT CMrvFBDebugWindow::installBreakpoints()
                 environment.path = &pathRecord;
             }
             if (wanted.isConditionUsed) {
-                condition = {wanted.condition.globalDb != 0, wanted.condition.instanceDb != 0,
-                             owner->getDbNr(CMrvBrkPointInfo::DbKind::Global),
-                             owner->getDbNr(CMrvBrkPointInfo::DbKind::Instance)};
+                const uint16_t global = owner->getDbNr(CMrvBrkPointInfo::DbKind::Global);
+                const uint16_t instance = owner->getDbNr(CMrvBrkPointInfo::DbKind::Instance);
+                condition = {global != 0, instance != 0, global, instance};
                 if (condition.hasGlobal || condition.hasInstance)
                     environment.condition = &condition;
             }

@@ -1,0 +1,111 @@
+// Breakpoints that halt in one call of a block only, and the controller's limit of breakpoints.
+#include "debugger/debugger_fixture.h"
+
+namespace test {
+namespace {
+
+constexpr std::string_view kTwoCalls = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y + 1;
+  y := y + 1;
+END_FUNCTION_BLOCK
+FUNCTION FC2 : VOID
+BEGIN
+  FB10.DB11(x := 20);
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := 1);
+  FC2();
+END_ORGANIZATION_BLOCK
+)";
+
+class CallPaths : public DebuggerTest {
+protected:
+    void SetUp() override
+    {
+        start(kTwoCalls);
+        describe(block, "FB10", TCSRV_FB);
+        ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    }
+
+    void install(CMrvBrkPointInfo& breakpoint)
+    {
+        send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), breakpoint.GetLine());
+        EXPECT_EQ(send(view.blockWindow, WM_DBG_ACTIVATEBP), 1);
+    }
+
+    /// The instance data block of each of the next halts.
+    std::vector<uint16_t> instancesOfHalts(int halts)
+    {
+        std::vector<uint16_t> instances;
+        for (int tick = 0; tick < 100 && static_cast<int>(instances.size()) < halts; ++tick) {
+            const size_t before = view.all(WM_DBG_HALTED).size();
+            run(10);
+            if (view.all(WM_DBG_HALTED).size() > before) {
+                instances.push_back(controller->machine().diNumber());
+                send(view.connectionWindow, WM_DBG_RUNCONTROL, static_cast<WPARAM>(DebugMode::Continue), -1);
+            }
+        }
+        return instances;
+    }
+
+    CBlkInfo block{&connections()};
+    TestView view;
+};
+
+TEST_F(CallPaths, ACallPathSelectsOneOfTwoCalls)
+{
+    CMrvBrkPointInfo breakpoint(5, &block);
+    breakpoint.environment.isPathUsed = true;
+    breakpoint.callerTexts = {"FC2", "OB1"};
+    install(breakpoint);
+    EXPECT_EQ(instancesOfHalts(3), (std::vector<uint16_t>{11, 11, 11}));
+}
+
+TEST_F(CallPaths, AnInstanceConditionSelectsOneOfTwoCalls)
+{
+    CMrvBrkPointInfo breakpoint(5, &block);
+    breakpoint.environment.isConditionUsed = true;
+    breakpoint.instanceDbText = "DB10";
+    install(breakpoint);
+    EXPECT_EQ(instancesOfHalts(3), (std::vector<uint16_t>{10, 10, 10}));
+}
+
+TEST_F(CallPaths, BeyondTheLimitBreakpointsStayInactiveWithOneMessage)
+{
+    ASSERT_EQ(tis_set_limitation(connections().GetAt(0)->GetOnlineHandle(), 1, 1), compif::kOk);
+    std::vector<std::unique_ptr<CMrvBrkPointInfo>> breakpoints;
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+    for (int line : {5, 6, 7}) {
+        breakpoints.push_back(std::make_unique<CMrvBrkPointInfo>(line, &block));
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoints.back().get()), line);
+    }
+    EXPECT_EQ(send(view.blockWindow, WM_DBG_ACTIVATEBP), 1);
+    std::vector<TI_BRK_STATUS> statuses;
+    for (const auto& breakpoint : breakpoints)
+        statuses.push_back(breakpoint->GetDebugBrkInfo()->getStatus());
+    EXPECT_EQ(statuses, (std::vector{TI_BRK_STATUS::Installed, TI_BRK_STATUS::Inactive, TI_BRK_STATUS::Inactive}));
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kBreakpointRejected)});
+    EXPECT_EQ(controller->service().jobCount(), 1U);
+}
+
+TEST_F(CallPaths, AHaltAddressMapsToItsStatement)
+{
+    CMrvBrkPointInfo breakpoint(6, &block);
+    install(breakpoint);
+    run(30);
+    ASSERT_EQ(view.all(WM_DBG_HALTED).size(), 1U);
+    int line = 0;
+    int column = 0;
+    const uint32_t offset = controller->machine().callStack().back().position.offset;
+    ASSERT_EQ(SAZtoSource(compiler.project.block("FB10"), offset, nullptr, &line, &column), 0);
+    EXPECT_EQ(std::pair(line, column), std::pair(6, 3));
+}
+
+} // namespace
+} // namespace test
