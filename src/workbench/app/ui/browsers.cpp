@@ -112,6 +112,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     for (CMrvQuelleDoc* document : theSourceDocuments)
         note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
     note(AUTFindObject(type::kProject, 0, 0));
+    note(AUTFindObject(type::kLibrary, 0, 0));
     for (HObject project : projects)
         addProject(project);
 

@@ -5,6 +5,7 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
+#include "workbench/source/ui/call_template.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
@@ -67,6 +68,13 @@ void CMrvSourceView::addInsertCommands()
         map.on(
             entry.command, [this, entry] { InsertStringTemplate(entry.first, entry.second); }, insertsIntoSource);
 
+    map.on(
+        command::kInsertCall,
+        [this] {
+            if (const std::optional<std::string> call = BuildCallTemplate(*document_, control_->GetCaretPos().column))
+                InsertText(host::toWide(*call));
+        },
+        insertsIntoSource);
     map.on(command::kToggleBookmark, [this] { OnToggleBookmark(); });
     const auto hasBookmarks = [this] { return !bookmarks_.empty(); };
     map.on(

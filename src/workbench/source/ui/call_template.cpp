@@ -1,0 +1,213 @@
+// The call template.
+#include "workbench/source/ui/call_template.h"
+
+#include "host/ascii.h"
+#include "suite/browser/browsers.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
+#include "workbench/source/document.h"
+
+#include <algorithm>
+
+namespace workbench {
+namespace {
+
+using namespace objapi;
+
+/// Words longer than this are cut, as the stored form never holds them.
+constexpr size_t kLongestWord = 127;
+
+bool isWordStart(char c)
+{
+    return host::isLetter(c) || c == '_' || c == ';';
+}
+
+bool isWordPart(char c)
+{
+    return host::isLetter(c) || host::isDigit(c) || c == '_';
+}
+
+bool isFunctionBlock(ObjectType type)
+{
+    return type == blockType(BlockKind::Fb) || type == blockType(BlockKind::Sfb);
+}
+
+bool isFunction(ObjectType type)
+{
+    return type == blockType(BlockKind::Fc) || type == blockType(BlockKind::Sfc);
+}
+
+/// Skips to the END_STRUCT of the structure, nested ones included. The end of the text ends it too.
+void SkipStruct(InterfaceScanner& scanner)
+{
+    for (std::string_view word = scanner.nextWord(); !word.empty() && word != "END_STRUCT"; word = scanner.nextWord()) {
+        if (word == "STRUCT")
+            SkipStruct(scanner);
+    }
+}
+
+std::string interfaceTextOf(HObject block)
+{
+    const int32_t length = longAttribute(block, attribute::kInterfaceTextLength).value_or(0);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    const int32_t read = AUTGetLongBinaryAttribute(block, attribute::kInterfaceText, text.data(), length);
+    text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+    return text;
+}
+
+} // namespace
+
+std::string_view InterfaceScanner::nextWord()
+{
+    while (position_ < text_.size() && text_[position_] != '\0' && !isWordStart(text_[position_])) {
+        if (text_.substr(position_, 2) == "//") {
+            skipLine();
+            continue;
+        }
+        if (text_[position_] == '{') {
+            const size_t close = text_.find('}', position_);
+            position_ = close == std::string_view::npos ? text_.size() : close + 1;
+            continue;
+        }
+        ++position_;
+    }
+    if (position_ >= text_.size() || text_[position_] == '\0')
+        return {};
+    const size_t start = position_++;
+    if (text_[start] != ';')
+        while (position_ < text_.size() && isWordPart(text_[position_]))
+            ++position_;
+    return text_.substr(start, std::min(position_ - start, kLongestWord));
+}
+
+void InterfaceScanner::skipLine()
+{
+    const size_t lineEnd = text_.find('\n', position_);
+    position_ = lineEnd == std::string_view::npos ? text_.size() : lineEnd + 1;
+}
+
+Parameter ClassifyDeclarationSection(InterfaceScanner& scanner, int32_t& sectionKind, std::string& prefix)
+{
+    struct Section {
+        std::string_view word;
+        int32_t kind;
+        std::string_view prefix;
+    };
+    static constexpr Section kSections[] = {{"VAR_INPUT", 1, "IN: "},     {"VAR_OUTPUT", 2, "OUT: "},
+                                            {"VAR_IN_OUT", 3, "INOUT: "}, {"VAR", 0, " "},
+                                            {"VAR_TEMP", 0, " "},         {"END_VAR", 0, " "}};
+    for (std::string_view word = scanner.nextWord(); !word.empty(); word = scanner.nextWord()) {
+        const auto section = std::ranges::find(kSections, word, &Section::word);
+        if (section != std::end(kSections)) {
+            sectionKind = section->kind;
+            prefix = std::string(section->prefix);
+            continue;
+        }
+        Parameter parameter{static_cast<ParameterKind>(sectionKind), std::string(word), std::string(scanner.nextWord()),
+                            prefix};
+        if (parameter.type == "STRUCT")
+            SkipStruct(scanner);
+        else if (parameter.type == "ARRAY") {
+            // The words up to the declaration's end; an interface that is cut off ends here too.
+            for (std::string_view part = scanner.nextWord(); !part.empty() && part != ";"; part = scanner.nextWord()) {
+                if (part == "STRUCT")
+                    SkipStruct(scanner);
+            }
+        }
+        scanner.skipLine();
+        if (parameter.kind == ParameterKind::Output && parameter.name == "RET_VAL")
+            parameter.kind = ParameterKind::Result;
+        return parameter;
+    }
+    return {};
+}
+
+std::string GetSymbolicBlockName(HObject block)
+{
+    const std::string absolute = nameOf(block);
+    const HObject symbols = programObjectsOf(block).symbols;
+    const HObject symbol = symbols ? findSymbolByAddress(symbols, absolute) : 0;
+    if (!symbol)
+        return absolute;
+    const std::string name = nameOf(symbol);
+    if (name.empty())
+        return absolute;
+    const bool isPlain = std::ranges::all_of(name, [](char c) { return isWordPart(c); });
+    return isPlain ? name : "\"" + name + "\"";
+}
+
+std::string FormatCallTemplate(HObject block, std::string_view indent)
+{
+    const ObjectType type = AUTGetObjectType(block);
+    std::string callName = GetSymbolicBlockName(block);
+    if (isFunctionBlock(type))
+        callName += ".DBxxx";
+    const std::string continuation = std::string(indent) + std::string(callName.size(), ' ');
+    std::string text = callName + "(";
+    std::string outputs;
+    std::string result = "// VOID";
+
+    const std::string interfaceText = interfaceTextOf(block);
+    InterfaceScanner scanner(interfaceText);
+    int32_t sectionKind = 0;
+    std::string prefix;
+    bool hasParameters = false;
+    for (Parameter parameter = ClassifyDeclarationSection(scanner, sectionKind, prefix);
+         parameter.kind != ParameterKind::End; parameter = ClassifyDeclarationSection(scanner, sectionKind, prefix)) {
+        if (parameter.kind == ParameterKind::Output && isFunctionBlock(type)) {
+            outputs += "\n" + std::string(indent) + "  := DBxxx." + parameter.name + "; // " + parameter.prefix +
+                       parameter.type;
+            continue;
+        }
+        if (parameter.kind == ParameterKind::Result) {
+            result = "// " + parameter.type;
+            continue;
+        }
+        if (hasParameters)
+            text += "\n" + continuation + ",";
+        text += parameter.name + " :=  // " + parameter.prefix + parameter.type;
+        hasParameters = true;
+    }
+    text += hasParameters ? "\n" + continuation + "); " : "); ";
+    text += isFunction(type) ? result : outputs;
+    return text + "\n" + std::string(indent);
+}
+
+std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t column)
+{
+    const CurrentSetGuard previous;
+    const ScopedSet browsing(set_mode::kRead);
+    const host::Handle typeArray = AUTTypeArrayCreate();
+    for (BlockKind kind : {BlockKind::Fb, BlockKind::Fc, BlockKind::Sfc, BlockKind::Sfb})
+        AUTTypeArrayAdd(typeArray, blockType(kind));
+    static TOD lastChosen;
+    const browser::Request request{.types = typeArray, .start = lastChosen.GetObject()};
+    const ObjectArray chosenArray;
+    browser::Result result{chosenArray.handle()};
+    const int32_t status = AUTObjectBrowser(browser::Purpose::Choose, &request, &result);
+    AUTTypeArrayDelete(typeArray);
+    const std::vector<HObject> chosen = chosenArray.objects();
+    // A cancel changes nothing: neither the text nor the program.
+    if (status < 0 || chosen.empty())
+        return std::nullopt;
+    const HObject block = chosen.front();
+    lastChosen.FromObject(block);
+    const std::string text = FormatCallTemplate(block, std::string(static_cast<size_t>(std::max(column - 1, 0)), ' '));
+
+    // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is.
+    CPath& path = document.GetPath();
+    const ScopedSet copying(set_mode::kWrite);
+    const HObject source = copying.enter(block);
+    const HObject folder = copying.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
+    const HObject symbols = path.GetProgramLink24Object() ? copying.enter(path.GetProgramLink24Object()) : 0;
+    const std::string symbol = nameOf(findSymbolByAddress(programObjectsOf(source).symbols, nameOf(source)));
+    const bool isHeld = (symbols && !symbol.empty() && findSymbolByName(symbols, symbol)) ||
+                        (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
+    if (folder && !isHeld && AUTCopyObject(source, 0, folder))
+        (void)copying.save();
+    return text;
+}
+
+} // namespace workbench

@@ -1,0 +1,78 @@
+// The call template of a really compiled block, and the reader of interfaces.
+#include "window_fixture.h"
+
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "workbench/app/ui/browsers.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/call_template.h"
+
+#include <QDialog>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+using CallTemplate = WindowTest;
+
+TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
+{
+    CMrvQuelleDoc& library = openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
+                                        "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
+                                        "library");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(library.messages().outcome().errors, 0);
+
+    CMrvQuelleDoc& document = openSource("x\n", "main");
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{1, 1}, {1, 2}});
+    // A cancelled browser leaves the selection as it was.
+    ASSERT_TRUE(run(command::kInsertCall));
+    document.CommitText();
+    EXPECT_EQ(document.GetText(), u"x\n");
+
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("FC3"));
+        shoot(dialog, "block_browser");
+        browser.accept();
+    }});
+    editor.SetCaretPos({1, 1});
+    ASSERT_TRUE(run(command::kInsertCall));
+    document.CommitText();
+    EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
+              "FC3(A :=  // IN: INT\n   ,B :=  // IN: BOOL\n   ); // REAL\nx\n");
+}
+
+TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)
+{
+    for (std::string_view text :
+         {"VAR_INPUT a : ARRAY", "VAR_INPUT a : STRUCT b : INT;", "VAR_INPUT a : ARRAY[1..2] OF STRUCT"}) {
+        InterfaceScanner scanner(text);
+        int32_t kind = 0;
+        std::string prefix;
+        const Parameter first = ClassifyDeclarationSection(scanner, kind, prefix);
+        EXPECT_EQ(first.kind, ParameterKind::Input) << text;
+        EXPECT_EQ(ClassifyDeclarationSection(scanner, kind, prefix).kind, ParameterKind::End) << text;
+    }
+}
+
+TEST_F(CallTemplate, AFunctionBlocksOutputsAreAssignedAfterTheCall)
+{
+    CMrvQuelleDoc& library = openSource("FUNCTION_BLOCK FB4\nVAR_INPUT\n    run : BOOL;\nEND_VAR\nVAR_OUTPUT\n"
+                                        "    done : BOOL;\nEND_VAR\nVAR\n    count : INT;\nEND_VAR\nBEGIN\n"
+                                        "    done := run;\nEND_FUNCTION_BLOCK\n",
+                                        "library");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(library.messages().outcome().errors, 0);
+    const HObject block = project.block("FB4");
+    ASSERT_NE(block, 0u);
+    EXPECT_EQ(FormatCallTemplate(block, "  "), "FB4.DBxxx(run :=  // IN: BOOL\n"
+                                               "           ); \n"
+                                               "    := DBxxx.done; // OUT: BOOL\n  ");
+}
+
+} // namespace
+} // namespace test
