@@ -1,5 +1,10 @@
 // Loading and monitoring through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "host/files.h"
+#include "support/child_process.h"
+
+#include <csignal>
+#include <thread>
 
 namespace test {
 namespace {
@@ -213,6 +218,79 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     host::drainMessages();
     host::drainMessages();
     EXPECT_EQ(otherView.all(WM_DBG_WINDOWGONE).size(), 1U) << "the window closes";
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+/// The same through the real program kxcpu, which the load starts, and tarvo cpu.
+class WithKxcpu : public DebuggerTest {
+protected:
+    void TearDown() override
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            for (int tries = 0; tries < 200 && !isGone(); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    bool isGone() const
+    {
+        const auto stat = host::readFile("/proc/" + std::to_string(pid) + "/stat");
+        return !stat || stat->find(") Z") != std::string::npos;
+    }
+
+    ProgramResult tarvo(std::vector<std::string> words) const
+    {
+        words.insert(words.begin(), {"tarvo", "cpu", compiler.project.folder().string()});
+        return runProgram(words);
+    }
+
+    /// Drains and idles as the workbench does, in real time, until the view has that many value blocks.
+    bool valuesArrive(const TestView& view, size_t count)
+    {
+        for (int tries = 0; tries < 300 && view.all(WM_DBG_VALUES).size() < count; ++tries) {
+            host::drainMessages();
+            send(frame(), WM_DBG_IDLE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return view.all(WM_DBG_VALUES).size() >= count;
+    }
+
+    pid_t pid = 0;
+};
+
+TEST_F(WithKxcpu, ValuesFollowAnInputSetByTarvoAndAKilledControllerGivesAMessage)
+{
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    CBlkInfo block(&connections());
+    describe(block, "FB10", TCSRV_FB);
+    TestView view;
+    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    monitor(view.blockWindow, 5, 15);
+    ASSERT_TRUE(valuesArrive(view, 4));
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    const size_t before = view.all(WM_DBG_VALUES).size();
+    ASSERT_TRUE(valuesArrive(view, before + 3));
+    EXPECT_EQ(view.latestValues().at("x"), "7     ");
+
+    ::kill(pid, SIGKILL);
+    for (int tries = 0; tries < 300 && host::isAlive(view.blockWindow); ++tries) {
+        host::drainMessages();
+        send(frame(), WM_DBG_IDLE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusUnreadable)});
 }
 
 } // namespace
