@@ -13,14 +13,17 @@
 //     D  a 64-bit floating value, Q an 8-byte value
 //     V  the address of a 6-byte value that is copied in and, after a call that worked, back out
 //     T  the address of a 6-byte value that is only copied in, P the address of an 8-byte value copied in
-//     L  the address of a variable argument list
+//     L  the address of a variable argument list, S a system time passed by value
 //
-// A row marked Hand has behaviour, and its bridge is written by hand.
+// A row marked Hand has behaviour, and its bridge is written by hand; one marked Apart has none, and the export of
+// its proxy is written by hand.
 //
 // A library declares its rows as types of `<library>::rows` (SUITE_TABLE_ROWS), declares the functions without
 // behaviour (SUITE_TABLE_DECLARE_NONE) and defines them once in one of its sources (SUITE_TABLE_DEFINE_NONE). Such a
 // function touches none of its arguments, says once that it is not supported and returns its failure value.
 #pragma once
+
+#include "host/time_stamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +33,7 @@
 
 namespace suite::table {
 
-enum class Travel { Word, Byte, Half, Double, Quad, InOut6, In6, In8 };
+enum class Travel { Word, Byte, Half, Double, Quad, InOut6, In6, In8, SystemTime };
 
 template <Travel How, unsigned Offset, typename Param_>
 struct Slot {
@@ -63,6 +66,10 @@ struct T : Slot<Travel::In6, O, const void*> {
 };
 template <unsigned O>
 struct P : Slot<Travel::In8, O, const void*> {
+};
+/// A 16-byte system time passed by value.
+template <unsigned O>
+struct S : Slot<Travel::SystemTime, O, ::SYSTEMTIME> {
 };
 /// The address of a variable argument list, in the functions whose bridges are written by hand.
 template <unsigned O>
@@ -193,17 +200,20 @@ inline bool sayNotSupported(const char* name)
 #define SUITE_REAL_Real true
 #define SUITE_REAL_None false
 #define SUITE_REAL_Hand true
+#define SUITE_REAL_Apart false
 
 // At global scope: the declaration of a function without behaviour, from its row.
 #define SUITE_TABLE_DECLARE_NONE(rows, behaviour, name) SUITE_CAT(SUITE_DECLARE_, behaviour)(rows, name)
 #define SUITE_DECLARE_Real(rows, name)
 #define SUITE_DECLARE_Hand(rows, name)
+#define SUITE_DECLARE_Apart SUITE_DECLARE_None
 #define SUITE_DECLARE_None(rows, name) extern "C" rows::name::Function name;
 
 // At global scope in one source of the library: its definition.
 #define SUITE_TABLE_DEFINE_NONE(rows, behaviour, name, ...) SUITE_CAT(SUITE_DEFINE_, behaviour)(rows, name, __VA_ARGS__)
 #define SUITE_DEFINE_Real(rows, name, ...)
 #define SUITE_DEFINE_Hand(rows, name, ...)
+#define SUITE_DEFINE_Apart SUITE_DEFINE_None
 #define SUITE_DEFINE_None(rows, name, ...)                                                                             \
     extern "C" rows::name::Result::Param name(SUITE_PARAMS(rows::name::Function, __VA_ARGS__))                         \
     {                                                                                                                  \

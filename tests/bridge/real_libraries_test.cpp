@@ -4,8 +4,10 @@
 #include "suite/browser/functions.h"
 #include "suite/compif/functions.h"
 #include "suite/environment/functions.h"
+#include "suite/fontlang/functions.h"
 #include "suite/objapi/functions.h"
 #include "suite/online/functions.h"
+#include "suite/printobj/functions.h"
 #include "suite/reflist/functions.h"
 #include "suite/symbols/functions.h"
 #include "suite/symserver/functions.h"
@@ -100,6 +102,8 @@ TEST(BridgesOnRealLibraries, AllProxiesLoadTogetherAndEachReachesItsOwnLibrary)
         {"libbrowser_proxy.so", "AUTOfflineVisible", browser::kNotSupported},
         {"libreflist_proxy.so", "KXrlClose", reflist::kNotSupported},
         {"libenvironment_proxy.so", "AUTSetNewEnvGUID", environment::kNotSupported},
+        {"libfontlang_proxy.so", "MMS_GetTimeFormat", fontlang::kNotSupported},
+        {"libprintobj_proxy.so", "PRN_DeleteObject", printobj::kNotSupported},
     };
     for (const Proxy& proxy : proxies) {
         SCOPED_TRACE(proxy.file);

@@ -36,7 +36,11 @@ struct Observer {
 template <typename T>
 uint64_t bits(T value)
 {
-    if constexpr (std::is_pointer_v<T>)
+    if constexpr (std::is_same_v<T, SYSTEMTIME>) {
+        uint64_t halves[2];
+        std::memcpy(halves, &value, sizeof halves);
+        return halves[0] ^ (halves[1] * 3);
+    } else if constexpr (std::is_pointer_v<T>)
         return reinterpret_cast<uintptr_t>(value);
     else if constexpr (std::is_floating_point_v<T>) {
         uint64_t out = 0;

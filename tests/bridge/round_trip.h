@@ -17,7 +17,14 @@ template <typename T>
 T distinctValue(uint32_t id, std::size_t index)
 {
     const uint64_t seed = (uint64_t{id} << 8) | (index + 1);
-    if constexpr (std::is_pointer_v<T>)
+    if constexpr (std::is_same_v<T, SYSTEMTIME>) {
+        SYSTEMTIME time{};
+        uint16_t fields[8];
+        for (std::size_t i = 0; i < 8; ++i)
+            fields[i] = static_cast<uint16_t>(seed * 8 + i);
+        std::memcpy(&time, fields, sizeof time);
+        return time;
+    } else if constexpr (std::is_pointer_v<T>)
         return fromBits<T>(kAbove4GiB | (seed << 4));
     else if constexpr (std::is_same_v<T, bool>)
         return index % 2 == 0;

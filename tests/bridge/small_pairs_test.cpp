@@ -1,8 +1,11 @@
 // The smaller table-driven proxies against their recording libraries.
+#include "bridge/fontlang_pair.h"
 #include "round_trip.h"
 #include "suite/browser/functions.h"
 #include "suite/environment/functions.h"
+#include "suite/fontlang/functions.h"
 #include "suite/online/functions.h"
+#include "suite/printobj/functions.h"
 #include "suite/reflist/functions.h"
 #include "suite/symbols/functions.h"
 #include "suite/symserver/functions.h"
@@ -13,6 +16,7 @@ namespace {
 #define ROUND_TRIP_Real(rows, proxy, library, name) recording::roundTrip<rows::name, decltype(::name)>(proxy, library);
 #define ROUND_TRIP_None ROUND_TRIP_Real
 #define ROUND_TRIP_Hand(...)
+#define ROUND_TRIP_Apart(...)
 
 TEST(SymbolsPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
 #define FN(behaviour, name, ...)                                                                                       \
@@ -56,12 +60,81 @@ TEST(ReflistPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
 #undef FN
 }
 
-TEST(EnvironmentPair, EveryExportDeliversItsArgumentsAndResultUnchanged)
-{
+TEST(EnvironmentPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
 #define FN(behaviour, name, ...)                                                                                       \
     SUITE_CAT(ROUND_TRIP_, behaviour)(environment::rows, "libenvironment_proxy.so", "libenvironment_lib.so", name)
 #include "suite/environment/functions.def"
 #undef FN
+}
+
+TEST(FontlangPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
+#define FN(behaviour, name, ...)                                                                                       \
+    SUITE_CAT(ROUND_TRIP_, behaviour)(fontlang::rows, "libfontlang_proxy.so", "libfontlang_lib.so", name)
+#include "suite/fontlang/functions.def"
+#undef FN
+}
+
+TEST(PrintobjPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
+#define FN(behaviour, name, ...)                                                                                       \
+    SUITE_CAT(ROUND_TRIP_, behaviour)(printobj::rows, "libprintobj_proxy.so", "libprintobj_lib.so", name)
+#include "suite/printobj/functions.def"
+#undef FN
+}
+
+TEST(FontlangPair, SetDefaultFontSendsItsSecondArgumentTwice)
+{
+    void* proxy = dlopen("libfontlang_proxy.so", RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(proxy, nullptr);
+    auto setDefaultFont =
+        reinterpret_cast<int32_t (*)(intptr_t, intptr_t)>(dlvsym(proxy, "SetDefaultFont", "libfontlang_proxy.so"));
+    recording::Call* call = recording::recorder("libfontlang_lib.so");
+    ASSERT_NE(call, nullptr);
+    *call = {};
+    call->answer = 3;
+    EXPECT_EQ(setDefaultFont(0x1'0000'0011, 22), 3);
+    EXPECT_EQ(call->count, 1u);
+    EXPECT_EQ(call->arguments[0], 0x1'0000'0011u);
+    EXPECT_EQ(call->arguments[1], 22u);
+    EXPECT_EQ(call->arguments[2], 22u);
+}
+
+TEST(FontlangPair, TheStubKnowsFunctionsByTheHashOfTheirNameAndRefusesOtherSizes)
+{
+    EXPECT_EQ(bridge::nameHash("GetDefaultFont"), 0xC4F44417u);
+    void* stub = dlopen("libfontlang_stub.so", RTLD_NOW);
+    ASSERT_NE(stub, nullptr);
+    auto packedStub = reinterpret_cast<bridge::PackedStub>(dlsym(stub, "Stub"));
+    ASSERT_NE(packedStub, nullptr);
+
+    // The hash without the terminating zero names no function.
+    uint32_t withoutZero = 0x811C9DC5;
+    for (const char* at = "GetDefaultFont"; *at; ++at)
+        withoutZero = (withoutZero ^ static_cast<uint8_t>(*at)) * 16777619;
+    const intptr_t values[3] = {};
+    EXPECT_THROW(
+        {
+            try {
+                packedStub(withoutZero, values, sizeof values);
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "Unkown function");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_THROW(
+        {
+            try {
+                packedStub(bridge::nameHash("GetDefaultFont"), values, sizeof values - 1);
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "Wrong data contract!");
+                throw;
+            }
+        },
+        std::runtime_error);
+    // A byte and a word: 9 bytes, without padding.
+    EXPECT_EQ(bridge::packedSize<fontlang::rows::GetLangIDFromLangExt>, 9u);
+    EXPECT_NO_THROW(packedStub(bridge::nameHash("GetLangIDFromLangExt"), values, 9));
+    EXPECT_NO_THROW(packedStub(bridge::nameHash("MMS_UseLocalTime"), nullptr, 0));
 }
 
 } // namespace

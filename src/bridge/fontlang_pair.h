@@ -1,0 +1,6 @@
+// The packed calls of the fonts and languages pair.
+#pragma once
+
+#include "bridge/packed.h"
+
+extern "C" int32_t Stub(uint32_t id, const void* buffer, uint32_t size);
