@@ -277,6 +277,13 @@ constexpr Text kTexts[] = {
     {43180, "&Replace"},
     {43181, "Replace &All"},
     {43182, "Close"},
+    {43190, "MRV Help"},
+    {43191, "Contents"},
+    {43192, "Error"},
+    {43193, "Warning"},
+    {43194, "About MRV"},
+    {43195, "MRV development environment, version {0}\nAn editor, an optimizing compiler and a source-level debugger "
+            "for KX controllers.\n{1}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -143,5 +143,28 @@ TEST_F(Saving, SaveAsMakesANewSourceInTheOldWindowsPlace)
     EXPECT_EQ(objapi::stampAttribute(stored, objapi::attribute::kChangedStamp), copy.file().GetSourceStamp());
 }
 
+TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
+{
+    const HObject existing = addSource("old", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const auto name = [](const char* text) {
+        return [text](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(text);
+            browser.accept();
+        };
+    };
+    answerDialogs({name("old")});
+    ASSERT_TRUE(run(command::kFileNew));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(host::readFile(objapi::fileOf(existing)), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_FALSE(frame->activeDocument()->IsModified());
+
+    answerDialogs({name("fresh")});
+    ASSERT_TRUE(run(command::kFileNew));
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
+    EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
+}
+
 } // namespace
 } // namespace test

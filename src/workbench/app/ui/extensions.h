@@ -44,8 +44,6 @@ struct Extensions {
     std::vector<std::function<void()>> lastSourceClosing;
     /// Each is called when the main window has agreed to close, before its documents go.
     std::vector<std::function<void()>> mainWindowClosing;
-    /// Shows a help topic, a page of the documentation.
-    std::function<void(std::string_view)> showHelpTopic;
 };
 
 void assemble(Extensions& extensions);

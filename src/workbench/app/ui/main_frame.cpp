@@ -7,8 +7,10 @@
 #include "langres/menus.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -318,6 +320,9 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
+    commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
+    commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
+    commands_.on(command::kAbout, [this] { showAbout(); });
     commands_.onUpdate(command::kUserPane, [](CommandState& state) { state.text = " "; });
     for (CommandId pane : {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane})
         commands_.onUpdate(pane, [](CommandState& state) { state.enabled = false; });
@@ -516,8 +521,15 @@ void CMrvMainFrame::OnRecentObject(size_t index)
 
 void CMrvMainFrame::ShowHelpTopic(std::string_view topic)
 {
-    if (extensions_.showHelpTopic)
-        extensions_.showHelpTopic(topic);
+    HelpViewer::instance(*this).showTopic(topic);
+}
+
+void CMrvMainFrame::showAbout()
+{
+    constexpr langres::TextId kAboutTitle = 43194;
+    constexpr langres::TextId kAboutText = 43195;
+    const std::string version = theSettings.GetVersionString().empty() ? "1.0" : theSettings.GetVersionString();
+    user_->tell(langres::text(kAboutTitle), langres::format(kAboutText, version, theSettings.GetProdCopyright()));
 }
 
 bool CMrvMainFrame::LoadDebugger()

@@ -91,6 +91,7 @@ private:
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);
     void rememberPlacement();
+    void showAbout();
     void addRecentObject(std::string_view pathName);
     void fillRecentMenu();
     void trackNormalPlace();

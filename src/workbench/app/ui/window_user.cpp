@@ -2,6 +2,7 @@
 #include "workbench/app/ui/window_user.h"
 
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
@@ -154,6 +155,17 @@ void WindowUser::addToRecentList(std::string_view pathName)
 {
     if (onRecent)
         onRecent(pathName);
+}
+
+bool WindowUser::selectHelpFile(int32_t /*messageNumber*/)
+{
+    // All help lies in one viewer, which knows every message.
+    return true;
+}
+
+void WindowUser::showHelp(uint32_t context)
+{
+    HelpViewer::instance(mainFrame_).showMessage(static_cast<int32_t>(context));
 }
 
 void WindowUser::beginWait()

@@ -1,4 +1,5 @@
 // Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
+#include "controls/editor/control.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
@@ -69,6 +70,17 @@ void takeOverWindow(CMrvQuelleDoc& document, CMrvQuelleDoc& successor)
     closeLater(document);
 }
 
+/// A new source is saved at once, so that its file exists. The New dialog may give an existing source: its text stays.
+void InitNewSource(CMrvQuelleDoc& document)
+{
+    auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView());
+    if (!view)
+        return;
+    view->editorControl().SetSelection({{1, 1}, {1, 1}});
+    view->InsertText(u"");
+    document.Save();
+}
+
 } // namespace
 
 /// True when the text was written somewhere. A failure or a cancel leaves the document modified.
@@ -116,6 +128,7 @@ void addSourceEditing(Extensions& extensions)
         return new CMrvSourceView(document, frame);
     };
     extensions.saveAs = OnFileSaveAs;
+    extensions.initNewSource = InitNewSource;
     extensions.lastSourceClosing.push_back([] {
         if (FindReplaceDialog* dialog = FindReplaceDialog::current())
             dialog->close();

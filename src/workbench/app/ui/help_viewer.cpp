@@ -1,0 +1,118 @@
+// The help viewer.
+#include "workbench/app/ui/help_viewer.h"
+
+#include "host/modules.h"
+#include "suite/catalogue/catalogue.h"
+#include "workbench/app/ui/qt_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kTitle = 43190;
+constexpr langres::TextId kContents = 43191;
+constexpr langres::TextId kErrorWord = 43192;
+constexpr langres::TextId kWarningWord = 43193;
+
+HelpViewer* theViewer = nullptr;
+
+/// The documentation beside the programs, or in the tree that they were built from.
+QDir documentation()
+{
+    const std::filesystem::path beside = host::productFolder().parent_path() / "docs";
+    if (std::filesystem::is_directory(beside))
+        return QDir(QString::fromStdString(beside.string()));
+    return QDir(QStringLiteral(MRV_DOCS_FOLDER));
+}
+
+QStringList pages()
+{
+    return documentation().entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+}
+
+QString titleOf(const QString& page)
+{
+    QString title = page.chopped(3);
+    title.replace(u'_', u' ');
+    return title;
+}
+
+} // namespace
+
+HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser)
+{
+    setObjectName(QStringLiteral("Help"));
+    setWindowTitle(qtText(kTitle));
+    setModal(false);
+    resize(640, 520);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(browser_);
+    browser_->setOpenLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { showTopic(link.fileName().toStdString()); });
+}
+
+HelpViewer& HelpViewer::instance(QWidget& parent)
+{
+    if (!theViewer) {
+        theViewer = new HelpViewer(&parent);
+        connect(theViewer, &QObject::destroyed, [] { theViewer = nullptr; });
+    }
+    return *theViewer;
+}
+
+HelpViewer* HelpViewer::current()
+{
+    return theViewer;
+}
+
+void HelpViewer::showContents()
+{
+    QString text = "# " + qtText(kContents) + "\n\n";
+    for (const QString& page : pages())
+        text += "- [" + titleOf(page) + "](" + page + ")\n";
+    page_.clear();
+    browser_->setMarkdown(text);
+    show();
+    raise();
+}
+
+void HelpViewer::showTopic(std::string_view topic)
+{
+    const QString wanted = toQt(topic).trimmed().replace(u' ', u'_');
+    for (const QString& page : pages()) {
+        if (wanted.isEmpty() || !page.contains(wanted, Qt::CaseInsensitive))
+            continue;
+        QFile file(documentation().filePath(page));
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        page_ = page;
+        browser_->setMarkdown(QString::fromUtf8(file.readAll()));
+        show();
+        raise();
+        return;
+    }
+    showContents();
+}
+
+void HelpViewer::showMessage(int32_t number)
+{
+    const catalogue::Message* message = catalogue::findMessage(number);
+    if (!message) {
+        showContents();
+        return;
+    }
+    const langres::TextId kind = message->group == catalogue::Group::Error ? kErrorWord : kWarningWord;
+    page_ = QString::number(number);
+    browser_->setMarkdown("# " + qtText(kind) + " " + page_ + "\n\n" + toQt(message->text));
+    show();
+    raise();
+}
+
+} // namespace workbench
