@@ -295,3 +295,36 @@ TEST_F(WithKxcpu, ValuesFollowAnInputSetByTarvoAndAKilledControllerGivesAMessage
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
+{
+    struct Case {
+        const char* operation;
+        int32_t status;
+        uint32_t text;
+    };
+    for (const Case& refusal : {Case{"status_create", compif::kBadArgument, debugger::text::kNoStatusJob},
+                                Case{"status_install", compif::kBadHandle, debugger::text::kStatusNotInstalled}}) {
+        SCOPED_TRACE(refusal.operation);
+        CBlkInfo refused(&connections());
+        describe(refused, "FB10", TCSRV_FB);
+        TestView refusing;
+        ASSERT_EQ(load(refused, refusing), 1);
+        userInterface.shown.clear();
+        send(refusing.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Status));
+        send(refusing.blockWindow, WM_DBG_MONITORFLAG, 1);
+        send(refusing.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Report), packLines(5, 15));
+        controller->injectStatus(refusal.operation, refusal.status);
+        send(refusing.blockWindow, WM_DBG_MONITOR, 1);
+        run(30);
+        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(refusal.text)});
+        EXPECT_FALSE(host::isAlive(refusing.blockWindow));
+        EXPECT_EQ(controller->service().jobCount(), 0U);
+    }
+}
+
+} // namespace
+} // namespace test
