@@ -7,6 +7,23 @@ namespace symbols_pair {
 
 inline constexpr std::size_t kListedSize = 152;
 inline constexpr unsigned kIdOffset = 0;
+inline constexpr unsigned kStatus = 4;
+/// The object arrays that carry lists of handles: in at the first, out at both.
+inline constexpr unsigned kFirstArray = 32;
+inline constexpr unsigned kSecondArray = 36;
+/// A text: its buffer, the buffer's capacity in bytes, and the text's length.
+inline constexpr unsigned kTextBuffer = 80;
+inline constexpr unsigned kTextCapacity = 84;
+inline constexpr unsigned kTextLength = 88;
+/// What the stub answers when a text does not fit its buffer.
+inline constexpr int32_t kTextTooLong = -2;
+
+inline constexpr uint32_t kGetTabbedText2 = 10;
+inline constexpr uint32_t kGetTabbedText = 13;
+inline constexpr uint32_t kImport = 14;
+inline constexpr uint32_t kDeleteSymbols = 19;
+inline constexpr uint32_t kIncrementOperand = 24;
+inline constexpr uint32_t kFormatOperand = 30;
 using TransferData = bridge::Record<kListedSize>;
 
 } // namespace symbols_pair
