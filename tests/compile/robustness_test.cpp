@@ -52,6 +52,8 @@ TEST_F(Robustness, DeepNestingCompilesOrIsRefused)
         {"brackets", "x : INT;",
          "x := " + repeated("(\n", kDepth) + "1" + repeated(")\n", kDepth) + ";\nMW0 := INT_TO_WORD(x);", 0},
         {"comments", "", repeated("(*\n", kDepth) + " deep " + repeated("*)\n", kDepth) + "MW0 := 16#0001;", 0},
+        {"NOTs", "", "MW0 := INT_TO_WORD(BOOL_TO_INT(" + repeated("NOT\n", kDepth) + "TRUE));", 0},
+        {"a chain of products", "x : INT;", "x := 1" + repeated(" *\n1", kDepth) + ";\nMW0 := INT_TO_WORD(x);", 0},
         {"IFs", "", repeated("IF TRUE THEN\n", kDepth) + "MW0 := 16#0001;\n" + repeated("END_IF;\n", kDepth), 0},
         {"sums in brackets", "x : INT;",
          "x := " + repeated("(0 +\n", kDepth) + "1" + repeated(")\n", kDepth) + ";\nMW0 := INT_TO_WORD(x);", 4743},
