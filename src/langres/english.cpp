@@ -79,6 +79,7 @@ constexpr Text kTexts[] = {
     {32307, "The program has no block folder."},
     {32308, "The program has no symbol table."},
     {32309, "The name of the object could not be read."},
+    {32310, "The properties of the object could not be shown."},
     {32311, "The source could not be opened."},
 
     // Testing
@@ -284,6 +285,13 @@ constexpr Text kTexts[] = {
     {43194, "About MRV"},
     {43195, "MRV development environment, version {0}\nAn editor, an optimizing compiler and a source-level debugger "
             "for KX controllers.\n{1}"},
+    {43200, "Properties"},
+    {43201, "Name:"},
+    {43202, "Type:"},
+    {43203, "Place:"},
+    {43204, "&Comment:"},
+    {43205, "Listing of"},
+    {43206, "The block holds no code."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -6,6 +6,7 @@
 #include "host/system_string.h"
 #include "langres/menus.h"
 #include "suite/objapi/trace.h"
+#include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
@@ -17,6 +18,7 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
+#include "workbench/app/ui/verbs.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
@@ -108,6 +110,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     user_ = std::make_unique<WindowUser>(*this);
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
+    installVerbs(*this, *user_);
     user_->onRecent = [this](std::string_view pathName) { addRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
     placements().load(QGuiApplication::primaryScreen()->size());
@@ -144,6 +147,7 @@ CMrvMainFrame::~CMrvMainFrame()
     }
     host::setWakeUp({});
     browser::setDialogHook({});
+    objapi::setVerbHook({});
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
     setUserInterface(nullptr);

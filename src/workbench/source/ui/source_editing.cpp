@@ -1,6 +1,7 @@
 // Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
 #include "controls/editor/control.h"
 #include "langres/langres.h"
+#include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -81,6 +82,32 @@ void InitNewSource(CMrvQuelleDoc& document)
     document.Save();
 }
 
+/// The suite's properties of the source.
+void OnObjectProperties(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kPropertiesFailed = 32310;
+    const objapi::CurrentSetGuard previous;
+    CPath& path = document.GetPath();
+    if (!path.EnterObjectSet())
+        return;
+    if (objapi::doVerb(path.GetObject(), "EDITATTR") != objapi::kOk)
+        user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
+    path.SaveObjectSet();
+}
+
+/// The suite's own view of the CPU on which the source's program runs.
+void OnEditCpu(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kNoCpu = 32308;
+    const objapi::ScopedSet looking(objapi::set_mode::kRead);
+    const HObject cpu = document.GetPath().GetCpuObject();
+    if (!cpu) {
+        user().tell(langres::text(kCaption), langres::text(kNoCpu));
+        return;
+    }
+    objapi::doVerb(looking.enter(cpu), "EDIT");
+}
+
 } // namespace
 
 /// True when the text was written somewhere. A failure or a cancel leaves the document modified.
@@ -142,6 +169,8 @@ void addSourceEditing(Extensions& extensions)
             command::kCompile, [source] { source->compiler().OnCompile(); },
             [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
+        commands.on(command::kObjectProperties, [source] { OnObjectProperties(*source); });
+        commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         commands.onUpdate(command::kModePane, [](CommandState& state) { state.enabled = false; });
     });
 }
