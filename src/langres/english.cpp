@@ -67,6 +67,10 @@ constexpr Text kTexts[] = {
 
     // Objects of the project
     {32224, "Save {0}?"},
+    {32234, "Create the reference data of {0}? The source is compiled for it."},
+    {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
+            "ltige Aktion"},
+    {32236, "The block {0} is older than its source {1}. Its lines may not match."},
     {32237, "Standard"},
     {32238, "Debug"},
     {32239, "Bookmarks"},

@@ -15,5 +15,7 @@ std::unique_ptr<Command> makeCompileCommand();
 std::unique_ptr<Command> makeShowCommand();
 std::unique_ptr<Command> makeRunCommand();
 std::unique_ptr<Command> makeCpuCommand();
+std::unique_ptr<Command> makeOpenCommand();
+std::unique_ptr<Command> makeMakeCommand();
 
 } // namespace tarvo

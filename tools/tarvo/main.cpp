@@ -17,6 +17,8 @@ constexpr CommandEntry kCommands[] = {
     {"show", "Show the interface and the statement list of a block", makeShowCommand},
     {"run", "Run the compiled blocks on a fresh controller", makeRunCommand},
     {"cpu", "Download to the project's controller, run it, stop it, set and read its memory", makeCpuCommand},
+    {"open", "Open a source in the workbench, through its automation", makeOpenCommand},
+    {"make", "Make a source through the workbench's automation, and print its result file", makeMakeCommand},
 };
 
 // The status stands even when the message cannot be written, as on a full disk.

@@ -34,13 +34,18 @@ TraceMessage messageOf(HTraceEntry entry)
 {
     host::SystemString text;
     AUTGetTraceText(entry, text.out());
+    host::SystemString helpFile;
+    if (AUTGetTraceHelpFile(entry, helpFile.out()) != objapi::kOk)
+        helpFile = {};
     const uint32_t position = AUTGetTraceAdditionalInfo(entry);
     return {kindOf(entry),
             AUTGetTraceErrorID(entry),
             AUTGetTraceServiceNumber(entry),
             static_cast<int32_t>(rgLineOf(position)),
             rgColumnOf(position),
-            std::string(text.bytes().substr(0, kMaxTextLength))};
+            std::string(text.bytes().substr(0, kMaxTextLength)),
+            position,
+            std::string(helpFile.bytes())};
 }
 
 int32_t listedNumberOf(const TraceMessage& message)
@@ -163,6 +168,11 @@ void CompileMessages::AddMakeFileMessage(std::string_view text)
 {
     list_.AddSysMessage(aboutSource(text), MessageKind::Error, LineSeverity::MakeFile, nextMakeGroup());
     count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, aboutSource(text)});
+}
+
+void CompileMessages::countFailure(int32_t number)
+{
+    count({MessageKind::Error, number, objapi::kServiceNumberMrv, 0, 0, catalogue::formatMessage(number)});
 }
 
 CErrList& CompileMessages::shownList()

@@ -22,6 +22,10 @@ struct TraceMessage {
     int32_t line;
     int32_t column;
     std::string text;
+    /// As logged: the position, 0 for none.
+    uint32_t additionalInfo = 0;
+    /// Empty when none is known.
+    std::string helpFile;
 };
 
 /// The trace buffer of the running compile; 0 for none. There is one in the process.
@@ -47,6 +51,8 @@ public:
     /// Left out while automation owns the run.
     void addSummary();
     void markFailed() { outcome_.failed = true; }
+    /// An error that nobody logged, such as a failure that gave no reason.
+    void countFailure(int32_t number);
 
     /// Lists and counts what has been logged since the last call, under the header of that group.
     void CollectTraceMessages(int32_t group);

@@ -1,31 +1,33 @@
-// One workbench per user's home: a lock beside a socket, on which a second start asks the first to come to the front.
+// One workbench per user's home: it holds the automation socket, on which a second start asks the first to come to
+// the front, and other programs send their requests.
 #pragma once
 
 #include <functional>
+#include <memory>
 
-class QSocketNotifier;
+namespace host {
+class LineListener;
+}
 
 namespace workbench {
 
+class AutomationServer;
+
 class SingleInstance {
 public:
-    SingleInstance() = default;
+    SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     ~SingleInstance();
 
-    /// False when another instance holds the lock; that one has then been asked to come to the front.
+    /// False when another instance holds the socket; that one has then been asked to come to the front.
     bool acquire();
-    /// Calls `raise` whenever a second start asks, from the event loop. Only the home's own user is heard.
+    /// Serves the socket from the event loop. Only the home's own user is heard.
     void listen(std::function<void()> raise);
 
 private:
-    void serve();
-
-    int lock_ = -1;
-    int socket_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
-    std::function<void()> raise_;
+    std::unique_ptr<host::LineListener> listener_;
+    std::unique_ptr<AutomationServer> server_;
 };
 
 } // namespace workbench

@@ -4,6 +4,8 @@
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/automation_server.h"
+#include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
@@ -24,6 +26,14 @@ constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
 
+std::vector<std::string> argumentsOf(const QApplication& application)
+{
+    std::vector<std::string> words;
+    for (const QString& argument : application.arguments().mid(1))
+        words.push_back(argument.toStdString());
+    return words;
+}
+
 bool loadLanguage()
 {
     // A letter without a table falls back to English.
@@ -42,6 +52,7 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
+    const StartMode mode = startModeOf(argumentsOf(application));
     theSettings.Load(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
@@ -64,12 +75,26 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
         CMrvMainFrame frame(extensions);
         frame.restoreBarState();
         instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
-        if (placements().application.maximized)
-            frame.showMaximized();
-        else
-            frame.show();
-        theApp.state.interactive = true;
+        MainWindowForAutomation automationWindow(frame);
+        setAutomationWindow(&automationWindow);
+        UnattendedUser unattended(frame.windowUser());
+        if (mode != StartMode::Interactive || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            setUserInterface(&unattended);
+        if (mode == StartMode::Interactive) {
+            if (placements().application.maximized)
+                frame.showMaximized();
+            else
+                frame.show();
+            theApp.state.interactive = true;
+        } else {
+            // Hidden until a request shows it; it ends when its clients have gone and no document is left.
+            automation().automatedRun = true;
+            automation().userControl = false;
+        }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
+        setUserInterface(&frame.windowUser());
+        setAutomationWindow(nullptr);
+        automation() = {};
     } catch (const std::exception& failure) {
         std::cerr << "workbench: " << failure.what() << '\n';
         status = kExitFailedStart;

@@ -1,0 +1,94 @@
+// Serving the socket from the event loop.
+#include "workbench/app/ui/automation_server.h"
+
+#include "host/message_port.h"
+#include "workbench/app/application.h"
+#include "workbench/source/automation_protocol.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+namespace workbench {
+namespace {
+
+constexpr int kRetryMilliseconds = 50;
+
+} // namespace
+
+AutomationServer::AutomationServer(host::LineListener& listener, std::function<void()> raise)
+    : listener_(listener), raise_(std::move(raise)),
+      listening_(std::make_unique<QSocketNotifier>(listener.descriptor(), QSocketNotifier::Read))
+{
+    QObject::connect(listening_.get(), &QSocketNotifier::activated, [this] { acceptClient(); });
+}
+
+AutomationServer::~AutomationServer() = default;
+
+bool AutomationServer::isBusy() const
+{
+    return isServing_ || theApp.state.compileRunning || QApplication::activeModalWidget() != nullptr;
+}
+
+void AutomationServer::retryLater(QSocketNotifier& notifier)
+{
+    notifier.setEnabled(false);
+    QTimer::singleShot(kRetryMilliseconds, &notifier, [&notifier] { notifier.setEnabled(true); });
+}
+
+void AutomationServer::acceptClient()
+{
+    // The next waits in the socket's queue until this one has gone.
+    if (client_) {
+        listening_->setEnabled(false);
+        return;
+    }
+    client_ = listener_.accept();
+    if (!client_)
+        return;
+    session_ = std::make_unique<AutomationSession>();
+    session_->raise = raise_;
+    reading_ = std::make_unique<QSocketNotifier>(client_.descriptor(), QSocketNotifier::Read);
+    QObject::connect(reading_.get(), &QSocketNotifier::activated, [this] { serveClient(); });
+    listening_->setEnabled(false);
+}
+
+void AutomationServer::serveClient()
+{
+    if (isBusy()) {
+        retryLater(*reading_);
+        return;
+    }
+    isServing_ = true;
+    while (std::optional<std::string> line = client_.receive()) {
+        // A close that an earlier request posted happens before the next request.
+        host::drainMessages();
+        client_.send(session_->answer(*line));
+        client_.flush(host::kForever);
+    }
+    isServing_ = false;
+    if (!client_)
+        endClient();
+}
+
+void AutomationServer::endClient()
+{
+    reading_.reset();
+    // Its request document ends an unfinished request and puts back what it changed.
+    session_.reset();
+    client_.close();
+    host::drainMessages();
+    listening_->setEnabled(true);
+    endUnlessUserHasControl();
+}
+
+void endUnlessUserHasControl()
+{
+    if (!automation().userControl && theSourceDocuments.empty())
+        QTimer::singleShot(0, qApp, [] {
+            if (!automation().userControl && theSourceDocuments.empty())
+                QApplication::quit();
+        });
+}
+
+} // namespace workbench

@@ -1,0 +1,43 @@
+// The workbench's socket: a second start asks it to raise the first, and other programs send it automation
+// requests. Connections are served one at a time, each with a request document of its own.
+#pragma once
+
+#include "host/local_socket.h"
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace workbench {
+
+class AutomationSession;
+
+class AutomationServer {
+public:
+    AutomationServer(host::LineListener& listener, std::function<void()> raise);
+    AutomationServer(const AutomationServer&) = delete;
+    AutomationServer& operator=(const AutomationServer&) = delete;
+    ~AutomationServer();
+
+private:
+    void acceptClient();
+    void serveClient();
+    void endClient();
+    /// Not from a nested loop, nor during a compile: then it is tried again a little later.
+    bool isBusy() const;
+    void retryLater(QSocketNotifier& notifier);
+
+    host::LineListener& listener_;
+    std::function<void()> raise_;
+    std::unique_ptr<QSocketNotifier> listening_;
+    host::LineConnection client_;
+    std::unique_ptr<AutomationSession> session_;
+    std::unique_ptr<QSocketNotifier> reading_;
+    bool isServing_ = false;
+};
+
+/// Once the last client has gone: an automated run without user control ends when no document is left.
+void endUnlessUserHasControl();
+
+} // namespace workbench

@@ -1,0 +1,46 @@
+// Showing the main window for a request.
+#include "workbench/app/ui/automation_window.h"
+
+#include "host/ascii.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/placement.h"
+
+namespace workbench {
+
+StartMode startModeOf(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "Ferrow")
+            return StartMode::Job;
+        const std::string_view word =
+            std::string_view(argument).substr(argument.starts_with('-') || argument.starts_with('/'));
+        if (host::equalsIgnoringCase(word, "Embedding") || host::equalsIgnoringCase(word, "Automation"))
+            return StartMode::Automation;
+    }
+    return StartMode::Interactive;
+}
+
+void MainWindowForAutomation::showMainWindow()
+{
+    const bool quiet = theApp.state.quietAutomation;
+    if (quiet && automation().automatedRun) {
+        if (automation().state == RequestState::PrintDescribed)
+            frame_.hide();
+        else
+            frame_.showMinimized();
+    } else if (placements().application.maximized) {
+        frame_.showMaximized();
+    } else if (!quiet) {
+        frame_.showNormal();
+    }
+    frame_.restoreBarState();
+}
+
+void MainWindowForAutomation::minimizeMainWindow()
+{
+    if (frame_.isVisible() && !frame_.isMinimized())
+        frame_.showMinimized();
+}
+
+} // namespace workbench

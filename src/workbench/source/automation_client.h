@@ -1,0 +1,50 @@
+// The client side of the workbench's automation, for programs without windows. It finds the running workbench, or
+// starts one for automation, and calls the request document's methods over its socket.
+#pragma once
+
+#include "suite/objapi/object_model.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+class LineConnection;
+}
+
+namespace workbench {
+
+class AutomationClient {
+public:
+    /// Null, with the reason, when no workbench could be reached or started. The program lies beside this one unless
+    /// it is given.
+    static std::unique_ptr<AutomationClient> connect(std::string& why, const std::string& program = {});
+    ~AutomationClient();
+
+    /// The workbench ran before this client came.
+    bool wasRunning() const { return wasRunning_; }
+
+    // Each gives the request's result, or nothing when the workbench has gone or refused the request; `error` then
+    // says why.
+
+    std::optional<int32_t> SetParam(const objapi::Identity& object, std::string_view verb, int32_t count,
+                                    std::string_view parameter, std::string_view pathText, int32_t flags);
+    std::optional<int32_t> SetObjectArray(const objapi::Identity& object);
+    std::optional<int32_t> PrintToFile(std::string_view file);
+
+    /// A line of JSON, answered by a line.
+    std::optional<std::string> exchange(const std::string& line);
+
+    std::string error;
+
+private:
+    AutomationClient(host::LineConnection connection, bool wasRunning);
+    std::optional<int32_t> call(const std::string& line);
+
+    std::unique_ptr<host::LineConnection> connection_;
+    bool wasRunning_;
+};
+
+} // namespace workbench

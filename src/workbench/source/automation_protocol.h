@@ -1,0 +1,32 @@
+// The automation's requests as lines of JSON: {"method": "SetParam", "args": [...]}, answered by {"result": n} or,
+// for a line that is not a request, by {"error": "..."}. Texts are UTF-8 on the wire.
+#pragma once
+
+#include "workbench/source/automation.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace workbench {
+
+/// The name of the workbench's socket, under which a second start finds the first.
+inline constexpr std::string_view kAutomationSocket = "workbench";
+
+/// One client's connection: its request document lives as long as the connection.
+class AutomationSession {
+public:
+    /// Brings the main window to the front.
+    std::function<void()> raise;
+    /// Makes a PDF file of that path the connection's default printer. False when it cannot be.
+    std::function<bool(const std::string&)> printToFile;
+
+    /// The reply to one line. A line that is not a well-formed request changes nothing.
+    std::string answer(std::string_view line);
+
+private:
+    RequestDocument document_;
+};
+
+} // namespace workbench

@@ -1,0 +1,124 @@
+// tarvo open and make, and other clients, against a workbench that runs in a process of its own without a display.
+#include "host/files.h"
+#include "host/local_socket.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+#include "workbench/source/automation_client.h"
+#include "workbench/source/automation_protocol.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using Words = std::vector<std::string>;
+
+class Automation : public testing::Test {
+protected:
+    Automation()
+    {
+        // Also on a desktop the workbench stays off the screen.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        EXPECT_EQ(tarvo({"new", project}).status, 0);
+        write("sound.mrv", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n");
+        write("faulty.mrv", "FUNCTION FC2 : INT\nBEGIN\n\tFC2 := speed;\nEND_FUNCTION\n");
+        EXPECT_EQ(tarvo({"import", project, scratch("sound.mrv"), scratch("faulty.mrv")}).status, 0);
+    }
+
+    ~Automation() override { EXPECT_TRUE(workbenchHasEnded()); }
+
+    static test::ProgramResult tarvo(Words words)
+    {
+        words.insert(words.begin(), "tarvo");
+        return test::runProgram(words);
+    }
+
+    static std::string scratch(const std::string& name) { return test::scratchFolder() / name; }
+    static void write(const std::string& name, std::string_view text) { host::replaceFile(scratch(name), text); }
+
+    /// A workbench that was started for automation goes once its clients have.
+    static bool workbenchHasEnded()
+    {
+        for (auto waited = 0ms; waited < 10s; waited += 20ms) {
+            if (!host::LineConnection::connect(workbench::kAutomationSocket))
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    /// As tarvo list shows it.
+    objapi::Identity identityOf(const std::string& file) const
+    {
+        std::istringstream line(tarvo({"list", project}).out.substr(tarvo({"list", project}).out.find(file)));
+        std::string name;
+        line >> name;
+        objapi::Identity identity;
+        for (int32_t* field : {&identity.ObjType, &identity.ObjID, &identity.UnitType, &identity.UnitID,
+                               &identity.EnvType, &identity.EnvID}) {
+            std::string word;
+            line >> word;
+            *field = static_cast<int32_t>(std::stoul(word, nullptr, 16));
+        }
+        return identity;
+    }
+
+    const std::string project = scratch("plant");
+};
+
+TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
+{
+    const test::ProgramResult sound = tarvo({"make", project, "sound"});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.out, "");
+    EXPECT_TRUE(workbenchHasEnded());
+
+    const test::ProgramResult faulty = tarvo({"make", project, "faulty"});
+    EXPECT_EQ(faulty.status, 1) << faulty.err;
+    EXPECT_THAT(faulty.out, HasSubstr("81000000 0 0 0 0 3 KX-MRV: Line 3, column 9: 'speed' is not declared\n"));
+    EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
+}
+
+TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)
+{
+    EXPECT_EQ(tarvo({"open", project}).status, 1);
+    EXPECT_EQ(tarvo({"make", project, "missing"}).status, 2);
+}
+
+TEST_F(Automation, ABadLineOrALeavingClientChangesNothingForTheNext)
+{
+    std::string why;
+    std::unique_ptr<workbench::AutomationClient> client =
+        workbench::AutomationClient::connect(why, test::programPath("workbench"));
+    ASSERT_TRUE(client) << why;
+    EXPECT_FALSE(client->wasRunning());
+    EXPECT_THAT(client->exchange("{\"method\": \"SetParam\", \"args\": [1]}").value_or(""), HasSubstr("error"));
+
+    // A stranger is not heard, and the client that is served keeps its connection.
+    if (geteuid() == 0) {
+        test::ChildProcess stranger([] {
+            if (seteuid(4711) != 0)
+                return 2;
+            host::LineConnection connection = host::LineConnection::connect(workbench::kAutomationSocket);
+            connection.send(R"({"method": "Raise", "args": []})");
+            return connection.receive(1s) ? 1 : 0;
+        });
+        EXPECT_EQ(stranger.wait(), 0);
+    }
+    EXPECT_THAT(client->exchange(R"({"method": "Raise", "args": []})").value_or(""), HasSubstr("result"));
+
+    // A make of one block is left waiting for its block.
+    EXPECT_EQ(client->SetParam(identityOf("sound.mrv"), "MAKE", 1, scratch("result.txt"), "", 0), 0);
+    client.reset();
+    EXPECT_TRUE(workbenchHasEnded());
+    const test::ProgramResult made = tarvo({"make", project, "sound"});
+    EXPECT_EQ(made.status, 0) << made.err;
+}
+
+} // namespace

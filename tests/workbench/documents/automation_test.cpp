@@ -1,0 +1,225 @@
+// The requests of another program, served by a client's request document against a real project and compiler.
+#include "host/files.h"
+#include "host/message_port.h"
+#include "support/test_home.h"
+#include "workbench/source/automation.h"
+#include "workbench/source/automation_protocol.h"
+#include "workbench_fixture.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+using namespace workbench;
+using test::function;
+
+namespace {
+
+namespace result = request_result;
+
+constexpr int32_t kSilent = request_flag::kSilent;
+
+class Automation : public test::WorkbenchTest {
+protected:
+    ~Automation() override { automation() = {}; }
+
+    /// The request's closes happen, as they do before the next request.
+    int32_t make(HObject object, const std::string& file, int32_t count = 0)
+    {
+        const int32_t answer = client.SetParam(identityOf(object), "MAKE", count, file, pathOf(object), 0);
+        host::drainMessages();
+        return answer;
+    }
+
+    static objapi::Identity identityOf(HObject object) { return objapi::identityOf(object); }
+    static std::string pathOf(HObject object) { return objapi::nameOf(object); }
+
+    std::string resultFile() const { return (test::scratchFolder() / "result.txt").string(); }
+
+    std::string resultLines() const
+    {
+        std::ifstream file(resultFile());
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    /// Each request must end with these as they were.
+    void expectRestored(const CMrvCompileOptions& options) const
+    {
+        EXPECT_EQ(theSettings.GetCompileOptions()->Overwrite, options.Overwrite);
+        EXPECT_EQ(theSettings.GetCompileOptions()->ObjectCode, options.ObjectCode);
+        EXPECT_FALSE(theApp.state.quietAutomation);
+        EXPECT_FALSE(theApp.state.jobRunning);
+        EXPECT_TRUE(theApp.state.showProgress);
+    }
+
+    RequestDocument client;
+};
+
+TEST_F(Automation, AMakeStoresTheBlocksOrWritesEachMessageWithItsLine)
+{
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    EXPECT_EQ(make(addSource("sound", function("FC1")), resultFile()), result::kMadeClean);
+    EXPECT_EQ(storedBlocks(), "FC1");
+    EXPECT_FALSE(std::filesystem::exists(resultFile()));
+    expectRestored(before);
+
+    std::string text;
+    for (int line = 1; line < 297; ++line)
+        text += "\n";
+    text += function("FC2", "speed := 1;");
+    EXPECT_EQ(make(addSource("faulty", text), resultFile()), result::kMadeWithMessages);
+    EXPECT_EQ(resultLines().substr(0, 36), "81000000 0 0 1 2 a KX-MRV: Line 298,");
+    EXPECT_NE(resultLines().find("'speed' is not declared"), std::string::npos);
+    EXPECT_TRUE(theSourceDocuments.empty());
+    expectRestored(before);
+    // The document was closed, so a second make on the same connection runs too.
+    EXPECT_EQ(make(objapi::findNamed(objapi::type::kSource, project.sources, "faulty"), resultFile()),
+              result::kMadeWithMessages);
+}
+
+TEST_F(Automation, AMakeFileWritesTheMessagesOfItsSourcesAndNeverLooksClean)
+{
+    addSource("open", "\n\n(* foo");
+    addSource("fine", function("FC3"));
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "fine\nopen\nmissing");
+
+    EXPECT_EQ(make(makeFile, resultFile()), result::kMadeWithMessages);
+    const std::string lines = resultLines();
+    EXPECT_NE(lines.find("the source ends in the middle of a comment"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("the source 'missing' was not found"), std::string::npos) << lines;
+    EXPECT_EQ(storedBlocks(), "FC3");
+}
+
+TEST_F(Automation, AResultFileThatCannotBeWrittenFailsTheMake)
+{
+    const HObject faulty = addSource("faulty", function("FC2", "speed := 1;"));
+    for (const std::string& file : {std::string("relative.txt"), (test::scratchFolder() / "no/such/folder").string()})
+        EXPECT_EQ(make(faulty, file), result::kFailed) << file;
+    // Without a path only the answer tells.
+    EXPECT_EQ(make(faulty, ""), result::kMadeWithMessages);
+}
+
+TEST_F(Automation, AMakeIsRefusedWhileAUsersSourceIsOpen)
+{
+    openSource(function("FC1"), "users");
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    EXPECT_EQ(make(addSource("other", function("FC2")), resultFile()), result::kBusy);
+    EXPECT_EQ(make(addSource("block", function("FC2")), resultFile(), 1), result::kBusy);
+    EXPECT_EQ(client.SetObjectArray({}), result::kBusy);
+    EXPECT_EQ(storedBlocks(), "");
+    expectRestored(before);
+}
+
+TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)
+{
+    const HObject source = addSource("two", function("FC1") + function("FC2"));
+    const HObject fc2 = project.addBlock("FC2");
+    const HObject fc9 = project.addBlock("FC9");
+    project.save();
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+
+    ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
+    EXPECT_EQ(automation().state, RequestState::MakeBlock);
+    EXPECT_EQ(client.SetObjectArray(identityOf(fc2)), result::kMadeClean);
+    host::drainMessages();
+    EXPECT_EQ(automation().state, RequestState::Idle);
+    EXPECT_TRUE(theSourceDocuments.empty());
+    expectRestored(before);
+
+    ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(fc9)), result::kNoSuchBlock);
+    EXPECT_NE(resultLines().find("the block was not found"), std::string::npos) << resultLines();
+    host::drainMessages();
+    expectRestored(before);
+}
+
+TEST_F(Automation, AnUnknownVerbOrAnUnfinishedRequestLeavesNothingSet)
+{
+    const HObject source = addSource("s", function("FC1"));
+    EXPECT_EQ(client.SetParam(identityOf(source), "ENGRAVE", 0, "", "", kSilent), result::kFailed);
+    EXPECT_FALSE(theApp.state.quietAutomation);
+    EXPECT_EQ(client.SetManyParam(2, "ENGRAVE", 0, "", kSilent), result::kDone);
+    EXPECT_FALSE(theApp.state.quietAutomation);
+    EXPECT_EQ(user.told.size(), 1u);
+
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    {
+        RequestDocument leaving;
+        ASSERT_EQ(leaving.SetParam(identityOf(source), "make", 1, resultFile(), "", 0), result::kDone);
+        EXPECT_TRUE(theApp.state.jobRunning);
+    }
+    host::drainMessages();
+    EXPECT_EQ(automation().state, RequestState::Idle);
+    EXPECT_TRUE(theSourceDocuments.empty());
+    expectRestored(before);
+}
+
+TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
+{
+    const HObject source = addSource("s", "\n\n" + function("FC1"));
+    EXPECT_EQ(client.SetParam(identityOf(source), "COMPILE", 0, "PARAM 1 1 1 1 1 1 0 0 0 0", "", kSilent), 0);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1");
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_FALSE(theSettings.GetCompileOptions()->DebugInfo);
+
+    EXPECT_EQ(client.SetParam(identityOf(source), "EDIT", 0, "XREF a 12 5 b c", "", 0), result::kDone);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(automation().userControl);
+    EXPECT_EQ(automation().state, RequestState::EditPositioned);
+    EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
+}
+
+TEST_F(Automation, TheSocketsLinesAreCheckedBeforeAnythingHappens)
+{
+    AutomationSession session;
+    const HObject source = addSource("s", function("FC1"));
+    const objapi::Identity id = identityOf(source);
+    const std::string identity =
+        fmt::format("{},{},{},{},{},{}", id.ObjType, id.ObjID, id.UnitType, id.UnitID, id.EnvType, id.EnvID);
+    for (const std::string& line : {
+             std::string("not json"),
+             std::string("[1, 2]"),
+             std::string(R"({"args": []})"),
+             std::string(R"({"method": "Format", "args": []})"),
+             R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, ""]})",
+             R"({"method": "SetParam", "args": [)" + identity + R"(, 7, 0, "", 0, "", 0]})",
+             R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, "", 1e3]})",
+             std::string(R"({"method": "SetObjectArray", "args": [1, 2, 3]})"),
+             std::string("{\"method\": \"SetParam\", \"args\": [\"\xff\"]}"),
+         }) {
+        const std::string reply = session.answer(line);
+        EXPECT_TRUE(reply.starts_with(R"({"error":)")) << line << " -> " << reply;
+    }
+    EXPECT_EQ(storedBlocks(), "");
+    EXPECT_EQ(automation().state, RequestState::Idle);
+
+    EXPECT_EQ(session.answer(R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, "", 0]})"),
+              R"({"result":4096})");
+    EXPECT_EQ(storedBlocks(), "FC1");
+}
+
+TEST(ResultFile, HoldsFlagsPositionDigitsAndTextOfEachMessage)
+{
+    const std::string file = (test::scratchFolder() / "result.txt").string();
+    const std::vector<TraceMessage> messages = {
+        {MessageKind::Error, 4448, 1, 298, 3, "Line 298: 'a' is not declared", 0x0300012A, ""},
+        {MessageKind::Warning, 5423, 1, 0, 0, "no position", 0, ""},
+        {MessageKind::Warning, 5423, 1, 0, 0, "with help", 0xABCDE, "mrv.hlp"},
+    };
+    EXPECT_EQ(WriteTraceFile(messages, file), result::kMadeClean + result::kErrorWritten + result::kOtherWritten);
+    std::ifstream written(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              "81000000 0 0 1 2 a KX-MRV: Line 298: 'a' is not declared\n"
+              "40000000 0 0 0 0 0 KX-MRV: no position\n"
+              "43000000 a b c d e KX-MRV: with help\n"
+              "0000152f mrv.hlp\n");
+    EXPECT_EQ(WriteTraceFile({messages[1]}, file), result::kMadeClean + result::kOtherWritten);
+    EXPECT_EQ(WriteTraceFile({}, file), result::kMadeClean);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(WriteTraceFile(messages, ""), result::kFailed);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// tarvo open, make and print: the workbench does the work, driven through its automation from this process.
+#include "host/code_page.h"
+#include "suite/browser/parent_path.h"
+#include "tarvo/commands.h"
+#include "tarvo/project.h"
+#include "workbench/source/automation.h"
+#include "workbench/source/automation_client.h"
+
+#include <fmt/core.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace tarvo {
+namespace {
+
+using workbench::AutomationClient;
+namespace flag = workbench::request_flag;
+namespace result = workbench::request_result;
+
+/// A workbench that is just ending may take the connection and then go.
+constexpr int kAttempts = 3;
+/// The first word of a result file's line: its flags, the highest bit for an error.
+constexpr uint32_t kErrorEntry = 0x80000000;
+
+/// What a request names: the identity and the parent path.
+struct RequestedObject {
+    objapi::Identity identity;
+    std::string pathText;
+};
+
+RequestedObject requestedObject(HObject source)
+{
+    host::SystemString parentPath;
+    if (AUTGetParentPath(source, parentPath.out()) != objapi::kOk)
+        failWithStoreReason();
+    return {objapi::identityOf(source), std::string(parentPath.bytes())};
+}
+
+bool hasDisplay()
+{
+    const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+/// Runs the request on a connection of its own, and tries again when the workbench went before it answered.
+template <typename Request>
+int32_t withWorkbench(Request request, bool* wasRunning = nullptr)
+{
+    std::string why;
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<AutomationClient> client = AutomationClient::connect(why);
+        if (!client)
+            throw Failure(ExitStatus::Failed, why);
+        if (wasRunning)
+            *wasRunning = client->wasRunning();
+        if (const std::optional<int32_t> answer = request(*client))
+            return *answer;
+        if (attempt == kAttempts || client->error != "the workbench has gone")
+            throw Failure(ExitStatus::Failed, "the workbench refused the request: " + client->error);
+    }
+}
+
+/// A new empty file that only this user can read.
+class ResultFile {
+public:
+    ResultFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-make-XXXXXX").string();
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor < 0)
+            throw Failure(ExitStatus::Failed, "no result file could be made");
+        close(descriptor);
+        path_ = pattern;
+    }
+    ~ResultFile() { std::filesystem::remove(path_); }
+
+    const std::string& path() const { return path_; }
+
+    /// Prints each line, and tells whether one of them is an error.
+    bool printLines() const
+    {
+        std::ifstream file(path_, std::ios::binary);
+        bool hasError = false;
+        for (std::string line; std::getline(file, line);) {
+            fmt::print("{}\n", host::toUtf8(line));
+            hasError |= (std::strtoul(line.c_str(), nullptr, 16) & kErrorEntry) != 0;
+        }
+        return hasError;
+    }
+
+private:
+    std::string path_;
+};
+
+class OpenCommand final : public Command {
+    void declare(Arguments& arguments) override
+    {
+        arguments.text("SOURCE", name_, "The source or make file; the program's first source when none is named",
+                       Arguments::Need::Optional);
+    }
+
+    ExitStatus run(const std::string& projectFolder) override
+    {
+        if (!hasDisplay())
+            throw Failure(ExitStatus::Failed, "there is no display to open the workbench on");
+        const Project project(projectFolder);
+        const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
+        const int32_t answer = withWorkbench([&](AutomationClient& client) {
+            return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
+        });
+        return answer == result::kDone ? ExitStatus::Done : ExitStatus::Failed;
+    }
+
+    static HObject firstSource(const Project& project)
+    {
+        const std::vector<HObject> sources =
+            objapi::linkedObjects(project.sources, objapi::relation::kAny, objapi::type::kSource);
+        if (sources.empty())
+            throw Failure(ExitStatus::WrongUsage, "the project has no source");
+        return sources.front();
+    }
+
+    std::string name_;
+};
+
+class MakeCommand final : public Command {
+    void declare(Arguments& arguments) override
+    {
+        arguments.text("SOURCE", name_, "The source or make file");
+        arguments.footer("The workbench compiles it, and its messages are printed as its result file holds them.\n"
+                         "A workbench that was running keeps running.");
+    }
+
+    ExitStatus run(const std::string& projectFolder) override
+    {
+        const Project project(projectFolder);
+        const RequestedObject object = requestedObject(project.source(name_));
+        const ResultFile resultFile;
+        const int32_t answer = withWorkbench([&](AutomationClient& client) {
+            // The user's own workbench stays when this client goes.
+            const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
+            return client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
+        });
+        const bool hasError = resultFile.printLines();
+        if (answer == result::kMadeClean || (answer == result::kMadeWithMessages && !hasError))
+            return ExitStatus::Done;
+        if (answer == result::kBusy)
+            throw Failure(ExitStatus::Failed, "the workbench has other sources open");
+        if (answer != result::kMadeWithMessages)
+            throw Failure(ExitStatus::Failed, fmt::format("the make did not run (answer {})", answer));
+        return ExitStatus::Failed;
+    }
+
+    std::string name_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeOpenCommand()
+{
+    return std::make_unique<OpenCommand>();
+}
+
+std::unique_ptr<Command> makeMakeCommand()
+{
+    return std::make_unique<MakeCommand>();
+}
+
+} // namespace tarvo
