@@ -114,7 +114,8 @@ int32_t invokePacked(const void* buffer, uint32_t size)
     using Function = std::remove_pointer_t<decltype(function)>;
     using R = ResultType<Function>;
     using Slots = typename Row::ArgumentSlots;
-    if (size != packedSize<Row>)
+    // An entry without arguments takes whatever it is sent.
+    if (packedSize<Row> != 0 && size != packedSize<Row>)
         throw std::runtime_error("Wrong data contract!");
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     return [&]<std::size_t... I>(std::index_sequence<I...>)

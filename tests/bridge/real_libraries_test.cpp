@@ -78,6 +78,23 @@ TEST(BridgesOnRealLibraries, AnOrdinalWithoutAFunctionFailsAsTheStubSays)
     EXPECT_EQ(Stub(&record), -1);
 }
 
+TEST(BridgesOnRealLibraries, TheProjectObjectStubAcceptsItsNumbersWithoutAFunction)
+{
+    void* stub = dlopen("libobjapi_stub.so", RTLD_NOW);
+    ASSERT_NE(stub, nullptr);
+    // The record of that pair: 352 listed bytes, the id at 4.
+    using ProxyStubBlock = bridge::Record<352>;
+    auto objapiStub = reinterpret_cast<int32_t (*)(ProxyStubBlock*)>(dlsym(stub, "Stub"));
+    for (const uint32_t id : {120u, 121u, 134u, 137u, 167u, 211u, 307u}) {
+        SCOPED_TRACE(id);
+        ProxyStubBlock record{};
+        record.put(4, id);
+        record.put(68, 0x77);
+        EXPECT_EQ(objapiStub(&record), id == 211 || id == 307 ? -1 : 0);
+        EXPECT_EQ(record.get<int32_t>(68), 0x77);
+    }
+}
+
 } // namespace
 
 namespace {

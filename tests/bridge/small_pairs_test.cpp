@@ -135,6 +135,7 @@ TEST(FontlangPair, TheStubKnowsFunctionsByTheHashOfTheirNameAndRefusesOtherSizes
     EXPECT_EQ(bridge::packedSize<fontlang::rows::GetLangIDFromLangExt>, 9u);
     EXPECT_NO_THROW(packedStub(bridge::nameHash("GetLangIDFromLangExt"), values, 9));
     EXPECT_NO_THROW(packedStub(bridge::nameHash("MMS_UseLocalTime"), nullptr, 0));
+    EXPECT_NO_THROW(packedStub(bridge::nameHash("MMS_UseLocalTime"), values, 4));
 }
 
 } // namespace

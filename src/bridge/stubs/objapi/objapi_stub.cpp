@@ -69,6 +69,15 @@ bool dispatch(ProxyStubBlock& record)
         else
             bridge::invoke<objapi::rows::AUTGetLongAttribute, &AUTGetLongAttribute>(record);
         return true;
+    case 120:
+    case 121:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 167:
+        // Numbers of the interface without a function: accepted, and nothing happens.
+        return true;
     case kReleaseLongAttribute: releaseLongAttributeMap(record); return true;
     case kLogError:
         record.put(kLogResult, AUTLogErrorVar(record.get<const char*>(300), record.get<int32_t>(272),
