@@ -1,0 +1,32 @@
+// msiexec.exe: installs and removes packages, in the administrator's name.
+#include "host/registry/security.h"
+#include "installer/installer.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: msiexec.exe /i PACKAGE|PRODUCTCODE | /x PACKAGE|PRODUCTCODE [/qn] [/L*v LOGFILE] [NAME=value ...]\n"
+    "       msiexec.exe /REGSERVER\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace installer;
+    host::replaceIdentity(host::identityOf(host::Account::Administrator));
+    std::vector<Text> words;
+    for (int at = 1; at < argc; ++at)
+        words.push_back(wide(argv[at]));
+    const std::optional<ParsedCommand> parsed = parseCommandLine(words);
+    if (!parsed || parsed->command == Command::Usage) {
+        std::cerr << kUsage;
+        exitWithCode(parsed ? ERROR_SUCCESS : ERROR_INVALID_COMMAND_LINE);
+    }
+    if (parsed->command == Command::RegisterServer) {
+        seedInstaller();
+        exitWithCode(ERROR_SUCCESS);
+    }
+    exitWithCode(runPackage(parsed->request));
+}

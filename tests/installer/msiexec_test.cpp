@@ -1,0 +1,108 @@
+// The installer as a program: msiexec.exe started the way setup starts it.
+#include "installer/installer.h"
+
+#include "host/files.h"
+#include "host/registry/registry.h"
+#include "support/test_home.h"
+#include "test_package.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace installer;
+namespace fs = std::filesystem;
+
+constexpr char16_t kTool[] = u"{11111111-2222-3333-4444-555555555555}";
+
+class Msiexec : public testing::Test {
+protected:
+    void SetUp() override { seedInstaller(); }
+
+    DWORD run(const Text& arguments)
+    {
+        const StartResult started = startProcess(systemFolder() + u"msiexec.exe " + arguments);
+        EXPECT_NE(started.process, 0u);
+        waitForProcess(started.process, kInfinite);
+        const DWORD code = exitCodeOf(started.process);
+        closeProcess(started.process);
+        return code;
+    }
+
+    Text quoted(const fs::path& path) { return u"\"" + windowsPath(path) + u"\""; }
+
+    std::optional<Text> registryText(const Text& key, const Text& name, REGSAM view = 0)
+    {
+        HKEY opened = 0;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &opened))
+            return std::nullopt;
+        char16_t value[512];
+        DWORD size = sizeof value;
+        const LSTATUS status = RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, value, &size);
+        RegCloseKey(opened);
+        return status ? std::nullopt : std::optional<Text>(value);
+    }
+
+    fs::path package = test::makeTestPackage("tool", test::scratchFolder() / "medium with blank");
+    fs::path programFiles = driveFolder() / "Program Files (x86)" / "Tool";
+};
+
+TEST_F(Msiexec, InstallsAndRemovesAProduct)
+{
+    const fs::path log = test::scratchFolder() / "install.log";
+    EXPECT_EQ(run(u"/I " + quoted(package) + u" /QN /l*v " + quoted(log) + u" ADDLOCAL=Main"), 0u);
+    EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt");
+    EXPECT_FALSE(fs::exists(programFiles / "extra.txt"));
+    EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), u"C:\\Program Files (x86)\\Tool");
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+    const Text uninstall = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Text(kTool);
+    EXPECT_EQ(registryText(uninstall, u"InstallSource"), windowsPath(package.parent_path()) + u"\\");
+    const Text cache = cachedPackage(kTool);
+    EXPECT_TRUE(cache.starts_with(u"C:\\Windows\\Installer\\")) << utf8(cache);
+    EXPECT_NE(host::readFile(log)->find("Action start: SetGreeting"), std::string::npos);
+
+    EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+    EXPECT_FALSE(fs::exists(programFiles));
+    EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), std::nullopt);
+    EXPECT_EQ(cachedPackage(kTool), u"");
+    EXPECT_FALSE(fs::exists(hostPath(cache)));
+}
+
+TEST_F(Msiexec, ReportsItsResults)
+{
+    EXPECT_EQ(run(u""), 0u);
+    EXPECT_EQ(run(u"/REGSERVER"), 0u);
+    EXPECT_EQ(run(u"/i"), ERROR_INVALID_COMMAND_LINE);
+    EXPECT_EQ(run(u"/x {00000000-0000-0000-0000-000000000000} /qn"), ERROR_UNKNOWN_PRODUCT);
+    EXPECT_EQ(run(u"/i \"C:\\no\\such.msi\" /qn"), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn FAIL=1"), ERROR_INSTALL_FAILURE);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn RVTREBOOT=yes"), ERROR_SUCCESS_REBOOT_REQUIRED);
+}
+
+TEST_F(Msiexec, TheUserInterfaceSequenceRunsUnlessQuiet)
+{
+    for (const bool quiet : {true, false}) {
+        EXPECT_EQ(runPackage(RunRequest{.target = windowsPath(package), .quiet = quiet}), 0u);
+    }
+    // The second run found the product installed: its sequence repaired it.
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(run(u"/x " + quoted(package) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+}
+
+TEST_F(Msiexec, TheRegistryOfAFeatureGoesToItsView)
+{
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
+    HKEY opened = 0;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vandrell\\Tool", 0, KEY_READ | KEY_WOW64_64KEY, &opened),
+              0);
+    DWORD count = 0, size = sizeof count;
+    EXPECT_EQ(RegQueryValueExW(opened, u"Count", nullptr, nullptr, &count, &size), 0);
+    EXPECT_EQ(count, 7u);
+    RegCloseKey(opened);
+    EXPECT_EQ(host::readFile(programFiles / "extra.txt"), "content of extra.txt");
+}
+
+} // namespace
