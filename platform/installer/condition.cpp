@@ -114,34 +114,10 @@ private:
         return compare(*left, op, *right, ignoreCase);
     }
 
-    static bool compare(const Value& left, TextView op, const Value& right, bool ignoreCase)
+    /// The comparisons that numbers and texts share; nothing for the others.
+    template <typename T>
+    static std::optional<bool> ordered(const T& a, TextView op, const T& b)
     {
-        if (left.number && right.number) {
-            const int64_t a = *left.number, b = *right.number;
-            if (op == u"=")
-                return a == b;
-            if (op == u"<>")
-                return a != b;
-            if (op == u"<")
-                return a < b;
-            if (op == u">")
-                return a > b;
-            if (op == u"<=")
-                return a <= b;
-            if (op == u">=")
-                return a >= b;
-            if (op == u"><")
-                return (a & b) != 0;
-            return false;
-        }
-        // A number against a text that is none: only their inequality holds.
-        if (left.number.has_value() != right.number.has_value())
-            return op == u"<>";
-        std::string a = utf8(left.text), b = utf8(right.text);
-        if (ignoreCase) {
-            a = host::toLower(a);
-            b = host::toLower(b);
-        }
         if (op == u"=")
             return a == b;
         if (op == u"<>")
@@ -154,13 +130,31 @@ private:
             return a <= b;
         if (op == u">=")
             return a >= b;
+        return std::nullopt;
+    }
+
+    static bool compare(const Value& left, TextView op, const Value& right, bool ignoreCase)
+    {
+        if (left.number && right.number) {
+            if (op == u"><")
+                return (*left.number & *right.number) != 0;
+            return ordered(*left.number, op, *right.number).value_or(false);
+        }
+        // A number against a text that is none: only their inequality holds.
+        if (left.number.has_value() != right.number.has_value())
+            return op == u"<>";
+        std::string a = utf8(left.text), b = utf8(right.text);
+        if (ignoreCase) {
+            a = host::toLower(a);
+            b = host::toLower(b);
+        }
+        if (const std::optional<bool> result = ordered(a, op, b))
+            return *result;
         if (op == u"><")
             return a.find(b) != std::string::npos;
         if (op == u"<<")
             return a.starts_with(b);
-        if (op == u">>")
-            return a.ends_with(b);
-        return false;
+        return op == u">>" && a.ends_with(b);
     }
 
     Text comparisonOperator()

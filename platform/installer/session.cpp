@@ -77,6 +77,8 @@ Field* fieldOf(RecordState& record, UINT field)
     return field < record.fields.size() ? &record.fields[field] : nullptr;
 }
 
+UINT setField(MSIHANDLE record, UINT field, Field value);
+
 /// A trailing TEMPORARY asks for rows that die with the session, which all rows of a session's copy do.
 std::string withoutTemporary(std::string query)
 {
@@ -296,6 +298,24 @@ INSTALLSTATE featureAction(const SessionState& session, TextView feature)
 
 using namespace installer;
 
+namespace installer {
+namespace {
+
+UINT setField(MSIHANDLE record, UINT field, Field value)
+{
+    const auto state = objectOf<RecordState>(record);
+    if (!state)
+        return ERROR_INVALID_HANDLE;
+    Field* target = fieldOf(*state, field);
+    if (!target)
+        return ERROR_INVALID_PARAMETER;
+    *target = std::move(value);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+} // namespace installer
+
 extern "C" {
 
 UINT MsiGetPropertyW(MSIHANDLE session, const char16_t* name, char16_t* value, DWORD* size)
@@ -448,26 +468,12 @@ MSIHANDLE MsiCreateRecord(UINT fields)
 
 UINT MsiRecordSetInteger(MSIHANDLE record, UINT field, int value)
 {
-    const auto state = objectOf<RecordState>(record);
-    if (!state)
-        return ERROR_INVALID_HANDLE;
-    Field* target = fieldOf(*state, field);
-    if (!target)
-        return ERROR_INVALID_PARAMETER;
-    *target = Field{.kind = Field::Kind::Integer, .integer = value};
-    return ERROR_SUCCESS;
+    return setField(record, field, Field{.kind = Field::Kind::Integer, .integer = value});
 }
 
 UINT MsiRecordSetStringW(MSIHANDLE record, UINT field, const char16_t* value)
 {
-    const auto state = objectOf<RecordState>(record);
-    if (!state)
-        return ERROR_INVALID_HANDLE;
-    Field* target = fieldOf(*state, field);
-    if (!target)
-        return ERROR_INVALID_PARAMETER;
-    *target = value && *value ? Field{.kind = Field::Kind::String, .string = value} : Field{};
-    return ERROR_SUCCESS;
+    return setField(record, field, value && *value ? Field{.kind = Field::Kind::String, .string = value} : Field{});
 }
 
 UINT MsiRecordGetStringW(MSIHANDLE record, UINT field, char16_t* value, DWORD* size)
