@@ -296,6 +296,7 @@ constexpr Text kTexts[] = {
     {43204, "&Comment:"},
     {43205, "Listing of"},
     {43206, "The block holds no code."},
+    {43210, "The controller holds {0} already. Replace it?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

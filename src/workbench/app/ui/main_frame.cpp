@@ -5,6 +5,7 @@
 #include "host/modules.h"
 #include "host/system_string.h"
 #include "langres/menus.h"
+#include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
@@ -82,6 +83,14 @@ std::string plainLabel(std::string_view label)
     return text;
 }
 
+/// A copy onto the controller asks before it replaces a block there.
+bool askBeforeReplacingBlock(HObject existingBlock)
+{
+    constexpr langres::TextId kReplaceBlock = 43210;
+    return user().ask(langres::text(kApplicationName), langres::format(kReplaceBlock, objapi::nameOf(existingBlock)),
+                      Buttons::YesNo) == Answer::Yes;
+}
+
 } // namespace
 
 CMrvMainFrame* mainFrame()
@@ -111,6 +120,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
     installVerbs(*this, *user_);
+    objapi::setMessageHook([this](std::string_view title, std::string_view text) { user_->tell(title, text); });
+    objapi::setOverwriteHook(askBeforeReplacingBlock);
     user_->onRecent = [this](std::string_view pathName) { addRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
     placements().load(QGuiApplication::primaryScreen()->size());
@@ -148,6 +159,8 @@ CMrvMainFrame::~CMrvMainFrame()
     host::setWakeUp({});
     browser::setDialogHook({});
     objapi::setVerbHook({});
+    objapi::setMessageHook({});
+    objapi::setOverwriteHook(nullptr);
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
     setUserInterface(nullptr);

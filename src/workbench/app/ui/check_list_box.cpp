@@ -1,0 +1,141 @@
+// The check list box. Its lines are drawn by a delegate that places each tab-separated part at its stop.
+#include "workbench/app/ui/check_list_box.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kDefaultStop = 2;
+/// Room for the check box and the margins.
+constexpr int kLineMargin = 6;
+
+/// The next stop behind a position; past the last stop the parts follow one another.
+int stopAfter(const std::vector<int>& stops, int position)
+{
+    for (int stop : stops)
+        if (stop > position)
+            return stop;
+    return position;
+}
+
+class TabbedDelegate final : public QStyledItemDelegate {
+public:
+    explicit TabbedDelegate(CMRVCheckListbox& list) : QStyledItemDelegate(&list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        plain.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        const QRect area = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &plain, plain.widget);
+        painter->save();
+        const bool isSelected = option.state & QStyle::State_Selected;
+        const bool isEnabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
+        painter->setPen(!isEnabled   ? QColor(128, 128, 128)
+                        : isSelected ? option.palette.color(QPalette::HighlightedText)
+                                     : option.palette.color(QPalette::Text));
+        int x = 0;
+        const QStringList parts = text.split(u'\t');
+        for (qsizetype part = 0; part < parts.size(); ++part) {
+            if (part > 0)
+                x = stopAfter(list_.tabStops(), x);
+            painter->drawText(area.adjusted(x, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, parts[part]);
+            x += option.fontMetrics.horizontalAdvance(parts[part]);
+        }
+        painter->restore();
+    }
+
+private:
+    CMRVCheckListbox& list_;
+};
+
+} // namespace
+
+CMRVCheckListbox::CMRVCheckListbox(QWidget* parent) : QListWidget(parent)
+{
+    setItemDelegate(new TabbedDelegate(*this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void CMRVCheckListbox::setTabStops(std::vector<int> dialogUnits)
+{
+    // The dialog unit follows the average width of the letters.
+    const int average =
+        fontMetrics().horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    stops_.clear();
+    for (int units : dialogUnits)
+        stops_.push_back((units * average + 2) / 4);
+    measureAll();
+}
+
+int CMRVCheckListbox::textWidth(const QString& text) const
+{
+    int x = 0;
+    const QStringList parts = text.split(u'\t');
+    for (qsizetype part = 0; part < parts.size(); ++part) {
+        if (part > 0)
+            x = stopAfter(stops_, x);
+        x += fontMetrics().horizontalAdvance(parts[part]);
+    }
+    return x;
+}
+
+int CMRVCheckListbox::addLine(const QString& text, bool checked)
+{
+    insertLine(count(), text, checked);
+    return count() - 1;
+}
+
+void CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
+{
+    if (stops_.empty())
+        setTabStops({kDefaultStop});
+    auto* line = new QListWidgetItem(text);
+    line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+    line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    const int width = textWidth(text) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    // The scroll range follows the lines' hints.
+    line->setSizeHint(QSize(width, fontMetrics().height() + 4));
+    insertItem(row, line);
+    widths_.insert(widths_.begin() + row, width);
+    widest_ = std::max(widest_, width);
+}
+
+void CMRVCheckListbox::deleteLine(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    delete takeItem(row);
+    const int width = widths_[static_cast<size_t>(row)];
+    widths_.erase(widths_.begin() + row);
+    if (width >= widest_)
+        widest_ = widths_.empty() ? 0 : *std::ranges::max_element(widths_);
+}
+
+bool CMRVCheckListbox::isChecked(int row) const
+{
+    const QListWidgetItem* line = item(row);
+    return line && line->checkState() == Qt::Checked;
+}
+
+void CMRVCheckListbox::setChecked(int row, bool checked)
+{
+    if (QListWidgetItem* line = item(row))
+        line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CMRVCheckListbox::measureAll()
+{
+    widths_.clear();
+    widest_ = 0;
+    for (int row = 0; row < count(); ++row) {
+        const int width = textWidth(item(row)->text()) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        widths_.push_back(width);
+        widest_ = std::max(widest_, width);
+    }
+}

@@ -1,0 +1,35 @@
+// A list of lines with a check box each, whose tab characters align at tab stops, and whose horizontal scroll range
+// fits the widest line.
+#pragma once
+
+#include <QListWidget>
+
+#include <vector>
+
+class CMRVCheckListbox final : public QListWidget {
+public:
+    explicit CMRVCheckListbox(QWidget* parent = nullptr);
+
+    /// In dialog units: a quarter of the average character width. A list without stops has one of 2.
+    void setTabStops(std::vector<int> dialogUnits);
+    /// In pixels, from the start of the text.
+    const std::vector<int>& tabStops() const { return stops_; }
+
+    int addLine(const QString& text, bool checked = false);
+    void insertLine(int row, const QString& text, bool checked = false);
+    void deleteLine(int row);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+
+    /// The width of the widest line, with the check box.
+    int widest() const { return widest_; }
+    /// The width of a line's text at the tab stops.
+    int textWidth(const QString& text) const;
+
+private:
+    void measureAll();
+
+    std::vector<int> stops_;
+    std::vector<int> widths_;
+    int widest_ = 0;
+};

@@ -1,0 +1,34 @@
+// The check list box: its lines' widths at the tab stops, and the widest that the scroll range follows.
+#include "support/application.h"
+#include "workbench/app/ui/check_list_box.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+struct CheckListBox : testing::Test, WithApplication {};
+
+TEST_F(CheckListBox, TheWidestLineSetsTheRangeUntilItGoes)
+{
+    CMRVCheckListbox list;
+    list.addLine("FB1");
+    EXPECT_EQ(list.tabStops().size(), 1u);
+    list.setTabStops({60, 120});
+    const int stop = list.tabStops()[1];
+    list.addLine("a\tb\tlong name of a block", true);
+    list.addLine("short");
+    const int widest = list.widest();
+    EXPECT_GT(widest, stop + list.fontMetrics().horizontalAdvance("long name of a block") - 1);
+    EXPECT_TRUE(list.isChecked(1));
+    EXPECT_FALSE(list.isChecked(2));
+
+    list.deleteLine(2);
+    EXPECT_EQ(list.widest(), widest);
+    list.deleteLine(1);
+    EXPECT_LT(list.widest(), widest);
+    EXPECT_EQ(list.count(), 1);
+}
+
+} // namespace
+} // namespace test
