@@ -18,6 +18,15 @@ namespace {
 
 using namespace compif;
 
+/// A library of the build by its path: the program's search path need not reach one that it does not link.
+std::string besideCompifProxy(const char* file)
+{
+    Dl_info info{};
+    dladdr(reinterpret_cast<const void*>(&block_write), &info);
+    const std::string path = info.dli_fname;
+    return path.substr(0, path.find_last_of('/') + 1) + file;
+}
+
 TEST(BridgesOnRealLibraries, WhatAClientOfTheProxiesWritesTheLibrariesRead)
 {
     ASSERT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&AUTCreateWithName)), "libobjapi_proxy.so");
@@ -80,7 +89,7 @@ TEST(BridgesOnRealLibraries, AnOrdinalWithoutAFunctionFailsAsTheStubSays)
 
 TEST(BridgesOnRealLibraries, TheProjectObjectStubAcceptsItsNumbersWithoutAFunction)
 {
-    void* stub = dlopen("libobjapi_stub.so", RTLD_NOW);
+    void* stub = dlopen(besideCompifProxy("libobjapi_stub.so").c_str(), RTLD_NOW);
     ASSERT_NE(stub, nullptr);
     // The record of that pair: 352 listed bytes, the id at 4.
     using ProxyStubBlock = bridge::Record<352>;
@@ -124,7 +133,7 @@ TEST(BridgesOnRealLibraries, AllProxiesLoadTogetherAndEachReachesItsOwnLibrary)
     };
     for (const Proxy& proxy : proxies) {
         SCOPED_TRACE(proxy.file);
-        void* loaded = dlopen(proxy.file, RTLD_NOW);
+        void* loaded = dlopen(besideCompifProxy(proxy.file).c_str(), RTLD_NOW);
         ASSERT_NE(loaded, nullptr) << dlerror();
         auto function = reinterpret_cast<int32_t (*)(intptr_t)>(dlvsym(loaded, proxy.function, proxy.file));
         ASSERT_NE(function, nullptr);
