@@ -171,6 +171,36 @@ ResultType<Function> forward(A... args)
     }
 }
 
+/// A pair whose proxy does not examine `Stub`'s status: a failed call leaves the row's failure value in the result
+/// slot, where the export finds it.
+template <typename Record_, unsigned IdOffset, int32_t (*stub)(Record_*)>
+struct UnexaminedPair {
+    using Record = Record_;
+    static constexpr unsigned kIdOffset = IdOffset;
+
+    static int32_t call(Record& record) { return stub(&record); }
+    static bool succeeded(int32_t) { return true; }
+
+    template <typename R>
+    static R failed(int32_t rowFailure, int32_t)
+    {
+        return suite::table::failureAs<R>(rowFailure);
+    }
+};
+
+/// A pair whose proxy reports a negative status of `Stub` as `stubFailed`, except where the row fails with 0 (truth
+/// values, handles, pointers), which report 0.
+template <typename Record_, unsigned IdOffset, int32_t (*stub)(Record_*), int32_t stubFailed>
+struct ExaminedPair : UnexaminedPair<Record_, IdOffset, stub> {
+    static bool succeeded(int32_t status) { return status >= 0; }
+
+    template <typename R>
+    static R failed(int32_t rowFailure, int32_t)
+    {
+        return suite::table::failureAs<R>(rowFailure == 0 ? 0 : stubFailed);
+    }
+};
+
 /// One call on the stub's side: the library's function with the arguments out of their slots.
 template <typename Row, auto function, typename Record>
 void invoke(Record& record)

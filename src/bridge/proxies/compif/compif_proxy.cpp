@@ -7,20 +7,8 @@ namespace {
 /// An ordinal that the stub does not serve; the library was not called.
 constexpr int32_t kStubFailed = host::statusCode(0xFFDE0022);
 
-struct CompifPair {
-    using Record = compif_pair::TransferData;
-    static constexpr unsigned kIdOffset = 0;
-
-    static int32_t call(Record& record) { return Stub(&record); }
-    static bool succeeded(int32_t status) { return status >= 0; }
-
-    /// Truth values, pointers and nothing report a failed call as 0; every status as kStubFailed.
-    template <typename R>
-    static R failed(int32_t rowFailure, int32_t)
-    {
-        return rowFailure == 0 ? suite::table::failureAs<R>(0) : suite::table::failureAs<R>(kStubFailed);
-    }
-};
+/// Truth values, pointers and nothing report a failed call as 0; every status as kStubFailed.
+using CompifPair = bridge::ExaminedPair<compif_pair::TransferData, 0, &Stub, kStubFailed>;
 
 } // namespace
 

@@ -10,20 +10,7 @@ namespace {
 
 using namespace objapi_pair;
 
-/// The stub's status is not examined: a failed call leaves the row's failure value in the result slot.
-struct ObjapiPair {
-    using Record = ProxyStubBlock;
-    static constexpr unsigned kIdOffset = objapi_pair::kIdOffset;
-
-    static int32_t call(Record& record) { return Stub(&record); }
-    static bool succeeded(int32_t) { return true; }
-
-    template <typename R>
-    static R failed(int32_t rowFailure, int32_t)
-    {
-        return suite::table::failureAs<R>(rowFailure);
-    }
-};
+using ObjapiPair = bridge::UnexaminedPair<ProxyStubBlock, kIdOffset, &Stub>;
 
 /// The pairs that the stub left in the record as a map of the caller's; null when the stub left no arrays.
 objapi_proxy::LongAttributeMap* mapFrom(const ProxyStubBlock& record)

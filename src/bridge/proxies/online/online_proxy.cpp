@@ -4,14 +4,8 @@
 
 namespace {
 
-struct Pair {
-    using Record = online_pair::ProxyStubBlock;
-    static constexpr unsigned kIdOffset = online_pair::kIdOffset;
-
-    static int32_t call(Record& record) { return Stub(&record); }
-    static bool succeeded(int32_t status) { return status >= 0; }
-
-    /// Truth values and subnets report a failed call as 0, statuses as the stub's own value.
+/// Truth values and subnets report a failed call as 0, statuses as the stub's own value.
+struct Pair : bridge::ExaminedPair<online_pair::ProxyStubBlock, online_pair::kIdOffset, &Stub, 0> {
     template <typename R>
     static R failed(int32_t rowFailure, int32_t status)
     {

@@ -4,23 +4,13 @@
 
 namespace {
 
-struct Pair {
-    using Record = reflist_pair::TransferData;
-    static constexpr unsigned kIdOffset = reflist_pair::kIdOffset;
-
+struct Pair : bridge::UnexaminedPair<reflist_pair::TransferData, reflist_pair::kIdOffset, &Stub> {
     /// What `Stub` answers is the export's result.
     static int32_t call(Record& record)
     {
         const int32_t value = Stub(&record);
         record.put(reflist_pair::kStubValue, value);
         return value;
-    }
-    static bool succeeded(int32_t) { return true; }
-
-    template <typename R>
-    static R failed(int32_t rowFailure, int32_t)
-    {
-        return suite::table::failureAs<R>(rowFailure);
     }
 };
 

@@ -8,20 +8,8 @@
 
 namespace {
 
-struct Pair {
-    using Record = symbols_pair::TransferData;
-    static constexpr unsigned kIdOffset = symbols_pair::kIdOffset;
-
-    static int32_t call(Record& record) { return Stub(&record); }
-    static bool succeeded(int32_t status) { return status >= 0; }
-
-    /// Handles and entries report a failed call as 0, statuses as -2.
-    template <typename R>
-    static R failed(int32_t rowFailure, int32_t)
-    {
-        return suite::table::failureAs<R>(rowFailure == 0 ? 0 : -2);
-    }
-};
+/// Handles and entries report a failed call as 0, statuses as -2.
+using Pair = bridge::ExaminedPair<symbols_pair::TransferData, symbols_pair::kIdOffset, &Stub, -2>;
 
 } // namespace
 

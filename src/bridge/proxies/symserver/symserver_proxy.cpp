@@ -4,20 +4,7 @@
 
 namespace {
 
-struct Pair {
-    using Record = symserver_pair::TransferData;
-    static constexpr unsigned kIdOffset = symserver_pair::kIdOffset;
-
-    static int32_t call(Record& record) { return Stub(&record); }
-    /// The stub's status is not examined: a failed call leaves the row's failure value in the result slot.
-    static bool succeeded(int32_t) { return true; }
-
-    template <typename R>
-    static R failed(int32_t rowFailure, int32_t)
-    {
-        return suite::table::failureAs<R>(rowFailure);
-    }
-};
+using Pair = bridge::UnexaminedPair<symserver_pair::TransferData, symserver_pair::kIdOffset, &Stub>;
 
 } // namespace
 
