@@ -297,6 +297,8 @@ constexpr Text kTexts[] = {
     {43205, "Listing of"},
     {43206, "The block holds no code."},
     {43210, "The controller holds {0} already. Replace it?"},
+    {43211, "Nothing has been compiled since the source was opened, so nothing is downloaded."},
+    {43212, "The program has no block folder, or its controller has no station."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

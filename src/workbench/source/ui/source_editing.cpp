@@ -1,4 +1,5 @@
 // Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
+#include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
 #include "langres/langres.h"
 #include "suite/objapi/verbs.h"
@@ -8,7 +9,9 @@
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/options_sheet.h"
+#include "workbench/app/ui/shell.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/source/block_infos.h"
 #include "workbench/source/document.h"
 #include "workbench/source/document_template.h"
 #include "workbench/source/source_compiler.h"
@@ -110,7 +113,47 @@ void OnEditCpu(CMrvQuelleDoc& document)
 
 } // namespace
 
-/// True when the text was written somewhere. A failure or a cancel leaves the document modified.
+bool CopyCompiledBlocks(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kNothingToCopy = 43211;
+    constexpr langres::TextId kNoStation = 43212;
+    constexpr objapi::Attribute kStationLoaded = 18877372;
+    if (theApp.state.mainWindow)
+        shell().SetErrorTitleFromCommand(command::kDownload);
+    if (!document.blockInfos().GetBlockInfoChanged()) {
+        user().tell(langres::text(kCaption), langres::text(kNothingToCopy));
+        return false;
+    }
+    const objapi::CurrentSetGuard previous;
+    CPath& path = document.GetPath();
+    if (!path.EnterObjectSet())
+        return false;
+    const HObject folder = path.GetProgramLink30Object();
+    const HObject station = path.GetStationObject();
+    if (!folder || !station) {
+        user().tell(langres::text(kCaption), langres::text(kNoStation));
+        return false;
+    }
+    if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
+        return false;
+    AUTSetLongAttribute(station, kStationLoaded, 0);
+    return path.SaveObjectSetLogged(8456);
+}
+
+void OnDownload(CMrvQuelleDoc& document)
+{
+    if (!document.GetSourceView())
+        return;
+    document.CommitText();
+    CPath& path = document.GetPath();
+    path.BeginObjectSet();
+    const struct EndsSet {
+        CPath& path;
+        ~EndsSet() { path.EndObjectSet(); }
+    } ends{path};
+    CopyCompiledBlocks(document);
+}
+
 bool OnFileSaveAs(CMrvQuelleDoc& document)
 {
     CPath& current = *theApp.GetCurrentPath();
@@ -170,6 +213,9 @@ void addSourceEditing(Extensions& extensions)
             [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.on(command::kObjectProperties, [source] { OnObjectProperties(*source); });
+        commands.on(
+            command::kDownload, [source] { OnDownload(*source); },
+            [source] { return !source->blockInfos().all().empty(); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         commands.onUpdate(command::kModePane, [](CommandState& state) { state.enabled = false; });
     });

@@ -1,0 +1,14 @@
+// The commands of a source's document that save it, compile it and download what was compiled.
+#pragma once
+
+class CMrvQuelleDoc;
+
+namespace workbench {
+
+/// True when the text was written somewhere. A failure or a cancel leaves the document modified.
+bool OnFileSaveAs(CMrvQuelleDoc& document);
+/// Copies the compiled blocks into the controller's station. False when nothing was copied: nothing compiled since
+/// the source was opened, no block folder or station, or a copy that failed.
+bool CopyCompiledBlocks(CMrvQuelleDoc& document);
+
+} // namespace workbench
