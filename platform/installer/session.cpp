@@ -90,9 +90,8 @@ std::string withoutTemporary(std::string query)
     return query;
 }
 
-Text messageText(INSTALLMESSAGE type, const RecordState& record)
+Text messageText(const RecordState& record, Text format)
 {
-    const Text format = record.fields.empty() ? Text() : textOf(record.fields[0]);
     Text text;
     if (!format.empty()) {
         for (size_t at = 0; at < format.size(); ++at) {
@@ -109,7 +108,6 @@ Text messageText(INSTALLMESSAGE type, const RecordState& record)
         }
         return text;
     }
-    (void)type;
     for (size_t field = 1; field < record.fields.size(); ++field) {
         if (!text.empty())
             text += u' ';
@@ -514,7 +512,12 @@ int MsiProcessMessage(MSIHANDLE session, INSTALLMESSAGE type, MSIHANDLE record)
     const int32_t kind = type & static_cast<int32_t>(0xFF000000);
     if (kind == INSTALLMESSAGE_PROGRESS || kind == INSTALLMESSAGE_COMMONDATA)
         return IDOK;
-    const std::string text = utf8(messageText(type, *fields));
+    Text format = fields->fields.empty() ? Text() : textOf(fields->fields[0]);
+    if (kind == INSTALLMESSAGE_ACTIONSTART)
+        state->actionTemplate = fields->fields.size() > 3 ? textOf(fields->fields[3]) : Text();
+    if (kind == INSTALLMESSAGE_ACTIONDATA && format.empty())
+        format = state->actionTemplate;
+    const std::string text = utf8(messageText(*fields, std::move(format)));
     if (kind == INSTALLMESSAGE_ACTIONSTART || kind == INSTALLMESSAGE_ERROR || kind == INSTALLMESSAGE_WARNING) {
         const char* label = kind == INSTALLMESSAGE_ERROR     ? "Error: "
                             : kind == INSTALLMESSAGE_WARNING ? "Warning: "

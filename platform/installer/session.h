@@ -30,6 +30,8 @@ struct SessionState {
     bool quiet = false;
     /// The package's path as the run was started with it.
     Text originalPackage;
+    /// The template of the last action start, which its action data fill.
+    Text actionTemplate;
 
     Text property(TextView name) const;
     void setProperty(TextView name, TextView value);
