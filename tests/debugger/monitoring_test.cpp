@@ -328,3 +328,32 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(DebuggerTest, AnAbsoluteOperandIsShownByItsSymbolWhenTheOptionIsOn)
+{
+    compiler.project.addSymbol("Speed", "MW4");
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    start("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := Speed;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    const auto namesWith = [&](WPARAM option) {
+        CBlkInfo block(&connections());
+        describe(block, "OB1", TCSRV_OB);
+        TestView view;
+        EXPECT_EQ(load(block, view), 1);
+        send(view.blockWindow, WM_DBG_START, option);
+        monitor(view.blockWindow, 3, 5);
+        run(300);
+        std::vector<std::string> names;
+        for (const auto& [name, value] : view.latestValues())
+            names.push_back(name);
+        send(view.blockWindow, WM_DBG_CLOSE);
+        return names;
+    };
+    EXPECT_EQ(namesWith(1), (std::vector<std::string>{"MW2", "MW4", "MW6", "Speed"}));
+    EXPECT_EQ(namesWith(0), (std::vector<std::string>{"MW2", "MW4", "MW6"}));
+}
+
+} // namespace
+} // namespace test

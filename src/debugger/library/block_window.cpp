@@ -1,6 +1,7 @@
 // The block window's life, its load and the description of its operands.
 #include "debugger/library/block_window.h"
 
+#include "blockstore/source_info.h"
 #include "suite/compif/blocks.h"
 #include "suite/compif/symtab.h"
 #include "suite/objapi/objapi.h"
@@ -251,11 +252,44 @@ bool CMrvFBDebugWindow::loadTestInformation(objapi::BlockName block, HObject fol
 {
     infoBlock_ = folder ? objapi::findBlock(folder, block) : 0;
     const auto bytes = infoBlock_ ? compif::readArea(infoBlock_, compif::area::kTestInfo) : std::nullopt;
-    if (!bytes || bytes->empty()) {
+    if (!bytes || bytes->empty() || !loadSymbolMap()) {
         infoBlock_ = 0;
         return false;
     }
     return true;
+}
+
+bool CMrvFBDebugWindow::loadSymbolMap()
+{
+    const std::string record = compif::readArea(infoBlock_, compif::area::kSourceInfo).value_or("");
+    if (record.empty())
+        return true;
+    const auto info = blockstore::parseSourceInfo(record);
+    if (!info)
+        return false;
+    if (info->symbolMap.empty())
+        return true;
+    std::istringstream stream(info->symbolMap);
+    symbolMap_.load(stream);
+    if (RGRefTable<RGMapItem*>::takeError())
+        return false;
+    for (uint16_t key = 1; key < symbolMap_.count(); ++key)
+        symbolsByAddress_.add(std::make_unique<RGMapAbsDictItem>(RGMapRef(key, &symbolMap_)));
+    return true;
+}
+
+std::string CMrvFBDebugWindow::symbolOf(const TITestVar& variable) const
+{
+    std::optional<RGOpAbsInfo> address;
+    if (const auto* area = dynamic_cast<const TIGlobArea*>(&variable))
+        address = RGOpAbsInfo(area->readObjClass(), area->readDataType(testInfo_.get()),
+                              area->readOffset(testInfo_.get()), 0);
+    else if (const auto* dataBlock = dynamic_cast<const TIGlobDB*>(&variable))
+        address = RGOpAbsInfo(OperandClass::DB, RG_DATA_TYPES::Void, dataBlock->readOffset(testInfo_.get()),
+                              dataBlock->readDBNo());
+    const RGMapAbsDictItem* found = address ? symbolsByAddress_.findMember(*address) : nullptr;
+    const RGMapItem* item = found ? found->getMapRef().ptr() : nullptr;
+    return item ? std::string(static_cast<const char*>(item->getSymName())) : std::string();
 }
 
 uint32_t CMrvFBDebugWindow::loadCode(objapi::BlockName block, HObject folder)
@@ -333,7 +367,11 @@ int CMrvFBDebugWindow::describe(int index, TIResultElem& element) const
         type = variable->readAccessType(testInfo_.get());
     element.dataType = static_cast<uint8_t>(type);
     element.offset = variable->readOffset(testInfo_.get());
-    element.namePath.push_back({variable->readSymbol(testInfo_.get())});
+    const bool isNamedBySymbol =
+        showsSymbols_ && operand->getIdentKind() == RG_IDENT_KIND::ProjectSymbol &&
+        (operand->isA() == TI_CLASSES::VariableOperand || operand->isA() == TI_CLASSES::StructOperand);
+    std::string name = isNamedBySymbol ? symbolOf(*variable) : std::string();
+    element.namePath.push_back({name.empty() ? variable->readSymbol(testInfo_.get()) : std::move(name)});
     if (operand->isA() == TI_CLASSES::ArrayOperand)
         recordIndices(*operand, element.namePath.back());
     const TOP_USES use = operand->readUse();

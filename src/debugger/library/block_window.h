@@ -4,6 +4,7 @@
 
 #include "debugger/library/debugger.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
+#include "testinfo/symbol_map.h"
 #include "testinfo/test_admin.h"
 
 #include <array>
@@ -91,6 +92,9 @@ private:
     // Loading and describing the block.
     LRESULT loadBlock(objapi::BlockKind kind, uint16_t number);
     bool loadTestInformation(objapi::BlockName block, HObject folder);
+    bool loadSymbolMap();
+    /// The symbol under which the project knows the variable's address; empty when there is none.
+    std::string symbolOf(const TITestVar& variable) const;
     uint32_t loadCode(objapi::BlockName block, HObject folder);
     void fixLoadedInformation();
     int describe(int operand, TIResultElem& element) const;
@@ -145,6 +149,8 @@ private:
     uint32_t symtab_ = 0;
     uint32_t addressList_ = 0;
     std::unique_ptr<TIAdmin> testInfo_;
+    RGMapList symbolMap_;
+    RGMapAbsHDict symbolsByAddress_{kSymbolMapBuckets};
     TestArrays arrays_;
 
     // Range, mode and monitoring.
