@@ -6,11 +6,15 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/progress_dialog.h"
+#include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace workbench;
 
@@ -70,6 +74,28 @@ TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
     // A cancelled browser opens nothing.
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
+{
+    std::string text;
+    for (int block = 1; block <= 6; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = openSource(text);
+    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(dialog, nullptr);
+    // The first pump of the compile serves the dialog, which is then cancelled.
+    QTimer::singleShot(0, dialog, [dialog] {
+        shoot(*dialog, "progress");
+        dialog->cancelButton().click();
+    });
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(dialog->isVisible());
+
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_EQ(document.messages().outcome().errors, 0);
 }
 
 } // namespace
