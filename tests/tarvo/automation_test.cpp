@@ -6,6 +6,7 @@
 #include "workbench/source/automation_client.h"
 #include "workbench/source/automation_protocol.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <sstream>
@@ -119,6 +120,30 @@ TEST_F(Automation, ABadLineOrALeavingClientChangesNothingForTheNext)
     EXPECT_TRUE(workbenchHasEnded());
     const test::ProgramResult made = tarvo({"make", project, "sound"});
     EXPECT_EQ(made.status, 0) << made.err;
+}
+
+TEST_F(Automation, AJobCompilesWithoutADisplayAndIsRefusedBesideARunningWorkbench)
+{
+    const objapi::Identity id = identityOf("faulty.mrv");
+    const std::string identity = fmt::format("0x{:x} 0x{:x} 0x{:x} 0x{:x} 0x{:x} 0x{:x}", id.ObjType, id.ObjID,
+                                             id.UnitType, id.UnitID, id.EnvType, id.EnvID);
+    const std::string trace = scratch("trace.txt");
+    const auto job = [&](const std::string& identityText) {
+        return test::runProgram({"workbench", "Ferrow", identityText, "", "PARAM 1 1 1 0 0 0 0 0 0 0 " + trace,
+                                 "plant\\Program\\Sources\\faulty", ""});
+    };
+    EXPECT_EQ(job(identity).status, 0);
+    EXPECT_THAT(host::readFile(trace).value_or(""), HasSubstr("error 4448: Line 3, column 9: 'speed' is not declared"));
+
+    const test::ProgramResult wrong = job("0x112006 0x1");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_THAT(wrong.err, HasSubstr("six hexadecimal numbers"));
+
+    std::string why;
+    std::unique_ptr<workbench::AutomationClient> running =
+        workbench::AutomationClient::connect(why, test::programPath("workbench"));
+    ASSERT_TRUE(running) << why;
+    EXPECT_EQ(job(identity).status, 2);
 }
 
 } // namespace

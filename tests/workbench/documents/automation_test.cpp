@@ -4,9 +4,11 @@
 #include "support/test_home.h"
 #include "workbench/source/automation.h"
 #include "workbench/source/automation_protocol.h"
+#include "workbench/source/command_line_job.h"
 #include "workbench_fixture.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include <fstream>
 
@@ -220,6 +222,67 @@ TEST(ResultFile, HoldsFlagsPositionDigitsAndTextOfEachMessage)
     EXPECT_EQ(WriteTraceFile({}, file), result::kMadeClean);
     EXPECT_EQ(std::filesystem::file_size(file), 0u);
     EXPECT_EQ(WriteTraceFile(messages, ""), result::kFailed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLineJob, TakesOnlySixHexadecimalNumbersAsTheIdentity)
+{
+    const struct {
+        const char* identity;
+        bool isRead;
+    } cases[] = {
+        {"0x112006 0x21 0x112006 0x61 0x112001 0x1", true},
+        {"  0x1 0X2  #x3 0x4 0x5 0xFFFFFFFF ", true},
+        {"0x112006 0x21 0x112006 0x61 0x112001", false},
+        {"0x1 0x2 0x3 0x4 0x5 0x6 0x7", false},
+        {"0x1 0x2 0x3 0x4 0x5 0xG", false},
+        {"0x1 0x2 0x3 0x4 0x5 0x", false},
+        {"0x1 0x2 0x3 0x4 0x5 0x0000000000000001", false},
+        {"", false},
+    };
+    for (const auto& [identity, isRead] : cases) {
+        std::string why;
+        const auto job = readCommandLineJob({identity, "x", "PARAM", "Plant\\Program\\Sources\\s"}, why);
+        EXPECT_EQ(job.has_value(), isRead) << identity;
+        EXPECT_EQ(why.empty(), isRead) << identity;
+    }
+    std::string why;
+    const auto job = readCommandLineJob({"0x112006 0x21 0x112006 0x61 0x112001 0xa"}, why);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->object, (objapi::Identity{0x112006, 0x21, 0x112006, 0x61, 0x112001, 0xa}));
+    EXPECT_EQ(job->parameterText, "");
+    EXPECT_EQ(job->parentPath, "");
+}
+
+TEST_F(Automation, AJobCompilesWithItsOptionsIntoItsTraceFileAndPutsThemBack)
+{
+    const HObject source = addSource("s", function("FC1", "speed := 1;") + function("FC2"));
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    const std::string trace = (test::scratchFolder() / "trace.txt").string();
+    const CommandLineJob job{identityOf(source), "PARAM 1 1 0 0 1 1 0 0 0 0 " + trace, ""};
+
+    EXPECT_TRUE(RunFerrowJob(job));
+    host::drainMessages();
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(storedBlocks(), "FC2");
+    std::ifstream file(trace);
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(file), {}),
+                testing::HasSubstr("error 4448: Line 2, column 7: 'speed' is not declared"));
+    EXPECT_EQ(theSettings.GetCompileOptions()->DebugInfo, before.DebugInfo);
+    EXPECT_EQ(theSettings.GetCompileOptions()->Optimize, before.Optimize);
+    expectRestored(before);
+
+    // An open document is compiled as it is, and closed.
+    const CPath& opened = openSource(function("FC3"), "open").GetPath();
+    EXPECT_TRUE(RunFerrowJob({opened.GetIdentity(), "", opened.GetParentPath()}));
+    host::drainMessages();
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(storedBlocks(), "FC2 FC3");
+
+    EXPECT_FALSE(RunFerrowJob({{objapi::type::kSource, 4711, 0, 0, 0, 0}, "", ""}));
 }
 
 } // namespace

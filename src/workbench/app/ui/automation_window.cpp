@@ -6,6 +6,9 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace workbench {
 
 StartMode startModeOf(const std::vector<std::string>& arguments)
@@ -19,6 +22,22 @@ StartMode startModeOf(const std::vector<std::string>& arguments)
             return StartMode::Automation;
     }
     return StartMode::Interactive;
+}
+
+std::vector<std::string> jobArgumentsOf(const std::vector<std::string>& arguments)
+{
+    const auto marker = std::ranges::find(arguments, "Ferrow");
+    return marker == arguments.end() ? std::vector<std::string>()
+                                     : std::vector<std::string>(marker + 1, arguments.end());
+}
+
+void chooseOffscreenUnlessDisplayed(int argc, char** argv)
+{
+    const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return;
+    if (startModeOf(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)) != StartMode::Interactive)
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
 void MainWindowForAutomation::showMainWindow()

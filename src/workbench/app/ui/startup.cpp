@@ -14,8 +14,13 @@
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/window_user.h"
 
+#include "host/message_port.h"
+#include "host/scope_guard.h"
+#include "workbench/source/command_line_job.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <iostream>
 
@@ -45,14 +50,19 @@ bool loadLanguage()
 
 int runWorkbench(QApplication& application, const StartUpMessage& tell)
 {
-    const auto show = [&tell](std::string_view text) {
+    const StartMode mode = startModeOf(argumentsOf(application));
+    // Nobody may be there to close a box.
+    const bool isUnattended =
+        mode != StartMode::Interactive || QGuiApplication::platformName() == QLatin1String("offscreen");
+    const auto show = [&tell, isUnattended](std::string_view text) {
         if (tell)
             tell(text);
+        else if (isUnattended)
+            std::cerr << "workbench: " << text << '\n';
         else
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
-    const StartMode mode = startModeOf(argumentsOf(application));
     theSettings.Load(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
@@ -76,11 +86,28 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
         frame.restoreBarState();
         instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
         MainWindowForAutomation automationWindow(frame);
-        setAutomationWindow(&automationWindow);
         UnattendedUser unattended(frame.windowUser());
-        if (mode != StartMode::Interactive || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        setAutomationWindow(&automationWindow);
+        if (isUnattended)
             setUserInterface(&unattended);
-        if (mode == StartMode::Interactive) {
+        const host::ScopeGuard windowsAgain([&frame] {
+            setUserInterface(&frame.windowUser());
+            setAutomationWindow(nullptr);
+            automation() = {};
+        });
+        std::optional<CommandLineJob> job;
+        if (mode == StartMode::Job) {
+            std::string why;
+            job = readCommandLineJob(jobArgumentsOf(argumentsOf(application)), why);
+            if (!job)
+                throw std::runtime_error(why);
+            QTimer::singleShot(0, &frame, [&job] {
+                if (!RunFerrowJob(*job))
+                    job.reset();
+                host::drainMessages();
+                QApplication::quit();
+            });
+        } else if (mode == StartMode::Interactive) {
             if (placements().application.maximized)
                 frame.showMaximized();
             else
@@ -92,9 +119,9 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
             automation().userControl = false;
         }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
-        setUserInterface(&frame.windowUser());
-        setAutomationWindow(nullptr);
-        automation() = {};
+        // A job whose source was not found has compiled nothing.
+        if (mode == StartMode::Job && !job)
+            status = kExitFailedStart;
     } catch (const std::exception& failure) {
         std::cerr << "workbench: " << failure.what() << '\n';
         status = kExitFailedStart;
