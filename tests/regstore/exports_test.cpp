@@ -6,6 +6,9 @@
 #include "support/test_home.h"
 
 #include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 using host::RegistryKey;
 
@@ -41,6 +44,51 @@ TEST(RegstoreExports, CarryKeysAndValues)
     ASSERT_EQ(_KXRegEnumKey(key.handle(), 0, buffer, sizeof buffer), 0);
     EXPECT_EQ(_KXRegDeleteKey(key.handle(), buffer), 0);
     EXPECT_EQ(_KXRegOpenKey(key.handle(), "Sub", again.out()), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(RegstoreExports, ReadListWatchAndClose)
+{
+    RegistryKey key, reader;
+    ASSERT_EQ(_KXRegCreateKey(HKEY_CURRENT_USER, "A", key.out()), 0);
+    ASSERT_EQ(_KXRegSetValueEx(key.handle(), "v", 0, REG_SZ, "text", 5), 0);
+    ASSERT_EQ(_KXRegSetValue(HKEY_CURRENT_USER, "A", REG_SZ, "default", 0), 0);
+    ASSERT_EQ(_KXRegOpenKeyEx(HKEY_CURRENT_USER, "a", 0, KEY_READ, reader.out()), 0);
+
+    char text[8];
+    DWORD type = 0, size = sizeof text;
+    EXPECT_EQ(_KXRegQueryValueEx(reader.handle(), "V", nullptr, &type, text, &size), 0);
+    EXPECT_EQ(std::tuple(std::string(text), type, size), std::tuple("text", REG_SZ, 5U));
+    LONG length = sizeof text;
+    EXPECT_EQ(_KXRegQueryValue(HKEY_CURRENT_USER, "A", text, &length), 0);
+    EXPECT_EQ(std::pair(std::string(text), length), std::pair(std::string("default"), 8));
+
+    char name[8];
+    DWORD nameLength = sizeof name;
+    size = sizeof text;
+    EXPECT_EQ(_KXRegEnumValue(reader.handle(), 1, name, &nameLength, nullptr, &type, text, &size), 0);
+    EXPECT_EQ(std::pair(nameLength, size), std::pair(0U, 8U));
+    nameLength = sizeof name;
+    EXPECT_EQ(_KXRegEnumKeyEx(HKEY_CURRENT_USER, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_STREQ(name, "A");
+    EXPECT_EQ(_KXRegGetKeyLocationInfo(reader.handle(), "v"), KXRegLocation::Nowhere);
+
+    char descriptor[256];
+    size = sizeof descriptor;
+    ASSERT_EQ(_KXRegGetKeySecurity(reader.handle(), 4, descriptor, &size), 0);
+    EXPECT_EQ(_KXRegSetKeySecurity(reader.handle(), 4, descriptor), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(_KXRegSetKeySecurity(key.handle(), 4, descriptor), 0);
+    EXPECT_EQ(_KXRegFlushKey(reader.handle()), 0);
+
+    pollfd event{eventfd(0, 0), POLLIN};
+    ASSERT_EQ(_KXRegNotifyChangeKeyValue(reader.handle(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, event.fd, TRUE), 0);
+    key.setText("v", "changed");
+    EXPECT_EQ(poll(&event, 1, 60'000), 1);
+    close(event.fd);
+
+    HKEY closed = 0;
+    ASSERT_EQ(_KXRegOpenKey(HKEY_CURRENT_USER, "A", &closed), 0);
+    EXPECT_EQ(_KXRegCloseKey(closed), 0);
+    EXPECT_EQ(_KXRegCloseKey(closed), ERROR_INVALID_HANDLE);
 }
 
 TEST(RegstoreExports, ASubtreeTravelsThroughAFile)

@@ -107,17 +107,49 @@ TEST_F(VirtualStoreTest, AWriteThatGoesNowhereFails)
     EXPECT_STREQ(text, "x");
 }
 
+TEST_F(VirtualStoreTest, OnlyMachineKeysHaveACopy)
+{
+    const std::string userSid = host::identityOf(Account::User).userSid;
+    const auto locked = RegistryKey::create(HKEY_CURRENT_USER, "Locked");
+    ASSERT_EQ(RegSetKeySecurity(
+                  locked.handle(), 0,
+                  host::AccessList{{{{host::AccessEntry::Type::Allow, 0, KEY_READ, userSid}}}}.toDescriptor().c_str()),
+              0);
+    RegistryKey::create(HKEY_USERS, "Other");
+    RegistryKey::create(HKEY_CLASSES_ROOT, "Machine");
+    RegistryKey unnamed;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\\u4E2D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              unnamed.out(), nullptr),
+              0);
+    start();
+    RegistryKey opened;
+    for (const auto& [root, path] : {std::pair{HKEY_CURRENT_USER, "Locked"}, {HKEY_USERS, "Other"}}) {
+        ASSERT_EQ(service->store.openKeyEx(root, path, 0, KEY_ALL_ACCESS, opened.out()), 0) << path;
+        EXPECT_EQ(service->store.setValueEx(opened.handle(), "v", REG_SZ, "x", 2), ERROR_ACCESS_DENIED) << path;
+    }
+    EXPECT_EQ(service->store.setValueEx(unnamed.handle(), "v", REG_SZ, "x", 2), ERROR_ACCESS_DENIED)
+        << "a name without an 8-bit form has no place in the store";
+    EXPECT_FALSE(storeExists());
+
+    ASSERT_EQ(service->store.openKeyEx(HKEY_CLASSES_ROOT, "Machine", 0, KEY_ALL_ACCESS, opened.out()), 0);
+    EXPECT_EQ(service->store.setValueEx(opened.handle(), "v", REG_SZ, "x", 2), 0);
+    const std::string machineClass = R"(TARVO Virtual Store\HKLM\SOFTWARE\Wow6432Node\Classes\Machine)";
+    EXPECT_EQ(RegistryKey::open(HKEY_CURRENT_USER, machineClass).text("v"), "x");
+}
+
 TEST_F(VirtualStoreTest, IdentityAndSwitchesDecideWhetherItIsUsed)
 {
     const struct {
         Account account;
         const char* serverSwitch;
         DWORD server, virtualization;
-        bool usesStore;
+        bool isServiceOn, usesStore;
     } cases[] = {
-        {Account::Administrator, "ServerEnabled", 1, 1, false}, {Account::Limited, "ServerEnabled", 1, 5, true},
-        {Account::User, "ServerEnabled", 2, 1, false},          {Account::User, "ServerEnabled", 1, 0, false},
-        {Account::User, "ServerEnabled_MM", 1, 1, true},
+        {Account::Administrator, "ServerEnabled", 1, 1, true, false},
+        {Account::Limited, "ServerEnabled", 1, 5, true, true},
+        {Account::User, "ServerEnabled", 2, 1, false, false},
+        {Account::User, "ServerEnabled", 1, 0, true, false},
+        {Account::User, "ServerEnabled_MM", 1, 1, true, true},
     };
     const auto switches = RegistryKey::create(HKEY_LOCAL_MACHINE, kSwitches);
     for (const auto& c : cases) {
@@ -125,7 +157,9 @@ TEST_F(VirtualStoreTest, IdentityAndSwitchesDecideWhetherItIsUsed)
         switches.setNumber(c.serverSwitch, c.server);
         switches.setNumber("VirtualizationEnabled", c.virtualization);
         host::replaceIdentity(host::identityOf(c.account));
-        const LSTATUS status = CregstoreApp().store.setValue(HKEY_LOCAL_MACHINE, kReal.c_str(), REG_SZ, "x", 1);
+        const CregstoreApp app;
+        EXPECT_EQ(app.environment.IsServiceEnabled(), c.isServiceOn) << &c - cases;
+        const LSTATUS status = app.store.setValue(HKEY_LOCAL_MACHINE, kReal.c_str(), REG_SZ, "x", 1);
         EXPECT_EQ(status == ERROR_SUCCESS, c.usesStore || c.account == Account::Administrator) << &c - cases;
         EXPECT_EQ(storeExists(), c.usesStore) << &c - cases;
         host::deleteRegistryTree(HKEY_CURRENT_USER, "TARVO Virtual Store");
@@ -160,6 +194,40 @@ TEST_F(VirtualStoreTest, NewKeysAreRealOnlyBelowAParentThatIsNamedAndWritable)
     EXPECT_THAT(made.subKeyNames(), ElementsAre("Deep"));
     EXPECT_EQ(service->deleteKey(key.handle(), "Copied"), 0);
     EXPECT_EQ(service->store.openKey(key.handle(), "Copied", made.out()), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_EQ(service->store.openKey(HKEY_LOCAL_MACHINE, R"(SOFTWARE\A\Real\Deep)", made.out()), 0);
+    EXPECT_EQ(service->deleteKey(HKEY_LOCAL_MACHINE, R"(SOFTWARE\A\Real\Deep)"), 0);
+    HKEY missing = 1;
+    EXPECT_EQ(service->store.openKey(made.handle(), "Missing", &missing), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(missing, 0U);
+}
+
+TEST_F(VirtualStoreTest, ACreateReportsWhatItFound)
+{
+    setAccessList({{host::AccessEntry::Type::Allow, 0, KEY_ALL_ACCESS, host::kUsersSid}});
+    RegistryKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\B)");
+    start();
+    constexpr DWORD kUnwritten = 99;
+    const struct {
+        const char* path;
+        DWORD disposition;
+    } cases[] = {
+        {R"(SOFTWARE\B\X\Y)", REG_CREATED_NEW_KEY},
+        {R"(SOFTWARE\B\X\Y)", REG_OPENED_EXISTING_KEY},
+        {R"(SOFTWARE\B)", REG_OPENED_EXISTING_KEY},
+        {kReal.c_str(), kUnwritten},
+    };
+    for (const auto& c : cases) {
+        RegistryKey made;
+        DWORD disposition = kUnwritten;
+        EXPECT_EQ(service->store.createKeyEx(HKEY_LOCAL_MACHINE, c.path, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             made.out(), &disposition),
+                  0)
+            << c.path;
+        EXPECT_EQ(disposition, c.disposition) << c.path;
+    }
+    EXPECT_TRUE(RegistryKey::open(HKEY_CURRENT_USER, R"(TARVO Virtual Store\HKLM\SOFTWARE\Wow6432Node\B\X\Y)"));
+    EXPECT_FALSE(RegistryKey::open(HKEY_LOCAL_MACHINE, R"(SOFTWARE\B\X)"));
 }
 
 TEST_F(VirtualStoreTest, TheProgramsOwnWaysMakeNoStoreKey)
@@ -170,10 +238,26 @@ TEST_F(VirtualStoreTest, TheProgramsOwnWaysMakeNoStoreKey)
     ASSERT_EQ(service->store.createKeyEx(software.handle(), R"(Firm\App[1])", nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                                          profile.out(), nullptr),
               0);
-    ASSERT_EQ(service->store.createKey(profile.handle(), "Settings", section.out()), 0);
+    ASSERT_EQ(service->store.createKey(profile.handle(), R"(Settings\Deeper\Deepest)", section.out()), 0);
     EXPECT_EQ(service->store.setValueEx(section.handle(), "v", REG_SZ, "x", 2), 0);
     EXPECT_EQ(service->store.locateValue(section.handle(), "v"), KXRegLocation::User);
-    EXPECT_EQ(service->deleteKey(profile.handle(), "Settings"), 0);
+
+    // The workbench deletes a tree by opening it for deletion and removing its first sub-key until there is none.
+    const std::function<LSTATUS(HKEY, const char*)> deleteTree = [&](HKEY parent, const char* name) {
+        RegistryKey doomed;
+        LSTATUS status = service->store.openKeyEx(parent, name, 0, KEY_DELETE | KEY_ENUMERATE_SUB_KEYS, doomed.out());
+        for (char child[256]; status == ERROR_SUCCESS;) {
+            DWORD length = sizeof child;
+            status = service->merged.enumKeyEx(doomed.handle(), 0, child, &length, nullptr, nullptr, nullptr);
+            if (status == ERROR_NO_MORE_ITEMS)
+                return service->deleteKey(parent, name);
+            if (status == ERROR_SUCCESS)
+                status = deleteTree(doomed.handle(), child);
+        }
+        return status;
+    };
+    EXPECT_EQ(deleteTree(profile.handle(), "Settings"), 0);
+    EXPECT_THAT(RegistryKey::open(profile.handle(), "").subKeyNames(), testing::IsEmpty());
 
     HKEY level = HKEY_LOCAL_MACHINE;
     for (const char* name : {"Software", "Vandrell", "TARVO", "2.0", "General", "Languages"})
@@ -196,8 +280,14 @@ TEST_F(VirtualStoreTest, SubKeysEnumerateMergedFromASnapshot)
     EXPECT_EQ(std::pair(count, longest), std::pair(4U, 7U));
 
     char untouched = '?';
-    EXPECT_EQ(service->merged.enumKey(key.handle(), 0, &untouched, 0), ERROR_MORE_DATA);
-    EXPECT_EQ(untouched, '?');
+    DWORD noRoom = 0;
+    EXPECT_EQ(service->merged.enumKey(key.handle(), 0, &untouched, noRoom), ERROR_MORE_DATA);
+    EXPECT_EQ(service->merged.enumKeyEx(key.handle(), 0, &untouched, &noRoom, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
+    write("v", "x");
+    EXPECT_EQ(service->merged.enumValue(key.handle(), 0, &untouched, &noRoom, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(std::pair(untouched, noRoom), std::pair('?', 0U));
     RegistryKey::create(HKEY_CURRENT_USER, kCopy + "\\D");
     EXPECT_THAT(subKeys(false), ElementsAre("A", "B", "b", "Cut"));
     EXPECT_THAT(subKeys(false), ElementsAre("A", "B", "b", "Cut", "D"));
@@ -241,8 +331,12 @@ TEST_F(VirtualStoreTest, TheForecastWantsOneEntryAndIgnoresDenials)
     EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).result, regstore::Access::Refused);
     EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).granted, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
     EXPECT_EQ(check("", KEY_SET_VALUE).result, regstore::Access::Granted);
+    EXPECT_EQ(check("", 0).granted, KEY_READ) << "nothing asked is granted by the first entry that counts";
     EXPECT_EQ(check("Missing", 0).result, regstore::Access::NoSuchKey);
     EXPECT_EQ(RegistryKey::open(key.handle(), "", KEY_SET_VALUE).status(), ERROR_ACCESS_DENIED);
+
+    ASSERT_EQ(RegSetKeySecurity(real.handle(), 0, host::AccessList{}.toDescriptor().c_str()), 0);
+    EXPECT_EQ(check("", KEY_ALL_ACCESS).result, regstore::Access::Granted) << "a key without a list grants all";
 }
 
 TEST_F(VirtualStoreTest, AWatchFollowsTheCopy)
