@@ -131,6 +131,8 @@ private:
 
     // Stepping.
     void stepContinuation(const AlistPosition& position, const AlistBreakEvent& event);
+    /// Steps the item of the halt position; its event comes to the connection window.
+    int32_t stepController();
     void stepAgain();
     void reportHalt(int executedLine);
     void reportBreakpoint(uint16_t index);

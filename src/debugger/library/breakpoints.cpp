@@ -397,12 +397,7 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
     }
     stepData_.clear();
     stepInto_ = command == DebugMode::StepInto;
-    if (connection)
-        connection->SetBlkWnd4SingelStep(this);
-
-    uint32_t job = 0;
-    const Status status =
-        alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
+    const Status status = stepController();
     if (status == compif::kOk)
         return;
     if (status == compif::kNoStepHere) {
@@ -454,13 +449,17 @@ void CMrvFBDebugWindow::continueStep(const AlistPosition& position, const AlistB
     stepContinuation(position, event);
 }
 
-void CMrvFBDebugWindow::stepAgain()
+int32_t CMrvFBDebugWindow::stepController()
 {
     if (connection)
         connection->SetBlkWnd4SingelStep(this);
     uint32_t job = 0;
-    const Status status =
-        alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
+    return alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
+}
+
+void CMrvFBDebugWindow::stepAgain()
+{
+    const Status status = stepController();
     if (status == compif::kOk)
         return;
     if (status == compif::kNoStepHere) {
