@@ -196,6 +196,13 @@ UINT installFiles(SessionState& session)
     return ERROR_SUCCESS;
 }
 
+/// True for a folder two or more levels below the drive's root.
+bool isBelowFirstLevel(const fs::path& folder, const fs::path& drive)
+{
+    const fs::path relative = folder.lexically_relative(drive);
+    return !relative.empty() && *relative.begin() != ".." && std::distance(relative.begin(), relative.end()) > 1;
+}
+
 UINT removeFiles(SessionState& session)
 {
     if (!isRemoval(session))
@@ -206,10 +213,7 @@ UINT removeFiles(SessionState& session)
         std::error_code error;
         fs::remove(target, error);
         // Folders that held only the product's files go with them; the drive's own first level stays.
-        for (fs::path folder = target.parent_path();
-             folder.lexically_relative(drive).begin() != folder.lexically_relative(drive).end() &&
-             std::distance(folder.lexically_relative(drive).begin(), folder.lexically_relative(drive).end()) > 1 &&
-             fs::is_empty(folder, error);
+        for (fs::path folder = target.parent_path(); isBelowFirstLevel(folder, drive) && fs::is_empty(folder, error);
              folder = folder.parent_path())
             fs::remove(folder, error);
     }
