@@ -68,6 +68,7 @@ void BlockInfos::clear()
 {
     infos_.clear();
     known_.clear();
+    ++generation_;
 }
 
 } // namespace workbench

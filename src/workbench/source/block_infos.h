@@ -20,6 +20,8 @@ public:
     const std::vector<std::unique_ptr<CBlkInfo>>& all() const { return infos_; }
     /// One has been added since the document was opened.
     bool GetBlockInfoChanged() const { return changed_; }
+    /// Changes with every clear.
+    uint32_t generation() const { return generation_; }
 
     /// A user data type gets none.
     void AddCompiledBlockInfo(const CMrvBaustein& block);
@@ -33,6 +35,7 @@ private:
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;
     bool changed_ = false;
+    uint32_t generation_ = 0;
 };
 
 } // namespace workbench

@@ -12,6 +12,8 @@
 #include "workbench/source/print_layout.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/test_session.h"
+#include "workbench/source/test_view.h"
 
 #include <algorithm>
 
@@ -56,7 +58,8 @@ TitleParts titlePartsOf(std::string_view pathText)
 CMrvQuelleDoc::CMrvQuelleDoc(CMrvMultiViewDocTemplate& owner)
     : template_(owner), pathName_(kTypeName), file_(std::make_unique<SourceFile>(path_)),
       printLayout_(std::make_unique<PrintLayout>()), messages_(std::make_unique<CompileMessages>(*this)),
-      blockInfos_(std::make_unique<BlockInfos>()), compiler_(std::make_unique<SourceCompiler>(*this))
+      blockInfos_(std::make_unique<BlockInfos>()), compiler_(std::make_unique<SourceCompiler>(*this)),
+      testSession_(std::make_unique<TestSession>(*this))
 {
     theSourceDocuments.push_back(this);
 }
@@ -128,7 +131,9 @@ void CMrvQuelleDoc::OnChangedViewList()
             sourceView_ = static_cast<SourceEditor*>(view);
     }
     // A test view cannot stay alone. Its leaving calls this again.
-    if (DocumentView* testView = sourceView_ ? nullptr : GetView(1, ViewClass::Debug))
+    if (testSession_ && testSession_->testView() && !sourceView_)
+        testSession_->onViewsChanged();
+    else if (DocumentView* testView = sourceView_ ? nullptr : GetView(1, ViewClass::Debug))
         testView->closeView();
     else if (GetViews().empty() && AutoDelete)
         OnCloseDocument();

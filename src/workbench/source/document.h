@@ -18,6 +18,7 @@ class CompileMessages;
 class PrintLayout;
 class SourceCompiler;
 class SourceFile;
+class TestSession;
 } // namespace workbench
 
 class CMrvQuelleDoc final : public CMrvMultiViewDoc {
@@ -35,6 +36,8 @@ public:
     /// The blocks to download.
     workbench::BlockInfos& blockInfos() const { return *blockInfos_; }
     workbench::PrintLayout& printLayout() const { return *printLayout_; }
+    /// Block infos for the debugger, breakpoints, the test state and the test commands.
+    workbench::TestSession& testSession() const { return *testSession_; }
 
     // Both take the application's current path over.
     bool OnOpenDocument(const std::string& pathName);
@@ -108,4 +111,5 @@ private:
     std::unique_ptr<workbench::CompileMessages> messages_;
     std::unique_ptr<workbench::BlockInfos> blockInfos_;
     std::unique_ptr<workbench::SourceCompiler> compiler_;
+    std::unique_ptr<workbench::TestSession> testSession_;
 };

@@ -35,6 +35,14 @@ enum class Hint : int32_t {
     WriteTextToFile = 19, ///< the file name
 };
 
+/// The editor's styles of the four kinds of text beside the lines in test mode; 2 is the style of plain text.
+struct DebugStyles {
+    uint32_t separator = 2;
+    uint32_t name = 2;
+    uint32_t staleValue = 2;
+    uint32_t currentValue = 2;
+};
+
 using HintValue = std::variant<std::monostate, int32_t, std::string_view, CMrvBrkPointInfo*>;
 
 class DocumentFrame;
@@ -68,6 +76,8 @@ public:
     virtual void SetReadOnly(bool readOnly) = 0;
     /// The text is in its file: the editor is unmodified and takes the focus.
     virtual void onSaved() = 0;
+    /// Those that the view has registered with its control for the test.
+    virtual DebugStyles debugStyles() const { return {}; }
 
 protected:
     ~SourceEditor() = default;
