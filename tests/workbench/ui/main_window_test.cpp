@@ -3,6 +3,7 @@
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
+#include "host/files.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
@@ -55,6 +56,36 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     settle();
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 8);
     EXPECT_EQ(viewOf(document).markedLine(), 8);
+}
+
+TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
+{
+    addSource("a", "\nstray");
+    addSource("b", "\n\nstray");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "a\nb");
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    MessageList& list = frame->outputBar().messageList();
+    const int makeLines = list.count();
+    ASSERT_GT(makeLines, 3);
+
+    // The first error lies in a; its source opens with the caret on the line.
+    ASSERT_TRUE(run(command::kNextError));
+    CMrvQuelleDoc* source = frame->activeDocument();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetObjectName(), "a");
+    EXPECT_EQ(editorOf(*source).GetCaretPos().line, 2);
+
+    // A source of its own shows its own list, and the make's comes back with the make's window.
+    CMrvQuelleDoc& other = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "c");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_NE(list.count(), makeLines);
+    viewOf(make).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(list.count(), makeLines);
+    (void)other;
 }
 
 TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)

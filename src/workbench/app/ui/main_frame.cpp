@@ -336,6 +336,8 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kExit, [this] { close(); });
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kHelp, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kContextHelp, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
     commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
     commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
