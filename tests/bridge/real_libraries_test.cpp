@@ -140,6 +140,8 @@ TEST(BridgesOnRealLibraries, AllProxiesLoadTogetherAndEachReachesItsOwnLibrary)
         EXPECT_EQ(recording::ownerOf(reinterpret_cast<const void*>(function)), proxy.file);
         EXPECT_EQ(function(0), proxy.failure);
     }
+    // The string class has no flat functions; it loads beside the others all the same.
+    EXPECT_NE(dlopen(besideCompifProxy("libbstr_proxy.so").c_str(), RTLD_NOW), nullptr) << dlerror();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "host/system_string.h"
 
+#include <cstdarg>
+
 namespace bstr {
 
 class CBstr {
@@ -11,6 +13,10 @@ public:
     CBstr(const char* text);
     CBstr(const char* text, int32_t length);
     CBstr(const CBstr& other);
+    CBstr(char character, int32_t repeat);
+    /// Each wide character below 256 becomes its byte, every other one '?'.
+    CBstr(const char16_t* wide);
+    CBstr(const unsigned char* text);
     ~CBstr();
 
     CBstr& operator=(const CBstr& other);
@@ -22,6 +28,56 @@ public:
     int32_t GetLength() const;
     BOOL IsEmpty() const;
     void Empty();
+
+    // Positions count from 0; a failed search gives -1; extraction clamps to the text.
+    char GetAt(int32_t index) const;
+    char operator[](int32_t index) const { return GetAt(index); }
+    void SetAt(int32_t index, char character);
+    int32_t Compare(const char* text) const;
+    int32_t CompareNoCase(const char* text) const;
+    int32_t Collate(const char* text) const;
+    CBstr Mid(int32_t first, int32_t count) const;
+    CBstr Mid(int32_t first) const;
+    CBstr Left(int32_t count) const;
+    CBstr Right(int32_t count) const;
+    CBstr SpanIncluding(const char* characters) const;
+    CBstr SpanExcluding(const char* characters) const;
+    void MakeUpper();
+    void MakeLower();
+    void MakeReverse();
+    void TrimRight();
+    void TrimLeft();
+    int32_t Find(char character) const;
+    int32_t Find(const char* text) const;
+    int32_t ReverseFind(char character) const;
+    int32_t FindOneOf(const char* characters) const;
+    void Format(const char* format, ...);
+    void FormatV(const char* format, va_list arguments);
+    /// There are no string resources here: FALSE, and the text stays.
+    BOOL LoadStringA(uint32_t id, void* module);
+    /// Room for at least `minLength` bytes and a zero; ReleaseBuffer ends the text at its zero or at `length`.
+    char* GetBuffer(int32_t minLength);
+    void ReleaseBuffer(int32_t length = -1);
+    char* GetBufferSetLength(int32_t length);
+    void FreeExtra();
+    int32_t GetAllocLength() const;
+    // The text is 8-bit throughout: these conversions leave it as it is.
+    void T2Ole() {}
+    void Ole2T() {}
+    void CharToOemA() {}
+    void OemToCharA() {}
+
+    CBstr& operator=(char character);
+    CBstr& operator=(const char16_t* wide);
+    CBstr& operator=(const unsigned char* text);
+    CBstr& operator+=(const CBstr& other);
+    CBstr& operator+=(char character);
+    CBstr& operator+=(const char* text);
+    friend CBstr operator+(const CBstr& left, const CBstr& right);
+    friend CBstr operator+(const CBstr& left, char right);
+    friend CBstr operator+(char left, const CBstr& right);
+    friend CBstr operator+(const CBstr& left, const char* right);
+    friend CBstr operator+(const char* left, const CBstr& right);
 
     /// Never null.
     operator const char*() const;

@@ -1,0 +1,94 @@
+// The string class of older add-ons, on the library's string class behind it.
+#include "bridge/proxies/bstr/cbstr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using bstr_proxy::CBstr;
+
+std::string textOf(const CBstr& string)
+{
+    return static_cast<const char*>(string);
+}
+
+TEST(BstrPair, MembersWorkOnTheLibrarysString)
+{
+    CBstr s("Pump station");
+    EXPECT_EQ(s.GetLength(), 12);
+    EXPECT_EQ(textOf(s.Mid(5, 3)), "sta");
+    EXPECT_EQ(textOf(s.Mid(5)), "station");
+    EXPECT_EQ(textOf(s.Mid(20)), "");
+    EXPECT_EQ(textOf(s.Left(4)), "Pump");
+    EXPECT_EQ(textOf(s.Right(3)), "ion");
+    EXPECT_EQ(s.Find('s'), 5);
+    EXPECT_EQ(s.Find("tat"), 6);
+    EXPECT_EQ(s.Find('z'), -1);
+    EXPECT_EQ(s.ReverseFind('t'), 8);
+    EXPECT_EQ(s.GetAt(1), 'u');
+    EXPECT_EQ(s[2], 'm');
+    EXPECT_EQ(s.CompareNoCase("PUMP STATION"), 0);
+
+    CBstr copy(s);
+    copy.MakeUpper();
+    EXPECT_EQ(textOf(copy), "PUMP STATION");
+    EXPECT_EQ(textOf(s), "Pump station");
+    copy = s;
+    copy += '!';
+    copy += " ok";
+    EXPECT_EQ(textOf(copy), "Pump station! ok");
+    copy = copy;
+    EXPECT_EQ(textOf(copy), "Pump station! ok");
+}
+
+TEST(BstrPair, ConcatenationAndFormattingMakeNewStrings)
+{
+    const CBstr left("ab");
+    const CBstr right("cd");
+    EXPECT_EQ(textOf(left + right), "abcd");
+    EXPECT_EQ(textOf(left + 'x'), "abx");
+    EXPECT_EQ(textOf('x' + left), "xab");
+    EXPECT_EQ(textOf(left + "!"), "ab!");
+    EXPECT_EQ(textOf("!" + right), "!cd");
+    EXPECT_EQ(textOf(left), "ab");
+
+    CBstr formatted;
+    formatted.Format("%s=%d, %04X", "speed", -3, 0xBEEF);
+    EXPECT_EQ(textOf(formatted), "speed=-3, BEEF");
+    formatted.Format("%s", std::string(600, 'y').c_str());
+    EXPECT_EQ(formatted.GetLength(), 600);
+}
+
+TEST(BstrPair, ABufferIsWrittenInPlace)
+{
+    CBstr s("ab");
+    char* buffer = s.GetBuffer(8);
+    buffer[2] = 'c';
+    buffer[3] = '\0';
+    s.ReleaseBuffer();
+    EXPECT_EQ(textOf(s), "abc");
+}
+
+/// With a text on the left, the string is still the left side of the comparison.
+TEST(BstrPair, ComparisonsFollowCompare)
+{
+    const CBstr s("abd");
+    const char* p = "abc";
+    const bstr_proxy::CString c = "abc";
+    const struct {
+        const char* what;
+        int value;
+        int expected;
+    } cases[] = {
+        {"p < s", p < s, 0},   {"p > s", p > s, 1},   {"s < p", s < p, 0},   {"s > p", s > p, 1},
+        {"p <= s", p <= s, 0}, {"p >= s", p >= s, 1}, {"s == p", s == p, 0}, {"p != s", p != s, 1},
+        {"c < s", c < s, 1},   {"s < c", s < c, 0},   {"s > c", s > c, 1},   {"c == s", c == s, 0},
+        {"s == s", s == s, 1}, {"s < s", s < s, 0},   {"s >= s", s >= s, 1}, {"s != CBstr(abd)", s != CBstr("abd"), 0},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(each.value, each.expected) << each.what;
+}
+
+} // namespace
