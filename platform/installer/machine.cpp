@@ -382,6 +382,34 @@ std::vector<Text> splitCommandLine(TextView line)
     return words;
 }
 
+Text joinCommandLine(const std::vector<Text>& words)
+{
+    Text line;
+    for (const Text& word : words) {
+        if (!line.empty())
+            line += u' ';
+        if (!word.empty() && word.find_first_of(u" \t\"") == Text::npos) {
+            line += word;
+            continue;
+        }
+        line += u'"';
+        size_t backslashes = 0;
+        for (char16_t c : word) {
+            if (c == u'\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes double before a quote, which is escaped itself.
+            line.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(backslashes * 2, u'\\');
+        line += u'"';
+    }
+    return line;
+}
+
 namespace {
 
 DWORD& configuredWindowsVersion()

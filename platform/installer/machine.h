@@ -64,6 +64,9 @@ BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, co
 /// The words of a command line, split by the quoting rules of Windows programs.
 std::vector<Text> splitCommandLine(TextView commandLine);
 
+/// A command line whose words splitCommandLine gives back as they were.
+Text joinCommandLine(const std::vector<Text>& words);
+
 /// The Windows version that programs see, 0x0601 unless set. Version 6.0 and later start programs alike; before
 /// that another variant is taken.
 DWORD windowsVersion();

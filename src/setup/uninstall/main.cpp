@@ -1,0 +1,13 @@
+// uninstall_app: hands its arguments to msiexec.exe unchanged and ends when it ends, with 0 when it succeeded and 1
+// otherwise. It writes nothing itself; msiexec.exe takes the rights it needs.
+#include "setup/uninstall/launcher.h"
+
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<installer::Text> words;
+    for (int at = 1; at < argc; ++at)
+        words.push_back(installer::wide(argv[at]));
+    return setup::launcherExitCode(setup::RunMsiexec(installer::joinCommandLine(words)));
+}
