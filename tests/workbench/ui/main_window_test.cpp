@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
@@ -86,6 +87,24 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     settle();
     EXPECT_EQ(list.count(), makeLines);
     (void)other;
+}
+
+TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(dialogTitles.empty());
+    answerDialogs({[](QDialog& dialog) {
+        shoot(dialog, "overwrite_question");
+        dialog.findChild<QPushButton*>("choice33")->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+
+    ASSERT_TRUE(run(command::kAbout));
+    EXPECT_EQ(dialogTitles.back(), "About MRV");
 }
 
 TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
