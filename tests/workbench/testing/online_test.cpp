@@ -1,5 +1,7 @@
 // The online test of a document, from its commands to the value marks in a real editor, through the real debugger and
 // a controller in the test's own process.
+#include "controller/address_text.h"
+#include "controller/machine/machine.h"
 #include "controls/editor/control.h"
 #include "debugger/library/debugger.h"
 #include "host/code_page.h"
@@ -112,6 +114,21 @@ protected:
 
     void caretTo(int32_t line) { editor->widget.SetCaretPos({line, 1}); }
 
+    /// Runs until the controller halts; the line where it did, or 0.
+    int32_t runToHalt(CMrvQuelleDoc& document)
+    {
+        const CMrvTestView* view = document.testSession().testView();
+        for (int tick = 0; tick < 500 && view && !view->isHalted(); ++tick)
+            run(document, 10);
+        run(document, 10);
+        return view && view->isHalted() ? document.testSession().onlinePosition().firstLine : 0;
+    }
+
+    uint32_t get(std::string_view address)
+    {
+        return controller->machine().read(controller::parseAddress(address)).value();
+    }
+
     DebuggerFrame debugger;
     std::optional<Editor> editor;
     std::optional<compif::InProcessController> controller;
@@ -150,6 +167,72 @@ TEST_F(Online, MonitoringShowsValuesBesideTheStatementsAndFollowsTheInput)
     EXPECT_EQ(session.testView(), nullptr);
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     EXPECT_FALSE(editor->widget.GetReadOnly());
+}
+
+TEST_F(Online, ABreakpointHaltsAndStepsShowTheStatementJustRun)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    set("MW4=3");
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    ASSERT_EQ(session.GetBreakPointCount(), 1);
+    session.OnCommand(command::kBreakpointTest);
+    EXPECT_EQ(session.GetTestState(), TestState::BreakpointTest);
+    ASSERT_EQ(runToHalt(document), 5);
+    EXPECT_EQ(session.GetTestState(), TestState::BreakpointTest);
+    EXPECT_EQ(session.GetTestValue(), 33023);
+    EXPECT_TRUE(session.isEnabled(command::kStepOver));
+
+    session.OnCommand(command::kStepOver);
+    EXPECT_EQ(runToHalt(document), 6);
+    EXPECT_EQ(marksOf(5), "y = 4     , x = 3     ");
+
+    caretTo(6);
+    session.OnCommand(command::kRunToCaret);
+    EXPECT_EQ(session.testView()->isHalted(), true) << "the caret on the halted line does nothing";
+    caretTo(5);
+    session.OnCommand(command::kRunToCaret);
+    EXPECT_EQ(runToHalt(document), 5);
+    EXPECT_EQ(session.GetBreakPointCount(), 1) << "running to the caret leaves no breakpoint behind";
+
+    // Ending the breakpoint test releases the controller, and the session closes with the next command.
+    session.OnCommand(command::kBreakpointTest);
+    EXPECT_EQ(session.GetTestState(), TestState::BreakpointsReleased);
+    session.OnCommand(command::kResume);
+    run(document, 50);
+    EXPECT_EQ(session.GetTestState(), TestState::Off);
+    EXPECT_EQ(session.testView(), nullptr);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    set("MW4=5");
+    run(document, 50);
+    EXPECT_EQ(get("MW6"), 10U) << "the controller runs";
+}
+
+TEST_F(Online, AFailedStartOfTheBreakpointTestClosesTheSessionOnce)
+{
+    CMrvQuelleDoc& document = plant(false);
+    TestSession& session = document.testSession();
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    session.OnCommand(command::kBreakpointTest);
+    run(document, 20);
+    EXPECT_EQ(session.testView(), nullptr);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_EQ(session.GetBreakPoint(0, false), nullptr) << "its breakpoints are deleted";
+    EXPECT_FALSE(editor->widget.GetReadOnly());
+}
+
+TEST_F(Online, ClosingTheSourceWhileMonitoringEndsTheTest)
+{
+    CMrvQuelleDoc& document = plant();
+    caretTo(5);
+    document.testSession().OnCommand(command::kMonitor);
+    run(document, 200);
+    ASSERT_NE(marksOf(5), "");
+    editor.reset();
+    run(document, 50);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
 }
 
 } // namespace
