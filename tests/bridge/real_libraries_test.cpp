@@ -12,6 +12,7 @@
 #include "suite/symbols/functions.h"
 #include "suite/symserver/functions.h"
 #include "suite/xutil/functions.h"
+#include "support/message_log.h"
 #include "support/test_project.h"
 
 namespace {
@@ -67,6 +68,44 @@ TEST(BridgesOnRealLibraries, WhatAClientOfTheProxiesWritesTheLibrariesRead)
     const HObject saved = objapi::findBlock(other.enter(project.blocks), {objapi::BlockKind::Fb, 7});
     ASSERT_NE(saved, 0u);
     EXPECT_EQ(readArea(saved, area::kComment), text);
+}
+
+TEST(BridgesOnRealLibraries, ALogCallThroughTheProxyGivesATraceEntryWithItsInsertsInOrder)
+{
+    ASSERT_EQ(recording::ownerOf(reinterpret_cast<const void*>(&AUTLogError)), "libobjapi_proxy.so");
+    const test::MessageLog log;
+    constexpr int32_t kUnknownAttribute = 4923;
+    AUTLogError(objapi::kServiceMrv, kUnknownAttribute, kUnknownAttribute, objapi::kSeverityLog, "speed", "unit",
+                nullptr);
+    AUTLogError2(objapi::kServiceMrv, kUnknownAttribute, kUnknownAttribute, objapi::kSeverityLog, "A", "B");
+    const std::vector<test::LoggedMessage> messages = log.messages();
+    ASSERT_EQ(messages.size(), 2u) << log.text();
+    EXPECT_EQ(messages[0].text, "'speed' has the unknown attribute 'unit'");
+    EXPECT_EQ(messages[1].text, "'A' has the unknown attribute 'B'");
+}
+
+TEST(BridgesOnRealLibraries, ArraysReplaceAndRemoveByIndex)
+{
+    const HObjectArray objects = AUTObjectArrayCreate();
+    for (const HObject object : {1u, 2u, 3u})
+        AUTObjectArrayAdd(objects, object);
+    EXPECT_EQ(AUTObjectArraySetAt(objects, 1, 20), 0);
+    EXPECT_NE(AUTObjectArraySetAt(objects, 3, 1), 0);
+    EXPECT_EQ(AUTObjectArrayRemoveAt(objects, 0), 1u);
+    EXPECT_EQ(AUTObjectArrayRemoveAt(objects, 5), 0u);
+    EXPECT_EQ(AUTObjectArraySize(objects), 2);
+    EXPECT_EQ(AUTObjectArrayGetAt(objects, 0), 20u);
+    EXPECT_EQ(AUTObjectArrayDelete(objects), 0);
+
+    const host::Handle relations = AUTRelIDArrayCreate();
+    AUTRelIDArrayAdd(relations, 7);
+    AUTRelIDArrayAdd(relations, 8);
+    EXPECT_EQ(AUTRelIDArraySetAt(relations, 0, 9), 0);
+    EXPECT_EQ(AUTRelIDArrayRemoveAt(relations, 1), 8);
+    EXPECT_EQ(AUTRelIDArraySize(relations), 1);
+    EXPECT_EQ(AUTRelIDArrayGetAt(relations, 0), 9);
+    EXPECT_EQ(AUTRelIDArrayDelete(relations), 0);
+    EXPECT_EQ(AUTRelIDArraySize(relations), -1);
 }
 
 TEST(BridgesOnRealLibraries, AFunctionWithoutBehaviourFailsAndTouchesNothing)

@@ -130,3 +130,85 @@ int32_t AUTPathIDArrayDelete(host::Handle array)
 {
     return AUTObjectArrayDelete(array);
 }
+
+int32_t AUTObjectArraySetAt(HObjectArray array, int32_t index, HObject object)
+{
+    return callForStatus([&] {
+        Array& values = arrayFrom(array);
+        if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+            throw Failure("the index lies outside the array");
+        values[index] = object;
+    });
+}
+
+HObject AUTObjectArrayRemoveAt(HObjectArray array, int32_t index)
+{
+    return call(HObject{0}, [&] {
+        Array& values = arrayFrom(array);
+        if (index < 0 || static_cast<std::size_t>(index) >= values.size())
+            return HObject{0};
+        const HObject removed = values[index];
+        values.erase(values.begin() + index);
+        return removed;
+    });
+}
+
+int32_t AUTTypeArraySetAt(host::Handle array, int32_t index, int32_t type)
+{
+    return AUTObjectArraySetAt(array, index, static_cast<uint32_t>(type));
+}
+
+int32_t AUTTypeArrayRemoveAt(host::Handle array, int32_t index)
+{
+    return static_cast<int32_t>(AUTObjectArrayRemoveAt(array, index));
+}
+
+int32_t AUTPathIDArraySetAt(host::Handle array, int32_t index, int32_t pathId)
+{
+    return AUTObjectArraySetAt(array, index, static_cast<uint32_t>(pathId));
+}
+
+int32_t AUTPathIDArrayRemoveAt(host::Handle array, int32_t index)
+{
+    return static_cast<int32_t>(AUTObjectArrayRemoveAt(array, index));
+}
+
+host::Handle AUTRelIDArrayCreate()
+{
+    return AUTObjectArrayCreate();
+}
+
+int32_t AUTRelIDArrayAdd(host::Handle array, int32_t relation)
+{
+    return AUTObjectArrayAdd(array, static_cast<uint32_t>(relation));
+}
+
+int32_t AUTRelIDArrayGetAt(host::Handle array, int32_t index)
+{
+    return static_cast<int32_t>(AUTObjectArrayGetAt(array, index));
+}
+
+int32_t AUTRelIDArraySetAt(host::Handle array, int32_t index, int32_t relation)
+{
+    return AUTObjectArraySetAt(array, index, static_cast<uint32_t>(relation));
+}
+
+int32_t AUTRelIDArraySize(host::Handle array)
+{
+    return AUTObjectArraySize(array);
+}
+
+int32_t AUTRelIDArrayRemoveAt(host::Handle array, int32_t index)
+{
+    return static_cast<int32_t>(AUTObjectArrayRemoveAt(array, index));
+}
+
+int32_t AUTRelIDArrayRemoveAll(host::Handle array)
+{
+    return AUTObjectArrayRemoveAll(array);
+}
+
+int32_t AUTRelIDArrayDelete(host::Handle array)
+{
+    return AUTObjectArrayDelete(array);
+}

@@ -121,6 +121,16 @@ int32_t AUTReopenObjectSet(uint16_t mode)
     return callForStatus([&] { ObjectSet::from(sets().current).mode = mode; });
 }
 
+int32_t AUTOSReloadObjectSet(HObjectSet set, int32_t)
+{
+    return callForStatus([&] { ObjectSet::from(set); });
+}
+
+int32_t AUTOSReopenObjectSet(HObjectSet set, uint16_t mode)
+{
+    return callForStatus([&] { ObjectSet::from(set).mode = mode; });
+}
+
 int32_t AUTGetObjectSetMode(HObjectSet set, uint16_t* mode)
 {
     return callForStatus([&] { required(mode) = ObjectSet::from(set).mode; });

@@ -49,6 +49,8 @@ int32_t AUTCloseObjectSet();
 int32_t AUTOSCloseObjectSet(HObjectSet set);
 int32_t AUTReloadObjectSet(int32_t type);
 int32_t AUTReopenObjectSet(uint16_t mode);
+int32_t AUTOSReloadObjectSet(HObjectSet set, int32_t type);
+int32_t AUTOSReopenObjectSet(HObjectSet set, uint16_t mode);
 int32_t AUTGetObjectSetMode(HObjectSet set, uint16_t* mode);
 /// The object's handle in the current set; with none current, a handle that only reads.
 HObject AUTEnterObjectSet(HObject object);
@@ -141,6 +143,23 @@ int32_t AUTPathIDArrayGetAt(host::Handle array, int32_t index);
 int32_t AUTPathIDArraySize(host::Handle array);
 int32_t AUTPathIDArrayRemoveAll(host::Handle array);
 int32_t AUTPathIDArrayDelete(host::Handle array);
+
+// Of all four kinds of array: SetAt replaces the value at an index; RemoveAt takes it out and gives it, or 0 when
+// the index is outside the array.
+int32_t AUTObjectArraySetAt(HObjectArray array, int32_t index, HObject object);
+HObject AUTObjectArrayRemoveAt(HObjectArray array, int32_t index);
+int32_t AUTTypeArraySetAt(host::Handle array, int32_t index, int32_t type);
+int32_t AUTTypeArrayRemoveAt(host::Handle array, int32_t index);
+int32_t AUTPathIDArraySetAt(host::Handle array, int32_t index, int32_t pathId);
+int32_t AUTPathIDArrayRemoveAt(host::Handle array, int32_t index);
+host::Handle AUTRelIDArrayCreate();
+int32_t AUTRelIDArrayAdd(host::Handle array, int32_t relation);
+int32_t AUTRelIDArrayGetAt(host::Handle array, int32_t index);
+int32_t AUTRelIDArraySetAt(host::Handle array, int32_t index, int32_t relation);
+int32_t AUTRelIDArraySize(host::Handle array);
+int32_t AUTRelIDArrayRemoveAt(host::Handle array, int32_t index);
+int32_t AUTRelIDArrayRemoveAll(host::Handle array);
+int32_t AUTRelIDArrayDelete(host::Handle array);
 
 // The suite keeps no list of applications, has no verbs on types and takes no window message for itself.
 

@@ -160,6 +160,22 @@ int32_t AUTLogErrorNumberVar(int32_t code, int32_t severity, va_list inserts)
     return log("", code, severity, inserts);
 }
 
+int32_t AUTLogError0(const char* component, int32_t errorId, int32_t number, int32_t severity)
+{
+    return AUTLogError(component, errorId, number, severity, nullptr);
+}
+
+int32_t AUTLogError1(const char* component, int32_t errorId, int32_t number, int32_t severity, const char* insert)
+{
+    return AUTLogError(component, errorId, number, severity, insert, nullptr);
+}
+
+int32_t AUTLogError2(const char* component, int32_t errorId, int32_t number, int32_t severity, const char* first,
+                     const char* second)
+{
+    return AUTLogError(component, errorId, number, severity, first, second, nullptr);
+}
+
 int32_t AUTSetErrMode(int32_t group, int32_t errorClass, int32_t mode)
 {
     return suite::guarded(kFailed, [&] { return std::exchange(errorLog().modes[{group, errorClass}], mode); });

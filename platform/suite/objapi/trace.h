@@ -20,6 +20,11 @@ extern "C" {
 int32_t AUTLogErrorVar(const char* component, int32_t errorId, int32_t number, int32_t severity, va_list inserts);
 [[gnu::sentinel]] int32_t AUTLogErrorNumber(int32_t code, int32_t severity, ...);
 int32_t AUTLogErrorNumberVar(int32_t code, int32_t severity, va_list inserts);
+/// AUTLogError with none, one or two inserts.
+int32_t AUTLogError0(const char* component, int32_t errorId, int32_t number, int32_t severity);
+int32_t AUTLogError1(const char* component, int32_t errorId, int32_t number, int32_t severity, const char* insert);
+int32_t AUTLogError2(const char* component, int32_t errorId, int32_t number, int32_t severity, const char* first,
+                     const char* second);
 
 /// Remembers a mode for a pair of numbers and returns the previous one.
 int32_t AUTSetErrMode(int32_t group, int32_t errorClass, int32_t mode);
