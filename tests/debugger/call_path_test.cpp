@@ -109,3 +109,28 @@ TEST_F(CallPaths, AHaltAddressMapsToItsStatement)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(CallPaths, MonitoringFollowsTheCallThatThePathNames)
+{
+    const auto monitoredX = [&](const CallPath& path) {
+        block.callPath = path;
+        send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Status));
+        send(view.blockWindow, WM_DBG_MONITORFLAG, 1);
+        send(view.blockWindow, WM_DBG_MONITOR, 1);
+        send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(5, 6));
+        run(300);
+        return view.latestValues()["x"];
+    };
+    // The block itself first, its outermost caller last.
+    const int32_t fb = objapi::blockType(objapi::BlockKind::Fb);
+    const int32_t fc = objapi::blockType(objapi::BlockKind::Fc);
+    const int32_t ob = objapi::blockType(objapi::BlockKind::Ob);
+    EXPECT_EQ(monitoredX(CallPath{3, {fb, fc, ob}, {10, 2, 1}}), "20    ");
+    EXPECT_EQ(monitoredX(CallPath{2, {fb, ob}, {10, 1}}), "1     ");
+}
+
+} // namespace
+} // namespace test
