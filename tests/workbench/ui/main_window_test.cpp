@@ -107,6 +107,18 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
     EXPECT_EQ(dialogTitles.back(), "About MRV");
 }
 
+TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)
+{
+    const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
+    char* buffer = static_cast<char*>(std::malloc(4));
+    EXPECT_EQ(host::sendMessage(frame->handle(), {captionText, 4, reinterpret_cast<LPARAM>(&buffer)}), 0);
+    openSource("", "pump");
+    const LRESULT length = host::sendMessage(frame->handle(), {captionText, 4, reinterpret_cast<LPARAM>(&buffer)});
+    EXPECT_EQ(std::string(buffer), "pump;;Plant\\Program;");
+    EXPECT_EQ(length, 20);
+    std::free(buffer);
+}
+
 TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
 {
     addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");

@@ -19,6 +19,9 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include <cstdlib>
+#include <cstring>
+
 using namespace workbench;
 
 namespace {
@@ -307,7 +310,25 @@ void CMrvMdiWnd::resizeEvent(QResizeEvent* event)
     trackNormalPlace();
 }
 
-LRESULT CMrvMdiWnd::onMessage(const host::Message& /*message*/)
+LRESULT CMrvMdiWnd::OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const
 {
-    return 0;
+    // The asker's buffer is its own, from the C allocator; a short one is enlarged for it.
+    auto** buffer = reinterpret_cast<char**>(bufferAddress);
+    if (!document_ || document_->IsOpenedHidden() || !buffer)
+        return 0;
+    const std::string text = document_->GetCaptionText();
+    if (text.size() >= bufferSize || !*buffer) {
+        char* larger = static_cast<char*>(std::realloc(*buffer, text.size() + 1));
+        if (!larger)
+            return 0;
+        *buffer = larger;
+    }
+    std::memcpy(*buffer, text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+LRESULT CMrvMdiWnd::onMessage(const host::Message& message)
+{
+    static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
+    return message.number == captionText ? OnCaptionText(message.wParam, message.lParam) : 0;
 }

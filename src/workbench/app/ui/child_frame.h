@@ -47,6 +47,9 @@ public:
     const workbench::CommandMap& commands() const { return commands_; }
     void OnMDIActivate(bool active);
     void OnParametersChanged();
+    /// Copies the document's caption into the asker's buffer, whose address lies at `bufferAddress`.
+    LRESULT OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const;
+    HWND handle() const { return endpoint_.handle(); }
     /// Where the frame is when it is neither maximized nor minimized.
     QRect normalPlace() const { return normalPlace_; }
 

@@ -275,6 +275,12 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
     case kCommandMessage: runCommand(static_cast<CommandId>(message.wParam)); return 0;
     case WM_DBG_CLOSED: debuggerWindow_ = 0; return 0;
     default: {
+        // The active frame answers for its document; with none there is no document to tell of.
+        static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
+        if (message.number == captionText) {
+            const CMrvMdiWnd* frame = activeFrame();
+            return frame ? frame->OnCaptionText(message.wParam, message.lParam) : 0;
+        }
         const auto handler = extensions_.mainWindowMessages.find(message.number);
         return handler == extensions_.mainWindowMessages.end() ? 0 : handler->second(message);
     }
