@@ -497,7 +497,7 @@ void setWindowsVersion(DWORD version)
     configuredWindowsVersion() = version;
 }
 
-StartResult startProcess(TextView commandLine, TextView folder)
+StartResult startProcess(TextView commandLine, TextView folder, const std::optional<std::vector<Text>>& replacement)
 {
     const std::vector<Text> words = splitCommandLine(commandLine);
     if (words.empty())
@@ -525,10 +525,15 @@ StartResult startProcess(TextView commandLine, TextView folder)
 
     constexpr int kChildChannel = 3;
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (!std::string_view(*entry).starts_with(std::string(kExitCodeVariable) + "="))
+    if (replacement) {
+        for (const Text& entry : *replacement)
+            environment.push_back(utf8(entry));
+    } else {
+        for (char** entry = environ; *entry; ++entry)
             environment.emplace_back(*entry);
     }
+    std::erase_if(environment,
+                  [](const std::string& entry) { return entry.starts_with(std::string(kExitCodeVariable) + "="); });
     environment.push_back(std::string(kExitCodeVariable) + "=" + std::to_string(kChildChannel));
     std::vector<char*> envp;
     for (std::string& entry : environment)

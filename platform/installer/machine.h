@@ -83,7 +83,9 @@ struct StartResult {
 
 /// Starts the first word of the command line, found as given, then in the current folder, System32 and Windows, with
 /// all the words as its arguments and never through a shell. An empty folder keeps the current one.
-StartResult startProcess(TextView commandLine, TextView folder = {});
+/// An environment, as "NAME=value" entries, replaces the caller's.
+StartResult startProcess(TextView commandLine, TextView folder = {},
+                         const std::optional<std::vector<Text>>& environment = std::nullopt);
 
 /// 259 while the program runs, then its exit code.
 DWORD exitCodeOf(ProcessHandle process);

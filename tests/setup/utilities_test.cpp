@@ -1,5 +1,6 @@
 #include "setup/actions/program_start.h"
 #include "setup/actions/util/file_operations.h"
+#include "setup/actions/util/launch.h"
 #include "setup/actions/util/pending_renames.h"
 #include "setup/actions/util/system_values.h"
 
@@ -224,6 +225,37 @@ TEST_F(Utilities, ProgramsAreAwaitedAndTheirLevelApplied)
     ApplyLoggingLevel(session.handle(), &component, &log);
     EXPECT_EQ(component.GetLevel(), 5);
     EXPECT_EQ(component.GetFilePath(), log.GetFilePath());
+}
+
+TEST_F(Utilities, LaunchedProgramsAreAwaitedInBothVariants)
+{
+    installer::seedInstaller();
+    const Text msiexec = u"C:\\Windows\\System32\\msiexec.exe";
+    const Text unknown = u"/x {00000000-0000-0000-0000-000000000000} /qn";
+    const Text appPaths = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msiexec.exe";
+    Text value;
+
+    // The elevated variant: an App Paths entry lives only while the program runs.
+    EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"", u"C:\\Tools", true, true, &log), 1605);
+    EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, appPaths, u"Path", value), -3);
+    setText(appPaths, u"Path", u"C:\\Old");
+    EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"C:\\Temp", u"C:\\Tools", true, true, &log), 1605);
+    EXPECT_EQ(GetRegValue(HKEY_LOCAL_MACHINE, appPaths, u"Path", value), 0);
+    EXPECT_EQ(value, u"C:\\Old");
+    EXPECT_EQ(LaunchAppGetExitCode(u"C:\\no\\such.exe", u"", u"", u"", true, true, &log), 1);
+    EXPECT_NE(logText().find("ShellExecuteEx failed;  GetLastError=2;  description= The system cannot find the file "
+                             "specified.;"),
+              std::string::npos);
+
+    installer::setWindowsVersion(0x0501);
+    EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"", u"C:\\Tools", true, true, &log), 1605);
+    EXPECT_EQ(LaunchAppGetExitCode(u"C:\\no\\such.exe", u"", u"", u"", true, true, &log), 2);
+    EXPECT_EQ(LaunchAppGetExitCode(msiexec, u"", u"", u"", false, true, &log), 0);
+
+    // A version that cannot be had starts nothing and is no success.
+    installer::setWindowsVersion(0);
+    EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"", u"", true, true, &log), 1);
+    installer::setWindowsVersion(0x0601);
 }
 
 TEST_F(Utilities, PendingRenamesComeBackAsTheyWere)
