@@ -366,6 +366,8 @@ void TestSession::OnCloseTestPane()
 
 void TestSession::dropTestView()
 {
+    if (!testView_)
+        return;
     if (!closing_)
         --testPaneCount;
     closing_ = true;
@@ -501,6 +503,7 @@ bool TestSession::isTestCommand(CommandId id) const
     case command::kMonitor:
     case command::kBreakpointTest:
     case command::kToggleBreakpoint:
+    case command::kDeleteAllBreakpoints:
     case command::kResume:
     case command::kRunToCaret:
     case command::kStepOver:
@@ -520,6 +523,8 @@ bool TestSession::OnCommand(CommandId id)
     case command::kBreakpointTest: OnBreakpointTest(); return true;
     case command::kResume: OnReleaseAndRun(); return true;
     case command::kToggleBreakpoint: ToggleBreakPointAtLine(caretLine()); return true;
+    case command::kDeleteAllBreakpoints: DeleteAllBreakPoints(); return true;
+    case command::kFileClose: document_.OnCloseDocument(); return true;
     case command::kRunToCaret: OnRunToCaret(); return true;
     case command::kStepOver: OnStep(DebugMode::StepOver); return true;
     case command::kStepInto: OnStep(DebugMode::StepInto); return true;
@@ -545,6 +550,7 @@ bool TestSession::isEnabled(CommandId id) const
     case command::kStepOver:
     case command::kStepInto: return state_ == TestState::BreakpointTest && halted;
     case command::kEndTest: return testView_ != nullptr;
+    case command::kDeleteAllBreakpoints: return hasBreakpoints();
     default: return true;
     }
 }
@@ -677,6 +683,43 @@ void TestSession::OnEndTest()
     CloseTestSession();
     DeleteAllBreakPoints();
     noContinue_ = false;
+}
+
+namespace {
+
+class DocumentTestSessions final : public TestSessions {
+public:
+    CBlkInfo* FindBlockInfo(CMrvQuelleDoc& document, int32_t number, TCSRV_BLOCK_TYPE kind) override
+    {
+        return document.testSession().FindBlockInfo(number, kind);
+    }
+
+    LRESULT GetBlockTestHandle(CMrvQuelleDoc& document, CBlkInfo& block) override
+    {
+        if (block.GetFBWnd())
+            return reinterpret_cast<LRESULT>(block.GetFBWnd());
+        TestSession& session = document.testSession();
+        if (!session.StartBreakpointTest())
+            return 0;
+        if (block.GetFBWnd())
+            return reinterpret_cast<LRESULT>(block.GetFBWnd());
+        CMrvTestView* view = session.testView();
+        return view ? reinterpret_cast<LRESULT>(view->GetBlockWindow(&block)) : 0;
+    }
+
+    void abandon(CMrvQuelleDoc& document) override
+    {
+        document.testSession().CloseTestSession();
+        document.testSession().postCommand(command::kFileClose);
+    }
+};
+
+} // namespace
+
+TestSessions& documentTestSessions()
+{
+    static DocumentTestSessions sessions;
+    return sessions;
 }
 
 } // namespace workbench

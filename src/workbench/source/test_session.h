@@ -4,6 +4,7 @@
 
 #include "debugger/data/block_info.h"
 #include "debugger/data/protocol.h"
+#include "workbench/app/test_sessions.h"
 #include "workbench/commands/command_ids.h"
 
 #include <memory>
@@ -125,6 +126,8 @@ public:
     void EndTestView();
     /// The document's views have changed: without a source view the test ends.
     void onViewsChanged();
+    /// The view leaves the document at once, which may then close.
+    void dropTestView();
     void MonitorAtCaret(int32_t lineOrCode, int mode, WPARAM flags);
     void OnTestStopRequest();
     LRESULT OnDebuggerPosition(uint32_t message, LPARAM value);
@@ -142,10 +145,12 @@ public:
     /// Whoever drains the queue calls this after it: deleted breakpoints are freed.
     void OnIdle();
 
+    /// False when a test was due and could not start; the session is then closed.
+    bool StartBreakpointTest();
+
 private:
     void OnMonitoring();
     void OnBreakpointTest();
-    bool StartBreakpointTest();
     void OnReleaseAndRun();
     void OnToggleBreakpoint();
     void OnRunToCaret();
@@ -155,8 +160,6 @@ private:
     void OnEndTest();
     void OnCloseTestPane();
     void endTest();
-    /// The view leaves the document, which may then close.
-    void dropTestView();
     int32_t caretLine() const;
 
     CMrvQuelleDoc& document_;
@@ -184,5 +187,8 @@ private:
     bool closing_ = false;
     host::Endpoint commands_;
 };
+
+/// The test sessions of the documents, for the debugger's step into a block of another source.
+TestSessions& documentTestSessions();
 
 } // namespace workbench

@@ -219,7 +219,7 @@ workbench::DocumentFrame* CMrvTestView::frame() const
 void CMrvTestView::closeView()
 {
     // This view is gone when it returns.
-    session_.onViewsChanged();
+    session_.dropTestView();
 }
 
 LRESULT CMrvTestView::send(HWND window, uint32_t number, WPARAM wParam, LPARAM lParam)
@@ -511,6 +511,13 @@ void CMrvTestView::CloseBlockWindows(bool post)
             send(block->blockWindow, WM_DBG_CLOSE);
         block->blockWindow = 0;
     }
+}
+
+CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
+{
+    if (!block->GetFBWnd() && !EnsureBlockLoaded(nullptr, 0, block))
+        return nullptr;
+    return block->GetFBWnd();
 }
 
 void CMrvTestView::OnClose()

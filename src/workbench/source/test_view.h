@@ -12,6 +12,7 @@
 
 class CBlkInfo;
 class CMrvBrkPointInfo;
+class CMrvFBDebugWindow;
 class CMrvQuelleDoc;
 
 namespace workbench {
@@ -108,6 +109,8 @@ public:
     LRESULT SendConnectionCommand(DebugMode command, LPARAM value);
     bool IsCursorBlockActive();
     void CloseBlockWindows(bool post);
+    /// Loads the block first when it has no window. Null when that fails.
+    CMrvFBDebugWindow* GetBlockWindow(CBlkInfo* block);
 
     /// What the user's close of the pane does: the test ends in the debugger.
     void OnClose();

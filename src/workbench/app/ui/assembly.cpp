@@ -5,11 +5,13 @@ namespace workbench {
 
 void addApplicationCommands(Extensions& extensions);
 void addSourceEditing(Extensions& extensions);
+void addOnlineTesting(Extensions& extensions);
 
 void assemble(Extensions& extensions)
 {
     addApplicationCommands(extensions);
     addSourceEditing(extensions);
+    addOnlineTesting(extensions);
 }
 
 } // namespace workbench

@@ -16,6 +16,7 @@
 #include "workbench/source/document_template.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/test_session.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -28,9 +29,10 @@ namespace {
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveQuestion = 32224;
 
+/// Nor is a text that is under test: it has to stay as it was compiled.
 bool isWritable(const CMrvQuelleDoc& document)
 {
-    return !document.IsObjectReadOnly();
+    return !document.IsObjectReadOnly() && !document.testSession().testView();
 }
 
 /// The frame in which a document is shown, or null.
