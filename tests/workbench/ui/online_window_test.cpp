@@ -73,6 +73,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     advance(100);
     EXPECT_TRUE(isEnabled(command::kStepOver));
     EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     shoot(*frame, "halted");
 
     // Halted, the end asks first; No leaves the test as it is.

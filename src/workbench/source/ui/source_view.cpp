@@ -1,6 +1,9 @@
 // The editing view of a source.
 #include "workbench/source/ui/source_view.h"
 
+#include "workbench/source/test_session.h"
+#include "workbench/source/test_view.h"
+
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "workbench/app/application.h"
@@ -12,6 +15,8 @@
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/test_session.h"
+#include "workbench/source/test_view.h"
 #include "workbench/source/ui/find_replace.h"
 
 #include <QApplication>
@@ -187,9 +192,34 @@ void CMrvSourceView::CreateMarkerPicture()
     control_->SetMarkerBar(true);
 }
 
+void CMrvSourceView::ShowTestMarkers()
+{
+    IRaVizMarkerView& markers = control_->GetMarkerView();
+    for (const editor::MarkerId marker : std::exchange(testMarkers_, {}))
+        markers.RemoveMarker(marker);
+    workbench::TestSession& session = document_->testSession();
+    constexpr size_t kBreakpoint = static_cast<size_t>(editor::MarkerKind::Breakpoint) - 1;
+    constexpr size_t kCurrentStatement = static_cast<size_t>(editor::MarkerKind::CurrentStatement) - 1;
+    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+        if (const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false)) {
+            const editor::MarkerId marker = markers.AddMarker(markerKinds_[kBreakpoint], {breakpoint->GetLine(), 1});
+            markers.SetMarkerDisabled(marker, breakpoint->IsInActive());
+            testMarkers_.push_back(marker);
+        }
+    }
+    const CMrvTestView* view = session.testView();
+    if (view && view->isHalted() && session.onlinePosition().firstLine > 0)
+        testMarkers_.push_back(
+            markers.AddMarker(markerKinds_[kCurrentStatement], {session.onlinePosition().firstLine, 1}));
+}
+
 void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintValue& value)
 {
     switch (hint) {
+    case Hint::BreakpointsChanged:
+    case Hint::BreakpointStateChanged:
+    case Hint::TestPositionChanged:
+    case Hint::TestStateChanged: ShowTestMarkers(); break;
     case Hint::MarkLine: {
         const int32_t line = std::get<int32_t>(value);
         if (line == -1) {

@@ -91,6 +91,8 @@ private:
     void ApplyEditorFont();
     void ApplyPrintOptions();
     void CreateMarkerPicture();
+    /// The breakpoints of the test, and the statement where the controller halted.
+    void ShowTestMarkers();
     void addCommands();
     void addInsertCommands();
     bool hasSelection() const;
@@ -112,6 +114,7 @@ private:
     std::vector<Bookmark> bookmarks_;
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
+    std::vector<editor::MarkerId> testMarkers_;
     bool overwrites_ = false;
     bool initialUpdateDone_ = false;
     bool textLoaded_ = false;

@@ -60,6 +60,13 @@ void addOnlineTesting(Extensions& extensions)
     });
     extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {
         TestSession* session = &document.testSession();
+        commands.onUpdate(command::kModePane, [session](CommandState& state) {
+            const std::string text = session->GetTestValue() == TestSession::kNoTestValue || !session->testView()
+                                         ? std::string()
+                                         : langres::text(static_cast<langres::TextId>(session->GetTestValue()));
+            state.enabled = !text.empty();
+            state.text = text;
+        });
         for (const CommandId id : kTestCommands)
             commands.on(
                 id, [session, id] { session->OnCommand(id); }, [session, id] { return session->isEnabled(id); });
