@@ -20,11 +20,11 @@ constexpr langres::TextId kCaptionText = 40049;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
-/// The run-state texts by the controller's operating state.
-constexpr int32_t kTextRunning = 33029;
-constexpr int32_t kTextHalted = 33023;
-constexpr int32_t kTextStopped = 33024;
-constexpr int32_t kTextStarting = 33025;
+// The run-state texts of the status bar.
+constexpr int32_t kTextStop = 33029;
+constexpr int32_t kTextHold = 33023;
+constexpr int32_t kTextRun = 33024;
+constexpr int32_t kTextStartup = 33025;
 constexpr int32_t kTextUnknownState = 33026;
 
 struct RunState {
@@ -35,11 +35,11 @@ struct RunState {
 RunState runStateOf(WPARAM state)
 {
     switch (state) {
-    case 1: return {kTextRunning, true};
+    case 1: return {kTextStop, true};
     case 2: return {TestSession::kNoTestValue, false};
-    case 3: return {kTextStopped, true};
-    case 4: return {kTextHalted, true};
-    case 5: return {kTextStarting, true};
+    case 3: return {kTextRun, true};
+    case 4: return {kTextHold, true};
+    case 5: return {kTextStartup, true};
     default: return {kTextUnknownState, true};
     }
 }
