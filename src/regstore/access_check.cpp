@@ -6,6 +6,9 @@
 namespace regstore {
 namespace {
 
+/// The two views and the wish for all that is allowed are asked for in the mask, but no entry grants them.
+constexpr REGSAM kNoRights = KEY_WOW64_64KEY | KEY_WOW64_32KEY | MAXIMUM_ALLOWED;
+
 bool counts(const Environment& environment, const host::AccessEntry& entry)
 {
     const auto names = [&](std::string_view sid) { return host::equalsIgnoringCase(entry.sid, sid); };
@@ -45,7 +48,7 @@ AccessForecast CheckKeyAccess(const Environment& environment, HKEY key, std::str
 
     host::AccessList list;
     switch (query(name->c_str(), &list)) {
-    case ERROR_SUCCESS: return forecastFrom(list, environment, rights & ~(KEY_WOW64_32KEY | MAXIMUM_ALLOWED));
+    case ERROR_SUCCESS: return forecastFrom(list, environment, rights & ~kNoRights);
     case ERROR_FILE_NOT_FOUND: return {Access::NoSuchKey};
     default: return {Access::NoSecurityInformation};
     }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 using host::Account;
@@ -293,6 +294,32 @@ TEST_F(VirtualStoreTest, SubKeysEnumerateMergedFromASnapshot)
     EXPECT_THAT(subKeys(false), ElementsAre("A", "B", "b", "Cut", "D"));
 }
 
+TEST_F(VirtualStoreTest, ThreadsThatWriteAndWalkAtOnceLoseNothing)
+{
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 20;
+    start();
+    std::atomic<int> failures = 0;
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string name = std::to_string(thread) + '-' + std::to_string(i);
+                RegistryKey made;
+                failures += service->store.createKey(key.handle(), name.c_str(), made.out()) != ERROR_SUCCESS;
+                failures += write(name.c_str(), name) != ERROR_SUCCESS;
+                subKeys(true);
+            }
+        });
+    }
+    threads.clear();
+    DWORD subKeyCount = 0, valueCount = 0;
+    ASSERT_EQ(service->merged.queryInfo(key.handle(), {.subKeys = &subKeyCount, .values = &valueCount}), 0);
+    EXPECT_EQ(std::tuple(failures.load(), subKeyCount, valueCount),
+              std::tuple(0, kThreads * kWrites, kThreads * kWrites));
+    EXPECT_THAT(real.subKeyNames(), testing::IsEmpty());
+}
+
 TEST_F(VirtualStoreTest, AValueOfBothKeysComesOnceWithTheCopysData)
 {
     real.setText("both", "old");
@@ -330,7 +357,7 @@ TEST_F(VirtualStoreTest, TheForecastWantsOneEntryAndIgnoresDenials)
     };
     EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).result, regstore::Access::Refused);
     EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).granted, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
-    EXPECT_EQ(check("", KEY_SET_VALUE).result, regstore::Access::Granted);
+    EXPECT_EQ(check("", KEY_SET_VALUE | KEY_WOW64_64KEY).result, regstore::Access::Granted) << "a view is no right";
     EXPECT_EQ(check("", 0).granted, KEY_READ) << "nothing asked is granted by the first entry that counts";
     EXPECT_EQ(check("Missing", 0).result, regstore::Access::NoSuchKey);
     EXPECT_EQ(RegistryKey::open(key.handle(), "", KEY_SET_VALUE).status(), ERROR_ACCESS_DENIED);
