@@ -122,6 +122,33 @@ TEST_F(Automation, ABadLineOrALeavingClientChangesNothingForTheNext)
     EXPECT_EQ(made.status, 0) << made.err;
 }
 
+TEST_F(Automation, PrintsIntoAPdfFileWithoutOrWithADescription)
+{
+    const std::string pdf = scratch("sound.pdf");
+    const test::ProgramResult printed = tarvo({"print", project, "sound", "--to", pdf});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_THAT(host::readFile(pdf).value_or(""), testing::StartsWith("%PDF"));
+    EXPECT_EQ(tarvo({"print", project, "sound", "--to", scratch("no/such/folder.pdf")}).status, 1);
+    EXPECT_TRUE(workbenchHasEnded());
+
+    // A print server hands over its one print object; then the print runs.
+    std::string why;
+    std::unique_ptr<workbench::AutomationClient> client =
+        workbench::AutomationClient::connect(why, test::programPath("workbench"));
+    ASSERT_TRUE(client) << why;
+    const std::string described = scratch("described.pdf");
+    EXPECT_EQ(client->PrintToFile("relative.pdf"), -1);
+    EXPECT_EQ(client->PrintToFile(described), 0);
+    EXPECT_EQ(client->SetParam(identityOf("faulty.mrv"), "PRINT", 1,
+                               "MRVLMRFormat=1,MRVLMRZeilen=1,MRVLMRFontSize=-13,MRVLMRFontName=,MRVLMRTextStil=1,"
+                               "MRVLMRKeywordStil=2",
+                               "", 0x11),
+              0);
+    EXPECT_FALSE(fs::exists(described));
+    EXPECT_EQ(client->SetObjectArray({1470468, 1, 0, 0, 0, 0}), 0);
+    EXPECT_THAT(host::readFile(described).value_or(""), testing::StartsWith("%PDF"));
+}
+
 TEST_F(Automation, AJobCompilesWithoutADisplayAndIsRefusedBesideARunningWorkbench)
 {
     const objapi::Identity id = identityOf("faulty.mrv");

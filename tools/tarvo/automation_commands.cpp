@@ -156,7 +156,43 @@ class MakeCommand final : public Command {
     std::string name_;
 };
 
+class PrintCommand final : public Command {
+    void declare(Arguments& arguments) override
+    {
+        arguments.text("SOURCE", name_, "The source or make file");
+        arguments.text("--to", file_, "The PDF file to print into");
+        arguments.footer("The workbench prints it with its print settings: header, footer, line numbers, styles.");
+    }
+
+    ExitStatus run(const std::string& projectFolder) override
+    {
+        const Project project(projectFolder);
+        const RequestedObject object = requestedObject(project.source(name_));
+        const std::filesystem::path file = std::filesystem::absolute(file_);
+        std::filesystem::remove(file);
+        withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
+            if (!client.PrintToFile(file.string()))
+                return std::nullopt;
+            const int32_t flags = flag::kSilent | (client.wasRunning() ? flag::kUserKeepsControl : 0);
+            return client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
+        });
+        // The print always answers 0, so the file tells.
+        std::error_code failure;
+        if (std::filesystem::file_size(file, failure) == 0 || failure)
+            throw Failure(ExitStatus::Failed, fmt::format("{}: nothing was printed", file_));
+        return ExitStatus::Done;
+    }
+
+    std::string name_;
+    std::string file_;
+};
+
 } // namespace
+
+std::unique_ptr<Command> makePrintCommand()
+{
+    return std::make_unique<PrintCommand>();
+}
 
 std::unique_ptr<Command> makeOpenCommand()
 {

@@ -17,5 +17,6 @@ std::unique_ptr<Command> makeRunCommand();
 std::unique_ptr<Command> makeCpuCommand();
 std::unique_ptr<Command> makeOpenCommand();
 std::unique_ptr<Command> makeMakeCommand();
+std::unique_ptr<Command> makePrintCommand();
 
 } // namespace tarvo

@@ -19,6 +19,7 @@ constexpr CommandEntry kCommands[] = {
     {"cpu", "Download to the project's controller, run it, stop it, set and read its memory", makeCpuCommand},
     {"open", "Open a source in the workbench, through its automation", makeOpenCommand},
     {"make", "Make a source through the workbench's automation, and print its result file", makeMakeCommand},
+    {"print", "Print a source into a PDF file through the workbench's automation", makePrintCommand},
 };
 
 // The status stands even when the message cannot be written, as on a full disk.

@@ -45,6 +45,10 @@ constexpr int32_t kMakeTraceCapacity = 1000;
 constexpr int32_t kSourceLinesAttribute = 4104;
 constexpr int32_t kBlocksWithSourceLines = 3;
 
+constexpr ObjectType kPrintObjectType = 1470468;
+/// Of a print object: non-zero asks for a preview instead of a print.
+constexpr int32_t kPreviewAttribute = 1203;
+
 constexpr ObjectType kBlockTypes[] = {1138945, 1138946, 1138947, 1138948, 1138950};
 constexpr ObjectType kShownBlockTypes[] = {1138945, 1138946, 1138948};
 
@@ -173,7 +177,27 @@ HWND closer()
     return endpoint;
 }
 
+bool isPreviewAsked(const std::vector<Identity>& printObjects)
+{
+    const CurrentSetGuard current;
+    const ScopedSet set(set_mode::kRead);
+    for (const Identity& object : printObjects) {
+        int32_t value = 0;
+        if (const HObject handle = objectOf(object);
+            handle && AUTGetLongAttribute(handle, kPreviewAttribute, &value) == kOk && value != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool AutomationWindow::printNow(CMrvQuelleDoc&, bool)
+{
+    // Without windows there is no printer.
+    logObjectFailure();
+    return false;
+}
 
 AutomationRecord& automation()
 {
@@ -210,6 +234,7 @@ void closeLater(CMrvQuelleDoc& document)
 RequestDocument::~RequestDocument()
 {
     endRequest();
+    automation().printFile.clear();
     requestTraceBuffer.release();
 }
 
@@ -259,7 +284,7 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
     }
     if (is("PRINT")) {
         record.state = RequestState::Print;
-        return printWorker(object, pathText, flags);
+        return printWorker(object, parameter, pathText, flags);
     }
     if (is("COMPILE")) {
         record.state = RequestState::Compile;
@@ -356,17 +381,67 @@ int32_t RequestDocument::editWorker(const Identity& object, std::string_view par
     return result::kDone;
 }
 
-int32_t RequestDocument::printWorker(const Identity& object, std::string_view pathText, int32_t flags)
+int32_t RequestDocument::printWorker(const Identity& object, std::string_view parameter, std::string_view pathText,
+                                     int32_t flags)
 {
-    // Printing itself belongs to the print view; without a description the source is only opened.
-    if (theApp.state.quietAutomation && !automation().leftOpen)
-        setOwnership(!(flags & request_flag::kUserKeepsControl));
+    AutomationRecord& record = automation();
+    setOwnership(!(flags & request_flag::kUserKeepsControl));
+    const bool forPrintServer = flags & request_flag::kShowWindow;
+    printObjects_.clear();
+    printDescription_.reset();
+    if (forPrintServer) {
+        record.state = RequestState::PrintDescribed;
+        if (!parameter.empty())
+            printDescription_ = readPrintDescription(parameter, currentPrintSettings());
+    }
+    if (!theApp.state.jobRunning)
+        user().raiseMainWindow();
+
     CMrvQuelleDoc* document = openRequestedObject(object, pathText);
-    if (automation().automatedRun)
+    if (record.automatedRun)
         applyOwnership();
-    if (document)
-        automation().requestDocument = document;
+    if (!document) {
+        setOwnership(false);
+        return result::kDone;
+    }
+    const bool wasOpen = document->GetPath().IsAlreadyOpen();
+    record.requestDocument = document;
+    if (forPrintServer) {
+        if (flags & request_flag::kToFront)
+            user().raiseMainWindow();
+    } else {
+        theWindow->printNow(*document, false);
+        if (theApp.state.jobRunning && !wasOpen)
+            closeLater(*document);
+        else
+            record.leftOpen = true;
+    }
     setOwnership(false);
+    return result::kDone;
+}
+
+int32_t RequestDocument::printStep(const Identity& printObject)
+{
+    AutomationRecord& record = automation();
+    --record.itemCount;
+    if (printObject.ObjType == kPrintObjectType)
+        printObjects_.push_back(printObject);
+    CMrvQuelleDoc* document = record.requestDocument;
+    if (record.itemCount > 0 || !document)
+        return result::kDone;
+
+    const PrintSettings saved = currentPrintSettings();
+    if (printDescription_)
+        applyPrintSettings(*printDescription_);
+    const bool preview = isPreviewAsked(printObjects_);
+    theWindow->printNow(*document, preview);
+    applyPrintSettings(saved);
+    theWindow->parametersChanged();
+    if (!preview && !document->GetPath().IsAlreadyOpen()) {
+        closeLater(*document);
+        record.state = RequestState::Idle;
+        theApp.state.quietAutomation = false;
+    }
     return result::kDone;
 }
 
@@ -579,8 +654,8 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
         countDown();
         return answer;
     }
-    case RequestState::Print:
-    case RequestState::PrintDescribed: return result::kDone;
+    case RequestState::Print: return result::kDone;
+    case RequestState::PrintDescribed: return printStep(object);
     case RequestState::Edit:
     case RequestState::EditAtAddress: return showBlock(object);
     case RequestState::EditPositioned: record.state = RequestState::Idle; return result::kDone;

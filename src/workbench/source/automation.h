@@ -3,6 +3,7 @@
 #pragma once
 
 #include "workbench/app/tod.h"
+#include "workbench/source/print_description.h"
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,8 @@ struct AutomationRecord {
     std::string parameterText;
     int32_t flagsCopy = 0;
     int32_t codeAddress = 0;
+    /// The connection's default printer: a PDF file of that path, or the toolkit's default when empty.
+    std::string printFile;
 };
 
 AutomationRecord& automation();
@@ -81,6 +84,10 @@ public:
     /// As an automated run or the user's placement wants it.
     virtual void showMainWindow() {}
     virtual void minimizeMainWindow() {}
+    /// On the connection's default printer, or with `preview` in a preview. False when it could not print.
+    virtual bool printNow(CMrvQuelleDoc& document, bool preview);
+    /// The views read the settings again.
+    virtual void parametersChanged() {}
 };
 
 /// Null brings the plain form back.
@@ -108,7 +115,8 @@ private:
     int32_t compileWorker(const objapi::Identity& object, std::string_view parameter, std::string_view pathText,
                           int32_t flags);
     int32_t editWorker(const objapi::Identity& object, std::string_view parameter, std::string_view pathText);
-    int32_t printWorker(const objapi::Identity& object, std::string_view pathText, int32_t flags);
+    int32_t printWorker(const objapi::Identity& object, std::string_view parameter, std::string_view pathText,
+                        int32_t flags);
     int32_t xrefQuestion(const objapi::Identity& object, std::string_view parameter, std::string_view pathText,
                          int32_t flags);
     int32_t xrefWorker(const objapi::Identity& object, std::string_view pathText, int32_t flags);
@@ -118,6 +126,7 @@ private:
                        int32_t flags);
     int32_t makeEditWorker(const objapi::Identity& object, std::string_view digits, std::string_view pathText);
     int32_t showBlock(const objapi::Identity& block);
+    int32_t printStep(const objapi::Identity& printObject);
     int32_t makeBlock(const objapi::Identity& block);
 
     /// False when another document is open; with `visibleToo` also when none of them is visible.
@@ -133,6 +142,9 @@ private:
     /// AOPT_Overwrite, COPT_ObjectCode and AOPT_Xref while a request changes them.
     std::optional<bool> savedOverwrite_;
     std::optional<bool> savedObjectCode_;
+    /// What a print with a description prints with.
+    std::optional<PrintSettings> printDescription_;
+    std::vector<objapi::Identity> printObjects_;
 };
 
 /// Opens the object as a request does: the current path takes identity and path text, and the document that is open

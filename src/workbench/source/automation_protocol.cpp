@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 namespace workbench {
 namespace {
 
@@ -103,7 +105,9 @@ std::string AutomationSession::answer(std::string_view line)
         } else if (method == "PrintToFile") {
             Arguments arguments(values, 1);
             const std::string file = arguments.text();
-            result = printToFile && printToFile(file) ? 0 : -1;
+            result = std::filesystem::path(file).is_absolute() ? request_result::kDone : request_result::kFailed;
+            if (result == request_result::kDone)
+                automation().printFile = file;
         } else {
             throw Malformed("no method " + method);
         }

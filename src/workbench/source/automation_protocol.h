@@ -19,8 +19,6 @@ class AutomationSession {
 public:
     /// Brings the main window to the front.
     std::function<void()> raise;
-    /// Makes a PDF file of that path the connection's default printer. False when it cannot be.
-    std::function<bool(const std::string&)> printToFile;
 
     /// The reply to one line. A line that is not a well-formed request changes nothing.
     std::string answer(std::string_view line);

@@ -5,6 +5,7 @@
 #include "workbench/source/automation.h"
 #include "workbench/source/automation_protocol.h"
 #include "workbench/source/command_line_job.h"
+#include "workbench/source/print_description.h"
 #include "workbench_fixture.h"
 
 #include <fmt/format.h>
@@ -283,6 +284,54 @@ TEST_F(Automation, AJobCompilesWithItsOptionsIntoItsTraceFileAndPutsThemBack)
     EXPECT_EQ(storedBlocks(), "FC2 FC3");
 
     EXPECT_FALSE(RunFerrowJob({{objapi::type::kSource, 4711, 0, 0, 0, 0}, "", ""}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintDescription, IsReadAsItsWriterWroteItAndByItsOwnRules)
+{
+    PrintSettings current;
+    current.styles.fill(style::kNormal);
+    current.font.lfHeight = -13;
+    current.font.setFace("Courier New");
+
+    const PrintSettings roundTrip = readPrintDescription(writePrintDescription(current), current);
+    EXPECT_EQ(roundTrip.switches, current.switches);
+    EXPECT_EQ(roundTrip.styles, current.styles);
+    EXPECT_EQ(roundTrip.font.lfHeight, -13);
+    EXPECT_EQ(roundTrip.font.face(), "Courier New");
+
+    const struct {
+        const char* description;
+        bool syntaxStyles;
+        int32_t keywordStyle;
+        int32_t height;
+        const char* face;
+    } cases[] = {
+        {"MRVLMRFormat=0", true, style::kNormal, 10, ""},
+        {"MRVLMRKeywordStil=", false, style::kNormal, 10, ""},
+        {"MRVLMRKeywordStil=2x", false, style::kBold, 10, ""},
+        {"MRVLMRFontSize=0,MRVLMRFontName=Mono,MRVLMRTextStil=1", false, style::kNormal, 10, "Mono"},
+        {"MRVLMRFontSize=12,MRVLMRFontName=Mono", false, style::kNormal, 12, ""},
+        {"MRVLMRFontSize=12", false, style::kNormal, 10, ""},
+        // The font name must follow the size.
+        {"MRVLMRFontName=Mono,MRVLMRFontSize=12,MRVLMRTextStil=1", false, style::kNormal, 10, "Mono,MRVLMRFontSize=12"},
+    };
+    for (const auto& item : cases) {
+        const PrintSettings read = readPrintDescription(item.description, current);
+        EXPECT_EQ(read.switches.syntaxStyles, item.syntaxStyles) << item.description;
+        EXPECT_FALSE(read.switches.lineNumbers) << item.description;
+        EXPECT_EQ(read.styles[category::Keywords], item.keywordStyle) << item.description;
+        EXPECT_EQ(read.font.lfHeight, item.height) << item.description;
+        EXPECT_EQ(read.font.face(), item.face) << item.description;
+    }
+
+    const std::string longFace(40, 'f');
+    const PrintSettings cut =
+        readPrintDescription("MRVLMRFontSize=9,MRVLMRFontName=" + longFace + ",MRVLMRTextStil=1", current);
+    EXPECT_EQ(cut.font.face(), longFace.substr(0, 31));
 }
 
 } // namespace

@@ -5,6 +5,12 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_print.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,6 +66,37 @@ void MainWindowForAutomation::minimizeMainWindow()
 {
     if (frame_.isVisible() && !frame_.isMinimized())
         frame_.showMinimized();
+}
+
+} // namespace workbench
+
+namespace workbench {
+
+bool MainWindowForAutomation::printNow(CMrvQuelleDoc& document, bool preview)
+{
+    if (preview) {
+        // The preview stays open after the request; its document stays with it.
+        auto* dialog = new QPrintPreviewDialog(&frame_);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                         [&document](QPrinter* printer) { printSource(document, *printer); });
+        dialog->show();
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!automation().printFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(automation().printFile));
+    }
+    return printSource(document, printer);
+}
+
+void MainWindowForAutomation::parametersChanged()
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        if (auto* view = dynamic_cast<CMrvSourceView*>(document->GetSourceView()))
+            view->OnParametersChanged();
+    }
 }
 
 } // namespace workbench

@@ -26,6 +26,8 @@ public:
 
     void showMainWindow() override;
     void minimizeMainWindow() override;
+    bool printNow(CMrvQuelleDoc& document, bool preview) override;
+    void parametersChanged() override;
 
 private:
     CMrvMainFrame& frame_;

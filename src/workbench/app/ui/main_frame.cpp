@@ -120,7 +120,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
     installVerbs(*this, *user_);
-    objapi::setMessageHook([this](std::string_view title, std::string_view text) { user_->tell(title, text); });
+    objapi::setMessageHook([](std::string_view title, std::string_view text) { workbench::user().tell(title, text); });
     objapi::setOverwriteHook(askBeforeReplacingBlock);
     user_->onRecent = [this](std::string_view pathName) { addRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();

@@ -1,0 +1,116 @@
+// The frame of a printed page, and the print loop.
+#include "controls/print/print_view.h"
+
+#include "suite/objapi/objapi.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace print {
+namespace {
+
+/// The header's and the footer's line, as a part of the page's height.
+constexpr int kBandLines = 2;
+constexpr int kRuleWidth = 1;
+
+QString textOf(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int bandHeight(const QPainter& painter)
+{
+    return painter.fontMetrics().height() * kBandLines;
+}
+
+} // namespace
+
+const std::string& CLumiroVWBase::layoutAttribute(int32_t attribute) const
+{
+    static const std::string none;
+    const auto found = attributes_.find(attribute);
+    return found == attributes_.end() ? none : found->second;
+}
+
+int32_t CLumiroVWBase::CalcFreeRect(QPainter& painter, PrintInfo& info) const
+{
+    if (!painter.isActive())
+        return kFailed;
+    const int band = bandHeight(painter);
+    info.drawingArea.adjust(0, band, 0, -band);
+    return 0;
+}
+
+int32_t CLumiroVWBase::SetLayoutCurrentPage(int32_t page)
+{
+    if (page < 1)
+        return kFailed;
+    currentPage_ = page;
+    return 0;
+}
+
+int32_t CLumiroVWBase::SetLayoutObjectText(std::string text)
+{
+    objectText_ = std::move(text);
+    return 0;
+}
+
+int32_t CLumiroVWBase::PrintLayout(QPainter& painter, const PrintInfo& info) const
+{
+    if (!painter.isActive())
+        return kFailed;
+    const QRect text = info.drawingArea;
+    const int band = bandHeight(painter);
+    const QRect header(text.left(), text.top() - band, text.width(), band);
+    const QRect footer(text.left(), text.bottom() + 1, text.width(), band);
+    painter.save();
+    painter.setPen(QPen(Qt::black, kRuleWidth));
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, textOf(objectText_));
+    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, textOf(layoutAttribute(layout::kChanged)));
+    painter.drawLine(header.bottomLeft(), header.bottomRight());
+    painter.drawLine(footer.topLeft(), footer.topRight());
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, textOf(layoutAttribute(layout::kProjectPath)));
+    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, textOf(layoutAttribute(layout::kCreated)));
+    const QString page = QStringLiteral("%1 / %2").arg(currentPage_).arg(textOf(layoutAttribute(layout::kPageCount)));
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, page);
+    painter.restore();
+    return 0;
+}
+
+int32_t CLumiroVWBase::GetLumiroLongAttribute(uint32_t attribute, int32_t* value) const
+{
+    *value = 0;
+    if (printObjects_.empty())
+        return 0;
+    const objapi::CurrentSetGuard current;
+    const objapi::ScopedSet set(objapi::set_mode::kRead);
+    for (const objapi::Identity& object : printObjects_) {
+        int32_t read = 0;
+        if (const HObject handle = objapi::objectOf(object);
+            handle && AUTGetLongAttribute(handle, attribute, &read) == objapi::kOk && read != 0)
+            *value = read;
+    }
+    return 0;
+}
+
+bool CLumiroView::OnFilePrint(QPrinter& printer)
+{
+    PrintInfo info;
+    if (!OnPreparePrinting(printer, info))
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    info.drawingArea = painter.viewport();
+    OnBeginPrinting(painter, info);
+    for (info.currentPage = info.firstPage; info.toContinue && info.currentPage <= info.lastPage; ++info.currentPage) {
+        if (info.currentPage > info.firstPage)
+            printer.newPage();
+        if (!OnPrint(painter, info))
+            break;
+    }
+    OnEndPrinting(painter, info);
+    return painter.end();
+}
+
+} // namespace print

@@ -1,0 +1,91 @@
+// The print base of a view: the page's frame, with a header that names the object and a footer with the project, the
+// date and the page, and the loop that prints a view's pages on a printer.
+#pragma once
+
+#include "suite/objapi/object_model.h"
+
+#include <QRect>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace print {
+
+/// Attributes of a layout that a view writes.
+namespace layout {
+inline constexpr int32_t kNotLastPage = 56;
+inline constexpr int32_t kLayoutNumber = 57;
+inline constexpr int32_t kProjectPath = 66;
+inline constexpr int32_t kPageCount = 67;
+inline constexpr int32_t kCreated = 68;
+inline constexpr int32_t kChanged = 69;
+inline constexpr int32_t kObjectName = 70;
+} // namespace layout
+
+/// Of a print object: non-zero asks for a preview instead of a print.
+inline constexpr uint32_t kPreviewAttribute = 1203;
+
+/// A result below 0 is a failure.
+inline constexpr int32_t kFailed = -1;
+
+/// What one page of a print knows.
+struct PrintInfo {
+    QRect drawingArea;
+    int32_t firstPage = 1;
+    int32_t lastPage = 1;
+    int32_t currentPage = 1;
+    bool toContinue = true;
+    bool isPreview = false;
+};
+
+/// The page layout of a view: frame, header and footer.
+class CLumiroVWBase {
+public:
+    void SetLayoutAttribute(int32_t attribute, std::string value) { attributes_[attribute] = std::move(value); }
+    const std::string& layoutAttribute(int32_t attribute) const;
+
+    /// Narrows the area to what the header and the footer leave.
+    int32_t CalcFreeRect(QPainter& painter, PrintInfo& info) const;
+    int32_t SetLayoutCurrentPage(int32_t page);
+    int32_t SetLayoutObjectText(std::string text);
+    /// Draws the frame of the current page around the area that CalcFreeRect left.
+    int32_t PrintLayout(QPainter& painter, const PrintInfo& info) const;
+
+    /// A print object of the print server.
+    void SetTempPrintObj(const objapi::Identity& printObject) { printObjects_.push_back(printObject); }
+    /// Read from the print objects handed over, in a set of their own; 0 without one.
+    int32_t GetLumiroLongAttribute(uint32_t attribute, int32_t* value) const;
+
+private:
+    std::map<int32_t, std::string> attributes_;
+    std::string objectText_;
+    int32_t currentPage_ = 1;
+    std::vector<objapi::Identity> printObjects_;
+};
+
+/// The print loop of a view, over a printer of the toolkit.
+class CLumiroView {
+public:
+    virtual ~CLumiroView() = default;
+
+    /// False when the print is not to run.
+    virtual bool OnPreparePrinting(QPrinter& printer, PrintInfo& info) = 0;
+    virtual void OnBeginPrinting(QPainter& painter, PrintInfo& info) = 0;
+    /// False when nothing more is to be printed.
+    virtual bool OnPrint(QPainter& painter, PrintInfo& info) = 0;
+    virtual void OnEndPrinting(QPainter& painter, PrintInfo& info) = 0;
+
+    /// Prints on that printer. False when the print did not run or could not begin.
+    bool OnFilePrint(QPrinter& printer);
+
+    CLumiroVWBase& layout() { return layout_; }
+
+private:
+    CLumiroVWBase layout_;
+};
+
+} // namespace print

@@ -1,0 +1,139 @@
+// The steps of a source's print.
+#include "workbench/source/ui/source_print.h"
+
+#include "controls/editor/control.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/trace.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QDate>
+#include <QPainter>
+#include <QPrinter>
+
+namespace workbench {
+namespace {
+
+constexpr size_t kMostParts = 6;
+constexpr const char* kNoPath = " *";
+constexpr int32_t kSourceNameAttribute = 4098;
+
+void logFailure()
+{
+    AUTLogError("MRV", catalogue::kInternalError, catalogue::kInternalError, objapi::kSeverityShow, nullptr);
+}
+
+void expect(int32_t result)
+{
+    if (result < 0)
+        logFailure();
+}
+
+/// The project's folder, or the project's name from the parent path when the store does not tell.
+std::string projectPathOf(HObject source, std::string_view parentPath)
+{
+    host::SystemString path;
+    const objapi::Identity identity = objapi::identityOf(source);
+    const HObject project = objapi::objectOf(objapi::Identity{identity.EnvType, identity.EnvID, 0, 0, 0, 0});
+    if (!project || AUTGetPath(project, path.out()) != objapi::kOk || path.bytes().empty())
+        return std::string(parentPath.substr(0, parentPath.find('\\')));
+    return std::string(path.bytes());
+}
+
+std::string sourceNameOf(HObject source)
+{
+    host::SystemString text;
+    if (!source || AUTGetStringAttribute(source, kSourceNameAttribute, text.out()) != objapi::kOk)
+        return objapi::nameOf(source);
+    return std::string(text.bytes());
+}
+
+} // namespace
+
+std::string layoutObjectText(std::string_view pathText)
+{
+    if (pathText.empty())
+        return kNoPath;
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    // A backslash at the very start does not cut.
+    for (size_t cut = pathText.find('\\', 1); parts.size() + 1 < kMostParts && cut != std::string_view::npos;
+         cut = pathText.find('\\', start)) {
+        parts.push_back(pathText.substr(start, cut - start));
+        start = cut + 1;
+    }
+    if (parts.size() + 1 < kMostParts || start < pathText.size())
+        parts.push_back(pathText.substr(start, parts.size() + 1 == kMostParts ? pathText.find('\\', start) - start
+                                                                              : std::string_view::npos));
+    parts.resize(kMostParts);
+    const size_t count = std::ranges::count_if(parts, [](std::string_view part) { return !part.empty(); });
+    std::string text = std::string(parts[0]) + "\\" + std::string(parts[1]) + "\\" + std::string(parts[2]);
+    text += "\\...\\" + std::string(count == 4 ? parts[3] : parts[5]);
+    return text + "  ";
+}
+
+bool SourcePrint::OnPreparePrinting(QPrinter&, print::PrintInfo&)
+{
+    return true;
+}
+
+void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
+{
+    const objapi::CurrentSetGuard current;
+    const objapi::ScopedSet set(objapi::set_mode::kRead);
+    const HObject source = document_.GetPath().GetObject();
+    print::CLumiroVWBase& frame = layout();
+    frame.SetLayoutAttribute(print::layout::kProjectPath, projectPathOf(source, document_.GetPath().GetParentPath()));
+    frame.SetLayoutAttribute(print::layout::kObjectName, sourceNameOf(source));
+    frame.SetLayoutAttribute(print::layout::kCreated, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    expect(frame.CalcFreeRect(painter, info));
+    if (info.drawingArea.height() <= 0) {
+        info.toContinue = false;
+        return;
+    }
+    editor::PrintRecord record{.pageIndex = 0, .area = info.drawingArea, .painter = &painter};
+    view_.editorControl().BeginPrint(record);
+    pageCount_ = record.pageCount;
+    info.lastPage = pageCount_;
+    info.toContinue = pageCount_ >= info.firstPage;
+    frame.SetLayoutAttribute(print::layout::kPageCount, std::to_string(pageCount_));
+}
+
+bool SourcePrint::OnPrint(QPainter& painter, print::PrintInfo& info)
+{
+    if (pageCount_ < info.currentPage)
+        return false;
+    print::CLumiroVWBase& frame = layout();
+    frame.SetLayoutAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? "1" : "0");
+    expect(frame.SetLayoutCurrentPage(info.currentPage));
+    expect(frame.SetLayoutObjectText(layoutObjectText(document_.GetPath().GetParentPath())));
+    expect(frame.PrintLayout(painter, info));
+    const editor::PrintRecord record{
+        .pageIndex = info.currentPage - 1, .pageCount = 1, .area = info.drawingArea, .painter = &painter};
+    view_.editorControl().PrintPage(record);
+    return true;
+}
+
+void SourcePrint::OnEndPrinting(QPainter&, print::PrintInfo&)
+{
+    view_.editorControl().EndPrint();
+}
+
+bool printSource(CMrvQuelleDoc& document, QPrinter& printer)
+{
+    auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView());
+    if (!view) {
+        logFailure();
+        return false;
+    }
+    // The settings may have changed since the view last read them.
+    view->OnParametersChanged();
+    SourcePrint print(document, *view);
+    if (!print.OnFilePrint(printer)) {
+        logFailure();
+        return false;
+    }
+    return true;
+}
+
+} // namespace workbench
