@@ -58,6 +58,8 @@ constexpr Text kTexts[] = {
     {32185, "REPEAT\n    ;\nUNTIL condition\nEND_REPEAT;\n"},
     {32190, "VAR_INPUT\n    in1 : INT;\nEND_VAR\nVAR_OUTPUT\n    out1 : INT;\nEND_VAR\nVAR_IN_OUT\n    inOut1 : "
             "INT;\nEND_VAR\n"},
+    {32191, "MRV"},
+    {32192, "Block {0}, line {1}"},
     {32206, "The workbench is already running."},
     {32207, "MRV"},
     {32220, "Save the changes to {0}?"},
@@ -219,6 +221,14 @@ constexpr Text kTexts[] = {
     {41004, "Messages"},
     {41005, "Details"},
     {41007, "Printing"},
+
+    // The print settings page of the manager
+    {41101, "Print with syntax styles"},
+    {41102, "Print in colour"},
+    {41103, "A new page before each block"},
+    {41104, "A new page behind each block"},
+    {41105, "Line numbers"},
+    {41106, "Reset"},
     {42000, "contents"},
     {42001, "language"},
     {42002, "first steps"},

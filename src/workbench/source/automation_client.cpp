@@ -48,7 +48,7 @@ pid_t startWorkbench(const std::string& program, std::string& why)
     char* arguments[] = {programCopy.data(), embedding, nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    // Its own session, so that a terminal's signals for this client do not end it.
+    // Detached from the terminal of this client, whose signals must not end it.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child = -1;
     const int failure =

@@ -68,7 +68,7 @@ std::string lineOf(const json& reply)
 
 } // namespace
 
-std::string AutomationSession::answer(std::string_view line)
+std::string AutomationConnection::answer(std::string_view line)
 {
     try {
         const json request = json::parse(line);

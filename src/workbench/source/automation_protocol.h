@@ -15,7 +15,7 @@ namespace workbench {
 inline constexpr std::string_view kAutomationSocket = "workbench";
 
 /// One client's connection: its request document lives as long as the connection.
-class AutomationSession {
+class AutomationConnection {
 public:
     /// Brings the main window to the front.
     std::function<void()> raise;

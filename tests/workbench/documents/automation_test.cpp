@@ -177,7 +177,7 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
 
 TEST_F(Automation, TheSocketsLinesAreCheckedBeforeAnythingHappens)
 {
-    AutomationSession session;
+    AutomationConnection connection;
     const HObject source = addSource("s", function("FC1"));
     const objapi::Identity id = identityOf(source);
     const std::string identity =
@@ -193,13 +193,13 @@ TEST_F(Automation, TheSocketsLinesAreCheckedBeforeAnythingHappens)
              std::string(R"({"method": "SetObjectArray", "args": [1, 2, 3]})"),
              std::string("{\"method\": \"SetParam\", \"args\": [\"\xff\"]}"),
          }) {
-        const std::string reply = session.answer(line);
+        const std::string reply = connection.answer(line);
         EXPECT_TRUE(reply.starts_with(R"({"error":)")) << line << " -> " << reply;
     }
     EXPECT_EQ(storedBlocks(), "");
     EXPECT_EQ(automation().state, RequestState::Idle);
 
-    EXPECT_EQ(session.answer(R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, "", 0]})"),
+    EXPECT_EQ(connection.answer(R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, "", 0]})"),
               R"({"result":4096})");
     EXPECT_EQ(storedBlocks(), "FC1");
 }

@@ -46,8 +46,8 @@ void AutomationServer::acceptClient()
     client_ = listener_.accept();
     if (!client_)
         return;
-    session_ = std::make_unique<AutomationSession>();
-    session_->raise = raise_;
+    connection_ = std::make_unique<AutomationConnection>();
+    connection_->raise = raise_;
     reading_ = std::make_unique<QSocketNotifier>(client_.descriptor(), QSocketNotifier::Read);
     QObject::connect(reading_.get(), &QSocketNotifier::activated, [this] { serveClient(); });
     listening_->setEnabled(false);
@@ -63,7 +63,7 @@ void AutomationServer::serveClient()
     while (std::optional<std::string> line = client_.receive()) {
         // A close that an earlier request posted happens before the next request.
         host::drainMessages();
-        client_.send(session_->answer(*line));
+        client_.send(connection_->answer(*line));
         client_.flush(host::kForever);
     }
     isServing_ = false;
@@ -75,7 +75,7 @@ void AutomationServer::endClient()
 {
     reading_.reset();
     // Its request document ends an unfinished request and puts back what it changed.
-    session_.reset();
+    connection_.reset();
     client_.close();
     host::drainMessages();
     listening_->setEnabled(true);

@@ -11,7 +11,7 @@ class QSocketNotifier;
 
 namespace workbench {
 
-class AutomationSession;
+class AutomationConnection;
 
 class AutomationServer {
 public:
@@ -32,7 +32,7 @@ private:
     std::function<void()> raise_;
     std::unique_ptr<QSocketNotifier> listening_;
     host::LineConnection client_;
-    std::unique_ptr<AutomationSession> session_;
+    std::unique_ptr<AutomationConnection> connection_;
     std::unique_ptr<QSocketNotifier> reading_;
     bool isServing_ = false;
 };
