@@ -7,7 +7,6 @@
 #include "suite/compif/blocks.h"
 #include "suite/compif/status.h"
 
-#include <fmt/core.h>
 #include <new>
 #include <utility>
 #include <vector>
@@ -23,11 +22,16 @@ constexpr uint32_t kBufferReserve = 1024;
 constexpr uint32_t kMaxCodeBytes = 0xFFFF;
 constexpr uint32_t kMaxByteAddress = 0xFFFF;
 
-// A letter and three hexadecimal digits.
+// A letter and three hexadecimal digits. Every item gets one, so it is written by hand.
 void writeLabelText(char* text, Label label)
 {
     constexpr int kLabelsPerLetter = 4095;
-    fmt::format_to(text, "{}{:03x}", static_cast<char>('A' + label / kLabelsPerLetter), label % kLabelsPerLetter);
+    constexpr char kDigits[] = "0123456789abcdef";
+    const int number = label % kLabelsPerLetter;
+    text[0] = static_cast<char>('A' + label / kLabelsPerLetter);
+    text[1] = kDigits[number >> 8];
+    text[2] = kDigits[(number >> 4) & 0xF];
+    text[3] = kDigits[number & 0xF];
 }
 
 bool namesBlock(const Item& item)
