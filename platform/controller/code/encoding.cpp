@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace controller {
 namespace {
@@ -84,6 +85,18 @@ void resolveJumps(Code& code)
     }
 }
 
+// Its form, when the form exists, takes the operation and holds the value.
+const FormEntry* entryOf(const Instruction& instruction)
+{
+    const auto position = findForm(instruction.form);
+    if (!position)
+        return nullptr;
+    const FormEntry& entry = forms()[*position];
+    if (!accepts(instruction.operation, entry) || !holds(entry.payload, instruction.value))
+        return nullptr;
+    return &entry;
+}
+
 } // namespace
 
 std::optional<size_t> Code::find(uint32_t offset) const
@@ -96,28 +109,34 @@ std::optional<size_t> Code::find(uint32_t offset) const
 
 std::optional<uint32_t> encodedLength(const Instruction& instruction)
 {
-    const auto position = findForm(instruction.form);
-    if (!position)
+    const FormEntry* entry = entryOf(instruction);
+    if (!entry)
         return std::nullopt;
-    const FormEntry& entry = forms()[*position];
-    if (!accepts(instruction.operation, entry) || !holds(entry.payload, instruction.value))
-        return std::nullopt;
-    return lengthWith(entry.payload);
+    return lengthWith(entry->payload);
 }
 
 std::vector<uint8_t> encode(std::span<const Instruction> instructions)
 {
+    std::vector<const FormEntry*> entries;
+    entries.reserve(instructions.size());
     std::vector<uint32_t> offsets{0};
-    for (const Instruction& instruction : instructions)
-        offsets.push_back(offsets.back() + encodedLength(instruction).value());
+    offsets.reserve(instructions.size() + 1);
+    for (const Instruction& instruction : instructions) {
+        const FormEntry* entry = entryOf(instruction);
+        if (!entry)
+            throw std::bad_optional_access();
+        entries.push_back(entry);
+        offsets.push_back(offsets.back() + lengthWith(entry->payload));
+    }
 
+    const std::span<const FormEntry> table = forms();
     std::vector<uint8_t> bytes;
     bytes.reserve(offsets.back());
-    for (const auto& [operation, form, value] : instructions) {
-        const uint8_t position = *findForm(form);
+    for (size_t i = 0; i < instructions.size(); ++i) {
+        const auto& [operation, form, value] = instructions[i];
         bytes.push_back(static_cast<uint8_t>(operation));
-        bytes.push_back(position);
-        appendPayload(bytes, forms()[position].payload, isJump(operation) ? offsets.at(value) : value);
+        bytes.push_back(static_cast<uint8_t>(entries[i] - table.data()));
+        appendPayload(bytes, entries[i]->payload, isJump(operation) ? offsets.at(value) : value);
     }
     return bytes;
 }

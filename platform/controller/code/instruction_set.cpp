@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace controller {
@@ -221,21 +222,30 @@ FormTable makeForms()
     return table;
 }
 
-// Every instruction that is appended or encoded looks up its form.
-using FormIndex = std::unordered_map<uint64_t, uint8_t>;
+// Every instruction that is appended or encoded looks up its form, among the few of its area, size and mode.
+constexpr size_t kAreas = 16;
+constexpr size_t kSizes = 8;
+constexpr size_t kModes = 16;
+constexpr size_t kNoBucket = SIZE_MAX;
 
-uint64_t keyOf(const Form& form)
+using FormIndex = std::vector<std::vector<uint8_t>>;
+
+size_t bucketOf(const Form& form)
 {
-    const auto byte = [](auto value) { return static_cast<uint64_t>(value); };
-    return byte(form.area) | byte(form.size) << 8 | byte(form.mode) << 16 | byte(form.condition) << 24 |
-           byte(form.format) << 32 | byte(form.isOutput) << 40;
+    const auto area = static_cast<size_t>(form.area);
+    const auto size = static_cast<size_t>(form.size);
+    const auto mode = static_cast<size_t>(form.mode);
+    if (area >= kAreas || size >= kSizes || mode >= kModes)
+        return kNoBucket;
+    return (area * kSizes + size) * kModes + mode;
 }
 
+// Each bucket holds positions in the order of the table, so that of two equal forms the first one counts.
 FormIndex indexOf(std::span<const FormEntry> table)
 {
-    FormIndex index;
+    FormIndex index(kAreas * kSizes * kModes);
     for (size_t position = 0; position < table.size(); ++position)
-        index.emplace(keyOf(table[position].form), static_cast<uint8_t>(position));
+        index.at(bucketOf(table[position].form)).push_back(static_cast<uint8_t>(position));
     return index;
 }
 
@@ -250,10 +260,15 @@ std::span<const FormEntry> forms()
 std::optional<uint8_t> findForm(const Form& form)
 {
     static const FormIndex index = indexOf(forms());
-    const auto found = index.find(keyOf(form));
-    if (found == index.end())
+    const size_t bucket = bucketOf(form);
+    if (bucket == kNoBucket)
         return std::nullopt;
-    return found->second;
+    const std::span<const FormEntry> table = forms();
+    for (const uint8_t position : index[bucket]) {
+        if (table[position].form == form)
+            return position;
+    }
+    return std::nullopt;
 }
 
 std::string_view mnemonic(Operation operation)
