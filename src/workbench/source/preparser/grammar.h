@@ -4,6 +4,7 @@
 // The loops (scan, repeat, capture) test their children, except those marked as consuming.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,46 @@ enum class Kind : uint8_t {
     Act,
 };
 
+/// A set of upper-case characters, asked for at every place of the text.
+class Leading {
+public:
+    explicit Leading(std::u16string_view characters)
+    {
+        for (const char16_t character : characters)
+            add(character);
+    }
+
+    Leading& operator+=(const Leading& other)
+    {
+        ascii_[0] |= other.ascii_[0];
+        ascii_[1] |= other.ascii_[1];
+        beyondAscii_ += other.beyondAscii_;
+        return *this;
+    }
+
+    bool contains(char16_t character) const
+    {
+        if (character < kAscii)
+            return (ascii_[character / kWordBits] >> (character % kWordBits) & 1) != 0;
+        return beyondAscii_.find(character) != std::u16string::npos;
+    }
+
+private:
+    static constexpr char16_t kAscii = 128;
+    static constexpr char16_t kWordBits = 64;
+
+    void add(char16_t character)
+    {
+        if (character < kAscii)
+            ascii_[character / kWordBits] |= uint64_t{1} << (character % kWordBits);
+        else
+            beyondAscii_ += character;
+    }
+
+    std::array<uint64_t, 2> ascii_ = {};
+    std::u16string beyondAscii_;
+};
+
 struct Node {
     Kind kind;
     std::vector<Node> children = {};
@@ -45,7 +86,9 @@ struct Node {
     size_t jumpTarget = 0;
     /// When known, the node fails at once where the text goes on with none of these (upper-case) characters; it then
     /// leaves the place as it was, and notes a word start when it looks for words.
-    std::optional<std::u16string> leadingCharacters = {};
+    std::optional<Leading> leadingCharacters = {};
+    /// With leading characters: the node may still succeed at the end of the text, and is tried there.
+    bool matchesAtEnd = false;
     bool looksForWords = false;
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
@@ -79,13 +122,14 @@ inline char16_t upperCase(char16_t character)
 /// Gives the node its leading characters when every choice has them; a child that always succeeds has none.
 inline Node leadingLikeAll(Node node, size_t choices)
 {
-    std::u16string leading;
+    Leading leading(u"");
     for (size_t i = 0; i < choices; ++i) {
         const Node& child = node.children[i];
         if (!child.leadingCharacters || child.forcedResult == true)
             return node;
         leading += *child.leadingCharacters;
         node.looksForWords = node.looksForWords || child.looksForWords;
+        node.matchesAtEnd = node.matchesAtEnd || child.matchesAtEnd;
     }
     node.leadingCharacters = std::move(leading);
     return node;
@@ -117,7 +161,7 @@ inline Node keyword(std::u16string_view text)
 {
     Node node{Kind::Keyword, {}, text};
     if (!text.empty())
-        node.leadingCharacters = std::u16string(1, upperCase(text.front()));
+        node.leadingCharacters = Leading(std::u16string(1, upperCase(text.front())));
     return node;
 }
 
@@ -130,10 +174,21 @@ inline Node word(std::u16string_view text)
     return node;
 }
 
+inline std::u16string upperCase(std::u16string_view characters)
+{
+    std::u16string upper(characters);
+    for (char16_t& character : upper)
+        character = upperCase(character);
+    return upper;
+}
+
 /// One of these characters, or the end of the text.
 inline Node oneOf(std::u16string_view characters)
 {
-    return {Kind::CharacterSet, {}, characters};
+    Node node{Kind::CharacterSet, {}, characters};
+    node.leadingCharacters = Leading(upperCase(characters));
+    node.matchesAtEnd = true;
+    return node;
 }
 
 inline Node endOfText()
@@ -162,7 +217,9 @@ inline Node repeat(Nodes children)
 /// True when that moved.
 inline Node skipAll(std::u16string_view characters)
 {
-    return {Kind::SkipSet, {}, characters};
+    Node node{Kind::SkipSet, {}, characters};
+    node.leadingCharacters = Leading(upperCase(characters));
+    return node;
 }
 
 /// Always in consume mode.

@@ -56,7 +56,8 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
 // Scans try every rule at every word, and most rules are ruled out by the first character.
 bool CMrvPreParser::Match(const Node& node, bool consume)
 {
-    if (node.leadingCharacters && !startsOneOf(*node.leadingCharacters)) {
+    const bool triedAtEnd = node.matchesAtEnd && isAtEnd();
+    if (node.leadingCharacters && !triedAtEnd && !startsOneOf(*node.leadingCharacters)) {
         if (node.looksForWords)
             wordStart_ = place_.position;
         return node.forcedResult.value_or(false);
@@ -202,9 +203,9 @@ bool CMrvPreParser::lookingAt(std::u16string_view keyword) const
     return std::ranges::equal(text_.substr(place_.position, keyword.size()), keyword, {}, folded, folded);
 }
 
-bool CMrvPreParser::startsOneOf(std::u16string_view upperCaseCharacters) const
+bool CMrvPreParser::startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
 {
-    return !isAtEnd() && contains(upperCaseCharacters, folded(text_[place_.position]));
+    return !isAtEnd() && upperCaseCharacters.contains(folded(text_[place_.position]));
 }
 
 void CMrvPreParser::advance()

@@ -61,7 +61,7 @@ private:
     bool Match(const Node& node, bool consume);
     bool matchKind(const Node& node, bool consume);
     bool matchAny(const Node& node, bool consume);
-    bool startsOneOf(std::u16string_view upperCaseCharacters) const;
+    bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const;
     bool matchAlternative(const Node& node, bool consume);
     bool matchSequence(const Node& node, bool consume);
     bool matchWord(const Node& node, bool consume);
