@@ -109,6 +109,12 @@ TEST_F(LongAttributeMap, AFailingOrThrowingLibraryGivesANullMapAndAFailure)
     EXPECT_EQ(failed, -7);
     EXPECT_EQ(none, nullptr);
 
+    // The pairs of a library that failed are not the caller's, even where it left its map behind.
+    *map = {{1, 10}, {2, 20}};
+    auto [failedWithPairs, noPairs] = query();
+    EXPECT_EQ(failedWithPairs, -7);
+    EXPECT_EQ(noPairs, nullptr);
+
     call->throws = true;
     auto [threw, nothing] = query();
     EXPECT_LT(threw, 0);

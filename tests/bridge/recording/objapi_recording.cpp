@@ -53,7 +53,9 @@ extern "C" int32_t AUTGetLongAttribute(HObject object, uint32_t attribute, int32
 {
     const int32_t status = recording::record<objapi::rows::AUTGetLongAttribute, decltype(AUTGetLongAttribute)>(
         theCall, object, attribute, value);
-    if (status == 0 && object == objapi_pair::kMapObject && attribute == objapi_pair::kMapAttribute)
+    // A library that fails may still have left its map behind; one that succeeds always does.
+    const bool leavesMap = status == 0 || !theMap.empty();
+    if (leavesMap && object == objapi_pair::kMapObject && attribute == objapi_pair::kMapAttribute)
         *reinterpret_cast<const objapi_pair::LibraryMap**>(static_cast<void*>(value)) = &theMap;
     return status;
 }
