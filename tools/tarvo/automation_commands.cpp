@@ -38,12 +38,6 @@ RequestedObject requestedObject(HObject source)
     return {objapi::identityOf(source), std::string(parentPath.bytes())};
 }
 
-bool hasDisplay()
-{
-    const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
 /// Runs the request on a connection of its own, and tries again when the workbench went before it answered.
 template <typename Request>
 int32_t withWorkbench(Request request, bool* wasRunning = nullptr)
@@ -103,7 +97,7 @@ class OpenCommand final : public Command {
 
     ExitStatus run(const std::string& projectFolder) override
     {
-        if (!hasDisplay())
+        if (!workbench::hasDisplay())
             throw Failure(ExitStatus::Failed, "there is no display to open the workbench on");
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));

@@ -74,17 +74,6 @@ int32_t numberOf(std::string_view word, int base = 10)
     return value;
 }
 
-std::vector<std::string_view> wordsOf(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    for (size_t start = text.find_first_not_of(' '); start != std::string_view::npos;) {
-        const size_t end = std::min(text.find(' ', start), text.size());
-        words.push_back(text.substr(start, end - start));
-        start = text.find_first_not_of(' ', end);
-    }
-    return words;
-}
-
 std::string_view wordAt(const std::vector<std::string_view>& words, size_t index)
 {
     return index < words.size() ? words[index] : std::string_view();
@@ -197,6 +186,17 @@ bool AutomationWindow::printNow(CMrvQuelleDoc&, bool)
     // Without windows there is no printer.
     logObjectFailure();
     return false;
+}
+
+std::vector<std::string_view> blankSeparatedWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (size_t start = text.find_first_not_of(' '); start != std::string_view::npos;) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(' ', end);
+    }
+    return words;
 }
 
 AutomationRecord& automation()
@@ -346,7 +346,7 @@ int32_t RequestDocument::editWorker(const Identity& object, std::string_view par
     int32_t line = 0;
     int32_t column = 0;
     if (!parameter.empty()) {
-        const std::vector<std::string_view> words = wordsOf(parameter);
+        const std::vector<std::string_view> words = blankSeparatedWords(parameter);
         if (parameter.starts_with("SAZ")) {
             record.codeAddress = numberOf(wordAt(words, 1));
             record.state = RequestState::EditAtAddress;

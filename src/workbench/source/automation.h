@@ -151,6 +151,9 @@ private:
 /// already is found. A make's hidden document becomes a visible one. Null when it cannot be opened.
 CMrvQuelleDoc* openRequestedObject(const objapi::Identity& object, std::string_view pathText);
 
+/// The words of a text, separated by blanks.
+std::vector<std::string_view> blankSeparatedWords(std::string_view text);
+
 /// Closes the document once the running call has returned.
 void closeLater(CMrvQuelleDoc& document);
 

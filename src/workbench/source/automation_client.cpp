@@ -24,12 +24,6 @@ using namespace std::chrono_literals;
 constexpr auto kStartPatience = 30s;
 constexpr auto kPollInterval = 50ms;
 
-bool hasDisplay()
-{
-    const auto isSet = [](const char* name) { return getenv(name) && *getenv(name); };
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
 /// The child, or -1.
 pid_t startWorkbench(const std::string& program, std::string& why)
 {
@@ -62,6 +56,12 @@ pid_t startWorkbench(const std::string& program, std::string& why)
 }
 
 } // namespace
+
+bool hasDisplay()
+{
+    const auto isSet = [](const char* name) { return getenv(name) && *getenv(name); };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<AutomationClient> AutomationClient::connect(std::string& why, const std::string& program)
 {

@@ -16,6 +16,9 @@ class LineConnection;
 
 namespace workbench {
 
+/// An X or Wayland display is named.
+bool hasDisplay();
+
 class AutomationClient {
 public:
     /// Null, with the reason, when no workbench could be reached or started. The program lies beside this one unless

@@ -35,17 +35,6 @@ std::optional<uint32_t> hexadecimalNumber(std::string_view word)
     return value;
 }
 
-std::vector<std::string_view> wordsOf(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    for (size_t start = text.find_first_not_of(' '); start != std::string_view::npos;) {
-        const size_t end = std::min(text.find(' ', start), text.size());
-        words.push_back(text.substr(start, end - start));
-        start = text.find_first_not_of(' ', end);
-    }
-    return words;
-}
-
 CMrvQuelleDoc* openJobDocument(CPath& path)
 {
     if (!path.Prepare())
@@ -66,7 +55,7 @@ std::optional<CommandLineJob> readCommandLineJob(const std::vector<std::string>&
 {
     const auto field = [&arguments](Field index) { return index < arguments.size() ? arguments[index] : ""; };
     const std::string identityText = field(Identity);
-    const std::vector<std::string_view> words = wordsOf(identityText);
+    const std::vector<std::string_view> words = blankSeparatedWords(identityText);
     std::vector<uint32_t> numbers;
     for (std::string_view word : words) {
         if (const std::optional<uint32_t> number = hexadecimalNumber(word))

@@ -5,6 +5,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/source/automation_client.h"
 #include "workbench/source/document.h"
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
@@ -39,8 +40,7 @@ std::vector<std::string> jobArgumentsOf(const std::vector<std::string>& argument
 
 void chooseOffscreenUnlessDisplayed(int argc, char** argv)
 {
-    const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+    if (hasDisplay())
         return;
     if (startModeOf(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)) != StartMode::Interactive)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
