@@ -357,3 +357,38 @@ TEST_F(DebuggerTest, AnAbsoluteOperandIsShownByItsSymbolWhenTheOptionIsOn)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+class Functions : public DebuggerTest {
+protected:
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
+    /// The names and values of the latest result for lines first to last of the block.
+    Values monitored(const std::string& blockName, TCSRV_BLOCK_TYPE kind, WPARAM option, int first, int last)
+    {
+        CBlkInfo block(&connections());
+        describe(block, blockName, kind);
+        TestView view;
+        EXPECT_EQ(load(block, view), 1);
+        send(view.blockWindow, WM_DBG_START, option);
+        monitor(view.blockWindow, first, last);
+        run(300);
+        const auto values = view.latestValues();
+        send(view.blockWindow, WM_DBG_CLOSE);
+        return {values.begin(), values.end()};
+    }
+};
+
+TEST_F(Functions, TheValueOfAFunctionNamedBySymbolIsShownByThatSymbol)
+{
+    compiler.project.addSymbol("Scale", "FC12");
+    start("FUNCTION \"Scale\" : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  \"Scale\" := x * 2;\nEND_FUNCTION\n"
+          "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := INT_TO_WORD(\"Scale\"(x := 21));\nEND_ORGANIZATION_BLOCK\n");
+    EXPECT_EQ(monitored("FC12", TCSRV_FC, 1, 4, 4), (Values{{"Scale", "42    "}, {"x", "21    "}}));
+    EXPECT_EQ(monitored("FC12", TCSRV_FC, 0, 4, 4), (Values{{"\"Scale\"", "42    "}, {"x", "21    "}}));
+}
+
+} // namespace
+} // namespace test

@@ -10,6 +10,7 @@
 #include "icode/types/array_desc.h"
 #include "icode/types/struct_desc.h"
 #include "icode/types/type_table.h"
+#include "icode/variables/interface.h"
 
 #include <fmt/format.h>
 
@@ -278,6 +279,16 @@ bool CMrvFBDebugWindow::loadSymbolMap()
     return true;
 }
 
+// The value of a function whose name is a symbol is written under that symbol, which its interface keeps in quotes.
+bool CMrvFBDebugWindow::isNamedFunctionValue(const TILocVar& variable) const
+{
+    if (!testInfo_ || variable.readObjClass() != OperandClass::OwnFcOutput || !testInfo_->readSSBList())
+        return false;
+    const BCSSB* interface = testInfo_->readSSBList()->lookup(testInfo_->readBlkNo(), testInfo_->readBlkKind());
+    const BCSSBEntry* entry = interface ? interface->lookup(variable.readListRef()) : nullptr;
+    return entry && std::string_view(static_cast<const char*>(entry->getName())).starts_with('"');
+}
+
 std::string CMrvFBDebugWindow::symbolOf(const TITestVar& variable) const
 {
     std::optional<RGOpAbsInfo> address;
@@ -287,6 +298,8 @@ std::string CMrvFBDebugWindow::symbolOf(const TITestVar& variable) const
     else if (const auto* dataBlock = dynamic_cast<const TIGlobDB*>(&variable))
         address = RGOpAbsInfo(OperandClass::DB, RG_DATA_TYPES::Void, dataBlock->readOffset(testInfo_.get()),
                               dataBlock->readDBNo());
+    else if (const auto* local = dynamic_cast<const TILocVar*>(&variable); local && isNamedFunctionValue(*local))
+        address = RGOpAbsInfo(OperandClass::FC, RG_DATA_TYPES::BlockFc, 0, testInfo_->readBlkNo());
     const RGMapAbsDictItem* found = address ? symbolsByAddress_.findMember(*address) : nullptr;
     const RGMapItem* item = found ? found->getMapRef().ptr() : nullptr;
     return item ? std::string(static_cast<const char*>(item->getSymName())) : std::string();

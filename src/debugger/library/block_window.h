@@ -95,6 +95,7 @@ private:
     bool loadSymbolMap();
     /// The symbol under which the project knows the variable's address; empty when there is none.
     std::string symbolOf(const TITestVar& variable) const;
+    bool isNamedFunctionValue(const TILocVar& variable) const;
     uint32_t loadCode(objapi::BlockName block, HObject folder);
     void fixLoadedInformation();
     int describe(int operand, TIResultElem& element) const;

@@ -61,9 +61,12 @@ private:
         block.type = context_.types.rcTypeOfCode(TypeCode::Void);
         context_.block.entry = &block;
         try {
+            const Token written = tokens_.peek();
             block.name = rcReadBlockIdentifier();
+            // A function named by a quoted symbol keeps that symbol, quoted, as the name of its value.
+            const bool isQuoted = written.code == DIRCT && written.address.symbolic;
             if (frame_.type == TCSRV_FC)
-                functionValue(block);
+                functionValue(block, isQuoted ? "\"" + std::string(written.text) + "\"" : block.name);
         } catch (const MalformedDeclaration&) {
             tokens_.rcSkipTo(kBetweenSections);
         }
@@ -90,7 +93,7 @@ private:
     }
 
     // The value of a function is its first output, and has the function's name.
-    void functionValue(Identifier& function)
+    void functionValue(Identifier& function, const std::string& valueName)
     {
         Attributes attributes = rcReadAttributeBlock(context_);
         require(tokens_, COLON, Message::ColonExpected);
@@ -106,8 +109,7 @@ private:
             reject(context_.diagnostics, Message::FunctionValueMisused);
         function.type = types_.functionType();
 
-        Identifier* value =
-            context_.identifiers.rcDeclareIdentifier(function.name, DeclarationClass::Output, Scope::Block);
+        Identifier* value = context_.identifiers.rcDeclareIdentifier(valueName, DeclarationClass::Output, Scope::Block);
         value->type = function.type;
         value->access = Access::ReadWrite;
         value->attributes = std::move(attributes);

@@ -110,7 +110,11 @@ Value rcDirectOperand(Context& context, const AbsoluteOperand& address, SourcePo
 {
     if (isOwnFunctionValue(context, address)) {
         Identifier* result = context.block.returnValue;
-        return {operandOf(*result).at(position), result->type, result, result->access};
+        Operand operand = operandOf(*result).at(position);
+        // Named by its symbol, the value is shown by that symbol.
+        if (address.symbolic)
+            operand.identKind = RG_IDENT_KIND::ProjectSymbol;
+        return {operand, result->type, result, result->access};
     }
     if (address.type == Void) {
         context.diagnostics.error(Message::InvalidUseOfName, position);
