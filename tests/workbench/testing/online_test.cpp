@@ -231,8 +231,14 @@ TEST_F(Online, ClosingTheSourceWhileMonitoringEndsTheTest)
     run(document, 200);
     ASSERT_NE(marksOf(5), "");
     editor.reset();
-    run(document, 50);
+    // The document has gone with its last view.
+    for (int tick = 0; tick < 5; ++tick) {
+        controller->advance(10);
+        host::drainMessages();
+        host::sendMessage(debugger.loadDebugger(), {.number = WM_DBG_IDLE});
+    }
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_EQ(TestSession::activeTestDocument(), nullptr);
 }
 
 } // namespace
