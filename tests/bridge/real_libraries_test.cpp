@@ -13,7 +13,10 @@
 #include "suite/symserver/functions.h"
 #include "suite/xutil/functions.h"
 #include "support/message_log.h"
+#include "support/test_home.h"
 #include "support/test_project.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -181,6 +184,21 @@ TEST(BridgesOnRealLibraries, AllProxiesLoadTogetherAndEachReachesItsOwnLibrary)
     }
     // The string class has no flat functions; it loads beside the others all the same.
     EXPECT_NE(dlopen(besideCompifProxy("libbstr_proxy.so").c_str(), RTLD_NOW), nullptr) << dlerror();
+}
+
+/// A proxy finds its stub beside itself. Copied where its stub is not, it does not load, even into a fresh namespace
+/// that holds none of the libraries of this process.
+TEST(BridgesOnRealLibraries, AProxyWhoseStubIsMissingDoesNotLoad)
+{
+    const std::filesystem::path alone = test::scratchFolder() / "libreflist_proxy.so";
+    std::filesystem::copy_file(besideCompifProxy("libreflist_proxy.so"), alone);
+    void* loaded = dlmopen(LM_ID_NEWLM, alone.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* error = loaded ? nullptr : dlerror();
+    if (loaded)
+        dlclose(loaded);
+    EXPECT_EQ(loaded, nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error).find("libreflist_stub.so"), std::string::npos) << error;
 }
 
 } // namespace
