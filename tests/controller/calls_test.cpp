@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -159,7 +160,9 @@ TEST(RealText, ReadsANumberAndTellsWhetherThatWasAll)
         {"", 0, false},
         {"+-1", 0, false},
         {"inf", 0, false},
-        {"1e39", 0, false},
+        {"1e39", std::numeric_limits<float>::infinity(), false},
+        {"-1e39", -std::numeric_limits<float>::infinity(), false},
+        {"1e-40", 1e-40F, false},
         {"1e-999", 0, false},
     };
     for (const auto& [text, value, isSound] : cases) {

@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace controller {
 namespace {
@@ -19,7 +21,8 @@ struct Reading {
     bool isSound = false;
 };
 
-/// Blanks, a sign, and a decimal number up to the first other character. One that does not fit reads as 0.
+/// Blanks, a sign, and a decimal number up to the first other character, read as a constant is: one too large is
+/// infinite, and one too small to be normal keeps what a REAL holds of it. Either fails.
 Reading readReal(std::string_view text)
 {
     text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
@@ -33,10 +36,12 @@ Reading readReal(std::string_view text)
     double exact = 0;
     const char* const end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, exact);
+    // Digits alone cannot leave the range of a double, so a number out of it has an exponent, whose sign decides.
+    if (error == std::errc::result_out_of_range && std::find(text.data(), rest, '-') == rest)
+        exact = std::numeric_limits<double>::infinity();
     const auto rounded = static_cast<float>(exact);
-    if (error != std::errc() || (exact != 0 && !std::isnormal(rounded)))
-        return {};
-    return {isNegative ? -rounded : rounded, rest == end};
+    const bool fits = error == std::errc() && (exact == 0 || std::isnormal(rounded));
+    return {isNegative ? -rounded : rounded, fits && rest == end};
 }
 
 } // namespace
