@@ -230,6 +230,22 @@ TEST_F(CompileComponent, TooMuchTestInformationIsLeftOutWithAWarning)
 }
 
 // Otherwise a block whose messages could not be stored would fail every later block of its compile object.
+TEST_F(CompileComponent, ASetOpenedAndClosedMeanwhileLeavesTheCallersSetAndNoSetIsNamed)
+{
+    compiler.build(kFunction);
+    const HObjectSet callers = AUTGetCurrentObjectSet();
+    const HObjectSet own = AUTOpenObjectSet(objapi::set_mode::kRead);
+    ASSERT_NE(own, 0u);
+    EXPECT_EQ(AUTCloseObjectSet(), objapi::kOk);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), callers);
+    EXPECT_EQ(compiler.compile(kChangedFunction), S_OK) << compiler.log->text();
+
+    AUTSetCurrentObjectSet(0);
+    EXPECT_NE(compiler.compile(kChangedFunction), S_OK);
+    EXPECT_THAT(compiler.log->numbers(), ElementsAre(8451)) << "a compile that cannot begin says why";
+    AUTSetCurrentObjectSet(callers);
+}
+
 TEST(CompilerInterface, AnInitialisationForgetsTheFatalErrorOfTheBlockBefore)
 {
     RG_GLOBAL_DATA data;

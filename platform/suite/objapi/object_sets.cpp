@@ -51,8 +51,9 @@ void ObjectSet::close()
 {
     for (auto& [project, view] : views_)
         view.overlay.discard();
+    // Whoever opened and closed a set of its own leaves the one that was current before it, if that is still open.
     if (sets().current == handle)
-        sets().current = 0;
+        sets().current = sets().open.find(previous) ? previous : 0;
 
     const auto self = *sets().open.find(handle);
     sets().open.remove(std::exchange(handle, 0));
@@ -74,6 +75,7 @@ HObjectSet AUTOpenObjectSet(uint16_t mode)
     return callForHandle([&] {
         const auto set = sets().all.emplace(sets().all.end());
         set->mode = mode;
+        set->previous = sets().current;
         set->handle = sets().open.add(set);
         return sets().current = set->handle;
     });

@@ -1,7 +1,9 @@
 #include "compile/server/session.h"
 
+#include "base/logging.h"
 #include "blockstore/blockstore.h"
 #include "compile/programs.h"
+#include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/objapi.h"
 
 namespace compile {
@@ -15,7 +17,12 @@ std::unique_ptr<Session> Session::open(RG_GLOBAL_DATA& data, HObject source)
     data.sourceId = objapi::identityOf(source);
     const ProgramIds program = findProgramOf(data.sourceId, data.noSaveInObjectSet);
     data.symbolTableId = program.symbols;
-    if (!program.isComplete() || rg_d_init_global(program.symbols, host::localTime()) != 0)
+    // Without a current object set, or outside a program, there is nothing to compile into; the user is told.
+    if (!program.isComplete()) {
+        rgLogMRVMessage(catalogue::kNoProgram, RG_MRV_COMPONENTS::Driver, 0, 0);
+        return nullptr;
+    }
+    if (rg_d_init_global(program.symbols, host::localTime()) != 0)
         return nullptr;
 
     std::unique_ptr<Session> session(new Session(data));

@@ -31,6 +31,7 @@ public:
 
     HObjectSet handle = 0; ///< 0 once it is closed
     uint16_t mode = 0;
+    HObjectSet previous = 0; ///< the set that was current when this one was opened
 
 private:
     std::map<ProjectFile*, View> views_;
