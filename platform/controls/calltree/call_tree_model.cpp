@@ -1,0 +1,187 @@
+#include "controls/calltree/call_tree_model.h"
+
+#include "suite/objapi/objapi.h"
+
+#include <algorithm>
+#include <array>
+
+namespace controls {
+namespace {
+
+constexpr size_t kCallRecordSize = 32;
+
+int32_t objectTypeOfCode(uint8_t code)
+{
+    switch (static_cast<objapi::XrefBlockCode>(code)) {
+    case objapi::XrefBlockCode::Ob: return call_object::kOb;
+    case objapi::XrefBlockCode::Fc: return call_object::kFc;
+    case objapi::XrefBlockCode::Fb: return call_object::kFb;
+    default: return 0;
+    }
+}
+
+uint16_t numberAt(const std::array<uint8_t, kCallRecordSize>& bytes, size_t offset)
+{
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+} // namespace
+
+std::string callBlockName(int32_t objectType, int32_t number)
+{
+    switch (objectType) {
+    case call_object::kOb: return "OB" + std::to_string(number);
+    case call_object::kFb: return "FB" + std::to_string(number);
+    case call_object::kFc: return "FC" + std::to_string(number);
+    case call_object::kDb: return "DB" + std::to_string(number);
+    default: return {};
+    }
+}
+
+void CallTreeModel::setStartBlock(int32_t objectType, int32_t number, int32_t depth)
+{
+    startType_ = objectType;
+    startNumber_ = number;
+    depth_ = std::max(depth, 1);
+}
+
+void CallTreeModel::clear()
+{
+    items_.clear();
+    const bool hadSelection = selected_ != 0;
+    selected_ = 0;
+    if (hadSelection && onSelectionChanged)
+        onSelectionChanged(0);
+}
+
+void CallTreeModel::setProgramObject(HObject blockFolder)
+{
+    clear();
+    folder_ = blockFolder;
+    if (!blockFolder || callBlockName(startType_, startNumber_).empty())
+        return;
+
+    std::vector<Call> calls;
+    for (const HObject list : objapi::linkedObjects(blockFolder, objapi::relation::kCallList)) {
+        for (const HObject record : objapi::linkedObjects(list, objapi::relation::kAny, objapi::type::kCallRecord)) {
+            std::array<uint8_t, kCallRecordSize> bytes{};
+            if (AUTGetLongBinaryAttribute(record, objapi::attribute::kCallRecord, bytes.data(), bytes.size()) <
+                static_cast<int32_t>(kCallRecordSize))
+                continue;
+            const Call call{{objectTypeOfCode(bytes[0]), numberAt(bytes, 2)},
+                            {objectTypeOfCode(bytes[4]), numberAt(bytes, 6)}};
+            // Data blocks, and calls to system blocks, have no type here.
+            if (call.caller.objectType && call.callee.objectType && std::ranges::find_if(calls, [&](const Call& known) {
+                                                                        return known.caller == call.caller &&
+                                                                               known.callee == call.callee;
+                                                                    }) == calls.end())
+                calls.push_back(call);
+        }
+    }
+    std::vector<Block> chain{{startType_, startNumber_}};
+    addChains(calls, chain);
+}
+
+// The chain runs from the start block to its callers; each one that ends is added from its outermost caller down.
+void CallTreeModel::addChains(const std::vector<Call>& calls, std::vector<Block>& chain)
+{
+    bool hasCaller = false;
+    if (chain.size() < static_cast<size_t>(depth_)) {
+        for (const Call& call : calls) {
+            if (!(call.callee == chain.back()) || std::ranges::find(chain, call.caller) != chain.end())
+                continue;
+            hasCaller = true;
+            chain.push_back(call.caller);
+            addChains(calls, chain);
+            chain.pop_back();
+        }
+    }
+    if (!hasCaller)
+        addChain(chain);
+}
+
+void CallTreeModel::addChain(const std::vector<Block>& chain)
+{
+    int32_t parent = 0;
+    for (auto block = chain.rbegin(); block != chain.rend(); ++block)
+        parent =
+            insertPathItem(parent, block->number, block->objectType, callBlockName(block->objectType, block->number));
+}
+
+void CallTreeModel::getSelection(int32_t& item, int32_t& second) const
+{
+    item = selected_;
+    second = 0;
+}
+
+bool CallTreeModel::selectItem(int32_t item, int32_t /*flag*/)
+{
+    if (item != 0 && !isLeaf(item))
+        return false;
+    if (item != selected_) {
+        selected_ = item;
+        if (onSelectionChanged)
+            onSelectionChanged(item);
+    }
+    return true;
+}
+
+void CallTreeModel::selectBlock(int32_t objectType, int32_t number)
+{
+    int32_t byCaller = 0;
+    for (int32_t item = 1; isItem(item); ++item) {
+        if (!isLeaf(item))
+            continue;
+        if (at(item).objectType == objectType && at(item).number == number && getParentItem(item) == 0) {
+            selectItem(item);
+            return;
+        }
+        int32_t top = item;
+        while (getParentItem(top) != 0)
+            top = getParentItem(top);
+        if (!byCaller && top != item && at(top).number == number)
+            byCaller = item;
+    }
+    if (byCaller)
+        selectItem(byCaller);
+}
+
+bool CallTreeModel::getItemInfo(int32_t item, int32_t& number, int32_t& objectType, std::string& text) const
+{
+    if (!isItem(item))
+        return false;
+    number = at(item).number;
+    objectType = at(item).objectType;
+    text = at(item).text;
+    return true;
+}
+
+int32_t CallTreeModel::getParentItem(int32_t item) const
+{
+    return isItem(item) ? at(item).parent : 0;
+}
+
+int32_t CallTreeModel::insertPathItem(int32_t parent, int32_t number, int32_t objectType, const std::string& text)
+{
+    if (parent != 0 && !isItem(parent))
+        return 0;
+    for (const int32_t child : children(parent))
+        if (at(child).number == number && at(child).objectType == objectType)
+            return child;
+    // A leaf that gets a child is no longer selectable.
+    if (parent != 0 && parent == selected_)
+        selectItem(0);
+    items_.push_back({parent, number, objectType, text});
+    return static_cast<int32_t>(items_.size());
+}
+
+std::vector<int32_t> CallTreeModel::children(int32_t parent) const
+{
+    std::vector<int32_t> found;
+    for (int32_t item = 1; isItem(item); ++item)
+        if (at(item).parent == parent)
+            found.push_back(item);
+    return found;
+}
+
+} // namespace controls
