@@ -34,6 +34,8 @@ struct IOnlineAccess : IUnknown {
 
     virtual HRESULT RunFunction(HWND mainWindow, BSTR applicationName, BSTR applicationId, OnlineFunction function,
                                 HObject object, HObjectArray objects, const std::array<BSTR, 3>& arguments) = 0;
+    /// The service's own dialog of the online access to the object.
+    virtual HRESULT ShowAccess(HWND mainWindow, HObject object) = 0;
 };
 
 } // namespace workbench

@@ -1,20 +1,28 @@
 // The verbs' dialogs.
 #include "workbench/app/ui/verbs.h"
 
+#include "host/modules.h"
 #include "host/system_string.h"
 #include "suite/browser/parent_path.h"
 #include "suite/compif/alist_listing.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/verbs.h"
+#include "suite/reflist/reflist.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/app/user_interface.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace workbench {
@@ -29,6 +37,20 @@ constexpr langres::TextId kPathLabel = 43203;
 constexpr langres::TextId kCommentLabel = 43204;
 constexpr langres::TextId kListingTitle = 43205;
 constexpr langres::TextId kNoListing = 43206;
+constexpr langres::TextId kControllerTitle = 43220;
+constexpr langres::TextId kStateLabel = 43221;
+constexpr langres::TextId kFaultLabel = 43222;
+constexpr langres::TextId kNoFault = 43223;
+constexpr langres::TextId kRunButton = 43224;
+constexpr langres::TextId kStopButton = 43225;
+constexpr langres::TextId kUnreachable = 43226;
+constexpr langres::TextId kAskReset = 43227;
+constexpr langres::TextId kRefused = 43228;
+constexpr langres::TextId kClockLabel = 43229;
+constexpr langres::TextId kReferencesTitle = 43230;
+constexpr langres::TextId kFilterLabel = 43231;
+constexpr langres::TextId kBlockColumn = 43232;
+constexpr langres::TextId kRefersColumn = 43233;
 
 QString typeNameOf(HObject object)
 {
@@ -95,6 +117,169 @@ bool showObject(QWidget& parent, WindowUser& user, HObject object)
     return true;
 }
 
+/// A link to the controller of a CPU for as long as a verb runs. The controller's program is started when needed.
+class ControllerLink {
+public:
+    explicit ControllerLink(HObject cpu)
+    {
+        if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path)
+            isOpen_ = tis_connect(path->c_str(), &online_, nullptr) == compif::kOk;
+    }
+    ControllerLink(const ControllerLink&) = delete;
+    ControllerLink& operator=(const ControllerLink&) = delete;
+    ~ControllerLink()
+    {
+        if (isOpen_)
+            tis_disconnect(&online_);
+    }
+
+    bool isOpen() const { return isOpen_; }
+
+    /// The answer's lines; nothing when the controller refused, which the user is then told.
+    std::optional<std::vector<std::string>> command(WindowUser& user, const std::string& name) const
+    {
+        std::vector<std::string> lines;
+        if (compif::controllerCommand(online_, name, {}, lines) == compif::kOk)
+            return lines;
+        user.tell(langres::text(kControllerTitle),
+                  lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));
+        return std::nullopt;
+    }
+
+private:
+    uint32_t online_ = 0;
+    bool isOpen_ = false;
+};
+
+enum class ControllerView { Status, ModuleState, Mode, Clock };
+
+/// The controller's operating state and last fault; with the run and stop buttons for its mode, with the clock for
+/// its time.
+bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerView kind)
+{
+    const ControllerLink link(cpu);
+    if (!link.isOpen()) {
+        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+        return true;
+    }
+    QDialog dialog(&parent);
+    dialog.setObjectName(QStringLiteral("Controller"));
+    dialog.setWindowTitle(qtText(kControllerTitle) + " " + toQt(nameOf(cpu)));
+    dialog.setMinimumWidth(360);
+    auto* form = new QFormLayout(&dialog);
+    auto* state = new QLabel;
+    state->setObjectName(QStringLiteral("state"));
+    auto* fault = new QLabel;
+    fault->setObjectName(QStringLiteral("fault"));
+    fault->setWordWrap(true);
+    form->addRow(qtText(kStateLabel), state);
+    form->addRow(qtText(kFaultLabel), fault);
+    if (kind == ControllerView::ModuleState) {
+        form->addRow(qtText(kTypeLabel), new QLabel(typeNameOf(cpu)));
+        form->addRow(qtText(kPathLabel), new QLabel(parentPathOf(cpu)));
+    }
+    if (kind == ControllerView::Clock) {
+        // The controller keeps the time of the computer it runs on.
+        auto* clock = new QLabel(QDateTime::currentDateTime().toString(Qt::ISODate));
+        clock->setObjectName(QStringLiteral("clock"));
+        form->addRow(qtText(kClockLabel), clock);
+    }
+    const auto refresh = [&] {
+        const std::optional<std::vector<std::string>> lines = link.command(user, "state");
+        state->setText(lines && !lines->empty() ? toQt(lines->front()) : QString());
+        fault->setText(lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault));
+    };
+    refresh();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    if (kind == ControllerView::Mode) {
+        for (const auto& [textId, name] : {std::pair{kRunButton, "run"}, std::pair{kStopButton, "stop"}}) {
+            QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
+            button->setObjectName(QString::fromLatin1(name));
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&link, &user, &refresh, command = name] {
+                link.command(user, command);
+                refresh();
+            });
+        }
+    }
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    user.execute(dialog);
+    return true;
+}
+
+/// Resets the controller after the user agreed.
+bool resetController(WindowUser& user, HObject cpu)
+{
+    if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNo) != Answer::Yes)
+        return true;
+    const ControllerLink link(cpu);
+    if (!link.isOpen())
+        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+    else
+        link.command(user, "reset");
+    return true;
+}
+
+/// The reference lists that the compiler stored with the blocks of a program's block folder: what each block was
+/// compiled against. With a filter, only the rows that hold its text show.
+bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool withFilter)
+{
+    const host::Module module("reflist_lib.DLL");
+    auto* read = module.find<decltype(KXrlRead)>("KXrlRead");
+    auto* count = module.find<decltype(KXrlGetCount)>("KXrlGetCount");
+    auto* item = module.find<decltype(KXrlGetItem)>("KXrlGetItem");
+    auto* close = module.find<decltype(KXrlClose)>("KXrlClose");
+    QDialog dialog(&parent);
+    dialog.setObjectName(QStringLiteral("References"));
+    dialog.setWindowTitle(qtText(kReferencesTitle) + " " + toQt(nameOf(blockFolder)));
+    dialog.resize(560, 420);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* filter = new QLineEdit(&dialog);
+    filter->setObjectName(QStringLiteral("filter"));
+    if (withFilter) {
+        auto* row = new QFormLayout;
+        row->addRow(qtText(kFilterLabel), filter);
+        layout->addLayout(row);
+    } else {
+        filter->hide();
+    }
+    auto* tree = new QTreeWidget;
+    tree->setRootIsDecorated(false);
+    tree->setHeaderLabels({qtText(kBlockColumn), qtText(kRefersColumn)});
+    layout->addWidget(tree);
+    for (HObject block : linkedObjects(blockFolder, relation::kBlocks)) {
+        for (const int32_t number : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
+            host::Handle list = 0;
+            int32_t mode = 0, items = 0;
+            if (!read || !count || !item || !close || read(block, &list, number, &mode) != 0)
+                continue;
+            count(list, &items);
+            for (int32_t index = 0; index < items; ++index) {
+                std::array<uint8_t, reflist::kItemSize> bytes{};
+                if (item(list, bytes.data(), index) != 0)
+                    continue;
+                bytes[reflist::kNameSize - 1] = 0;
+                tree->addTopLevelItem(new QTreeWidgetItem(
+                    {toQt(nameOf(block)), QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()))}));
+            }
+            close(&list);
+        }
+    }
+    tree->resizeColumnToContents(0);
+    QObject::connect(filter, &QLineEdit::textChanged, tree, [tree](const QString& text) {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* entry = tree->topLevelItem(row);
+            entry->setHidden(!text.isEmpty() && !entry->text(0).contains(text, Qt::CaseInsensitive) &&
+                             !entry->text(1).contains(text, Qt::CaseInsensitive));
+        }
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    user.execute(dialog);
+    return true;
+}
+
 } // namespace
 
 void installVerbs(QWidget& parent, WindowUser& user)
@@ -104,6 +289,19 @@ void installVerbs(QWidget& parent, WindowUser& user)
             return editProperties(parent, user, object);
         if (verb == "EDIT")
             return showObject(parent, user, object);
+        const bool isCpu = AUTGetObjectType(object) == type::kCpu;
+        if (isCpu && verb == "KX-Status")
+            return showController(parent, user, object, ControllerView::Status);
+        if (isCpu && verb == "Modulestate")
+            return showController(parent, user, object, ControllerView::ModuleState);
+        if (isCpu && verb == "KX-Mode")
+            return showController(parent, user, object, ControllerView::Mode);
+        if (isCpu && verb == "KX-TimeDate")
+            return showController(parent, user, object, ControllerView::Clock);
+        if (isCpu && verb == "KX-Reset")
+            return resetController(user, object);
+        if (AUTGetObjectType(object) == type::kBlockFolder && (verb == "XREF" || verb == "FILTER"))
+            return showReferences(parent, user, object, verb == "FILTER");
         return false;
     });
 }

@@ -1,9 +1,12 @@
 // Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
 #include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
+#include "host/com/activation.h"
 #include "langres/langres.h"
+#include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/services.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/extensions.h"
@@ -113,6 +116,69 @@ void OnEditCpu(CMrvQuelleDoc& document)
     objapi::doVerb(looking.enter(cpu), "EDIT");
 }
 
+/// A verb that failed has told the user why; it is noted in the log as well.
+void logFailedVerb(int32_t result)
+{
+    if (result < 0)
+        AUTLogError("MRV", 8448, 8448, 3, nullptr);
+}
+
+/// The controller's own functions, as verbs of the CPU on which the source's program runs.
+void OnOnlineFunction(CMrvQuelleDoc& document, std::string_view function)
+{
+    constexpr langres::TextId kNoCpu = 32308;
+    const objapi::ScopedSet looking(objapi::set_mode::kRead);
+    const HObject cpu = document.GetPath().GetCpuObject();
+    if (!cpu) {
+        user().tell(langres::text(kCaption), langres::text(kNoCpu));
+        return;
+    }
+    logFailedVerb(objapi::doVerb(looking.enter(cpu), function));
+}
+
+/// The reference data of the source's program.
+void OnReferenceVerb(CMrvQuelleDoc& document, std::string_view verb)
+{
+    CPath& path = document.GetPath();
+    path.BeginObjectSet();
+    const struct EndsSet {
+        CPath& path;
+        ~EndsSet() { path.EndObjectSet(); }
+    } ends{path};
+    logFailedVerb(objapi::doVerb(path.GetProgramLink30Object(), verb));
+}
+
+bool isAnyTestPaneOpen()
+{
+    return std::ranges::any_of(theSourceDocuments,
+                               [](const CMrvQuelleDoc* document) { return document->testSession().testView(); });
+}
+
+/// The object on which the online access works: the CPU of an H system, or the environment of the source.
+HObject onlineAccessObject(CPath& path)
+{
+    return path.IsUnderEnvironment() ? path.GetGrandParent() : AUTGetEnvObject(path.GetHObject());
+}
+
+bool isOnlineAccessOffered(CPath& path)
+{
+    if (!theApp.GetAccessControlService() || !path.GetHObject())
+        return false;
+    const HObject environment = AUTGetEnvObject(path.GetHObject());
+    if (!environment)
+        return false;
+    const int32_t enabled = theApp.IsAccessControlEnabled(environment, host::SystemString().out());
+    return enabled != -1 && enabled != 0 && enabled != 256;
+}
+
+void OnOnlineAccess(CMrvQuelleDoc& document)
+{
+    com::Ptr<IOnlineAccess> service;
+    if (FAILED(com::create(kOnlineAccessClass, service)))
+        return;
+    service->ShowAccess(theApp.state.mainWindow, onlineAccessObject(document.GetPath()));
+}
+
 } // namespace
 
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
@@ -219,6 +285,18 @@ void addSourceEditing(Extensions& extensions)
             command::kDownload, [source] { OnDownload(*source); },
             [source] { return !source->blockInfos().all().empty(); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
+        for (const auto& [id, function] :
+             {std::pair{command::kCpuStatus, "KX-Status"}, std::pair{command::kModuleState, "Modulestate"},
+              std::pair{command::kCpuMode, "KX-Mode"}, std::pair{command::kCpuReset, "KX-Reset"},
+              std::pair{command::kCpuClock, "KX-TimeDate"}})
+            commands.on(id, [source, function] { OnOnlineFunction(*source, function); });
+        for (const auto& [id, verb] :
+             {std::pair{command::kCrossReferences, "XREF"}, std::pair{command::kFilterReferences, "FILTER"}})
+            commands.on(
+                id, [source, verb] { OnReferenceVerb(*source, verb); }, [] { return !isAnyTestPaneOpen(); });
+        commands.on(
+            command::kOnlineAccess, [source] { OnOnlineAccess(*source); },
+            [source] { return isOnlineAccessOffered(source->GetPath()); });
         commands.onUpdate(command::kModePane, [](CommandState& state) { state.enabled = false; });
     });
 }

@@ -1,0 +1,160 @@
+// The controller's functions and the reference data, as the window's commands show them, on a controller in the
+// test's own process.
+#include "window_fixture.h"
+
+#include "controller/address_text.h"
+#include "controller/machine/machine.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online/controller_service.h"
+#include "suite/compif/online_link.h"
+#include "suite/compif/status.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+constexpr std::string_view kCounter = R"(FUNCTION FC2 : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  FC2 := x + 1;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(FC2(x := WORD_TO_INT(MW0)));
+END_ORGANIZATION_BLOCK
+)";
+
+class ControllerVerbs : public WindowTest {
+protected:
+    /// Compiles the source and downloads it through the menu; then the controller loads the station, stopped.
+    void compileAndDownload()
+    {
+        CMrvQuelleDoc& document = openSource(kCounter);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+        ASSERT_TRUE(run(command::kDownload));
+        controller.emplace(project.cpu);
+    }
+
+    std::string stateShown(QDialog& dialog) { return dialog.findChild<QLabel*>("state")->text().toStdString(); }
+
+    std::optional<compif::InProcessController> controller;
+};
+
+TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
+{
+    compileAndDownload();
+    std::vector<std::string> states;
+    answerDialogs({[&](QDialog& dialog) {
+        states.push_back(stateShown(dialog));
+        dialog.findChild<QPushButton*>("run")->click();
+        states.push_back(stateShown(dialog));
+        shoot(dialog, "controller_mode");
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(states, (std::vector<std::string>{"stop", "run"}));
+    controller->advance(50);
+    EXPECT_GT(controller->machine().read(controller::parseAddress("MW0")).value(), 0U) << "the block runs";
+
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
+}
+
+TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
+{
+    compileAndDownload();
+    controller->service().handle(0, {{"op", "run"}});
+    for (const CommandId id : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
+        std::string state, fault;
+        bool hasClock = false;
+        answerDialogs({[&](QDialog& dialog) {
+            state = stateShown(dialog);
+            fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            hasClock = dialog.findChild<QLabel*>("clock") != nullptr;
+            shoot(dialog, id == command::kCpuStatus     ? "controller_status"
+                          : id == command::kModuleState ? "module_state"
+                                                        : "controller_clock");
+        }});
+        ASSERT_TRUE(run(id));
+        EXPECT_EQ(state, "run") << id;
+        EXPECT_EQ(fault, "none") << id;
+        EXPECT_EQ(hasClock, id == command::kCpuClock) << id;
+    }
+}
+
+TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded)
+{
+    compileAndDownload();
+    controller->service().handle(0, {{"op", "run"}});
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(controller->machine().state(), controller::State::Running);
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
+
+    // Without a controller in the process, the controller's own program is started.
+    controller.reset();
+    std::string state;
+    answerDialogs({[&](QDialog& dialog) { state = stateShown(dialog); }});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_EQ(state, "stop");
+    uint32_t online = 0;
+    ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
+    std::vector<std::string> lines;
+    EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
+    tis_disconnect(&online);
+}
+
+TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
+{
+    compileAndDownload();
+    std::vector<std::string> rows;
+    answerDialogs({[&](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>();
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            rows.push_back(tree->topLevelItem(row)->text(0).toStdString() + "->" +
+                           tree->topLevelItem(row)->text(1).toStdString());
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>("filter")->isHidden());
+        shoot(dialog, "references");
+    }});
+    ASSERT_TRUE(run(command::kCrossReferences));
+    EXPECT_NE(std::ranges::find(rows, "OB1->FC2"), rows.end());
+
+    std::vector<int> shown;
+    answerDialogs({[&](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>();
+        for (const char* text : {"zz", "ob1", ""}) {
+            dialog.findChild<QLineEdit*>("filter")->setText(text);
+            if (*text == 'o')
+                shoot(dialog, "references_filter");
+            int visible = 0;
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                visible += tree->topLevelItem(row)->isHidden() ? 0 : 1;
+            shown.push_back(visible);
+        }
+    }});
+    ASSERT_TRUE(run(command::kFilterReferences));
+    const int all = static_cast<int>(rows.size());
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, all}));
+}
+
+TEST_F(ControllerVerbs, OnlineAccessNeedsTheAccessControlService)
+{
+    openSource(kCounter);
+    EXPECT_FALSE(isEnabled(command::kOnlineAccess));
+}
+
+} // namespace
+} // namespace test
