@@ -1,7 +1,12 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "window_fixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+
+#include <fstream>
+#include <sstream>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
@@ -88,6 +93,63 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+std::string exampleText(const char* name)
+{
+    std::ifstream file(std::string(MRV_TANK_EXAMPLE) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
+{
+    theSettings.SetDebugInfo(true);
+    std::istringstream symbols(exampleText("symbols.txt"));
+    for (std::string name, address; symbols >> name;) {
+        if (name.starts_with('#')) {
+            std::getline(symbols, name);
+            continue;
+        }
+        symbols >> address;
+        project.addSymbol(name, address);
+    }
+    HObject levelSource = 0;
+    for (const char* name : {"types", "valve", "pump", "level", "main"}) {
+        const HObject source = addSource(name, exampleText((std::string(name) + ".mrv").c_str()));
+        open(source);
+        ASSERT_TRUE(run(command::kCompile)) << name;
+        if (std::string_view(name) == "level")
+            levelSource = source;
+        else
+            ASSERT_TRUE(run(command::kFileClose));
+    }
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
+    }
+    controller.emplace(project.cpu);
+    controller->service().handle(0, {{"op", "set"}, {"values", {"I0.0=TRUE", "I0.3=TRUE", "I0.4=TRUE", "IW2=420"}}});
+    controller->service().handle(0, {{"op", "run"}});
+
+    CMrvQuelleDoc& level = open(levelSource);
+    frame->resize(960, 640);
+    frame->mdiArea().activeSubWindow()->showMaximized();
+    CRaVizControl& editor = editorOf(level);
+    editor.SetCaretPos({44, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(300);
+    EXPECT_EQ(level.testSession().onlinePosition().firstLine, 44);
+
+    // A step runs the line, and shows what it read and wrote: the level of 420 mm lies below the band.
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    EXPECT_EQ(level.testSession().onlinePosition().firstLine, 45);
+    EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(44)),
+              "demand =  TRUE, running =  TRUE, filling =  TRUE, overflow = FALSE");
+    shoot(*frame, "breakpoint");
 }
 
 } // namespace
