@@ -123,7 +123,7 @@ constexpr Text kTexts[] = {
     {32832, "Shows the module's state and last fault\nModule Information"},
     {32833, "Runs or stops the controller\nOperating Mode"},
     {32834, "Resets the controller's memory\nReset Memory"},
-    {32835, "Shows and sets the controller's clock\nTime of Day"},
+    {32835, "Shows the controller's state and clock\nTime of Day"},
     {32840, "Ends the test\nEnd Test"},
     {32841, "Shows the values of the block under test\nMonitor"},
     {32842, "Tests with breakpoints\nBreakpoints Active"},

@@ -82,7 +82,7 @@ constexpr MenuItem kMain[] = {
     {1, 32834, "&Reset Memory..."},
     {1, 32831, "CPU &Status..."},
     {1, 32832, "Module &Information..."},
-    {1, 32835, "Set &Time of Day..."},
+    {1, 32835, "&Time of Day..."},
     {1, 0, ""},
     {1, 32872, "&Edit CPU"},
     {1, 32877, "&Online Access..."},
