@@ -1,0 +1,79 @@
+// One shared component that a product installs beside others: its identity from Version.ini, where its setup lies,
+// the client on whose behalf it runs, its logs and prompts. A driver makes one per listed component and action run.
+#pragma once
+
+#include "host/registry/types.h"
+#include "installer/msi.h"
+#include "setup/actions/log/runtime_log_file.h"
+#include "setup/actions/msi/version.h"
+
+#include <list>
+#include <map>
+
+namespace setup {
+
+/// HKLM key through which a run hands its client and language to a component setup and gets its result back.
+inline constexpr TextView kCompSetupKey = u"SOFTWARE\\Vandrell\\Shared Tools\\CompSetup";
+inline constexpr TextView kSharedToolsKey = u"Software\\Vandrell\\Shared Tools\\";
+
+class CComponentSetup {
+public:
+    CComponentSetup();
+    CComponentSetup(const CComponentSetup&) = delete;
+    CComponentSetup& operator=(const CComponentSetup&) = delete;
+    virtual ~CComponentSetup() = default;
+
+    /// 0 read; -1 a required key is empty (the rest is still read); -2 no file; -4 not a component's file.
+    int ReadVersionIniFile(const Text& path);
+    int LocateInstallerProductKey();
+    void ResetCompSetupKey();
+    Text GetPrompt(const Text& number) const;
+
+    /// 1 registered; 2 registered and known to the installer; 0 not registered; -1 only installer remains; a
+    /// positive error when the installer's library does not load.
+    int IsComponentInstalled(MSIHANDLE session, CVersion& installed);
+    /// -1 when the installer's registration key of the product exists, else 0.
+    int CanMSI_Rests_found();
+    bool InstLowerThanNew(CVersion installed, CVersion newRelease, bool overwriteSameRelease);
+    Text CompReadSuccess();
+    LSTATUS SetSetupSucceeded(const Text& value);
+
+    /// KEY_WOW64_64KEY for a 64-bit component, else KEY_WOW64_32KEY.
+    REGSAM componentView() const;
+
+    CLogFile ComponentLog;
+    CRuntimeLogFile SetupLog;
+    bool OverwriteSameRel = true;
+    bool UseMSI_ForClientMove = true;
+    bool UpdateMode = false;
+    Text SetupFile;
+    Text ClientName;
+    Text ComponentName;
+    Text Name;
+    Text ProductCode;
+    Text Version;
+    Text Release;
+    CVersion NewRelease;
+    Text RegKey;
+    bool Setup64 = false;
+    Text ComponentFolder;
+    Text MsiArguments;
+    Text LogFileName;
+    bool UseMsiLogFile = false;
+    bool IsMsi = false;
+    Text LanguageLetter;
+    Text WindowsFolder;
+    Text MsiLogFolder;
+    Text MsiLogSwitch;
+    std::list<Text> SavedClients;
+    HKEY ProductsRoot = HKEY_LOCAL_MACHINE;
+    Text ProductsKey;
+    std::map<Text, Text> Prompts;
+    bool Os64Bit = false;
+
+protected:
+    /// KEY_WOW64_64KEY when the machine is 64-bit, else the default view.
+    REGSAM productsView() const;
+};
+
+} // namespace setup
