@@ -261,4 +261,122 @@ TEST_F(ComponentSetup, TheResultIsReadAndWrittenInTheComponentsView)
     EXPECT_EQ(component.CompReadSuccess(), u"");
 }
 
+TEST_F(ComponentSetup, ClientsAreSavedRestoredAndCounted)
+{
+    component.RegKey = u"Comp";
+    component.ProductCode = kCode;
+    const Text clients = component.clientsKey();
+    setText(HKEY_LOCAL_MACHINE, clients, u"A", u"", KEY_WOW64_32KEY);
+    setText(HKEY_LOCAL_MACHINE, clients, u"B", u"", KEY_WOW64_32KEY);
+    setText(HKEY_LOCAL_MACHINE, clients, u"C", u"", KEY_WOW64_32KEY);
+
+    int count = 0;
+    bool isClient = false;
+    bool registered = true;
+    EXPECT_EQ(component.CompGetClientCount(count, u"B", isClient, registered), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(isClient);
+    EXPECT_FALSE(registered);
+
+    component.CompSaveClients(true);
+    EXPECT_EQ(component.SavedClients, (std::list<Text>{u"A", u"B", u"C"}));
+    component.CompGetClientCount(count, u"B", isClient, registered);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(isClient);
+
+    // The removal of the old release took the Clients key away; the restore makes it anew.
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, clients);
+    component.CompRestoreClients();
+    component.CompGetClientCount(count, u"C", isClient, registered);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(isClient);
+
+    component.ClientName = u"__internal_client";
+    EXPECT_EQ(component.AddClientEntry(), 0);
+    component.ClientName = u"D";
+    EXPECT_EQ(component.AddClientEntry(), 0);
+    component.ClientName = u"A";
+    EXPECT_EQ(component.CompDeleteClient(), 0);
+    component.CompGetClientCount(count, u"A", isClient, registered);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(isClient);
+
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, component.componentKey());
+    component.CompGetClientCount(count, u"A", isClient, registered);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(logText().find("    No Clients found under: Software\\Vandrell\\Shared Tools\\Comp\\Clients !"),
+              std::string::npos);
+    EXPECT_EQ(component.CompDeleteClient(), 0);
+}
+
+TEST_F(ComponentSetup, TheExchangeClientUsesTheComponentsView)
+{
+    component.ClientName = u"RVT_{A}";
+    component.Setup64 = true;
+    component.ResetCompSetupKey();
+    component.CompSetClient();
+    Text value;
+    EXPECT_EQ(GetRegValue64(HKEY_LOCAL_MACHINE, Text(kCompSetupKey), u"Client", value), 0);
+    EXPECT_EQ(value, u"RVT_{A}");
+    EXPECT_EQ(GetRegValue32(HKEY_LOCAL_MACHINE, Text(kCompSetupKey), u"Client", value), -2);
+
+    EXPECT_EQ(component.CompEmptyClient(), 0);
+    EXPECT_EQ(GetRegValue64(HKEY_LOCAL_MACHINE, Text(kCompSetupKey), u"Client", value), 0);
+    EXPECT_EQ(value, u"");
+    EXPECT_EQ(GetRegValue64(HKEY_LOCAL_MACHINE, Text(kCompSetupKey), u"SetupLanguage", value), -2);
+    EXPECT_EQ(component.CompDeleteClientinCompSetup(), 0);
+    EXPECT_EQ(GetRegValue64(HKEY_LOCAL_MACHINE, Text(kCompSetupKey), u"Client", value), -2);
+
+    // A 32-bit component's key is another one.
+    component.Setup64 = false;
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, Text(kCompSetupKey));
+    EXPECT_EQ(component.CompEmptyClient(), -1);
+}
+
+TEST_F(ComponentSetup, TheInstallersClientList)
+{
+    component.ProductCode = kCode;
+    registerProduct(kCode);
+    const Text key = u"Software\\Classes\\Installer\\Products\\" + PackGuid(kCode);
+    const auto clients = [&] {
+        HKEY opened = 0;
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened);
+        char16_t data[64] = {};
+        DWORD size = sizeof(data);
+        DWORD type = 0;
+        RegQueryValueExW(opened, u"Clients", nullptr, &type, data, &size);
+        RegCloseKey(opened);
+        return std::pair(type, Text(data, size / 2));
+    };
+    component.MSICompSetClients(u"{PARENT}");
+    EXPECT_EQ(clients(), std::pair(REG_MULTI_SZ, Text(u"{PARENT};;\0\0", 12)));
+    component.MSICompSetClients(u"");
+    EXPECT_EQ(clients(), std::pair(REG_MULTI_SZ, Text(u":\0\0", 3)));
+    component.MSICompSetClients(u"{PARENT}");
+    EXPECT_EQ(component.MSIDeleteClients(), 0);
+    EXPECT_EQ(clients(), std::pair(REG_MULTI_SZ, Text(u":\0\0\0\0", 5)));
+}
+
+TEST_F(ComponentSetup, ClientsTravelThroughTheSessionsTable)
+{
+    test::SetupSession session("product");
+    component.ComponentName = u"Comp";
+    component.SavedClients = {u"A", u"B'); DROP TABLE Property; --"};
+    EXPECT_EQ(component.MSISaveClientsToTable(session.handle()), 0);
+    component.ComponentName = u"Other";
+    component.SavedClients = {u"C"};
+    EXPECT_EQ(component.MSISaveClientsToTable(session.handle()), 0);
+
+    component.ComponentName = u"Comp";
+    EXPECT_EQ(component.MSIReadClientsFromTable(session.handle()), 0);
+    EXPECT_EQ(component.SavedClients, (std::list<Text>{u"B'); DROP TABLE Property; --", u"A"}));
+    component.ComponentName = u"None";
+    EXPECT_EQ(component.MSIReadClientsFromTable(session.handle()), 0);
+    EXPECT_TRUE(component.SavedClients.empty());
+    EXPECT_FALSE(session.property(u"ProductCode").empty());
+
+    EXPECT_EQ(component.MSISaveClientsToTable(0), -1);
+    EXPECT_EQ(component.MSIReadClientsFromTable(0), -1);
+}
+
 } // namespace

@@ -14,6 +14,7 @@ namespace setup {
 
 /// HKLM key through which a run hands its client and language to a component setup and gets its result back.
 inline constexpr TextView kCompSetupKey = u"SOFTWARE\\Vandrell\\Shared Tools\\CompSetup";
+inline constexpr TextView kInternalClient = u"__INTERNAL_CLIENT";
 inline constexpr TextView kSharedToolsKey = u"Software\\Vandrell\\Shared Tools\\";
 
 class CComponentSetup {
@@ -37,6 +38,24 @@ public:
     bool InstLowerThanNew(CVersion installed, CVersion newRelease, bool overwriteSameRelease);
     Text CompReadSuccess();
     LSTATUS SetSetupSucceeded(const Text& value);
+
+    // The clients: the Clients key of the component, the exchange value Client, the installer's own list and the
+    // session's table RVTCompClients, which carries them from the removal of an old release to the new one.
+    void CompSaveClients(bool deleteAfterSaving);
+    void CompRestoreClients();
+    int CompGetClientCount(int& count, const Text& clientName, bool& isClient, bool& registered);
+    LSTATUS AddClientEntry();
+    LSTATUS CompDeleteClient();
+    void CompSetClient();
+    int CompEmptyClient();
+    int CompDeleteClientinCompSetup();
+    void MSICompSetClients(const Text& parentProductCode);
+    int MSIDeleteClients();
+    int MSISaveClientsToTable(MSIHANDLE session);
+    int MSIReadClientsFromTable(MSIHANDLE session);
+
+    Text componentKey() const { return Text(kSharedToolsKey) + RegKey; }
+    Text clientsKey() const { return componentKey() + u"\\Clients"; }
 
     /// KEY_WOW64_64KEY for a 64-bit component, else KEY_WOW64_32KEY.
     REGSAM componentView() const;
