@@ -3,6 +3,7 @@
 
 #include "suite/objapi/objapi.h"
 
+#include <QDate>
 #include <QPainter>
 #include <QPrinter>
 
@@ -25,11 +26,54 @@ int bandHeight(const QPainter& painter)
 
 } // namespace
 
-const std::string& CLumiroVWBase::layoutAttribute(int32_t attribute) const
+void CLumiroVWBase::SetLayoutObject(HObjectSet set, HObject object)
 {
-    static const std::string none;
-    const auto found = attributes_.find(attribute);
-    return found == attributes_.end() ? none : found->second;
+    layoutSet_ = set;
+    layoutObject_ = object;
+}
+
+int32_t CLumiroVWBase::SetLayoutAttribute(int32_t attribute, std::string_view text)
+{
+    const objapi::CurrentSetGuard current(layoutSet_);
+    return layoutObject_ && objapi::setTextAttribute(layoutObject_, attribute, text) == objapi::kOk ? 0 : kFailed;
+}
+
+int32_t CLumiroVWBase::SetLayoutLongAttribute(int32_t attribute, int32_t value)
+{
+    const objapi::CurrentSetGuard current(layoutSet_);
+    return layoutObject_ && AUTSetLongAttribute(layoutObject_, attribute, value) == objapi::kOk ? 0 : kFailed;
+}
+
+int32_t CLumiroVWBase::SetLayoutTimestampAttribute(int32_t attribute, const host::TimeStamp& value)
+{
+    const objapi::CurrentSetGuard current(layoutSet_);
+    return layoutObject_ && AUTSetTimestampAttribute(layoutObject_, attribute, &value) == objapi::kOk ? 0 : kFailed;
+}
+
+std::string CLumiroVWBase::layoutAttribute(int32_t attribute) const
+{
+    if (!layoutObject_)
+        return {};
+    const objapi::CurrentSetGuard current(layoutSet_);
+    return objapi::textAttribute(layoutObject_, attribute);
+}
+
+std::optional<int32_t> CLumiroVWBase::layoutLongAttribute(int32_t attribute) const
+{
+    if (!layoutObject_)
+        return std::nullopt;
+    const objapi::CurrentSetGuard current(layoutSet_);
+    return objapi::longAttribute(layoutObject_, attribute);
+}
+
+std::string CLumiroVWBase::layoutDate(int32_t attribute) const
+{
+    host::TimeStamp stamp;
+    const objapi::CurrentSetGuard current(layoutSet_);
+    if (!layoutObject_ || AUTGetTimestampAttribute(layoutObject_, attribute, &stamp) != objapi::kOk)
+        return {};
+    const SYSTEMTIME time = host::toSystemTime(stamp);
+    return QDate(time.wYear, time.wMonth, time.wDay).toString(Qt::ISODate).toStdString();
 }
 
 int32_t CLumiroVWBase::CalcFreeRect(QPainter& painter, PrintInfo& info) const
@@ -66,12 +110,13 @@ int32_t CLumiroVWBase::PrintLayout(QPainter& painter, const PrintInfo& info) con
     painter.save();
     painter.setPen(QPen(Qt::black, kRuleWidth));
     painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, textOf(objectText_));
-    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, textOf(layoutAttribute(layout::kChanged)));
+    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, textOf(layoutDate(layout::kChanged)));
     painter.drawLine(header.bottomLeft(), header.bottomRight());
     painter.drawLine(footer.topLeft(), footer.topRight());
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, textOf(layoutAttribute(layout::kProjectPath)));
-    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, textOf(layoutAttribute(layout::kCreated)));
-    const QString page = QStringLiteral("%1 / %2").arg(currentPage_).arg(textOf(layoutAttribute(layout::kPageCount)));
+    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, textOf(layoutDate(layout::kCreated)));
+    const QString page =
+        QStringLiteral("%1 / %2").arg(currentPage_).arg(layoutLongAttribute(layout::kPageCount).value_or(0));
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, page);
     painter.restore();
     return 0;

@@ -2,12 +2,14 @@
 // date and the page, and the loop that prints a view's pages on a printer.
 #pragma once
 
+#include "host/time_stamp.h"
 #include "suite/objapi/object_model.h"
 
 #include <QRect>
 
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -45,8 +47,17 @@ struct PrintInfo {
 /// The page layout of a view: frame, header and footer.
 class CLumiroVWBase {
 public:
-    void SetLayoutAttribute(int32_t attribute, std::string value) { attributes_[attribute] = std::move(value); }
-    const std::string& layoutAttribute(int32_t attribute) const;
+    /// The layout object of the store, in its object set, that the attributes are written into and read from.
+    void SetLayoutObject(HObjectSet set, HObject object);
+    /// Results below 0 are failures, also without a layout object.
+    int32_t SetLayoutAttribute(int32_t attribute, std::string_view text);
+    int32_t SetLayoutLongAttribute(int32_t attribute, int32_t value);
+    int32_t SetLayoutTimestampAttribute(int32_t attribute, const host::TimeStamp& value);
+    /// Empty when the layout does not hold it.
+    std::string layoutAttribute(int32_t attribute) const;
+    std::optional<int32_t> layoutLongAttribute(int32_t attribute) const;
+    /// The date, as year-month-day; empty when the layout does not hold it.
+    std::string layoutDate(int32_t attribute) const;
 
     /// Narrows the area to what the header and the footer leave.
     int32_t CalcFreeRect(QPainter& painter, PrintInfo& info) const;
@@ -61,7 +72,8 @@ public:
     int32_t GetLumiroLongAttribute(uint32_t attribute, int32_t* value) const;
 
 private:
-    std::map<int32_t, std::string> attributes_;
+    HObjectSet layoutSet_ = 0;
+    HObject layoutObject_ = 0;
     std::string objectText_;
     int32_t currentPage_ = 1;
     std::vector<objapi::Identity> printObjects_;

@@ -5,9 +5,9 @@
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 #include "workbench/source/document.h"
+#include "workbench/source/print_layout.h"
 #include "workbench/source/ui/source_view.h"
 
-#include <QDate>
 #include <QPainter>
 #include <QPrinter>
 
@@ -17,6 +17,8 @@ namespace {
 constexpr size_t kMostParts = 6;
 constexpr const char* kNoPath = " *";
 constexpr int32_t kSourceNameAttribute = 4098;
+constexpr uint32_t kCreatedAttribute = 4099;
+constexpr uint32_t kChangedAttribute = 4100;
 
 void logFailure()
 {
@@ -83,9 +85,17 @@ void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
     const objapi::ScopedSet set(objapi::set_mode::kRead);
     const HObject source = document_.GetPath().GetObject();
     print::CLumiroVWBase& frame = layout();
-    frame.SetLayoutAttribute(print::layout::kProjectPath, projectPathOf(source, document_.GetPath().GetParentPath()));
-    frame.SetLayoutAttribute(print::layout::kObjectName, sourceNameOf(source));
-    frame.SetLayoutAttribute(print::layout::kCreated, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    const PrintLayout& printLayout = document_.printLayout();
+    frame.SetLayoutObject(printLayout.objectSet(), printLayout.object);
+    expect(frame.SetLayoutAttribute(print::layout::kProjectPath,
+                                    projectPathOf(source, document_.GetPath().GetParentPath())));
+    expect(frame.SetLayoutAttribute(print::layout::kObjectName, sourceNameOf(source)));
+    for (const auto& [from, to] : {std::pair{kCreatedAttribute, print::layout::kCreated},
+                                   std::pair{kChangedAttribute, print::layout::kChanged}}) {
+        host::TimeStamp stamp;
+        if (source && AUTGetTimestampAttribute(source, from, &stamp) == objapi::kOk)
+            expect(frame.SetLayoutTimestampAttribute(to, stamp));
+    }
     expect(frame.CalcFreeRect(painter, info));
     if (info.drawingArea.height() <= 0) {
         info.toContinue = false;
@@ -96,7 +106,7 @@ void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
     pageCount_ = record.pageCount;
     info.lastPage = pageCount_;
     info.toContinue = pageCount_ >= info.firstPage;
-    frame.SetLayoutAttribute(print::layout::kPageCount, std::to_string(pageCount_));
+    expect(frame.SetLayoutLongAttribute(print::layout::kPageCount, pageCount_));
 }
 
 bool SourcePrint::OnPrint(QPainter& painter, print::PrintInfo& info)
@@ -104,7 +114,7 @@ bool SourcePrint::OnPrint(QPainter& painter, print::PrintInfo& info)
     if (pageCount_ < info.currentPage)
         return false;
     print::CLumiroVWBase& frame = layout();
-    frame.SetLayoutAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? "1" : "0");
+    expect(frame.SetLayoutLongAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? 1 : 0));
     expect(frame.SetLayoutCurrentPage(info.currentPage));
     expect(frame.SetLayoutObjectText(layoutObjectText(document_.GetPath().GetParentPath())));
     expect(frame.PrintLayout(painter, info));

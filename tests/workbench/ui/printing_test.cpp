@@ -1,0 +1,38 @@
+// A source on paper: the page's frame takes its fields from the store's layout object of the document.
+#include "window_fixture.h"
+
+#include "support/test_home.h"
+#include "workbench/source/document.h"
+#include "workbench/source/print_layout.h"
+#include "workbench/source/ui/source_print.h"
+
+#include <QPrinter>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+using Printing = WindowTest;
+
+TEST_F(Printing, TheLayoutObjectOfTheStoreHoldsTheFieldsOfThePrint)
+{
+    CMrvQuelleDoc& document = openSource(std::string(150, '\n') + "x := 1;\n", "long");
+    QPrinter printer;
+    printer.setOutputFileName(QString::fromStdString((scratchFolder() / "long.pdf").string()));
+    ASSERT_TRUE(printSource(document, printer));
+
+    const PrintLayout& layout = document.printLayout();
+    const objapi::CurrentSetGuard current(layout.objectSet());
+    const std::optional<int32_t> pages = objapi::longAttribute(layout.object, print::layout::kPageCount);
+    ASSERT_TRUE(pages);
+    EXPECT_GT(*pages, 1);
+    // Written for each page, so the last one leaves 0.
+    EXPECT_EQ(objapi::longAttribute(layout.object, print::layout::kNotLastPage), 0);
+    EXPECT_FALSE(objapi::textAttribute(layout.object, print::layout::kProjectPath).empty());
+    host::TimeStamp changed;
+    EXPECT_EQ(AUTGetTimestampAttribute(layout.object, print::layout::kChanged, &changed), objapi::kOk);
+}
+
+} // namespace
+} // namespace test
