@@ -29,7 +29,7 @@ TextView viewNote(bool setup64)
 struct InstallerFunctions {
     host::Module module{"msi.dll"};
     MSIHANDLE (*activeDatabase)(MSIHANDLE) = module.find<MSIHANDLE(MSIHANDLE)>("MsiGetActiveDatabase");
-    UINT (*openView)
+    UINT(*openView)
     (MSIHANDLE, const char16_t*,
      MSIHANDLE*) = module.find<UINT(MSIHANDLE, const char16_t*, MSIHANDLE*)>("MsiDatabaseOpenViewW");
     UINT (*execute)(MSIHANDLE, MSIHANDLE) = module.find<UINT(MSIHANDLE, MSIHANDLE)>("MsiViewExecute");
@@ -37,9 +37,9 @@ struct InstallerFunctions {
     UINT (*closeView)(MSIHANDLE) = module.find<UINT(MSIHANDLE)>("MsiViewClose");
     UINT (*closeHandle)(MSIHANDLE) = module.find<UINT(MSIHANDLE)>("MsiCloseHandle");
     MSIHANDLE (*createRecord)(UINT) = module.find<MSIHANDLE(UINT)>("MsiCreateRecord");
-    UINT (*setString)
+    UINT(*setString)
     (MSIHANDLE, UINT, const char16_t*) = module.find<UINT(MSIHANDLE, UINT, const char16_t*)>("MsiRecordSetStringW");
-    UINT (*getString)
+    UINT(*getString)
     (MSIHANDLE, UINT, char16_t*, DWORD*) = module.find<UINT(MSIHANDLE, UINT, char16_t*, DWORD*)>("MsiRecordGetStringW");
 
     bool complete() const
