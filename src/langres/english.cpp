@@ -11,6 +11,8 @@ constexpr Text kTexts[] = {
 
     // Compiling and making
     {130, "Development Environment"},
+    {32020, "Delete &Breakpoint"},
+    {32021, "Set &Breakpoint"},
     {32027, "Source:"},
     {32028, "Block:"},
     {32029, "Remaining:"},
@@ -199,6 +201,9 @@ constexpr Text kTexts[] = {
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
     {40050, "the source has changed since the block was compiled. Compile and download it again."},
+    {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
+    {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
+    {40054, "Call environment"},
     {40056, "{0} was not compiled from an MRV source."},
     {40057, "MRV debugger"},
     {40058, "The controller has halted, but where cannot be read."},

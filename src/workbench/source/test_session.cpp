@@ -108,6 +108,19 @@ const std::vector<std::unique_ptr<CBlkInfo>>& TestSession::blockInfoArray()
     return infos_;
 }
 
+void TestSession::UpdateBlockInfosFromBlocks()
+{
+    const CMrvBausteinListe& blocks = document_.compiler().blocks();
+    for (const auto& info : blockInfoArray()) {
+        if (!isMonitored(info->kind))
+            continue;
+        const int32_t index = blocks.FindBlockAtLine(info->startLine);
+        const CMrvBaustein* block = index >= 0 ? blocks.GetBlocks()[static_cast<size_t>(index)].get() : nullptr;
+        info->callPath = block ? block->Environment.effectivePath() : CallPath{};
+        info->condition = block ? block->Environment.effectiveCondition() : TriggerCondition{};
+    }
+}
+
 void TestSession::RebuildBlockInfos()
 {
     blockInfoArray();

@@ -5,10 +5,16 @@
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/shell.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/compile/block_list.h"
 #include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
 #include "workbench/source/test_session.h"
+#include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/views.h"
 
 namespace workbench {
 namespace {
@@ -45,6 +51,45 @@ bool holdsBreakpoints(CMrvQuelleDoc& document)
            state != TestState::Stopped;
 }
 
+int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
+{
+    int32_t line = -1;
+    int32_t column = 0;
+    document.GetCaretPos(line, column);
+    const CMrvBausteinListe& blocks = document.compiler().blocks();
+    const int32_t index = line >= 0 ? blocks.FindBlockAtLine(line) : -1;
+    return index >= 0 && blocks.GetBlocks()[static_cast<size_t>(index)]->IsFBorFC() ? index : -1;
+}
+
+bool canChooseCallEnvironment(CMrvQuelleDoc& document)
+{
+    const TestState state = document.testSession().GetTestState();
+    return (state == TestState::Off || state == TestState::Monitoring || state == TestState::Stopped) &&
+           document.GetSourceView() && callEnvironmentBlockAtCaret(document) >= 0;
+}
+
+void chooseCallEnvironment(CMrvQuelleDoc& document)
+{
+    const int index = callEnvironmentBlockAtCaret(document);
+    const CMrvBausteinListe& blocks = document.compiler().blocks();
+    const CMrvBaustein* block = index >= 0 ? blocks.GetBlocks()[static_cast<size_t>(index)].get() : nullptr;
+    {
+        const ObjectSetBracket inProgramSet(document.GetPath());
+        CMrvDlgAufrufpfad dialog(document, index, block ? block->Number : 0,
+                                 block ? static_cast<int32_t>(block->GetObjectType()) : 0, mainFrame());
+        if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+            return;
+    }
+    TestSession& session = document.testSession();
+    session.UpdateBlockInfosFromBlocks();
+    if (session.GetTestState() == TestState::Monitoring) {
+        int32_t line = -1;
+        int32_t column = 0;
+        document.GetCaretPos(line, column);
+        session.MonitorAtCaret(line, 3, 0);
+    }
+}
+
 } // namespace
 
 void addOnlineTesting(Extensions& extensions)
@@ -67,6 +112,9 @@ void addOnlineTesting(Extensions& extensions)
             state.enabled = !text.empty();
             state.text = text;
         });
+        commands.on(
+            command::kCallEnvironment, [&document] { chooseCallEnvironment(document); },
+            [&document] { return canChooseCallEnvironment(document); });
         for (const CommandId id : kTestCommands)
             commands.on(
                 id, [session, id] { session->OnCommand(id); }, [session, id] { return session->isEnabled(id); });

@@ -1,0 +1,173 @@
+#include "workbench/source/ui/call_environment.h"
+
+#include "controls/calltree/call_tree.h"
+#include "langres/langres.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/user_interface.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace workbench {
+namespace {
+
+constexpr uint32_t kBadInstanceDb = 40052;
+constexpr uint32_t kBadGlobalDb = 40053;
+constexpr uint32_t kBadNumberCaption = 40054;
+constexpr int32_t kTreeProperty3 = 64;
+constexpr int32_t kTreeProperty4 = 1638912;
+constexpr int kFieldLength = 5;
+
+} // namespace
+
+std::optional<int32_t> CallEnvironmentEditor::conditionNumberOf(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() > kFieldLength || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    const int value = text.toInt();
+    return value >= 1 && value <= 65535 ? std::optional<int32_t>(value) : std::nullopt;
+}
+
+CallEnvironment storedEnvironment(const CallEnvironment& edited)
+{
+    CallEnvironment stored = edited;
+    if (!edited.isPathUsed || edited.path.length <= 1) {
+        stored.isPathUsed = false;
+        stored.path = {};
+    }
+    return stored;
+}
+
+CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
+    : QWidget(parent), tree_(new controls::CallTree(this)), pathBox_(new QCheckBox(tr("Use the call &path"), this)),
+      conditionBox_(new QCheckBox(tr("Use the &condition"), this)),
+      globalLabel_(new QLabel(tr("Open &global data block:"), this)),
+      instanceLabel_(new QLabel(tr("Open &instance data block:"), this)), globalDb_(new QLineEdit(this)),
+      instanceDb_(new QLineEdit(this))
+{
+    tree_->setProperty3(kTreeProperty3);
+    tree_->setProperty4(kTreeProperty4);
+    globalDb_->setMaxLength(kFieldLength);
+    instanceDb_->setMaxLength(kFieldLength);
+    globalLabel_->setBuddy(globalDb_);
+    instanceLabel_->setBuddy(instanceDb_);
+    tree_->onSelectionChanged = [this](int32_t selected) {
+        if (!isUpdating_)
+            readPath(selected);
+    };
+    connect(pathBox_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (environment_)
+            environment_->isPathUsed = checked;
+        showChecks();
+        if (onSwitched)
+            onSwitched();
+    });
+    connect(conditionBox_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (environment_)
+            environment_->isConditionUsed = checked;
+        showChecks();
+        if (onSwitched)
+            onSwitched();
+    });
+
+    auto* condition = new QGridLayout;
+    condition->addWidget(conditionBox_, 0, 0, 1, 2);
+    condition->addWidget(globalLabel_, 1, 0);
+    condition->addWidget(globalDb_, 1, 1);
+    condition->addWidget(instanceLabel_, 2, 0);
+    condition->addWidget(instanceDb_, 2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pathBox_);
+    layout->addWidget(tree_, 1);
+    layout->addLayout(condition);
+    showChecks();
+}
+
+void CallEnvironmentEditor::edit(CallEnvironment* environment, int32_t objectType, int32_t number)
+{
+    environment_ = environment;
+    isUpdating_ = true;
+    tree_->setProgramObject(0);
+    if (environment) {
+        const CallPath& path = environment->path;
+        const int32_t startNumber = path.length > 0 ? path.numbers[static_cast<size_t>(path.length - 1)] : number;
+        tree_->setStartBlock(objectType, number, controls::CallTreeModel::kDefaultDepth);
+        tree_->selectBlock(objectType, startNumber);
+        tree_->setProgramObject(program_);
+        tree_->setTreeEnabled(true);
+        // The stored path is rebuilt from its outermost caller down, even where the program no longer calls so.
+        int32_t item = 0;
+        for (int32_t entry = path.length - 1; entry >= 0; --entry) {
+            const auto index = static_cast<size_t>(entry);
+            const int32_t inserted = tree_->insertPathItem(item, path.numbers[index], path.types[index], "");
+            if (!inserted)
+                break;
+            item = inserted;
+        }
+        if (path.length > 0)
+            tree_->selectItem(item, 1);
+    }
+    isUpdating_ = false;
+    showChecks();
+}
+
+void CallEnvironmentEditor::readPath(int32_t selected)
+{
+    if (!environment_)
+        return;
+    CallPath path;
+    for (int32_t item = selected; item != 0 && path.length < CallPath::kMaxLength; item = tree_->getParentItem(item)) {
+        std::string text;
+        const auto entry = static_cast<size_t>(path.length);
+        tree_->getItemInfo(item, path.numbers[entry], path.types[entry], text);
+        ++path.length;
+    }
+    environment_->path = path;
+}
+
+void CallEnvironmentEditor::showChecks()
+{
+    pathBox_->setChecked(environment_ && environment_->isPathUsed);
+    showCondition();
+}
+
+void CallEnvironmentEditor::showCondition()
+{
+    const bool isOn = environment_ && environment_->isConditionUsed;
+    conditionBox_->setChecked(isOn);
+    const TriggerCondition condition = environment_ ? environment_->condition : TriggerCondition{};
+    globalDb_->setText(condition.globalDb >= 1 ? QString::number(condition.globalDb) : QString());
+    instanceDb_->setText(condition.instanceDb > 0 ? QString::number(condition.instanceDb) : QString());
+    for (QWidget* control : {static_cast<QWidget*>(globalLabel_), static_cast<QWidget*>(instanceLabel_),
+                             static_cast<QWidget*>(globalDb_), static_cast<QWidget*>(instanceDb_)})
+        control->setEnabled(isOn);
+}
+
+int32_t CallEnvironmentEditor::readField(QLineEdit& field, uint32_t textId)
+{
+    const QString text = field.text().left(kFieldLength);
+    if (const std::optional<int32_t> number = conditionNumberOf(text))
+        return *number;
+    const std::string message = langres::format(static_cast<langres::TextId>(textId), text.toStdString());
+    user().tell(langres::text(static_cast<langres::TextId>(kBadNumberCaption)), message);
+    field.clear();
+    return 0;
+}
+
+void CallEnvironmentEditor::storeCondition()
+{
+    if (!environment_)
+        return;
+    environment_->isConditionUsed = conditionBox_->isChecked();
+    environment_->condition.instanceDb = readField(*instanceDb_, kBadInstanceDb);
+    environment_->condition.globalDb = readField(*globalDb_, kBadGlobalDb);
+}
+
+} // namespace workbench

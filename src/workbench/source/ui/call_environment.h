@@ -1,0 +1,69 @@
+// The part that the call path dialog and the breakpoint page share: the call tree of a block, the check box of its
+// call path, and the condition of two data blocks.
+#pragma once
+
+#include "debugger/data/call_environment.h"
+#include "suite/objapi/objects.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace controls {
+class CallTree;
+}
+
+namespace workbench {
+
+class CallEnvironmentEditor final : public QWidget {
+public:
+    explicit CallEnvironmentEditor(QWidget* parent = nullptr);
+
+    /// The block folder whose calls the tree shows; 0 leaves it empty.
+    void setProgram(HObject blockFolder) { program_ = blockFolder; }
+    /// Shows and from now on edits this environment, of the block of this project object type and number. The
+    /// environment must outlive the editing; null edits nothing.
+    void edit(CallEnvironment* environment, int32_t objectType, int32_t number);
+    /// Reads the condition fields into the environment. A number that is not from 1 to 65535 is told, and stored as
+    /// 0 with its field emptied.
+    void storeCondition();
+
+    /// Called when the user switched the call path or the condition on or off.
+    std::function<void()> onSwitched;
+
+    controls::CallTree& tree() const { return *tree_; }
+    QCheckBox& pathBox() const { return *pathBox_; }
+    QCheckBox& conditionBox() const { return *conditionBox_; }
+    QLineEdit& globalDbField() const { return *globalDb_; }
+    QLineEdit& instanceDbField() const { return *instanceDb_; }
+
+    /// Empty gives 0; nothing for a text that is not a number from 1 to 65535.
+    static std::optional<int32_t> conditionNumberOf(const QString& text);
+
+private:
+    void showChecks();
+    void showCondition();
+    void readPath(int32_t selected);
+    int32_t readField(QLineEdit& field, uint32_t textId);
+
+    controls::CallTree* tree_;
+    QCheckBox* pathBox_;
+    QCheckBox* conditionBox_;
+    QLabel* globalLabel_;
+    QLabel* instanceLabel_;
+    QLineEdit* globalDb_;
+    QLineEdit* instanceDb_;
+    HObject program_ = 0;
+    CallEnvironment* environment_ = nullptr;
+    bool isUpdating_ = false;
+};
+
+/// What a block or a breakpoint keeps of an edited environment: a path of the block alone is no path.
+CallEnvironment storedEnvironment(const CallEnvironment& edited);
+
+} // namespace workbench

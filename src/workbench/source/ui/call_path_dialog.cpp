@@ -1,0 +1,131 @@
+// Each line is an FB or FC of the source, checked while its call path or condition is on; the tree and the fields
+// below edit the environment of the current line, and OK writes all of them into the blocks.
+#include "workbench/source/ui/call_path_dialog.h"
+
+#include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+#include "workbench/source/ui/block_selection.h"
+#include "workbench/source/ui/call_environment.h"
+#include "workbench/source/views.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint32_t kHelpContext = 131309;
+
+} // namespace
+
+CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, int32_t number, int32_t /*objectType*/,
+                                     QWidget* parent)
+    : QDialog(parent), document_(document), list_(new CMRVCheckListbox(this)),
+      editor_(new workbench::CallEnvironmentEditor(this))
+{
+    setWindowTitle(tr("Call Environment"));
+    list_->setTabStops({16, 61});
+    const auto& blocks = document.compiler().blocks().GetBlocks();
+    for (size_t index = 0; index < blocks.size(); ++index) {
+        CMrvBaustein& block = *blocks[index];
+        if (!block.IsFBorFC() || block.Junk)
+            continue;
+        if (static_cast<int>(index) == preselected)
+            current_ = static_cast<int>(rows_.size());
+        rows_.push_back({&block, block.Environment, block.Number, static_cast<int32_t>(block.GetObjectType())});
+        const CallEnvironment& environment = block.Environment;
+        list_->addLine(CMrvDlgDelta::lineOf(block), environment.isPathUsed || environment.isConditionUsed);
+    }
+    if (current_ < 0 && !rows_.empty() && number <= 0)
+        current_ = 0;
+    editor_->setProgram(document.GetPath().GetProgramLink30Object());
+
+    auto* goToButton = new QPushButton(tr("&Show Block"), this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    connect(goToButton, &QPushButton::clicked, this, [this] { goToBlock(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBlock(); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { choose(row); });
+    connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { onCheck(list_->row(item)); });
+    editor_->onSwitched = [this] {
+        if (current_ >= 0) {
+            const CallEnvironment& environment = rows_[static_cast<size_t>(current_)].environment;
+            const QSignalBlocker quiet(list_);
+            list_->setChecked(current_, environment.isPathUsed || environment.isConditionUsed);
+        }
+    };
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { workbench::user().showHelp(kHelpContext); });
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(goToButton);
+    side->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(list_, 1);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(editor_, 2);
+    layout->addWidget(buttons);
+    resize(520, 520);
+
+    if (current_ >= 0) {
+        const int row = current_;
+        current_ = -1;
+        list_->setCurrentRow(row);
+    } else {
+        editor_->edit(nullptr, 0, 0);
+    }
+}
+
+void CMrvDlgAufrufpfad::choose(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size() || row == current_)
+        return;
+    if (current_ >= 0)
+        editor_->storeCondition();
+    current_ = row;
+    Row& chosen = rows_[static_cast<size_t>(row)];
+    editor_->edit(&chosen.environment, chosen.objectType, chosen.number);
+}
+
+// Checking a line switches both on, unchecking switches both off; a line that is on already keeps what it has.
+void CMrvDlgAufrufpfad::onCheck(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size())
+        return;
+    if (row == current_)
+        editor_->storeCondition();
+    Row& checkedRow = rows_[static_cast<size_t>(row)];
+    CallEnvironment& environment = checkedRow.environment;
+    const bool checked = list_->isChecked(row);
+    if (!checked || !(environment.isPathUsed || environment.isConditionUsed))
+        environment.isPathUsed = environment.isConditionUsed = checked;
+    if (row == current_)
+        editor_->edit(&environment, checkedRow.objectType, checkedRow.number);
+}
+
+void CMrvDlgAufrufpfad::goToBlock()
+{
+    if (current_ < 0)
+        return;
+    if (workbench::SourceEditor* view = document_.GetSourceView())
+        view->GoToPosition(rows_[static_cast<size_t>(current_)].block->StartLine, 1, false);
+}
+
+void CMrvDlgAufrufpfad::apply()
+{
+    if (current_ >= 0)
+        editor_->storeCondition();
+    for (const Row& row : rows_)
+        row.block->Environment = workbench::storedEnvironment(row.environment);
+}

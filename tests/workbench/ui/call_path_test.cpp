@@ -1,0 +1,146 @@
+// The dialog in which the user restricts the test of an FB or FC to one call environment.
+#include "window_fixture.h"
+
+#include "controls/calltree/call_tree.h"
+#include "controls/editor/control.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/check_list_box.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/source/document.h"
+#include "workbench/source/source_compiler.h"
+#include "workbench/source/test_session.h"
+#include "workbench/source/ui/call_environment.h"
+#include "workbench/source/ui/call_path_dialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gmock/gmock.h>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr std::string_view kTwoCallers = R"(FUNCTION FC1 : INT
+BEGIN
+  FC1 := 1;
+END_FUNCTION
+FUNCTION_BLOCK FB1
+VAR_OUTPUT n : INT; END_VAR
+BEGIN
+  n := FC1();
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK FB2
+VAR_OUTPUT n : INT; END_VAR
+BEGIN
+  n := FC1();
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+VAR_TEMP info : ARRAY[0..19] OF BYTE; END_VAR
+BEGIN
+  FB1.DB1();
+  FB2.DB2();
+END_ORGANIZATION_BLOCK
+)";
+
+class CallPath : public WindowTest {
+protected:
+    CMrvQuelleDoc& compiled()
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(kTwoCallers);
+        EXPECT_TRUE(run(command::kCompile));
+        return document;
+    }
+
+    /// The leaf under "OB1 <caller>", in the tree of the dialog's current row.
+    static QTreeWidgetItem* leafVia(const controls::CallTree& tree, const QString& caller)
+    {
+        for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i)
+            if (QTreeWidgetItem* item = tree.topLevelItem(0)->child(i); item->text(0) == caller)
+                return item->child(0);
+        return nullptr;
+    }
+};
+
+TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({2, 1});
+    ASSERT_TRUE(isEnabled(command::kCallEnvironment));
+    const auto choose = [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+        ASSERT_EQ(dialog.list().count(), 3) << "FC1, FB1 and FB2";
+        EXPECT_EQ(dialog.currentRow(), 0);
+        controls::CallTree& tree = dialog.editor().tree();
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        QTreeWidgetItem* leaf = leafVia(tree, "FB2");
+        ASSERT_NE(leaf, nullptr);
+        leaf->setSelected(true);
+        dialog.editor().pathBox().click();
+        EXPECT_TRUE(dialog.list().isChecked(0));
+        shoot(dialog, "call_path");
+        dialog.okButton().click();
+    };
+    answerDialogs({[&](QDialog& shown) {
+        choose(shown);
+        if (shown.isVisible())
+            shown.reject();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+
+    const CallEnvironment& environment = document.compiler().blocks().GetBlocks()[0]->Environment;
+    EXPECT_TRUE(environment.isPathUsed);
+    ASSERT_EQ(environment.path.length, 3);
+    EXPECT_THAT(environment.path.numbers, ElementsAre(1, 2, 1, 0));
+    const CBlkInfo* info = document.testSession().FindBlockInfo(1, TCSRV_FC);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->callPath, environment.path) << "the test uses it";
+
+    // Reopened, the dialog shows the stored chain; Cancel keeps it.
+    CMrvDlgAufrufpfad again(document, 0, 1,
+                            static_cast<int32_t>(document.compiler().blocks().GetBlocks()[0]->GetObjectType()),
+                            frame.get());
+    const controls::CallTree& tree = again.editor().tree();
+    int32_t number = 0, type = 0;
+    std::string text;
+    tree.getItemInfo(tree.getParentItem(tree.model().selection()), number, type, text);
+    EXPECT_EQ(number, 2);
+    EXPECT_TRUE(again.editor().pathBox().isChecked());
+    again.reject();
+    EXPECT_EQ(document.compiler().blocks().GetBlocks()[0]->Environment, environment);
+}
+
+TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
+{
+    CMrvQuelleDoc& document = compiled();
+    CMrvDlgAufrufpfad dialog(document, 0, 1, 0, frame.get());
+    dialog.editor().pathBox().click();
+    dialog.editor().conditionBox().click();
+    EXPECT_TRUE(dialog.editor().globalDbField().isEnabled());
+    for (const char* bad : {"0", "65536", "12a"}) {
+        dialogTitles.clear();
+        dialog.editor().globalDbField().setText(bad);
+        dialog.editor().instanceDbField().setText("7");
+        dialog.editor().storeCondition();
+        EXPECT_THAT(dialogTitles, ElementsAre("Call environment")) << bad;
+        EXPECT_EQ(dialog.editor().globalDbField().text(), "") << bad;
+    }
+    dialogTitles.clear();
+    dialog.editor().globalDbField().setText("");
+    dialog.okButton().click();
+    EXPECT_THAT(dialogTitles, testing::IsEmpty()) << "an empty field is 0";
+
+    const CallEnvironment& environment = document.compiler().blocks().GetBlocks()[0]->Environment;
+    EXPECT_FALSE(environment.isPathUsed) << "nothing chosen in the tree";
+    EXPECT_EQ(environment.path.length, 0);
+    EXPECT_TRUE(environment.isConditionUsed);
+    EXPECT_EQ(environment.condition, (TriggerCondition{0, 7}));
+}
+
+} // namespace
+} // namespace test
