@@ -123,36 +123,24 @@ int CComponentSetup::ReadVersionIniFile(const Text& path)
         return -2;
     }
     int result = 0;
-    Name = iniValue(path, u"Name");
-    if (!Name.empty()) {
-        SetupLog.WriteLog(10, kColumn, u"      Name:    %s", Name);
-    } else {
-        SetupLog.WriteLog(0, kColumn, u"    Name is missing!");
-        result = -1;
-    }
+    // A required key: its trace when present (none for an empty trace), its error when empty.
+    const auto required = [&](Text& member, TextView key, TextView trace, TextView missing) {
+        member = iniValue(path, key);
+        if (member.empty()) {
+            SetupLog.WriteLog(0, kColumn, missing);
+            result = -1;
+        } else if (!trace.empty()) {
+            SetupLog.WriteLog(10, kColumn, trace, member);
+        }
+    };
+    required(Name, u"Name", u"      Name:    %s", u"    Name is missing!");
     Version = iniValue(path, u"Version");
     if (Version.empty())
         Version = u" ";
-    Release = iniValue(path, u"Release");
+    required(Release, u"Release", u"      Release: %s", u"    Release is missing!");
     NewRelease.Parse(Release);
-    if (!Release.empty()) {
-        SetupLog.WriteLog(10, kColumn, u"      Release: %s", Release);
-    } else {
-        SetupLog.WriteLog(0, kColumn, u"    Release is missing!");
-        result = -1;
-    }
-    RegKey = iniValue(path, u"RegKey");
-    if (!RegKey.empty()) {
-        SetupLog.WriteLog(10, kColumn, u"      RegKey:  %s", RegKey);
-    } else {
-        SetupLog.WriteLog(0, kColumn, u"    RegKey is missing!");
-        result = -1;
-    }
-    ProductCode = iniValue(path, u"ProductCode");
-    if (ProductCode.empty()) {
-        SetupLog.WriteLog(0, kColumn, u"      ProductCode is missing!");
-        result = -1;
-    }
+    required(RegKey, u"RegKey", u"      RegKey:  %s", u"    RegKey is missing!");
+    required(ProductCode, u"ProductCode", u"", u"      ProductCode is missing!");
     const Text msiFile = iniValue(path, u"MSIFILE");
     SetupLog.WriteLog(10, kColumn, u"      MsiFile: %s", msiFile);
     SetupFile = toLowerText(msiFile.empty() ? Text(u"setup.exe") : msiFile);
