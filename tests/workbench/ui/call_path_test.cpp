@@ -3,12 +3,14 @@
 
 #include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
+#include "debugger/data/breakpoint.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/test_session.h"
+#include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
 
@@ -140,6 +142,58 @@ TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
     EXPECT_EQ(environment.path.length, 0);
     EXPECT_TRUE(environment.isConditionUsed);
     EXPECT_EQ(environment.condition, (TriggerCondition{0, 7}));
+}
+
+TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
+{
+    CMrvQuelleDoc& first = compiled();
+    editorOf(first).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    editorOf(first).SetCaretPos({8, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& second = openSource("FUNCTION FC7 : INT\nBEGIN\n  FC7 := 7;\nEND_FUNCTION\n", "second");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(second).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvBrkPointInfo* inFc1 = first.testSession().GetBreakPoint(0, false);
+    CMrvBrkPointInfo* inFb1 = first.testSession().GetBreakPoint(1, false);
+    ASSERT_NE(inFb1, nullptr);
+
+    const std::vector<CMrvQuelleDoc*> both{&first, &second};
+    {
+        CMrvDlgBrkpCode page(both, frame.get());
+        ASSERT_EQ(page.list().count(), 3);
+        EXPECT_TRUE(page.list().item(0)->text().startsWith("FC1 \t3"));
+        EXPECT_TRUE(page.list().item(2)->text().startsWith("FC7 \t3"));
+        page.list().setChecked(0, false);
+        page.deleteButton().click();
+        page.reject();
+    }
+    EXPECT_TRUE(inFc1->IsActive()) << "Cancel changes nothing";
+    EXPECT_EQ(first.testSession().GetBreakPointCount(), 2);
+
+    CMrvDlgBrkpCode page(both, frame.get());
+    page.list().setChecked(0, false);
+    page.list().setCurrentRow(1);
+    page.deleteButton().click();
+    ASSERT_EQ(page.list().count(), 2);
+    EXPECT_TRUE(page.list().item(1)->text().startsWith("FC7"));
+    EXPECT_FALSE(page.list().isChecked(0)) << "the check stays with its row";
+    shoot(page, "breakpoints");
+    page.okButton().click();
+    EXPECT_TRUE(inFc1->IsInActive());
+    EXPECT_EQ(first.testSession().GetBreakPoint(1, false), nullptr) << "FB1's is deleted";
+
+    CMrvDlgBrkpCode last(both, frame.get());
+    last.deleteAllButton().click();
+    EXPECT_EQ(last.list().count(), 0);
+    EXPECT_FALSE(last.deleteButton().isEnabled());
+    EXPECT_TRUE(last.okButton().isEnabled());
+
+    // The menu shows the page in its sheet; unanswered, it is cancelled.
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_THAT(dialogTitles, ElementsAre("Debug"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/test_session.h"
+#include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/views.h"
 
@@ -118,6 +119,13 @@ void addOnlineTesting(Extensions& extensions)
         for (const CommandId id : kTestCommands)
             commands.on(
                 id, [session, id] { session->OnCommand(id); }, [session, id] { return session->isEnabled(id); });
+    });
+    extensions.applicationCommands.on(command::kEditBreakpoints, [] {
+        if (theSourceDocuments.empty())
+            return;
+        const ObjectSetBracket inProgramSet(theSourceDocuments.back()->GetPath());
+        CMrvDlgBrkpCode page(theSourceDocuments, mainFrame());
+        mainFrame()->windowUser().execute(page);
     });
     extensions.applicationCommands.on(command::kIdle, [] {
         for (CMrvQuelleDoc* document : theSourceDocuments)

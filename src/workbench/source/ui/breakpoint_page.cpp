@@ -1,0 +1,190 @@
+#include "workbench/source/ui/breakpoint_page.h"
+
+#include "controls/calltree/call_tree_model.h"
+#include "debugger/data/block_info.h"
+#include "debugger/data/breakpoint.h"
+#include "debugger/data/placed_breakpoint.h"
+#include "suite/objapi/objapi.h"
+#include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/document.h"
+#include "workbench/source/test_session.h"
+#include "workbench/source/ui/call_environment.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using workbench::toQt;
+
+namespace {
+
+constexpr langres::TextId kCaption = 32238;
+constexpr uint32_t kHelpContext = 131072;
+
+int32_t objectTypeOf(TCSRV_BLOCK_TYPE kind)
+{
+    switch (kind) {
+    case TCSRV_OB: return controls::call_object::kOb;
+    case TCSRV_FB:
+    case TCSRV_GDT: return controls::call_object::kFb;
+    case TCSRV_FC: return controls::call_object::kFc;
+    case TCSRV_DB: return controls::call_object::kDb;
+    default: return 0;
+    }
+}
+
+/// The caption's first part and its second, without the two characters after the ';' between them.
+QString sourceOf(const CMrvQuelleDoc& document)
+{
+    const QString caption = toQt(document.GetCaptionText()).trimmed();
+    const qsizetype first = caption.indexOf(';');
+    if (first < 0)
+        return caption;
+    const QString rest = caption.mid(first + 2);
+    return caption.left(first) + " -- " + rest.left(rest.indexOf(';'));
+}
+
+} // namespace
+
+CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, QWidget* parent)
+    : QDialog(parent), documents_(documents), list_(new CMRVCheckListbox(this)),
+      editor_(new workbench::CallEnvironmentEditor(this))
+{
+    setWindowTitle(workbench::qtText(kCaption));
+    list_->setTabStops({38, 44});
+    for (CMrvQuelleDoc* document : documents_) {
+        workbench::TestSession& session = document->testSession();
+        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+            CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false);
+            if (!breakpoint || breakpoint->IsDeleted() || breakpoint->GetType() != 'c')
+                continue;
+            const char* symbol = breakpoint->GetBlockSymbolName();
+            const QString name = toQt(breakpoint->GetBlockName() ? breakpoint->GetBlockName() : "");
+            const QString label = symbol && *symbol ? QStringLiteral("%1 (%2)").arg(name, toQt(symbol)) : name + " ";
+            const CBlkInfo* block = breakpoint->GetBlockInfo();
+            rows_.push_back({label + "\t" + QString::number(breakpoint->GetLine()) + " \t" + sourceOf(*document),
+                             block ? block->number : 0, block ? objectTypeOf(block->kind) : 0,
+                             !breakpoint->IsInActive(), false, breakpoint->environment, document, breakpoint});
+        }
+        editor_->setProgram(document->GetPath().GetProgramLink30Object());
+    }
+
+    goTo_ = new QPushButton(tr("&Go To"), this);
+    delete_ = new QPushButton(tr("&Delete"), this);
+    deleteAll_ = new QPushButton(tr("Delete &All"), this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    connect(goTo_, &QPushButton::clicked, this, [this] { goToBreakpoint(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBreakpoint(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { remove(false); });
+    connect(deleteAll_, &QPushButton::clicked, this, [this] { remove(true); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int entry) { choose(entry); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { workbench::user().showHelp(kHelpContext); });
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(goTo_);
+    side->addWidget(delete_);
+    side->addWidget(deleteAll_);
+    side->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(list_, 1);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(editor_, 2);
+    layout->addWidget(buttons);
+    resize(560, 540);
+    fill();
+}
+
+void CMrvDlgBrkpCode::fill()
+{
+    const QSignalBlocker quiet(list_);
+    for (size_t entry = 0; entry < entries_.size(); ++entry)
+        rows_[entries_[entry]].isActive = list_->isChecked(static_cast<int>(entry));
+    list_->clear();
+    entries_.clear();
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].isDeleted)
+            continue;
+        list_->addLine(rows_[row].text, rows_[row].isActive);
+        entries_.push_back(row);
+    }
+    const int last = static_cast<int>(entries_.size()) - 1;
+    const int entry = std::min(std::max(current_, 0), last);
+    current_ = -1;
+    list_->setCurrentRow(entry);
+    choose(entry);
+    for (QPushButton* button : {goTo_, delete_, deleteAll_})
+        button->setEnabled(entry >= 0);
+}
+
+void CMrvDlgBrkpCode::choose(int entry)
+{
+    if (entry == current_)
+        return;
+    if (current_ >= 0)
+        editor_->storeCondition();
+    current_ = entry;
+    if (entry < 0) {
+        editor_->edit(nullptr, 0, 0);
+        return;
+    }
+    Row& row = rows_[entries_[static_cast<size_t>(entry)]];
+    editor_->edit(&row.environment, row.objectType, row.number);
+}
+
+void CMrvDlgBrkpCode::remove(bool all)
+{
+    if (current_ < 0)
+        return;
+    editor_->storeCondition();
+    for (size_t entry = 0; entry < entries_.size(); ++entry)
+        if (all || static_cast<int>(entry) == current_)
+            rows_[entries_[entry]].isDeleted = true;
+    fill();
+    if (entries_.empty()) {
+        ok_->setEnabled(true);
+        ok_->setFocus();
+    }
+}
+
+void CMrvDlgBrkpCode::goToBreakpoint()
+{
+    if (current_ < 0)
+        return;
+    const Row& row = rows_[entries_[static_cast<size_t>(current_)]];
+    row.document->UpdateAllViews(nullptr, workbench::Hint::MarkLine, row.breakpoint->GetLine());
+}
+
+void CMrvDlgBrkpCode::apply()
+{
+    if (current_ >= 0)
+        editor_->storeCondition();
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        Row& row = rows_[entries_[entry]];
+        CMrvBrkPointInfo& breakpoint = *row.breakpoint;
+        const bool hadEnvironment = breakpoint.environment.isPathUsed || breakpoint.environment.isConditionUsed;
+        breakpoint.environment = workbench::storedEnvironment(row.environment);
+        const bool hasEnvironment = breakpoint.environment.isPathUsed || breakpoint.environment.isConditionUsed;
+        if (!list_->isChecked(static_cast<int>(entry)))
+            breakpoint.SetActive(TI_BRK_STATUS::Inactive);
+        else
+            breakpoint.SetActive(hadEnvironment || hasEnvironment ? TI_BRK_STATUS::Changed : TI_BRK_STATUS::Active);
+    }
+    for (const Row& row : rows_)
+        if (row.isDeleted)
+            row.document->testSession().DeleteBreakPoint(row.breakpoint);
+    for (CMrvQuelleDoc* document : documents_)
+        document->UpdateAllViews(nullptr, workbench::Hint::BreakpointsChanged);
+}

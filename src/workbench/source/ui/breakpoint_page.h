@@ -1,0 +1,60 @@
+// The page on which the user sees the code breakpoints of all open sources, switches them on and off, deletes them
+// and restricts them to a call environment. It is the only page of its sheet.
+#pragma once
+
+#include "debugger/data/call_environment.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class CMrvBrkPointInfo;
+class CMrvQuelleDoc;
+class CMRVCheckListbox;
+class QPushButton;
+
+namespace workbench {
+class CallEnvironmentEditor;
+}
+
+class CMrvDlgBrkpCode final : public QDialog {
+public:
+    explicit CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, QWidget* parent = nullptr);
+
+    CMRVCheckListbox& list() const { return *list_; }
+    workbench::CallEnvironmentEditor& editor() const { return *editor_; }
+    QPushButton& okButton() const { return *ok_; }
+    QPushButton& deleteButton() const { return *delete_; }
+    QPushButton& deleteAllButton() const { return *deleteAll_; }
+
+private:
+    struct Row {
+        QString text;
+        int32_t number;
+        int32_t objectType;
+        bool isActive;
+        bool isDeleted = false;
+        CallEnvironment environment;
+        CMrvQuelleDoc* document;
+        CMrvBrkPointInfo* breakpoint;
+    };
+
+    void fill();
+    void choose(int entry);
+    void remove(bool all);
+    void goToBreakpoint();
+    void apply();
+
+    std::vector<CMrvQuelleDoc*> documents_;
+    std::vector<Row> rows_;
+    /// The row of each list entry.
+    std::vector<size_t> entries_;
+    int current_ = -1;
+    CMRVCheckListbox* list_;
+    workbench::CallEnvironmentEditor* editor_;
+    QPushButton* ok_;
+    QPushButton* goTo_;
+    QPushButton* delete_;
+    QPushButton* deleteAll_;
+};
