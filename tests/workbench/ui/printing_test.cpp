@@ -2,10 +2,12 @@
 #include "window_fixture.h"
 
 #include "support/test_home.h"
+#include "workbench/commands/command_ids.h"
 #include "workbench/source/document.h"
 #include "workbench/source/print_layout.h"
 #include "workbench/source/ui/source_print.h"
 
+#include <QPrintDialog>
 #include <QPrinter>
 
 using namespace workbench;
@@ -32,6 +34,27 @@ TEST_F(Printing, TheLayoutObjectOfTheStoreHoldsTheFieldsOfThePrint)
     EXPECT_FALSE(objapi::textAttribute(layout.object, print::layout::kProjectPath).empty());
     host::TimeStamp changed;
     EXPECT_EQ(AUTGetTimestampAttribute(layout.object, print::layout::kChanged, &changed), objapi::kOk);
+}
+
+TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
+{
+    openSource("x := 1;\n", "short");
+    const std::filesystem::path pdf = scratchFolder() / "asked.pdf";
+    EXPECT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    answerDialogs({[&pdf](QDialog& dialog) {
+        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        shoot(dialog, "print_dialog");
+        // As the dialog hands it over, without reading its fields back into the printer.
+        dialog.setResult(QDialog::Accepted);
+    }});
+    EXPECT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "controls/editor/control.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
 #include "workbench/source/print_layout.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace workbench {
@@ -74,9 +77,13 @@ std::string layoutObjectText(std::string_view pathText)
     return text + "  ";
 }
 
-bool SourcePrint::OnPreparePrinting(QPrinter&, print::PrintInfo&)
+bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo&)
 {
-    return true;
+    if (!askUser_)
+        return true;
+    QPrintDialog dialog(&printer, &view_);
+    cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
+    return !cancelled_;
 }
 
 void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
@@ -129,7 +136,9 @@ void SourcePrint::OnEndPrinting(QPainter&, print::PrintInfo&)
     view_.editorControl().EndPrint();
 }
 
-bool printSource(CMrvQuelleDoc& document, QPrinter& printer)
+namespace {
+
+bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser)
 {
     auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView());
     if (!view) {
@@ -138,12 +147,26 @@ bool printSource(CMrvQuelleDoc& document, QPrinter& printer)
     }
     // The settings may have changed since the view last read them.
     view->OnParametersChanged();
-    SourcePrint print(document, *view);
+    SourcePrint print(document, *view, askUser);
     if (!print.OnFilePrint(printer)) {
-        logFailure();
+        if (!print.cancelled())
+            logFailure();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool printSource(CMrvQuelleDoc& document, QPrinter& printer)
+{
+    return print(document, printer, false);
+}
+
+bool printSourceAsked(CMrvQuelleDoc& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    return print(document, printer, true);
 }
 
 } // namespace workbench

@@ -17,21 +17,34 @@ std::string layoutObjectText(std::string_view pathText);
 
 class SourcePrint final : public print::CLumiroView {
 public:
-    SourcePrint(CMrvQuelleDoc& document, CMrvSourceView& view) : document_(document), view_(view) {}
+    /// Asking the user, the print dialog comes first and may cancel the print.
+    SourcePrint(CMrvQuelleDoc& document, CMrvSourceView& view, bool askUser = false)
+        : document_(document), view_(view), askUser_(askUser)
+    {
+    }
 
     bool OnPreparePrinting(QPrinter& printer, print::PrintInfo& info) override;
     void OnBeginPrinting(QPainter& painter, print::PrintInfo& info) override;
     bool OnPrint(QPainter& painter, print::PrintInfo& info) override;
     void OnEndPrinting(QPainter& painter, print::PrintInfo& info) override;
 
+    /// The user cancelled the print dialog.
+    bool cancelled() const { return cancelled_; }
+
 private:
     CMrvQuelleDoc& document_;
     CMrvSourceView& view_;
+    bool askUser_;
+    bool cancelled_ = false;
     int32_t pageCount_ = 0;
 };
 
 /// Prints the document's text on the printer with the application's print settings. False, logged, when it has no
 /// editor or the print could not begin.
 bool printSource(CMrvQuelleDoc& document, QPrinter& printer);
+
+/// The print command of the source: the print dialog, and the print on the printer chosen there. False when the user
+/// cancelled or the print could not begin.
+bool printSourceAsked(CMrvQuelleDoc& document);
 
 } // namespace workbench

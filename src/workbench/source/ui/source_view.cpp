@@ -18,6 +18,7 @@
 #include "workbench/source/test_session.h"
 #include "workbench/source/test_view.h"
 #include "workbench/source/ui/find_replace.h"
+#include "workbench/source/ui/source_print.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -409,6 +410,7 @@ void CMrvSourceView::addCommands()
         command::kDeleteSelection, [this] { InsertText(u""); },
         [this, editable] { return hasSelection() && editable(); });
     map.on(command::kFindReplace, [this] { OnFindReplace(); });
+    map.on(command::kPrint, [this] { printSourceAsked(*document_); });
     map.on(command::kSelectAll, [this] { control_->SetSelection({{0, 0}, {0, 0}}); });
     map.on(
         command::kDeselect,
