@@ -76,33 +76,15 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     goTo_ = new QPushButton(tr("&Go To"), this);
     delete_ = new QPushButton(tr("&Delete"), this);
     deleteAll_ = new QPushButton(tr("Delete &All"), this);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
+        *this, [this] { apply(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goTo_, &QPushButton::clicked, this, [this] { goToBreakpoint(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBreakpoint(); });
     connect(delete_, &QPushButton::clicked, this, [this] { remove(false); });
     connect(deleteAll_, &QPushButton::clicked, this, [this] { remove(true); });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int entry) { choose(entry); });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { workbench::user().showHelp(kHelpContext); });
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(goTo_);
-    side->addWidget(delete_);
-    side->addWidget(deleteAll_);
-    side->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(list_, 1);
-    top->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(editor_, 2);
-    layout->addWidget(buttons);
+    workbench::layOutEnvironmentDialog(*this, list_, {goTo_, delete_, deleteAll_}, editor_, buttons);
     resize(560, 540);
     fill();
 }

@@ -6,7 +6,10 @@
 #include "workbench/app/user_interface.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -168,6 +171,36 @@ void CallEnvironmentEditor::storeCondition()
     environment_->isConditionUsed = conditionBox_->isChecked();
     environment_->condition.instanceDb = readField(*instanceDb_, kBadInstanceDb);
     environment_->condition.globalDb = readField(*globalDb_, kBadGlobalDb);
+}
+
+QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<void()> apply, uint32_t helpContext)
+{
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, apply = std::move(apply)] {
+        apply();
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [helpContext] { user().showHelp(helpContext); });
+    return buttons;
+}
+
+void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
+                             CallEnvironmentEditor* editor, QDialogButtonBox* buttons)
+{
+    auto* side = new QVBoxLayout;
+    for (QWidget* button : sideButtons)
+        side->addWidget(button);
+    side->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(list, 1);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(top, 1);
+    layout->addWidget(editor, 2);
+    layout->addWidget(buttons);
 }
 
 } // namespace workbench

@@ -8,9 +8,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QCheckBox;
+class QDialog;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 
@@ -65,5 +68,12 @@ private:
 
 /// What a block or a breakpoint keeps of an edited environment: a path of the block alone is no path.
 CallEnvironment storedEnvironment(const CallEnvironment& edited);
+
+/// OK, Cancel and Help of a dialog that edits environments: OK applies and closes, Help shows the dialog's page.
+QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<void()> apply, uint32_t helpContext);
+
+/// The list with its buttons beside it, the environment editor below it, and the dialog's buttons at the foot.
+void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
+                             CallEnvironmentEditor* editor, QDialogButtonBox* buttons);
 
 } // namespace workbench

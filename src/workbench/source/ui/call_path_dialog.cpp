@@ -45,8 +45,8 @@ CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, i
     editor_->setProgram(document.GetPath().GetProgramLink30Object());
 
     auto* goToButton = new QPushButton(tr("&Show Block"), this);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
+        *this, [this] { apply(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goToButton, &QPushButton::clicked, this, [this] { goToBlock(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBlock(); });
@@ -59,23 +59,7 @@ CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, i
             list_->setChecked(current_, environment.isPathUsed || environment.isConditionUsed);
         }
     };
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { workbench::user().showHelp(kHelpContext); });
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(goToButton);
-    side->addStretch();
-    auto* top = new QHBoxLayout;
-    top->addWidget(list_, 1);
-    top->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(editor_, 2);
-    layout->addWidget(buttons);
+    workbench::layOutEnvironmentDialog(*this, list_, {goToButton}, editor_, buttons);
     resize(520, 520);
 
     if (current_ >= 0) {
