@@ -220,6 +220,21 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     EXPECT_EQ(otherView.all(WM_DBG_WINDOWGONE).size(), 1U) << "the window closes";
 }
 
+// A program that makes its main window anew, as the workbench's tests do, loads the debugger into the new one.
+TEST_F(DebuggerTest, TheFrameServesOneLiveMainWindowAndTheNextWhenItHasGone)
+{
+    const HWND hidden = frame();
+    const auto quiet = [](const host::Message&) { return LRESULT{0}; };
+    {
+        host::Endpoint first(quiet);
+        ASSERT_EQ(InitDebugger(first.handle()), hidden);
+        host::Endpoint second(quiet);
+        EXPECT_EQ(InitDebugger(second.handle()), 0) << "the first main window still lives";
+    }
+    host::Endpoint next(quiet);
+    EXPECT_EQ(InitDebugger(next.handle()), hidden);
+}
+
 } // namespace
 } // namespace test
 

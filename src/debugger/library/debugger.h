@@ -60,7 +60,8 @@ public:
 
     HWND handle() const { return handle_; }
     HWND mainWindow() const { return mainWindow_; }
-    bool isInitialised() const { return mainWindow_ != 0; }
+    /// A main window that has gone leaves the frame to the next main window of the process.
+    bool isInitialised() const { return host::isAlive(mainWindow_); }
     void initialise(HWND mainWindow) { mainWindow_ = mainWindow; }
     CMrvAsArray* connections() const { return connections_; }
     const std::vector<CMrvFBDebugWindow*>& windows() const { return windows_; }
