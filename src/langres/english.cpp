@@ -218,6 +218,7 @@ constexpr Text kTexts[] = {
     {40183, "Shows the message's place in the source"},
     {40191, "Shows or hides warnings"},
     {40192, "Lists errors before warnings"},
+    {41000, "Compile Selection"},
     {41001, "Compiling {0}"},
     {41002, "{0} error(s), {1} warning(s)"},
 

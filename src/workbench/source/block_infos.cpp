@@ -2,7 +2,9 @@
 #include "workbench/source/block_infos.h"
 
 #include "compile/interfaces.h"
+#include "host/ascii.h"
 #include "host/code_page.h"
+#include "workbench/app/application.h"
 #include "workbench/compile/block.h"
 #include "workbench/source/document.h"
 
@@ -11,8 +13,31 @@ namespace {
 
 constexpr size_t kMaxSourceNameLength = 24;
 constexpr size_t kMaxBlockNameLength = 27;
+/// What a choice's block shows for a name or symbol that it does not have.
+constexpr std::string_view kNoName = "-";
+
+/// A block of the choice shows the block's name and its symbol, or the symbol alone when they are the same.
+std::unique_ptr<CMrvBaustein> choiceBlockOf(const CBlkInfo& info, CMrvQuelleDoc& document)
+{
+    auto block = std::make_unique<CMrvBaustein>(std::string(), &document, info.startLine, 0, info.endLine, 0);
+    if (info.symbolName.empty()) {
+        block->Name = info.blockName;
+        block->Symbol = kNoName;
+    } else if (!host::equalsIgnoringCase(info.blockName, info.symbolName)) {
+        block->Name = info.blockName;
+        block->Symbol = info.symbolName;
+    } else {
+        block->Name = info.symbolName;
+        block->Symbol = kNoName;
+    }
+    return block;
+}
 
 } // namespace
+
+BlockInfos::BlockInfos() = default;
+
+BlockInfos::~BlockInfos() = default;
 
 BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 {
@@ -68,7 +93,38 @@ void BlockInfos::clear()
 {
     infos_.clear();
     known_.clear();
+    downloadChoice_.clear();
     ++generation_;
+}
+
+std::vector<CMrvBaustein*> BlockInfos::downloadChoice(CMrvQuelleDoc& document)
+{
+    if (downloadChoice_.empty()) {
+        for (const auto& info : infos_)
+            downloadChoice_.push_back(choiceBlockOf(*info, document));
+    }
+    std::vector<CMrvBaustein*> blocks;
+    for (const auto& block : downloadChoice_)
+        blocks.push_back(block.get());
+    return blocks;
+}
+
+void BlockInfos::markUnchosen()
+{
+    for (const auto& block : downloadChoice_) {
+        if (block->Selected)
+            continue;
+        for (const auto& info : infos_) {
+            if (host::equalsIgnoringCase(info->blockName, block->Name))
+                info->workbenchMark = kNotToBeDownloaded;
+        }
+    }
+}
+
+void BlockInfos::clearDownloadMarks()
+{
+    for (const auto& info : infos_)
+        info->workbenchMark = 0;
 }
 
 } // namespace workbench

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMrvBaustein;
+class CMrvQuelleDoc;
 struct IMrvBlock;
 
 namespace workbench {
@@ -17,6 +18,9 @@ BlockDescription MakeBlkInfo(const CMrvBaustein& block);
 
 class BlockInfos {
 public:
+    BlockInfos();
+    ~BlockInfos();
+
     const std::vector<std::unique_ptr<CBlkInfo>>& all() const { return infos_; }
     /// One has been added since the document was opened.
     bool GetBlockInfoChanged() const { return changed_; }
@@ -27,12 +31,20 @@ public:
     void AddCompiledBlockInfo(const CMrvBaustein& block);
     /// Unless that block has one.
     void AddReportedBlockInfo(IMrvBlock& block);
+    /// Also forgets the download choice.
     void clear();
+
+    /// The blocks among which the user chooses what to download: one a block info, made on first use after a clear.
+    std::vector<CMrvBaustein*> downloadChoice(CMrvQuelleDoc& document);
+    /// Marks the block infos of the blocks that were not chosen, so that a download leaves them out.
+    void markUnchosen();
+    void clearDownloadMarks();
 
 private:
     void add(BlockDescription description);
 
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
+    std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;
     bool changed_ = false;
     uint32_t generation_ = 0;

@@ -85,13 +85,19 @@ CompileMessages::CompileMessages(CMrvQuelleDoc& document) : document_(document)
 
 void CompileMessages::begin()
 {
+    restart();
+    renewTraceBuffer();
+}
+
+void CompileMessages::restart()
+{
     user().showMessagePane();
     list_.RemoveAll();
     outcome_ = {};
     counted_.clear();
     makeGroup_ = 0;
     shownMakeDocument_ = nullptr;
-    renewTraceBuffer();
+    tracePosition_ = 0;
 }
 
 void CompileMessages::renewTraceBuffer()

@@ -44,6 +44,8 @@ public:
 
     /// Forgets the last compile and starts a new trace buffer.
     void begin();
+    /// Forgets the last compile, but keeps what the trace buffer holds already.
+    void restart();
     /// Starts a new trace buffer for the same compile. Collect what is left in the old one first.
     void renewTraceBuffer();
     void addCompileHeader();

@@ -4,6 +4,7 @@
 #include "base/logging.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
+#include "host/system_string.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr langres::TextId kCompileStopped = 32039;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
+constexpr langres::TextId kSelectionErrorTitle = 41000;
+constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
 bool runCatchingNoMemory(const std::function<bool()>& run)
 {
@@ -50,6 +53,39 @@ void SourceCompiler::OnCompile()
         CompileSource(true);
     else
         DoCompileMakeFile(true);
+}
+
+void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlocks)
+{
+    CMrvBaustein::SymbolCreationRefused = false;
+    const objapi::CurrentSetGuard currentSet;
+    std::optional<ObjectSetBracket> bracket;
+    if (document_.GetSourceView()) {
+        document_.CommitText();
+        bracket.emplace(document_.GetPath());
+    }
+    // The pre-parser's messages go into the buffer of this compile, and are listed with the blocks' messages.
+    CompileMessages& messages = document_.messages();
+    messages.renewTraceBuffer();
+    const host::ScopeGuard dropBuffer([] { deleteCompileTraceBuffer(); });
+    if (forcePreParse || needsReparse || blocks_.GetBlocks().empty())
+        runCatchingNoMemory([this] {
+            RunPreParser(true);
+            return true;
+        });
+    else
+        blocks_.ResetSymbolNumbers();
+
+    if (!chooseBlocks())
+        return;
+    const int32_t chosen = blocks_.GetSelectedCount();
+    if (!SaveBeforeCompile() || chosen == 0)
+        return;
+    document_.blockInfos().clear();
+    messages.restart();
+    runAndReport([this] { return blocks_.CompileSelected(); }, std::string(kSelectionCancelled));
+    host::SystemString title(langres::text(kSelectionErrorTitle));
+    expectSuccess(AUTSetErrorTitle(title.in()) >= 0);
 }
 
 void SourceCompiler::CompileSource(bool force)

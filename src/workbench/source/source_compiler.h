@@ -22,6 +22,8 @@ public:
 
     /// The compile command, for a source and for a make file.
     void OnCompile();
+    /// The compile of the blocks that `chooseBlocks` marks as selected; it returns false when the user cancels.
+    void OnCompileSelection(const std::function<bool()>& chooseBlocks);
     /// Its core, inside the path's object set. Without `force` the blocks found last are compiled, if they still hold.
     void CompileSource(bool force);
     void DoCompileMakeFile(bool force);

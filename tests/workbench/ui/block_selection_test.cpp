@@ -4,11 +4,14 @@
 #include "controls/editor/control.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/compile/block_list.h"
+#include "workbench/source/block_infos.h"
+#include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/ui/block_selection.h"
 
 #include <QPushButton>
+#include <QTest>
 
 using namespace workbench;
 
@@ -61,6 +64,105 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
     EXPECT_TRUE(document.compiler().blocks().GetBlocks()[2]->Selected);
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
+}
+
+/// Checks the blocks of those rows alone, as the user does: Deselect All, then Space on each row, then OK.
+std::function<void(QDialog&)> checkRows(std::vector<int> rows, const char* screenshot = nullptr)
+{
+    return [rows = std::move(rows), screenshot](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+            if (button->text() == "&Deselect All")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (const int row : rows) {
+            delta.list().setCurrentRow(row);
+            QTest::keyClick(&delta.list(), Qt::Key_Space);
+        }
+        if (screenshot)
+            WindowTest::shoot(delta, screenshot);
+        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+    };
+}
+
+std::vector<std::string> stationBlocks(const TestProject& project)
+{
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    std::vector<std::string> names;
+    for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
+        names.push_back(objapi::nameOf(block));
+    return names;
+}
+
+constexpr std::string_view kSecondFails = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"
+                                          "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n"
+                                          "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n";
+
+TEST_F(BlockSelection, TheCompileOfASelectionListsAndCountsTheLastMessageOfItsRun)
+{
+    CMrvQuelleDoc& document = openSource(kSecondFails);
+    answerDialogs({checkRows({0, 1}, "compile_selection")});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    ASSERT_EQ(dialogTitles, std::vector<std::string>{"Compile Blocks"});
+
+    // As the compile of the source reports FC2: the undeclared name, and last of all the block without code.
+    const CompileOutcome& outcome = document.messages().outcome();
+    EXPECT_EQ(outcome.errors, 2);
+    EXPECT_EQ(outcome.warnings, 0);
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> errors;
+    for (const auto& entry : document.messages().list().GetEntries()) {
+        if (entry->GetKind() == MessageKind::Error)
+            errors.emplace_back(entry->GetMessageNo() & 0xFFFF, entry->GetLine(), entry->GetColumn());
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], std::tuple(4448, 6, 12));
+    EXPECT_EQ(std::get<0>(errors[1]), 5423);
+    EXPECT_EQ(document.messages().list().GetEntries().back()->GetText(), "2 error(s), 0 warning(s)");
+    EXPECT_NE(project.block("FC1"), 0u);
+    EXPECT_EQ(project.block("FC3"), 0u);
+    EXPECT_EQ(compileTraceBuffer(), 0u);
+}
+
+TEST_F(BlockSelection, ACancelledSelectionLeavesTheLastCompileAsItWas)
+{
+    CMrvQuelleDoc& document = openSource(kSecondFails);
+    ASSERT_TRUE(run(command::kCompile));
+    const size_t lines = document.messages().list().GetEntries().size();
+    ASSERT_EQ(document.blockInfos().all().size(), 2u);
+    const HObjectSet current = AUTGetCurrentObjectSet();
+
+    ASSERT_TRUE(run(command::kCompileSelection));
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(document.messages().list().GetEntries().size(), lines);
+    EXPECT_EQ(document.messages().outcome().errors, 2);
+    EXPECT_EQ(document.blockInfos().all().size(), 2u);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), current);
+    EXPECT_EQ(compileTraceBuffer(), 0u);
+}
+
+TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
+{
+    CMrvQuelleDoc& document = openSource(kThreeBlocks);
+    EXPECT_FALSE(isEnabled(command::kDownloadSelection));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(isEnabled(command::kDownloadSelection));
+
+    // Nothing checked copies nothing, and says nothing.
+    answerDialogs({checkRows({})});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Download Blocks"});
+    EXPECT_TRUE(stationBlocks(project).empty());
+
+    answerDialogs({[](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        ASSERT_EQ(delta.list().count(), 3);
+        EXPECT_EQ(delta.list().item(2)->text(), " FC3 \t- \t7 - 9");
+        checkRows({2}, "download_selection")(dialog);
+    }});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+    for (const auto& info : document.blockInfos().all())
+        EXPECT_EQ(info->workbenchMark, 0);
 }
 
 } // namespace

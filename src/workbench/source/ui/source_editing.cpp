@@ -13,6 +13,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/app/ui/shell.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/block_infos.h"
 #include "workbench/source/document.h"
@@ -20,6 +21,7 @@
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
 #include "workbench/source/test_session.h"
+#include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -171,6 +173,42 @@ bool isOnlineAccessOffered(CPath& path)
     return enabled != -1 && enabled != 0 && enabled != 256;
 }
 
+bool canDownload(CMrvQuelleDoc& document)
+{
+    return !document.blockInfos().all().empty() && document.testSession().GetTestState() == TestState::Off;
+}
+
+bool canCompileSelection(CMrvQuelleDoc& document)
+{
+    return !document.IsObjectReadOnly() && document.testSession().GetTestState() == TestState::Off &&
+           document.GetPath().GetObjectType() == objapi::type::kSource;
+}
+
+/// The user checks the blocks; false when the dialog was not left with OK.
+bool chooseBlocks(CMrvQuelleDoc& document, CMrvDlgDelta::Mode mode, std::vector<CMrvBaustein*> blocks = {})
+{
+    CMrvDlgDelta dialog(document, mode, mainFrame(), std::move(blocks));
+    return mainFrame()->windowUser().execute(dialog) == QDialog::Accepted;
+}
+
+void OnCompileSelection(CMrvQuelleDoc& document)
+{
+    document.compiler().OnCompileSelection([&document] { return chooseBlocks(document, CMrvDlgDelta::Mode::Compile); });
+}
+
+void OnDownloadSelection(CMrvQuelleDoc& document)
+{
+    BlockInfos& infos = document.blockInfos();
+    const std::vector<CMrvBaustein*> blocks = infos.downloadChoice(document);
+    if (!chooseBlocks(document, CMrvDlgDelta::Mode::Download, blocks))
+        return;
+    infos.clearDownloadMarks();
+    infos.markUnchosen();
+    if (std::ranges::any_of(blocks, [](const CMrvBaustein* block) { return block->Selected; }))
+        OnDownload(document);
+    infos.clearDownloadMarks();
+}
+
 void OnOnlineAccess(CMrvQuelleDoc& document)
 {
     com::Ptr<IOnlineAccess> service;
@@ -282,8 +320,13 @@ void addSourceEditing(Extensions& extensions)
         commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.on(command::kObjectProperties, [source] { OnObjectProperties(*source); });
         commands.on(
-            command::kDownload, [source] { OnDownload(*source); },
-            [source] { return !source->blockInfos().all().empty(); });
+            command::kCompileSelection, [source] { OnCompileSelection(*source); },
+            [source] { return canCompileSelection(*source); });
+        commands.on(
+            command::kDownload, [source] { OnDownload(*source); }, [source] { return canDownload(*source); });
+        commands.on(
+            command::kDownloadSelection, [source] { OnDownloadSelection(*source); },
+            [source] { return canDownload(*source); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         for (const auto& [id, function] :
              {std::pair{command::kCpuStatus, "KX-Status"}, std::pair{command::kModuleState, "Modulestate"},

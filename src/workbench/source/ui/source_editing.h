@@ -10,5 +10,7 @@ bool OnFileSaveAs(CMrvQuelleDoc& document);
 /// Copies the compiled blocks into the controller's station. False when nothing was copied: nothing compiled since
 /// the source was opened, no block folder or station, or a copy that failed.
 bool CopyCompiledBlocks(CMrvQuelleDoc& document);
+/// Commits the text and copies, when the document has a view.
+void OnDownload(CMrvQuelleDoc& document);
 
 } // namespace workbench
