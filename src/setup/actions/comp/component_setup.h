@@ -39,6 +39,16 @@ public:
     Text CompReadSuccess();
     LSTATUS SetSetupSucceeded(const Text& value);
 
+    /// 1000 cancelled, an older release is still there; 0 skipped, only the client entry is added; otherwise the
+    /// result of LaunchComponentForInstallation.
+    int Install(MSIHANDLE session);
+    /// Runs the component's setup nested, through msiexec (session 0) or as a program, and judges its outcome: 0
+    /// success; the number the component left in SetupSucceeded; the run's own code when it failed and the component
+    /// reported nothing; -1 when the exchange key failed; the error of a missing installer function.
+    int LaunchComponentForInstallation(MSIHANDLE session);
+    /// Gives the component's installer registration a SourceList with the package's name.
+    void AddPatchSourceLists();
+
     // The clients: the Clients key of the component, the exchange value Client, the installer's own list and the
     // session's table RVTCompClients, which carries them from the removal of an old release to the new one.
     void CompSaveClients(bool deleteAfterSaving);
@@ -93,6 +103,15 @@ public:
 protected:
     /// KEY_WOW64_64KEY when the machine is 64-bit, else the default view.
     REGSAM productsView() const;
+
+private:
+    void Internal_AddPatchSourceList(const Text& base);
+    int runNestedInstallation(MSIHANDLE session, bool& missingFunction);
+    int runMsiexecInstallation();
+    int runSetupProgram();
+    void removeTransform();
+    int judgeOutcome(int runResult);
+    void writeExchangeValue(TextView function, const char16_t* name, const Text& value);
 };
 
 } // namespace setup
