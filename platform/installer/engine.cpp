@@ -5,6 +5,9 @@
 // REMOVE and do the one or the other, and the package's own conditions choose among its custom actions.
 #include "installer/session.h"
 
+#include "installer/component/package_actions.h"
+#include "installer/registry_tree.h"
+
 #include "host/ascii.h"
 #include "host/files.h"
 #include "host/modules.h"
@@ -61,18 +64,6 @@ REGSAM viewOf(TextView view)
     return view == u"64" ? KEY_WOW64_64KEY : 0;
 }
 
-bool setText(HKEY root, TextView key, TextView name, TextView value, REGSAM view = 0)
-{
-    HKEY opened = 0;
-    if (RegCreateKeyExW(root, Text(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &opened, nullptr))
-        return false;
-    const Text data(value);
-    const LSTATUS status = RegSetValueExW(opened, Text(name).c_str(), 0, REG_SZ, data.c_str(),
-                                          static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(opened);
-    return status == ERROR_SUCCESS;
-}
-
 bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view = 0)
 {
     HKEY opened = 0;
@@ -81,52 +72,6 @@ bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view 
     const LSTATUS status = RegSetValueExW(opened, Text(name).c_str(), 0, REG_DWORD, &value, sizeof value);
     RegCloseKey(opened);
     return status == ERROR_SUCCESS;
-}
-
-std::optional<Text> readText(HKEY root, TextView key, TextView name, REGSAM view = 0)
-{
-    HKEY opened = 0;
-    if (RegOpenKeyExW(root, Text(key).c_str(), 0, KEY_READ | view, &opened))
-        return std::nullopt;
-    DWORD size = 0;
-    DWORD type = 0;
-    std::optional<Text> result;
-    if (RegQueryValueExW(opened, Text(name).c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-        Text value(size / sizeof(char16_t) + 1, u'\0');
-        if (RegQueryValueExW(opened, Text(name).c_str(), nullptr, &type, value.data(), &size) == ERROR_SUCCESS) {
-            value.resize(value.find(u'\0'));
-            result = std::move(value);
-        }
-    }
-    RegCloseKey(opened);
-    return result;
-}
-
-/// Deletes a key with everything below it.
-void deleteTree(HKEY root, TextView key, REGSAM view = 0)
-{
-    HKEY opened = 0;
-    if (RegOpenKeyExW(root, Text(key).c_str(), 0, KEY_ALL_ACCESS | view, &opened))
-        return;
-    std::vector<Text> children;
-    char16_t name[256];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        if (RegEnumKeyExW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        children.emplace_back(name, length);
-    }
-    RegCloseKey(opened);
-    for (const Text& child : children)
-        deleteTree(root, Text(key) + u'\\' + child, view);
-    HKEY parent = 0;
-    const size_t slash = key.rfind(u'\\');
-    const Text parentKey(slash == TextView::npos ? TextView() : key.substr(0, slash));
-    if (RegOpenKeyExW(root, parentKey.c_str(), 0, KEY_ALL_ACCESS | view, &parent) == ERROR_SUCCESS) {
-        RegDeleteKeyW(parent, Text(slash == TextView::npos ? key : key.substr(slash + 1)).c_str());
-        RegCloseKey(parent);
-    }
 }
 
 /// Removes a key that holds nothing any more, and so on upwards, but never a root's first level.
@@ -142,7 +87,7 @@ void deleteIfEmpty(HKEY root, Text key, REGSAM view)
         RegCloseKey(opened);
         if (subKeys || values)
             return;
-        deleteTree(root, key, view);
+        deleteRegistryTree(root, key, view);
         key.resize(key.rfind(u'\\'));
     }
 }
@@ -235,7 +180,7 @@ UINT writeRegistryValues(SessionState& session)
             value.starts_with(u'#')
                 ? setNumber(root, key, row[2], static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())),
                             viewOf(row[5]))
-                : setText(root, key, row[2], value, viewOf(row[5]));
+                : setRegistryText(root, key, row[2], value, viewOf(row[5]));
         if (!written) {
             writeToLog(session, "Error: registry value " + utf8(key) + "\\" + utf8(row[2]) + " could not be written");
             return ERROR_INSTALL_FAILURE;
@@ -298,15 +243,15 @@ UINT registerProduct(SessionState& session)
     const Text products = Text(kProductsKey) + packed;
     const Text uninstall = Text(kUninstallKey) + code;
     const bool written =
-        setText(HKEY_LOCAL_MACHINE, products, u"ProductName", session.property(u"ProductName")) &&
-        setText(HKEY_LOCAL_MACHINE, products, u"PackageCode", session.property(u"PackageCode")) &&
-        setText(HKEY_LOCAL_MACHINE, products, u"Clients", u":") &&
-        setText(HKEY_LOCAL_MACHINE, products, u"Transforms", transforms) &&
-        setText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayName", session.property(u"ProductName")) &&
-        setText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayVersion", session.property(u"ProductVersion")) &&
-        setText(HKEY_LOCAL_MACHINE, uninstall, u"InstallSource", session.property(u"SourceDir")) &&
-        setText(HKEY_LOCAL_MACHINE, uninstall, u"LocalPackage", cache) &&
-        setText(HKEY_LOCAL_MACHINE, uninstall, u"UninstallString", u"MsiExec.exe /X" + code) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"ProductName", session.property(u"ProductName")) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"PackageCode", session.property(u"PackageCode")) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"Clients", u":") &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"Transforms", transforms) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayName", session.property(u"ProductName")) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayVersion", session.property(u"ProductVersion")) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"InstallSource", session.property(u"SourceDir")) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"LocalPackage", cache) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"UninstallString", u"MsiExec.exe /X" + code) &&
         (session.property(u"ARPNOREMOVE").empty() || setNumber(HKEY_LOCAL_MACHINE, uninstall, u"NoRemove", 1));
     return written ? ERROR_SUCCESS : ERROR_INSTALL_FAILURE;
 }
@@ -316,8 +261,8 @@ UINT unregisterProduct(SessionState& session)
     if (!isRemoval(session))
         return ERROR_SUCCESS;
     const Text code = session.property(u"ProductCode");
-    deleteTree(HKEY_LOCAL_MACHINE, Text(kProductsKey) + packedCode(code));
-    deleteTree(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + code);
+    deleteRegistryTree(HKEY_LOCAL_MACHINE, Text(kProductsKey) + packedCode(code));
+    deleteRegistryTree(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + code);
     std::error_code error;
     fs::remove(hostPath(cacheFile(code)), error);
     return ERROR_SUCCESS;
@@ -353,6 +298,8 @@ const std::map<std::u16string_view, BuiltIn>& builtIns()
         {u"RegisterProduct", registerProduct},
         {u"UnregisterProduct", unregisterProduct},
         {u"RemoveExistingProducts", removeExistingProducts},
+        {u"RegisterComponentSetup", component::registerComponentSetup},
+        {u"UnregisterComponentSetup", component::unregisterComponentSetup},
     };
     return actions;
 }
@@ -541,7 +488,7 @@ Text cachedPackage(TextView productCode)
     if (!isRegistered(productCode))
         return {};
     const std::optional<Text> local =
-        readText(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + Text(productCode), u"LocalPackage");
+        readRegistryText(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + Text(productCode), u"LocalPackage");
     std::error_code error;
     return local && fs::is_regular_file(hostPath(*local), error) ? *local : Text();
 }
@@ -628,8 +575,8 @@ void seedInstaller()
     if (!fs::exists(hostPath(systemFolder() + u"msiexec.exe.version"), error))
         host::replaceFile(hostPath(systemFolder() + u"msiexec.exe.version"), "5.0.7601.0\n");
     const Text location = systemFolder().substr(0, systemFolder().size() - 1);
-    setText(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Installer", u"InstallerLocation",
-            location);
+    setRegistryText(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion\\Installer",
+                    u"InstallerLocation", location);
 }
 
 void registerBuiltInAction(TextView name, std::function<UINT(MSIHANDLE)> action)
