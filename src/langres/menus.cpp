@@ -102,10 +102,10 @@ constexpr MenuItem kMain[] = {
     {1, 32865, "&Step Into", "F11"},
     {1, 0, ""},
     {1, 0, "&Test Environment"},
-    {2, 32852, "&Call Path..."},
-    {2, 32851, "&Trigger Condition..."},
+    {2, 32852, "&First Pass of a Loop"},
+    {2, 32851, "&Last Pass of a Loop"},
     {1, 32853, "Call &Environment..."},
-    {1, 32861, "&Display Option..."},
+    {1, 32861, "&Symbolic Operands"},
 
     {0, 0, "&View"},
     {1, 0xE800, "&Standard Toolbar"},
@@ -162,7 +162,7 @@ constexpr MenuItem kMakeFileEditor[] = {
 };
 
 constexpr MenuItem kValuePane[] = {
-    {1, 32861, "&Display Option..."},
+    {1, 32861, "&Symbolic Operands"},
     {1, 32840, "&End Test"},
 };
 

@@ -4,6 +4,7 @@
 
 #include "debugger/data/connection.h"
 #include "langres/langres.h"
+#include "suite/online/functions.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/block_infos.h"
@@ -18,6 +19,12 @@ namespace {
 
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kDeleteBreakpointText = 32020;
+constexpr langres::TextId kSetBreakpointText = 32021;
+
+/// The pending online commands that restart a test on another CPU.
+constexpr int16_t kPendingMonitoring = 1;
+constexpr int16_t kPendingBreakpointTest = 2;
 
 TestHost* currentHost = nullptr;
 int32_t testPaneCount = 0;
@@ -373,8 +380,28 @@ void TestSession::CloseTestSession()
 
 void TestSession::OnCloseTestPane()
 {
-    if (testView_ && closing_)
-        dropTestView();
+    if (!testView_ || !closing_)
+        return;
+    const bool hasSourceView = document_.GetSourceView() != nullptr;
+    dropTestView();
+    // Without a source view the document may have gone with the pane.
+    if (!hasSourceView)
+        return;
+    document_.UpdateAllViews(nullptr, Hint::RunPendingOnlineCommand);
+    RunPendingOnlineCommand();
+}
+
+void TestSession::RunPendingOnlineCommand()
+{
+    const int16_t pending = pendingOnlineCommand_;
+    if (pending != kPendingMonitoring && pending != kPendingBreakpointTest)
+        return;
+    pendingOnlineCommand_ = 0;
+    onlineSelection_ = 0;
+    if (pending == kPendingMonitoring)
+        OnMonitoring();
+    else
+        OnBreakpointTest();
 }
 
 void TestSession::dropTestView()
@@ -524,6 +551,7 @@ bool TestSession::isTestCommand(CommandId id) const
     case command::kTestOption1:
     case command::kTestOption2:
     case command::kDisplayOption:
+    case command::kChooseRedundantCpu:
     case command::kCloseTestPane: return true;
     default: return false;
     }
@@ -546,26 +574,67 @@ bool TestSession::OnCommand(CommandId id)
     case command::kDisplayOption: OnDisplayOption(); return true;
     case command::kEndTest: OnEndTest(); return true;
     case command::kCloseTestPane: OnCloseTestPane(); return true;
+    case command::kChooseRedundantCpu: OnChooseRedundantCpu(); return true;
     default: return false;
     }
 }
 
-bool TestSession::isEnabled(CommandId id) const
+CommandState TestSession::commandState(CommandId id)
 {
-    const bool halted = testView_ && testView_->isHalted();
+    const bool isSource = document_.IsMrvSource();
+    const bool isUnmodified = isSource && !document_.IsModified();
+    const bool isBreakpointTesting = isBreakpointTest(state_);
+    const bool isHaltedHere = isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument();
+    CommandState shown;
     switch (id) {
-    case command::kMonitor: return document_.IsMrvSource() && !document_.IsModified() && !isBreakpointTest(state_);
+    case command::kEndTest: shown.enabled = testView_ != nullptr; break;
+    case command::kMonitor:
+        shown.enabled = isUnmodified && !isBreakpointTesting;
+        shown.checked = shown.enabled && inTestList_;
+        break;
     case command::kBreakpointTest:
-        return document_.IsMrvSource() && !document_.IsModified() && state_ != TestState::Monitoring;
-    case command::kToggleBreakpoint: return CanUseBreakpoints() && document_.GetSourceView();
-    case command::kResume: return isBreakpointTest(state_) || state_ == TestState::BreakpointsReleased;
-    case command::kRunToCaret:
-    case command::kStepOver:
-    case command::kStepInto: return state_ == TestState::BreakpointTest && halted;
-    case command::kEndTest: return testView_ != nullptr;
-    case command::kDeleteAllBreakpoints: return hasBreakpoints();
-    default: return true;
+        shown.enabled = isUnmodified && CanUseBreakpoints();
+        shown.checked = shown.enabled && isBreakpointTesting;
+        break;
+    case command::kToggleBreakpoint: {
+        shown.enabled = isSource && CanUseBreakpoints();
+        // While the caret is unknown the entry keeps the text it has.
+        if (const int32_t line = caretLine(); line >= 0)
+            shown.text = langres::text(HasBreakPointAtLine(line) ? kDeleteBreakpointText : kSetBreakpointText);
+        break;
     }
+    case command::kResume:
+        shown.enabled = isUnmodified && (isBreakpointTesting || state_ == TestState::BreakpointsReleased);
+        break;
+    case command::kRunToCaret: shown.enabled = isHaltedHere && testView_ && testView_->IsCursorBlockActive(); break;
+    case command::kStepOver:
+    case command::kStepInto: shown.enabled = isHaltedHere && !document_.IsModified(); break;
+    case command::kTestOption1:
+    case command::kTestOption2:
+        shown.enabled = document_.GetSourceView() != nullptr;
+        shown.checked = testOption_ == (id == command::kTestOption1 ? 1 : 2);
+        break;
+    case command::kDisplayOption: shown.checked = displayOption_; break;
+    case command::kChooseRedundantCpu: shown.enabled = document_.GetPath().IsInHSystem(); break;
+    case command::kDeleteAllBreakpoints: shown.enabled = hasBreakpoints(); break;
+    case command::kModePane: {
+        const std::string text = runState_ && testValue_ != kNoTestValue
+                                     ? langres::text(static_cast<langres::TextId>(testValue_))
+                                     : std::string();
+        shown.enabled = !text.empty();
+        shown.text = text;
+        break;
+    }
+    default: break;
+    }
+    return shown;
+}
+
+bool TestSession::HasBreakPointAtLine(int32_t line) const
+{
+    return std::ranges::any_of(breakpoints_, [&](const CMrvBrkPointInfo* breakpoint) {
+        return !breakpoint->IsDeleted() && breakpoint->IsCyclic() && breakpoint->covers(line);
+    });
 }
 
 void TestSession::OnMonitoring()
@@ -684,6 +753,45 @@ void TestSession::OnDisplayOption()
 {
     displayOption_ = !displayOption_;
     document_.UpdateAllViews(nullptr, Hint::DisplayOptionChanged, int32_t{displayOption_});
+}
+
+void TestSession::OnChooseRedundantCpu()
+{
+    CPath& path = document_.GetPath();
+    const ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    if (!cpu)
+        return;
+    HObject chosen = 0;
+    if (KXvb_SelectHCpu(static_cast<intptr_t>(cpu), 0, reinterpret_cast<intptr_t>(&chosen)) != 0 || !chosen ||
+        chosen == cpu)
+        return;
+    if (HObject program = 0; KXvb_HGetCpu0Res(chosen, &program) == 0 && program)
+        path.SelectCpu(chosen, program);
+    switch (state_) {
+    case TestState::Monitoring:
+        onlineSelection_ = 1;
+        pendingOnlineCommand_ = kPendingMonitoring;
+        OnEndTest();
+        break;
+    case TestState::Stopped:
+        onlineSelection_ = 0;
+        OnEndTest();
+        break;
+    case TestState::BreakpointsStarting:
+    case TestState::BreakpointPlacing:
+    case TestState::BreakpointTest:
+        onlineSelection_ = 1;
+        pendingOnlineCommand_ = kPendingBreakpointTest;
+        OnBreakpointTest();
+        OnReleaseAndRun();
+        break;
+    case TestState::BreakpointsReleased:
+        onlineSelection_ = 0;
+        OnReleaseAndRun();
+        break;
+    default: break;
+    }
 }
 
 void TestSession::OnEndTest()

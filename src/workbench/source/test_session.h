@@ -6,6 +6,7 @@
 #include "debugger/data/protocol.h"
 #include "workbench/app/test_sessions.h"
 #include "workbench/commands/command_ids.h"
+#include "workbench/commands/router.h"
 
 #include <memory>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     static constexpr int kSearchBackward = '&';
     /// A test value that shows nothing in the status bar.
     static constexpr int32_t kNoTestValue = -1;
+    /// The run-state text of a halted controller, which is also the test value that means "halted".
+    static constexpr int32_t kHaltedText = 33023;
 
     explicit TestSession(CMrvQuelleDoc& document);
     TestSession(const TestSession&) = delete;
@@ -141,7 +144,11 @@ public:
     bool isTestCommand(CommandId id) const;
     /// False for a command that is not one of the test's.
     bool OnCommand(CommandId id);
-    bool isEnabled(CommandId id) const;
+    /// What the menu entry, button or pane of a test command shows, by the test state.
+    CommandState commandState(CommandId id);
+    bool isEnabled(CommandId id) { return commandState(id).enabled; }
+    /// The online command that a change of CPU left to run once the test pane has closed.
+    void RunPendingOnlineCommand();
     /// Runs the command later, on this document.
     void postCommand(CommandId id);
     /// Whoever drains the queue calls this after it: deleted breakpoints are freed.
@@ -161,6 +168,8 @@ private:
     void OnDisplayOption();
     void OnEndTest();
     void OnCloseTestPane();
+    void OnChooseRedundantCpu();
+    bool HasBreakPointAtLine(int32_t line) const;
     void endTest();
     int32_t caretLine() const;
 
@@ -183,6 +192,9 @@ private:
     bool noContinue_ = false;
     bool continueOnClose_ = false;
     bool inTestList_ = false;
+    /// The choice of a CPU of a redundant system, and the command that restarts the test on it.
+    int32_t onlineSelection_ = 0;
+    int16_t pendingOnlineCommand_ = 0;
 
     std::unique_ptr<CMrvTestView> testView_;
     /// Set between CloseTestSession and the posted close of the pane.

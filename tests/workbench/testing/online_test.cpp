@@ -209,6 +209,55 @@ TEST_F(Online, ABreakpointHaltsAndStepsShowTheStatementJustRun)
     EXPECT_EQ(get("MW6"), 10U) << "the controller runs";
 }
 
+// The commands that a test state enables: a row per state, and in it what a halted controller and an edit change.
+struct Enabling {
+    TestState state;
+    bool halted;
+    bool modified;
+    std::string_view enabled; // M monitor, B breakpoint test, T toggle, R resume, S step
+};
+
+TEST_F(Online, TheTestStateEnablesTheTestCommands)
+{
+    CMrvQuelleDoc& document = plant(false);
+    TestSession& session = document.testSession();
+    const std::pair<char, CommandId> letters[] = {{'M', command::kMonitor},          {'B', command::kBreakpointTest},
+                                                  {'T', command::kToggleBreakpoint}, {'R', command::kResume},
+                                                  {'S', command::kStepOver},         {'S', command::kStepInto}};
+    const Enabling cases[] = {
+        {TestState::Off, false, false, "MBT"},
+        {TestState::Monitoring, false, false, "M"},
+        {TestState::BreakpointTest, false, false, "BTR"},
+        {TestState::BreakpointTest, true, false, "BTRS"},
+        {TestState::BreakpointTest, true, true, "T"},
+        {TestState::BreakpointsStarting, true, false, "BTRS"},
+        {TestState::BreakpointsReleased, false, false, "MBTR"},
+        {TestState::Stopped, false, false, "MBT"},
+        {TestState::Monitoring, false, true, ""},
+    };
+    for (const Enabling& row : cases) {
+        session.SetTestState(row.state);
+        session.SetTestValue(row.halted ? TestSession::kHaltedText : TestSession::kNoTestValue);
+        session.SetActiveTestDocument(!row.halted);
+        document.SetModifiedFlag(row.modified);
+        for (const auto& [letter, id] : letters)
+            EXPECT_EQ(session.isEnabled(id), row.enabled.find(letter) != std::string_view::npos)
+                << "state " << int(row.state) << (row.halted ? " halted" : "") << (row.modified ? " modified" : "")
+                << ", command " << id;
+    }
+    session.SetTestState(TestState::Off);
+    document.SetModifiedFlag(false);
+
+    // The entry names what it will do on the caret's line.
+    caretTo(5);
+    EXPECT_EQ(session.commandState(command::kToggleBreakpoint).text, "Set &Breakpoint");
+    session.OnCommand(command::kToggleBreakpoint);
+    EXPECT_EQ(session.commandState(command::kToggleBreakpoint).text, "Delete &Breakpoint");
+    caretTo(6);
+    EXPECT_EQ(session.commandState(command::kToggleBreakpoint).text, "Set &Breakpoint");
+    EXPECT_FALSE(session.isEnabled(command::kChooseRedundantCpu)) << "a project has one CPU";
+}
+
 TEST_F(Online, AFailedStartOfTheBreakpointTestClosesTheSessionOnce)
 {
     CMrvQuelleDoc& document = plant(false);

@@ -72,8 +72,11 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_FALSE(isEnabled(command::kCompile)) << "the text stays as it was compiled";
     shoot(*frame, "monitoring");
 
+    EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Set &Breakpoint");
     ASSERT_TRUE(run(command::kToggleBreakpoint));
+    EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Delete &Breakpoint");
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(100);
     EXPECT_TRUE(isEnabled(command::kStepOver));

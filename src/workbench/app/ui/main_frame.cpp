@@ -295,6 +295,8 @@ void CMrvMainFrame::refreshCommandStates()
             made->setEnabled(state.enabled);
         if (made->isCheckable() && made->isChecked() != state.checked)
             made->setChecked(state.checked);
+        if (state.text && made->text() != toQt(*state.text))
+            made->setText(toQt(*state.text));
     }
     statusBar_->update(router_);
 }
@@ -386,7 +388,8 @@ void CMrvMainFrame::buildMenus()
     }
     for (CommandId checkable :
          {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar, command::kStatusBar,
-          command::kOutputBar, command::kShowWarnings, command::kErrorsBeforeWarnings})
+          command::kOutputBar, command::kShowWarnings, command::kErrorsBeforeWarnings, command::kMonitor,
+          command::kBreakpointTest, command::kTestOption1, command::kTestOption2, command::kDisplayOption})
         makeAction(checkable)->setCheckable(true);
 }
 

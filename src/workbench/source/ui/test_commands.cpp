@@ -33,6 +33,7 @@ constexpr CommandId kTestCommands[] = {
     command::kTestOption1,
     command::kTestOption2,
     command::kDisplayOption,
+    command::kChooseRedundantCpu,
     command::kCloseTestPane,
 };
 
@@ -106,19 +107,15 @@ void addOnlineTesting(Extensions& extensions)
     });
     extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {
         TestSession* session = &document.testSession();
-        commands.onUpdate(command::kModePane, [session](CommandState& state) {
-            const std::string text = session->GetTestValue() == TestSession::kNoTestValue || !session->testView()
-                                         ? std::string()
-                                         : langres::text(static_cast<langres::TextId>(session->GetTestValue()));
-            state.enabled = !text.empty();
-            state.text = text;
-        });
+        commands.onUpdate(command::kModePane,
+                          [session](CommandState& state) { state = session->commandState(command::kModePane); });
         commands.on(
             command::kCallEnvironment, [&document] { chooseCallEnvironment(document); },
             [&document] { return canChooseCallEnvironment(document); });
-        for (const CommandId id : kTestCommands)
-            commands.on(
-                id, [session, id] { session->OnCommand(id); }, [session, id] { return session->isEnabled(id); });
+        for (const CommandId id : kTestCommands) {
+            commands.on(id, [session, id] { session->OnCommand(id); });
+            commands.onUpdate(id, [session, id](CommandState& state) { state = session->commandState(id); });
+        }
     });
     extensions.applicationCommands.on(command::kEditBreakpoints, [] {
         if (theSourceDocuments.empty())
