@@ -106,7 +106,7 @@ struct AlistStatusItem {
     uint16_t index = 0;
     uint8_t valid = 0; ///< 0 for an item that the call did not reach
     uint16_t statusWord = 0;
-    uint32_t value = 0;       ///< A1, or for a parameter what it addresses
+    uint32_t value = 0;       ///< A1, or for a parameter the value of its formal parameter
     uint16_t elementWord = 0; ///< of a timer or counter
 };
 

@@ -4,16 +4,9 @@
 namespace test {
 namespace {
 
-class StatusTest : public OnlineTest {
+/// Makes one status job and reads its results.
+class StatusJobTest : public OnlineTest {
 protected:
-    void SetUp() override
-    {
-        start(kGuardedCall);
-        list = listOf("FB10");
-        sum = itemOf("FB10", "T DIW", 0);
-        reset = itemOf("FB10", "T DIW", 1);
-    }
-
     void create(uint16_t first, uint16_t last)
     {
         const AlistStatusRange range{list, first, last};
@@ -46,10 +39,22 @@ protected:
     }
 
     uint32_t list = 0;
-    uint16_t sum = 0;
-    uint16_t reset = 0;
     uint32_t job = 0;
     AlistJobInfo info;
+};
+
+class StatusTest : public StatusJobTest {
+protected:
+    void SetUp() override
+    {
+        start(kGuardedCall);
+        list = listOf("FB10");
+        sum = itemOf("FB10", "T DIW", 0);
+        reset = itemOf("FB10", "T DIW", 1);
+    }
+
+    uint16_t sum = 0;
+    uint16_t reset = 0;
 };
 
 TEST_F(StatusTest, ValuesFollowTheInputAndTheBranchNotTakenIsInvalid)
@@ -131,6 +136,87 @@ TEST_F(StatusTest, ADownloadThatReplacesTheBlockEndsItsJobs)
     EXPECT_EQ(alist_read_status_job(job, &read), compif::kBlockReplaced);
     advance(20);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("MW2")), 2U) << "the new code runs, with MW4 0";
+}
+
+/// The slots of the call follow its UC in this order: a, b, c, d, e, f, RET_VAL, o, io. Each addresses four bytes of
+/// which only the first one, two or four, or one bit, belong to the parameter.
+constexpr std::string_view kFunctionCall = R"(
+FUNCTION FC3 : INT
+VAR_INPUT a : INT; b : BOOL; c : BYTE; d : WORD; e : DINT; f : REAL; END_VAR
+VAR_OUTPUT o : DINT; END_VAR
+VAR_IN_OUT io : INT; END_VAR
+BEGIN
+  o := e - 1;
+  io := io - 1;
+  FC3 := a * 2;
+END_FUNCTION
+
+FUNCTION_BLOCK FB4
+VAR_INPUT x : INT; END_VAR
+VAR r : INT; q : DINT; END_VAR
+VAR_TEMP k : INT; END_VAR
+BEGIN
+  k := -7;
+  r := FC3(a := x, b := TRUE, c := 16#AB, d := 16#1234, e := -70000, f := -1.5, o := q, io := k);
+END_FUNCTION_BLOCK
+
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB4.DB4(x := -3);
+END_ORGANIZATION_BLOCK
+)";
+
+class ParameterTest : public StatusJobTest {
+protected:
+    void SetUp() override
+    {
+        start(kFunctionCall);
+        list = listOf("FB4");
+        for (int slot = 0; slot < 9; ++slot)
+            slots.push_back(itemOf("FB4", "PAR P#", slot));
+    }
+
+    std::vector<uint16_t> slots;
+};
+
+// The value of each slot is that of the formal parameter, as a load of it would leave A1.
+constexpr uint32_t kFormalValues[] = {0xFFFD, 1, 0xAB, 0x1234, 0xFFFEEE90, 0xBFC00000, 0xFFFA, 0xFFFEEE8F, 0xFFF8};
+
+TEST_F(ParameterTest, AStatusJobShowsEachParameterInTheWidthOfItsFormalParameter)
+{
+    create(slots.front(), slots.back());
+    ASSERT_EQ(release(), compif::kOk);
+    auto items = result();
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        SCOPED_TRACE(slot);
+        const AlistStatusItem& item = items[slots[slot]];
+        EXPECT_TRUE(item.valid);
+        EXPECT_EQ(item.value, kFormalValues[slot]);
+    }
+    EXPECT_NE(items[slots[1]].statusWord & kAlistOperandBit, 0) << "b";
+}
+
+TEST_F(ParameterTest, AStepOfASlotGivesTheValueOfItsFormalParameter)
+{
+    uint32_t breakpoint = 0;
+    ASSERT_EQ(alist_create_code_bp(online, window.handle(), list, slots[0], nullptr, &breakpoint), compif::kOk);
+    ASSERT_EQ(alist_install_breakpoint(breakpoint), compif::kOk);
+    const AlistJobList breakpoints{1, &breakpoint};
+    ASSERT_EQ(alist_release_breakpoints(&breakpoints), compif::kOk);
+    advance(30);
+    ASSERT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
+
+    for (size_t slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        uint32_t step = 0;
+        ASSERT_EQ(alist_step(online, window.handle(), list, slots[slot], 0, &step), compif::kOk);
+        advance(0);
+        AlistPosition position;
+        AlistBreakEvent event;
+        ASSERT_EQ(alist_read_breakpoint(step, &position, &event), compif::kOk);
+        EXPECT_EQ(event.value, kFormalValues[slot]);
+    }
+    EXPECT_EQ(alist_run(online, 0), compif::kOk);
 }
 
 } // namespace

@@ -212,6 +212,7 @@ Json ControllerService::dispatch(ClientId client, const std::string& operation, 
         step_.reset();
         loadBlocks(machine_, station_);
         loadedCode_ = codeOfBlocks(station_);
+        slotWidths_.clear();
         return reply(kOk);
     }
     if (operation == "off") {
@@ -421,6 +422,7 @@ Json ControllerService::download()
         replaced.push_back(*id);
     }
     loadedCode_ = std::move(code);
+    slotWidths_.clear();
     dropJobsOf(replaced);
     Json answer = reply(kOk);
     answer["replaced"] = replaced.size();
@@ -498,8 +500,23 @@ Verdict ControllerService::beforeItem(const Position& position)
     return Verdict::Continue;
 }
 
-Verdict ControllerService::afterItem(const controller::Sample& sample)
+controller::Sample ControllerService::withFormalWidth(const controller::Sample& sample)
 {
+    auto widths = slotWidths_.find(sample.slot->callee);
+    if (widths == slotWidths_.end()) {
+        const HObject callee = objapi::findBlock(station_, projectBlockOf(sample.slot->callee));
+        widths =
+            slotWidths_.emplace(sample.slot->callee, callee ? slotWidthsOf(callee) : std::vector<SlotWidth>{}).first;
+    }
+    controller::Sample cut = sample;
+    if (sample.slot->position >= 1 && sample.slot->position <= widths->second.size())
+        cut.value = slotValue(widths->second[sample.slot->position - 1], sample.value, sample.statusBit);
+    return cut;
+}
+
+Verdict ControllerService::afterItem(const controller::Sample& observed)
+{
+    const controller::Sample sample = observed.slot ? withFormalWidth(observed) : observed;
     lastItem_ = {sample.statusBit, sample.value};
     for (auto& [id, job] : statusJobs_) {
         if (job.isArmed && job.block == sample.position.block && now_ >= job.notBefore)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controller/machine/machine.h"
+#include "suite/compif/online/formal_parameters.h"
 #include "suite/objapi/object_model.h"
 
 #include <nlohmann/json.hpp>
@@ -81,6 +82,8 @@ private:
 
     static Filter filterOf(const Json& request);
     bool matches(const Filter& filter) const;
+    /// The sample of a slot with the value of its formal parameter.
+    controller::Sample withFormalWidth(const controller::Sample& sample);
     void sample(StatusJob& job, const controller::Sample& sample);
     void deliver(uint32_t id, StatusJob& job);
     void deliverQuietJobs();
@@ -96,6 +99,8 @@ private:
     HObject station_;
     controller::Machine machine_;
     std::map<controller::BlockId, std::vector<uint8_t>> loadedCode_;
+    /// Of the functions whose slots were sampled since the last download.
+    std::map<controller::BlockId, std::vector<SlotWidth>> slotWidths_;
     std::map<ClientId, EventSink> clients_;
     std::map<ClientId, bool> watchers_;
     std::map<uint32_t, StatusJob> statusJobs_;
