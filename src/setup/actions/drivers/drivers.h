@@ -1,0 +1,17 @@
+// The drivers behind the custom actions: for one section of the component list they choose the components that this
+// run handles and let each install, remove or clear away an old version of itself. They report in the setup log and
+// in counting properties; their result is always 0.
+#pragma once
+
+#include "setup/actions/comp/component_setup.h"
+
+namespace setup {
+
+/// Installs, updates or repairs the selected components of the section in list order.
+UINT InstComponentSetups(MSIHANDLE session, const Text& section);
+
+/// The component's transform, and the letter of the product's language in the exchange key, in its own view.
+int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage,
+                              CLogFile* log);
+
+} // namespace setup

@@ -1,0 +1,240 @@
+#include "setup/actions/drivers/component_list.h"
+#include "setup/actions/drivers/drivers.h"
+#include "setup/actions/drivers/silent_check.h"
+#include "setup/actions/exports/custom_actions.h"
+
+#include "host/files.h"
+#include "product_run.h"
+#include "support/test_home.h"
+
+namespace {
+
+using namespace setup;
+using test::registryText;
+using test::setRegistryText;
+namespace fs = std::filesystem;
+using Names = std::vector<int>;
+
+TEST(ComponentList, EachWalkEndsAtItsOwnEmptyName)
+{
+    const struct {
+        const char* entries;
+        Names upToMaxCount;
+        Names removal;
+    } cases[] = {
+        {"MaxCount=3\nComponentName1=A\nComponentName2=B\nComponentName4=D\n", {1, 2, 4}, {1, 2}},
+        {"MaxCount=0\nComponentName1=A\nComponentName2=B\n", {1, 2}, {1, 2}},
+        {"ComponentName2=B\n", {}, {}},
+        {"MaxCount=2\nComponentName1=A\nComponentName3=C\n", {1, 3}, {1}},
+        {"MaxCount=x\nComponentName1=A\n", {1}, {1}},
+    };
+    const fs::path file = test::scratchFolder() / "list.ini";
+    for (const auto& c : cases) {
+        host::replaceFile(file, std::string("[SharedComponentsAfter]\n") + c.entries);
+        const ComponentListSection list(installer::windowsPath(file), kSectionAfter);
+        for (const auto& [walk, expected] :
+             {std::pair(ListWalk::UpToMaxCount, c.upToMaxCount), std::pair(ListWalk::Removal, c.removal)}) {
+            Names named;
+            walkComponentList(list, walk, [&](int index, const Text& name) {
+                if (!name.empty())
+                    named.push_back(index);
+            });
+            EXPECT_EQ(named, expected) << c.entries << (walk == ListWalk::Removal ? " removal" : "");
+        }
+    }
+}
+
+TEST(ComponentList, ReadsTheRemovalKeysAndReportsWhatIsMissing)
+{
+    const fs::path file = test::scratchFolder() / "list.ini";
+    host::replaceFile(file, "[S]\nCompKey1=Comp\nCOMPKEY2=Comp\nCompProductCode2={C}\nSETUPFILE2=Setup.MSI\n"
+                            "ComponentName3=" +
+                                std::string(3000, 'x') + "\n");
+    const Text list = installer::windowsPath(file);
+    CLogFile log;
+    log.SetLogFile(installer::windowsPath(test::scratchFolder() / "setup.log"), 12);
+    CComponentSetup component;
+    EXPECT_EQ(ReadInfoFromProductIniFile(&component, list, u"S", 1, &log), -6);
+    EXPECT_EQ(ReadInfoFromProductIniFile(&component, list, u"S", 4, &log), -7);
+    EXPECT_EQ(ReadInfoFromProductIniFile(&component, list, u"s", 2, &log), 0);
+    EXPECT_EQ(component.SetupFile, u"setup.msi");
+    EXPECT_EQ(component.ProductCode, u"{C}");
+    EXPECT_EQ(ComponentListSection(list, u"S").entry(u"ComponentName", 3).size(), 2047u);
+    const std::string text = host::readFile(test::scratchFolder() / "setup.log").value_or("");
+    EXPECT_NE(text.find("|RVT_ERROR  |  ReadInfoFromProductIniFile        | ProductCode  is missing!"),
+              std::string::npos);
+}
+
+// Entries of the Before section, each with a folder but no Version.ini: the installation names what it chose and
+// then fails to read it, without starting anything.
+constexpr char kSelectionList[] = "[SharedComponentsBefore]\r\n"
+                                  "ClientName=RVT_{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}\r\n"
+                                  "MaxCount=8\r\n"
+                                  "ComponentName1=CompA\r\nFeature1=MAIN\r\n"
+                                  "ComponentName2=CompB\r\nFeature2=extra\r\n"
+                                  "ComponentName3=CompC\r\nCondition3=VersionNT >= 600\r\n"
+                                  "ComponentName4=CompD\r\nCondition4=FLAG = 1\r\n"
+                                  "ComponentName5=CompE\r\nCondition5=((\r\n"
+                                  "ComponentName6=CompF\r\nSetup646=yes\r\n"
+                                  "ComponentName7=CompG\r\nFeature7=NOSUCH\r\n"
+                                  "ComponentName9=CompI\r\nFeature9=MAIN\r\nCondition9=FLAG = 1\r\n";
+
+using DriverRun = test::ProductRun;
+
+TEST_F(DriverRun, TheInstallationChoosesByFeatureConditionAndTheOperatorsLists)
+{
+    using Found = std::vector<std::string>;
+    const struct {
+        std::map<std::u16string, std::u16string> properties;
+        Found found;
+        const char* skip;
+    } cases[] = {
+        {{}, {"CompA", "CompB", "CompC"}, ""},
+        {{{u"ADDLOCAL", u"MAIN"}, {u"FLAG", u"1"}}, {"CompA", "CompC", "CompD", "CompI"}, ""},
+        {{{u"SETUP64", u"yes"}}, {"CompA", "CompB", "CompC", "CompF"}, ""},
+        {{{u"RVT_COMP_ONLY", u"compab,compc"}}, {"CompA", "CompC"}, "ALL"},
+        {{{u"RVT_COMP_SKIP", u"CompB"}}, {"CompA", "CompC"}, "CompB"},
+        {{{u"RVT_COMP_SKIP", u"all"}}, {}, "all"},
+    };
+    for (const auto& c : cases) {
+        open(kSelectionList, c.properties);
+        EXPECT_EQ(InstComponentSetups(handle(), u"SharedComponentsBefore"), 0u);
+        EXPECT_EQ(after("    Found Component: "), c.found) << c.found.size();
+        EXPECT_EQ(installer::utf8(property(u"RVT_COMP_SKIP")), c.skip);
+        EXPECT_EQ(property(u"RVT_COMP_ERROR"), c.found.empty() ? u"" : installer::wide(std::to_string(c.found.size())));
+        EXPECT_EQ(property(u"RVT_COMP_COUNTER"), u"");
+        fs::remove(installer::hostPath(property(u"LOGFILENAME")));
+    }
+}
+
+TEST_F(DriverRun, TheInstallationReportsFeaturesAndConditionsInItsWords)
+{
+    open(kSelectionList, {{u"LOGGINGLEVEL", u"12"}});
+    InstComponentSetups(handle(), u"SharedComponentsBefore");
+    for (const char* line : {
+             "    Component CompB will installed with Feature: EXTRA",
+             "    Component CompB will installed with Feature EXTRA;  FeatureState is 2;  FeatureAction is 3;  "
+             "Feature is selected",
+             " Feature NOSUCH for Component CompG was not found",
+             "    Component CompG will installed with Feature NOSUCH;  FeatureState is -1;  FeatureAction is -1;  "
+             "Feature is not selected",
+             "    the Condition FLAG = 1 is FALSE",
+             " the Condition (( is wrong",
+             "    install Componentsetup 'CompF' skipped: a 32bit Product-Setup cannot manage a 64bit "
+             "Component-Setup at this point",
+         })
+        EXPECT_TRUE(logged(line)) << line;
+    EXPECT_EQ(after(" Read IniFile : ").size(), 3u);
+    EXPECT_FALSE(fs::exists(installer::hostPath(componentListFile())));
+}
+
+constexpr char16_t kClient[] = u"RVT_{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}";
+constexpr char16_t kComponentKey[] = u"Software\\Vandrell\\Shared Tools\\Comp64Key";
+
+std::string silentList(const std::string& section, const std::string& entries)
+{
+    return "[" + section + "]\r\nClientName=RVT_{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}\r\n" + entries;
+}
+
+constexpr char kOne64BitEntry[] = "ComponentName1=Comp64\r\nSetup641=YES\r\nCompKey1=Comp64Key\r\nRelease1=10.0\r\n";
+
+TEST_F(DriverRun, ASilentRunIsRefusedWhenA64BitComponentWouldHaveToBeInstalled)
+{
+    const struct {
+        const char* name;
+        std::string list;
+        std::map<std::u16string, std::u16string> properties;
+        std::optional<std::u16string> installed;
+        UINT result;
+        bool becomesClient;
+    } cases[] = {
+        {"not installed", silentList("SharedComponentsAfter", kOne64BitEntry), {}, std::nullopt, 124, false},
+        {"9.0 below 10.0", silentList("SharedComponentsAfter", kOne64BitEntry), {}, u"9.0", 124, false},
+        {"10.1 above 10.0", silentList("SharedComponentsAfter", kOne64BitEntry), {}, u"10.1", 0, true},
+        {"V10.0 equal", silentList("SharedComponentsAfter", kOne64BitEntry), {}, u"V10.0", 0, true},
+        {"removal", silentList("SharedComponentsAfter", kOne64BitEntry), {{u"REMOVE", u"ALL"}}, u"10.0", 0, false},
+        {"64-bit product", silentList("SharedComponentsAfter", kOne64BitEntry), {{u"SETUP64", u"Yes"}}, {}, 0, false},
+        {"skipped", silentList("SharedComponentsAfter", kOne64BitEntry), {{u"RVT_COMP_SKIP", u"all"}}, {}, 0, false},
+        {"behind a false condition",
+         silentList("SharedComponentsBefore", "ComponentName1=Other\r\nSetup641=YES\r\nCompKey1=Other\r\n"
+                                              "Condition1=FLAG = 1\r\nComponentName2=Comp64\r\nSetup642=YES\r\n"
+                                              "CompKey2=Comp64Key\r\nRelease2=10.0\r\n"),
+         {},
+         std::nullopt,
+         124,
+         false},
+    };
+    for (const auto& c : cases) {
+        if (c.installed) {
+            setRegistryText(kComponentKey, u"Release", *c.installed, KEY_WOW64_64KEY);
+            setRegistryText(Text(kComponentKey) + u"\\Clients", u"OtherProduct", u"", KEY_WOW64_64KEY);
+        }
+        open(c.list, c.properties);
+        EXPECT_EQ(call(_TestSilentExecute), c.result) << c.name;
+        EXPECT_EQ(registryText(Text(kComponentKey) + u"\\Clients", kClient, KEY_WOW64_64KEY),
+                  c.becomesClient ? u"" : u"<none>")
+            << c.name;
+        EXPECT_EQ(property(u"RVT_ARPNOREMOVE"), c.becomesClient ? u"1" : u"") << c.name;
+        EXPECT_EQ(logged(" silent Execution not allowed"), c.result != 0) << c.name;
+        EXPECT_EQ(after("  END  CheckCompSetups   ReturnValue=").size(), std::string(c.name) == "skipped" ? 0u : 1u)
+            << c.name;
+        // The client value is of the type of the release, and the 32-bit view never holds the component.
+        EXPECT_EQ(registryText(kComponentKey, u"Release", KEY_WOW64_32KEY), u"<none>");
+        test::deleteRegistryValue(kComponentKey, u"Release", KEY_WOW64_64KEY);
+        test::deleteRegistryValue(Text(kComponentKey) + u"\\Clients", kClient, KEY_WOW64_64KEY);
+        fs::remove(installer::hostPath(property(u"LOGFILENAME")));
+    }
+}
+
+/// Plays a component package that the installation runs nested: it reports through the exchange key, in the
+/// 32-bit view, and notes the language letter that it was handed.
+void playComponent(const std::u16string& action, const std::u16string& succeeded, const std::u16string& restart)
+{
+    installer::registerBuiltInAction(action, [=](MSIHANDLE session) -> UINT {
+        const std::u16string language = registryText(Text(kCompSetupKey), u"SetupLanguage", KEY_WOW64_32KEY);
+        MsiSetPropertyW(session, (action + u"_LANGUAGE").c_str(), language.c_str());
+        if (!succeeded.empty())
+            setRegistryText(Text(kCompSetupKey), u"SetupSucceeded", succeeded, KEY_WOW64_32KEY);
+        if (!restart.empty())
+            setRegistryText(Text(kCompSetupKey), u"Restart", restart, KEY_WOW64_32KEY);
+        return 0;
+    });
+}
+
+TEST_F(DriverRun, TheInstallationCountsWhatTheExchangeKeyReports)
+{
+    for (const char* name : {"CompA", "CompB", "CompC"})
+        writeVersionIni(name, std::string("Name=") + name + "\r\nRelease=1.0\r\nRegKey=Key" + name +
+                                  "\r\nProductCode={" + name + "}\r\nMSIFILE=" + name + ".msi\r\n");
+    playComponent(u"Comp_Inst_CompA", u"1", u"");
+    playComponent(u"Comp_Inst_CompB", u"", u"");
+    playComponent(u"Comp_Inst_CompC", u"2", u"1");
+    open("[SharedComponentsAfter]\r\nComponentName1=CompA\r\nComponentName2=CompB\r\nComponentName3=CompC\r\n");
+    EXPECT_EQ(call(InstComponentSetupsAfter), 0u);
+    EXPECT_EQ(property(u"RVT_COMP_COUNTER"), u"3");
+    EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
+    EXPECT_EQ(property(u"RVTREBOOT"), u"YES");
+    EXPECT_EQ(property(u"RVT_COMP_REINSTMODE"), u"emus");
+    // The component still sees the letter of the product's language, which the start of its installation resets.
+    EXPECT_EQ(property(u"Comp_Inst_CompA_LANGUAGE"), u"A");
+    EXPECT_EQ(after("    A problem was detected. Waiting some time before continuing... SetupSucceeded: "),
+              std::vector<std::string>{"0"});
+    EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 3000u), sleeps.end());
+    EXPECT_EQ(after("CA: End  InstComponentSetupsAfter   ReturnValue=").size(), 1u);
+    for (const char16_t* action : {u"Comp_Inst_CompA", u"Comp_Inst_CompB", u"Comp_Inst_CompC"})
+        installer::registerBuiltInAction(action, nullptr);
+}
+
+TEST_F(DriverRun, ASetupProgramThatDidNotReportIsStartedOnceMore)
+{
+    writeVersionIni("Comp A", "Name=Comp A\r\nRelease=1.0\r\nRegKey=KeyA\r\nProductCode={A}\r\n");
+    open("[SharedComponentsBefore]\r\nComponentName1=Comp A\r\nSetupFile1=setup.exe\r\n");
+    EXPECT_EQ(call(InstComponentSetupsBefore), 0u);
+    EXPECT_EQ(after("    Try to launch install a second time!").size(), 1u);
+    EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
+    EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 20000u), sleeps.end());
+    EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 10000u), sleeps.end());
+    EXPECT_EQ(property(u"RVTREBOOT"), u"");
+}
+
+} // namespace
