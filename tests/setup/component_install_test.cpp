@@ -1,152 +1,16 @@
-#include "setup/actions/comp/component_setup.h"
-#include "setup/actions/util/system_values.h"
-
-#include "host/files.h"
-#include "host/modules.h"
-#include "host/registry/registry.h"
-#include "installer/installer.h"
-#include "setup_session.h"
-#include "support/test_home.h"
-
-#include <gtest/gtest.h>
+#include "component_fixture.h"
 
 namespace {
 
 using namespace setup;
+using namespace test;
 namespace fs = std::filesystem;
 
-constexpr char16_t kProductCode[] = u"{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}";
-constexpr char16_t kComponentCode[] = u"{2A4B6C8D-1E3F-4A5B-8C7D-9E0F1A2B3C4D}";
-constexpr char16_t kClient[] = u"Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}";
-
-void setText(const Text& key, const Text& name, const Text& value, REGSAM view = KEY_WOW64_32KEY)
-{
-    HKEY opened = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &opened,
-                              nullptr),
-              0);
-    RegSetValueExW(opened, name.c_str(), 0, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * 2));
-    RegCloseKey(opened);
-}
-
-Text value(const Text& key, const Text& name, REGSAM view = KEY_WOW64_32KEY)
-{
-    Text read;
-    const int found = view == KEY_WOW64_64KEY ? GetRegValue64(HKEY_LOCAL_MACHINE, key, name, read)
-                                              : GetRegValue32(HKEY_LOCAL_MACHINE, key, name, read);
-    return found == 0 || found == 1 ? read : u"<none>";
-}
-
-Text exchange(const Text& name, REGSAM view = KEY_WOW64_32KEY)
-{
-    return value(Text(kCompSetupKey), name, view);
-}
-
-/// What the component's own package does when it runs nested, in the view of its component.
-struct ComponentWork {
-    Text succeeded = u"1";
-    bool takesClient = true;
-    bool emptiesClient = false;
-    UINT result = 0;
-    std::optional<Text> transforms;
-    REGSAM view = KEY_WOW64_32KEY;
-    Text languageSeen;
-    Text updateModeSeen;
-    int runs = 0;
-};
-
-class ComponentInstall : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fs::create_directories(source / "Comp");
-        installer::buildPackage(host::readFile(fs::path(MRV_SETUP_PACKAGES) / "comp.sql").value(), {},
-                                source / "Comp" / "comp.msi");
-        installer::registerBuiltInAction(u"ComponentWork", [this](MSIHANDLE session) { return doWork(session); });
-        previousSleep = installer::replaceSleep([this](DWORD ms) { slept += ms; });
-        previousBox = installer::replaceMessageBox([this](TextView text, TextView) {
-            prompts.emplace_back(text);
-            return prompts.size() < yesAnswers + 1 ? installer::kIdYes : installer::kIdNo;
-        });
-        component.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
-        component.ComponentLog.SetLogFile(installer::windowsPath(componentLogFile), 12);
-        describe(component);
-    }
-
-    void TearDown() override
-    {
-        installer::registerBuiltInAction(u"ComponentWork", nullptr);
-        installer::replaceSleep(previousSleep);
-        installer::replaceMessageBox(previousBox);
-    }
-
-    void describe(CComponentSetup& setup) const
-    {
-        setup.Name = u"Comp";
-        setup.ComponentName = u"Comp";
-        setup.RegKey = u"Comp";
-        setup.ProductCode = kComponentCode;
-        setup.Release = u"2.0";
-        setup.NewRelease.Parse(setup.Release);
-        setup.SetupFile = u"comp.msi";
-        setup.IsMsi = true;
-        setup.ComponentFolder = installer::windowsPath(source / "Comp") + u"\\";
-        setup.ClientName = kClient;
-        setup.LanguageLetter = u"B";
-        setup.LogFileName = u"Comp.log";
-    }
-
-    UINT doWork(MSIHANDLE session)
-    {
-        ++work.runs;
-        const Text key = Text(kSharedToolsKey) + u"Comp";
-        work.languageSeen = exchange(u"SetupLanguage", work.view);
-        work.updateModeSeen = exchange(u"UpdateMode", work.view);
-        setText(key, u"Release", u"2.0", work.view);
-        setText(key, u"LogFile", installer::windowsPath(componentLogFile), work.view);
-        if (work.takesClient)
-            setText(key + u"\\Clients", exchange(u"Client", work.view), u"", work.view);
-        if (work.emptiesClient)
-            setText(Text(kCompSetupKey), u"Client", u"", work.view);
-        setText(Text(kCompSetupKey), u"SetupSucceeded", work.succeeded, work.view);
-        if (work.transforms)
-            setText(u"Software\\Classes\\Installer\\Products\\" + PackGuid(kComponentCode), u"Transforms",
-                    *work.transforms, 0);
-        (void)session;
-        return work.result;
-    }
-
-    std::string logText() const { return host::readFile(logFile).value_or(""); }
-    bool logHas(const std::string& line) const { return logText().find(line) != std::string::npos; }
-
-    /// An older setup program, with its behaviour, in a folder whose name holds a blank.
-    void useProgram(const std::string& behaviour)
-    {
-        const fs::path folder = source / "My Comp";
-        fs::create_directories(folder);
-        std::error_code ignored;
-        fs::create_symlink(host::productFolder() / "setup_test_program", folder / "setup.exe", ignored);
-        host::replaceFile(folder / "behaviour.txt", behaviour);
-        component.ComponentFolder = installer::windowsPath(folder) + u"\\";
-        component.SetupFile = u"setup.exe";
-        component.IsMsi = false;
-    }
-
-    fs::path source = test::scratchFolder();
-    fs::path logFile = test::scratchFolder() / "setup.log";
-    fs::path componentLogFile = test::scratchFolder() / "comp.log";
-    ComponentWork work;
-    DWORD slept = 0;
-    size_t yesAnswers = 0;
-    std::vector<Text> prompts;
-    installer::SleepFunction previousSleep;
-    installer::MessageBoxFunction previousBox;
-    CComponentSetup component;
-};
+class ComponentInstall : public ComponentFixture {};
 
 TEST_F(ComponentInstall, AFreshComponentIsInstalledNestedWithTheLanguageOfTheProduct)
 {
-    test::SetupSession session("component_product");
+    SetupSession session("component_product");
     setText(Text(kCompSetupKey), u"Restart", u"1");
     EXPECT_EQ(component.Install(session.handle()), 0);
 
@@ -179,7 +43,7 @@ TEST_F(ComponentInstall, TheOutcomeOfANestedRunComesFromTheExchangeKey)
         {"the client taken already", u"1", true, 0, -1},
     };
     for (const Case& c : cases) {
-        test::SetupSession session("component_product");
+        SetupSession session("component_product");
         CComponentSetup fresh;
         describe(fresh);
         fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
@@ -194,7 +58,7 @@ TEST_F(ComponentInstall, TheOutcomeOfANestedRunComesFromTheExchangeKey)
 
 TEST_F(ComponentInstall, AnEqualReleaseOnlyAddsTheClient)
 {
-    test::SetupSession session("component_product");
+    SetupSession session("component_product");
     setText(Text(kSharedToolsKey) + u"Comp", u"Release", u"2.0");
     setText(Text(kSharedToolsKey) + u"Comp\\Clients", u"Other", u"");
     component.OverwriteSameRel = false;
@@ -215,7 +79,7 @@ TEST_F(ComponentInstall, AnEqualReleaseOnlyAddsTheClient)
 
 TEST_F(ComponentInstall, AnOlderReleaseStillThereCancelsButKeepsTheClient)
 {
-    test::SetupSession session("component_product");
+    SetupSession session("component_product");
     setText(Text(kSharedToolsKey) + u"Comp", u"Release", u"1.0");
     EXPECT_EQ(component.Install(session.handle()), 1000);
     EXPECT_EQ(work.runs, 0);
@@ -228,7 +92,7 @@ TEST_F(ComponentInstall, AnOlderReleaseStillThereCancelsButKeepsTheClient)
 
 TEST_F(ComponentInstall, InstallerRemainsAreReinstalledAndSavedClientsComeBack)
 {
-    test::SetupSession session("component_product");
+    SetupSession session("component_product");
     setText(u"Software\\Classes\\Installer\\Products\\" + PackGuid(kComponentCode), u"PackageCode", u"{P}", 0);
     setText(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Text(kComponentCode), u"DisplayName",
             u"Comp", 0);
@@ -245,7 +109,7 @@ TEST_F(ComponentInstall, InstallerRemainsAreReinstalledAndSavedClientsComeBack)
 
 TEST_F(ComponentInstall, A64BitComponentReportsInItsOwnView)
 {
-    test::SetupSession session("component_product");
+    SetupSession session("component_product");
     component.Setup64 = true;
     work.view = KEY_WOW64_64KEY;
     setText(Text(kCompSetupKey), u"SetupSucceeded", u"1", KEY_WOW64_32KEY);
@@ -294,7 +158,7 @@ TEST_F(ComponentInstall, NothingOutsideTheInstallersCacheIsDeletedForATransform)
         host::replaceFile(cache / "x.mst", "t");
         std::error_code ignored;
         fs::create_directory_symlink(outside, cache / "{2A4B6C8D}" / "link", ignored);
-        test::SetupSession session("component_product");
+        SetupSession session("component_product");
         CComponentSetup fresh;
         describe(fresh);
         fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);

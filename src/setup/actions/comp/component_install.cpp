@@ -199,22 +199,9 @@ int CComponentSetup::runNestedInstallation(MSIHANDLE session, bool& missingFunct
     }
     const int ret = static_cast<int>(doAction(session, action.c_str()));
 
-    const Text key = componentKey();
-    SetupLog.WriteLog(12, kLaunchColumn, Text(u"    read from registry key: %s") + Text(viewNote(Setup64)), key);
-    Text logFile;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | componentView(), &opened) != ERROR_SUCCESS) {
-        SetupLog.WriteLog(12, kLaunchColumn,
-                          u"    RegOpenKeyEx failed: cannot read %s from  HKLM\\%s   ReturnValue= %d", u"LogFile", key,
-                          ERROR_FILE_NOT_FOUND);
-    } else {
-        RegCloseKey(opened);
-        if (const std::optional<Text> value =
-                readTextValue(HKEY_LOCAL_MACHINE, key, u"LogFile", 2048, KEY_READ | componentView()))
-            logFile = *value;
-        else
-            SetupLog.WriteLog(12, kLaunchColumn, u"    cannot read Registry %s  from  HKLM\\%s   ReturnValue= %d",
-                              u"LogFile", key, ERROR_FILE_NOT_FOUND);
-    }
+    SetupLog.WriteLog(12, kLaunchColumn, Text(u"    read from registry key: %s") + Text(viewNote(Setup64)),
+                      componentKey());
+    const Text logFile = componentLogFile(kLaunchColumn, KEY_READ);
     SetupLog.WriteLog(9, kLaunchColumn, u"    Component Logfile: %s", logFile);
     if (!logFile.empty()) {
         const Text product = productName(session);
@@ -229,6 +216,28 @@ int CComponentSetup::runNestedInstallation(MSIHANDLE session, bool& missingFunct
     SetupLog.WriteLog(7, kLaunchColumn, u"\n<== return from CompSetup Installation  --------------------\n");
     SetupLog.WriteLog(9, kLaunchColumn, u"  END   Custom Action for CompSetup: %s   ReturnValue=%d", action, ret);
     return ret;
+}
+
+Text CComponentSetup::componentLogFile(TextView function, REGSAM access)
+{
+    const Text key = componentKey();
+    HKEY opened = 0;
+    const LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, access | componentView(), &opened);
+    if (status != ERROR_SUCCESS) {
+        SetupLog.WriteLog(12, function, u"    RegOpenKeyEx failed: cannot read %s from  HKLM\\%s   ReturnValue= %d",
+                          u"LogFile", key, status);
+        return {};
+    }
+    std::vector<char16_t> buffer(2049, 0);
+    DWORD size = 2048 * 2;
+    const LSTATUS read = RegQueryValueExW(opened, u"LogFile", nullptr, nullptr, buffer.data(), &size);
+    RegCloseKey(opened);
+    if (read != ERROR_SUCCESS) {
+        SetupLog.WriteLog(12, function, u"    cannot read Registry %s  from  HKLM\\%s   ReturnValue= %d", u"LogFile",
+                          key, read);
+        return {};
+    }
+    return Text(buffer.data());
 }
 
 // The installer keeps a transform of the component in a folder of its cache. Only a folder below that cache is

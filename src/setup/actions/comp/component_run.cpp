@@ -84,6 +84,12 @@ Text noteFrame()
     return clockText() + u"\n" + Text(100, u'=');
 }
 
+Text withoutExtension(const Text& fileName)
+{
+    const size_t dot = fileName.rfind(u'.');
+    return dot == Text::npos ? fileName : fileName.substr(0, dot);
+}
+
 bool isGuid(TextView text)
 {
     constexpr size_t kLength = 38;

@@ -29,6 +29,9 @@ bool appendToFile(const Text& windowsPath, TextView text);
 /// The line of 100 "=" that frames a note, after the time.
 Text noteFrame();
 
+/// A file name without the part from its last "." on; the whole name when it has none.
+Text withoutExtension(const Text& fileName);
+
 /// Whether the text is a product code in braces, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 bool isGuid(TextView text);
 

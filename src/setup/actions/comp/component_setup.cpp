@@ -2,6 +2,7 @@
 
 #include "host/modules.h"
 #include "host/registry/registry.h"
+#include "setup/actions/comp/component_run.h"
 #include "setup/actions/util/file_operations.h"
 #include "setup/actions/util/system_values.h"
 
@@ -156,9 +157,8 @@ int CComponentSetup::ReadVersionIniFile(const Text& path)
     if (UseMsiLogFile && LogFileName.size() > 3) {
         std::error_code ignored;
         std::filesystem::create_directories(installer::hostPath(WindowsFolder + u"Setup\\Logfiles"), ignored);
-        const size_t dot = LogFileName.rfind(u'.');
-        const Text base = dot == Text::npos ? LogFileName : LogFileName.substr(0, dot);
-        MsiArguments = MsiLogSwitch + u" \"" + MsiLogFolder + base + u"_msi_intern.txt\" " + MsiArguments;
+        MsiArguments =
+            MsiLogSwitch + u" \"" + MsiLogFolder + withoutExtension(LogFileName) + u"_msi_intern.txt\" " + MsiArguments;
     }
     MsiArguments = toUpperText(MsiArguments);
     LocateInstallerProductKey();

@@ -10,6 +10,10 @@
 #include <list>
 #include <map>
 
+namespace host {
+class Module;
+}
+
 namespace setup {
 
 /// HKLM key through which a run hands its client and language to a component setup and gets its result back.
@@ -48,6 +52,18 @@ public:
     int LaunchComponentForInstallation(MSIHANDLE session);
     /// Gives the component's installer registration a SourceList with the package's name.
     void AddPatchSourceLists();
+
+    /// When the product goes: its client entry goes, and the component with its last client. 0 nothing to do or
+    /// done; -5 no session; -1 the product is no client; else the result of the deletion or of the removal.
+    int DeinstallInstalledVersion(MSIHANDLE session, const Text& parentProductCode);
+    /// Before an update: an older (or, to be overwritten, equal) release goes, its clients saved for the new one.
+    /// 0 nothing removed, else the result of LaunchComponentForDeinstallation.
+    int DeinstallOldVersion(MSIHANDLE session, const Text& parentProductCode);
+    /// Removes the component nested, through msiexec, or by its registered uninstall command: 0 done; the result of
+    /// the run; 100 no uninstall command; -2 still installed afterwards; the error of a missing installer function.
+    int LaunchComponentForDeinstallation(MSIHANDLE session, bool preRemoval);
+    /// Reinstalls a damaged installer registration through msiexec, so that it can be removed cleanly; 0.
+    int LaunchMSIForRepair(int skip);
 
     // The clients: the Clients key of the component, the exchange value Client, the installer's own list and the
     // session's table RVTCompClients, which carries them from the removal of an old release to the new one.
@@ -111,6 +127,11 @@ private:
     int runSetupProgram();
     void removeTransform();
     int judgeOutcome(int runResult);
+    int removeForUpdate(MSIHANDLE session, const Text& parentProductCode, bool remainsOnly);
+    int runNestedRemoval(MSIHANDLE session, const host::Module& msi, Text& logFile, bool& missingFunction);
+    int runOlderRemoval(int ret, bool msiLoaded);
+    /// The LogFile that the component's registration names; empty when there is none.
+    Text componentLogFile(TextView function, REGSAM access);
     void writeExchangeValue(TextView function, const char16_t* name, const Text& value);
 };
 
