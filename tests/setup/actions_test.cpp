@@ -10,7 +10,15 @@ namespace {
 using namespace setup;
 namespace fs = std::filesystem;
 
+constexpr char16_t kProduct[] = u"{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}";
+
 constexpr char kEmptyList[] = "[SharedComponentsBefore]\r\nClientName=RVT_{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}\r\n";
+
+std::string silentListOf64BitComponent()
+{
+    return "[SharedComponentsAfter]\r\nClientName=RVT_{8D4B2F10-93A7-4C61-B5E8-2F7A1C0D3E42}\r\n"
+           "ComponentName1=Comp64\r\nSetup641=YES\r\nCompKey1=Comp64Key\r\nRelease1=1.0\r\n";
+}
 
 class Actions : public test::ProductRun {
 protected:
@@ -34,6 +42,14 @@ TEST_F(Actions, TheInterfaceLibraryTakesOverTheEntriesThatItHas)
     EXPECT_EQ(property(u"UNINST_OLDSETUP"), u"YES");
     EXPECT_TRUE(after("CA: InstComponentSetups").empty());
     EXPECT_TRUE(logged(" uninstall old product setup  ==> CA: RemoveExistingProducts "));
+    EXPECT_EQ(call(DeinstComponentSetupsBefore), 0u);
+    const std::vector<std::string> lines = messages();
+    const auto failed = std::find(lines.begin(), lines.end(), "  !!! Runtime Link failed !!!");
+    ASSERT_NE(failed, lines.end());
+    ASSERT_GE(lines.end() - failed, 3);
+    EXPECT_EQ(failed[1], "");
+    EXPECT_EQ(failed[2], "CA: DeinstComponentSetupsBefore  Begin...");
+    EXPECT_EQ(lines.back(), "CA: End  DeinstComponentSetupsBefore   ReturnValue=0");
 }
 
 TEST_F(Actions, OnlyTheExactWordUpgradeMarksTheOldProductForRemoval)
@@ -46,6 +62,52 @@ TEST_F(Actions, OnlyTheExactWordUpgradeMarksTheOldProductForRemoval)
         EXPECT_EQ(after("CA: End  InstComponentSetupsAfter   ReturnValue=").size(), 1u);
         fs::remove(installer::hostPath(property(u"LOGFILENAME")));
     }
+}
+
+/// msiexec.exe as a user starts it, with its full result.
+DWORD runInstaller(const Text& arguments)
+{
+    const installer::StartResult started = installer::startProcess(u"msiexec.exe " + arguments);
+    EXPECT_NE(started.process, 0u);
+    installer::waitForProcess(started.process, installer::kInfinite);
+    const DWORD code = installer::exitCodeOf(started.process);
+    installer::closeProcess(started.process);
+    return code;
+}
+
+TEST(ActionsThroughTheInstaller, TheInstallerLoadsTheLibraryByNameAndHonoursItsRefusal)
+{
+    installer::seedInstaller();
+    const fs::path medium = test::scratchFolder() / "medium";
+    fs::create_directories(medium);
+    host::replaceFile(medium / "CompSetups.ini", silentListOf64BitComponent());
+    const std::optional<std::string> sql = host::readFile(fs::path(MRV_SETUP_PACKAGES) / "components.sql");
+    installer::buildPackage(*sql, {{"CompSetups.ini", medium / "CompSetups.ini"}}, medium / "components.msi");
+    const Text package = u"\"" + installer::windowsPath(medium / "components.msi") + u"\"";
+    const Text log = u" /L*v \"" + installer::windowsPath(medium / "installer.log") + u"\"";
+    const fs::path setupLog = installer::hostPath(installer::commonAppDataFolder() +
+                                                  u"Vandrell\\Automation\\Logfiles\\Setup\\Components.log");
+    const auto setupLogHas = [&](const std::string& text) {
+        return host::readFile(setupLog).value_or("").find(text) != std::string::npos;
+    };
+
+    EXPECT_EQ(runInstaller(u"/i " + package + u" /qn" + log), 1603u);
+    EXPECT_TRUE(setupLogHas(" silent Execution not allowed"));
+    EXPECT_TRUE(setupLogHas("CA: End _TestSilentExecute   ReturnValue=124"));
+    EXPECT_FALSE(setupLogHas("CA: InstComponentSetupsBefore  Begin..."));
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+
+    // With its user interface the run leaves the 64-bit component to that interface's actions.
+    EXPECT_EQ(runInstaller(u"/i " + package + log), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_DEFAULT);
+    EXPECT_TRUE(setupLogHas("CA: End  DeinstOldCompSetupVersion   ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("CA: End  InstComponentSetupsAfter   ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("skipped: a 32bit Product-Setup cannot manage a 64bit Component-Setup at this point"));
+
+    EXPECT_EQ(runInstaller(u"/x " + Text(kProduct) + u" /qn" + log), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+    EXPECT_TRUE(setupLogHas("CA: End  DeinstComponentSetupsAfter   ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("CA: End  DeinstComponentSetupsBefore   ReturnValue=0"));
 }
 
 } // namespace

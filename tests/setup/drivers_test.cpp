@@ -237,4 +237,113 @@ TEST_F(DriverRun, ASetupProgramThatDidNotReportIsStartedOnceMore)
     EXPECT_EQ(property(u"RVTREBOOT"), u"");
 }
 
+TEST_F(DriverRun, TheRemovalGoesLastEntryFirstAndDropsIncompleteEntries)
+{
+    open("[SharedComponentsAfter]\r\nMaxCount=4\r\n"
+         "ComponentName1=CompA\r\nCompKey1=KeyA\r\nCompProductCode1={A}\r\nSetupFile1=a.msi\r\n"
+         "ComponentName2=CompB\r\nCompKey2=KeyB\r\nCompProductCode2={B}\r\nsetupfile2=b.msi\r\n"
+         "ComponentName3=CompC\r\nCompKey3=KeyC\r\n"
+         "ComponentName4=CompD\r\nCompKey4=KeyD\r\nCompProductCode4={D}\r\nSetupFile4=d.msi\r\n");
+    EXPECT_EQ(DeinstComponentSetups(handle(), u"SharedComponentsAfter"), 0u);
+    EXPECT_EQ(after("    Preparing Deinstall CompSetup: "), (std::vector<std::string>{"KeyD", "KeyB", "KeyA"}));
+    EXPECT_TRUE(logged("Client name not found in 'compsetups' file"));
+    EXPECT_TRUE(logged(" SetupFile  is missing!"));
+    EXPECT_EQ(property(u"RVT_DEINST"), u"1");
+    EXPECT_EQ(property(u"RVT_COMP_TRANSFORM"), u"1031.mst");
+    EXPECT_EQ(registryText(Text(kCompSetupKey), u"SetupLanguage", KEY_WOW64_32KEY), u"A");
+    EXPECT_FALSE(fs::exists(installer::hostPath(componentListFile())));
+}
+
+TEST_F(DriverRun, TheRemovalOfA32BitProductOnlyDropsItsClientOfA64BitComponentWhereNoUserInterfaceDoes)
+{
+    const struct {
+        std::map<std::u16string, std::u16string> properties;
+        bool clientDeleted;
+        const char* line;
+    } cases[] = {
+        {{{u"UILevel", u"2"}}, true, "    delete client entry successfully"},
+        {{{u"UILevel", u"5"}},
+         false,
+         "    install Componentsetup 'Comp64' skipped: a 32bit Product-Setup cannot manage a 64bit Component-Setup at "
+         "this point"},
+        {{{u"UILevel", u"5"}, {u"UPGRADINGPRODUCTCODE", u"{NEW}"}},
+         true,
+         " Upgrade scenario: 32 bit Product setup containing 64 bit Component is getting upgraded"},
+        {{{u"UILevel", u"2"}, {u"VersionNT64", u""}},
+         false,
+         "    do anything because OS is 32bit and CompSetup is 64bit"},
+    };
+    for (const auto& c : cases) {
+        setRegistryText(kComponentKey, u"Release", u"1.0", KEY_WOW64_64KEY);
+        setRegistryText(Text(kComponentKey) + u"\\Clients", kClient, u"", KEY_WOW64_64KEY);
+        open(silentList("SharedComponentsAfter", kOne64BitEntry), {{u"LOGGINGLEVEL", u"12"}});
+        for (const auto& [name, value] : c.properties)
+            session->set(name, value);
+        DeinstComponentSetups(handle(), u"SharedComponentsAfter");
+        EXPECT_EQ(registryText(Text(kComponentKey) + u"\\Clients", kClient, KEY_WOW64_64KEY),
+                  c.clientDeleted ? u"<none>" : u"")
+            << c.line;
+        EXPECT_TRUE(logged(c.line)) << c.line;
+        EXPECT_TRUE(after("    Preparing Deinstall CompSetup: ").empty());
+        EXPECT_EQ(registryText(kComponentKey, u"Release", KEY_WOW64_64KEY), u"1.0");
+        fs::remove(installer::hostPath(property(u"LOGFILENAME")));
+    }
+}
+
+constexpr char kOldVersionList[] = "[SharedComponentsBefore]\r\nMaxCount=3\r\n"
+                                   "ComponentName1=CompA\r\nCompProductCode1={A}\r\nRelease1=1.0\r\n"
+                                   "ComponentName3=CompB\r\nCompProductCode3={B}\r\nRelease3=1.0\r\n"
+                                   "[SharedComponentsAfter]\r\n"
+                                   "ComponentName1=CompC\r\nCompProductCode1={C}\r\nRelease1=1.0\r\n"
+                                   "ComponentName2=CompD\r\nCompProductCode2={D}\r\nRelease2=1.0\r\n";
+
+TEST_F(DriverRun, OldVersionsGoInReverseAndOnlyWhileTheComponentIsTheOneThatWasBuiltIn)
+{
+    for (const auto& [name, code, release] : {std::tuple("CompA", "{A}", "1.0"), std::tuple("CompB", "{B}", "1.1"),
+                                              std::tuple("CompC", "{C}", "1.0"), std::tuple("CompD", "{X}", "1.0")})
+        writeVersionIni(name, std::string("Name=") + name + "\r\nRelease=" + release + "\r\nRegKey=Key" + name +
+                                  "\r\nProductCode=" + code + "\r\nMSIFILE=comp.msi\r\n");
+    open(kOldVersionList);
+    EXPECT_EQ(call(DeinstOldCompSetupVersion), 0u);
+    EXPECT_EQ(after("  Preparing Deinstall Component: "),
+              (std::vector<std::string>{"KeyCompC", "KeyCompB", "KeyCompA"}));
+    EXPECT_TRUE(logged("    Do nothing!  Component-Setup was changed after Product-Setup build."));
+    EXPECT_TRUE(logged("      ProductCode from Version.ini:  {X}"));
+    EXPECT_TRUE(logged("    Component-Setup was changed after Product-Setup build."));
+    EXPECT_TRUE(logged("    read ComponentName2= "));
+    EXPECT_EQ(property(u"RVT_DEINST"), u"Pre");
+    EXPECT_EQ(after("CA: End  DeinstOldCompSetupVersion   ReturnValue=").size(), 1u);
+    EXPECT_FALSE(fs::exists(installer::hostPath(componentListFile())));
+}
+
+TEST_F(DriverRun, OldVersionsStayByTheOperatorsWordOrWhereTheirSourceIsMissing)
+{
+    const struct {
+        std::map<std::u16string, std::u16string> properties;
+        const char* deinst;
+        const char* line;
+    } cases[] = {
+        {{{u"RVT_COMP_DEINST_SKIP", u"all"}},
+         "",
+         "    Component deinstall skipped because of property RVT_COMP_DEINST_SKIP set!"},
+        {{{u"RVT_COMP_DEINST_SKIP", u"CompA"}, {u"RVT_COMP_SKIP", u"All"}}, "", nullptr},
+        {{{u"RVT_COMP_ONLY", u"COMPAB"}, {u"RVT_COMP_SKIP", u"All"}},
+         "Pre",
+         "      Component _COMPB_  pre-deinstall (also) skipped because of property 'RVT_COMP_ONLY' !"},
+        {{{u"SourceDir", u"x"}, {u"SOURCEDIR", u""}}, "Pre", "  Error reading SourceDir!"},
+    };
+    for (const auto& c : cases) {
+        open(kOldVersionList, {{u"LOGGINGLEVEL", u"12"}});
+        for (const auto& [name, value] : c.properties)
+            session->set(name, value);
+        EXPECT_EQ(call(DeinstOldCompSetupVersion), 0u);
+        EXPECT_EQ(installer::utf8(property(u"RVT_DEINST")), c.deinst);
+        if (c.line) {
+            EXPECT_TRUE(logged(c.line)) << c.line;
+        }
+        EXPECT_TRUE(after("  Preparing Deinstall Component: ").empty());
+        fs::remove(installer::hostPath(property(u"LOGFILENAME")));
+    }
+}
+
 } // namespace

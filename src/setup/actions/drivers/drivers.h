@@ -10,8 +10,19 @@ namespace setup {
 /// Installs, updates or repairs the selected components of the section in list order.
 UINT InstComponentSetups(MSIHANDLE session, const Text& section);
 
+/// Takes this product off the client list of every component of the section, last entry first; a component without
+/// clients goes.
+UINT DeinstComponentSetups(MSIHANDLE session, const Text& section);
+
+/// Before an update: removes the older installed versions of the components that this run will install, the last
+/// entry of the After section first.
+UINT DeinstOldVersionComponentSetups(MSIHANDLE session);
+
 /// The component's transform, and the letter of the product's language in the exchange key, in its own view.
 int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage,
                               CLogFile* log);
+
+/// Deletes this product's value below the Clients key of a 64-bit component.
+void DeleteClientIn64BitComp(const Text& componentKey, const Text& clientName, CLogFile* log);
 
 } // namespace setup

@@ -41,6 +41,23 @@ constexpr ComponentAction kInstallAfter{
     u"CA: End  InstComponentSetupsAfter   ReturnValue=%d",
 };
 
+constexpr ComponentAction kDeinstallBefore{
+    "DeinstBefore",
+    u"_DeinstComponentSetupsBefore",
+    kSectionBefore,
+    DeinstComponentSetups,
+    u"CA: DeinstComponentSetupsBefore  Begin...",
+    u"CA: End  DeinstComponentSetupsBefore   ReturnValue=%d",
+};
+constexpr ComponentAction kDeinstallAfter{
+    "DeinstAfter",
+    u"_DeinstComponentSetupsAfter",
+    kSectionAfter,
+    DeinstComponentSetups,
+    u"CA: DeinstComponentSetupsAfter  Begin...",
+    u"CA: End  DeinstComponentSetupsAfter   ReturnValue=%d",
+};
+
 UINT runComponentAction(MSIHANDLE session, const ComponentAction& action, CRuntimeLogFile& log)
 {
     if (LoadGlobCompInterface(action.interfaceEntry, session, &log) == 1)
@@ -110,6 +127,27 @@ UINT InstComponentSetupsAfter(MSIHANDLE session)
     const UINT result = runComponentAction(session, kInstallAfter, log);
     markUpgrade(session, log);
     return result;
+}
+
+UINT DeinstComponentSetupsBefore(MSIHANDLE session)
+{
+    return runComponentAction(session, kDeinstallBefore);
+}
+
+UINT DeinstComponentSetupsAfter(MSIHANDLE session)
+{
+    return runComponentAction(session, kDeinstallAfter);
+}
+
+UINT DeinstOldCompSetupVersion(MSIHANDLE session)
+{
+    CRuntimeLogFile log;
+    log.InitFromSession(session);
+    log.WriteLog(9, u"", u"");
+    log.WriteLog(9, u"_DeinstOldCompSetupVersion", u"CA: DeinstOldCompSetupVersion  Begin...");
+    const UINT result = DeinstOldVersionComponentSetups(session);
+    log.WriteLog(9, u"_DeinstOldCompSetupVersion", u"CA: End  DeinstOldCompSetupVersion   ReturnValue=%d", result);
+    return 0;
 }
 
 UINT _TestSilentExecute(MSIHANDLE session)

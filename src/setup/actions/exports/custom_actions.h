@@ -10,6 +10,9 @@ inline constexpr UINT kSilentRunRefused = 124;
 extern "C" {
 UINT InstComponentSetupsBefore(MSIHANDLE session);
 UINT InstComponentSetupsAfter(MSIHANDLE session);
+UINT DeinstComponentSetupsBefore(MSIHANDLE session);
+UINT DeinstComponentSetupsAfter(MSIHANDLE session);
+UINT DeinstOldCompSetupVersion(MSIHANDLE session);
 UINT _TestSilentExecute(MSIHANDLE session);
 }
 
