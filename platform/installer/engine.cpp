@@ -165,6 +165,17 @@ UINT removeFiles(SessionState& session)
     return ERROR_SUCCESS;
 }
 
+/// A value that names a folder as the host's programs read it, rather than in the machine's form.
+constexpr char16_t kHostFolderPrefix[] = u"#/";
+
+Text hostFolder(TextView windowsFolder)
+{
+    Text folder = wide(hostPath(windowsFolder).string());
+    while (folder.size() > 1 && folder.ends_with(u'/'))
+        folder.pop_back();
+    return folder;
+}
+
 UINT writeRegistryValues(SessionState& session)
 {
     if (isRemoval(session))
@@ -177,7 +188,9 @@ UINT writeRegistryValues(SessionState& session)
         const Text key = formatText(session, row[1]);
         const Text value = formatText(session, row[3]);
         const bool written =
-            value.starts_with(u'#')
+            value.starts_with(kHostFolderPrefix)
+                ? setRegistryText(root, key, row[2], hostFolder(value.substr(2)), viewOf(row[5]))
+            : value.starts_with(u'#')
                 ? setNumber(root, key, row[2], static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())),
                             viewOf(row[5]))
                 : setRegistryText(root, key, row[2], value, viewOf(row[5]));
@@ -375,9 +388,19 @@ UINT runCustomAction(const std::shared_ptr<SessionState>& session, int type, Tex
 
 } // namespace
 
+namespace {
+UINT runSequence(const std::shared_ptr<SessionState>& session, const char* table);
+constexpr char kExecuteSequence[] = "InstallExecuteSequence";
+} // namespace
+
 UINT doAction(const std::shared_ptr<SessionState>& session, TextView action)
 {
     writeToLog(*session, "Action start: " + utf8(action));
+    // The user-interface sequence hands over to the execute sequence here, and goes on after it.
+    if (action == u"ExecuteAction") {
+        session->executed = true;
+        return runSequence(session, kExecuteSequence);
+    }
     if (const auto test = testActions().find(Text(action)); test != testActions().end())
         return runInHandleScope([&] { return test->second(addHandle(session)); });
     if (const auto builtIn = builtIns().find(action); builtIn != builtIns().end())
@@ -550,8 +573,8 @@ UINT runPackage(const RunRequest& request)
         result = ERROR_UNKNOWN_PRODUCT;
     } else {
         result = request.quiet ? ERROR_SUCCESS : runSequence(session, "InstallUISequence");
-        if (result == ERROR_SUCCESS)
-            result = runSequence(session, "InstallExecuteSequence");
+        if (result == ERROR_SUCCESS && !session->executed)
+            result = runSequence(session, kExecuteSequence);
     }
     if (result == ERROR_SUCCESS && (host::equalsIgnoringCase(utf8(session->property(u"RVTREBOOT")), "YES") ||
                                     host::equalsIgnoringCase(utf8(session->property(u"RVTREBOOT_UISEQ")), "YES")))

@@ -32,6 +32,8 @@ struct SessionState {
     Text originalPackage;
     /// The template of the last action start, which its action data fill.
     Text actionTemplate;
+    /// Whether the user-interface sequence has run the execute sequence already.
+    bool executed = false;
 
     Text property(TextView name) const;
     void setProperty(TextView name, TextView value);

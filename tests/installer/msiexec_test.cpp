@@ -106,3 +106,28 @@ TEST_F(Msiexec, TheRegistryOfAFeatureGoesToItsView)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sequences, TheUserInterfaceHandsOverToTheExecuteSequenceOnce)
+{
+    const fs::path folder = test::scratchFolder() / "handover";
+    fs::create_directories(folder);
+    buildPackage(*host::readFile(fs::path(MRV_TEST_PACKAGES) / "handover.sql"), {}, folder / "handover.msi");
+    const auto order = [] {
+        char16_t value[64] = u"";
+        DWORD size = sizeof value;
+        HKEY key = 0;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vandrell\\Handover", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            RegQueryValueExW(key, u"Order", nullptr, nullptr, value, &size);
+            RegCloseKey(key);
+        }
+        return Text(value);
+    };
+    EXPECT_EQ(runPackage(RunRequest{.target = windowsPath(folder / "handover.msi")}), 0u);
+    EXPECT_EQ(order(), u"before,executed,after");
+    EXPECT_EQ(runPackage(RunRequest{.target = windowsPath(folder / "handover.msi"), .quiet = true}), 0u);
+    EXPECT_EQ(order(), u",executed") << "a silent run has no user-interface sequence";
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The product package that the build makes, installed and removed through the real msiexec.exe, run from a copy of
+// the build that is gone before the installed programs start.
+#include "installer/installer.h"
+#include "installer/registry_tree.h"
+
+#include "host/files.h"
+#include "host/modules.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
+
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace {
+
+using namespace installer;
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+constexpr char16_t kProduct[] = u"{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
+constexpr char16_t kSuiteLibraries[] = u"{8E2F4B61-3C9D-4A0E-B5D7-1F6A9C3E2B40}";
+constexpr char16_t kPaths[] = u"SOFTWARE\\VANDRELL\\TARVO\\2.0\\General\\Paths";
+
+constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\n"
+                                      "VAR_TEMP\n"
+                                      "    s : STRING[8];\n"
+                                      "END_VAR\n"
+                                      "BEGIN\n"
+                                      "    s := 'ab';\n"
+                                      "    Q0.0 := s = 'ab';\n"
+                                      "    MW0 := 16#0037;\n"
+                                      "END_ORGANIZATION_BLOCK\n";
+
+class ProductPackage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path build = host::productFolder();
+        fs::create_directories(copy);
+        fs::copy(build, copy / "bin", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::copy(MRV_PACKAGE_FOLDER, copy / "package", fs::copy_options::recursive);
+        ASSERT_EQ(run({(copy / "bin" / "msiexec").string(), "/REGSERVER"}).status, 0);
+        host::replaceFile(source, kProgram);
+    }
+
+    static test::ProgramResult run(const std::vector<std::string>& command) { return test::runProgram(command); }
+
+    DWORD msiexec(const Text& arguments)
+    {
+        const StartResult started = startProcess(systemFolder() + u"msiexec.exe " + arguments);
+        EXPECT_NE(started.process, 0u);
+        waitForProcess(started.process, kInfinite);
+        const DWORD code = exitCodeOf(started.process);
+        closeProcess(started.process);
+        return code;
+    }
+
+    /// A workbench that an automation client started ends a little after the client.
+    static void waitForProgramsOf(const fs::path& folder)
+    {
+        const auto isRunning = [&] {
+            std::error_code ignored;
+            for (const auto& process : fs::directory_iterator("/proc", ignored)) {
+                if (fs::read_symlink(process.path() / "exe", ignored).string().starts_with(folder.string()))
+                    return true;
+            }
+            return false;
+        };
+        for (int tries = 0; tries < 200 && isRunning(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    Text package(const std::string& name) { return u"\"" + windowsPath(copy / "package" / name) + u"\""; }
+
+    /// Makes, compiles and runs a project with one of the two tarvo, and gives what it printed.
+    std::string compileAndRun(const fs::path& tarvo, const std::string& name)
+    {
+        const std::string project = (test::scratchFolder() / name).string();
+        const std::vector<std::vector<std::string>> steps{
+            {"new", project}, {"import", project, source.string()}, {"compile", project, "plant"}};
+        for (const auto& words : steps) {
+            std::vector<std::string> command{tarvo.string()};
+            command.insert(command.end(), words.begin(), words.end());
+            const test::ProgramResult result = run(command);
+            if (result.status != 0)
+                return "tarvo " + words.front() + ": " + result.err;
+        }
+        return run({tarvo.string(), "run", project, "--print", "Q0.0,MW0"}).out;
+    }
+
+    const fs::path copy = test::scratchFolder() / "build copy";
+    const fs::path source = test::scratchFolder() / "plant.mrv";
+    const fs::path folder = driveFolder() / "Program Files (x86)" / "Vandrell" / "TARVO";
+};
+
+TEST_F(ProductPackage, InstallsProgramsThatWorkWithoutTheBuildAndGoesAgain)
+{
+    // The copy has been used in this home before, and left its traces there.
+    ASSERT_EQ(compileAndRun(copy / "bin" / "tarvo", "before"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+
+    // The shared component by itself, then the product, which leaves it alone.
+    ASSERT_EQ(msiexec(u"/i " + package("SuiteLibraries/suite_libraries.msi") + u" /qn"), 0u);
+    const fs::path log = test::scratchFolder() / "install.log";
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn RVT_COMP_SKIP=ALL /L*v \"" + windowsPath(log) + u"\""), 0u)
+        << host::readFile(log).value_or("");
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_DEFAULT);
+    for (const char* file :
+         {"bin/tarvo", "bin/kxcpu", "bin/workbench", "bin/uninstall_app", "bin/KXMRVTCX.CUB", "bin/libobjapi_lib.so",
+          "bin/libcompile_server.so", "bin/standard_library/project.db", "docs/language.md"})
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"TARVO_Dir"), wide(folder.string()));
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"KXbin_SDir"), u"bin");
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vandrell\\RIZOZ\\Global", u"SharedPath"),
+              u"C:\\Program Files (x86)\\Common Files\\Vandrell\\Shared\\");
+
+    // Out of reach of the copy, the installed compiler finds its libraries, its component and the standard library.
+    fs::remove_all(copy);
+    EXPECT_EQ(compileAndRun(folder / "bin" / "tarvo", "installed"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+    const test::ProgramResult made =
+        run({(folder / "bin" / "tarvo").string(), "make", (test::scratchFolder() / "installed").string(), "plant"});
+    EXPECT_EQ(made.status, 0) << "the installed workbench compiles: " << made.err;
+
+    // The installed de-installer removes the product; the component stays for its own removal.
+    waitForProgramsOf(folder);
+    seedInstaller();
+    EXPECT_EQ(run({(folder / "bin" / "uninstall_app").string(), "/x", utf8(kProduct), "/qn"}).status, 0);
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+    EXPECT_FALSE(fs::exists(folder / "bin" / "tarvo"));
+    EXPECT_FALSE(fs::exists(folder / "docs"));
+    EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so"));
+    EXPECT_EQ(msiexec(u"/x " + Text(kSuiteLibraries) + u" /qn"), 0u);
+    EXPECT_FALSE(fs::exists(folder));
+
+    // The build's own programs work again in this home.
+    EXPECT_EQ(compileAndRun(host::productFolder() / "tarvo", "after"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+}
+
+} // namespace
