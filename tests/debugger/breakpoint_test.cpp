@@ -187,6 +187,43 @@ TEST_F(Breakpoints, StepIntoReachesTheCalleeAndReturnsToTheCaller)
     EXPECT_EQ(haltLine(cycleView), std::pair(kAfterCallLine, kAfterCallLine + 1));
 }
 
+// A step into a block that has no window asks the workbench to open it; a block that it does not open is stepped over.
+TEST_F(Breakpoints, StepIntoABlockWithoutAWindowOpensItThroughTheWorkbench)
+{
+    send(view.blockWindow, WM_DBG_CLOSE);
+    ASSERT_EQ(block.GetFBWnd(), nullptr);
+    TestView calleeView;
+    std::vector<host::Message> requests;
+    bool opens = false;
+    const host::Endpoint workbench([&](const host::Message& message) {
+        if (message.number != WM_DBG_OPENCALLEDBLOCK)
+            return LRESULT{0};
+        requests.push_back(message);
+        if (!opens)
+            return LRESULT{0};
+        EXPECT_EQ(load(block, calleeView), 1);
+        return reinterpret_cast<LRESULT>(block.GetFBWnd());
+    });
+    ASSERT_EQ(InitDebugger(workbench.handle()), frame());
+
+    setBreakpoint(cycle, cycleView, kCallLine);
+    ASSERT_EQ(haltLine(cycleView).first, kCallLine);
+    command(WM_DBG_STEP, DebugMode::StepInto, 0);
+    EXPECT_EQ(haltLine(cycleView), std::pair(kAfterCallLine, kAfterCallLine + 1));
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].wParam, static_cast<WPARAM>(TCSRV_FB) << 16 | 10);
+    EXPECT_EQ(requests[0].lParam, reinterpret_cast<LPARAM>(connections().GetAt(0)));
+
+    opens = true;
+    command(WM_DBG_RUNCONTROL, DebugMode::Continue);
+    ASSERT_EQ(haltLine(cycleView).first, kCallLine);
+    command(WM_DBG_STEP, DebugMode::StepInto, 0);
+    EXPECT_EQ(haltLine(calleeView), std::pair(kFirstLine, kFirstLine + 1));
+    EXPECT_EQ(requests.size(), 2U);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    EXPECT_EQ(haltLine(calleeView), std::pair(kSecondLine, kSecondLine + 1));
+}
+
 TEST_F(Breakpoints, RunToALineLeavesNoTemporaryBreakpoint)
 {
     setBreakpoint(block, view, kFirstLine);

@@ -19,9 +19,14 @@ public:
     ~RecordingHost() override { setCurrent(nullptr); }
 
     std::string loadText(uint32_t) override { return {}; }
-    void showMessage(const std::string& text, const std::string&, Icon, Buttons) override { shown.push_back(text); }
+    void showMessage(const std::string& text, const std::string& caption, Icon, Buttons) override
+    {
+        shown.push_back(text);
+        captions.push_back(caption);
+    }
 
     std::vector<std::string> shown;
+    std::vector<std::string> captions;
 };
 
 /// A test view: it accepts the block window and keeps every message.

@@ -160,6 +160,62 @@ TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
     EXPECT_FALSE(host::isAlive(view.blockWindow));
 }
 
+TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)
+{
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    ASSERT_FALSE(latest().empty());
+    controller->service().injectStatus("status_release", static_cast<int32_t>(0xFFDF410E));
+    run(200);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusNotInstalled)});
+    EXPECT_EQ(userInterface.captions, std::vector<std::string>{"VIDOD Debugger"});
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
+}
+
+// A busy controller is asked again each second, but only while the window that monitors the document is stopping.
+TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)
+{
+    host::ManualClock clock;
+    CMrvBrkPntInfoArray document;
+    block.ownerBreakpoints = &document;
+    CBlkInfo cycle(&connections());
+    describe(cycle, "OB1", TCSRV_OB);
+    cycle.ownerBreakpoints = &document;
+    TestView other;
+    ASSERT_EQ(load(block, view), 1);
+    ASSERT_EQ(load(cycle, other), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    ASSERT_EQ(document.GetStatusFBWnd(), block.GetFBWnd());
+    const auto valuesOfCycle = [&] {
+        return std::ranges::count_if(other.all(WM_DBG_VALUES), [](const host::Message& message) {
+            return !message.payloadAs<DBG_VALUE_BLOCK>()->entries.front().isMessage;
+        });
+    };
+    constexpr auto kBusy = static_cast<int32_t>(0xFFDFD063);
+
+    controller->service().injectStatus("status_install", kBusy);
+    monitor(other.blockWindow, 18, 19);
+    clock.advance(1000);
+    run(300);
+    EXPECT_EQ(valuesOfCycle(), 0) << "the document's monitor is not stopping";
+
+    send(view.blockWindow, WM_DBG_MONITOR, 0);
+    controller->service().injectStatus("status_install", kBusy);
+    send(other.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(18, 19));
+    run(300);
+    EXPECT_EQ(valuesOfCycle(), 0) << "before the second has passed";
+    EXPECT_EQ(document.GetStatusFBWnd(), nullptr) << "the stop has ended";
+    clock.advance(1000);
+    run(300);
+    EXPECT_GT(valuesOfCycle(), 0);
+    EXPECT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
+    EXPECT_TRUE(userInterface.shown.empty());
+}
+
 struct Refusal {
     const char* what;
     uint32_t text;

@@ -112,11 +112,16 @@ void CMrvFBDebugWindow::close()
     frame_.disconnect(*this);
     frame_.forget(this);
     if (blockInfo_) {
-        if (auto* list = blockInfo_->GetBreakPointList(); list->GetStatusFBWnd() == this)
-            list->ClearStatusFBWnd(this);
+        leaveDocument();
         blockInfo_->SetFBWnd(nullptr);
     }
     host::closeEndpoint(handle_);
+}
+
+void CMrvFBDebugWindow::leaveDocument()
+{
+    if (CMrvBrkPntInfoArray* document = documentBreakpoints())
+        document->ClearStatusFBWnd(this);
 }
 
 void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
@@ -156,6 +161,7 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
     case WM_DBG_BLOCKINFOGONE:
         if (breakpoints_)
             releaseBreakpoints(0);
+        leaveDocument();
         breakpoints_ = nullptr;
         blockInfo_ = nullptr;
         testView_ = 0;

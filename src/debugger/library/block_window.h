@@ -88,6 +88,9 @@ private:
     CMrvFBDebugWindow(CMRVDebugWindow& frame, CBlkInfo* block) : frame_(frame), blockInfo_(block) {}
 
     LRESULT handle(const host::Message& message);
+    /// The breakpoints of the block's source document, which also name the window that monitors the document.
+    CMrvBrkPntInfoArray* documentBreakpoints() const { return blockInfo_ ? blockInfo_->ownerBreakpoints : nullptr; }
+    void leaveDocument();
 
     // Loading and describing the block.
     LRESULT loadBlock(objapi::BlockKind kind, uint16_t number);

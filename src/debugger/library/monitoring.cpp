@@ -315,13 +315,14 @@ LRESULT CMrvFBDebugWindow::installStatusJob()
     if (status == compif::kOk) {
         const AlistJobList jobs{1, &statusJob_};
         alist_release_status_jobs(&jobs);
-        if (blockInfo_)
-            blockInfo_->GetBreakPointList()->SetStatusFBWnd(this);
+        if (CMrvBrkPntInfoArray* document = documentBreakpoints())
+            document->SetStatusFBWnd(this);
         host::killTimer(handle_, kRetryTimer);
         return 0;
     }
     if (status == kBusy) {
-        const CMrvFBDebugWindow* monitoring = blockInfo_ ? blockInfo_->GetBreakPointList()->GetStatusFBWnd() : nullptr;
+        const CMrvBrkPntInfoArray* document = documentBreakpoints();
+        const CMrvFBDebugWindow* monitoring = document ? document->GetStatusFBWnd() : nullptr;
         if (monitoring && monitoring->isStopRequested_)
             host::setTimer(handle_, kRetryTimer, kRetryInterval);
         return 0;
@@ -359,8 +360,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         if (isStatusJobActive_) {
             isStatusJobActive_ = false;
             destroyStatusJob();
-            if (blockInfo_)
-                blockInfo_->GetBreakPointList()->ClearStatusFBWnd(this);
+            leaveDocument();
         }
         if (std::exchange(isRestartAfterStop_, false) | std::exchange(isRestartPending_, false)) {
             postRange();
