@@ -148,7 +148,7 @@ constexpr Text kTexts[] = {
     {32873, "Shows the reference data of the program\nReference Data"},
     {32875, "Downloads the compiled blocks that you choose\nDownload Selection"},
     {32876, "Compiles the blocks that you choose\nCompile Selection"},
-    {32877, "Opens the online access of the project\nOnline Access"},
+    {32877, "Opens the online access of the project; needs the suite's access-control service\nOnline Access"},
     {32879, "Filters the reference data\nReference Filter"},
     {32880, "Closes every source\nClose All"},
     {32881, "Sets or removes a bookmark on the caret's line\nToggle Bookmark"},

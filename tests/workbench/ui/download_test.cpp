@@ -34,5 +34,25 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// The store changed behind the document: a compiled block that has gone, and a CPU without its station.
+TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+
+    ASSERT_EQ(AUTDeleteObject(project.block("FC1")), objapi::kOk);
+    project.save();
+    EXPECT_FALSE(CopyCompiledBlocks(document));
+    EXPECT_TRUE(stationBlocks(project).empty());
+
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(AUTDeleteObject(project.station), objapi::kOk);
+    project.save();
+    const size_t told = dialogTitles.size();
+    EXPECT_FALSE(CopyCompiledBlocks(document));
+    EXPECT_GT(dialogTitles.size(), told);
+}
+
 } // namespace
 } // namespace test
