@@ -2,14 +2,22 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/value_pane.h"
 #include "host/code_page.h"
+#include "host/files.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
+#include "workbench/source/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 using namespace workbench;
 
@@ -54,6 +62,88 @@ TEST_F(Editing, BookmarksLeadRoundTheTextAndGoWithTheirLines)
 
     ASSERT_TRUE(run(command::kRemoveAllBookmarks));
     EXPECT_FALSE(isEnabled(command::kNextBookmark));
+}
+
+class EditingMenus : public WindowTest {
+protected:
+    /// The entries of the menu that a right click on the pane opens.
+    std::vector<std::string> rightClickMenu(QWidget& pane)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), pane.mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(&pane, &event);
+        settle();
+        std::vector<std::string> entries;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return entries;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                entries.push_back(action->text().toStdString());
+        }
+        menu->close();
+        return entries;
+    }
+    static QWidget& textOf(CRaVizControl& editor)
+    {
+        return *qobject_cast<QAbstractScrollArea*>(editor.focusProxy())->viewport();
+    }
+    std::string modePane() { return frame->router().stateOf(command::kEditModePane).text.value_or("?"); }
+};
+
+TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
+{
+    CMrvQuelleDoc& source = openSource(numberedLines(3));
+    CRaVizControl& editor = editorOf(source);
+    TestSession& session = source.testSession();
+    struct Case {
+        TestState state;
+        const char* entry;
+        const char* mode;
+    };
+    for (const Case& when :
+         {Case{TestState::Off, "Co&mpile", "INS"}, Case{TestState::Monitoring, "Resu&me", "READ"},
+          Case{TestState::BreakpointPlacing, "Co&mpile", "READ"}, Case{TestState::Stopped, "Resu&me", ""}}) {
+        session.SetTestState(when.state);
+        const std::vector<std::string> entries = rightClickMenu(textOf(editor));
+        EXPECT_NE(std::ranges::find(entries, when.entry), entries.end()) << static_cast<int>(when.state);
+        EXPECT_EQ(modePane(), when.mode) << static_cast<int>(when.state);
+    }
+    session.SetTestState(TestState::Off);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+    settle();
+    EXPECT_EQ(modePane(), "OVR");
+
+    const std::vector<std::string> values = rightClickMenu(*editor.findChild<editor::ValuePane*>());
+    ASSERT_EQ(values.size(), 2u) << "the value pane's own menu";
+    EXPECT_EQ(values[1], "&End Test");
+
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "main\n");
+    const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
+    EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
+                                                     "&Go To Line...", "&Toggle Bookmark", "Co&mpile"}));
+}
+
+TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\n    MW2 := 2;\nEND_FUNCTION\n");
+    TestSession& session = document.testSession();
+    session.ToggleBreakPointAtLine(4);
+    settle();
+    ASSERT_NE(session.GetBreakPoint(0, false), nullptr);
+
+    // Lines inserted above leave the breakpoint on its line.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(session.GetBreakPoint(0, false), nullptr);
+    EXPECT_EQ(session.GetBreakPoint(0, false)->GetLine(), 4);
+
+    editor.SetSelection({{4, 1}, {5, 1}});
+    ASSERT_TRUE(run(command::kDeleteSelection));
+    EXPECT_EQ(session.GetBreakPoint(0, false), nullptr);
 }
 
 TEST_F(Editing, GoToLineKeepsToTheText)

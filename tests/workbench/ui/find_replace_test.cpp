@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace workbench;
 
@@ -85,6 +86,26 @@ TEST_F(FindReplace, ReplaceTakesTheMatchAndFindsTheNext)
     EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 5}}));
     document.CommitText();
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())).substr(0, 11), "a := motor;");
+}
+
+TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{1, 1}, {2, 11}});
+    settle();
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    dialog.OnFindNext();
+    settle();
+    EXPECT_EQ(selection(document), (editor::Range{{1, 6}, {1, 10}}));
+
+    // The user selects line 3 with the keyboard.
+    editor.SetCaretPos({3, 1});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_End, Qt::ShiftModifier);
+    settle();
+    dialog.OnFindNext();
+    EXPECT_EQ(selection(document), (editor::Range{{3, 6}, {3, 10}}));
+    EXPECT_TRUE(dialogTitles.empty());
 }
 
 TEST_F(FindReplace, AnEmptySearchAsksForAText)

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -73,6 +74,15 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     shoot(*frame, "monitoring");
 
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
+
+    // Monitoring follows the caret into the next block.
+    for (int line = 5; line < 9; ++line)
+        QTest::keyClick(editor.focusProxy(), Qt::Key_Down);
+    advance(300);
+    EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(9)), "MW4 = 16#0003");
+    EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
+    editor.SetCaretPos({5, 1});
+
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Set &Breakpoint");
     ASSERT_TRUE(run(command::kToggleBreakpoint));

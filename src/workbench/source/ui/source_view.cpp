@@ -39,7 +39,10 @@ constexpr CommandId kModifiedChanged = 2100;
 constexpr CommandId kCaretMoved = 2101;
 constexpr CommandId kTextChanged = 2103;
 constexpr CommandId kContextMenuAt = 2104;
+constexpr CommandId kValuePaneMenuAt = 2105;
 constexpr CommandId kOverwriteChanged = 2106;
+/// The markers of breakpoints whose lines were deleted; their breakpoints go once the edit is over.
+constexpr CommandId kBreakpointLinesDeleted = 2111;
 
 constexpr langres::TextId kInsertMode = 33001;
 constexpr langres::TextId kOverwriteMode = 33002;
@@ -47,6 +50,24 @@ constexpr langres::TextId kReadOnlyMode = 33003;
 constexpr langres::TextId kLineLabel = 33011;
 constexpr langres::TextId kColumnLabel = 33012;
 constexpr langres::TextId kModifiedMark = 33013;
+
+/// The text is edited in these states; in the others it is under test.
+bool isEditing(TestState state)
+{
+    return state == TestState::Off || state == TestState::BreakpointPlacing;
+}
+
+/// The point is packed into one value: x in the low half, y in the high half.
+int32_t packedPoint(int32_t x, int32_t y)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y) << 16);
+}
+
+QPoint unpackedPoint(LPARAM value)
+{
+    const auto packed = static_cast<uint32_t>(value);
+    return {static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+}
 
 } // namespace
 
@@ -61,6 +82,7 @@ CMrvSourceView::CMrvSourceView(CMrvQuelleDoc& document, CMrvMdiWnd& frame)
     setFocusProxy(control_);
     control_->Advise(this);
     control_->GetMarkerView().Advise(this);
+    control_->GetDebugView().Advise(&valuePaneEvents_);
     addCommands();
     addInsertCommands();
     document.AddView(*this);
@@ -70,6 +92,7 @@ CMrvSourceView::~CMrvSourceView()
 {
     control_->Advise(nullptr);
     control_->GetMarkerView().Advise(nullptr);
+    control_->GetDebugView().Advise(nullptr);
 }
 
 DocumentFrame* CMrvSourceView::frame() const
@@ -198,6 +221,7 @@ void CMrvSourceView::ShowTestMarkers()
     IRaVizMarkerView& markers = control_->GetMarkerView();
     for (const editor::MarkerId marker : std::exchange(testMarkers_, {}))
         markers.RemoveMarker(marker);
+    breakpointMarkers_.clear();
     workbench::TestSession& session = document_->testSession();
     constexpr size_t kBreakpoint = static_cast<size_t>(editor::MarkerKind::Breakpoint) - 1;
     constexpr size_t kCurrentStatement = static_cast<size_t>(editor::MarkerKind::CurrentStatement) - 1;
@@ -206,6 +230,7 @@ void CMrvSourceView::ShowTestMarkers()
             const editor::MarkerId marker = markers.AddMarker(markerKinds_[kBreakpoint], {breakpoint->GetLine(), 1});
             markers.SetMarkerDisabled(marker, breakpoint->IsInActive());
             testMarkers_.push_back(marker);
+            breakpointMarkers_[marker] = breakpoint->GetLine();
         }
     }
     const CMrvTestView* view = session.testView();
@@ -309,7 +334,12 @@ void CMrvSourceView::OnTextChanged()
 
 void CMrvSourceView::OnContextMenu(int32_t x, int32_t y)
 {
-    post(kContextMenuAt, static_cast<int32_t>(static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y) << 16));
+    post(kContextMenuAt, packedPoint(x, y));
+}
+
+void CMrvSourceView::ValuePaneEvents::OnContextMenu(int32_t x, int32_t y)
+{
+    view.post(kValuePaneMenuAt, packedPoint(x, y));
 }
 
 void CMrvSourceView::OnOverwriteChanged(bool overwrites)
@@ -341,12 +371,41 @@ void CMrvSourceView::onMarkerRemoved(editor::MarkerId marker)
         return;
     }
     const auto bookmark = std::ranges::find(bookmarks_, marker, &Bookmark::marker);
-    if (bookmark == bookmarks_.end())
+    if (bookmark != bookmarks_.end()) {
+        if (line)
+            bookmark->line = *line;
+        else
+            bookmarks_.erase(bookmark);
         return;
-    if (line)
-        bookmark->line = *line;
-    else
-        bookmarks_.erase(bookmark);
+    }
+    const auto breakpoint = breakpointMarkers_.find(marker);
+    if (breakpoint == breakpointMarkers_.end())
+        return;
+    // A breakpoint stays on the line of the compiled block. When its line goes, so does the breakpoint, but only once
+    // the edit is over: the edit's other markers are still to be told.
+    if (line) {
+        control_->GetMarkerView().MoveMarker(marker, breakpoint->second);
+        return;
+    }
+    deletedBreakpointLines_.push_back(breakpoint->second);
+    breakpointMarkers_.erase(breakpoint);
+    std::erase(testMarkers_, marker);
+    post(kBreakpointLinesDeleted);
+}
+
+void CMrvSourceView::deleteBreakpointsOfDeletedLines()
+{
+    workbench::TestSession& session = document_->testSession();
+    for (const int32_t line : std::exchange(deletedBreakpointLines_, {})) {
+        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+            CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false);
+            if (breakpoint && breakpoint->GetLine() == line) {
+                session.DeleteBreakPoint(breakpoint);
+                break;
+            }
+        }
+    }
+    ShowTestMarkers();
 }
 
 LRESULT CMrvSourceView::onMessage(const host::Message& message)
@@ -355,18 +414,29 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         return 0;
     switch (static_cast<CommandId>(message.wParam)) {
     case kModifiedChanged: document_->SetModifiedFlag(control_->GetModified()); break;
+    case kCaretMoved: {
+        document_->testSession().MonitorAtCaret(0, 1, 0);
+        // A selection other than the one that the find dialog made is the user's.
+        SearchOptions& options = searchOptions();
+        if (control_->GetSelection() != options.ownSelection)
+            options.selectionChangedByUser = true;
+        break;
+    }
+    case kBreakpointLinesDeleted: deleteBreakpointsOfDeletedLines(); break;
     case kTextChanged:
         if (control_->GetModified())
             document_->file().StampChangeTime();
         document_->compiler().forcePreParse = true;
         break;
     case kContextMenuAt: {
-        const auto packed = static_cast<uint32_t>(message.lParam);
-        const QPoint point(static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16));
-        const ContextMenu menu = document_->IsMrvSource() ? ContextMenu::Editor : ContextMenu::MakeFileEditor;
+        const QPoint point = unpackedPoint(message.lParam);
+        const ContextMenu menu = !isEditing(document_->testSession().GetTestState()) ? ContextMenu::EditorInTest
+                                 : document_->IsMrvSource()                          ? ContextMenu::Editor
+                                                                                     : ContextMenu::MakeFileEditor;
         shell().showContextMenu(menu, control_->mapToGlobal(point));
         break;
     }
+    case kValuePaneMenuAt: shell().showContextMenu(ContextMenu::ValuePane, unpackedPoint(message.lParam)); break;
     case kOverwriteChanged: overwrites_ = message.lParam & 1; break;
     default: break;
     }
@@ -427,9 +497,15 @@ void CMrvSourceView::addCommands()
         [this] { return document_ && document_->messages().HasNextError(); });
 
     map.onUpdate(command::kEditModePane, [this](CommandState& state) {
-        const langres::TextId mode = control_->GetReadOnly() ? kReadOnlyMode
-                                     : overwrites_           ? kOverwriteMode
-                                                             : kInsertMode;
+        const auto testState = document_ ? static_cast<int32_t>(document_->testSession().GetTestState()) : 0xFFFF;
+        constexpr int32_t kLastTestingState = 6;
+        if (testState > kLastTestingState) {
+            state.text = "";
+            return;
+        }
+        const langres::TextId mode = testState > 0 || control_->GetReadOnly() ? kReadOnlyMode
+                                     : overwrites_                            ? kOverwriteMode
+                                                                              : kInsertMode;
         state.text = langres::text(mode);
     });
     map.onUpdate(command::kCaretPane, [this](CommandState& state) {

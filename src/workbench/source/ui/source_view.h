@@ -9,6 +9,7 @@
 #include "workbench/app/ui/view_window.h"
 
 #include <array>
+#include <map>
 #include <vector>
 
 class CRaVizControl;
@@ -82,10 +83,18 @@ private:
     bool OnQueryStop() override;
     void OnMarkerChanged(editor::MarkerId marker) override;
 
+    /// The value pane's menu, posted as command 2105.
+    struct ValuePaneEvents final : IRaVizDebugViewEvents {
+        explicit ValuePaneEvents(CMrvSourceView& view) : view(view) {}
+        void OnContextMenu(int32_t x, int32_t y) override;
+        CMrvSourceView& view;
+    };
+
     void focusInEvent(QFocusEvent* event) override;
     void post(workbench::CommandId id, int32_t value = 0);
     LRESULT onMessage(const host::Message& message);
     void onMarkerRemoved(editor::MarkerId marker);
+    void deleteBreakpointsOfDeletedLines();
     void LoadText();
     void SetupSyntaxColoring();
     void ApplyEditorFont();
@@ -101,6 +110,7 @@ private:
     CMrvMdiWnd* frame_;
     CRaVizControl* control_;
     host::Endpoint endpoint_;
+    ValuePaneEvents valuePaneEvents_{*this};
 
     std::array<editor::StyleId, 15> styleIds_{};
     workbench::Colours colours_{};
@@ -115,6 +125,9 @@ private:
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
     std::vector<editor::MarkerId> testMarkers_;
+    /// The line of the breakpoint that each breakpoint marker shows.
+    std::map<editor::MarkerId, int32_t> breakpointMarkers_;
+    std::vector<int32_t> deletedBreakpointLines_;
     bool overwrites_ = false;
     bool initialUpdateDone_ = false;
     bool textLoaded_ = false;
