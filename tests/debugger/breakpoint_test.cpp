@@ -234,5 +234,27 @@ TEST_F(Breakpoints, RunToALineLeavesNoTemporaryBreakpoint)
     EXPECT_EQ(controller->service().jobCount(), 1U);
 }
 
+// An inactive breakpoint beyond the controller's limit shares its line with the temporary one of a run to that line.
+TEST_F(Breakpoints, RunToALineOfAnInactiveBreakpointRemovesOnlyTheTemporaryOne)
+{
+    ASSERT_EQ(tis_set_limitation(online(), 1, 2), compif::kOk);
+    setBreakpoint(block, view, kFirstLine);
+    setBreakpoint(block, view, kEndLine);
+    CMrvBrkPointInfo& inactive = setBreakpoint(block, view, kLastLine);
+    ASSERT_EQ(inactive.GetDebugBrkInfo()->getStatus(), TI_BRK_STATUS::Inactive);
+    ASSERT_EQ(haltLine(view).first, kFirstLine);
+
+    ASSERT_EQ(tis_set_limitation(online(), 1, 3), compif::kOk);
+    ASSERT_NE(command(WM_DBG_RESUME, DebugMode::RunToLine, kLastLine), 0);
+    EXPECT_EQ(haltLine(view), std::pair(kLastLine, kLastLine + 1));
+    std::vector<std::pair<int, bool>> placed;
+    CMrvTIBrkPointList& list = *block.GetDebugBreakPointList();
+    for (CMrvTIBrkPoint* element = list.firstBrkPoint(); element; element = element->getNextElem())
+        placed.emplace_back(element->getLine(), element->isTemporary());
+    EXPECT_EQ(placed, (std::vector<std::pair<int, bool>>{{kFirstLine, false}, {kEndLine, false}, {kLastLine, false}}));
+    EXPECT_EQ(inactive.GetDebugBrkInfo()->getStatus(), TI_BRK_STATUS::Inactive);
+    EXPECT_EQ(controller->service().jobCount(), 2U);
+}
+
 } // namespace
 } // namespace test

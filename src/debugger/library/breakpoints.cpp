@@ -582,8 +582,11 @@ void CMrvFBDebugWindow::reportBreakpoint(uint16_t index)
         placed->setStatus(TI_BRK_STATUS::Inactive);
     CMrvTIBrkPoint* reported = placed;
     if (mode_ == DebugMode::RunToLine) {
-        CMrvTIBrkPoint* target = breakpoints_->selectForLine(breakLine_);
-        if (target && target->isTemporary()) {
+        // An inactive breakpoint may stand on the same line ahead of it.
+        CMrvTIBrkPoint* target = breakpoints_->selectForIndex(0);
+        while (target && !(target->isTemporary() && target->getLine() == breakLine_))
+            target = target->getNextElem();
+        if (target) {
             if (target == placed)
                 reported = nullptr;
             uint32_t handle = target->getBrkPointAgHandle();
