@@ -92,7 +92,7 @@ bool SourceFile::canWriteInPlace()
 
 void SourceFile::SetChangeTime(const SYSTEMTIME& time)
 {
-    changeTime_ = time;
+    exactChangeTime_ = changeTime_ = time;
     changeTime_.wSecond -= time.wSecond % 2;
     changeTime_.wMilliseconds = 0;
 }
@@ -109,14 +109,14 @@ void SourceFile::LoadChangeTime()
     sourceStamp_ = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp).value_or(kBlankStamp);
     if (sourceStamp_ != kBlankStamp)
         return;
-    sourceStamp_ = host::makeTimeStamp(changeTime_);
+    sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
     AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
 }
 
 void SourceFile::StoreChangeTime()
 {
     const objapi::CurrentSetGuard currentSet;
-    sourceStamp_ = host::makeTimeStamp(changeTime_);
+    sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
     if (!path_.EnterObjectSet())
         return;
     for (const objapi::Attribute stamp : {attribute::kChangedStamp, attribute::kContentStamp})

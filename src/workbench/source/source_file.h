@@ -45,6 +45,9 @@ private:
     CPath& path_;
     host::FileDescriptor lock_;
     SYSTEMTIME changeTime_{};
+    /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
+    /// within them look older than the compiled blocks.
+    SYSTEMTIME exactChangeTime_{};
     host::TimeStamp sourceStamp_;
     bool isNew_ = true;
 };

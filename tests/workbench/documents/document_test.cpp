@@ -40,9 +40,11 @@ TEST_F(Document, TheTimeOfTheLastEditBecomesThatOfFileAndObject)
     ASSERT_TRUE(document.Save());
     EXPECT_FALSE(document.IsModified());
 
+    // The file has even seconds; the stamp keeps the milliseconds, which the debugger compares with a compile's.
     const SYSTEMTIME edited = {2020, 3, 2, 10, 10, 15, 36, 0};
-    EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kChangedStamp), host::makeTimeStamp(edited));
-    EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kContentStamp), host::makeTimeStamp(edited));
+    const SYSTEMTIME editedExactly = {2020, 3, 2, 10, 10, 15, 37, 480};
+    EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kChangedStamp), host::makeTimeStamp(editedExactly));
+    EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kContentStamp), host::makeTimeStamp(editedExactly));
     document.OnCloseDocument();
     EXPECT_EQ(open(source).file().GetChangeTime(), edited);
 }

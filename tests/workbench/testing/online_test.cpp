@@ -5,10 +5,12 @@
 #include "controls/editor/control.h"
 #include "debugger/library/debugger.h"
 #include "host/code_page.h"
+#include "langres/langres.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "support/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/source/source_file.h"
 #include "workbench/source/test_session.h"
 #include "workbench/source/test_view.h"
 #include "workbench_fixture.h"
@@ -46,9 +48,19 @@ struct Editor final : SourceEditor {
     bool attached = true;
 };
 
-struct DebuggerFrame final : TestHost {
-    DebuggerFrame() { TestSession::setHost(this); }
-    ~DebuggerFrame() { TestSession::setHost(nullptr); }
+struct DebuggerFrame final : TestHost, DebuggerHost {
+    DebuggerFrame()
+    {
+        TestSession::setHost(this);
+        DebuggerHost::setCurrent(this);
+    }
+    ~DebuggerFrame()
+    {
+        DebuggerHost::setCurrent(nullptr);
+        TestSession::setHost(nullptr);
+    }
+    std::string loadText(uint32_t) override { return {}; }
+    void showMessage(const std::string& text, const std::string&, Icon, Buttons) override { shown.push_back(text); }
     HWND loadDebugger() override
     {
         // The hidden frame lives for the process, as the main window's does.
@@ -56,6 +68,8 @@ struct DebuggerFrame final : TestHost {
         static const HWND frame = InitDebugger(mainWindow.handle());
         return frame;
     }
+
+    std::vector<std::string> shown;
 };
 
 constexpr std::string_view kPlant = R"(FUNCTION_BLOCK FB10
@@ -256,6 +270,39 @@ TEST_F(Online, TheTestStateEnablesTheTestCommands)
     caretTo(6);
     EXPECT_EQ(session.commandState(command::kToggleBreakpoint).text, "Set &Breakpoint");
     EXPECT_FALSE(session.isEnabled(command::kChooseRedundantCpu)) << "a project has one CPU";
+}
+
+TEST_F(Online, AnEditSavedAfterTheCompileIsRefusedEvenInTheSameTwoSeconds)
+{
+    // The compile starts half a second into an even second, and the edit comes in the next second.
+    constexpr host::UnixMilliseconds kEvenSecond = 1'798'675'200'000;
+    host::ManualClock clock(kEvenSecond + 500);
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    clock.advance(700);
+    document.SetText(document.GetText() + u"// checked\n");
+    document.file().StampChangeTime();
+    ASSERT_TRUE(document.Save());
+
+    caretTo(5);
+    session.OnCommand(command::kMonitor);
+    run(document, 20);
+    EXPECT_EQ(debugger.shown, std::vector<std::string>{langres::text(40050)});
+    EXPECT_EQ(session.testView(), nullptr);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_FALSE(editor->widget.GetReadOnly());
+
+    // Compiled again, the same text is tested.
+    debugger.shown.clear();
+    clock.advance(100);
+    user.choices.push_back(OverwriteChoice::OverwriteAll);
+    const std::string messages = compile(document);
+    EXPECT_EQ(messages.find('@'), std::string::npos) << messages;
+    ASSERT_EQ(compif::downloadProgram(project.blocks, project.station, 0), compif::kOk);
+    session.OnCommand(command::kMonitor);
+    run(document, 100);
+    EXPECT_EQ(debugger.shown, std::vector<std::string>{});
+    EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
 }
 
 TEST_F(Online, AFailedStartOfTheBreakpointTestClosesTheSessionOnce)
