@@ -76,7 +76,8 @@ void takeOverWindow(CMrvQuelleDoc& document, CMrvQuelleDoc& successor)
         frame->setGeometry(old->geometry());
         frame->activateFrame();
     }
-    // The text lives on in the new object: the old window goes without a question.
+    // The text lives on in the new object, in the set that holds it: the old window goes without a question.
+    document.GetPath().HandOverObjectSet(successor.GetPath());
     document.SetModifiedFlag(false);
     closeLater(document);
 }
