@@ -335,6 +335,48 @@ protected:
     pid_t pid = 0;
 };
 
+// Halts, a step and the end of the test, with the controller in a process of its own.
+TEST_F(WithKxcpu, ABreakpointHaltsAStepGoesOnAndTheEndOfTheTestLeavesTheControllerRunning)
+{
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    CBlkInfo block(&connections());
+    describe(block, "FB10", TCSRV_FB);
+    TestView view;
+    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    const auto haltedLine = [&](size_t halts) {
+        for (int tries = 0; tries < 300 && view.all(WM_DBG_HALTED).size() < halts; ++tries) {
+            host::drainMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        host::drainMessages();
+        const auto ranges = view.all(WM_DBG_BREAKPOS);
+        return view.all(WM_DBG_HALTED).size() < halts || ranges.empty() ? 0 : static_cast<int>(ranges.back().wParam);
+    };
+
+    CMrvBrkPointInfo breakpoint(7, &block);
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+    send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), 7);
+    ASSERT_EQ(send(view.blockWindow, WM_DBG_ACTIVATEBP), 1);
+    ASSERT_EQ(haltedLine(1), 7) << testing::PrintToString(userInterface.shown);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    send(view.connectionWindow, WM_DBG_STEP, static_cast<WPARAM>(DebugMode::StepOver));
+    EXPECT_EQ(haltedLine(2), 8);
+
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Released));
+    send(view.blockWindow, WM_DBG_END, 0);
+    send(view.blockWindow, WM_DBG_CLOSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    host::drainMessages();
+    EXPECT_EQ(view.all(WM_DBG_HALTED).size(), 2U);
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW0"}).out, "DB10.DBW0 = 16#0003\n");
+}
+
 TEST_F(WithKxcpu, ValuesFollowAnInputSetByTarvoAndAKilledControllerGivesAMessage)
 {
     compiler->put_DebugInfo(VARIANT_TRUE);
