@@ -223,4 +223,29 @@ TEST_F(ComponentInstall, AProgramThatNeverReportsIsAwaitedUntilTheUserGivesUp)
     EXPECT_TRUE(logHas("    Timeout launching componentsetup (skip by User)!"));
 }
 
+TEST_F(ComponentInstall, WithoutASessionThePackageIsReinstalledThroughMsiexec)
+{
+    const fs::path folder = source / "My Comp";
+    fs::create_directories(folder);
+    fs::copy_file(source / "Comp" / "comp.msi", folder / "comp.msi");
+    component.ComponentFolder = installer::windowsPath(folder) + u"\\";
+    component.UseMsiLogFile = true;
+    component.MsiArguments = u"/L*v \"C:\\Windows\\Setup\\Logfiles\\Comp_msi_intern.txt\" ";
+    fs::create_directories(installer::driveFolder() / "Windows" / "Setup" / "Logfiles");
+    // The installer knows the component, the maker's registry does not.
+    ASSERT_EQ(installer::runPackage({.target = component.ComponentFolder + u"comp.msi"}), 0u);
+    DeleteRegKeyTree(HKEY_LOCAL_MACHINE, Text(kSharedToolsKey) + u"Comp");
+    work.runs = 0;
+
+    EXPECT_EQ(component.Install(0), 0);
+    EXPECT_EQ(work.runs, 0);
+    EXPECT_TRUE(logHas("  Component will be installed using 'REINSTALL' mode."));
+    EXPECT_TRUE(logHas("  Launch installation: msiexec.exe /i \"" + installer::utf8(component.ComponentFolder) +
+                       "comp.msi\"  /L*V \"C:\\WINDOWS\\SETUP\\LOGFILES\\COMP_MSI_INTERN.TXT\"  REINSTALL=ALL "
+                       "REINSTALLMODE=VEMUS\r\n"));
+    EXPECT_TRUE(fs::exists(installer::hostPath(u"C:\\Windows\\Setup\\Logfiles\\Comp_msi_intern.txt")));
+    EXPECT_EQ(exchange(u"MsiReturn"), u"0");
+    EXPECT_EQ(exchange(u"Client"), u"");
+}
+
 } // namespace
