@@ -215,4 +215,26 @@ TEST_F(UISequence, OnlySelected64BitEntriesAreInstalled)
     EXPECT_TRUE(logHas("    no Components found to install"));
 }
 
+TEST_F(UISequence, TheRemovalWalksOnWithinMaxCountOrAfterAName)
+{
+    const std::string entries = "ComponentName1=One\r\nSetup641=YES\r\nComponentName2=Two\r\nSetup642=YES\r\n"
+                                "ComponentName4=Four\r\nSetup644=YES\r\n";
+    struct Case {
+        std::string head;
+        bool readsFour;
+        int result;
+    } cases[] = {
+        {"ClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\nMaxCount=3\r\n", false, 0},
+        {"ClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\nMaxCount=4\r\n", true, 0},
+        {"MaxCount=0\r\n", false, -1},
+    };
+    for (const Case& c : cases) {
+        fs::remove(logFile);
+        const auto run = session("[SharedComponentsAfter]\r\n" + c.head + entries);
+        EXPECT_EQ(DeinstComponentSetups_UISeq(run->handle(), u"SharedComponentsAfter"), c.result) << c.head;
+        EXPECT_EQ(logHas("    Found Component: One;"), c.result == 0) << c.head;
+        EXPECT_EQ(logHas("    Found Component: Four;"), c.readsFour) << c.head;
+    }
+}
+
 } // namespace
