@@ -505,3 +505,28 @@ TEST_F(Functions, TheValueOfAFunctionNamedBySymbolIsShownByThatSymbol)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Functions, AnArrayElementIsNamedByItsIndexWithItsSign)
+{
+    start(R"(FUNCTION_BLOCK FB10
+VAR a : ARRAY[-2..2] OF INT; i : INT; END_VAR
+BEGIN
+  i := -1;
+  a[i] := 5;
+  a[i + 1] := 6;
+  a[-2] := 7;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)");
+    EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 1, 10),
+              (Values{{"a[-1]", "5     "}, {"a[-2]", "7     "}, {"a[0]", "6     "}, {"i", "-1    "}}));
+}
+
+} // namespace
+} // namespace test

@@ -17,6 +17,9 @@ struct IndexSlot {
     uint32_t key = 0;
     int32_t value = 0;
     Kind kind = Kind::Item;
+
+    /// An index lies within bounds of 16 bits, and an INT arrives zero-extended, as a load leaves it.
+    static int32_t indexOf(uint32_t loaded) { return static_cast<int16_t>(loaded); }
 };
 
 struct NamePart {

@@ -551,7 +551,7 @@ void CMrvFBDebugWindow::reportHalt(int executedLine)
                 IndexSlot& slot = part.indices[i];
                 if (slot.kind == IndexSlot::Kind::Item) {
                     if (const auto found = stepData_.find(static_cast<uint16_t>(slot.key)); found != stepData_.end())
-                        slot.value = static_cast<int32_t>(found->second);
+                        slot.value = IndexSlot::indexOf(found->second);
                 }
             }
         }

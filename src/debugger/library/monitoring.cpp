@@ -392,7 +392,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                         IndexSlot& slot = part.indices[i];
                         if (slot.kind == IndexSlot::Kind::Item) {
                             if (const auto index = itemOf(slot.key); index != items.end() && index->valid)
-                                slot.value = static_cast<int32_t>(index->value);
+                                slot.value = IndexSlot::indexOf(index->value);
                         }
                     }
                 }
