@@ -3,6 +3,7 @@
 
 #include "base/error_state.h"
 #include "base/rg_string.h"
+#include "base/small_objects.h"
 #include "icode/codes.h"
 #include "icode/containers/ref_table.h"
 #include "icode/name_table.h"
@@ -15,7 +16,7 @@ enum class ConstantError : uint8_t {
     BadData = 1, // a stream failed, or a value does not fit its encoding
 };
 
-class BCConstant : public RGErrorState<BCConstant, ConstantError> {
+class BCConstant : public RGErrorState<BCConstant, ConstantError>, public rg::SmallObject {
 public:
     using CLASS_TYPE = ConstantClass;
     using RGErrorState::setError;

@@ -7,7 +7,7 @@
 
 enum class InstructionError : uint8_t { None = 0, StreamFailed = 1 };
 
-class BCInstruction final : public RGErrorState<BCInstruction, InstructionError> {
+class BCInstruction final : public RGErrorState<BCInstruction, InstructionError>, public rg::SmallObject {
 public:
     using OpPointer = std::unique_ptr<BCInstructionOp>;
 

@@ -11,7 +11,7 @@ enum class InstructionOpError : uint8_t {
     BadData = 1, // a stream failed, or a reference does not resolve
 };
 
-class BCInstructionOp : public RGErrorState<BCInstructionOp, InstructionOpError> {
+class BCInstructionOp : public RGErrorState<BCInstructionOp, InstructionOpError>, public rg::SmallObject {
 public:
     using CLASS_TYPE = InstructionOpClass;
     using OP_KIND = InstructionOpKind;
