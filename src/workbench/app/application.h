@@ -23,8 +23,18 @@ inline constexpr int32_t kNotToBeDownloaded = 333;
 /// Child frames remember their size only while it is Idle.
 enum class OpenState : int32_t { Idle = 1, Opening = 2, Closing = 3 };
 
-/// The request that automation is serving.
-enum class AutomationState : int32_t { None = 0, PrintServer = 4, MakeWithResultFile = 8 };
+/// What the next object of an automation request does; Idle between requests.
+enum class AutomationState : int32_t {
+    Idle = 0,
+    Compile = 1,
+    Xref = 2,
+    Print = 3,
+    PrintDescribed = 4,
+    Edit = 5,
+    EditAtAddress = 6,
+    EditPositioned = 7,
+    MakeBlock = 8,
+};
 
 inline constexpr const char* kApplicationsKey = R"(VANDRELL\TARVO\2.0\Applications)";
 inline constexpr const char* kProfileName = "workbench";
@@ -119,7 +129,7 @@ public:
     /// What documents, views and automation share.
     struct State {
         workbench::OpenState openState = workbench::OpenState::Idle;
-        workbench::AutomationState automationState = workbench::AutomationState::None;
+        workbench::AutomationState automationState = workbench::AutomationState::Idle;
         /// A command-line job or an automation request compiles, and collects the messages itself.
         bool jobRunning = false;
         /// A document was left open for the user.

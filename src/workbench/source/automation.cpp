@@ -241,9 +241,9 @@ RequestDocument::~RequestDocument()
 void RequestDocument::endRequest()
 {
     AutomationRecord& record = automation();
-    if (record.state == RequestState::MakeBlock && record.requestDocument)
+    if (theApp.state.automationState == AutomationState::MakeBlock && record.requestDocument)
         closeLater(*record.requestDocument);
-    record.state = RequestState::Idle;
+    theApp.state.automationState = AutomationState::Idle;
     record.requestDocument = nullptr;
     record.objectCount = record.itemCount = 0;
     restoreMakeOptions();
@@ -279,21 +279,21 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
         theWindow->showMainWindow();
 
     if (is("EDIT")) {
-        record.state = RequestState::Edit;
+        theApp.state.automationState = AutomationState::Edit;
         return editWorker(object, parameter, pathText);
     }
     if (is("PRINT")) {
-        record.state = RequestState::Print;
+        theApp.state.automationState = AutomationState::Print;
         return printWorker(object, parameter, pathText, flags);
     }
     if (is("COMPILE")) {
-        record.state = RequestState::Compile;
+        theApp.state.automationState = AutomationState::Compile;
         return compileWorker(object, parameter, pathText, flags);
     }
     if (is("XREF"))
         return xrefQuestion(object, parameter, pathText, flags);
     if (isMake) {
-        record.state = RequestState::MakeBlock;
+        theApp.state.automationState = AutomationState::MakeBlock;
         const int32_t made = count != 0 ? makeStartWorker(object, parameter, pathText, flags)
                                         : makeWorker(object, parameter, pathText, flags);
         if (made != result::kDone) {
@@ -302,7 +302,7 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
         }
         return made;
     }
-    record.state = RequestState::Compile;
+    theApp.state.automationState = AutomationState::Compile;
     return makeEditWorker(object, parameter, pathText);
 }
 
@@ -349,9 +349,9 @@ int32_t RequestDocument::editWorker(const Identity& object, std::string_view par
         const std::vector<std::string_view> words = blankSeparatedWords(parameter);
         if (parameter.starts_with("SAZ")) {
             record.codeAddress = numberOf(wordAt(words, 1));
-            record.state = RequestState::EditAtAddress;
+            theApp.state.automationState = AutomationState::EditAtAddress;
         } else {
-            record.state = RequestState::EditPositioned;
+            theApp.state.automationState = AutomationState::EditPositioned;
             if (parameter.starts_with("XREF")) {
                 line = numberOf(wordAt(words, 2));
                 column = numberOf(wordAt(words, 3));
@@ -390,7 +390,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     printObjects_.clear();
     printDescription_.reset();
     if (forPrintServer) {
-        record.state = RequestState::PrintDescribed;
+        theApp.state.automationState = AutomationState::PrintDescribed;
         if (!parameter.empty())
             printDescription_ = readPrintDescription(parameter, currentPrintSettings());
     }
@@ -439,7 +439,7 @@ int32_t RequestDocument::printStep(const Identity& printObject)
     theWindow->parametersChanged();
     if (!preview && !document->GetPath().IsAlreadyOpen()) {
         closeLater(*document);
-        record.state = RequestState::Idle;
+        theApp.state.automationState = AutomationState::Idle;
         theApp.state.quietAutomation = false;
     }
     return result::kDone;
@@ -452,10 +452,10 @@ int32_t RequestDocument::xrefQuestion(const Identity& object, std::string_view p
     const std::string name = nameOf(object);
     user().raiseMainWindow();
     if (user().ask(langres::text(kApplicationName), langres::format(kAskXref, name), Buttons::YesNo) != Answer::Yes) {
-        automation().state = RequestState::Idle;
+        theApp.state.automationState = AutomationState::Idle;
         return result::kDeclined;
     }
-    automation().state = RequestState::Xref;
+    theApp.state.automationState = AutomationState::Xref;
     return xrefWorker(object, pathText, flags);
 }
 
@@ -568,10 +568,12 @@ int32_t RequestDocument::makeWorker(const Identity& object, std::string_view res
         automation().resultFile = resultFile;
         document->compiler().OnCompile();
         made = resultOfMake(*document, false);
+        // While a make runs the compile keeps its trace buffer for the result file.
+        deleteCompileTraceBuffer();
         closeLater(*document);
     }
     restoreMakeOptions();
-    automation().state = RequestState::Idle;
+    theApp.state.automationState = AutomationState::Idle;
     theApp.state.showProgress = true;
     return made;
 }
@@ -580,7 +582,7 @@ int32_t RequestDocument::makeEditWorker(const Identity& object, std::string_view
 {
     AutomationRecord& record = automation();
     setOwnership(false);
-    record.state = RequestState::EditPositioned;
+    theApp.state.automationState = AutomationState::EditPositioned;
     int32_t line = 0;
     int32_t column = 0;
     constexpr size_t kDigitsLength = 9;
@@ -619,7 +621,7 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
     if (is("COMPILE") || is("XREF")) {
         if (is("XREF"))
             user().raiseMainWindow();
-        record.state = is("COMPILE") ? RequestState::Compile : RequestState::Xref;
+        theApp.state.automationState = is("COMPILE") ? AutomationState::Compile : AutomationState::Xref;
         record.parameterText = parameter;
         record.flagsCopy = flags;
     } else {
@@ -634,10 +636,10 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
     AutomationRecord& record = automation();
     const auto countDown = [&record] {
         if (--record.objectCount <= 0)
-            record.state = RequestState::Idle;
+            theApp.state.automationState = AutomationState::Idle;
     };
-    switch (record.state) {
-    case RequestState::Compile:
+    switch (theApp.state.automationState) {
+    case AutomationState::Compile:
         if (!isSource(object))
             return result::kDone;
         theApp.state.quietAutomation = record.flagsCopy & request_flag::kSilent;
@@ -645,7 +647,7 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
         theApp.state.quietAutomation = false;
         countDown();
         return result::kDone;
-    case RequestState::Xref: {
+    case AutomationState::Xref: {
         if (!isSource(object))
             return result::kDone;
         theApp.state.quietAutomation = record.flagsCopy & request_flag::kSilent;
@@ -654,13 +656,13 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
         countDown();
         return answer;
     }
-    case RequestState::Print: return result::kDone;
-    case RequestState::PrintDescribed: return printStep(object);
-    case RequestState::Edit:
-    case RequestState::EditAtAddress: return showBlock(object);
-    case RequestState::EditPositioned: record.state = RequestState::Idle; return result::kDone;
-    case RequestState::MakeBlock: return makeBlock(object);
-    case RequestState::Idle: break;
+    case AutomationState::Print: return result::kDone;
+    case AutomationState::PrintDescribed: return printStep(object);
+    case AutomationState::Edit:
+    case AutomationState::EditAtAddress: return showBlock(object);
+    case AutomationState::EditPositioned: theApp.state.automationState = AutomationState::Idle; return result::kDone;
+    case AutomationState::MakeBlock: return makeBlock(object);
+    case AutomationState::Idle: break;
     }
     return automationResult_;
 }
@@ -689,7 +691,7 @@ int32_t RequestDocument::showBlock(const Identity& block)
     if (blockStamp < document->file().GetSourceStamp())
         user().tell(langres::text(kApplicationName),
                     langres::format(kBlockOlderThanSource, nameOf(block), document->GetObjectName()));
-    if (record.state == RequestState::EditAtAddress) {
+    if (theApp.state.automationState == AutomationState::EditAtAddress) {
         int sourceLine = 0;
         int sourceColumn = 0;
         if (SAZtoSource(handle, static_cast<uint32_t>(record.codeAddress), nullptr, &sourceLine, &sourceColumn) == 0) {

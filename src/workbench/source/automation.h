@@ -39,22 +39,9 @@ inline constexpr int32_t kUserKeepsControl = 0x04;
 inline constexpr int32_t kSilent = 0x10;
 } // namespace request_flag
 
-/// What the next SetObjectArray does.
-enum class RequestState : int32_t {
-    Idle = 0,
-    Compile = 1,
-    Xref = 2,
-    Print = 3,
-    PrintDescribed = 4,
-    Edit = 5,
-    EditAtAddress = 6,
-    EditPositioned = 7,
-    MakeBlock = 8,
-};
-
 /// The application's side of automation, process-wide.
+/// Its state is the application's automation state.
 struct AutomationRecord {
-    RequestState state = RequestState::Idle;
     bool silent = false;
     /// A request left a document open for the user.
     bool leftOpen = false;

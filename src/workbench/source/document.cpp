@@ -97,8 +97,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     UpdateAllViews(nullptr, Hint::TextLoaded);
     modified_ = false;
 
-    objectReadOnly_ =
-        path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeWithResultFile) != kWritable;
+    objectReadOnly_ = path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
     file_->LockFile();

@@ -96,7 +96,7 @@ void SourceCompiler::CompileSource(bool force)
         RunPreParser(true);
     runAndReport([this] { return blocks_.Compile(); }, langres::text(kCompileStopped));
     // That request writes its result file from the buffer.
-    if (theApp.state.automationState != AutomationState::MakeWithResultFile)
+    if (theApp.state.automationState != AutomationState::MakeBlock)
         deleteCompileTraceBuffer();
 }
 

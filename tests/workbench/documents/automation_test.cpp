@@ -124,10 +124,10 @@ TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
 
     ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
-    EXPECT_EQ(automation().state, RequestState::MakeBlock);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::MakeBlock);
     EXPECT_EQ(client.SetObjectArray(identityOf(fc2)), result::kMadeClean);
     host::drainMessages();
-    EXPECT_EQ(automation().state, RequestState::Idle);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
     EXPECT_TRUE(theSourceDocuments.empty());
     expectRestored(before);
 
@@ -154,7 +154,7 @@ TEST_F(Automation, AnUnknownVerbOrAnUnfinishedRequestLeavesNothingSet)
         EXPECT_TRUE(theApp.state.jobRunning);
     }
     host::drainMessages();
-    EXPECT_EQ(automation().state, RequestState::Idle);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
     EXPECT_TRUE(theSourceDocuments.empty());
     expectRestored(before);
 }
@@ -171,7 +171,7 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
     EXPECT_EQ(client.SetParam(identityOf(source), "EDIT", 0, "XREF a 12 5 b c", "", 0), result::kDone);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_TRUE(automation().userControl);
-    EXPECT_EQ(automation().state, RequestState::EditPositioned);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::EditPositioned);
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Automation, TheSocketsLinesAreCheckedBeforeAnythingHappens)
         EXPECT_TRUE(reply.starts_with(R"({"error":)")) << line << " -> " << reply;
     }
     EXPECT_EQ(storedBlocks(), "");
-    EXPECT_EQ(automation().state, RequestState::Idle);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
 
     EXPECT_EQ(connection.answer(R"({"method": "SetParam", "args": [)" + identity + R"(, "MAKE", 0, "", 0, "", 0]})"),
               R"({"result":4096})");

@@ -217,7 +217,7 @@ TEST_F(Compile, ChosenBlocksAreCompiledAlone)
 TEST_F(Compile, WhileAutomationOwnsTheRunTheRestIsCountedButNotListed)
 {
     theApp.state.jobRunning = true;
-    theApp.state.automationState = AutomationState::MakeWithResultFile;
+    theApp.state.automationState = AutomationState::MakeBlock;
     CMrvQuelleDoc& document = openSource("(* foo");
     EXPECT_EQ(compile(document), "");
     EXPECT_EQ(document.messages().outcome().errors, 1);

@@ -50,7 +50,7 @@ void MainWindowForAutomation::showMainWindow()
 {
     const bool quiet = theApp.state.quietAutomation;
     if (quiet && automation().automatedRun) {
-        if (automation().state == RequestState::PrintDescribed)
+        if (theApp.state.automationState == AutomationState::PrintDescribed)
             frame_.hide();
         else
             frame_.showMinimized();
