@@ -235,6 +235,11 @@ constexpr Text kTexts[] = {
     {41104, "A new page behind each block"},
     {41105, "Line numbers"},
     {41106, "Reset"},
+    {41107, "Help"},
+
+    // The layout dialog of a source's print
+    {41120, "Print Layout"},
+    {41121, "The layout that frames the printed pages:"},
     {42000, "contents"},
     {42001, "language"},
     {42002, "first steps"},

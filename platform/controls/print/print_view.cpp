@@ -138,16 +138,24 @@ int32_t CLumiroVWBase::GetLumiroLongAttribute(uint32_t attribute, int32_t* value
     return 0;
 }
 
+void CLumiroView::OnBeginPrinting(QPainter& painter, PrintInfo& info)
+{
+    if (!painter.isActive() && (!info.printer || !painter.begin(info.printer)))
+        return;
+    info.drawingArea = painter.viewport();
+}
+
 bool CLumiroView::OnFilePrint(QPrinter& printer)
 {
-    PrintInfo info;
+    PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
     QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    info.drawingArea = painter.viewport();
     OnBeginPrinting(painter, info);
+    if (!painter.isActive()) {
+        OnEndPrinting(painter, info);
+        return false;
+    }
     for (info.currentPage = info.firstPage; info.toContinue && info.currentPage <= info.lastPage; ++info.currentPage) {
         if (info.currentPage > info.firstPage)
             printer.newPage();

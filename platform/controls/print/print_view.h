@@ -2,10 +2,9 @@
 // date and the page, and the loop that prints a view's pages on a printer.
 #pragma once
 
+#include "controls/print/print_info.h"
 #include "host/time_stamp.h"
 #include "suite/objapi/object_model.h"
-
-#include <QRect>
 
 #include <optional>
 #include <string>
@@ -33,16 +32,6 @@ inline constexpr uint32_t kPreviewAttribute = 1203;
 
 /// A result below 0 is a failure.
 inline constexpr int32_t kFailed = -1;
-
-/// What one page of a print knows.
-struct PrintInfo {
-    QRect drawingArea;
-    int32_t firstPage = 1;
-    int32_t lastPage = 1;
-    int32_t currentPage = 1;
-    bool toContinue = true;
-    bool isPreview = false;
-};
 
 /// The page layout of a view: frame, header and footer.
 class CLumiroVWBase {
@@ -86,7 +75,10 @@ public:
 
     /// False when the print is not to run.
     virtual bool OnPreparePrinting(QPrinter& printer, PrintInfo& info) = 0;
-    virtual void OnBeginPrinting(QPainter& painter, PrintInfo& info) = 0;
+    /// Starts the document on the info's printer: the painter begins there, and the drawing area is the printer's
+    /// page. A view that turns the printer's pages does so before it calls this step. The painter stays inactive
+    /// when the print cannot begin.
+    virtual void OnBeginPrinting(QPainter& painter, PrintInfo& info);
     /// False when nothing more is to be printed.
     virtual bool OnPrint(QPainter& painter, PrintInfo& info) = 0;
     virtual void OnEndPrinting(QPainter& painter, PrintInfo& info) = 0;

@@ -148,6 +148,10 @@ inline constexpr Attribute kProjectVersion = 4104;
 inline constexpr Attribute kProjectAccess = 8197; ///< kProjectWritable or 0
 inline constexpr Attribute kCpuOfProgram = 24;    ///< binary: an HObject
 inline constexpr Attribute kPrintLayoutNumber = 57;
+/// Of a layout: kPortrait or kLandscape, the way its pages are turned.
+inline constexpr Attribute kPrintLayoutOrientation = 71;
+inline constexpr int32_t kPortrait = 0;
+inline constexpr int32_t kLandscape = 1;
 
 /// Of a block folder, in and out: given a block type, the lowest number that neither a block nor a symbol holds.
 inline constexpr Attribute kFreeBlockNumber = 0x700BC7;

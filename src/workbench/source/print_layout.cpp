@@ -25,6 +25,27 @@ PrintLayout::PrintLayout()
         texts[i] = objapi::textAttribute(object, kFirstText + i);
 }
 
+void PrintLayout::refetch(int32_t environmentType, int32_t environmentId)
+{
+    const objapi::CurrentSetGuard current(objectSet_);
+    const auto fetch = [&] {
+        object = AUTGetObject(objapi::type::kPrintLayout, number, 0, 0, environmentType, environmentId);
+        return expectSuccess(object != 0);
+    };
+    if (!fetch())
+        return;
+    if (const std::optional<int32_t> named = objapi::longAttribute(object, objapi::attribute::kPrintLayoutNumber)) {
+        number = *named;
+        fetch();
+    }
+}
+
+void PrintLayout::take(HObject chosen)
+{
+    object = chosen;
+    number = objapi::identityOf(chosen).ObjID;
+}
+
 PrintLayout::~PrintLayout()
 {
     if (objectSet_)

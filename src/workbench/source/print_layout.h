@@ -19,6 +19,12 @@ public:
 
     HObjectSet objectSet() const { return objectSet_; }
 
+    /// As a print begins: the layout of the number in the source's environment, and then the one that its number
+    /// attribute names. A layout that is not there is logged.
+    void refetch(int32_t environmentType, int32_t environmentId);
+    /// The chosen layout becomes the document's; its id becomes the number.
+    void take(HObject chosen);
+
     HObject object = 0;
     int32_t number = 1;
     /// The object's text attributes from kFirstText on.

@@ -7,8 +7,13 @@
 #include "workbench/source/print_layout.h"
 #include "workbench/source/ui/source_print.h"
 
+#include "host/files.h"
+
+#include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <sstream>
 
 using namespace workbench;
 
@@ -55,6 +60,65 @@ TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
     EXPECT_TRUE(run(command::kPrint));
     settle();
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
+/// Whether the first page of the PDF file is wider than high.
+bool startsInLandscape(const std::filesystem::path& pdf)
+{
+    const std::string bytes = host::readFile(pdf).value_or("");
+    const size_t box = bytes.find("/MediaBox [0 0 ");
+    if (box == std::string::npos)
+        return false;
+    std::istringstream numbers(bytes.substr(box + 15, 40));
+    double width = 0;
+    double height = 0;
+    numbers >> width >> height;
+    return width > height;
+}
+
+bool printsInLandscape(CMrvQuelleDoc& document, const std::filesystem::path& pdf)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    EXPECT_TRUE(printSource(document, printer));
+    return startsInLandscape(pdf);
+}
+
+TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "short");
+    EXPECT_FALSE(printsInLandscape(document, scratchFolder() / "portrait.pdf"));
+
+    answerDialogs({[](QDialog& dialog) {
+        auto* layouts = dialog.findChild<QListWidget*>("layouts");
+        ASSERT_NE(layouts, nullptr);
+        ASSERT_EQ(layouts->count(), 2);
+        EXPECT_EQ(layouts->currentRow(), 0);
+        layouts->setCurrentRow(1);
+        shoot(dialog, "layout_dialog");
+        dialog.accept();
+    }});
+    EXPECT_TRUE(run(command::kPrintLayout));
+    EXPECT_EQ(document.printLayout().number, 2);
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "landscape.pdf"));
+
+    // Unanswered, the dialog is cancelled.
+    EXPECT_TRUE(run(command::kPrintLayout));
+    EXPECT_EQ(document.printLayout().number, 2);
+    EXPECT_NE(document.printLayout().object, 0u);
+}
+
+TEST_F(Printing, APrintTakesTheLayoutThatTheNumberAttributeNames)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "short");
+    PrintLayout& layout = document.printLayout();
+    {
+        const objapi::CurrentSetGuard current(layout.objectSet());
+        ASSERT_EQ(AUTSetLongAttribute(layout.object, objapi::attribute::kPrintLayoutNumber, 2), objapi::kOk);
+    }
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "renumbered.pdf"));
+    EXPECT_EQ(layout.number, 2);
 }
 
 } // namespace

@@ -16,7 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kStandardLayout = 1;
+/// The layouts that every home has, numbered from 1 without a gap.
+struct StandardLayout {
+    const char* name;
+    int32_t orientation;
+};
+constexpr StandardLayout kStandardLayouts[] = {{"Portrait", attribute::kPortrait},
+                                               {"Landscape", attribute::kLandscape}};
 
 struct ListEntry {
     int32_t number;
@@ -80,10 +86,12 @@ int32_t enter(const fs::path& folder, const Record& root)
     });
 }
 
-Record standardLayout()
+Record layoutRecord(int32_t number)
 {
-    Record layout{type::kPrintLayout, kNoObject, std::string(typeName(type::kPrintLayout)), {}};
-    host::appendLittle<int32_t>(layout.values[attribute::kPrintLayoutNumber], kStandardLayout);
+    const StandardLayout& standard = kStandardLayouts[number - 1];
+    Record layout{type::kPrintLayout, kNoObject, standard.name, {}};
+    host::appendLittle<int32_t>(layout.values[attribute::kPrintLayoutNumber], number);
+    host::appendLittle<int32_t>(layout.values[attribute::kPrintLayoutOrientation], standard.orientation);
     return layout;
 }
 
@@ -140,7 +148,14 @@ std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std:
 
 ProjectFile& printLayoutFile()
 {
-    static auto& file = *new ProjectFile(makeId(0, kStandardLayout), standardLayout());
+    static auto& file = []() -> ProjectFile& {
+        auto& layouts = *new ProjectFile(makeId(0, 1), layoutRecord(1));
+        for (int32_t number = 2; number <= static_cast<int32_t>(std::size(kStandardLayouts)); ++number) {
+            const Record layout = layoutRecord(number);
+            layouts.apply({{makeId(0, number), &layout}});
+        }
+        return layouts;
+    }();
     return file;
 }
 

@@ -23,6 +23,7 @@
 #include "workbench/source/test_session.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/find_replace.h"
+#include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QMdiArea>
@@ -319,6 +320,7 @@ void addSourceEditing(Extensions& extensions)
             command::kCompile, [source] { source->compiler().OnCompile(); },
             [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
+        commands.on(command::kPrintLayout, [source] { OnPrintLayout(*source); });
         commands.on(command::kObjectProperties, [source] { OnObjectProperties(*source); });
         commands.on(
             command::kCompileSelection, [source] { OnCompileSelection(*source); },

@@ -4,15 +4,23 @@
 #include "controls/editor/control.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
+#include "suite/printobj/printobj.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
 #include "workbench/source/print_layout.h"
 #include "workbench/source/ui/source_view.h"
 
+#include "host/scope_guard.h"
+#include "langres/langres.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QVBoxLayout>
 
 namespace workbench {
 namespace {
@@ -34,12 +42,17 @@ void expect(int32_t result)
         logFailure();
 }
 
+HObject environmentOf(HObject source)
+{
+    const objapi::Identity identity = objapi::identityOf(source);
+    return objapi::objectOf(objapi::Identity{identity.EnvType, identity.EnvID, 0, 0, 0, 0});
+}
+
 /// The project's folder, or the project's name from the parent path when the store does not tell.
 std::string projectPathOf(HObject source, std::string_view parentPath)
 {
     host::SystemString path;
-    const objapi::Identity identity = objapi::identityOf(source);
-    const HObject project = objapi::objectOf(objapi::Identity{identity.EnvType, identity.EnvID, 0, 0, 0, 0});
+    const HObject project = environmentOf(source);
     if (!project || AUTGetPath(project, path.out()) != objapi::kOk || path.bytes().empty())
         return std::string(parentPath.substr(0, parentPath.find('\\')));
     return std::string(path.bytes());
@@ -91,9 +104,17 @@ void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
     const objapi::CurrentSetGuard current;
     const objapi::ScopedSet set(objapi::set_mode::kRead);
     const HObject source = document_.GetPath().GetObject();
+    const objapi::Identity identity = objapi::identityOf(source);
     print::CLumiroVWBase& frame = layout();
-    const PrintLayout& printLayout = document_.printLayout();
+    PrintLayout& printLayout = document_.printLayout();
+    printLayout.refetch(identity.EnvType, identity.EnvID);
     frame.SetLayoutObject(printLayout.objectSet(), printLayout.object);
+    info.layout = printLayout.object;
+    // Whether the pages are turned is the layout's to say; the print relies on no answer.
+    AUTAdaptPrinterOrientation(info.printer, &info, 0);
+    CLumiroView::OnBeginPrinting(painter, info);
+    if (!painter.isActive())
+        return;
     expect(frame.SetLayoutAttribute(print::layout::kProjectPath,
                                     projectPathOf(source, document_.GetPath().GetParentPath())));
     expect(frame.SetLayoutAttribute(print::layout::kObjectName, sourceNameOf(source)));
@@ -120,10 +141,13 @@ bool SourcePrint::OnPrint(QPainter& painter, print::PrintInfo& info)
 {
     if (pageCount_ < info.currentPage)
         return false;
+    const objapi::CurrentSetGuard current(document_.printLayout().objectSet());
     print::CLumiroVWBase& frame = layout();
     expect(frame.SetLayoutLongAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? 1 : 0));
     expect(frame.SetLayoutCurrentPage(info.currentPage));
     expect(frame.SetLayoutObjectText(layoutObjectText(document_.GetPath().GetParentPath())));
+    if (const HObject environment = environmentOf(document_.GetPath().GetObject()))
+        expect(AUTExtUpdateFooterFromProject(document_.printLayout().object, environment));
     expect(frame.PrintLayout(painter, info));
     const editor::PrintRecord record{
         .pageIndex = info.currentPage - 1, .pageCount = 1, .area = info.drawingArea, .painter = &painter};
@@ -161,6 +185,50 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser)
 bool printSource(CMrvQuelleDoc& document, QPrinter& printer)
 {
     return print(document, printer, false);
+}
+
+namespace {
+
+constexpr langres::TextId kLayoutCaption = 41120;
+constexpr langres::TextId kLayoutPrompt = 41121;
+
+HObject askForLayout(const std::vector<printobj::LayoutEntry>& layouts, HObject current)
+{
+    QDialog dialog(mainFrame());
+    dialog.setWindowTitle(QString::fromLatin1(langres::text(kLayoutCaption)));
+    auto* column = new QVBoxLayout(&dialog);
+    column->addWidget(new QLabel(QString::fromLatin1(langres::text(kLayoutPrompt))));
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("layouts"));
+    for (const printobj::LayoutEntry& layout : layouts) {
+        list->addItem(QString::fromLatin1(layout.name));
+        if (layout.object == current)
+            list->setCurrentRow(list->count() - 1);
+    }
+    column->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    column->addWidget(buttons);
+    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted || list->currentRow() < 0)
+        return 0;
+    return layouts[static_cast<size_t>(list->currentRow())].object;
+}
+
+} // namespace
+
+void OnPrintLayout(CMrvQuelleDoc& document)
+{
+    PrintLayout& printLayout = document.printLayout();
+    const objapi::CurrentSetGuard current(printLayout.objectSet());
+    const HObject shown = AUTGetObject(objapi::type::kPrintLayout, printLayout.number, 0, 0, 0, 0);
+    if (!shown)
+        logFailure();
+    const printobj::LayoutDialogHook previous = printobj::setLayoutDialogHook(askForLayout);
+    const host::ScopeGuard restore([&previous] { printobj::setLayoutDialogHook(previous); });
+    if (const HObject chosen = AUTExtSelectLayoutDialog(shown))
+        printLayout.take(chosen);
 }
 
 bool printSourceAsked(CMrvQuelleDoc& document)

@@ -43,6 +43,10 @@ private:
 /// editor or the print could not begin.
 bool printSource(CMrvQuelleDoc& document, QPrinter& printer);
 
+/// The layout command of the document: the user chooses, among the layouts of the store, the one that frames its
+/// pages. A cancel keeps the one it had.
+void OnPrintLayout(CMrvQuelleDoc& document);
+
 /// The print command of the source: the print dialog, and the print on the printer chosen there. False when the user
 /// cancelled or the print could not begin.
 bool printSourceAsked(CMrvQuelleDoc& document);
