@@ -118,12 +118,13 @@ protected:
         return controller->machine().read(controller::parseAddress(address)).value();
     }
 
+    /// The source document's list outlives its block infos.
+    CMrvBrkPntInfoArray documentBreakpoints;
     CBlkInfo block{&connections()};
     CBlkInfo cycle{&connections()};
     TestView view;
     TestView cycleView;
     std::vector<std::unique_ptr<CMrvBrkPointInfo>> owned;
-    CMrvBrkPntInfoArray documentBreakpoints;
 };
 
 TEST_F(Breakpoints, ABreakpointSnapsToTheNextStatementAndHaltsBeforeIt)

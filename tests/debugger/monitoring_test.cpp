@@ -56,6 +56,8 @@ protected:
 
     size_t count(uint32_t number) const { return view.all(number).size(); }
 
+    /// The source document's list outlives its block infos.
+    CMrvBrkPntInfoArray document;
     CBlkInfo block{&connections()};
     TestView view;
 };
@@ -179,7 +181,6 @@ TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)
 TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)
 {
     host::ManualClock clock;
-    CMrvBrkPntInfoArray document;
     block.ownerBreakpoints = &document;
     CBlkInfo cycle(&connections());
     describe(cycle, "OB1", TCSRV_OB);
