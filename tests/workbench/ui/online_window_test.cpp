@@ -6,16 +6,21 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
 #include "controls/editor/control.h"
 #include "host/code_page.h"
+#include "host/files.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
+#include "support/child_process.h"
+#include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/source/document.h"
 #include "workbench/source/test_session.h"
@@ -108,6 +113,60 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+TEST_F(OnlineWindow, StepIntoABlockOfAnotherSourceOpensItAndSteppingOnReturnsToTheCaller)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject valve = addSource("valve", R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+END_FUNCTION_BLOCK
+)");
+    open(valve);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& main = openSource(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(WORD_TO_INT(MW4) + 1);
+  FB10.DB10(x := WORD_TO_INT(MW4));
+  MW2 := MW0;
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_TRUE(run(command::kCompile));
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
+    }
+    controller.emplace(project.cpu);
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
+    controller->service().handle(0, {{"op", "run"}});
+
+    CRaVizControl& mainEditor = editorOf(main);
+    mainEditor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(main.testSession().onlinePosition().firstLine, 4);
+
+    ASSERT_TRUE(run(command::kStepInto));
+    advance(100);
+    ASSERT_EQ(theSourceDocuments.size(), 2u) << "the callee's source opens";
+    CMrvQuelleDoc& callee = *theSourceDocuments.back();
+    EXPECT_EQ(callee.GetObjectName(), "valve");
+    EXPECT_EQ(callee.testSession().onlinePosition().firstLine, 5) << "at the block's first statement";
+    EXPECT_TRUE(editorOf(callee).GetReadOnly());
+    shoot(*frame, "step_into");
+
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_EQ(host::fromWide(editorOf(callee).GetDebugView().GetLineText(5)), "y = 4     , x = 3     ");
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_EQ(main.testSession().onlinePosition().firstLine, 5) << "back in the caller";
+    EXPECT_EQ(host::fromWide(mainEditor.GetDebugView().GetLineText(4)), "MW4 = 16#0003") << "with the call's values";
+}
+
 std::string exampleText(const char* name)
 {
     std::ifstream file(std::string(MRV_TANK_EXAMPLE) + "/" + name);
@@ -163,6 +222,85 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(44)),
               "demand =  TRUE, running =  TRUE, filling =  TRUE, overflow = FALSE");
     shoot(*frame, "breakpoint");
+}
+
+/// The whole road in real time, through the program kxcpu, which the download starts, and tarvo.
+class OnlineWithKxcpu : public test::WindowTest {
+protected:
+    void TearDown() override
+    {
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+    }
+
+    test::ProgramResult tarvo(std::vector<std::string> words) const
+    {
+        words.insert(words.begin(), {"tarvo", "cpu", project.folder().string()});
+        return test::runProgram(words);
+    }
+
+    /// The workbench's loop runs in real time until the condition holds, for five seconds at most.
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int tries = 0; tries < 500 && !condition(); ++tries) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    }
+
+    pid_t pid = 0;
+};
+
+TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRunning)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y * 2;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)");
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    TestSession& session = document.testSession();
+    const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 4     , x = 3     "; })) << marksOf(5);
+    ASSERT_EQ(tarvo({"set", "MW4=-1"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 0     , x = -1    "; })) << marksOf(5);
+    ASSERT_TRUE(run(command::kMonitor));
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    EXPECT_EQ(session.onlinePosition().firstLine, 5);
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 6; }));
+    EXPECT_EQ(marksOf(5), "y = 0     , x = -1    ");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+    EXPECT_FALSE(editor.GetReadOnly());
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0010\n";
+    })) << "the controller runs: "
+        << tarvo({"get", "DB10.DBW2"}).out;
 }
 
 } // namespace
