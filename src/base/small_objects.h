@@ -21,4 +21,25 @@ public:
     static void operator delete(void* memory, std::size_t size) noexcept { releaseSmall(memory, size); }
 };
 
+/// The same for the nodes of a standard container.
+template <class T>
+struct SmallAllocator {
+    using value_type = T;
+
+    SmallAllocator() = default;
+    template <class Other>
+    SmallAllocator(const SmallAllocator<Other>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(allocateSmall(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { releaseSmall(memory, count * sizeof(T)); }
+
+    template <class Other>
+    bool operator==(const SmallAllocator<Other>&) const noexcept
+    {
+        return true;
+    }
+};
+
 } // namespace rg

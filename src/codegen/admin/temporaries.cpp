@@ -1,6 +1,8 @@
 // Birth, place and death of the temporaries that hold a value.
 #include "codegen/admin/temporaries.h"
 
+#include "base/small_objects.h"
+
 #include <algorithm>
 
 namespace codegen {
@@ -10,12 +12,14 @@ Temporary CGTmpAdmin::create(const CGTmpAddInfo& info)
     if (info.bits == 0)
         refuse(Message::TemporaryHasNoPlace, "create");
 
-    return {new CGTmpAddInfo(info), [this](CGTmpAddInfo* temporary) {
+    return {new CGTmpAddInfo(info),
+            [this](CGTmpAddInfo* temporary) {
                 registers_.removeEverywhere(temporary->asRegisterEntry());
                 if (temporary->place)
                     memory_.free(*temporary->place);
                 delete temporary;
-            }};
+            },
+            rg::SmallAllocator<CGTmpAddInfo>()};
 }
 
 Temporary CGTmpAdmin::createScratch(Type type, BC_OFFSET bits, bool mayStayInRegister)

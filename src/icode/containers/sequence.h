@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/small_objects.h"
 #include "icode/stream_fields.h"
 
 #include <cstdint>
@@ -12,6 +13,10 @@
 
 template <class Pointer>
 class RGSequence;
+
+/// The nodes of a sequence are as many as the instructions of a unit, and as short-lived.
+template <class Pointer>
+using RGSequenceNodes = std::list<Pointer, rg::SmallAllocator<Pointer>>;
 
 enum class SequenceEnd : uint8_t { Right = 0, Left = 1 };
 
@@ -56,7 +61,7 @@ private:
 
     const RGSequence<Pointer>* sequence_;
     uint32_t version_ = 0;
-    typename std::list<Pointer>::const_iterator node_;
+    typename RGSequenceNodes<Pointer>::const_iterator node_;
 };
 
 template <class T>
@@ -136,7 +141,7 @@ public:
 
 private:
     friend Iterator;
-    using Node = typename std::list<Pointer>::const_iterator;
+    using Node = typename RGSequenceNodes<Pointer>::const_iterator;
 
     static bool failsAtEnd(bool atEnd)
     {
@@ -173,7 +178,7 @@ private:
         return element;
     }
 
-    std::list<Pointer> nodes_{nullptr, nullptr}; // the first and the last node are the two ends
+    RGSequenceNodes<Pointer> nodes_{nullptr, nullptr}; // the first and the last node are the two ends
     uint32_t version_ = 0;
 };
 

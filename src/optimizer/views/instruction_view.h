@@ -1,6 +1,7 @@
 // An instruction seen as an operator: what kind of operator it is, and what it gives for constant operands.
 #pragma once
 
+#include "base/small_objects.h"
 #include "optimizer/editing/instructions.h"
 #include "optimizer/error_state.h"
 #include "optimizer/folding/evaluation.h"
@@ -12,7 +13,7 @@ enum class OPT_CLASS { None = 0, Or = 1, Xor = 2, And = 3, Equality = 4, Order =
 
 /// A view holds a copy, and never touches the instruction that it was made from. This base is the view of everything
 /// that is no operator.
-class ROInstruction : public ROPositionedErrorState<ROInstruction, ROInstructionErrors> {
+class ROInstruction : public ROPositionedErrorState<ROInstruction, ROInstructionErrors>, public rg::SmallObject {
 public:
     using FOLD_FLAG = ::FOLD_FLAG;
     using OPT_CLASS = ::OPT_CLASS;
