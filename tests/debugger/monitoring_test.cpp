@@ -301,6 +301,19 @@ namespace {
 /// The same through the real program kxcpu, which the load starts, and tarvo cpu.
 class WithKxcpu : public DebuggerTest {
 protected:
+    /// FB10 runs with x = 3, and its window is loaded.
+    void SetUp() override
+    {
+        compiler->put_DebugInfo(VARIANT_TRUE);
+        compiler.build(kValues);
+        ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+        describe(block, "FB10", TCSRV_FB);
+        ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+        pid = std::stoi(tarvo({"info"}).out);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    }
+
     void TearDown() override
     {
         if (pid > 0) {
@@ -334,21 +347,13 @@ protected:
     }
 
     pid_t pid = 0;
+    CBlkInfo block{&connections()};
+    TestView view;
 };
 
 // Halts, a step and the end of the test, with the controller in a process of its own.
 TEST_F(WithKxcpu, ABreakpointHaltsAStepGoesOnAndTheEndOfTheTestLeavesTheControllerRunning)
 {
-    compiler->put_DebugInfo(VARIANT_TRUE);
-    compiler.build(kValues);
-    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
-    CBlkInfo block(&connections());
-    describe(block, "FB10", TCSRV_FB);
-    TestView view;
-    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     const auto haltedLine = [&](size_t halts) {
         for (int tries = 0; tries < 300 && view.all(WM_DBG_HALTED).size() < halts; ++tries) {
             host::drainMessages();
@@ -380,16 +385,6 @@ TEST_F(WithKxcpu, ABreakpointHaltsAStepGoesOnAndTheEndOfTheTestLeavesTheControll
 
 TEST_F(WithKxcpu, ValuesFollowAnInputSetByTarvoAndAKilledControllerGivesAMessage)
 {
-    compiler->put_DebugInfo(VARIANT_TRUE);
-    compiler.build(kValues);
-    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
-    CBlkInfo block(&connections());
-    describe(block, "FB10", TCSRV_FB);
-    TestView view;
-    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     monitor(view.blockWindow, 5, 15);
     ASSERT_TRUE(valuesArrive(view, 4));
     ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
