@@ -150,9 +150,14 @@ void CMrvFBDebugWindow::removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote)
     if (!placed || !breakpoints_ || !breakpoints_->contains(placed))
         return;
     if (placed->isInstalled()) {
-        uint32_t handle = placed->getBrkPointAgHandle();
+        const uint32_t installed = placed->getBrkPointAgHandle();
+        uint32_t handle = installed;
         alist_destroy_breakpoint(&handle);
         placed->setBrkPointAgHandle(0);
+        // The user's breakpoint no longer names a breakpoint of the controller, so its owner may free it.
+        CMrvBrkPointInfo* const owner = placed->getBrkInfo();
+        if (owner && owner->GetBPHandle() == static_cast<int32_t>(installed))
+            owner->SetBPHandle(0);
     }
     placed->setStatus(TI_BRK_STATUS::Active);
     const int line = placed->getLine();

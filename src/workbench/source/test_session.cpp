@@ -5,6 +5,7 @@
 #include "debugger/data/connection.h"
 #include "langres/langres.h"
 #include "suite/online/functions.h"
+#include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/block_infos.h"
@@ -220,20 +221,25 @@ CMrvBrkPointInfo* TestSession::GetBreakPoint(int32_t index, bool includeDeleted)
 {
     if (index < 0 || index >= breakpoints_.GetSize())
         return nullptr;
+    // The debugger's temporary breakpoint of a run to a line shares the list; it is not the user's.
     CMrvBrkPointInfo* breakpoint = breakpoints_[index];
+    if (!breakpoint->IsCyclic())
+        return nullptr;
     return breakpoint->IsDeleted() && !includeDeleted ? nullptr : breakpoint;
 }
 
 bool TestSession::hasBreakpoints() const
 {
-    return std::ranges::any_of(breakpoints_, [](const CMrvBrkPointInfo* found) { return !found->IsDeleted(); });
+    return std::ranges::any_of(breakpoints_,
+                               [](const CMrvBrkPointInfo* found) { return found->IsCyclic() && !found->IsDeleted(); });
 }
 
 void TestSession::DeleteBreakPoint(CMrvBrkPointInfo* breakpoint)
 {
     if (!breakpoint->IsDeletedComplete())
         breakpoint->DoDelete();
-    if (breakpoint->IsDeletedComplete())
+    // One that the debugger still holds is freed by a later purge, which must therefore run.
+    if (breakpoint->IsDeleted())
         breakpointsChanged_ = true;
 }
 

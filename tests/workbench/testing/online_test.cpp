@@ -223,6 +223,48 @@ TEST_F(Online, ABreakpointHaltsAndStepsShowTheStatementJustRun)
     EXPECT_EQ(get("MW6"), 10U) << "the controller runs";
 }
 
+TEST_F(Online, RunningToTheCaretHaltsThereAndLeavesNoBreakpointOfTheUser)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    set("MW4=3");
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    session.OnCommand(command::kBreakpointTest);
+    ASSERT_EQ(runToHalt(document), 5);
+    caretTo(6);
+    session.OnCommand(command::kRunToCaret);
+    EXPECT_EQ(runToHalt(document), 6);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i)
+        shown += session.GetBreakPoint(i, true) != nullptr;
+    EXPECT_EQ(shown, 1) << "no marker and no row for the debugger's own";
+    EXPECT_EQ(session.commandState(command::kToggleBreakpoint).text, "Set &Breakpoint");
+    for (int round = 0; round < 2; ++round) {
+        session.OnCommand(command::kResume);
+        EXPECT_EQ(runToHalt(document), 5) << "the user's breakpoint alone halts";
+    }
+}
+
+TEST_F(Online, DeletingAllBreakpointsDuringATestFreesThemAndTheControllerRunsOn)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    set("MW4=3");
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    session.OnCommand(command::kBreakpointTest);
+    ASSERT_EQ(runToHalt(document), 5);
+    session.OnCommand(command::kDeleteAllBreakpoints);
+    run(document, 100);
+    EXPECT_EQ(session.GetBreakPointCount(), 0) << "freed once the debugger has let go of them";
+    session.OnCommand(command::kResume);
+    set("MW4=5");
+    run(document, 100);
+    EXPECT_FALSE(session.testView()->isHalted());
+    EXPECT_EQ(get("MW6"), 10U);
+}
+
 // The commands that a test state enables: a row per state, and in it what a halted controller and an edit change.
 struct Enabling {
     TestState state;
