@@ -443,9 +443,25 @@ void TestSession::endTest()
 
 void TestSession::EndTestView()
 {
-    if (testView_)
+    if (testView_) {
+        tellTestEnds();
         testView_->OnClose();
+    }
     statusLine_ = 0;
+}
+
+void TestSession::tellTestStarts()
+{
+    theApp.CallOnlineService(OnlineFunction::TestStarts, &document_.GetPath(), {}, false);
+    isOnlineServiceTold_ = true;
+}
+
+void TestSession::tellTestEnds()
+{
+    if (!isOnlineServiceTold_)
+        return;
+    theApp.CallOnlineService(OnlineFunction::TestEnds, &document_.GetPath(), {}, false);
+    isOnlineServiceTold_ = false;
 }
 
 void TestSession::onViewsChanged()
@@ -660,40 +676,50 @@ void TestSession::OnMonitoring()
         if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased)
             SetTestState(TestState::Stopped);
         postCommand(command::kMonitor);
+        user().refreshCaptions();
         return;
     }
     if (state_ != TestState::Off && state_ != TestState::Stopped) {
-        if (testView_)
+        if (testView_) {
+            tellTestEnds();
             testView_->OnClose();
+        }
         SetTestState(TestState::Stopped);
         statusLine_ = 0;
+        user().refreshCaptions();
         return;
     }
     CMrvTestView* view = OpenTestPane();
     if (view && view->ToggleMonitoring()) {
+        tellTestStarts();
         view->StartTestMode(CMrvTestView::Mode::Status);
         MonitorAtCaret(caretLine(), 3, 0);
         inTestList_ = true;
     } else {
         CloseTestSession();
     }
+    user().refreshCaptions();
 }
 
 void TestSession::OnBreakpointTest()
 {
     if (!isIdle(state_)) {
+        tellTestEnds();
         if (testView_)
             testView_->ReleaseBreakpoints();
         SetTestState(TestState::Off);
         SetTestState(TestState::BreakpointsReleased);
-        return;
+    } else {
+        continueOnClose_ = !hasBreakpoints();
+        if (StartBreakpointTest()) {
+            tellTestStarts();
+        } else {
+            CloseTestSession();
+            for (int32_t i = 0; i < breakpoints_.GetSize(); ++i)
+                DeleteBreakPoint(breakpoints_[i]);
+        }
     }
-    continueOnClose_ = !hasBreakpoints();
-    if (!StartBreakpointTest()) {
-        CloseTestSession();
-        for (int32_t i = 0; i < breakpoints_.GetSize(); ++i)
-            DeleteBreakPoint(breakpoints_[i]);
-    }
+    user().refreshCaptions();
 }
 
 bool TestSession::StartBreakpointTest()
@@ -807,8 +833,10 @@ void TestSession::OnEndTest()
         noContinue_ = false;
         return;
     }
+    tellTestEnds();
     CloseTestSession();
     DeleteAllBreakPoints();
+    user().refreshCaptions();
     noContinue_ = false;
 }
 

@@ -169,6 +169,9 @@ private:
     void OnEndTest();
     void OnCloseTestPane();
     void OnChooseRedundantCpu();
+    /// Tells the online-access service that the test of this document starts or ends.
+    void tellTestStarts();
+    void tellTestEnds();
     bool HasBreakPointAtLine(int32_t line) const;
     void endTest();
     int32_t caretLine() const;
@@ -192,6 +195,7 @@ private:
     bool noContinue_ = false;
     bool continueOnClose_ = false;
     bool inTestList_ = false;
+    bool isOnlineServiceTold_ = false;
     /// The choice of a CPU of a redundant system, and the command that restarts the test on it.
     int32_t onlineSelection_ = 0;
     int16_t pendingOnlineCommand_ = 0;
