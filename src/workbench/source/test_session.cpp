@@ -689,6 +689,8 @@ void TestSession::OnMonitoring()
         user().refreshCaptions();
         return;
     }
+    // A breakpoint test has given the block infos the environments of its breakpoints.
+    UpdateBlockInfosFromBlocks();
     CMrvTestView* view = OpenTestPane();
     if (view && view->ToggleMonitoring()) {
         tellTestStarts();

@@ -4,6 +4,7 @@
 #include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
 #include "debugger/data/breakpoint.h"
+#include "suite/compif/online_link.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/compile/block_list.h"
@@ -115,6 +116,16 @@ TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
     EXPECT_TRUE(again.editor().pathBox().isChecked());
     again.reject();
     EXPECT_EQ(document.compiler().blocks().GetBlocks()[0]->Environment, environment);
+
+    // A breakpoint test gives the block infos its breakpoints' environments; monitoring takes the chosen one again.
+    const compif::InProcessController controller(project.cpu);
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kMonitor));
+    const CBlkInfo* monitored = document.testSession().FindBlockInfo(1, TCSRV_FC);
+    ASSERT_NE(monitored, nullptr);
+    EXPECT_EQ(monitored->callPath, environment.path);
 }
 
 TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
