@@ -97,17 +97,24 @@ TEST(ActionsThroughTheInstaller, TheInstallerLoadsTheLibraryByNameAndHonoursItsR
     EXPECT_FALSE(setupLogHas("CA: InstComponentSetupsBefore  Begin..."));
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
 
-    // With its user interface the run leaves the 64-bit component to that interface's actions.
+    // With its user interface the run leaves the 64-bit component to that interface's actions, which find it
+    // missing on this medium.
     EXPECT_EQ(runInstaller(u"/i " + package + log), 0u);
+    EXPECT_TRUE(setupLogHas("CA: End _CallCompSetup_InstallBefore_UISeq    ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("CA: End _CallCompSetup_InstallAfter_UISeq   ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("Source path not found: "));
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_DEFAULT);
     EXPECT_TRUE(setupLogHas("CA: End  DeinstOldCompSetupVersion   ReturnValue=0"));
     EXPECT_TRUE(setupLogHas("CA: End  InstComponentSetupsAfter   ReturnValue=0"));
     EXPECT_TRUE(setupLogHas("skipped: a 32bit Product-Setup cannot manage a 64bit Component-Setup at this point"));
 
-    EXPECT_EQ(runInstaller(u"/x " + Text(kProduct) + u" /qn" + log), 0u);
+    EXPECT_EQ(runInstaller(u"/x " + Text(kProduct) + log), 0u);
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
     EXPECT_TRUE(setupLogHas("CA: End  DeinstComponentSetupsAfter   ReturnValue=0"));
     EXPECT_TRUE(setupLogHas("CA: End  DeinstComponentSetupsBefore   ReturnValue=0"));
+    EXPECT_TRUE(setupLogHas("CA: _CallCompSetup_DeinstallAfter_UISeq  Begin"));
+    // The Before section names no client.
+    EXPECT_TRUE(setupLogHas("CA: End _CallCompSetup_DeinstallBefore_UISeq   ReturnValue=-1"));
 }
 
 } // namespace

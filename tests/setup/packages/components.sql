@@ -25,3 +25,14 @@ INSERT INTO InstallExecuteSequence VALUES
     ('UnregisterProduct', '', 410),
     ('InstComponentSetupsAfter', 'NOT REMOVE', 500),
     ('DeinstComponentSetupsBefore', 'REMOVE ~= "ALL"', 550);
+INSERT INTO CustomAction VALUES
+    ('_CallCompSetup_InstallBefore_UISeq', 1, 'setup_actions', '_CallCompSetup_InstallBefore_UISeq'),
+    ('_CallCompSetup_InstallAfter_UISeq', 1, 'setup_actions', '_CallCompSetup_InstallAfter_UISeq'),
+    ('_CallCompSetup_DeinstallBefore_UISeq', 1, 'setup_actions', '_CallCompSetup_DeinstallBefore_UISeq'),
+    ('_CallCompSetup_DeinstallAfter_UISeq', 1, 'setup_actions', '_CallCompSetup_DeinstallAfter_UISeq');
+INSERT INTO InstallUISequence VALUES
+    ('_CallCompSetup_InstallBefore_UISeq', 'NOT REMOVE', 100),
+    ('_CallCompSetup_DeinstallAfter_UISeq', 'REMOVE ~= "ALL"', 150),
+    ('ExecuteAction', '', 200),
+    ('_CallCompSetup_InstallAfter_UISeq', 'NOT REMOVE', 300),
+    ('_CallCompSetup_DeinstallBefore_UISeq', 'REMOVE ~= "ALL"', 350);

@@ -18,6 +18,9 @@ UINT DeinstComponentSetups(MSIHANDLE session, const Text& section);
 /// entry of the After section first.
 UINT DeinstOldVersionComponentSetups(MSIHANDLE session);
 
+/// The letter of a product language that selects a component's prompts: A to E; empty for any other language.
+Text languageLetterOf(const Text& productLanguage);
+
 /// The component's transform, and the letter of the product's language in the exchange key, in its own view.
 int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage,
                               CLogFile* log);

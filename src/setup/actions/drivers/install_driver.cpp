@@ -24,6 +24,8 @@ constexpr DWORD kRestartRoom = 50;
 
 constexpr SelectionTexts kTexts{
     .column = kColumn,
+    .featureNamed = u"    Component %s will installed with Feature: %s",
+    .featureEmpty = u"    FeatureName for Component %s is empty",
     .featureUnknown = u" Feature %s for Component %s was not found",
     .featureFailed = u" Error read FeatureState for Feature %s for Component %s;  ErrorCode %d",
     .featureState = u"    Component %s will installed with Feature %s;  FeatureState is %d;  FeatureAction is %d;  "
@@ -188,16 +190,7 @@ void InstallRun::selectEntry(const ComponentListSection& list, int index, const 
                       name);
         return;
     }
-    bool selected = true;
-    const Text feature = toUpperText(list.entry(u"Feature", index));
-    log_.WriteLog(12, kColumn, u"    Component %s will installed with Feature: %s", name, feature);
-    if (feature.empty())
-        log_.WriteLog(9, kColumn, u"    FeatureName for Component %s is empty", name);
-    else
-        selected = featureSelects(session_, feature, name, kTexts, &log_);
-    if (const Text condition = list.entry(u"Condition", index); !condition.empty())
-        selected = conditionHolds(session_, condition, name, kTexts, &log_) && selected;
-    if (!selected)
+    if (!entrySelected(session_, list, index, name, kTexts, &log_))
         return;
 
     auto component = std::make_unique<CComponentSetup>();
@@ -312,6 +305,15 @@ void InstallRun::readRestart(CComponentSetup& component)
 
 } // namespace
 
+Text languageLetterOf(const Text& productLanguage)
+{
+    for (const auto& [language, letter] : kLanguageLetters) {
+        if (productLanguage == language)
+            return Text(letter);
+    }
+    return {};
+}
+
 UINT InstComponentSetups(MSIHANDLE session, const Text& section)
 {
     return InstallRun(session, section).run();
@@ -323,14 +325,10 @@ int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, con
     setProperty(session, u"RVT_COMP_TRANSFORM", transform);
     log->WriteLog(12, kLanguageColumn, u"      Set RVT_COMP_TRANSFORM= %s", transform);
 
-    Text letter = u"B";
-    bool known = false;
-    for (const auto& [language, languageLetter] : kLanguageLetters) {
-        if (productLanguage == language) {
-            letter = Text(languageLetter);
-            known = true;
-        }
-    }
+    Text letter = languageLetterOf(productLanguage);
+    const bool known = !letter.empty();
+    if (!known)
+        letter = u"B";
     if (!known && !productLanguage.empty()) {
         log->WriteLog(9, kLanguageColumn, u"    ProductLanguage is unknown. Default '1033' choosed.");
         setProperty(session, u"RVT_COMP_TRANSFORM", u"1033.mst");

@@ -21,6 +21,7 @@ constexpr int kRemovalFailed = -2;
 
 constexpr SelectionTexts kTexts{
     .column = kColumn,
+    .featureNamed = u"      Component: %s  with Feature: %s",
     .featureUnknown = u"   Feature %s for Component %s was not found",
     .featureFailed = u"   Error read FeatureState for Feature %s for Component %s;  ErrorCode %d",
     .featureState = u"      Component %s will installed with Feature %s;  FeatureState is %d;  FeatureAction is %d;  "
@@ -173,14 +174,7 @@ void OldVersionRemoval::selectEntry(const ComponentListSection& list, int index,
                       name);
         return;
     }
-    bool selected = true;
-    if (const Text feature = toUpperText(list.entry(u"Feature", index)); !feature.empty()) {
-        log_.WriteLog(12, kColumn, u"      Component: %s  with Feature: %s", name, feature);
-        selected = featureSelects(session_, feature, name, kTexts, &log_);
-    }
-    if (const Text condition = list.entry(u"Condition", index); !condition.empty())
-        selected = conditionHolds(session_, condition, name, kTexts, &log_) && selected;
-    if (!selected)
+    if (!entrySelected(session_, list, index, name, kTexts, &log_))
         return;
 
     auto component = std::make_unique<CComponentSetup>();

@@ -27,13 +27,31 @@ bool featureSelects(MSIHANDLE session, const Text& feature, const Text& name, co
 bool conditionHolds(MSIHANDLE session, const Text& condition, const Text& name, const SelectionTexts& texts,
                     CLogFile* log)
 {
-    log->WriteLog(12, texts.column, texts.conditionCheck, name, condition);
+    log->WriteLog(texts.conditionCheckLevel, texts.column, texts.conditionCheck, name, condition);
     switch (MsiEvaluateConditionW(session, condition.c_str())) {
     case MSICONDITION_TRUE: log->WriteLog(9, texts.column, texts.conditionTrue, condition); return true;
     case MSICONDITION_FALSE: log->WriteLog(9, texts.column, texts.conditionFalse, condition, name); return false;
     case MSICONDITION_ERROR: log->WriteLog(0, texts.column, texts.conditionWrong, condition); return false;
     default: log->WriteLog(0, texts.column, texts.conditionNone, condition); return false;
     }
+}
+
+bool entrySelected(MSIHANDLE session, const ComponentListSection& list, int index, const Text& name,
+                   const SelectionTexts& texts, CLogFile* log)
+{
+    bool selected = true;
+    const Text feature = toUpperText(list.entry(u"Feature", index));
+    if (!feature.empty() || !texts.featureEmpty.empty())
+        log->WriteLog(texts.featureNamedLevel, texts.column, texts.featureNamed, name, feature);
+    if (feature.empty()) {
+        if (!texts.featureEmpty.empty())
+            log->WriteLog(9, texts.column, texts.featureEmpty, name);
+    } else {
+        selected = featureSelects(session, feature, name, texts, log);
+    }
+    if (const Text condition = list.entry(u"Condition", index); !condition.empty())
+        selected = conditionHolds(session, condition, name, texts, log) && selected;
+    return selected;
 }
 
 bool reinstallRequested(const Text& reinstall)
@@ -47,20 +65,25 @@ bool overwritesSameRelease(const Text& reinstall, const Text& reinstallMode, con
     return oldDatabase.empty() && reinstallRequested(reinstall) && reinstallMode.find_first_of(u"EA") != Text::npos;
 }
 
+bool startedFromSystemControl(CMSI_dbc& database, CLogFile* log)
+{
+    Text package;
+    Text original;
+    database.GetProperty(u"DATABASE", package);
+    database.GetProperty(u"OriginalDatabase", original);
+    Text packageFolder;
+    Text originalFolder;
+    GetPathPart(packageFolder, package, kParentPart, log);
+    GetPathPart(originalFolder, original, kParentPart, log);
+    return equalsNoCase(packageFolder, originalFolder);
+}
+
 bool readRunModes(CMSI_dbc& database, const RunModeTexts& texts, CLogFile* log)
 {
     Text installed;
     database.GetProperty(u"Installed", installed);
     if (!installed.empty()) {
-        Text package;
-        Text original;
-        database.GetProperty(u"DATABASE", package);
-        database.GetProperty(u"OriginalDatabase", original);
-        Text packageFolder;
-        Text originalFolder;
-        GetPathPart(packageFolder, package, kParentPart, log);
-        GetPathPart(originalFolder, original, kParentPart, log);
-        if (equalsNoCase(packageFolder, originalFolder)) {
+        if (startedFromSystemControl(database, log)) {
             log->WriteLog(9, texts.column, texts.setDatabase);
             database.SetProperty(u"CALL_FROM_SYSCTRL", u"1");
         } else {

@@ -4,6 +4,7 @@
 #include "setup/actions/exports/custom_actions.h"
 
 #include "host/modules.h"
+#include "setup/actions/comp/ui_sequence.h"
 #include "setup/actions/drivers/component_list.h"
 #include "setup/actions/drivers/drivers.h"
 #include "setup/actions/drivers/silent_check.h"
@@ -148,6 +149,26 @@ UINT DeinstOldCompSetupVersion(MSIHANDLE session)
     const UINT result = DeinstOldVersionComponentSetups(session);
     log.WriteLog(9, u"_DeinstOldCompSetupVersion", u"CA: End  DeinstOldCompSetupVersion   ReturnValue=%d", result);
     return 0;
+}
+
+UINT _CallCompSetup_DeinstallAfter_UISeq(MSIHANDLE session)
+{
+    return RunUISequenceAction(session, UISequenceAction::DeinstallAfter);
+}
+
+UINT _CallCompSetup_DeinstallBefore_UISeq(MSIHANDLE session)
+{
+    return RunUISequenceAction(session, UISequenceAction::DeinstallBefore);
+}
+
+UINT _CallCompSetup_InstallAfter_UISeq(MSIHANDLE session)
+{
+    return RunUISequenceAction(session, UISequenceAction::InstallAfter);
+}
+
+UINT _CallCompSetup_InstallBefore_UISeq(MSIHANDLE session)
+{
+    return RunUISequenceAction(session, UISequenceAction::InstallBefore);
 }
 
 UINT _TestSilentExecute(MSIHANDLE session)

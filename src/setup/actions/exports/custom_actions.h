@@ -13,6 +13,10 @@ UINT InstComponentSetupsAfter(MSIHANDLE session);
 UINT DeinstComponentSetupsBefore(MSIHANDLE session);
 UINT DeinstComponentSetupsAfter(MSIHANDLE session);
 UINT DeinstOldCompSetupVersion(MSIHANDLE session);
+UINT _CallCompSetup_DeinstallAfter_UISeq(MSIHANDLE session);
+UINT _CallCompSetup_DeinstallBefore_UISeq(MSIHANDLE session);
+UINT _CallCompSetup_InstallAfter_UISeq(MSIHANDLE session);
+UINT _CallCompSetup_InstallBefore_UISeq(MSIHANDLE session);
 UINT _TestSilentExecute(MSIHANDLE session);
 }
 
