@@ -350,7 +350,13 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
     commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
     commands_.on(command::kAbout, [this] { showAbout(); });
-    commands_.onUpdate(command::kUserPane, [](CommandState& state) { state.text = " "; });
+    commands_.onUpdate(command::kUserPane, [](CommandState& state) {
+        // Who is logged in, when the suite controls access.
+        std::vector<std::string> user;
+        const com::Ptr<IAccessControl> service = theApp.GetAccessControlService();
+        const bool known = service && SUCCEEDED(service->GetUserData(&user)) && !user.empty();
+        state.text = known ? user.front() : " ";
+    });
     for (CommandId pane : {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane})
         commands_.onUpdate(pane, [](CommandState& state) { state.enabled = false; });
 }

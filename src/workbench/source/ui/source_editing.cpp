@@ -15,6 +15,7 @@
 #include "workbench/app/ui/shell.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/compile/logging.h"
 #include "workbench/source/block_infos.h"
 #include "workbench/source/document.h"
 #include "workbench/source/document_template.h"
@@ -284,15 +285,33 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     }
     case SaveAsResult::NewObject: {
         const WaitCursor wait;
-        if (!current.Refresh() || current.GetName().empty() || !document.DoSave(current.GetName()))
+        CMrvQuelleDoc* other = theApp.FindDocumentByName(current.GetParentPath());
+        if (other == &document)
+            other = nullptr;
+        // A new object that the user may not work on goes again at once.
+        AccessToken token = 0;
+        if (!other && !theApp.CheckObjectAccess(&token, current.GetHObject())) {
+            current.EnterObjectSet();
+            expectSuccess(AUTDeleteObject(current.GetHObject()) >= 0);
+            current.SaveObjectSetLogged();
+            theApp.ReleaseObjectAccess(&token);
             return false;
+        }
+        if (!current.Refresh() || current.GetName().empty() || !document.DoSave(current.GetName())) {
+            theApp.ReleaseObjectAccess(&token);
+            return false;
+        }
         current.EnterObjectSet();
         current.SaveObjectSetLogged();
-        if (CMrvQuelleDoc* other = theApp.FindDocumentByName(current.GetParentPath()); other && other != &document)
+        if (other)
             other->OnCloseDocument();
         CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
-        if (successor)
+        if (successor) {
+            successor->SetAccessToken(token);
             takeOverWindow(document, *successor);
+        } else {
+            theApp.ReleaseObjectAccess(&token);
+        }
         return true;
     }
     case SaveAsResult::NotSaved: break;
