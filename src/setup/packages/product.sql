@@ -17,7 +17,7 @@ INSERT INTO ActionText VALUES
 
 INSERT INTO CustomAction VALUES
     ('SetTarvoDir', 51, 'TARVODIR', '[ProgramFilesFolder]Vandrell\TARVO\'),
-    ('Comp_Inst_SuiteLibraries', 23, 'SuiteLibraries\suite_libraries.msi',
+    ('Comp_Inst_SuiteLibraries', 23, '[SourceDir]SuiteLibraries\suite_libraries.msi',
      'REINSTALL=[RVT_COMP_REINST] REINSTALLMODE=[RVT_COMP_REINSTMODE] TRANSFORMS="[RVT_COMP_TRANSFORM]"'),
     ('Comp_Deinst_SuiteLibraries', 23, '{8E2F4B61-3C9D-4A0E-B5D7-1F6A9C3E2B40}', 'REMOVE=ALL');
 

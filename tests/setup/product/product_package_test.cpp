@@ -9,6 +9,8 @@
 #include "support/test_home.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -19,7 +21,14 @@ using testing::HasSubstr;
 
 constexpr char16_t kProduct[] = u"{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
 constexpr char16_t kSuiteLibraries[] = u"{8E2F4B61-3C9D-4A0E-B5D7-1F6A9C3E2B40}";
+constexpr char16_t kBee[] = u"{5BEE0000-1111-4222-8333-944455556666}";
 constexpr char16_t kPaths[] = u"SOFTWARE\\VANDRELL\\TARVO\\2.0\\General\\Paths";
+constexpr char16_t kComponent[] = u"Software\\Vandrell\\Shared Tools\\TarvoSuiteLibraries";
+constexpr char16_t kClients[] = u"Software\\Vandrell\\Shared Tools\\TarvoSuiteLibraries\\Clients";
+constexpr char16_t kGauge[] = u"Software\\Vandrell\\Shared Tools\\Gauge";
+constexpr char16_t kExchange[] = u"Software\\Vandrell\\Shared Tools\\CompSetup";
+constexpr char kClientA[] = "MRV_{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
+constexpr char kClientB[] = "Bee_{5BEE0000-1111-4222-8333-944455556666}";
 
 constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\n"
                                       "VAR_TEMP\n"
@@ -88,6 +97,53 @@ protected:
         return run({tarvo.string(), "run", project, "--print", "Q0.0,MW0"}).out;
     }
 
+    /// The second product, made beside the first so that it finds the same component below its folder.
+    void makeBee()
+    {
+        const fs::path bee = copy / "package" / "bee";
+        fs::create_directories(bee);
+        host::replaceFile(bee / "readme.txt", "Bee");
+        const fs::path gauge = copy / "package" / "Gauge";
+        fs::create_directories(gauge);
+        fs::copy_file(host::productFolder() / "component_setup", gauge / "setup.exe");
+        fs::copy_file(MRV_TEST_FILES "/gauge_version.ini", gauge / "Version.ini");
+        const test::ProgramResult made =
+            run({test::programPath("make_package"), "--output", (copy / "package" / "bee.msi").string(), "--sql",
+                 MRV_TEST_FILES "/bee.sql", MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
+                 "CompSetups.ini=" MRV_TEST_FILES "/bee_components.ini", "--binary",
+                 "setup_actions=" + (host::productFolder() / "libsetup_actions.so").string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    /// The names of the component's clients.
+    static std::vector<std::string> clients()
+    {
+        std::vector<std::string> names;
+        HKEY key = 0;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClients, 0, KEY_READ | KEY_WOW64_32KEY, &key))
+            return names;
+        char16_t name[256];
+        for (DWORD index = 0;; ++index) {
+            DWORD length = 256;
+            if (RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            names.push_back(utf8(TextView(name, length)));
+        }
+        RegCloseKey(key);
+        std::ranges::sort(names);
+        return names;
+    }
+
+    static std::optional<Text> componentValue(const char16_t* key, const char16_t* name)
+    {
+        return readRegistryText(HKEY_LOCAL_MACHINE, key, name, KEY_WOW64_32KEY);
+    }
+
+    int uninstall(const char16_t* product)
+    {
+        return run({(folder / "bin" / "uninstall_app").string(), "/x", utf8(product), "/qn"}).status;
+    }
+
     const fs::path copy = test::scratchFolder() / "build copy";
     const fs::path source = test::scratchFolder() / "plant.mrv";
     const fs::path folder = driveFolder() / "Program Files (x86)" / "Vandrell" / "TARVO";
@@ -133,6 +189,65 @@ TEST_F(ProductPackage, InstallsProgramsThatWorkWithoutTheBuildAndGoesAgain)
 
     // The build's own programs work again in this home.
     EXPECT_EQ(compileAndRun(host::productFolder() / "tarvo", "after"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+}
+
+TEST_F(ProductPackage, InstallsItsComponentForTwoProductsAndRemovesItWithTheLast)
+{
+    makeBee();
+    const fs::path log = test::scratchFolder() / "install.log";
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn /L*v \"" + windowsPath(log) + u"\""), 0u)
+        << host::readFile(log).value_or("");
+    EXPECT_EQ(componentValue(kComponent, u"Release"), u"6.0.0");
+    EXPECT_EQ(clients(), std::vector<std::string>{kClientA});
+    EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so"));
+    const std::string installLog = host::readFile(log).value_or("");
+    EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_COMP_COUNTER= 1"));
+    EXPECT_THAT(installLog, testing::Not(HasSubstr("RVT_COMP_ERROR")));
+    const fs::path componentLog = driveFolder() / "Windows" / "suite_libraries.log";
+    EXPECT_THAT(
+        host::readFile(componentLog).value_or(""),
+        HasSubstr("Install TARVO suite libraries release 6.0.0 for client " + std::string(kClientA) + ", language B"));
+
+    // The second product finds the same release: no installer runs, and it becomes the second client.
+    const std::string before = host::readFile(componentLog).value_or("");
+    ASSERT_EQ(msiexec(u"/i " + package("bee.msi") + u" /qn"), 0u);
+    EXPECT_EQ(clients(), (std::vector<std::string>{kClientB, kClientA}));
+    const fs::path beeSetupLog = driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/Bee_Setup.log";
+    EXPECT_THAT(host::readFile(beeSetupLog).value_or(""),
+                HasSubstr("Installation skipped without starting Windows Installer: Only new client entry"));
+    // Its own component, a program, registered itself and ended its starter's wait.
+    EXPECT_EQ(componentValue(kGauge, u"Release"), u"1.0");
+    EXPECT_EQ(componentValue(kExchange, u"SetupSucceeded"), u"1");
+    EXPECT_EQ(componentValue(kExchange, u"Client"), u"");
+    EXPECT_THAT(host::readFile(componentLog).value_or("").substr(before.size()),
+                testing::Not(HasSubstr("Install TARVO suite libraries")));
+
+    fs::remove_all(copy);
+    EXPECT_EQ(compileAndRun(folder / "bin" / "tarvo", "installed"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+
+    // The component goes with its last client.
+    seedInstaller();
+    EXPECT_EQ(uninstall(kProduct), 0);
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(clients(), std::vector<std::string>{kClientB});
+    EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so"));
+    EXPECT_FALSE(fs::exists(folder / "bin" / "tarvo"));
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_DEFAULT);
+
+    EXPECT_EQ(msiexec(u"/x " + Text(kBee) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kBee), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
+    EXPECT_EQ(componentValue(kExchange, u"SetupSucceeded"), u"0");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(componentValue(kGauge, u"Release"), std::nullopt);
+    // In reverse list order: the program's own removal, then the nested removal of the package.
+    const std::string removal = host::readFile(beeSetupLog).value_or("");
+    EXPECT_LT(removal.find("START Launch old deinstallation: \"C:\\Windows\\setup\\comp_engine.exe\""),
+              removal.find("START DeInstallation: Comp_Deinst_SuiteLibraries"));
+
+    EXPECT_EQ(run({test::programPath("uninstall_app"), "/x", utf8(kProduct), "/qn"}).status, 1)
+        << "no such product any more";
 }
 
 } // namespace
