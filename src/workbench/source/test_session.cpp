@@ -856,6 +856,12 @@ public:
         if (block.GetFBWnd())
             return reinterpret_cast<LRESULT>(block.GetFBWnd());
         TestSession& session = document.testSession();
+        // The test starts with the block asked for, not with the one at the caret, which may not be testable.
+        if (isIdle(session.GetTestState())) {
+            CMrvTestView* view = session.OpenTestPane();
+            if (!view || !view->EnsureBlockLoaded(nullptr, 0, &block))
+                return 0;
+        }
         if (!session.StartBreakpointTest())
             return 0;
         if (block.GetFBWnd())

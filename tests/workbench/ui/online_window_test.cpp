@@ -116,7 +116,14 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 TEST_F(OnlineWindow, StepIntoABlockOfAnotherSourceOpensItAndSteppingOnReturnsToTheCaller)
 {
     theSettings.SetDebugInfo(true);
-    const HObject valve = addSource("valve", R"(FUNCTION_BLOCK FB10
+    // The caret of the opened source stands in a block that cannot be tested; the step goes into FB10 all the same.
+    const HObject valve = addSource("valve", R"({ MRV_CreateDebugInfo := 'no' }
+FUNCTION FC30 : INT
+BEGIN
+  FC30 := 1;
+END_FUNCTION
+{ MRV_CreateDebugInfo := 'yes' }
+FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
 VAR y : INT; END_VAR
 BEGIN
@@ -154,13 +161,13 @@ END_ORGANIZATION_BLOCK
     ASSERT_EQ(theSourceDocuments.size(), 2u) << "the callee's source opens";
     CMrvQuelleDoc& callee = *theSourceDocuments.back();
     EXPECT_EQ(callee.GetObjectName(), "valve");
-    EXPECT_EQ(callee.testSession().onlinePosition().firstLine, 5) << "at the block's first statement";
+    EXPECT_EQ(callee.testSession().onlinePosition().firstLine, 11) << "at the block's first statement";
     EXPECT_TRUE(editorOf(callee).GetReadOnly());
     shoot(*frame, "step_into");
 
     ASSERT_TRUE(run(command::kStepOver));
     advance(100);
-    EXPECT_EQ(host::fromWide(editorOf(callee).GetDebugView().GetLineText(5)), "y = 4     , x = 3     ");
+    EXPECT_EQ(host::fromWide(editorOf(callee).GetDebugView().GetLineText(11)), "y = 4     , x = 3     ");
     ASSERT_TRUE(run(command::kStepOver));
     advance(100);
     EXPECT_EQ(main.testSession().onlinePosition().firstLine, 5) << "back in the caller";
