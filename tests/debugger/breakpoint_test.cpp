@@ -259,3 +259,21 @@ TEST_F(Breakpoints, RunToALineOfAnInactiveBreakpointRemovesOnlyTheTemporaryOne)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// The end of an organization block cannot be stepped, so the controller runs on; the breakpoint there halts again in
+// the next cycle, and that halt ends the step.
+TEST_F(Breakpoints, AStepOffTheEndOfTheCycleHaltsAtTheBreakpointInTheNextCycle)
+{
+    constexpr int kObEndLine = kAfterCallLine + 1;
+    setBreakpoint(cycle, cycleView, kObEndLine);
+    ASSERT_EQ(haltLine(cycleView).first, kObEndLine);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    EXPECT_EQ(haltLine(cycleView), std::pair(kObEndLine, kObEndLine + 1));
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
+}
+
+} // namespace
+} // namespace test

@@ -67,8 +67,9 @@ public:
     void stopForOtherBlock();
     /// Releases a pending status job; from the frame's idle pass.
     void releaseAtIdle();
-    /// A halt or the end of a step that the connection window hands over.
-    void haltEvent(const AlistBreakEvent& event, const AlistPosition& position);
+    /// A halt or the end of a step that the connection window hands over. A breakpoint's own halt ends a step that
+    /// was still running, as one that ran off the end of the cycle is.
+    void haltEvent(const AlistBreakEvent& event, const AlistPosition& position, bool isBreakpointHalt);
     /// Prepares a run command: the mode, and the breakpoints installed. 0 when that failed.
     LRESULT prepareRun(DebugMode command);
     /// Places a temporary breakpoint for running to the line. 0 when that is not possible.

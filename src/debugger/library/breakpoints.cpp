@@ -418,8 +418,12 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
     isStepping_ = false;
 }
 
-void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosition& position)
+void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosition& position, bool isBreakpointHalt)
 {
+    if (isBreakpointHalt && isStepping_) {
+        isStepping_ = isStepOutOfBlock_ = false;
+        stepData_.clear();
+    }
     const bool isOtherBlock =
         event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
     if (isOtherBlock) {

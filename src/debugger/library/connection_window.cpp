@@ -71,7 +71,7 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
                 return;
         }
         connection_.SetBlkWnd4SingelStep(window);
-        window->haltEvent(event_, position_);
+        window->haltEvent(event_, position_, status == compif::kOk && connection_.GetBrkpInfOfBpJob(job));
         return;
     }
     if (event_.where.offset != 0 && event_.from == event_.where) {
