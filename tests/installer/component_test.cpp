@@ -110,7 +110,7 @@ TEST_F(ComponentProgram, KeepsA64BitComponentInThe64BitViewAndLeavesItsEngine)
     fs::remove_all(program.parent_path());
     const fs::path engine = driveFolder() / "Windows" / "setup" / "comp_engine64.exe";
     ASSERT_TRUE(fs::exists(engine));
-    EXPECT_EQ(run(u"\"" + systemFolder() + u"..\\setup\\comp_engine64.exe\" -uninstall --silent -RegKey Gauge"), 0u);
+    EXPECT_EQ(run(u"\"" + windowsFolder() + u"setup\\comp_engine64.exe\" -uninstall --silent -RegKey Gauge"), 0u);
     EXPECT_EQ(value(kComponentKey, u"Release", KEY_WOW64_64KEY), std::nullopt);
     EXPECT_EQ(value(kExchange, u"SetupSucceeded", KEY_WOW64_64KEY), u"0");
 }
