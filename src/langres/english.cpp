@@ -313,7 +313,7 @@ constexpr Text kTexts[] = {
     {43192, "Error"},
     {43193, "Warning"},
     {43194, "About MRV"},
-    {43195, "MRV development environment, version {0}\nAn editor, an optimizing compiler and a source-level debugger "
+    {43195, "{0}\nThe MRV development environment: an editor, an optimizing compiler and a source-level debugger "
             "for KX controllers.\n{1}"},
     {43200, "Properties"},
     {43201, "Name:"},

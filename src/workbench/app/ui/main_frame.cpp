@@ -562,7 +562,7 @@ void CMrvMainFrame::showAbout()
 {
     constexpr langres::TextId kAboutTitle = 43194;
     constexpr langres::TextId kAboutText = 43195;
-    const std::string version = theSettings.GetVersionString().empty() ? "1.0" : theSettings.GetVersionString();
+    const std::string version = theSettings.GetVersionString().empty() ? "MRV" : theSettings.GetVersionString();
     user_->tell(langres::text(kAboutTitle), langres::format(kAboutText, version, theSettings.GetProdCopyright()));
 }
 
