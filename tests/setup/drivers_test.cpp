@@ -186,17 +186,18 @@ TEST_F(DriverRun, ASilentRunIsRefusedWhenA64BitComponentWouldHaveToBeInstalled)
     }
 }
 
-/// Plays a component package that the installation runs nested: it reports through the exchange key, in the
-/// 32-bit view, and notes the language letter that it was handed.
-void playComponent(const std::u16string& action, const std::u16string& succeeded, const std::u16string& restart)
+/// Plays a component package that the installation runs nested: it reports through the exchange key of its view
+/// and notes the language letter that it was handed.
+void playComponent(const std::u16string& action, const std::u16string& succeeded, const std::u16string& restart,
+                   REGSAM view = KEY_WOW64_32KEY)
 {
     installer::registerBuiltInAction(action, [=](MSIHANDLE session) -> UINT {
-        const std::u16string language = registryText(Text(kCompSetupKey), u"SetupLanguage", KEY_WOW64_32KEY);
+        const std::u16string language = registryText(Text(kCompSetupKey), u"SetupLanguage", view);
         MsiSetPropertyW(session, (action + u"_LANGUAGE").c_str(), language.c_str());
         if (!succeeded.empty())
-            setRegistryText(Text(kCompSetupKey), u"SetupSucceeded", succeeded, KEY_WOW64_32KEY);
+            setRegistryText(Text(kCompSetupKey), u"SetupSucceeded", succeeded, view);
         if (!restart.empty())
-            setRegistryText(Text(kCompSetupKey), u"Restart", restart, KEY_WOW64_32KEY);
+            setRegistryText(Text(kCompSetupKey), u"Restart", restart, view);
         return 0;
     });
 }
@@ -223,6 +224,21 @@ TEST_F(DriverRun, TheInstallationCountsWhatTheExchangeKeyReports)
     EXPECT_EQ(after("CA: End  InstComponentSetupsAfter   ReturnValue=").size(), 1u);
     for (const char16_t* action : {u"Comp_Inst_CompA", u"Comp_Inst_CompB", u"Comp_Inst_CompC"})
         installer::registerBuiltInAction(action, nullptr);
+}
+
+TEST_F(DriverRun, A64BitComponentOfA64BitProductIsHeardInItsOwnView)
+{
+    writeVersionIni("Comp64", "Name=Comp64\r\nRelease=1.0\r\nRegKey=Comp64Key\r\nProductCode={C}\r\n"
+                              "MSIFILE=comp64.msi\r\nSetup64=YES\r\n");
+    playComponent(u"Comp_Inst_Comp64", u"1", u"1", KEY_WOW64_64KEY);
+    open("[SharedComponentsAfter]\r\nComponentName1=Comp64\r\nSetup641=YES\r\n", {{u"SETUP64", u"YES"}});
+    EXPECT_EQ(call(InstComponentSetupsAfter), 0u);
+    EXPECT_EQ(property(u"RVT_COMP_COUNTER"), u"1");
+    EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"");
+    EXPECT_EQ(property(u"RVTREBOOT"), u"YES");
+    EXPECT_EQ(property(u"Comp_Inst_Comp64_LANGUAGE"), u"A");
+    EXPECT_EQ(registryText(Text(kCompSetupKey), u"Restart", KEY_WOW64_32KEY), u"<none>");
+    installer::registerBuiltInAction(u"Comp_Inst_Comp64", nullptr);
 }
 
 TEST_F(DriverRun, ASetupProgramThatDidNotReportIsStartedOnceMore)
