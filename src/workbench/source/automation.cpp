@@ -677,7 +677,7 @@ int32_t RequestDocument::showBlock(const Identity& block)
     const ScopedSet set(set_mode::kRead);
     const HObject handle = objectOf(block);
     int32_t marker = 0;
-    const HObject environment = handle ? firstLinked(handle, relation::kAny, type::kProject) : 0;
+    const HObject environment = handle ? AUTGetEnvObject(handle) : 0;
     if (!environment || AUTGetLongAttribute(environment, kSourceLinesAttribute, &marker) != kOk ||
         marker != kBlocksWithSourceLines)
         return result::kDone;

@@ -5,7 +5,10 @@
 #include "workbench/source/automation.h"
 #include "workbench/source/document.h"
 
+#include "debugger/srcmap/source_position.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/tod.h"
+#include "workbench/commands/command_ids.h"
 
 using namespace workbench;
 
@@ -42,6 +45,43 @@ TEST_F(Automation, AnEditOrTheDigitsOfAResultLinePutTheCaretOnItsPlace)
     // The five hexadecimal digits of a result line: 0x0012a is line 298.
     EXPECT_EQ(caretAfter(source, "MAKEEDIT", "0 0 1 2 a"), std::make_pair(298, 1));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+TEST_F(Automation, AnEditAtACodeAddressPutsTheCaretOnItsStatementOnceTheBlockArrives)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& compiled = openSource("FUNCTION_BLOCK FB10\nVAR x : INT; y : INT; END_VAR\nBEGIN\n"
+                                         "  x := 1;\n  y := x + 2;\n    x := y * 3;\nEND_FUNCTION_BLOCK\n",
+                                         "blocks");
+    ASSERT_TRUE(run(command::kCompile));
+    const HObject source = compiled.GetPath().GetObject();
+    const std::string path = objapi::nameOf(source);
+    compiled.OnCloseDocument();
+    settle();
+
+    // The first code address of the statement on line 6, as the debugger would report it.
+    const HObject block = project.block("FB10");
+    int address = 0;
+    int line = 0;
+    int column = 0;
+    for (; address < 4096 && line != 6; ++address)
+        ASSERT_GE(SAZtoSource(block, static_cast<uint32_t>(address), nullptr, &line, &column), -1);
+    ASSERT_EQ(line, 6);
+    --address;
+
+    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "EDIT", 1, "SAZ " + std::to_string(address), path, 0),
+              request_result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::EditAtAddress);
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    int32_t caretLine = -1;
+    int32_t caretColumn = -1;
+
+    EXPECT_EQ(client.SetObjectArray(objapi::identityOf(block)), request_result::kDone);
+    theSourceDocuments.front()->GetCaretPos(caretLine, caretColumn);
+    EXPECT_EQ(std::pair(caretLine, caretColumn), std::pair(6, column));
+    EXPECT_EQ(column, 5);
+    EXPECT_EQ(automation().itemCount, 0);
 }
 
 } // namespace
