@@ -5,6 +5,7 @@
 #include "manager_ext/manager_ext.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include <cmath>
 
@@ -25,6 +27,8 @@ constexpr langres::TextId kOptionTexts[kOptionCount] = {41101, 41102, 41103, 411
 constexpr const char* kStyleNames[] = {"standard", "normal", "bold", "italic"};
 constexpr int kBoldWeight = 700;
 constexpr int kPointsPerInch = 72;
+constexpr langres::TextId kHelpText = 41107;
+constexpr const char* kHelpContext = "1152";
 
 enum Box { Standard, Normal, Bold, Italic };
 
@@ -116,9 +120,21 @@ MRVPrintPage::MRVPrintPage(PageData data)
     connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
     layout->addWidget(resetButton, 7, 1);
 
+    auto* help = new QPushButton(textOf(kHelpText));
+    help->setObjectName(QStringLiteral("help"));
+    help->setEnabled(!helpFile().empty());
+    connect(help, &QPushButton::clicked, this, [this] { showHelp(); });
+    layout->addWidget(help, 8, 1);
+
     connect(classes_, &QListWidget::currentRowChanged, this, [this](int row) { selectClass(row); });
     updateControls();
     classes_->setCurrentRow(0);
+}
+
+const std::string& helpFile()
+{
+    static const std::string file;
+    return file;
 }
 
 MRVPrintPage::~MRVPrintPage()
@@ -139,6 +155,8 @@ LRESULT MRVPrintPage::onMessage(const host::Message& message)
     case kMessageCommand:
         if (message.wParam == kCommandOk || message.wParam == kCommandCancel)
             deleteLater();
+        else if (message.wParam == kCommandHelp)
+            showHelp();
         return 0;
     }
     return 0;
@@ -196,6 +214,15 @@ void MRVPrintPage::chooseFont()
     text.italic = result.italic();
     text.normal = !text.bold && !text.italic;
     updateControls();
+}
+
+void MRVPrintPage::showHelp() const
+{
+    if (helpFile().empty())
+        return;
+    QUrl page = QUrl::fromLocalFile(QString::fromStdString(helpFile()));
+    page.setFragment(QString::fromLatin1(kHelpContext));
+    QDesktopServices::openUrl(page);
 }
 
 void MRVPrintPage::reset()

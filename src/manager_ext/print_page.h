@@ -16,6 +16,12 @@ namespace manager_ext {
 inline constexpr uint32_t kMessageCommand = 0x0111;
 inline constexpr WPARAM kCommandOk = 1;
 inline constexpr WPARAM kCommandCancel = 2;
+/// The page's Help button, also as a command of the host.
+inline constexpr WPARAM kCommandHelp = 9;
+
+/// The help file that the Help button opens at its context. Nothing in the library fills it, and while it is empty
+/// the button is disabled.
+const std::string& helpFile();
 
 class MRVPrintPage final : public QWidget {
 public:
@@ -34,6 +40,7 @@ private:
     void updateControls();
     void chooseFont();
     void reset();
+    void showHelp() const;
 
     PageData data_;
     HWND handle_;

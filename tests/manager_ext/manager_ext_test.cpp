@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,13 @@ TEST_F(ManagerExtension, MakesItsPageInTheFirstFreeEntryAndAnswersWithTheDescrip
     page->findChild<QCheckBox*>("breakAfter")->click();
     answer = reinterpret_cast<const char*>(host::sendMessage(pages[1], {.number = kMessageDescription}));
     EXPECT_EQ(std::string(answer).substr(0, 30), "MRVVersion_5_1-,,,MRVLMRAfter,");
+    // Nothing names a help file, so the page has none to open, by its button or by the host's command.
+    const auto* help = page->findChild<QPushButton*>("help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isEnabled());
+    host::sendMessage(pages[1], {.number = 0x0111, .wParam = 9});
+    if (const char* folder = std::getenv("MRV_SCREENSHOTS"))
+        page->grab().save(QString::fromLocal8Bit(folder) + "/print_page.png");
 
     HWND full[1] = {7};
     int32_t one = 1;
