@@ -66,6 +66,8 @@ inline constexpr ObjectType kSymbol = 0x113002;
 inline constexpr ObjectType kBlockFolder = 0x116001; ///< of a program, and the station of a CPU
 inline constexpr ObjectType kBlockBase = 0x116100;   ///< plus the BlockKind
 inline constexpr ObjectType kPrintLayout = 0x119010;
+/// What a print server hands over for one print of a project.
+inline constexpr ObjectType kPrintObject = 0x167004;
 inline constexpr ObjectType kAccessList = 0x122001;
 inline constexpr ObjectType kAccessRecord = 0x122002;
 inline constexpr ObjectType kCallList = 0x122004;

@@ -45,7 +45,6 @@ constexpr int32_t kMakeTraceCapacity = 1000;
 constexpr int32_t kSourceLinesAttribute = 4104;
 constexpr int32_t kBlocksWithSourceLines = 3;
 
-constexpr ObjectType kPrintObjectType = 1470468;
 /// Of a print object: non-zero asks for a preview instead of a print.
 constexpr int32_t kPreviewAttribute = 1203;
 
@@ -424,7 +423,7 @@ int32_t RequestDocument::printStep(const Identity& printObject)
 {
     AutomationRecord& record = automation();
     --record.itemCount;
-    if (printObject.ObjType == kPrintObjectType)
+    if (printObject.ObjType == type::kPrintObject)
         printObjects_.push_back(printObject);
     CMrvQuelleDoc* document = record.requestDocument;
     if (record.itemCount > 0 || !document)

@@ -8,9 +8,15 @@
 #include "workbench/source/ui/source_print.h"
 
 #include "host/files.h"
+#include "host/scope_guard.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/automation_window.h"
+#include "workbench/source/automation.h"
+#include "workbench/source/print_description.h"
 
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <sstream>
@@ -119,6 +125,63 @@ TEST_F(Printing, APrintTakesTheLayoutThatTheNumberAttributeNames)
     }
     EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "renumbered.pdf"));
     EXPECT_EQ(layout.number, 2);
+}
+
+/// The page count that the last print of the document wrote into its layout.
+int32_t pagesPrinted(const CMrvQuelleDoc& document)
+{
+    const PrintLayout& layout = document.printLayout();
+    const objapi::CurrentSetGuard current(layout.objectSet());
+    return objapi::longAttribute(layout.object, print::layout::kPageCount).value_or(0);
+}
+
+void printInto(const std::function<void(QPrinter&)>& print, const std::filesystem::path& pdf)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    print(printer);
+}
+
+TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSource)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const PrintSettings before = currentPrintSettings();
+
+    // The print server's print object asks for a preview.
+    const HObject printObject = AUTCreateObject(objapi::type::kPrintObject, project.project());
+    ASSERT_NE(printObject, 0u);
+    ASSERT_EQ(AUTSetLongAttribute(printObject, print::kPreviewAttribute, 1), objapi::kOk);
+    ASSERT_EQ(AUTOSSaveObjectSet(project.set(), objapi::set_mode::kWrite), objapi::kOk);
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "x := 1;\n";
+    const HObject source = addSource("shown", text);
+
+    RequestDocument client;
+    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1,
+                              "MRVLMRFontSize=-200,MRVLMRFontName=Courier New,MRVLMRTextStil=1,",
+                              objapi::nameOf(source), request_flag::kShowWindow),
+              request_result::kDone);
+    EXPECT_EQ(client.SetObjectArray(objapi::identityOf(printObject)), request_result::kDone);
+    settle();
+    EXPECT_EQ(currentPrintSettings(), before);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& document = *theSourceDocuments.front();
+    auto* preview = frame->findChild<QPrintPreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    shoot(*preview, "print_preview");
+
+    // A later paint of the preview still has the font of the description, and the settings stay as they were.
+    printInto([preview](QPrinter& printer) { Q_EMIT preview->paintRequested(&printer); },
+              scratchFolder() / "preview.pdf");
+    const int32_t previewed = pagesPrinted(document);
+    EXPECT_EQ(currentPrintSettings(), before);
+    printInto([&document](QPrinter& printer) { printSource(document, printer); }, scratchFolder() / "plain.pdf");
+    EXPECT_GT(previewed, pagesPrinted(document));
+    preview->close();
 }
 
 } // namespace

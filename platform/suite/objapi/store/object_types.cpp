@@ -13,6 +13,7 @@ constexpr Containment blockIn(BlockKind kind)
 constexpr Containment kContainments[] = {
     {type::kProject, type::kProgram, relation::kPrograms},
     {type::kProject, type::kCpu},
+    {type::kProject, type::kPrintObject},
     {type::kLibrary, type::kProgram, relation::kPrograms},
     {type::kCpu, type::kBlockFolder, relation::kStation},
     {type::kProgram, type::kSourceFolder},
@@ -63,6 +64,7 @@ constexpr std::pair<ObjectType, std::string_view> kTypeNames[] = {
     {type::kCallList, "Call list"},
     {type::kCallRecord, "Call record"},
     {type::kPrintLayout, "Print layout"},
+    {type::kPrintObject, "Print object"},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/source/automation_client.h"
 #include "workbench/source/document.h"
+#include "workbench/source/print_description.h"
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -76,10 +77,21 @@ bool MainWindowForAutomation::printNow(CMrvQuelleDoc& document, bool preview)
 {
     if (preview) {
         // The preview stays open after the request; its document stays with it.
+        // It paints after the request has put back the settings, and each time with those of the request; a
+        // source that the user has closed meanwhile paints nothing.
         auto* dialog = new QPrintPreviewDialog(&frame_);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                         [&document](QPrinter* printer) { printSource(document, *printer); });
+        QObject::connect(
+            dialog, &QPrintPreviewDialog::paintRequested, dialog,
+            [source = document.GetPath().GetIdentity(), asked = currentPrintSettings()](QPrinter* printer) {
+                CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+                if (!shown)
+                    return;
+                const PrintSettings outside = currentPrintSettings();
+                applyPrintSettings(asked);
+                printSource(*shown, *printer);
+                applyPrintSettings(outside);
+            });
         dialog->show();
         return true;
     }
