@@ -138,6 +138,16 @@ protected:
         return view && view->isHalted() ? document.testSession().onlinePosition().firstLine : 0;
     }
 
+    /// With x = 3, at a breakpoint on `y := x + 1`.
+    bool haltAtTheFirstStatement(CMrvQuelleDoc& document)
+    {
+        set("MW4=3");
+        caretTo(5);
+        document.testSession().OnCommand(command::kToggleBreakpoint);
+        document.testSession().OnCommand(command::kBreakpointTest);
+        return runToHalt(document) == 5;
+    }
+
     uint32_t get(std::string_view address)
     {
         return controller->machine().read(controller::parseAddress(address)).value();
@@ -227,11 +237,7 @@ TEST_F(Online, RunningToTheCaretHaltsThereAndLeavesNoBreakpointOfTheUser)
 {
     CMrvQuelleDoc& document = plant();
     TestSession& session = document.testSession();
-    set("MW4=3");
-    caretTo(5);
-    session.OnCommand(command::kToggleBreakpoint);
-    session.OnCommand(command::kBreakpointTest);
-    ASSERT_EQ(runToHalt(document), 5);
+    ASSERT_TRUE(haltAtTheFirstStatement(document));
     caretTo(6);
     session.OnCommand(command::kRunToCaret);
     EXPECT_EQ(runToHalt(document), 6);
@@ -250,11 +256,7 @@ TEST_F(Online, DeletingAllBreakpointsDuringATestFreesThemAndTheControllerRunsOn)
 {
     CMrvQuelleDoc& document = plant();
     TestSession& session = document.testSession();
-    set("MW4=3");
-    caretTo(5);
-    session.OnCommand(command::kToggleBreakpoint);
-    session.OnCommand(command::kBreakpointTest);
-    ASSERT_EQ(runToHalt(document), 5);
+    ASSERT_TRUE(haltAtTheFirstStatement(document));
     session.OnCommand(command::kDeleteAllBreakpoints);
     run(document, 100);
     EXPECT_EQ(session.GetBreakPointCount(), 0) << "freed once the debugger has let go of them";
