@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace print {
 namespace {
 
@@ -17,6 +19,12 @@ constexpr int kRuleWidth = 1;
 QString textOf(const std::string& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// A stamp that was never set holds six blanks; it is no date.
+bool isUnset(const host::TimeStamp& stamp)
+{
+    return std::ranges::all_of(stamp.bytes, [](uint8_t byte) { return byte == ' '; });
 }
 
 int bandHeight(const QPainter& painter)
@@ -70,7 +78,7 @@ std::string CLumiroVWBase::layoutDate(int32_t attribute) const
 {
     host::TimeStamp stamp;
     const objapi::CurrentSetGuard current(layoutSet_);
-    if (!layoutObject_ || AUTGetTimestampAttribute(layoutObject_, attribute, &stamp) != objapi::kOk)
+    if (!layoutObject_ || AUTGetTimestampAttribute(layoutObject_, attribute, &stamp) != objapi::kOk || isUnset(stamp))
         return {};
     const SYSTEMTIME time = host::toSystemTime(stamp);
     return QDate(time.wYear, time.wMonth, time.wDay).toString(Qt::ISODate).toStdString();
