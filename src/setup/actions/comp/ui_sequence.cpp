@@ -3,6 +3,7 @@
 #include "setup/actions/comp/ui_sequence.h"
 
 #include "setup/actions/drivers/component_list.h"
+#include "setup/actions/drivers/drivers.h"
 #include "setup/actions/msi/msi_dbc.h"
 
 namespace setup {
@@ -30,16 +31,6 @@ constexpr ActionFrame kFrames[] = {
     {UISequenceAction::DeinstallAfter, u"_CallCompSetup_DeinstallAfter_UISeq", false, kSectionAfter,
      u"CA: _CallCompSetup_DeinstallAfter_UISeq  Begin", u"    End DeinstComponentSetups_UISeq   ReturnValue=%d", 10},
 };
-
-// The languages of the product setup and the letters by which the component setups know them.
-constexpr std::pair<TextView, TextView> kLanguageLetters[] = {
-    {u"1031", u"A"}, {u"1033", u"B"}, {u"1036", u"C"}, {u"1034", u"D"}, {u"1040", u"E"},
-};
-
-void setProperty(MSIHANDLE session, const Text& name, const Text& value)
-{
-    MsiSetPropertyW(session, name.c_str(), value.c_str());
-}
 
 } // namespace
 
@@ -69,24 +60,14 @@ int CompSetLanguageInRegistry_UISeq(MSIHANDLE session, CComponentSetupUISeq* com
 {
     constexpr TextView kColumn = u"  CompSetLanguageInRegistry_UISeq";
     // The removal knows no component folder; its transform is the bare name.
-    const Text transform = component->ComponentFolder + productLanguage + u".mst";
-    setProperty(session, u"RVT_COMP_TRANSFORM", transform);
-    log->WriteLog(12, kColumn, u"    Set RVT_COMP_TRANSFORM= %s;", transform);
-    Text letter = u"B";
-    bool known = false;
-    for (const auto& [language, languageLetter] : kLanguageLetters) {
-        if (productLanguage == language) {
-            letter = Text(languageLetter);
-            known = true;
-        }
-    }
-    if (!known && !productLanguage.empty()) {
-        log->WriteLog(9, kColumn, u"   ProductLanguage is unknown. Default '1033' choosed.");
-        setProperty(session, u"RVT_COMP_TRANSFORM", u"1033.mst");
-        log->WriteLog(9, kColumn, u"    Set RVT_COMP_TRANSFORM= 1033.mst");
-    } else if (!known) {
-        log->WriteLog(2, kColumn, u"  ProductLanguage is empty- was not set! Default '1033' choosed.");
-    }
+    constexpr LanguageTexts kTexts{
+        .column = kColumn,
+        .transformSet = u"    Set RVT_COMP_TRANSFORM= %s;",
+        .unknown = u"   ProductLanguage is unknown. Default '1033' choosed.",
+        .defaultTransform = u"    Set RVT_COMP_TRANSFORM= 1033.mst",
+        .empty = u"  ProductLanguage is empty- was not set! Default '1033' choosed.",
+    };
+    const Text letter = chooseLanguage(session, *component, productLanguage, kTexts, log);
     component->CompSetLang(letter);
     log->WriteLog(12, kColumn, u"    Set TimeoutLanguage: %s;", letter);
     component->LanguageLetter = letter;
@@ -117,27 +98,14 @@ void CompSetSharedPath_UISeq(MSIHANDLE session, CComponentSetupUISeq* component,
 int ReadInfoFromProductIniFile_UISeq(CComponentSetupUISeq* component, const Text& listFile, const Text& section,
                                      int index, CLogFile* log)
 {
-    constexpr TextView kColumn = u"  ReadInfoFromProductIniFile_UISeq";
-    const ComponentListSection list(listFile, section);
-    int result = 0;
-    component->RegKey = list.entry(u"CompKey", index);
-    if (component->RegKey.empty()) {
-        result -= 1;
-        log->WriteLog(0, kColumn, u" CompSetup RegKey is missing!");
-    } else {
-        log->WriteLog(9, kColumn, u"    CompSetup RegKey: %s", component->RegKey);
-    }
-    component->ProductCode = list.entry(u"CompProductCode", index);
-    if (component->ProductCode.empty()) {
-        result -= 2;
-        log->WriteLog(0, kColumn, u" CompSetup ProductCode is missing!");
-    }
-    component->SetupFile = toLowerText(list.entry(u"setupFile", index));
-    if (component->SetupFile.empty()) {
-        result -= 4;
-        log->WriteLog(0, kColumn, u" CompSetup SetupFile is missing!");
-    }
-    return result;
+    constexpr EntryInfoTexts kTexts{
+        .column = u"  ReadInfoFromProductIniFile_UISeq",
+        .regKeyMissing = u" CompSetup RegKey is missing!",
+        .regKey = u"    CompSetup RegKey: %s",
+        .productCodeMissing = u" CompSetup ProductCode is missing!",
+        .setupFileMissing = u" CompSetup SetupFile is missing!",
+    };
+    return readEntryInfo(component, listFile, section, index, kTexts, log);
 }
 
 } // namespace setup

@@ -146,15 +146,7 @@ void InstallPass::readRunModes()
     database_.GetPropertyNoLog(u"Installed", installed);
     log_.WriteLog(9, kColumn, u"      read Property  Installed= %s;", installed);
     if (!installed.empty()) {
-        Text package;
-        Text original;
-        database_.GetProperty(u"DATABASE", package);
-        database_.GetProperty(u"OriginalDatabase", original);
-        Text packageFolder;
-        Text originalFolder;
-        GetPathPart(packageFolder, package, kParentPart, &log_);
-        GetPathPart(originalFolder, original, kParentPart, &log_);
-        if (equalsNoCase(packageFolder, originalFolder)) {
+        if (startedFromSystemControl(database_, &log_)) {
             log_.WriteLog(9, kColumn, u"    Specialmode 'SetDatabase' necessary during repair from systemcontrol!");
             setProperty(session_, u"CALL_FROM_SYSCTRL", u"1");
         } else {

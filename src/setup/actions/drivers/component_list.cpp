@@ -48,30 +48,42 @@ void walkComponentList(const ComponentListSection& list, ListWalk walk,
     }
 }
 
-int ReadInfoFromProductIniFile(CComponentSetup* component, const Text& listFile, const Text& section, int index,
-                               CLogFile* log)
+int readEntryInfo(CComponentSetup* component, const Text& listFile, const Text& section, int index,
+                  const EntryInfoTexts& texts, CLogFile* log)
 {
-    constexpr TextView kColumn = u"  ReadInfoFromProductIniFile";
     const ComponentListSection list(listFile, section);
     int result = 0;
     component->RegKey = list.entry(u"CompKey", index);
     if (component->RegKey.empty()) {
         result -= 1;
-        log->WriteLog(0, kColumn, u" RegKey  is missing!");
+        log->WriteLog(0, texts.column, texts.regKeyMissing);
     } else {
-        log->WriteLog(9, kColumn, u"    RegKey: %s", component->RegKey);
+        log->WriteLog(9, texts.column, texts.regKey, component->RegKey);
     }
     component->ProductCode = list.entry(u"CompProductCode", index);
     if (component->ProductCode.empty()) {
         result -= 2;
-        log->WriteLog(0, kColumn, u" ProductCode  is missing!");
+        log->WriteLog(0, texts.column, texts.productCodeMissing);
     }
     component->SetupFile = toLowerText(list.entry(u"setupFile", index));
     if (component->SetupFile.empty()) {
         result -= 4;
-        log->WriteLog(0, kColumn, u" SetupFile  is missing!");
+        log->WriteLog(0, texts.column, texts.setupFileMissing);
     }
     return result;
+}
+
+int ReadInfoFromProductIniFile(CComponentSetup* component, const Text& listFile, const Text& section, int index,
+                               CLogFile* log)
+{
+    constexpr EntryInfoTexts kTexts{
+        .column = u"  ReadInfoFromProductIniFile",
+        .regKeyMissing = u" RegKey  is missing!",
+        .regKey = u"    RegKey: %s",
+        .productCodeMissing = u" ProductCode  is missing!",
+        .setupFileMissing = u" SetupFile  is missing!",
+    };
+    return readEntryInfo(component, listFile, section, index, kTexts, log);
 }
 
 } // namespace setup

@@ -57,8 +57,21 @@ enum class ListWalk { UpToMaxCount, Removal };
 void walkComponentList(const ComponentListSection& list, ListWalk walk,
                        const std::function<void(int index, const Text& name)>& visit);
 
+/// The lines in which a reader of an entry reports its keys.
+struct EntryInfoTexts {
+    TextView column;
+    TextView regKeyMissing;      ///< level 0
+    TextView regKey;             ///< the key
+    TextView productCodeMissing; ///< level 0
+    TextView setupFileMissing;   ///< level 0
+};
+
 /// Fills RegKey, ProductCode and SetupFile (lower-cased) of the component from the entry: 0 when all three are
 /// there, else the negative sum of 1, 2 and 4 for those that are missing.
+int readEntryInfo(CComponentSetup* component, const Text& listFile, const Text& section, int index,
+                  const EntryInfoTexts& texts, CLogFile* log);
+
+/// readEntryInfo in the words of the drivers.
 int ReadInfoFromProductIniFile(CComponentSetup* component, const Text& listFile, const Text& section, int index,
                                CLogFile* log);
 

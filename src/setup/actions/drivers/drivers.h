@@ -21,6 +21,20 @@ UINT DeinstOldVersionComponentSetups(MSIHANDLE session);
 /// The letter of a product language that selects a component's prompts: A to E; empty for any other language.
 Text languageLetterOf(const Text& productLanguage);
 
+/// The lines in which a driver reports the language that it hands to a component.
+struct LanguageTexts {
+    TextView column;
+    TextView transformSet;     ///< the transform; at level 12
+    TextView unknown;          ///< a language without a letter
+    TextView defaultTransform; ///< after it
+    TextView empty;            ///< no language at all; at level 2
+};
+
+/// Sets RVT_COMP_TRANSFORM to the component folder's transform of the language and gives its letter; an unknown
+/// language takes the transform "1033.mst", and any language without a letter gets "B".
+Text chooseLanguage(MSIHANDLE session, const CComponentSetup& component, const Text& productLanguage,
+                    const LanguageTexts& texts, CLogFile* log);
+
 /// The component's transform, and the letter of the product's language in the exchange key, in its own view.
 int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage,
                               CLogFile* log);

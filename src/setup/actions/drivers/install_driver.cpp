@@ -319,23 +319,36 @@ UINT InstComponentSetups(MSIHANDLE session, const Text& section)
     return InstallRun(session, section).run();
 }
 
-int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage, CLogFile* log)
+Text chooseLanguage(MSIHANDLE session, const CComponentSetup& component, const Text& productLanguage,
+                    const LanguageTexts& texts, CLogFile* log)
 {
-    const Text transform = component->ComponentFolder + productLanguage + u".mst";
+    const Text transform = component.ComponentFolder + productLanguage + u".mst";
     setProperty(session, u"RVT_COMP_TRANSFORM", transform);
-    log->WriteLog(12, kLanguageColumn, u"      Set RVT_COMP_TRANSFORM= %s", transform);
+    log->WriteLog(12, texts.column, texts.transformSet, transform);
 
     Text letter = languageLetterOf(productLanguage);
-    const bool known = !letter.empty();
-    if (!known)
-        letter = u"B";
-    if (!known && !productLanguage.empty()) {
-        log->WriteLog(9, kLanguageColumn, u"    ProductLanguage is unknown. Default '1033' choosed.");
+    if (!letter.empty())
+        return letter;
+    if (!productLanguage.empty()) {
+        log->WriteLog(9, texts.column, texts.unknown);
         setProperty(session, u"RVT_COMP_TRANSFORM", u"1033.mst");
-        log->WriteLog(9, kLanguageColumn, u"      Set RVT_COMP_TRANSFORM= 1033.mst");
-    } else if (!known) {
-        log->WriteLog(2, kLanguageColumn, u"  ProductLanguage is empty- was not set! Default '1033' choosed.");
+        log->WriteLog(9, texts.column, texts.defaultTransform);
+    } else {
+        log->WriteLog(2, texts.column, texts.empty);
     }
+    return u"B";
+}
+
+int CompSetLanguageInRegistry(MSIHANDLE session, CComponentSetup* component, const Text& productLanguage, CLogFile* log)
+{
+    constexpr LanguageTexts kLanguageTexts{
+        .column = kLanguageColumn,
+        .transformSet = u"      Set RVT_COMP_TRANSFORM= %s",
+        .unknown = u"    ProductLanguage is unknown. Default '1033' choosed.",
+        .defaultTransform = u"      Set RVT_COMP_TRANSFORM= 1033.mst",
+        .empty = u"  ProductLanguage is empty- was not set! Default '1033' choosed.",
+    };
+    const Text letter = chooseLanguage(session, *component, productLanguage, kLanguageTexts, log);
 
     const Text key(kCompSetupKey);
     HKEY opened = 0;
