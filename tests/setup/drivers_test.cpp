@@ -4,6 +4,7 @@
 #include "setup/actions/exports/custom_actions.h"
 
 #include "host/files.h"
+#include "host/modules.h"
 #include "product_run.h"
 #include "support/test_home.h"
 
@@ -243,14 +244,26 @@ TEST_F(DriverRun, A64BitComponentOfA64BitProductIsHeardInItsOwnView)
 
 TEST_F(DriverRun, ASetupProgramThatDidNotReportIsStartedOnceMore)
 {
+    // The program ends its starter's wait but leaves the "0" of the reset, and asks for a restart.
     writeVersionIni("Comp A", "Name=Comp A\r\nRelease=1.0\r\nRegKey=KeyA\r\nProductCode={A}\r\n");
-    open("[SharedComponentsBefore]\r\nComponentName1=Comp A\r\nSetupFile1=setup.exe\r\n");
+    std::error_code ignored;
+    fs::create_symlink(host::productFolder() / "setup_test_program", source / "Comp A" / "setup.exe", ignored);
+    host::replaceFile(source / "Comp A" / "behaviour.txt", "client=empty\nrestart=1\n");
+    const fs::path results = test::scratchFolder() / "results.ini";
+    open("[SharedComponentsBefore]\r\nComponentName1=Comp A\r\nSetupFile1=setup.exe\r\n",
+         {{u"OF_OPFILENAME", installer::windowsPath(results)}});
     EXPECT_EQ(call(InstComponentSetupsBefore), 0u);
     EXPECT_EQ(after("    Try to launch install a second time!").size(), 1u);
+    EXPECT_TRUE(fs::exists(source / "Comp A" / "seen.txt"));
+    EXPECT_EQ(registryText(Text(kCompSetupKey), u"Client", KEY_WOW64_32KEY), u"");
+    EXPECT_EQ(registryText(Text(kCompSetupKey), u"SetupSucceeded", KEY_WOW64_32KEY), u"0");
     EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
     EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 20000u), sleeps.end());
     EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 10000u), sleeps.end());
-    EXPECT_EQ(property(u"RVTREBOOT"), u"");
+    EXPECT_EQ(property(u"RVTREBOOT"), u"YES");
+    const std::string written = host::readFile(results).value_or("");
+    EXPECT_NE(written.find("ErrorMessage1=** ERROR: "), std::string::npos) << written;
+    EXPECT_NE(written.find("=--- end ---"), std::string::npos) << written;
 }
 
 TEST_F(DriverRun, TheRemovalGoesLastEntryFirstAndDropsIncompleteEntries)
@@ -360,6 +373,19 @@ TEST_F(DriverRun, OldVersionsStayByTheOperatorsWordOrWhereTheirSourceIsMissing)
         EXPECT_TRUE(after("  Preparing Deinstall Component: ").empty());
         fs::remove(installer::hostPath(property(u"LOGFILENAME")));
     }
+}
+
+TEST_F(DriverRun, AnUpdateThatTheOperatorKeepsFromRemovingTheOldReleaseIsCancelled)
+{
+    writeVersionIni("CompA", "Name=CompA\r\nRelease=2.0\r\nRegKey=KeyCompA\r\nProductCode={A}\r\nMSIFILE=comp.msi\r\n");
+    setRegistryText(Text(kSharedToolsKey) + u"KeyCompA", u"Release", u"1.0", KEY_WOW64_32KEY);
+    open("[SharedComponentsBefore]\r\nComponentName1=CompA\r\nCompProductCode1={A}\r\nRelease1=2.0\r\n",
+         {{u"RVT_COMP_DEINST_SKIP", u"ALL"}});
+    EXPECT_EQ(call(DeinstOldCompSetupVersion), 0u);
+    EXPECT_EQ(call(InstComponentSetupsBefore), 0u);
+    EXPECT_TRUE(after("  Preparing Deinstall Component: ").empty());
+    EXPECT_TRUE(logged("    Cancel Installation !!!"));
+    EXPECT_EQ(registryText(Text(kSharedToolsKey) + u"KeyCompA", u"Release", KEY_WOW64_32KEY), u"1.0");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -203,6 +205,22 @@ TEST_F(ProductPackage, InstallsItsComponentForTwoProductsAndRemovesItWithTheLast
     const std::string installLog = host::readFile(log).value_or("");
     EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_COMP_COUNTER= 1"));
     EXPECT_THAT(installLog, testing::Not(HasSubstr("RVT_COMP_ERROR")));
+    // Each entry of the product's setup log: time, level label, function column of 35, then the message, whose own
+    // line ends may follow.
+    const std::string setupLog =
+        host::readFile(driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/MRV_Setup.log").value_or("");
+    EXPECT_THAT(setupLog, HasSubstr("|_InstComponentSetups                |  Install Component: "));
+    const std::regex entry(R"(\d\d:\d\d:\d\d\|[^\n]*)");
+    const std::regex layout(R"(\d\d:\d\d:\d\d\|[^|]{11,12}\|[^|]{35} \|[^\r]*\r)");
+    std::istringstream lines(setupLog);
+    int entries = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, entry)) {
+            ++entries;
+            EXPECT_TRUE(std::regex_match(line, layout)) << line;
+        }
+    }
+    EXPECT_GT(entries, 20);
     const fs::path componentLog = driveFolder() / "Windows" / "suite_libraries.log";
     EXPECT_THAT(
         host::readFile(componentLog).value_or(""),
