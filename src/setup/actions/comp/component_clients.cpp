@@ -1,5 +1,6 @@
 #include "host/modules.h"
 #include "host/registry/registry.h"
+#include "setup/actions/comp/component_run.h"
 #include "setup/actions/comp/component_setup.h"
 #include "setup/actions/util/system_values.h"
 
@@ -17,12 +18,6 @@ LSTATUS writeEmptyText(HKEY key, const Text& name)
 {
     const char16_t empty[1] = {};
     return RegSetValueExW(key, name.c_str(), 0, REG_SZ, empty, sizeof(empty));
-}
-
-/// The suffix that the trace of a 32-bit component carries.
-TextView viewNote(bool setup64)
-{
-    return setup64 ? u"" : u"  (32bit)";
 }
 
 /// The installer's functions, as taken by name from the library loaded as "msi.dll".

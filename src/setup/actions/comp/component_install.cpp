@@ -55,6 +55,18 @@ void CComponentSetup::writeExchangeValue(TextView function, const char16_t* name
     RegCloseKey(opened);
 }
 
+void CComponentSetup::writeUpdateMode(TextView function)
+{
+    const Text exchange(kCompSetupKey);
+    HKEY opened = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, exchange.c_str(), 0, kComponentReadWrite | componentView(), &opened) !=
+        ERROR_SUCCESS)
+        return;
+    SetupLog.WriteLog(12, function, Text(u"    set registry UpdateMode= %s") + Text(viewNote(Setup64)), exchange);
+    writeTextValue(opened, u"UpdateMode", UpdateMode ? u"YES" : u"NO");
+    RegCloseKey(opened);
+}
+
 int CComponentSetup::Install(MSIHANDLE session)
 {
     ResetCompSetupKey();
@@ -175,15 +187,7 @@ int CComponentSetup::runNestedInstallation(MSIHANDLE session, bool& missingFunct
         SetupLog.WriteLog(0, kLaunchColumn, u"    LoadLibrary Msi.dll  Failed;  ReturnValue=%d", kModuleNotFound);
         return kModuleNotFound;
     }
-    const Text exchange(kCompSetupKey);
-    HKEY opened = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, exchange.c_str(), 0, kComponentReadWrite | componentView(), &opened) ==
-        ERROR_SUCCESS) {
-        SetupLog.WriteLog(12, kLaunchColumn, Text(u"    set registry UpdateMode= %s") + Text(viewNote(Setup64)),
-                          exchange);
-        writeTextValue(opened, u"UpdateMode", UpdateMode ? u"YES" : u"NO");
-        RegCloseKey(opened);
-    }
+    writeUpdateMode(kLaunchColumn);
     const Text action = u"Comp_Inst_" + ComponentName;
     SetupLog.WriteLog(7, kLaunchColumn,
                       u"  START Installation:  %s\n\n==> Start CompSetup installation (nested MSI) and wait -----",

@@ -196,15 +196,7 @@ int CComponentSetup::LaunchComponentForDeinstallation(MSIHANDLE session, bool pr
 int CComponentSetup::runNestedRemoval(MSIHANDLE session, const host::Module& msi, Text& logFile, bool& missingFunction)
 {
     Os64Bit = is64BitMachine(session);
-    const Text exchange(kCompSetupKey);
-    HKEY opened = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, exchange.c_str(), 0, kComponentReadWrite | componentView(), &opened) ==
-        ERROR_SUCCESS) {
-        SetupLog.WriteLog(12, kLaunchColumn, Text(u"    set registry UpdateMode= %s") + Text(viewNote(Setup64)),
-                          exchange);
-        writeTextValue(opened, u"UpdateMode", UpdateMode ? u"YES" : u"NO");
-        RegCloseKey(opened);
-    }
+    writeUpdateMode(kLaunchColumn);
     logFile = componentLogFile(kLaunchColumn, kComponentReadWrite);
     SetupLog.WriteLog(9, kLaunchColumn, u"    Component Logfile: %s", logFile);
     const Text product = readProperty(session, u"ProductName", 1024).value_or(Text());

@@ -133,6 +133,8 @@ private:
     /// The LogFile that the component's registration names; empty when there is none.
     Text componentLogFile(TextView function, REGSAM access);
     void writeExchangeValue(TextView function, const char16_t* name, const Text& value);
+    /// Tells the component whether it runs as an update of a release whose clients were saved.
+    void writeUpdateMode(TextView function);
 };
 
 } // namespace setup
