@@ -375,6 +375,16 @@ TEST_F(DriverRun, OldVersionsStayByTheOperatorsWordOrWhereTheirSourceIsMissing)
     }
 }
 
+TEST_F(DriverRun, WithoutASourceFolderTheInstallationLooksAtTheDrivesRoot)
+{
+    open("[SharedComponentsAfter]\r\nComponentName1=CompA\r\n");
+    session->set(u"SourceDir", u"");
+    EXPECT_EQ(call(InstComponentSetupsAfter), 0u);
+    EXPECT_TRUE(logged("  Error reading SourceDir!"));
+    EXPECT_TRUE(logged(" Read IniFile : \\CompA\\Version.ini"));
+    EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
+}
+
 TEST_F(DriverRun, AnUpdateThatTheOperatorKeepsFromRemovingTheOldReleaseIsCancelled)
 {
     writeVersionIni("CompA", "Name=CompA\r\nRelease=2.0\r\nRegKey=KeyCompA\r\nProductCode={A}\r\nMSIFILE=comp.msi\r\n");

@@ -161,8 +161,7 @@ void InstallRun::readRunModes()
     database_.GetProperty(u"SourceDir", sourceFolder_);
     if (sourceFolder_.empty())
         log_.WriteLog(1, kColumn, u"  Error reading SourceDir!");
-    else
-        sourceFolder_ = withOneTrailingBackslash(sourceFolder_);
+    sourceFolder_ = withOneTrailingBackslash(sourceFolder_);
     database_.GetProperty(u"ProductLanguage", language_);
 }
 
