@@ -491,7 +491,8 @@ void CMrvFBDebugWindow::stopForOtherBlock()
         if (statusJob_)
             destroyStatusJob();
     } else if (mode_ == DebugMode::BreakpointTest || mode_ == DebugMode::BreakpointTestRunning) {
-        releaseBreakpoints(0);
+        // Its breakpoints belong to the same breakpoint test and stay installed: the controller may reach this block
+        // before the other one, and a halt there must not wait for the next run command.
         resetMonitoring();
     }
 }

@@ -233,6 +233,26 @@ TEST_F(Online, ABreakpointHaltsAndStepsShowTheStatementJustRun)
     EXPECT_EQ(get("MW6"), 10U) << "the controller runs";
 }
 
+TEST_F(Online, BreakpointsInTwoBlocksHaltInTheOrderTheControllerReachesThem)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    set("MW4=3");
+    // OB1 calls FB10 before FC20, so each cycle halts in FB10 first. The breakpoint in FC20 comes once the test runs.
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    session.OnCommand(command::kBreakpointTest);
+    caretTo(11);
+    session.OnCommand(command::kToggleBreakpoint);
+    ASSERT_EQ(session.GetBreakPointCount(), 2);
+    std::vector<int32_t> halts;
+    for (int i = 0; i < 4; ++i) {
+        halts.push_back(runToHalt(document));
+        session.OnCommand(command::kResume);
+    }
+    EXPECT_EQ(halts, (std::vector<int32_t>{5, 11, 5, 11}));
+}
+
 TEST_F(Online, RunningToTheCaretHaltsThereAndLeavesNoBreakpointOfTheUser)
 {
     CMrvQuelleDoc& document = plant();
