@@ -117,7 +117,7 @@ TEST(BridgesOnRealLibraries, AFunctionWithoutBehaviourFailsAndTouchesNothing)
     EXPECT_EQ(block_get_unresolved_label(1, reinterpret_cast<intptr_t>(&untouched)), kNotSupported);
     EXPECT_EQ(untouched, 0x5A5A);
     EXPECT_EQ(tis_is_forcing(1), 0);
-    EXPECT_EQ(AUTSetName(1, reinterpret_cast<intptr_t>(&untouched)), objapi::kNotSupported);
+    EXPECT_EQ(AUTInitHObject(1), objapi::kNotSupported);
     EXPECT_EQ(AUTIsAbstract(1), 0);
     EXPECT_EQ(untouched, 0x5A5A);
 }

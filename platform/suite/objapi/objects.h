@@ -13,6 +13,9 @@ namespace objapi {
 
 inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kFailed = -1;
+/// The refusals of a rename.
+inline constexpr int32_t kNameTaken = -2;
+inline constexpr int32_t kNameNotValid = -3;
 
 /// The mode of a set is only remembered: every set can write and save.
 namespace set_mode {
@@ -71,6 +74,10 @@ int32_t AUTGetEnvID(HObject object);
 /// The project or library that holds the object.
 HObject AUTGetEnvObject(HObject object);
 int32_t AUTGetName(HObject object, BSTR* name);
+/// Not of a project or a block. A source's or make file's file is renamed with it: until the set is saved it has both
+/// names, so that the text can be read whatever the store holds; closing the set unsaved takes the rename back.
+/// kNameTaken or kNameNotValid for a name that the object cannot take.
+int32_t AUTSetName(HObject object, BSTR* name);
 /// The folder of the object's project, in UTF-8.
 int32_t AUTGetPath(HObject object, BSTR* path);
 int32_t AUTGetTypeName(int32_t type, BSTR* name);

@@ -20,6 +20,11 @@ HObject findWithFilter(ObjectType type, HObject parent, Attribute attribute, std
     return found;
 }
 
+int32_t rename(HObject object, std::string_view name)
+{
+    return AUTSetName(object, host::SystemString(name).in());
+}
+
 } // namespace
 
 TEST(Objects, FromASourceEverythingIsReached)
@@ -82,6 +87,79 @@ TEST(Objects, ASourceOwnsAFileOfItsName)
 
     host::replaceFile(project.folder() / "sources/stray.mrv", "precious");
     EXPECT_EQ(host::readFile(fileOf(project.addSource("stray"))), "precious");
+}
+
+TEST(Objects, ARenamedSourceTakesItsFileAlongAndIsReadableUnderEitherNameUntilSaved)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump", "precious");
+    project.save();
+    const auto sources = project.folder() / "sources";
+
+    ASSERT_EQ(rename(source, "valve"), kOk);
+    EXPECT_EQ(nameOf(source), "valve");
+    EXPECT_EQ(fileOf(source).filename(), "valve.mrv");
+    // Until the save, the stored name still leads to the text.
+    EXPECT_EQ(host::readFile(sources / "pump.mrv"), "precious");
+    {
+        const ScopedSet other;
+        EXPECT_EQ(nameOf(other.enter(source)), "pump");
+    }
+    ASSERT_EQ(rename(source, "gate"), kOk);
+    EXPECT_FALSE(exists(sources / "valve.mrv"));
+    project.save();
+    EXPECT_FALSE(exists(sources / "pump.mrv"));
+    EXPECT_EQ(host::readFile(sources / "gate.mrv"), "precious");
+    {
+        const ScopedSet other;
+        EXPECT_EQ(nameOf(other.enter(source)), "gate");
+        EXPECT_EQ(AUTSetCurrentObjectSet(project.set()), kOk);
+    }
+    // The old name is free again.
+    EXPECT_EQ(host::readFile(fileOf(project.addSource("pump"))), "");
+}
+
+TEST(Objects, ARenameIsRefusedWithAReasonAndChangesNothing)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump", "precious");
+    project.addSource("valve");
+    host::replaceFile(project.folder() / "sources/stray.mrv", "stray");
+    project.save();
+
+    const std::pair<const char*, int32_t> refusals[] = {{"VALVE", kNameTaken},
+                                                        {"stray", kNameTaken},
+                                                        {"", kNameNotValid},
+                                                        {"../x", kNameNotValid},
+                                                        {"a\nb", kNameNotValid}};
+    for (const auto& [name, status] : refusals) {
+        EXPECT_EQ(rename(source, name), status) << name;
+        EXPECT_EQ(nameOf(source), "pump");
+    }
+    EXPECT_EQ(rename(project.addBlock("FB10"), "FB11"), kFailed);
+    EXPECT_EQ(rename(project.project(), "Other"), kFailed);
+    EXPECT_EQ(host::readFile(project.folder() / "sources/stray.mrv"), "stray");
+    EXPECT_EQ(host::readFile(fileOf(source)), "precious");
+    EXPECT_EQ(rename(source, "Pump"), kOk) << "only the case changes";
+}
+
+TEST(Objects, ARenameThatIsNotSavedIsTakenBack)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump", "precious");
+    project.save();
+    const auto sources = project.folder() / "sources";
+    {
+        const ScopedSet other;
+        const HObject renamed = other.enter(source);
+        ASSERT_EQ(rename(renamed, "valve"), kOk);
+        ASSERT_EQ(rename(renamed, "pump"), kOk);
+        ASSERT_EQ(rename(renamed, "gate"), kOk);
+    }
+    EXPECT_FALSE(exists(sources / "gate.mrv"));
+    EXPECT_EQ(host::readFile(sources / "pump.mrv"), "precious");
+    EXPECT_EQ(AUTSetCurrentObjectSet(project.set()), kOk);
+    EXPECT_EQ(nameOf(source), "pump");
 }
 
 TEST(Objects, AreFoundByNumberAndByName)

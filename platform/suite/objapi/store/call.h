@@ -15,6 +15,14 @@ public:
     using runtime_error::runtime_error;
 };
 
+/// A name that an object cannot take, with the status that says why.
+class NameRefused : public Failure {
+public:
+    NameRefused(int32_t status, const std::string& text) : Failure(text), status(status) {}
+
+    int32_t status;
+};
+
 /// Frames nest; only the outermost one starts a new call.
 class CallFrame {
 public:

@@ -12,12 +12,14 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 namespace objapi {
 namespace {
 
 [[noreturn]] void failAsTaken(std::string_view name)
 {
-    throw Failure(fmt::format("'{}' already exists", host::toUtf8(name)));
+    throw NameRefused(kNameTaken, fmt::format("'{}' already exists", host::toUtf8(name)));
 }
 
 Object createEmptyBlock(ObjectType type, const Object& folder, std::string_view name)
@@ -70,6 +72,39 @@ void deleteObject(const Object& object)
     object.edit().remove(object.id());
 }
 
+bool isTakenByAnother(const Object& object, std::string_view name)
+{
+    const std::vector<ObjectId> holders = object.edit().find(Key::uniqueName(object.type(), name));
+    return std::ranges::any_of(holders, [&](ObjectId id) { return id != object.id(); });
+}
+
+FileRename fileRenameFor(const std::string* savedName, std::string_view name)
+{
+    if (!savedName)
+        return FileRename::Link;
+    return *savedName == name ? FileRename::MoveBack : FileRename::Move;
+}
+
+void renameObject(const Object& object, std::string_view name)
+{
+    if (object.record().parent == kNoObject || isBlockType(object.type()))
+        throw Failure("a project or a block cannot be renamed");
+    if (name.empty())
+        throw NameRefused(kNameNotValid, "the name must not be empty");
+    const Record current = object.record();
+    if (current.name == name)
+        return;
+    if (hasUniqueName(object.type()) && isTakenByAnother(object, name))
+        failAsTaken(name);
+
+    Overlay& overlay = object.edit();
+    if (hasFile(object.type())) {
+        const Record renamed{current.type, current.parent, std::string(name), {}};
+        renameSourceFile(object.project(), current, renamed, fileRenameFor(overlay.savedNameOf(object.id()), name));
+    }
+    overlay.rename(object.id(), std::string(name));
+}
+
 } // namespace
 
 std::string presentStamp()
@@ -110,6 +145,19 @@ HObject AUTCreateObject(int32_t type, HObject parent)
 HObject AUTCreateWithName(int32_t type, HObject parent, BSTR* name, int32_t)
 {
     return callForHandle([&] { return createObject(type, Object::from(parent), textIn(name)).handle(); });
+}
+
+int32_t AUTSetName(HObject handle, BSTR* name)
+{
+    return call(kFailed, [&]() -> int32_t {
+        try {
+            renameObject(Object::from(handle), textIn(name));
+            return kOk;
+        } catch (const NameRefused& refusal) {
+            CallFrame::noteFailure(refusal.what());
+            return refusal.status;
+        }
+    });
 }
 
 int32_t AUTDeleteObject(HObject handle)

@@ -212,6 +212,31 @@ void Overlay::remove(ObjectId id)
     change = {Change::Kind::Deletion, withoutValues(change.record), change.sequence, change.draftOwner};
 }
 
+void Overlay::rename(ObjectId id, std::string name)
+{
+    Change& change = edit(id);
+    if (change.kind == Change::Kind::Patch) {
+        // A patch stores values only; the name goes with the whole record.
+        Record whole = *project_.record(id);
+        for (auto& [slot, value] : change.record.values)
+            whole.values.insert_or_assign(slot, std::move(value));
+        change.kind = Change::Kind::Whole;
+        change.record = std::move(whole);
+    }
+    if (!change.savedName && project_.record(id))
+        change.savedName = change.record.name;
+    change.record.name = std::move(name);
+    if (change.savedName == change.record.name)
+        change.savedName.reset();
+    addToIndex(id, change.record);
+}
+
+const std::string* Overlay::savedNameOf(ObjectId id) const
+{
+    const Change* change = changeIn(changes_, id);
+    return change && change->savedName ? &*change->savedName : nullptr;
+}
+
 bool Overlay::beginDraft(ObjectId block)
 {
     return drafts_.insert(block).second;
@@ -256,6 +281,8 @@ void Overlay::save()
             updates.push_back({id, isDeletion ? nullptr : &change.record, change.kind == Change::Kind::Patch});
         if (isDeletion && hasFile(change.record.type))
             deletedSources.push_back(change.record);
+        if (!isDeletion && change.savedName && hasFile(change.record.type))
+            deletedSources.push_back({change.record.type, change.record.parent, *change.savedName, {}});
     }
     if (updates.empty())
         return;
@@ -270,7 +297,11 @@ void Overlay::save()
 void Overlay::discard()
 {
     for (const auto& [id, change] : changes_) {
-        if (hasFile(change.record.type) && change.kind != Change::Kind::Patch)
+        if (!hasFile(change.record.type) || change.kind == Change::Kind::Patch)
+            continue;
+        if (change.savedName)
+            removeRenamedSourceFile(project_, change.record, *change.savedName);
+        else
             removeUnusedSourceFile(project_, change.record, FileRemoval::IfEmpty);
     }
     changes_ = Layer();

@@ -42,6 +42,11 @@ public:
     Values& editBlock(ObjectId block);
     /// Only this object, not its children.
     void remove(ObjectId id);
+    /// Gives the object another name; its values stay. The name that was saved is remembered until the next save or
+    /// discard, which remove the file of the name that is no longer the object's.
+    void rename(ObjectId id, std::string name);
+    /// The name that the last save stored, while a rename is unsaved.
+    const std::string* savedNameOf(ObjectId id) const;
 
     /// False when the block already has a draft.
     bool beginDraft(ObjectId block);
@@ -63,6 +68,7 @@ private:
         ObjectId draftOwner = kNoObject;
         bool isEmptyBlock = false;
         bool followsDeletion = false;
+        std::optional<std::string> savedName; ///< of a renamed object
     };
     using Layer = std::unordered_map<ObjectId, Change>;
 

@@ -1,5 +1,6 @@
 #include "suite/objapi/store/project_file.h"
 
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "host/scope_guard.h"
 #include "suite/objapi/store/call.h"
@@ -92,7 +93,8 @@ void applyUpdate(host::Database& database, const ProjectFile::Update& update)
         return tables::replace(database, update.id, &*stored, &patched);
     }
     const Record* record = update.record;
-    if (record && !stored && hasUniqueName(record->type) &&
+    const bool takesName = record && (!stored || host::toLower(stored->name) != host::toLower(record->name));
+    if (takesName && hasUniqueName(record->type) &&
         !tables::find(database, Key::uniqueName(record->type, record->name)).empty())
         throw Failure(fmt::format("the name '{}' has been taken meanwhile", host::toUtf8(record->name)));
     tables::replace(database, update.id, stored ? &*stored : nullptr, record);
