@@ -2,14 +2,19 @@
 // source.
 #include "window_fixture.h"
 
+#include "host/files.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/recent_objects.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace workbench;
 
@@ -50,6 +55,39 @@ TEST_F(Verbs, ThePropertiesKeepAChangedComment)
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::textAttribute(fresh.enter(document.GetPath().GetObject()), objapi::attribute::kComment),
               "the main source");
+}
+
+TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlong)
+{
+    addSource("valve", "");
+    CMrvQuelleDoc& document = openSource("// pump\n", "pump");
+    const std::filesystem::path oldFile = objapi::fileOf(document.GetPath().GetObject());
+    test::typeInto(*frame, "edited ");
+    settle();
+    QString refusal;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto* name = dialog.findChild<QLineEdit*>("name");
+                       QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                       name->setText("VALVE");
+                       ok->click();
+                       EXPECT_NE(dialog.result(), QDialog::Accepted);
+                       name->setText("gate");
+                       ok->click();
+                   },
+                   [&](QDialog& box) { refusal = dynamic_cast<QMessageBox&>(box).text(); }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    EXPECT_TRUE(refusal.contains("already exists")) << refusal.toStdString();
+
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.GetPathName().ends_with("gate.mrv")) << document.GetPathName();
+    ASSERT_FALSE(recentObjects().entries().empty());
+    EXPECT_TRUE(recentObjects().entries().front().name.ends_with("\\gate")) << recentObjects().entries().front().name;
+    EXPECT_TRUE(document.GetTitle().starts_with("gate")) << document.GetTitle();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_FALSE(exists(oldFile));
+    EXPECT_EQ(host::readFile(oldFile.parent_path() / "gate.mrv"), "edited // pump\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
 }
 
 } // namespace

@@ -37,6 +37,7 @@ constexpr langres::TextId kPathLabel = 43203;
 constexpr langres::TextId kCommentLabel = 43204;
 constexpr langres::TextId kListingTitle = 43205;
 constexpr langres::TextId kNoListing = 43206;
+constexpr langres::TextId kNameRefused = 43207;
 constexpr langres::TextId kControllerTitle = 43220;
 constexpr langres::TextId kStateLabel = 43221;
 constexpr langres::TextId kFaultLabel = 43222;
@@ -66,15 +67,23 @@ QString parentPathOf(HObject object)
     return toQt(path.bytes());
 }
 
-/// The properties of an object. Its name follows from the project and is shown only; the comment can be changed.
+bool isRenamable(HObject object)
+{
+    return !isBlockType(AUTGetObjectType(object)) && AUTGetEnvObject(object) != object;
+}
+
+/// The properties of an object: its name, unless it follows from the block's number or is a project's, and its
+/// comment. A name that the store refuses keeps the dialog open with the reason.
 bool editProperties(QWidget& parent, WindowUser& user, HObject object)
 {
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Properties"));
     dialog.setWindowTitle(qtText(kPropertiesTitle));
     auto* form = new QFormLayout(&dialog);
-    auto* name = new QLineEdit(toQt(nameOf(object)));
-    name->setReadOnly(true);
+    const std::string oldName = nameOf(object);
+    auto* name = new QLineEdit(toQt(oldName));
+    name->setObjectName(QStringLiteral("name"));
+    name->setReadOnly(!isRenamable(object));
     form->addRow(qtText(kNameLabel), name);
     form->addRow(qtText(kTypeLabel), new QLabel(typeNameOf(object)));
     form->addRow(qtText(kPathLabel), new QLabel(parentPathOf(object)));
@@ -82,7 +91,15 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
     comment->setObjectName(QStringLiteral("comment"));
     form->addRow(qtText(kCommentLabel), comment);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const std::string newName = fromQt(name->text());
+        if (newName != oldName && AUTSetName(object, host::SystemString(newName).in()) != kOk) {
+            user.tell(langres::text(kPropertiesTitle), langres::format(kNameRefused, lastFailure()));
+            name->setFocus();
+            return;
+        }
+        dialog.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
     if (user.execute(dialog) != QDialog::Accepted)

@@ -2,7 +2,9 @@
 #include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
 #include "host/com/activation.h"
+#include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
@@ -95,17 +97,34 @@ void InitNewSource(CMrvQuelleDoc& document)
     document.Save();
 }
 
-/// The suite's properties of the source.
+/// The suite's properties of the source. After a rename the recent entry, the names and the file follow, so that the
+/// next save writes the renamed file under a lock of its own.
 void OnObjectProperties(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kPropertiesFailed = 32310;
     const objapi::CurrentSetGuard previous;
     CPath& path = document.GetPath();
-    if (!path.EnterObjectSet())
+    const HObject object = path.EnterObjectSet() ? path.GetObject() : 0;
+    if (!object)
         return;
-    if (objapi::doVerb(path.GetObject(), "EDITATTR") != objapi::kOk)
+    const std::string oldName = objapi::nameOf(object);
+    if (objapi::doVerb(object, "EDITATTR") != objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
-    path.SaveObjectSet();
+    std::string newName = objapi::nameOf(object);
+    if (!path.SaveObjectSet() && newName != oldName) {
+        // A rename that could not be stored is taken back, and the file keeps its name.
+        AUTSetName(object, host::SystemString(oldName).in());
+        newName = oldName;
+    }
+    if (newName == oldName)
+        return;
+    shell().RenameRecentObject(oldName, newName);
+    document.file().ReleaseFileLock();
+    path.Rename();
+    document.file().LockFile();
+    document.SetPathName(path.GetName(), false);
+    if (CMrvSourceView* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView()))
+        view->setFocus();
 }
 
 /// The suite's own view of the CPU on which the source's program runs.
