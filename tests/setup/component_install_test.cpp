@@ -178,6 +178,18 @@ TEST_F(ComponentInstall, NothingOutsideTheInstallersCacheIsDeletedForATransform)
     EXPECT_TRUE(logHas("    Path could not be deleted: C:\\Windows\\Installer\\..\\Keep\r\n"));
 }
 
+TEST_F(ComponentInstall, WithoutAProductCodeTheInstallersCacheStays)
+{
+    // The folder of the product's code beside the cache would be the cache itself.
+    const fs::path cache = installer::driveFolder() / "Windows" / "Installer";
+    fs::create_directories(cache);
+    host::replaceFile(cache / "other.msi", "kept");
+    SetupSession session("component_product");
+    component.ProductCode.clear();
+    component.Install(session.handle());
+    EXPECT_TRUE(fs::exists(cache / "other.msi"));
+}
+
 TEST_F(ComponentInstall, AnOlderSetupProgramIsJudgedByWhatItLeaves)
 {
     struct Case {
