@@ -87,6 +87,8 @@ inline constexpr CommandId kStepInto = 32865;
 inline constexpr CommandId kTestOption1 = 32851;
 inline constexpr CommandId kTestOption2 = 32852;
 inline constexpr CommandId kCallEnvironment = 32853;
+/// An entry of the test pane that does nothing, and is always there to choose.
+inline constexpr CommandId kTestPaneEntry = 32843;
 inline constexpr CommandId kDisplayOption = 32861;
 inline constexpr CommandId kChooseRedundantCpu = 40224;
 

@@ -574,7 +574,8 @@ bool TestSession::isTestCommand(CommandId id) const
     case command::kTestOption2:
     case command::kDisplayOption:
     case command::kChooseRedundantCpu:
-    case command::kCloseTestPane: return true;
+    case command::kCloseTestPane:
+    case command::kTestPaneEntry: return true;
     default: return false;
     }
 }
@@ -597,6 +598,7 @@ bool TestSession::OnCommand(CommandId id)
     case command::kEndTest: OnEndTest(); return true;
     case command::kCloseTestPane: OnCloseTestPane(); return true;
     case command::kChooseRedundantCpu: OnChooseRedundantCpu(); return true;
+    case command::kTestPaneEntry: return true;
     default: return false;
     }
 }

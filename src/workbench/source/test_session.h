@@ -117,6 +117,9 @@ public:
     uint8_t testOption() const { return testOption_; }
     bool noContinue() const { return noContinue_; }
     void setNoContinue(bool on) { noContinue_ = on; }
+    /// Whether the caret goes to the statement where the controller halted.
+    bool followsPosition() const { return followsPosition_; }
+    void setFollowsPosition(bool on) { followsPosition_ = on; }
     bool continueOnClose() const { return continueOnClose_; }
     void setContinueOnClose(bool on) { continueOnClose_ = on; }
 
@@ -193,6 +196,7 @@ private:
     bool displayOption_ = false;
     uint8_t testOption_ = 2;
     bool noContinue_ = false;
+    bool followsPosition_ = true;
     bool continueOnClose_ = false;
     bool inTestList_ = false;
     bool isOnlineServiceTold_ = false;

@@ -559,8 +559,11 @@ void CMrvTestView::OnUpdate(DocumentView* sender, Hint hint, const workbench::Hi
         const TestState state = session_.GetTestState();
         if (state == TestState::Off || state == TestState::Monitoring)
             break;
+        // Setting them changes the test state on the way; the caret stays where the user put it meanwhile.
+        session_.setFollowsPosition(false);
         if (CMrvBrkPointInfo* const* breakpoint = std::get_if<CMrvBrkPointInfo*>(&value); breakpoint && *breakpoint) {
             SetBreakpoint(*breakpoint);
+            session_.setFollowsPosition(true);
             break;
         }
         // Deletions that the debugger still holds go first; that is how they reach the controller.
@@ -576,6 +579,7 @@ void CMrvTestView::OnUpdate(DocumentView* sender, Hint hint, const workbench::Hi
                     SetBreakpoint(breakpoint);
             }
         }
+        session_.setFollowsPosition(true);
         break;
     }
     case Hint::EditorOptionsChanged:

@@ -92,12 +92,23 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Set &Breakpoint");
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Delete &Breakpoint");
+    editor.SetCaretPos({9, 1});
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(100);
     EXPECT_TRUE(isEnabled(command::kStepOver));
     EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    EXPECT_EQ(editor.GetCaretPos().line, 5) << "the caret goes to the halt";
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     shoot(*frame, "halted");
+
+    // A breakpoint set while halted leaves the caret where the user put it.
+    editor.SetCaretPos({9, 1});
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(editor.GetCaretPos().line, 9);
+    EXPECT_EQ(document.testSession().GetBreakPointCount(), 2);
+    EXPECT_TRUE(isEnabled(command::kTestPaneEntry)) << "the test pane's own entry is always there";
 
     // Halted, the end asks first; No leaves the test as it is.
     ASSERT_TRUE(run(command::kEndTest));

@@ -216,7 +216,7 @@ void CMrvSourceView::CreateMarkerPicture()
     control_->SetMarkerBar(true);
 }
 
-void CMrvSourceView::ShowTestMarkers()
+void CMrvSourceView::ShowTestMarkers(bool followPosition)
 {
     IRaVizMarkerView& markers = control_->GetMarkerView();
     for (const editor::MarkerId marker : std::exchange(testMarkers_, {}))
@@ -234,18 +234,21 @@ void CMrvSourceView::ShowTestMarkers()
         }
     }
     const CMrvTestView* view = session.testView();
-    if (view && view->isHalted() && session.onlinePosition().firstLine > 0)
-        testMarkers_.push_back(
-            markers.AddMarker(markerKinds_[kCurrentStatement], {session.onlinePosition().firstLine, 1}));
+    const int32_t halt = session.onlinePosition().firstLine;
+    if (view && view->isHalted() && halt > 0) {
+        testMarkers_.push_back(markers.AddMarker(markerKinds_[kCurrentStatement], {halt, 1}));
+        if (followPosition && session.followsPosition() && control_->GetCaretPos().line != halt)
+            control_->SetCaretPos({halt, 1});
+    }
 }
 
 void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintValue& value)
 {
     switch (hint) {
     case Hint::BreakpointsChanged:
-    case Hint::BreakpointStateChanged:
+    case Hint::BreakpointStateChanged: ShowTestMarkers(false); break;
     case Hint::TestPositionChanged:
-    case Hint::TestStateChanged: ShowTestMarkers(); break;
+    case Hint::TestStateChanged: ShowTestMarkers(true); break;
     case Hint::MarkLine: {
         const int32_t line = std::get<int32_t>(value);
         if (line == -1) {
@@ -405,7 +408,7 @@ void CMrvSourceView::deleteBreakpointsOfDeletedLines()
             }
         }
     }
-    ShowTestMarkers();
+    ShowTestMarkers(false);
 }
 
 LRESULT CMrvSourceView::onMessage(const host::Message& message)

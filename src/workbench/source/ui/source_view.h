@@ -101,7 +101,8 @@ private:
     void ApplyPrintOptions();
     void CreateMarkerPicture();
     /// The breakpoints of the test, and the statement where the controller halted.
-    void ShowTestMarkers();
+    /// With followPosition the caret goes to the halted statement, unless the document holds it back.
+    void ShowTestMarkers(bool followPosition);
     void addCommands();
     void addInsertCommands();
     bool hasSelection() const;

@@ -35,6 +35,7 @@ constexpr CommandId kTestCommands[] = {
     command::kDisplayOption,
     command::kChooseRedundantCpu,
     command::kCloseTestPane,
+    command::kTestPaneEntry,
 };
 
 struct ShellDebugger final : TestHost, DebuggerHost {
