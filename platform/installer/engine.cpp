@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <mutex>
 
 namespace installer {
@@ -559,6 +561,11 @@ UINT runPackage(const RunRequest& request)
         return result;
     const std::shared_ptr<SessionState> session = sessionOf(handle);
     MsiCloseHandle(handle);
+    // A log that cannot be written would lose every line of the run unseen.
+    if (!session->logFile.empty() && !std::ofstream(hostPath(session->logFile), std::ios::app | std::ios::binary)) {
+        std::cerr << "msiexec: the log file " << utf8(session->logFile) << " cannot be written\n";
+        return ERROR_INSTALL_LOG_FAILURE;
+    }
 
     // One run at a time on the machine; what a run starts runs inside it.
     host::FileDescriptor lock;

@@ -76,6 +76,9 @@ TEST_F(Msiexec, ReportsItsResults)
     EXPECT_EQ(run(u"/i"), ERROR_INVALID_COMMAND_LINE);
     EXPECT_EQ(run(u"/x {00000000-0000-0000-0000-000000000000} /qn"), ERROR_UNKNOWN_PRODUCT);
     EXPECT_EQ(run(u"/i \"C:\\no\\such.msi\" /qn"), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn /L*v \"C:\\no\\such\\folder\\setup.log\""),
+              ERROR_INSTALL_LOG_FAILURE);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn FAIL=1"), ERROR_INSTALL_FAILURE);
     EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn RVTREBOOT=yes"), ERROR_SUCCESS_REBOOT_REQUIRED);
