@@ -362,6 +362,8 @@ CMrvTestView* TestSession::OpenTestPane()
         return testView_.get();
     IRaVizDebugView* debugView = editor->control() ? &editor->control()->GetDebugView() : nullptr;
     testView_ = std::make_unique<CMrvTestView>(document_, *this, debugView);
+    if (const DocumentFrame* frame = editor->frame())
+        testView_->setParentWindow(frame->windowHandle());
     document_.AddView(*testView_);
     closing_ = false;
     ++testPaneCount;

@@ -78,10 +78,11 @@ std::string captionFor(const CMrvQuelleDoc& document)
 // The value records
 
 CMRVScopeResultsValue::CMRVScopeResultsValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView,
-                                             const DebugStyles& styles, bool first)
+                                             const DebugStyles& styles, bool first, ValueRect& area,
+                                             const ValueCanvas* canvas)
     : line_(entry.line), column_(entry.column), first_(first), debugView_(debugView)
 {
-    Update(entry, styles);
+    Update(entry, styles, area, canvas, false);
 }
 
 CMRVScopeResultsValue::~CMRVScopeResultsValue()
@@ -95,8 +96,10 @@ std::string CMRVScopeResultsValue::textFor(const std::string& name, const std::s
     return (first_ ? "" : ", ") + name + " = " + value;
 }
 
-void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyles& styles)
+void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyles& styles, ValueRect& area,
+                                   const ValueCanvas* canvas, bool keepLeft)
 {
+    backgroundDone_ = false;
     ValueMarkItem item;
     item.separatorStyle = styles.separator;
     item.nameStyle = styles.name;
@@ -119,6 +122,31 @@ void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyl
     }
     item.changes |= ValueMarkItem::kNameStyle | ValueMarkItem::kSeparatorStyle;
     send(std::move(item));
+    Layout(area, canvas, keepLeft);
+}
+
+void CMRVScopeResultsValue::Layout(ValueRect& area, const ValueCanvas* canvas, bool keepLeft)
+{
+    rect_ = area;
+    if (keepLeft)
+        rect_.right = rect_.left;
+    else
+        rect_.left = rect_.right;
+    if (canvas) {
+        const ValueCanvas::Extent extent = canvas->measure(displayText_);
+        rect_.right = rect_.left + extent.width;
+        rect_.bottom = rect_.top + extent.height;
+    }
+    area = rect_;
+}
+
+void CMRVScopeResultsValue::Paint(ValueCanvas& canvas)
+{
+    if (!backgroundDone_) {
+        canvas.fillBackground(rect_);
+        backgroundDone_ = true;
+    }
+    canvas.drawText(rect_, displayText_, current_);
 }
 
 void CMRVScopeResultsValue::send(ValueMarkItem item)
@@ -157,25 +185,62 @@ void CMRVScopeResultsValue::SetFirst(bool first)
         displayText_ = textFor(name_, value_);
 }
 
-CMRVScopeResults::CMRVScopeResults(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles)
-    : line_(entry.line)
+CMRVScopeResults::CMRVScopeResults(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles,
+                                   const workbench::TestSession& session, ValueRect client, const ValueCanvas* canvas)
+    : line_(entry.line), rect_(client)
 {
-    values_.push_back(std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, true));
+    session.GetLineExtent(line_, line_, rect_.top, rect_.bottom);
+    rect_.right = rect_.left;
+    ValueRect area = rect_;
+    values_.push_back(std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, true, area, canvas));
 }
 
-bool CMRVScopeResults::AddValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles)
+CMRVScopeResults::Added CMRVScopeResults::AddValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView,
+                                                   const DebugStyles& styles, const ValueCanvas* canvas)
 {
-    const auto place =
-        std::ranges::find_if(values_, [&](const auto& value) { return value->column() >= entry.column; });
-    if (place != values_.end() && (*place)->column() == entry.column) {
-        (*place)->Update(entry, styles);
-        return (*place)->isCurrent();
+    ValueRect area = values_.empty() ? rect_ : values_.back()->rect();
+    size_t index = values_.size();
+    for (size_t i = 0; i < values_.size(); ++i) {
+        CMRVScopeResultsValue& value = *values_[i];
+        if (value.column() == entry.column) {
+            area = value.rect();
+            value.Update(entry, styles, area, canvas, true);
+            for (size_t next = i + 1; next < values_.size(); ++next)
+                values_[next]->Layout(area, canvas, false);
+            return {value.isCurrent(), area};
+        }
+        if (value.column() > entry.column) {
+            index = i;
+            if (i > 0)
+                area = values_[i - 1]->rect();
+            break;
+        }
     }
-    const bool first = place == values_.begin();
-    if (first && !values_.empty())
+    if (index == 0 && !values_.empty()) {
         values_.front()->SetFirst(false);
-    const auto added = values_.insert(place, std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, first));
-    return (*added)->isCurrent();
+        area.left = area.right = 0;
+    }
+    const auto added =
+        values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(index),
+                       std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, index == 0, area, canvas));
+    for (auto behind = added + 1; behind != values_.end(); ++behind)
+        (*behind)->Layout(area, canvas, false);
+    return {(*added)->isCurrent(), area};
+}
+
+void CMRVScopeResults::Relayout(const workbench::TestSession& session, const ValueCanvas* canvas)
+{
+    session.GetLineExtent(line_, line_, rect_.top, rect_.bottom);
+    rect_.left = rect_.right = 0;
+    ValueRect area = rect_;
+    for (const auto& value : values_)
+        value->Layout(area, canvas, false);
+}
+
+void CMRVScopeResults::Paint(ValueCanvas& canvas)
+{
+    for (auto value = values_.rbegin(); value != values_.rend(); ++value)
+        (*value)->Paint(canvas);
 }
 
 void CMRVScopeResults::ReapplyStyles(const DebugStyles& styles)
@@ -586,6 +651,10 @@ void CMrvTestView::OnUpdate(DocumentView* sender, Hint hint, const workbench::Hi
         for (const auto& line : results_)
             line->ReapplyStyles(styles());
         break;
+    case Hint::ValuesNeedLayout:
+        for (const auto& line : results_)
+            line->Relayout(session_, canvas_);
+        break;
     default: break;
     }
 }
@@ -594,18 +663,36 @@ void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
 {
     valueCount_ = static_cast<uint32_t>(block.entries.size());
     const DebugStyles current = styles();
+    const ValueRect client = canvas_ ? canvas_->clientRect() : ValueRect{};
+    ValueRect updated{0, 0, 1, 1};
+    const auto include = [&updated](const ValueRect& area) {
+        updated = {std::min(updated.left, area.left), std::min(updated.top, area.top),
+                   std::max(updated.right, area.right), std::max(updated.bottom, area.bottom)};
+    };
     for (const DBG_VALUE_ENTRY& entry : block.entries) {
         if (entry.isMessage || entry.line == 0)
             continue;
         const auto line =
             std::ranges::find_if(results_, [&](const auto& found) { return found->line() == entry.line; });
         if (line == results_.end()) {
-            results_.push_back(std::make_unique<CMRVScopeResults>(entry, debugView_, current));
+            results_.push_back(
+                std::make_unique<CMRVScopeResults>(entry, debugView_, current, session_, client, canvas_));
+            include(client);
             continue;
         }
-        const bool isCurrent = (*line)->AddValue(entry, debugView_, current);
-        document_.UpdateAllViews(this, isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated);
+        const CMRVScopeResults::Added added = (*line)->AddValue(entry, debugView_, current, canvas_);
+        include(added.area);
+        document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated);
     }
+    extent_.right = updated.right;
+    extent_.bottom = updated.bottom;
+}
+
+void CMrvTestView::Draw(ValueCanvas& canvas)
+{
+    scrollWidth_ = extent_.right + 10;
+    for (const auto& line : results_)
+        line->Paint(canvas);
 }
 
 LRESULT CMrvTestView::handle(const host::Message& message)
@@ -664,10 +751,11 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     }
     case WM_DBG_HALTED:
         halted_ = true;
-        document_.UpdateAllViews(this, Hint::ValuesNeedLayout);
+        // The view lays its own values out again too.
+        document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.SetActiveTestDocument(false);
         ClearBreakpointsAfterStop();
-        return 0;
+        return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
     case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;
     default: return 0;
     }

@@ -1,6 +1,8 @@
 // The ports through which a document reaches its views and their frames. A document works without any of them.
 #pragma once
 
+#include "host/types.h"
+
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -96,6 +98,8 @@ public:
     virtual void updateFrameTitle(int32_t number) = 0;
     /// Without a question. The frame's views leave their document before this returns.
     virtual void destroyFrame() = 0;
+    /// The frame's own window, to which its panes send on what concerns it; 0 for none.
+    virtual host::Handle windowHandle() const { return 0; }
 
 protected:
     ~DocumentFrame() = default;

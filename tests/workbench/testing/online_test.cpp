@@ -253,6 +253,103 @@ TEST_F(Online, BreakpointsInTwoBlocksHaltInTheOrderTheControllerReachesThem)
     EXPECT_EQ(halts, (std::vector<int32_t>{5, 11, 5, 11}));
 }
 
+/// Seven pixels a character, fourteen a line; what is drawn is written down.
+struct Canvas final : ValueCanvas {
+    ValueRect clientRect() const override { return {0, 0, 400, 300}; }
+    Extent measure(std::string_view text) const override { return {static_cast<int32_t>(text.size()) * 7, 14}; }
+    void fillBackground(const ValueRect& area) override { filled.push_back(area); }
+    void drawText(const ValueRect& area, std::string_view text, bool current) override
+    {
+        drawn.push_back({area, std::string(text), current});
+    }
+    struct Text {
+        ValueRect area;
+        std::string text;
+        bool current;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<ValueRect> filled;
+    std::vector<Text> drawn;
+};
+
+DBG_VALUE_ENTRY valueAt(uint16_t column, std::string name, std::string value, bool current = true)
+{
+    return {.name = std::move(name), .value = std::move(value), .line = 5, .column = column, .isValid = current};
+}
+
+TEST_F(Online, TheValuesOfALineLieSideBySideInTheOrderOfTheirColumns)
+{
+    CMrvQuelleDoc& document = plant(false);
+    Canvas canvas;
+    const DebugStyles styles;
+    CMRVScopeResults line(valueAt(12, "c", "3"), nullptr, styles, document.testSession(), canvas.clientRect(), &canvas);
+    line.AddValue(valueAt(4, "a", "1"), nullptr, styles, &canvas);
+    const CMRVScopeResults::Added added = line.AddValue(valueAt(8, "b", "22"), nullptr, styles, &canvas);
+    const auto texts = [&] {
+        std::vector<std::pair<std::string, ValueRect>> shown;
+        for (const auto& value : line.values())
+            shown.emplace_back(value->displayText(), value->rect());
+        return shown;
+    };
+    using Shown = std::vector<std::pair<std::string, ValueRect>>;
+    EXPECT_EQ(texts(),
+              (Shown{{"a = 1", {0, 0, 35, 14}}, {", b = 22", {35, 0, 91, 14}}, {", c = 3", {91, 0, 140, 14}}}));
+    EXPECT_EQ(added.area, (ValueRect{91, 0, 140, 14})) << "the line's last value";
+
+    // A longer value moves the ones behind it; one that is not current keeps its text and its place.
+    line.AddValue(valueAt(4, "a", "1000"), nullptr, styles, &canvas);
+    line.AddValue(valueAt(8, "b", "0", false), nullptr, styles, &canvas);
+    EXPECT_EQ(texts(),
+              (Shown{{"a = 1000", {0, 0, 56, 14}}, {", b = 22", {56, 0, 112, 14}}, {", c = 3", {112, 0, 161, 14}}}));
+
+    line.Paint(canvas);
+    EXPECT_EQ(canvas.drawn, (std::vector<Canvas::Text>{{{112, 0, 161, 14}, ", c = 3", true},
+                                                       {{56, 0, 112, 14}, ", b = 22", false},
+                                                       {{0, 0, 56, 14}, "a = 1000", true}}))
+        << "the last value first, the stale one as such";
+    line.Paint(canvas);
+    EXPECT_EQ(canvas.filled.size(), 3U) << "a background is filled once until its value changes";
+
+    // Without anything to measure with, the values keep no width.
+    CMRVScopeResults bare(valueAt(4, "a", "1"), nullptr, styles, document.testSession(), {}, nullptr);
+    bare.AddValue(valueAt(8, "b", "2"), nullptr, styles, nullptr);
+    for (const auto& value : bare.values())
+        EXPECT_EQ(value->rect(), ValueRect{});
+}
+
+TEST_F(Online, AHaltLaysTheValuesOutAgainAndGoesOnToTheFrame)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = document.testSession();
+    std::vector<uint32_t> heard;
+    host::Endpoint frame([&](const host::Message& message) {
+        heard.push_back(message.number);
+        return LRESULT{7};
+    });
+    Canvas canvas;
+    set("MW4=3");
+    caretTo(5);
+    session.OnCommand(command::kToggleBreakpoint);
+    session.OnCommand(command::kBreakpointTest);
+    ASSERT_NE(session.testView(), nullptr);
+    CMrvTestView& view = *session.testView();
+    view.setCanvas(&canvas);
+    view.setParentWindow(frame.handle());
+    ASSERT_EQ(runToHalt(document), 5);
+    EXPECT_EQ(heard, std::vector<uint32_t>{WM_DBG_HALTED});
+    session.OnCommand(command::kStepOver);
+    ASSERT_EQ(runToHalt(document), 6);
+    ASSERT_EQ(view.results().size(), 1U);
+    const auto& values = view.results().front()->values();
+    ASSERT_EQ(values.size(), 2U);
+    EXPECT_EQ(values[0]->rect(), (ValueRect{0, 0, 70, 14})) << values[0]->displayText();
+    EXPECT_EQ(values[1]->rect(), (ValueRect{70, 0, 154, 14})) << values[1]->displayText();
+    EXPECT_EQ(view.extent().right, 400) << "a new line takes the whole width";
+    view.Draw(canvas);
+    EXPECT_EQ(view.scrollWidth(), 410);
+    EXPECT_EQ(canvas.drawn.back().text, "y = 4     ");
+}
+
 TEST_F(Online, RunningToTheCaretHaltsThereAndLeavesNoBreakpointOfTheUser)
 {
     CMrvQuelleDoc& document = plant();

@@ -59,6 +59,7 @@ public:
     bool isFrameVisible() const override { return !isHidden(); }
     void updateFrameTitle(int32_t number) override;
     void destroyFrame() override;
+    host::Handle windowHandle() const override { return handle(); }
 
 private:
     void closeEvent(QCloseEvent* event) override;
