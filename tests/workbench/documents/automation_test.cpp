@@ -95,6 +95,18 @@ TEST_F(Automation, AMakeFileWritesTheMessagesOfItsSourcesAndNeverLooksClean)
     EXPECT_EQ(storedBlocks(), "FC3");
 }
 
+TEST_F(Automation, AMakeThatCompiledNothingAnswersWithAnError)
+{
+    // The program has lost its symbol table, so no compile can begin.
+    const HObject source = addSource("lost", function("FC1"));
+    ASSERT_EQ(AUTDeleteObject(project.symbols), 0);
+    project.save();
+
+    EXPECT_EQ(make(source, resultFile()), result::kMadeWithMessages);
+    EXPECT_NE(resultLines().find("KX-MRV: "), std::string::npos) << resultLines();
+    EXPECT_EQ(make(source, ""), result::kMadeWithMessages);
+}
+
 TEST_F(Automation, AResultFileThatCannotBeWrittenFailsTheMake)
 {
     const HObject faulty = addSource("faulty", function("FC2", "speed := 1;"));
