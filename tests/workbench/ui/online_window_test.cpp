@@ -22,8 +22,13 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
 #include "workbench/source/document.h"
 #include "workbench/source/test_session.h"
+#include "workbench/source/test_view.h"
+
+#include <QImage>
+#include <QPainter>
 
 using namespace workbench;
 
@@ -40,6 +45,45 @@ BEGIN
   FB10.DB10(x := WORD_TO_INT(MW4));
 END_ORGANIZATION_BLOCK
 )";
+
+/// Draws the test view's values into a picture, in the editor's font.
+class PictureCanvas final : public ValueCanvas {
+public:
+    PictureCanvas() : picture_(720, 60, QImage::Format_RGB32), metrics_(toQFont(theSettings.GetEditorFont()))
+    {
+        picture_.fill(Qt::white);
+        painter_.begin(&picture_);
+        painter_.setFont(toQFont(theSettings.GetEditorFont()));
+    }
+    ValueRect clientRect() const override { return {0, 0, picture_.width(), picture_.height()}; }
+    Extent measure(std::string_view text) const override
+    {
+        const QRect bounds = metrics_.boundingRect(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        return {bounds.width(), metrics_.height()};
+    }
+    void fillBackground(const ValueRect& area) override { painter_.fillRect(rectOf(area), Qt::white); }
+    void drawText(const ValueRect& area, std::string_view text, bool current) override
+    {
+        painter_.setPen(current ? Qt::black : Qt::darkGray);
+        painter_.drawText(rectOf(area), Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine,
+                          QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+    }
+    QImage finished()
+    {
+        painter_.end();
+        return picture_;
+    }
+
+private:
+    static QRect rectOf(const ValueRect& area)
+    {
+        return QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
+    }
+
+    QImage picture_;
+    QFontMetrics metrics_;
+    QPainter painter_;
+};
 
 class OnlineWindow : public test::WindowTest {
 protected:
@@ -234,12 +278,28 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
     EXPECT_EQ(level.testSession().onlinePosition().firstLine, 44);
 
     // A step runs the line, and shows what it read and wrote: the level of 420 mm lies below the band.
+    PictureCanvas canvas;
+    level.testSession().testView()->setCanvas(&canvas);
     ASSERT_TRUE(run(command::kStepOver));
     advance(300);
     EXPECT_EQ(level.testSession().onlinePosition().firstLine, 45);
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(44)),
               "demand =  TRUE, running =  TRUE, filling =  TRUE, overflow = FALSE");
     shoot(*frame, "breakpoint");
+
+    // The view's own drawing lays the same values side by side.
+    CMrvTestView& view = *level.testSession().testView();
+    ASSERT_EQ(view.results().size(), 1U);
+    int32_t right = 0;
+    for (const auto& value : view.results().front()->values()) {
+        EXPECT_EQ(value->rect().left, right) << value->displayText();
+        EXPECT_GT(value->rect().right, value->rect().left) << value->displayText();
+        right = value->rect().right;
+    }
+    view.Draw(canvas);
+    view.setCanvas(nullptr);
+    if (const QByteArray folder = qgetenv("MRV_SCREENSHOTS"); !folder.isEmpty())
+        canvas.finished().save(QString::fromLocal8Bit(folder) + "/test-view-values.png");
 }
 
 /// The whole road in real time, through the program kxcpu, which the download starts, and tarvo.
