@@ -608,6 +608,8 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
                                       std::string_view parameter, int32_t flags)
 {
     AutomationRecord& record = automation();
+    // Each object of the list is served silently or not by the flags kept here, not by what this call leaves set.
+    const host::ScopeGuard endOfCall([] { theApp.state.quietAutomation = false; });
     theApp.state.quietAutomation = flags & request_flag::kSilent;
     theWindow->showMainWindow();
     if (objectCount != 0 || itemCount != 0) {

@@ -158,6 +158,14 @@ TEST_F(Automation, AnUnknownVerbOrAnUnfinishedRequestLeavesNothingSet)
     EXPECT_EQ(client.SetManyParam(2, "ENGRAVE", 0, "", kSilent), result::kDone);
     EXPECT_FALSE(theApp.state.quietAutomation);
     EXPECT_EQ(user.told.size(), 1u);
+    // A list of sources to compile silently keeps its flags for the objects that follow, and nothing else.
+    EXPECT_EQ(client.SetManyParam(1, "COMPILE", 0, "", kSilent), result::kDone);
+    EXPECT_FALSE(theApp.state.quietAutomation);
+    EXPECT_EQ(client.SetObjectArray(identityOf(source)), result::kDone);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1");
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_FALSE(theApp.state.quietAutomation);
 
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
     {
