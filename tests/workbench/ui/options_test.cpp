@@ -92,5 +92,27 @@ TEST_F(Options, TheStyleBoxesKeepNormalApartFromBoldAndItalic)
     EXPECT_TRUE(theSettings.print.pageBreakAfter);
 }
 
+TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)
+{
+    theSettings.editor = {false, false, false, false, false};
+    theSettings.colours[category::Keywords] = rgb(1, 2, 3);
+    theSettings.styles[category::Comments] = style::kBold;
+    theSettings.print = {false, false, false, true, false};
+    theSettings.printStyles[category::Strings] = style::kItalic;
+    answerWith(*this, [](OptionsSheet& sheet) {
+        sheet.findChild<QPushButton*>(QStringLiteral("ColourDefaults"))->click();
+        EXPECT_FALSE(sheet.box("AutoIndent")->isEnabled());
+        sheet.findChild<QPushButton*>(QStringLiteral("PrintDefaults"))->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.editor, EditorSwitches{});
+    EXPECT_EQ(theSettings.colours, factoryColours());
+    EXPECT_EQ(theSettings.styles, factoryStyles());
+    EXPECT_EQ(theSettings.printColours, syntaxColoursOf(factoryColours()));
+    EXPECT_EQ(theSettings.print, PrintSwitches{});
+    EXPECT_EQ(theSettings.printStyles, factoryPrintStyles());
+}
+
 } // namespace
 } // namespace test

@@ -193,6 +193,23 @@ QWidget* OptionsSheet::coloursPage()
     colourEditor_->setItems(std::move(items));
     colourEditor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
     page->layout()->addWidget(colourEditor_);
+
+    auto* defaults = new QPushButton(qtText(43137));
+    defaults->setObjectName(QStringLiteral("ColourDefaults"));
+    connect(defaults, &QPushButton::clicked, this, [this, autoIndent, keywordIndent, lockIndent] {
+        const EditorSwitches factory;
+        box("ChangeCase")->setChecked(factory.changeCase);
+        box("SyntaxColoring")->setChecked(factory.syntaxColoring);
+        autoIndent->setChecked(factory.autoIndent);
+        keywordIndent->setChecked(factory.keywordIndent);
+        lockIndent(keywordIndent->isChecked());
+        colourValues_ = factoryColours();
+        const Styles styles = factoryStyles();
+        for (size_t item = 0; item < category::kCount; ++item)
+            styleValues_[item] = StyleRecord::of(styles[item]);
+        colourEditor_->refresh();
+    });
+    page->layout()->addWidget(defaults);
     return page;
 }
 
