@@ -7,6 +7,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/source/compile_messages.h"
@@ -57,6 +58,15 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     settle();
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 8);
     EXPECT_EQ(viewOf(document).markedLine(), 8);
+
+    // F1 in the list asks about the selected message, not for the contents.
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F1);
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    EXPECT_EQ(HelpViewer::current()->page(), "4448");
+    list.clearSelection();
+    QTest::keyClick(&list, Qt::Key_F1);
+    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
 }
 
 TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)

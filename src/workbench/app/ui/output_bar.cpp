@@ -7,6 +7,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/compile/message_entry.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/compile_messages.h"
@@ -26,6 +27,8 @@ constexpr langres::TextId kMessagesTab = 41004;
 constexpr langres::TextId kDetailTab = 41005;
 
 constexpr int kEntryRole = Qt::UserRole;
+/// The help of the message list as a whole.
+constexpr uint32_t kListHelp = 0x20082;
 
 const QColor kGreyText(128, 128, 128);
 const QColor kRed(255, 0, 0);
@@ -214,8 +217,33 @@ void MessageList::OnParametersChanged()
     setFont(lines);
 }
 
+void MessageList::showHelp()
+{
+    if (selectedItems().isEmpty()) {
+        user().showHelp(kListHelp);
+        return;
+    }
+    if (const CErrEntry* entry = selectedEntry())
+        entry->ShowHelp();
+}
+
+bool MessageList::event(QEvent* event)
+{
+    // F1 here asks about the message, not for the contents that the menu binds it to.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
 void MessageList::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        showHelp();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         goToSelected();
         return;

@@ -33,8 +33,11 @@ public:
     const CommandMap& commands() const { return commands_; }
     /// Goes to the selected message.
     void goToSelected();
+    /// F1: the help of the selected message, or of the list itself.
+    void showHelp();
 
 private:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
