@@ -117,6 +117,36 @@ protected:
         ASSERT_EQ(made.status, 0) << made.err;
     }
 
+    /// A third product, made from the second, whose list carries the suite's libraries at the given release, and
+    /// the component's folder of the source at that release.
+    void makeCee(const std::string& release)
+    {
+        const fs::path cee = test::scratchFolder() / "cee";
+        fs::create_directories(cee);
+        const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+            for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+            return text;
+        };
+        std::string sql = host::readFile(MRV_TEST_FILES "/bee.sql").value_or("");
+        sql = replaced(sql, "5BEE0000-1111-4222-8333-9444555", "5CEE0000-1111-4222-8333-9444555");
+        host::replaceFile(cee / "cee.sql", replaced(replaced(sql, "'Bee'", "'Cee'"), "Bee_Setup", "Cee_Setup"));
+        host::replaceFile(cee / "list.ini", "[SharedComponentsBefore]\nClientName=Cee_{5CEE0000-1111-4222-8333-"
+                                            "944455556666}\nMaxCount=1\nComponentName1=SuiteLibraries\nFeature1="
+                                            "BEE\nSetupFile1=suite_libraries.msi\nCompKey1=TarvoSuiteLibraries\n"
+                                            "CompProductCode1={8E2F4B61-3C9D-4A0E-B5D7-1F6A9C3E2B40}\nRelease1=" +
+                                                release + "\n");
+        const fs::path versionIni = copy / "package" / "SuiteLibraries" / "Version.ini";
+        host::replaceFile(versionIni,
+                          replaced(host::readFile(versionIni).value_or(""), "Release=6.0.0", "Release=" + release));
+        const test::ProgramResult made =
+            run({test::programPath("make_package"), "--output", (copy / "package" / "cee.msi").string(), "--sql",
+                 (cee / "cee.sql").string(), MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
+                 "CompSetups.ini=" + (cee / "list.ini").string(), "--binary",
+                 "setup_actions=" + (host::productFolder() / "libsetup_actions.so").string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
     /// The names of the component's clients.
     static std::vector<std::string> clients()
     {
@@ -266,6 +296,64 @@ TEST_F(ProductPackage, InstallsItsComponentForTwoProductsAndRemovesItWithTheLast
 
     EXPECT_EQ(run({test::programPath("uninstall_app"), "/x", utf8(kProduct), "/qn"}).status, 1)
         << "no such product any more";
+}
+
+TEST_F(ProductPackage, AnUpdateOfTheComponentKeepsItsClients)
+{
+    makeBee();
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn"), 0u);
+    ASSERT_EQ(msiexec(u"/i " + package("bee.msi") + u" /qn RVT_COMP_SKIP=GAUGE"), 0u);
+    ASSERT_EQ(clients(), (std::vector<std::string>{kClientB, kClientA}));
+
+    // A third product brings the next release: the old one goes first, as an update, and the new one keeps its
+    // clients.
+    makeCee("7.0.0");
+    const fs::path log = test::scratchFolder() / "update.log";
+    ASSERT_EQ(msiexec(u"/i " + package("cee.msi") + u" /qn LOGGINGLEVEL=12 /L*v \"" + windowsPath(log) + u"\""), 0u)
+        << host::readFile(log).value_or("");
+    EXPECT_EQ(componentValue(kComponent, u"Release"), u"7.0.0");
+    EXPECT_EQ(clients(), (std::vector<std::string>{kClientB, "Cee_{5CEE0000-1111-4222-8333-944455556666}", kClientA}));
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_DEFAULT);
+    const std::string setupLog =
+        host::readFile(driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/Cee_Setup.log").value_or("");
+    EXPECT_THAT(setupLog, HasSubstr("Older component release installed: upgrade from  6.0.0  to  7.0.0"));
+    EXPECT_THAT(setupLog, HasSubstr("Clients found;  Updatemode"));
+    // The removal of the old release is told that it is an update, in the exchange key, which the new release's
+    // installation leaves as it found it.
+    const std::size_t removal = setupLog.find("START DeInstallation: Comp_Deinst_SuiteLibraries");
+    ASSERT_NE(removal, std::string::npos);
+    EXPECT_LT(setupLog.find("set registry UpdateMode= SOFTWARE\\Vandrell\\Shared Tools\\CompSetup  (32bit)"), removal);
+    EXPECT_EQ(componentValue(kExchange, u"UpdateMode"), u"YES");
+    EXPECT_THAT(host::readFile(log).value_or(""), testing::Not(HasSubstr("RVT_COMP_ERROR")));
+    EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so"));
+}
+
+TEST_F(ProductPackage, AFailingComponentPackageShowsInTheLogThePropertiesAndTheResults)
+{
+    // The component's description names a key that is not its package's own, so its package refuses to install.
+    makeBee();
+    const fs::path versionIni = copy / "package" / "SuiteLibraries" / "Version.ini";
+    std::string ini = host::readFile(versionIni).value_or("");
+    ini.replace(ini.find("RegKey=TarvoSuiteLibraries"), 26, "RegKey=NotTheSuiteLibraries");
+    host::replaceFile(versionIni, ini);
+    const fs::path log = test::scratchFolder() / "install.log";
+    const fs::path results = test::scratchFolder() / "results.ini";
+    const DWORD code = msiexec(u"/i " + package("bee.msi") + u" /qn RVT_COMP_SKIP=GAUGE OF_OPFILENAME=\"" +
+                               windowsPath(results) + u"\" /L*v \"" + windowsPath(log) + u"\"");
+    const std::string installLog = host::readFile(log).value_or("");
+    EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_COMP_ERROR= 1"));
+    const std::string setupLog =
+        host::readFile(driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/Bee_Setup.log").value_or("");
+    EXPECT_THAT(setupLog, HasSubstr("|RVT_ERROR  |_InstComponentSetups                |    Installation of component "
+                                    "TARVO suite libraries failed.  SetupSucceeded: 0"));
+    const std::string written = host::readFile(results).value_or("");
+    EXPECT_THAT(written,
+                HasSubstr("ErrorMessage1=** ERROR:     Installation of component TARVO suite libraries failed."));
+    EXPECT_THAT(written, HasSubstr("=--- end ---"));
+    // Every action of the product ends with 0, so the run itself succeeds; what failed is in its counters.
+    EXPECT_EQ(code, 0u) << installLog;
+    EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_ERRORCOUNT= 1"));
+    EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
 }
 
 } // namespace
