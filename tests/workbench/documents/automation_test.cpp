@@ -107,6 +107,18 @@ TEST_F(Automation, AMakeThatCompiledNothingAnswersWithAnError)
     EXPECT_EQ(make(source, ""), result::kMadeWithMessages);
 }
 
+TEST_F(Automation, AMakeWhoseOverwriteQuestionIsCancelledAnswersWithAnError)
+{
+    // The source keeps its stored block, so the compile asks, and the unattended answer cancels it.
+    const HObject source = addSource("kept", "{ OverwriteBlocks := 'n' }\n" + function("FC1"));
+    ASSERT_EQ(make(source, resultFile()), result::kMadeClean);
+    std::filesystem::remove(resultFile());
+
+    EXPECT_EQ(make(source, resultFile()), result::kMadeWithMessages);
+    EXPECT_EQ(user.askedBlocks, "FC1 ");
+    EXPECT_NE(resultLines().find("80000000 0 0 0 0 0 KX-MRV: "), std::string::npos) << resultLines();
+}
+
 TEST_F(Automation, AResultFileThatCannotBeWrittenFailsTheMake)
 {
     const HObject faulty = addSource("faulty", function("FC2", "speed := 1;"));
