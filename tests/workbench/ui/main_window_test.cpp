@@ -15,6 +15,8 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +170,56 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(document.messages().outcome().errors, 0);
+}
+
+TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOnes)
+{
+    frame->resize(900, 700);
+    for (const char* name : {"a", "b", "c", "d"})
+        openSource("", name);
+    settle();
+    QWidget& area = *frame->mdiArea().viewport();
+    QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 4);
+    windows.back()->showMinimized();
+    settle();
+
+    const auto covered = [&](int from) {
+        int sum = 0;
+        for (int i = from; i < 3; ++i)
+            sum += windows[i]->width() * windows[i]->height();
+        return sum;
+    };
+    struct Case {
+        CommandId command;
+        bool rows;
+    };
+    for (const Case& tiling : {Case{command::kTileHorizontally, true}, Case{command::kTileVertically, false}}) {
+        ASSERT_TRUE(run(tiling.command));
+        const QRect icon = windows.back()->geometry();
+        EXPECT_EQ(icon.bottom(), area.rect().bottom());
+        EXPECT_EQ(icon.left(), 0);
+        for (int i = 0; i < 3; ++i) {
+            const QRect place = windows[i]->geometry();
+            SCOPED_TRACE(i);
+            if (tiling.rows) {
+                EXPECT_EQ(place.width(), area.width());
+                EXPECT_EQ(place.top(), i == 0 ? 0 : windows[i - 1]->geometry().bottom() + 1);
+            } else {
+                EXPECT_EQ(place.height(), icon.top());
+                EXPECT_EQ(place.left(), i == 0 ? 0 : windows[i - 1]->geometry().right() + 1);
+            }
+        }
+        // Together they fill the room above the icon.
+        EXPECT_EQ(covered(0), area.width() * icon.top());
+    }
+
+    // The icon goes back to the bottom after it was dragged away; the other windows stay.
+    windows.back()->move(200, 10);
+    const QRect first = windows.front()->geometry();
+    ASSERT_TRUE(run(command::kArrangeIcons));
+    EXPECT_EQ(windows.back()->geometry().bottomLeft(), QPoint(0, area.rect().bottom()));
+    EXPECT_EQ(windows.front()->geometry(), first);
 }
 
 } // namespace

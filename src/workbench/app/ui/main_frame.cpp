@@ -29,10 +29,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+
+#include <cmath>
 
 using namespace workbench;
 
@@ -89,6 +92,75 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     constexpr langres::TextId kReplaceBlock = 43210;
     return user().ask(langres::text(kApplicationName), langres::format(kReplaceBlock, objapi::nameOf(existingBlock)),
                       Buttons::YesNo) == Answer::Yes;
+}
+
+// Arranging the source windows
+
+/// The windows that the user sees, not counting those reduced to their title.
+std::vector<QMdiSubWindow*> windowsOf(const QMdiArea& area, bool minimized)
+{
+    std::vector<QMdiSubWindow*> found;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isHidden() && window->isMinimized() == minimized)
+            found.push_back(window);
+    }
+    return found;
+}
+
+/// Lines the minimized windows up along the bottom of the area, from the left, row above row. Returns the room
+/// that is left above them.
+QRect arrangeIcons(QMdiArea& area)
+{
+    // Once the windows fit, no scroll bar takes room from them.
+    QRect room(QPoint(0, 0), area.maximumViewportSize());
+    int left = room.left();
+    int bottom = room.bottom();
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : windowsOf(area, true)) {
+        const QSize size = window->size();
+        if (left > room.left() && left + size.width() > room.right() + 1) {
+            left = room.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(left, bottom - size.height() + 1);
+        left += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    room.setBottom(bottom - rowHeight);
+    return room;
+}
+
+/// Tiling horizontally lays the windows out as rows across the whole width, one under the other; vertically as
+/// columns side by side. More than three share a grid, whose lanes run the other way.
+void tile(QMdiArea& area, Qt::Orientation orientation)
+{
+    constexpr size_t kMostInOneLane = 3;
+    const QRect room = arrangeIcons(area);
+    const std::vector<QMdiSubWindow*> windows = windowsOf(area, false);
+    if (windows.empty() || room.isEmpty())
+        return;
+    const int count = static_cast<int>(windows.size());
+    const int lanes = windows.size() <= kMostInOneLane ? 1 : static_cast<int>(std::sqrt(count));
+    const bool rows = orientation == Qt::Horizontal;
+    const int across = rows ? room.width() : room.height();
+    const int along = rows ? room.height() : room.width();
+    int index = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+        // The last lanes take one more window each where they do not share out evenly.
+        const int inLane = count / lanes + (lane >= lanes - count % lanes ? 1 : 0);
+        const int laneStart = across * lane / lanes;
+        const int laneWidth = across * (lane + 1) / lanes - laneStart;
+        for (int place = 0; place < inLane; ++place, ++index) {
+            const int start = along * place / inLane;
+            const int length = along * (place + 1) / inLane - start;
+            QMdiSubWindow* window = windows[static_cast<size_t>(index)];
+            if (window->isMaximized())
+                window->showNormal();
+            window->setGeometry(rows ? QRect(room.left() + laneStart, room.top() + start, laneWidth, length)
+                                     : QRect(room.left() + start, room.top() + laneStart, length, laneWidth));
+        }
+    }
 }
 
 } // namespace
@@ -338,9 +410,9 @@ void CMrvMainFrame::addCommands()
     });
     commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
     commands_.on(command::kCascade, [this] { mdiArea_->cascadeSubWindows(); });
-    commands_.on(command::kTileHorizontally, [this] { mdiArea_->tileSubWindows(); });
-    commands_.on(command::kTileVertically, [this] { mdiArea_->tileSubWindows(); });
-    commands_.on(command::kArrangeIcons, [this] { mdiArea_->tileSubWindows(); });
+    commands_.on(command::kTileHorizontally, [this] { tile(*mdiArea_, Qt::Horizontal); });
+    commands_.on(command::kTileVertically, [this] { tile(*mdiArea_, Qt::Vertical); });
+    commands_.on(command::kArrangeIcons, [this] { arrangeIcons(*mdiArea_); });
     commands_.on(command::kExit, [this] { close(); });
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
