@@ -12,6 +12,7 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
+#include "workbench/source/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
@@ -129,6 +130,32 @@ TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)
     EXPECT_EQ(std::string(buffer), "pump;;Plant\\Program;");
     EXPECT_EQ(length, 20);
     std::free(buffer);
+}
+
+TEST_F(MainWindow, AnswersWhetherTheActiveSourceIsOnlineAndHasTheCaptionRefreshedWhenItsWindowGoes)
+{
+    const uint32_t online = host::registerMessage("AUT_ONLINE");
+    int refreshes = 0;
+    extensions.mainWindowMessages[host::registerMessage("AUT_REFRESHCAPTION")] = [&](const host::Message&) {
+        ++refreshes;
+        return LRESULT{0};
+    };
+    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
+    CMrvQuelleDoc& document = openSource("", "pump");
+    const struct {
+        int16_t state;
+        LRESULT answer;
+    } cases[] = {{0, 0}, {1, 1}, {6, 1}, {7, 0}, {8, 1}, {9, 1}, {10, 0}};
+    for (const auto& test : cases) {
+        document.testSession().SetTestState(static_cast<TestState>(test.state));
+        EXPECT_EQ(host::sendMessage(frame->handle(), {online}), test.answer) << test.state;
+    }
+    document.testSession().SetTestState(TestState::Off);
+
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
 }
 
 TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)

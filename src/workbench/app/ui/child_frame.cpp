@@ -14,6 +14,7 @@
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
 #include "workbench/source/source_file.h"
+#include "workbench/source/test_session.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -32,6 +33,16 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 
 /// The size of a frame that would have no room for its text.
 constexpr QSize kFallbackSize(678, 348);
+
+/// Every state of a test but 7 keeps its controller online. Without a test the document holds no connection: the
+/// debugger opens them for tests alone.
+bool isOnlineIn(TestState state)
+{
+    constexpr int16_t kLastState = 9;
+    constexpr int16_t kNotOnline = 7;
+    const auto value = static_cast<int16_t>(state);
+    return value > 0 && value <= kLastState && value != kNotOnline;
+}
 
 } // namespace
 
@@ -260,6 +271,8 @@ void CMrvMdiWnd::destroyFrame()
     mainFrame_.frameDestroyed(this);
     hide();
     deleteLater();
+    static const uint32_t refreshCaption = host::registerMessage("AUT_REFRESHCAPTION");
+    host::postMessage(mainFrame_.handle(), {refreshCaption});
 }
 
 void CMrvMdiWnd::closeEvent(QCloseEvent* event)
@@ -327,8 +340,16 @@ LRESULT CMrvMdiWnd::OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const
     return static_cast<LRESULT>(text.size());
 }
 
+LRESULT CMrvMdiWnd::OnOnline() const
+{
+    return document_ && isOnlineIn(document_->testSession().GetTestState()) ? 1 : 0;
+}
+
 LRESULT CMrvMdiWnd::onMessage(const host::Message& message)
 {
     static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
-    return message.number == captionText ? OnCaptionText(message.wParam, message.lParam) : 0;
+    static const uint32_t online = host::registerMessage("AUT_ONLINE");
+    if (message.number == captionText)
+        return OnCaptionText(message.wParam, message.lParam);
+    return message.number == online ? OnOnline() : 0;
 }

@@ -49,6 +49,8 @@ public:
     void OnParametersChanged();
     /// Copies the document's caption into the asker's buffer, whose address lies at `bufferAddress`.
     LRESULT OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const;
+    /// 1 while the document's test keeps its controller online.
+    LRESULT OnOnline() const;
     HWND handle() const { return endpoint_.handle(); }
     /// Where the frame is when it is neither maximized nor minimized.
     QRect normalPlace() const { return normalPlace_; }

@@ -349,9 +349,14 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
     default: {
         // The active frame answers for its document; with none there is no document to tell of.
         static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
+        static const uint32_t online = host::registerMessage("AUT_ONLINE");
         if (message.number == captionText) {
             const CMrvMdiWnd* frame = activeFrame();
             return frame ? frame->OnCaptionText(message.wParam, message.lParam) : 0;
+        }
+        if (message.number == online) {
+            const CMrvMdiWnd* frame = activeFrame();
+            return frame ? frame->OnOnline() : 0;
         }
         const auto handler = extensions_.mainWindowMessages.find(message.number);
         return handler == extensions_.mainWindowMessages.end() ? 0 : handler->second(message);
