@@ -362,6 +362,7 @@ constexpr Text kTexts[] = {
     {57665, "Ends the workbench, asking about changed sources\nExit"},
     {57666, "Shows the contents of the help\nHelp"},
     {57668, "Explains the help viewer\nUsing Help"},
+    {57669, "Shows the help of the next part of the window that you click\nWhat's This"},
     {59392, "Shows or hides the standard toolbar\nStandard Toolbar"},
     {59393, "Shows or hides the status bar\nStatus Bar"},
     {60455, "Text"},

@@ -128,6 +128,7 @@ constexpr MenuItem kMain[] = {
 
     {0, 0, "&Help"},
     {1, 0xE142, "&Contents", "F1"},
+    {1, 0xE145, "&What's This?", "Shift+F1"},
     {1, 32896, "&Language Reference"},
     {1, 32897, "&First Steps"},
     {1, 0xE144, "&Using Help"},

@@ -21,6 +21,8 @@ public:
     virtual void InsertEntryBefore(const CErrEntry* before, CErrEntry& entry) = 0;
     /// False when the entry has no line. Null clears the selection.
     virtual bool SelectEntry(const CErrEntry* entry) = 0;
+    /// Deletes every line that carries the entry.
+    virtual bool RemoveEntry(const CErrEntry& entry) = 0;
     virtual int32_t topLine() const = 0;
     virtual void setTopLine(int32_t line) = 0;
 

@@ -15,6 +15,11 @@ struct ListBox final : MessageListBox {
     }
     void InsertEntryBefore(const CErrEntry*, CErrEntry& entry) override { lines.insert(lines.begin(), &entry); }
     bool SelectEntry(const CErrEntry*) override { return true; }
+    bool RemoveEntry(const CErrEntry& entry) override
+    {
+        std::erase(lines, &entry);
+        return true;
+    }
     int32_t topLine() const override { return top; }
     void setTopLine(int32_t line) override { top = line; }
 

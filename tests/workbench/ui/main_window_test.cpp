@@ -15,12 +15,15 @@
 #include "workbench/source/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWhatsThis>
 
 using namespace workbench;
 
@@ -70,6 +73,49 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     list.clearSelection();
     QTest::keyClick(&list, Qt::Key_F1);
     EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+}
+
+TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
+{
+    openSource(kPumpSource, "pump");
+    ASSERT_TRUE(run(command::kCompile));
+    MessageList& list = frame->outputBar().messageList();
+    int errorRow = -1;
+    for (int row = 0; row < list.count() && errorRow < 0; ++row) {
+        if (list.item(row)->text().startsWith("8:"))
+            errorRow = row;
+    }
+    ASSERT_GE(errorRow, 0);
+    list.clearSelection();
+    const auto clickInHelpMode = [&](QWidget& where, QPoint at) {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        QTest::mouseClick(&where, Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    };
+
+    // The message under the click, though another line or none is selected.
+    clickInHelpMode(*list.viewport(), list.visualItemRect(list.item(errorRow)).center());
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    EXPECT_EQ(HelpViewer::current()->page(), "4448");
+    // Below the lines the list's own help, which is the contents; so elsewhere in the window.
+    const QPoint belowTheLines(5, list.viewport()->height() - 2);
+    ASSERT_FALSE(list.indexAt(belowTheLines).isValid());
+    clickInHelpMode(*list.viewport(), belowTheLines);
+    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+    HelpViewer::current()->showMessage(4448);
+    clickInHelpMode(*frame->statusBar(), QPoint(5, 5));
+    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+
+    // Removing an entry takes its line and leaves the others.
+    const int lines = list.count();
+    const CErrEntry* error = list.entryAt(errorRow);
+    const CErrEntry* next = list.entryAt(errorRow + 1);
+    EXPECT_TRUE(list.RemoveEntry(*error));
+    EXPECT_EQ(list.count(), lines - 1);
+    EXPECT_EQ(list.entryAt(errorRow), next);
 }
 
 TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)

@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
 #include <cmath>
 
@@ -422,7 +423,7 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kHelp, [this] { ShowHelpTopic(langres::text(42000)); });
-    commands_.on(command::kContextHelp, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
     commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
     commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
     commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
@@ -514,6 +515,23 @@ void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
 {
     refreshCommandStates();
     buildMenu(static_cast<int32_t>(menu))->popup(point);
+}
+
+bool CMrvMainFrame::event(QEvent* event)
+{
+    // A click in help mode on a part of the window that has no help of its own shows the program's.
+    constexpr uint32_t kProgramHelp = 0x20080;
+    if (event->type() == QEvent::QueryWhatsThis) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis) {
+        QWhatsThis::leaveWhatsThisMode();
+        user_->showHelp(kProgramHelp);
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)

@@ -76,6 +76,7 @@ public:
     HWND handle() const { return endpoint_.handle(); }
 
 private:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

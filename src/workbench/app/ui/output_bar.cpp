@@ -14,10 +14,12 @@
 #include "workbench/source/document.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QWhatsThis>
 
 namespace workbench {
 namespace {
@@ -188,6 +190,15 @@ bool MessageList::SelectEntry(const CErrEntry* entry)
     return false;
 }
 
+bool MessageList::RemoveEntry(const CErrEntry& entry)
+{
+    for (int row = count() - 1; row >= 0; --row) {
+        if (entryAt(row) == &entry)
+            delete takeItem(row);
+    }
+    return true;
+}
+
 int32_t MessageList::topLine() const
 {
     return verticalScrollBar()->value();
@@ -225,6 +236,32 @@ void MessageList::showHelp()
     }
     if (const CErrEntry* entry = selectedEntry())
         entry->ShowHelp();
+}
+
+void MessageList::showHelpAt(const QPoint& point)
+{
+    const QModelIndex line = indexAt(point);
+    const CErrEntry* entry = line.isValid() ? entryAt(line.row()) : nullptr;
+    if (entry)
+        entry->ShowHelp();
+    else
+        user().showHelp(kListHelp);
+}
+
+bool MessageList::viewportEvent(QEvent* event)
+{
+    // In help mode every point of the list has help: a message's own, else the list's.
+    if (event->type() == QEvent::QueryWhatsThis) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis) {
+        QWhatsThis::leaveWhatsThisMode();
+        showHelpAt(static_cast<QHelpEvent*>(event)->pos());
+        event->accept();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 bool MessageList::event(QEvent* event)

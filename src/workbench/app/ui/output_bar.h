@@ -25,6 +25,7 @@ public:
     void InsertEntryAfter(const CErrEntry* after, CErrEntry& entry) override;
     void InsertEntryBefore(const CErrEntry* before, CErrEntry& entry) override;
     bool SelectEntry(const CErrEntry* entry) override;
+    bool RemoveEntry(const CErrEntry& entry) override;
     int32_t topLine() const override;
     void setTopLine(int32_t line) override;
 
@@ -35,9 +36,12 @@ public:
     void goToSelected();
     /// F1: the help of the selected message, or of the list itself.
     void showHelp();
+    /// A click in help mode: the help of the message under the point, or of the list itself.
+    void showHelpAt(const QPoint& point);
 
 private:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
