@@ -4,6 +4,7 @@
 #include "manager_ext/print_page.h"
 #include "regstore/regstore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -109,15 +110,14 @@ int32_t createPage(HWND* pages, int32_t* capacity, BSTR* description, bool makeP
         return kNoTexts;
     if (!makePage)
         return 0;
+    // A page that the host could not hold would never be closed, so there is none without a free entry.
+    HWND* const free = std::find(pages, pages + *capacity, HWND{0});
+    if (free == pages + *capacity)
+        return kNoFreeEntry;
     // The host's dialog owns the page's window; the page ends itself on OK or Cancel.
     auto* page = new MRVPrintPage(readDescription(description ? host::bytesOf(*description) : ""));
-    for (int32_t index = 0; index < *capacity; ++index) {
-        if (pages[index] == 0) {
-            pages[index] = page->handle();
-            return kCreated;
-        }
-    }
-    return kNoFreeEntry;
+    *free = page->handle();
+    return kCreated;
 }
 
 } // namespace

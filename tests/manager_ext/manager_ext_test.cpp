@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace manager_ext;
@@ -79,11 +81,17 @@ TEST_F(ManagerExtension, MakesItsPageInTheFirstFreeEntryAndAnswersWithTheDescrip
     HWND full[1] = {7};
     int32_t one = 1;
     int32_t none = 0;
+    const auto pageCount = [] {
+        return std::ranges::count_if(QApplication::allWidgets(),
+                                     [](const QWidget* widget) { return widget->objectName() == "MRVPrintPage"; });
+    };
     EXPECT_EQ(edit(0, full, &one, text, 0), -3);
+    EXPECT_EQ(editType(0x112006, full, &one, text, 0), -3);
+    // The host cannot close a page that it was not given.
+    EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(edit(0, full, &none, text, 0), -1);
     EXPECT_EQ(editType(0x112005, full, &one, text, 0), 0);
     EXPECT_EQ(editType(0x4711, full, &one, text, 0), -1);
-    EXPECT_EQ(editType(0x112006, full, &one, text, 0), -3);
 
     setLanguageLetter("Q");
     EXPECT_EQ(edit(0, pages, &capacity, text, 0), -2);
