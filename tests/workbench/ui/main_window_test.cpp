@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -293,6 +295,38 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     ASSERT_TRUE(run(command::kArrangeIcons));
     EXPECT_EQ(windows.back()->geometry().bottomLeft(), QPoint(0, area.rect().bottom()));
     EXPECT_EQ(windows.front()->geometry(), first);
+}
+
+TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
+{
+    // The pointer moves there as the system reports it; the offscreen platform has no pointer of its own.
+    const auto pointAt = [](QWidget& widget, QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(&widget, &move);
+    };
+    const auto menuNamed = [](const QList<QAction*>& actions, const QString& label) -> QAction* {
+        for (QAction* action : actions) {
+            if (action->text() == label)
+                return action;
+        }
+        return nullptr;
+    };
+    QMenuBar& bar = *frame->menuBar();
+    QAction* window = menuNamed(bar.actions(), "&Window");
+    ASSERT_NE(window, nullptr);
+    pointAt(bar, bar.actionGeometry(window).center());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Arranges the source windows");
+
+    // Inside a menu that was opened from the bar.
+    QAction* insertTitle = menuNamed(bar.actions(), "&Insert");
+    QMenu& insert = *insertTitle->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(insertTitle).center());
+    ASSERT_TRUE(insert.isVisible());
+    QAction* templates = menuNamed(insert.actions(), "Block &Template");
+    ASSERT_NE(templates, nullptr);
+    pointAt(insert, insert.actionGeometry(templates).center());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Inserts the skeleton of a block");
+    insert.close();
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace workbench;
@@ -75,6 +76,23 @@ std::pair<QString, QString> promptOf(CommandId id)
     const QString text = qtText(id);
     const qsizetype cut = text.indexOf(u'\n');
     return cut < 0 ? std::pair(text, QString()) : std::pair(text.left(cut), text.mid(cut + 1));
+}
+
+/// A pop-up menu shows, as its status tip, the prompt that belongs to its first entry here.
+struct PopupPrompt {
+    CommandId firstEntry;
+    langres::TextId prompt;
+};
+constexpr PopupPrompt kPopupPrompts[] = {
+    {command::kGoToLine, 32792},    {command::kInsertOb, 32808},        {command::kInsertSourceComment, 32809},
+    {command::kTestOption2, 32856}, {command::kCrossReferences, 32874}, {command::kCascade, 0xE136},
+};
+
+void givePromptOfFirstEntry(QMenu& popup, CommandId firstEntry)
+{
+    const auto found = std::ranges::find(kPopupPrompts, firstEntry, &PopupPrompt::firstEntry);
+    if (found != std::end(kPopupPrompts))
+        popup.menuAction()->setStatusTip(qtText(found->prompt));
 }
 
 /// The label of a menu entry, without its mnemonic mark and the dots.
@@ -468,6 +486,8 @@ void CMrvMainFrame::buildMenus()
         entry->setText(toQt(item.label));
         if (!item.shortcut.empty())
             entry->setShortcut(QKeySequence(toQt(item.shortcut)));
+        if (parent->actions().isEmpty())
+            givePromptOfFirstEntry(*parent, item.command);
         parent->addAction(entry);
     }
     for (CommandId checkable :
