@@ -207,6 +207,54 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
 }
 
+TEST_F(Automation, AReferenceCompileAsksFirstAndPutsTheSettingBack)
+{
+    const auto hasReferenceData = [this] {
+        const objapi::ObjectArray lists;
+        AUTGetLinkedObjects(project.blocks, objapi::relation::kBlockList, objapi::type::kAny, lists.handle());
+        return !lists.objects().empty();
+    };
+    const HObject first = addSource("first", function("FC1"));
+    const HObject second = addSource("second", function("FC2"));
+    theSettings.SetXref(false);
+
+    user.answer = workbench::Answer::No;
+    EXPECT_EQ(client.SetParam(identityOf(first), "xref", 0, "", pathOf(first), kSilent), result::kDeclined);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+    EXPECT_EQ(storedBlocks(), "");
+
+    user.answer = workbench::Answer::Yes;
+    EXPECT_EQ(client.SetParam(identityOf(first), "XREF", 0, "", pathOf(first), kSilent), result::kDone);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1");
+    EXPECT_TRUE(hasReferenceData());
+    EXPECT_FALSE(theSettings.GetCompileOptions()->Xref);
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_FALSE(theApp.state.jobRunning);
+
+    // A list asks nothing; each source is compiled as it arrives, and the last ends the request.
+    user.answer = workbench::Answer::No;
+    EXPECT_EQ(client.SetManyParam(2, "XREF", 0, "", kSilent), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(project.block("FC1"))), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(second)), result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Xref);
+    EXPECT_EQ(client.SetObjectArray(identityOf(first)), result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1 FC2");
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_FALSE(theSettings.GetCompileOptions()->Xref);
+
+    // The user's own source stays open.
+    CMrvQuelleDoc& users = openSource(function("FC3"), "users");
+    user.answer = workbench::Answer::Yes;
+    EXPECT_EQ(client.SetParam(users.GetPath().GetIdentity(), "XREF", 0, "", users.GetPath().GetParentPath(), kSilent),
+              result::kDone);
+    host::drainMessages();
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
+}
+
 TEST_F(Automation, TheSocketsLinesAreCheckedBeforeAnythingHappens)
 {
     AutomationConnection connection;

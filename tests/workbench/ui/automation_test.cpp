@@ -5,10 +5,16 @@
 #include "workbench/source/automation.h"
 #include "workbench/source/document.h"
 
+#include "controls/editor/control.h"
 #include "debugger/srcmap/source_position.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/tod.h"
 #include "workbench/commands/command_ids.h"
+
+#include <QMessageBox>
+#include <gmock/gmock.h>
+
+#include <thread>
 
 using namespace workbench;
 
@@ -81,6 +87,52 @@ TEST_F(Automation, AnEditAtACodeAddressPutsTheCaretOnItsStatementOnceTheBlockArr
     theSourceDocuments.front()->GetCaretPos(caretLine, caretColumn);
     EXPECT_EQ(std::pair(caretLine, caretColumn), std::pair(6, column));
     EXPECT_EQ(column, 5);
+    EXPECT_EQ(automation().itemCount, 0);
+}
+
+TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
+{
+    CMrvQuelleDoc& compiled = openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n\n"
+                                         "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n",
+                                         "two");
+    ASSERT_TRUE(run(command::kCompile));
+    const HObject source = compiled.GetPath().GetObject();
+    const std::string path = objapi::nameOf(source);
+    compiled.OnCloseDocument();
+    settle();
+
+    std::vector<std::string> warnings;
+    const auto noteWarning = [&warnings](QDialog& dialog) {
+        warnings.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Ok);
+    };
+    answerDialogs({noteWarning, noteWarning});
+    const auto caretAtBlock = [this](const char* name) {
+        EXPECT_EQ(client.SetObjectArray(objapi::identityOf(project.block(name))), request_result::kDone);
+        int32_t line = -1;
+        int32_t column = -1;
+        theSourceDocuments.front()->GetCaretPos(line, column);
+        return line;
+    };
+
+    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "EDIT", 2, "", path, 0), request_result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Edit);
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(caretAtBlock("FC2"), 5);
+    EXPECT_EQ(automation().itemCount, 1);
+    EXPECT_TRUE(warnings.empty());
+
+    // Saved after the compile, the source may no longer match its blocks.
+    CMrvQuelleDoc& document = *theSourceDocuments.front();
+    ASSERT_EQ(editorOf(document).SetCaretPos({6, 8}), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    test::typeInto(*frame, " ;");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(caretAtBlock("FC1"), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings.front(), testing::AllOf(testing::HasSubstr("FC1"), testing::HasSubstr("two")));
     EXPECT_EQ(automation().itemCount, 0);
 }
 
