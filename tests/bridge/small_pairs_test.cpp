@@ -32,6 +32,46 @@ TEST(XutilPair, EveryExportDeliversItsArgumentsAndResultUnchanged){
 #undef FN
 }
 
+// The records that the library returns must come from the add-on's own heap: the two reading exports hand it the
+// proxy's allocator, and the add-on frees what it made with `free`.
+TEST(XutilPair, TheReadingExportsHandTheLibraryTheProxysAllocator)
+{
+    using Read = int32_t(intptr_t, intptr_t, intptr_t, intptr_t);
+    using Allocate = void*(uint32_t);
+    using Reallocate = void*(void*, uint32_t);
+    void* proxy = dlopen("libxutil_proxy.so", RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(proxy, nullptr) << dlerror();
+    recording::Call* call = recording::recorder("libxutil_lib.so");
+    ASSERT_NE(call, nullptr);
+
+    for (const auto& [name, id] : {std::pair{"AUTReadDBRecords", 7u}, std::pair{"AUTReadDBRecordsEx", 9u}}) {
+        SCOPED_TRACE(name);
+        auto* read = reinterpret_cast<Read*>(dlvsym(proxy, name, "libxutil_proxy.so"));
+        ASSERT_NE(read, nullptr);
+        *call = recording::Call{};
+        call->answer = 0x8000'0101;
+        EXPECT_EQ(read(11, 22, 33, 44), static_cast<int32_t>(0x8000'0101));
+        ASSERT_EQ(call->id, id);
+        ASSERT_EQ(call->count, 1u);
+        EXPECT_EQ(std::vector(call->arguments, call->arguments + 4), (std::vector<uint64_t>{11, 22, 33, 44}));
+
+        auto* allocate = recording::fromBits<Allocate*>(call->arguments[4]);
+        auto* reallocate = recording::fromBits<Reallocate*>(call->arguments[5]);
+        ASSERT_NE(allocate, nullptr);
+        ASSERT_NE(reallocate, nullptr);
+        EXPECT_EQ(recording::ownerOf(reinterpret_cast<void*>(allocate)), "libxutil_proxy.so");
+        EXPECT_EQ(recording::ownerOf(reinterpret_cast<void*>(reallocate)), "libxutil_proxy.so");
+        auto* records = static_cast<char*>(allocate(8));
+        ASSERT_NE(records, nullptr);
+        std::memcpy(records, "records", 8);
+        records = static_cast<char*>(reallocate(records, 100'000));
+        ASSERT_NE(records, nullptr);
+        EXPECT_STREQ(records, "records");
+        std::free(records);
+        std::free(reallocate(nullptr, 16));
+    }
+}
+
 TEST(OnlinePair, EveryExportDeliversItsArgumentsAndResultUnchanged){
 #define FN(behaviour, name, ...)                                                                                       \
     SUITE_CAT(ROUND_TRIP_, behaviour)(online::rows, "libonline_proxy.so", "libonline_lib.so", name)

@@ -20,11 +20,21 @@ using Pair = bridge::ExaminedPair<xutil_pair::TransferData, xutil_pair::kIdOffse
 // returns; the caller frees them with `free`.
 namespace {
 
+void* AllocRecordMemory(uint32_t size)
+{
+    return std::malloc(size);
+}
+
+void* ReallocRecordMemory(void* block, uint32_t size)
+{
+    return std::realloc(block, size);
+}
+
 template <typename Row, typename Function>
 int32_t readRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
 {
-    return bridge::forward<Pair, Row, Function>(a0, a1, a2, a3, reinterpret_cast<intptr_t>(&std::malloc),
-                                                reinterpret_cast<intptr_t>(&std::realloc));
+    return bridge::forward<Pair, Row, Function>(a0, a1, a2, a3, reinterpret_cast<intptr_t>(&AllocRecordMemory),
+                                                reinterpret_cast<intptr_t>(&ReallocRecordMemory));
 }
 
 } // namespace
