@@ -3,13 +3,21 @@
 
 #include "controls/editor/control.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace workbench;
 
@@ -90,6 +98,85 @@ TEST_F(Options, TheStyleBoxesKeepNormalApartFromBoldAndItalic)
     EXPECT_EQ(theSettings.styles[category::Keywords], style::kItalic);
     EXPECT_FALSE(theSettings.print.pageBreak);
     EXPECT_TRUE(theSettings.print.pageBreakAfter);
+}
+
+/// Answers the next modal dialog of the toolkit's own, which the program runs outside the user's port.
+template <typename Dialog>
+void answerModal(std::function<void(Dialog&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+/// A bold style of a fixed-width family, as the font dialog offers them.
+QFont boldFixedFont()
+{
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family))
+            continue;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            const QFont font = QFontDatabase::font(family, style, 10);
+            if (font.bold() && font.style() == QFont::StyleNormal)
+                return font;
+        }
+    }
+    ADD_FAILURE() << "no bold fixed-width font";
+    return {};
+}
+
+void clickTab(OptionsSheet& sheet, int page)
+{
+    QTabBar& tabs = *sheet.pages().tabBar();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
+}
+
+TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
+{
+    constexpr int kEditorPage = 2;
+    constexpr int kColoursPage = 3;
+    constexpr int kPrintPage = 4;
+    const COLORREF chosen = rgb(200, 30, 90);
+    answerWith(*this, [chosen](OptionsSheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        answerModal<QFontDialog>([](QFontDialog& dialog) {
+            dialog.setCurrentFont(boldFixedFont());
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        ASSERT_GE(theSettings.GetEditorLogFont().lfWeight, kBoldWeight);
+        ASSERT_FALSE(theSettings.GetEditorLogFont().lfItalic);
+
+        clickTab(sheet, kColoursPage);
+        StyleEditor& styles = sheet.colours();
+        EXPECT_EQ(styles.currentItem(), category::Text);
+        EXPECT_FALSE(styles.box(1).isChecked());
+        EXPECT_TRUE(styles.box(2).isChecked());
+        shoot(sheet, "options_colours_bold_text");
+        styles.box(3).click();
+        styles.box(2).click();
+        styles.selectItem(category::Keywords);
+        answerModal<QColorDialog>([chosen](QColorDialog& dialog) {
+            dialog.setCurrentColor(QColor(200, 30, 90));
+            dialog.accept();
+        });
+        styles.colourButton()->click();
+
+        clickTab(sheet, kPrintPage);
+        EXPECT_EQ(theSettings.GetEditorLogFont().lfWeight, kNormalWeight);
+        EXPECT_TRUE(theSettings.GetEditorLogFont().lfItalic);
+        EXPECT_EQ(theSettings.printColours[category::Keywords], chosen);
+        sheet.printStyles().selectItem(category::Keywords);
+        shoot(sheet, "options_print_colours");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    // The font stays as the colours page left it; the print colours go back with the colours.
+    EXPECT_TRUE(theSettings.GetEditorLogFont().lfItalic);
+    EXPECT_NE(theSettings.colours[category::Keywords], chosen);
+    EXPECT_EQ(theSettings.printColours, syntaxColoursOf(theSettings.colours));
 }
 
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)

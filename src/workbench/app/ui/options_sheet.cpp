@@ -28,6 +28,8 @@ namespace {
 constexpr langres::TextId kCaption = 32870;
 constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
 constexpr int kCompilerPage = 1;
+constexpr int kColoursPage = 3;
+constexpr int kPrintPage = 4;
 
 constexpr int32_t kShortestString = 1;
 constexpr int32_t kLongestString = 254;
@@ -71,7 +73,7 @@ OptionsSheet::OptionsSheet(QWidget* parent)
     QWidget* made[] = {applicationPage(), compilerPage(), editorPage(), coloursPage(), printPage()};
     for (size_t page = 0; page < std::size(made); ++page)
         pages_->addTab(made[page], qtText(kPageTitles[page]));
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { setPrintColours(); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { changePage(page); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -289,12 +291,48 @@ void OptionsSheet::showPrintFont()
     printEditor_->setBaseFont(toQFont(printFontValue_));
 }
 
+void OptionsSheet::changePage(int page)
+{
+    if (shownPage_ == kColoursPage)
+        leaveColoursPage();
+    shownPage_ = page;
+    if (page == kColoursPage)
+        enterColoursPage();
+    else if (page == kPrintPage)
+        setPrintColours();
+}
+
+// The text's style is the editor font's own, which the editor page may just have changed.
+void OptionsSheet::enterColoursPage()
+{
+    const LOGFONT& font = theSettings.GetEditorLogFont();
+    StyleRecord& text = styleValues_[category::Text];
+    text.bold = font.lfWeight >= kBoldWeight;
+    text.italic = font.lfItalic != 0;
+    text.normal = !text.bold && !text.italic;
+    colourEditor_->setBaseFont(toQFont(font));
+    colourEditor_->refresh();
+}
+
+// Both go into the settings at once: the editor font stays also when the dialog is cancelled, the print colours
+// until then.
+void OptionsSheet::leaveColoursPage()
+{
+    const StyleRecord& text = styleValues_[category::Text];
+    LOGFONT font = theSettings.GetEditorLogFont();
+    font.lfWeight = text.bold ? kBoldWeight : kNormalWeight;
+    font.lfItalic = text.italic ? 1 : 0;
+    font.lfUnderline = 0;
+    theSettings.SetEditorFont(font);
+    theSettings.printColours = syntaxColoursOf(colourValues_);
+}
+
 void OptionsSheet::setPrintColours()
 {
-    // Printing in colour shows the colours as the colours page has them now.
+    // Printing in colour shows the colours as the colours page left them.
     const bool colour = box("PrintColour")->isChecked();
     for (size_t item = 0; item < category::kSyntaxCount; ++item)
-        printColourValues_[item] = colour ? colourValues_[item] : kMonochromePrintColour;
+        printColourValues_[item] = colour ? theSettings.printColours[item] : kMonochromePrintColour;
     printEditor_->refresh();
 }
 
@@ -308,6 +346,8 @@ void OptionsSheet::accept()
         maxStringLength_->setFocus();
         return;
     }
+    if (pages_->currentIndex() == kColoursPage)
+        leaveColoursPage();
     QDialog::accept();
 }
 

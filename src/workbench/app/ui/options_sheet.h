@@ -1,5 +1,6 @@
 // The options of the workbench in one dialog of five pages: application, compiler, editor, colours and printing.
-// The settings change only on OK, but for the editor font, which its page writes at once.
+// The settings change only on OK, but for the editor font, which the editor page and the colours page write at once,
+// and the print colours, which the colours page hands to the print page until the dialog is cancelled.
 #pragma once
 
 #include "host/log_font.h"
@@ -43,9 +44,13 @@ private:
     QCheckBox* addBox(QWidget* page, const char* name, langres::TextId text, bool checked);
     void showEditorFont();
     void showPrintFont();
+    void changePage(int page);
+    void enterColoursPage();
+    void leaveColoursPage();
     void setPrintColours();
 
     QTabWidget* pages_;
+    int shownPage_ = 0;
     QLineEdit* tabWidth_ = nullptr;
     QLineEdit* maxStringLength_ = nullptr;
     QLabel* editorFont_ = nullptr;
