@@ -33,9 +33,11 @@ constexpr int kAfterCallLine = 15;
 
 class Breakpoints : public DebuggerTest {
 protected:
+    virtual std::string_view program() const { return kProgram; }
+
     void SetUp() override
     {
-        start(kProgram);
+        start(program());
         describe(block, "FB10", TCSRV_FB);
         describe(cycle, "OB1", TCSRV_OB);
         block.ownerBreakpoints = &documentBreakpoints;
@@ -273,6 +275,90 @@ TEST_F(Breakpoints, AStepOffTheEndOfTheCycleHaltsAtTheBreakpointInTheNextCycle)
     command(WM_DBG_STEP, DebugMode::StepOver, 0);
     EXPECT_EQ(haltLine(cycleView), std::pair(kObEndLine, kObEndLine + 1));
     EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// ELSE, END_IF and END_CASE write a statement record but no code: the controller halts there before the statement
+// that follows, so that statement holds the breakpoint, and a step from it runs it. END_FOR has code of its own.
+constexpr std::string_view kBranches = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; boxes : INT; END_VAR
+BEGIN
+  IF x > 5 THEN
+    y := 1;
+  ELSE
+    y := 2;
+  END_IF;
+  // counted
+
+  boxes := boxes + 1;
+  CASE x OF
+    1: y := 3;
+  END_CASE;
+  FOR y := 1 TO 2 DO
+    boxes := boxes + 1;
+  END_FOR;
+  boxes := 0;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+class LinesWithoutCode : public Breakpoints {
+protected:
+    std::string_view program() const override { return kBranches; }
+};
+
+struct LineWithoutCode {
+    int line;
+    int placed;
+    int editLine;
+    int stepTo;
+};
+
+TEST_F(LinesWithoutCode, ABreakpointStandsOnTheStatementThatRunsNext)
+{
+    constexpr int kElse = 7, kEndIf = 9, kComment = 10, kEmpty = 11, kCount = 12, kEndCase = 15;
+    constexpr int kFor = 16, kLoopBody = 17, kEndFor = 18;
+    for (const auto [line, placed, editLine, stepTo] :
+         {LineWithoutCode{kElse, kElse + 1, kElse, kCount}, LineWithoutCode{kEndIf, kCount, kEndIf, kCount + 1},
+          LineWithoutCode{kComment, kCount, kEndIf, kCount + 1}, LineWithoutCode{kEmpty, kCount, kEndIf, kCount + 1},
+          LineWithoutCode{kEndCase, kFor, kEndCase, kLoopBody},
+          LineWithoutCode{kEndFor, kEndFor, kEndFor, kLoopBody}}) {
+        SCOPED_TRACE(line);
+        CMrvBrkPointInfo& breakpoint = setBreakpoint(block, view, line);
+        EXPECT_EQ(std::pair(breakpoint.GetLine(), breakpoint.GetEditLine()), std::pair(placed, editLine));
+        const int shown = haltLine(view).first;
+        EXPECT_EQ(shown, placed);
+        command(WM_DBG_STEP, DebugMode::StepOver, 0);
+        const int reached = waitForHalt(view).first;
+        for (const std::string& value : values(view))
+            EXPECT_EQ(value.substr(0, value.find(' ')), std::to_string(shown)) << "the step ran the line shown";
+        EXPECT_EQ(reached, stepTo);
+
+        breakpoint.DoDelete();
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), breakpoint.GetLine());
+        command(WM_DBG_RUNCONTROL, DebugMode::Continue);
+        run(50);
+        view.messages.clear();
+    }
+}
+
+TEST_F(LinesWithoutCode, RunToAnEndIfHaltsBeforeTheNextStatement)
+{
+    setBreakpoint(block, view, 5);
+    ASSERT_EQ(haltLine(view).first, 5);
+    ASSERT_NE(command(WM_DBG_RESUME, DebugMode::RunToLine, 9), 0);
+    EXPECT_EQ(haltLine(view), std::pair(12, 13));
+    EXPECT_EQ(get("DB10.DBW2"), 2U) << "y, from the ELSE branch";
+    EXPECT_EQ(get("DB10.DBW4"), 0U) << "boxes, not yet counted";
 }
 
 } // namespace

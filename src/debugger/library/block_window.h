@@ -134,7 +134,12 @@ private:
     LRESULT installBreakpoints();
     LRESULT releaseBreakpoints(WPARAM doNotContinue);
     void setStatus(CMrvTIBrkPoint& placed, TI_BRK_STATUS status);
-    const TITestStmt* statementAtOrAfter(int line) const;
+    static constexpr int kNoStatement = -1;
+    bool hasCodeOfItsOwn(int statement) const;
+    /// The first statement with code of its own on the line or after it.
+    int statementAtOrAfter(int line) const;
+    /// The last statement with code of its own before the given one.
+    int statementBefore(int statement) const;
     bool isOutsideStatements(int line) const;
 
     // Stepping.

@@ -29,13 +29,32 @@ bool isOneOf(Status status, const Codes& codes)
 
 } // namespace
 
-const TITestStmt* CMrvFBDebugWindow::statementAtOrAfter(int line) const
+// END_IF, ELSE and END_CASE write a statement record but no code: the next record starts at the same item.
+// The controller stands there before the next statement runs, so a halt there is that statement's.
+bool CMrvFBDebugWindow::hasCodeOfItsOwn(int statement) const
 {
-    for (const TITestStmt* statement : *arrays_.statements) {
-        if (statement->readLine() >= line)
-            return statement;
+    const TestStatements& statements = *arrays_.statements;
+    const TITestStmt* next = statements.find(statement + 1);
+    return !next || next->readAList() != statements.find(statement)->readAList();
+}
+
+int CMrvFBDebugWindow::statementAtOrAfter(int line) const
+{
+    const TestStatements& statements = *arrays_.statements;
+    for (int i = 0; i < statements.count(); ++i) {
+        if (statements.find(i)->readLine() >= line && hasCodeOfItsOwn(i))
+            return i;
     }
-    return nullptr;
+    return kNoStatement;
+}
+
+int CMrvFBDebugWindow::statementBefore(int statement) const
+{
+    for (int i = statement - 1; i >= 0; --i) {
+        if (hasCodeOfItsOwn(i))
+            return i;
+    }
+    return kNoStatement;
 }
 
 bool CMrvFBDebugWindow::isOutsideStatements(int line) const
@@ -63,8 +82,8 @@ CMrvTIBrkPoint* CMrvFBDebugWindow::place(CMrvBrkPointInfo* breakpoint, int line)
         return nullptr;
     }
     note(debugger::text::kBreakpointPlaced, line);
-    const TITestStmt* statement = statementAtOrAfter(line);
-    const uint16_t trigger = statement ? statement->readAList() : 0;
+    const int statement = statementAtOrAfter(line);
+    const uint16_t trigger = statement == kNoStatement ? 0 : arrays_.statements->find(statement)->readAList();
     CMrvTIBrkPoint* placed = nullptr;
     if (breakpoint) {
         placed = breakpoint->GetDebugBrkInfo();
@@ -106,19 +125,15 @@ void CMrvFBDebugWindow::setBreakpoint(CMrvBrkPointInfo* breakpoint, int line)
     }
     if (connection)
         connection->AddBrkPntInfo(breakpoint);
-    const TestStatements& statements = *arrays_.statements;
     int snapped = line;
     int editLine = line;
     uint16_t trigger = static_cast<uint16_t>(line);
-    for (int i = 0; i < statements.count(); ++i) {
-        const TITestStmt* statement = statements.find(i);
-        if (statement->readLine() < line)
-            continue;
-        snapped = statement->readLine();
-        trigger = statement->readAList();
-        if (snapped != line && i > 0)
-            editLine = statements.find(i - 1)->readLine() + 1;
-        break;
+    if (const int statement = statementAtOrAfter(line); statement != kNoStatement) {
+        const TestStatements& statements = *arrays_.statements;
+        snapped = statements.find(statement)->readLine();
+        trigger = statements.find(statement)->readAList();
+        if (const int before = statementBefore(statement); snapped != line && before != kNoStatement)
+            editLine = statements.find(before)->readLine() + 1;
     }
     if (trigger == 0)
         return;
@@ -347,7 +362,9 @@ LRESULT CMrvFBDebugWindow::runToLine(int line)
         return 0;
     }
     note(debugger::text::kRunningToLine, line);
-    const TITestStmt* statement = statementAtOrAfter(line);
+    const TITestStmt* statement = arrays_.statements->find(statementAtOrAfter(line));
+    if (!statement)
+        return 0;
     const int snapped = statement->readLine();
     breakLine_ = snapped;
     if (!breakpoints_)
