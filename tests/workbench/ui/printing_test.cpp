@@ -15,6 +15,7 @@
 #include "workbench/source/print_description.h"
 
 #include <QListWidget>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -68,18 +69,24 @@ TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
-/// Whether the first page of the PDF file is wider than high.
-bool startsInLandscape(const std::filesystem::path& pdf)
+/// The first page of the PDF file, in points; empty without one.
+QSizeF firstPageSize(const std::filesystem::path& pdf)
 {
     const std::string bytes = host::readFile(pdf).value_or("");
     const size_t box = bytes.find("/MediaBox [0 0 ");
     if (box == std::string::npos)
-        return false;
+        return {};
     std::istringstream numbers(bytes.substr(box + 15, 40));
     double width = 0;
     double height = 0;
     numbers >> width >> height;
-    return width > height;
+    return {width, height};
+}
+
+bool startsInLandscape(const std::filesystem::path& pdf)
+{
+    const QSizeF page = firstPageSize(pdf);
+    return page.width() > page.height();
 }
 
 bool printsInLandscape(CMrvQuelleDoc& document, const std::filesystem::path& pdf)
@@ -89,6 +96,31 @@ bool printsInLandscape(CMrvQuelleDoc& document, const std::filesystem::path& pdf
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     EXPECT_TRUE(printSource(document, printer));
     return startsInLandscape(pdf);
+}
+
+TEST_F(Printing, ThePrintSetUpChoosesThePaperThatThePrintCommandStartsFrom)
+{
+    EXPECT_TRUE(isEnabled(command::kPrintSetup));
+    openSource("x := 1;\n", "short");
+    const std::filesystem::path pdf = scratchFolder() / "a5.pdf";
+    answerDialogs({[](QDialog& dialog) {
+                       QPrinter& printer = *dynamic_cast<QPageSetupDialog&>(dialog).printer();
+                       printer.setPageSize(QPageSize(QPageSize::A5));
+                       shoot(dialog, "print_setup");
+                       dialog.setResult(QDialog::Accepted);
+                   },
+                   [&pdf](QDialog& dialog) {
+                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+                       printer.setOutputFormat(QPrinter::PdfFormat);
+                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                       dialog.setResult(QDialog::Accepted);
+                   }});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    EXPECT_NEAR(firstPageSize(pdf).width(), a5.width(), 1);
+    EXPECT_NEAR(firstPageSize(pdf).height(), a5.height(), 1);
 }
 
 TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)

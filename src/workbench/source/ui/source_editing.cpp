@@ -345,6 +345,8 @@ void addSourceEditing(Extensions& extensions)
     };
     extensions.saveAs = OnFileSaveAs;
     extensions.initNewSource = InitNewSource;
+    extensions.applicationCommands.on(command::kPrintSetup, OnPrintSetup);
+    extensions.ending.push_back(forgetApplicationPrinter);
     extensions.lastSourceClosing.push_back([] {
         if (FindReplaceDialog* dialog = FindReplaceDialog::current())
             dialog->close();

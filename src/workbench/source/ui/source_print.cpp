@@ -17,10 +17,13 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace workbench {
 namespace {
@@ -231,10 +234,33 @@ void OnPrintLayout(CMrvQuelleDoc& document)
         printLayout.take(chosen);
 }
 
+namespace {
+
+std::unique_ptr<QPrinter> thePrinter;
+
+} // namespace
+
+QPrinter& applicationPrinter()
+{
+    if (!thePrinter)
+        thePrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *thePrinter;
+}
+
+void forgetApplicationPrinter()
+{
+    thePrinter.reset();
+}
+
 bool printSourceAsked(CMrvQuelleDoc& document)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    return print(document, printer, true);
+    return print(document, applicationPrinter(), true);
+}
+
+void OnPrintSetup()
+{
+    QPageSetupDialog dialog(&applicationPrinter(), mainFrame());
+    mainFrame()->windowUser().execute(dialog);
 }
 
 } // namespace workbench

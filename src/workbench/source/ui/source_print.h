@@ -8,6 +8,7 @@
 
 class CMrvQuelleDoc;
 class CMrvSourceView;
+class QPrinter;
 
 namespace workbench {
 
@@ -50,5 +51,12 @@ void OnPrintLayout(CMrvQuelleDoc& document);
 /// The print command of the source: the print dialog, and the print on the printer chosen there. False when the user
 /// cancelled or the print could not begin.
 bool printSourceAsked(CMrvQuelleDoc& document);
+
+/// The printer and paper that the print command starts from, as the print set-up and the last print dialog left them.
+QPrinter& applicationPrinter();
+/// Lets go of the printer; the next use starts from the system's default.
+void forgetApplicationPrinter();
+/// The print set-up command: the user chooses the paper of the application's printer.
+void OnPrintSetup();
 
 } // namespace workbench
