@@ -1,38 +1,26 @@
-// Turns item descriptions into the records of the compiler interface, and the finished list into machine code.
+// Turns item descriptions into instructions, and the finished list into machine code.
 #include "codegen/list/statement_list.h"
 
 #include "blockstore/blockstore.h"
 #include "codegen/error_log.h"
-#include "suite/compif/alist.h"
-#include "suite/compif/blocks.h"
-#include "suite/compif/status.h"
+#include "controller/code/encoding.h"
 
-#include <new>
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace codegen {
 namespace {
 
+using controller::Form;
 using controller::Format;
+using controller::Instruction;
 using controller::Size;
 
 constexpr blockstore::Phase kPhase = blockstore::Phase::CodeGenerator;
-constexpr uint32_t kBufferReserve = 1024;
 constexpr uint32_t kMaxCodeBytes = 0xFFFF;
 constexpr uint32_t kMaxByteAddress = 0xFFFF;
-
-// A letter and three hexadecimal digits. Every item gets one, so it is written by hand.
-void writeLabelText(char* text, Label label)
-{
-    constexpr int kLabelsPerLetter = 4095;
-    constexpr char kDigits[] = "0123456789abcdef";
-    const int number = label % kLabelsPerLetter;
-    text[0] = static_cast<char>('A' + label / kLabelsPerLetter);
-    text[1] = kDigits[number >> 8];
-    text[2] = kDigits[(number >> 4) & 0xF];
-    text[3] = kDigits[number & 0xF];
-}
+// The index that the list would give its next item when it takes no more.
+constexpr ItemIndex kListFull = 0xFFFF;
 
 bool namesBlock(const Item& item)
 {
@@ -82,24 +70,73 @@ bool hasNumberOperand(const Item& item)
     return item.operation == Operation::Parameter || (takesNumber && item.addressingMode == Mode::Direct);
 }
 
-SymbolItem symbolOf(const Item& item)
-{
-    SymbolItem symbol;
-    symbol.subKind = item.direction;
-    symbol.area = static_cast<SymbolArea>(item.operandArea);
-    symbol.size = static_cast<SymbolSize>(sizeOf(item));
-    if (item.operation == Operation::Open)
-        symbol.dataBlock = static_cast<uint16_t>(item.operandValue);
+// What an operand holds before its form picks the value: a number, or a byte address with the bit number in the high
+// word. Behind an address register the offset in bits stands in place of the byte.
+struct OperandValue {
+    uint32_t number = 0;
 
+    uint16_t byteAddress() const { return static_cast<uint16_t>(number); }
+    uint16_t bitNumber() const { return static_cast<uint16_t>(number >> 16); }
+};
+
+OperandValue operandOf(const Item& item)
+{
     if (hasNumberOperand(item))
-        symbol.number = item.operandValue;
-    else if (controller::isRegisterIndirect(item.addressingMode))
-        symbol.setAddress(static_cast<uint16_t>(item.bitAddress), 0);
-    else if (item.bitAddress / kByteBits <= kMaxByteAddress)
-        symbol.setAddress(static_cast<uint16_t>(item.bitAddress / kByteBits), item.bitAddress % kByteBits);
-    else
+        return {item.operandValue};
+    if (controller::isRegisterIndirect(item.addressingMode))
+        return {static_cast<uint16_t>(item.bitAddress)};
+    if (item.bitAddress / kByteBits > kMaxByteAddress)
         refuse(Message::OperandNotAllowed, "add");
-    return symbol;
+    return {item.bitAddress / kByteBits | (item.bitAddress % kByteBits) << 16};
+}
+
+// An item says some things in several ways, and carries fields that mean nothing for it. An instruction has one form.
+Form formOf(const Item& item)
+{
+    const Area area = item.operandArea;
+    const Mode mode = item.addressingMode;
+    if ((area == Area::Constant || area == Area::Parameter) && mode == Mode::SlotNumber)
+        return {Area::Constant, Size::Word, Mode::SlotNumber};
+    if (area == Area::Constant && mode == Mode::Slot)
+        return {Area::Constant, Size::Dword, Mode::Slot};
+    if (mode == Mode::CrossingAr1 || mode == Mode::CrossingAr2)
+        return {Area::Parameter, sizeOf(item), mode};
+    return {.area = area,
+            .size = sizeOf(item),
+            .mode = mode,
+            .format = area == Area::Constant ? formatOf(item) : Format::None,
+            .isOutput = area == Area::Peripheral && item.direction == SymbolSubKind::PeripheralOutput};
+}
+
+bool isNumbered(const Form& form)
+{
+    return form.area == Area::Timer || form.area == Area::Counter || form.size == Size::Block;
+}
+
+uint32_t valueOf(Operation operation, const Form& form, OperandValue operand)
+{
+    if (operation == Operation::Parameter)
+        return operand.number;
+    if (form.mode == Mode::Slot || form.mode == Mode::SlotNumber)
+        return operand.byteAddress() / 2;
+    if (controller::isRegisterIndirect(form.mode))
+        return operand.byteAddress();
+    // The count of a shift has 16 bits whatever its type.
+    if (form.area == Area::Constant)
+        return operand.number & controller::valueMask(controller::isShift(operation) ? Size::Word : form.size);
+    if (form.mode == Mode::Direct && isNumbered(form))
+        return operand.number;
+    return operand.byteAddress() * kByteBits + operand.bitNumber();
+}
+
+// Without an area, an item has at most a condition, the format of a block end, or the count of parameters.
+Instruction instructionWithoutOperand(const Item& item)
+{
+    const Format format = item.operation == Operation::BlockEnd ? formatOf(item) : Format::None;
+    Instruction instruction{item.operation, {.condition = item.conditionCode, .format = format}};
+    if (controller::isParameterCount(instruction))
+        instruction.value = item.operandValue;
+    return instruction;
 }
 
 [[noreturn]] void refuseToGenerate(Message message)
@@ -133,67 +170,79 @@ void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint3
 void CGAlist::init()
 {
     phaseStarted_ = rg_d_init_comp(kPhase) >= 0;
-    if (!phaseStarted_ || rg_d_get_symtab_handle(&symbolTable_, kPhase) < 0 ||
-        block_attach_symtab(block_.blockObject, symbolTable_) != compif::kOk ||
-        alist_create(&list_, block_.blockObject) != compif::kOk)
+    if (!phaseStarted_)
         throw Refusal{CG::ERRORS::InitFailed, Message::NotInitialised, "init", CGError::classes::CGCodegen};
 }
 
 bool CGAlist::exit()
 {
-    const bool listDeleted = list_ == 0 || alist_delete(&list_) == compif::kOk;
-    const bool phaseEnded = !std::exchange(phaseStarted_, false) || rg_d_exit_comp(kPhase) >= 0;
-    return listDeleted && phaseEnded;
-}
-
-uint32_t CGAlist::registerOperand(const Item& item)
-{
-    SymbolItem symbol = symbolOf(item);
-    uint32_t handle = 0;
-    const compif::Status status = symtab_create_item(symbolTable_, kSymtabEnterOperand, &symbol, &handle);
-    if (status == compif::kNoMemory)
-        throw std::bad_alloc();
-    if (status != compif::kOk)
-        refuse(Message::OperandNotRegistered, "add");
-    return handle;
+    instructions_.clear();
+    labels_.clear();
+    return !std::exchange(phaseStarted_, false) || rg_d_exit_comp(kPhase) >= 0;
 }
 
 ItemIndex CGAlist::append(const Item& item, std::optional<Label> label)
 {
-    AlistItem record{item.operation, item.operandArea,    item.conditionCode,
-                     sizeOf(item),   item.addressingMode, formatOf(item)};
-    record.value = item.operandArea == Area::None ? item.operandValue : registerOperand(item);
-    writeLabelText(record.target, item.labelNumber);
-    record.hasLabel = label.has_value();
-    if (label)
-        writeLabelText(record.label, *label);
-
-    if (alist_create_item(list_, &record, &lastIndex_) != compif::kOk)
-        refuse(Message::ItemNotAppended, "add");
-    if (lastIndex_ == kAlistFull)
+    const bool hasOperand = item.operandArea != Area::None;
+    const OperandValue operand = hasOperand ? operandOf(item) : OperandValue{};
+    if (instructions_.size() + 1 == kListFull)
         refuse(Message::CodeTooLong, "add");
-    return lastIndex_;
+
+    Instruction instruction = instructionWithoutOperand(item);
+    if (hasOperand) {
+        const Form form = formOf(item);
+        instruction = {item.operation, form, valueOf(item.operation, form, operand)};
+    }
+    if (!controller::encodedLength(instruction))
+        refuse(Message::ItemNotAppended, "add");
+    if (controller::isJump(instruction.operation))
+        instruction.value = item.labelNumber;
+
+    const auto position = static_cast<uint32_t>(instructions_.size());
+    instructions_.push_back(instruction);
+    if (label)
+        labels_.push_back({*label, position});
+    return static_cast<ItemIndex>(position + 1);
 }
 
 void CGAlist::removeLast()
 {
-    if (alist_delete_item(list_, kAlistDeleteByIndex, lastIndex_, 0) != compif::kOk)
+    if (instructions_.empty())
         refuse(Message::ItemNotAppended, "add");
-    --lastIndex_;
+    instructions_.pop_back();
+    if (!labels_.empty() && labels_.back().position == instructions_.size())
+        labels_.pop_back();
+}
+
+// Each label stands on one item, and each jump goes to a label that stands.
+void CGAlist::resolveJumps()
+{
+    std::ranges::sort(labels_, {}, &LabelledItem::label);
+    const auto twice = std::ranges::adjacent_find(labels_, {}, &LabelledItem::label);
+    if (twice != labels_.end())
+        refuseToGenerate(Message::NotAssembled);
+
+    for (Instruction& instruction : instructions_) {
+        if (!controller::isJump(instruction.operation))
+            continue;
+        const auto label = static_cast<Label>(instruction.value);
+        const auto target = std::ranges::lower_bound(labels_, label, {}, &LabelledItem::label);
+        if (target == labels_.end() || target->label != label)
+            refuseToGenerate(Message::NotAssembled);
+        instruction.value = target->position;
+    }
 }
 
 void CGAlist::generate()
 {
-    uint32_t length = lastIndex_ * kAlistMaxItemBytes + kBufferReserve;
-    uint32_t networkCount = 0;
-    std::vector<uint8_t> code(length);
-    if (alist_generate(list_, length, code.data(), &networkCount, &length) != compif::kOk)
-        refuseToGenerate(Message::NotAssembled);
-    if (length > kMaxCodeBytes)
+    resolveJumps();
+    std::vector<uint8_t> code = controller::encode(instructions_);
+    if (code.size() > kMaxCodeBytes)
         refuseToGenerate(Message::CodeTooLong);
 
-    code.resize(length + length % 2);
-    writeCodeArea(&block_, code, networkCount);
+    code.resize(code.size() + code.size() % 2);
+    constexpr uint32_t kOneNetwork = 1;
+    writeCodeArea(&block_, code, kOneNetwork);
 }
 
 } // namespace codegen

@@ -1,10 +1,11 @@
-// The block's statement list in the compiler interface, and its way into the code area.
+// The block's statement list: the generator's own array of instructions, and its way into the code area.
 #pragma once
 
 #include "codegen/list/item.h"
-#include "host/types.h"
+#include "controller/code/instruction.h"
 
 #include <optional>
+#include <vector>
 
 struct rg_d_bst_desc;
 
@@ -21,20 +22,26 @@ public:
     // False when something could not be released.
     bool exit();
 
+    // Indices count from 1.
     ItemIndex append(const Item& item, std::optional<Label> label);
     void removeLast();
 
-    // Assembles the list and stores the machine code.
+    // Resolves the jumps, encodes the list and stores the machine code.
     void generate();
 
 private:
-    uint32_t registerOperand(const Item& item);
+    struct LabelledItem {
+        Label label;
+        uint32_t position; // from 0
+    };
+
+    void resolveJumps();
 
     rg_d_bst_desc& block_;
     bool phaseStarted_ = false;
-    host::Handle symbolTable_ = 0;
-    host::Handle list_ = 0;
-    ItemIndex lastIndex_ = 0;
+    // Until the list is generated, a jump holds the number of its label in place of its target's position.
+    std::vector<controller::Instruction> instructions_;
+    std::vector<LabelledItem> labels_;
 };
 
 } // namespace codegen
