@@ -201,4 +201,46 @@ TEST_F(NewUser, WritesMendsDownloadsAndStepsAConveyor)
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// END_IF has no code of its own: a breakpoint there stands on the statement that runs next, and the halt, the caret,
+// the marker and a step agree on it.
+TEST_F(NewUser, ABreakpointOnEndIfHaltsWhereTheControllerStands)
+{
+    theSettings.SetDebugInfo(true);
+    std::string mended(kBelt);
+    mended.replace(mended.find("WORD\n"), 5, "WORD;\n");
+    mended.replace(mended.find("CV := boxes"), 11, "CV := cv");
+    CMrvQuelleDoc& belt = open(addSource("belt", mended));
+    ASSERT_TRUE(click("File", "Compile"));
+    ASSERT_EQ(belt.messages().outcome().errors, 0);
+    openSource(kLine);
+    ASSERT_TRUE(click("File", "Compile"));
+    ASSERT_TRUE(click("PLC", "Download"));
+    controller.emplace(project.cpu);
+    controller->service().handle(0, {{"op", "set"}, {"values", {"I0.0=TRUE", "I0.2=TRUE"}}});
+    controller->service().handle(0, {{"op", "run"}});
+    CRaVizControl& editor = editorOf(belt);
+    for (QMdiSubWindow* window : frame->mdiArea().subWindowList())
+        if (window->isAncestorOf(&editor))
+            frame->mdiArea().setActiveSubWindow(window);
+    settle();
+
+    constexpr int kEndIf = 22;
+    constexpr int kNext = kEndIf + 1;
+    editor.SetCaretPos({kEndIf, 1});
+    ASSERT_TRUE(click("Debug", "Set Breakpoint"));
+    ASSERT_TRUE(click("Debug", "Breakpoints Active"));
+    advance(100);
+    TestSession& session = belt.testSession();
+    EXPECT_EQ(session.onlinePosition().firstLine, kNext);
+    EXPECT_EQ(editor.GetCaretPos().line, kNext);
+    ASSERT_EQ(session.GetBreakPointCount(), 1);
+    EXPECT_EQ(session.GetBreakPoint(0, false)->GetLine(), kNext) << "the marker stands on it too";
+
+    ASSERT_TRUE(click("Debug", "Next Statement"));
+    advance(100);
+    EXPECT_EQ(session.onlinePosition().firstLine, kNext + 1);
+    EXPECT_EQ(valuesOf(editor, kNext), "lastBox =  TRUE, box =  TRUE") << "the step ran the line of the halt";
+    EXPECT_EQ(valuesOf(editor, kEndIf), "");
+}
+
 } // namespace
