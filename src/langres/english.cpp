@@ -313,6 +313,7 @@ constexpr Text kTexts[] = {
     {43180, "&Replace"},
     {43181, "Replace &All"},
     {43182, "Close"},
+    {43183, "&Help"},
     {43190, "MRV Help"},
     {43191, "Contents"},
     {43192, "Error"},

@@ -4,11 +4,13 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/source/document.h"
 #include "workbench/source/ui/find_replace.h"
 
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -114,6 +116,22 @@ TEST_F(FindReplace, AnEmptySearchAsksForAText)
     FindReplaceDialog& dialog = openDialog("", SearchScope::ToEnd);
     dialog.OnFindNext();
     EXPECT_EQ(dialogTitles.size(), 1u);
+}
+
+TEST_F(FindReplace, HelpShowsTheContents)
+{
+    openSource(kText);
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    QPushButton* help = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "&Help")
+            help = button;
+    ASSERT_NE(help, nullptr);
+    help->click();
+    const HelpViewer* viewer = HelpViewer::current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->page().isEmpty());
 }
 
 } // namespace

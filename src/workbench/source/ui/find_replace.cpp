@@ -31,7 +31,8 @@ constexpr langres::TextId kEndReached = 32253;
 constexpr langres::TextId kDialogTitle = 43170;
 constexpr langres::TextId kLabels[] = {43171, 43172, 43173, 43174};
 constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
-constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182};
+constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182, 43183};
+constexpr uint32_t kHelpContext = 131214;
 
 constexpr size_t kHistoryLength = 7;
 
@@ -114,7 +115,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     layout->addLayout(optionsBox, 1, 0);
 
     auto* buttons = new QVBoxLayout;
-    QPushButton** made[] = {&findNext_, &replaceButton_, &replaceAll_, &close_};
+    QPushButton** made[] = {&findNext_, &replaceButton_, &replaceAll_, &close_, &help_};
     for (size_t index = 0; index < std::size(made); ++index) {
         *made[index] = new QPushButton(qtText(kButtons[index]));
         buttons->addWidget(*made[index]);
@@ -126,6 +127,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     connect(replaceButton_, &QPushButton::clicked, this, [this] { OnReplace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
     connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(help_, &QPushButton::clicked, this, [] { workbench::user().showHelp(kHelpContext); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
     setReplaceEnabled(!initialText.isEmpty());
     openDialog = this;

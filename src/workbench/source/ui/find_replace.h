@@ -78,6 +78,7 @@ private:
     QPushButton* replaceButton_;
     QPushButton* replaceAll_;
     QPushButton* close_;
+    QPushButton* help_;
     editor::Position nextStart_{1, 1};
     editor::Position lastMatchStart_{0, 0};
     editor::Range found_;
