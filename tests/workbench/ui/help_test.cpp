@@ -31,6 +31,14 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
 
     frame->windowUser().showHelp(65000);
     EXPECT_TRUE(viewer->page().isEmpty());
+
+    // Each entry of the menu has a page of its own.
+    for (const auto& [command, page] :
+         {std::pair{command::kLanguageHelp, "language.md"}, std::pair{command::kFirstStepsHelp, "first_steps.md"},
+          std::pair{command::kUsingHelp, "using_help.md"}}) {
+        ASSERT_TRUE(run(command));
+        EXPECT_EQ(viewer->page(), page);
+    }
 }
 
 } // namespace
