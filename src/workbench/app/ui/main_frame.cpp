@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -717,6 +718,10 @@ bool CMrvMainFrame::queryClose()
         }
     }
     rememberPlacement();
+    if (endPrintPreviews())
+        return false;
+    // Saved also when the close goes no further.
+    saveBarState();
     if (theApp.state.jobRunning)
         return false;
     CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
@@ -753,13 +758,24 @@ void CMrvMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    saveBarState();
     for (const auto& closing : extensions_.mainWindowClosing)
         closing();
     captionPainter_.Uninstall();
     if (theApp.GetDocTemplate())
         theApp.GetDocTemplate()->CloseAllDocuments();
     event->accept();
+}
+
+bool CMrvMainFrame::endPrintPreviews()
+{
+    bool ended = false;
+    for (QPrintPreviewDialog* preview : findChildren<QPrintPreviewDialog*>()) {
+        if (preview->isVisible()) {
+            preview->close();
+            ended = true;
+        }
+    }
+    return ended;
 }
 
 void CMrvMainFrame::rememberPlacement()

@@ -49,7 +49,8 @@ public:
     void ShowOutputBar(bool show);
     /// Null restores the idle prompt.
     void SetStatusText(const char* text);
-    /// False when a test holds breakpoints, a job runs or a document stays open.
+    /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open
+    /// preview is closed instead of the program.
     bool queryClose();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
     void restoreBarState();
@@ -92,6 +93,8 @@ private:
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);
     void rememberPlacement();
+    /// True when one was open.
+    bool endPrintPreviews();
     void showAbout();
     void addRecentObject(std::string_view pathName);
     void fillRecentMenu();
