@@ -90,6 +90,10 @@ struct Node {
     /// With leading characters: the node may still succeed at the end of the text, and is tried there.
     bool matchesAtEnd = false;
     bool looksForWords = false;
+    /// Of a scan whose every child has leading characters: all of them. Where the text goes on with none of these,
+    /// every child fails at once, and the scan steps on without trying them.
+    std::optional<Leading> childrenLeading = {};
+    bool childrenLookForWords = false;
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
     Node then(Action next) &&
@@ -119,19 +123,37 @@ inline char16_t upperCase(char16_t character)
     return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
 }
 
-/// Gives the node its leading characters when every choice has them; a child that always succeeds has none.
+/// The leading characters of the first choices, when every one of them has some; a child that always succeeds has
+/// none.
+struct JointLeading {
+    Leading characters{u""};
+    bool looksForWords = false;
+    bool matchesAtEnd = false;
+};
+
+inline std::optional<JointLeading> leadingOfAll(const Nodes& children, size_t choices)
+{
+    JointLeading joint;
+    for (size_t i = 0; i < choices; ++i) {
+        const Node& child = children[i];
+        if (!child.leadingCharacters || child.forcedResult == true)
+            return std::nullopt;
+        joint.characters += *child.leadingCharacters;
+        joint.looksForWords = joint.looksForWords || child.looksForWords;
+        joint.matchesAtEnd = joint.matchesAtEnd || child.matchesAtEnd;
+    }
+    return joint;
+}
+
+/// Gives the node its leading characters when every choice has them. The node must fail, without moving, wherever
+/// all those choices do.
 inline Node leadingLikeAll(Node node, size_t choices)
 {
-    Leading leading(u"");
-    for (size_t i = 0; i < choices; ++i) {
-        const Node& child = node.children[i];
-        if (!child.leadingCharacters || child.forcedResult == true)
-            return node;
-        leading += *child.leadingCharacters;
-        node.looksForWords = node.looksForWords || child.looksForWords;
-        node.matchesAtEnd = node.matchesAtEnd || child.matchesAtEnd;
+    if (std::optional<JointLeading> joint = leadingOfAll(node.children, choices)) {
+        node.leadingCharacters = std::move(joint->characters);
+        node.looksForWords = joint->looksForWords;
+        node.matchesAtEnd = joint->matchesAtEnd;
     }
-    node.leadingCharacters = std::move(leading);
     return node;
 }
 
@@ -205,13 +227,19 @@ inline Node skipTo(Nodes children)
 /// Advances, over whole words where a child has looked for one, until a tested child succeeds. Fails at the end.
 inline Node scan(Nodes children)
 {
-    return {Kind::Scan, std::move(children)};
+    Node node{Kind::Scan, std::move(children)};
+    if (std::optional<JointLeading> joint = leadingOfAll(node.children, node.children.size())) {
+        node.childrenLeading = std::move(joint->characters);
+        node.childrenLookForWords = joint->looksForWords;
+    }
+    return node;
 }
 
 /// While a child succeeds. True when that moved.
 inline Node repeat(Nodes children)
 {
-    return {Kind::Repeat, std::move(children)};
+    const size_t count = children.size();
+    return leadingLikeAll({Kind::Repeat, std::move(children)}, count);
 }
 
 /// True when that moved.
@@ -222,10 +250,10 @@ inline Node skipAll(std::u16string_view characters)
     return node;
 }
 
-/// Always in consume mode.
+/// Always in consume mode. The predicate only looks, so that where neither branch can start it need not be asked.
 inline Node ifElse(Action predicate, Node whenTrue, Node whenFalse)
 {
-    return {Kind::If, {std::move(whenTrue), std::move(whenFalse)}, {}, std::move(predicate)};
+    return leadingLikeAll({Kind::If, {std::move(whenTrue), std::move(whenFalse)}, {}, std::move(predicate)}, 2);
 }
 
 inline constexpr size_t kSequenceEnd = SIZE_MAX;

@@ -20,9 +20,11 @@ bool contains(std::u16string_view characters, char16_t character)
     return characters.find(character) != std::u16string_view::npos;
 }
 
+const workbench::grammar::Leading kDelimiters(kWordDelimiters);
+
 bool isDelimiter(char16_t character)
 {
-    return !host::isLetter(character) && contains(kWordDelimiters, character);
+    return kDelimiters.contains(character);
 }
 
 char16_t folded(char16_t character)
@@ -136,6 +138,10 @@ bool CMrvPreParser::matchScan(const Node& node)
 {
     while (!isAtEnd()) {
         const size_t start = place_.position;
+        if (node.childrenLeading && !startsOneOf(*node.childrenLeading)) {
+            stepOver(node.childrenLookForWords || wordStart_ == start);
+            continue;
+        }
         for (const Node& child : node.children) {
             const bool matched = Match(child, child.consumes);
             if (place_.position != start)
@@ -143,14 +149,23 @@ bool CMrvPreParser::matchScan(const Node& node)
             if (matched && !child.consumes)
                 return true;
         }
-        if (wordStart_ == start && place_.position == start) {
-            while (!isAtEnd() && !isDelimiter(text_[place_.position]))
-                advance();
-        }
         if (place_.position == start)
-            advance();
+            stepOver(wordStart_ == start);
     }
     return false;
+}
+
+// Where no child has moved: over the whole word when one looked for a word there, else over one character.
+void CMrvPreParser::stepOver(bool word)
+{
+    const size_t start = place_.position;
+    if (word) {
+        wordStart_ = start;
+        while (!isAtEnd() && !isDelimiter(text_[place_.position]))
+            advance();
+    }
+    if (place_.position == start)
+        advance();
 }
 
 bool CMrvPreParser::matchRepeat(const Node& node)
@@ -201,11 +216,6 @@ bool CMrvPreParser::runAction(const Node& node, bool consume)
 bool CMrvPreParser::lookingAt(std::u16string_view keyword) const
 {
     return std::ranges::equal(text_.substr(place_.position, keyword.size()), keyword, {}, folded, folded);
-}
-
-bool CMrvPreParser::startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
-{
-    return !isAtEnd() && upperCaseCharacters.contains(folded(text_[place_.position]));
 }
 
 void CMrvPreParser::advance()

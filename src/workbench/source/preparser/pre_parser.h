@@ -61,11 +61,15 @@ private:
     bool Match(const Node& node, bool consume);
     bool matchKind(const Node& node, bool consume);
     bool matchAny(const Node& node, bool consume);
-    bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const;
+    bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
+    {
+        return !isAtEnd() && upperCaseCharacters.contains(workbench::grammar::upperCase(text_[place_.position]));
+    }
     bool matchAlternative(const Node& node, bool consume);
     bool matchSequence(const Node& node, bool consume);
     bool matchWord(const Node& node, bool consume);
     bool matchScan(const Node& node);
+    void stepOver(bool word);
     bool matchRepeat(const Node& node);
     bool matchCapture(const Node& node, bool consume);
     bool matchInOwnMode(const Node& node);
