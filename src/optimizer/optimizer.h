@@ -2,6 +2,7 @@
 // translates. The outcome is in the error states: ROOptimizer's tells which pass has failed, and that pass's tells why.
 #pragma once
 
+#include "optimizer/elimination/rules.h"
 #include "optimizer/error_state.h"
 #include "optimizer/folding/const_opt.h"
 #include "optimizer/jumps/jump_opt.h"
@@ -16,14 +17,6 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
-
-class RONeutralInstrKey;
-class ROEqualOpdKey;
-enum class RES_TYPE;
-
-namespace optimizer {
-class EliminationRules;
-}
 
 enum class ROOptimizerErrors {
     None = 0,
@@ -72,8 +65,8 @@ public:
 
     // One rule for one instruction. Whatever removes the instruction at a cursor leaves the cursor just before it.
 
-    ELIM_FLAG checkForNeutralInstr(const RONeutralInstrKey& key, Cursor& at);
-    ELIM_FLAG checkForEqualOpds(const ROEqualOpdKey& key, Cursor& at);
+    ELIM_FLAG checkForNeutralInstr(RONeutralInstrKey::OCC_TYPE occurrence, const BCInstructionOp& constant, Cursor& at);
+    ELIM_FLAG checkForEqualOpds(Cursor& at);
 
     // Constants. Each gives null, and an error, for a type that it does not know.
 

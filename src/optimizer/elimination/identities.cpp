@@ -47,7 +47,7 @@ ELIM_FLAG ROOptimizer::elimNeutralInstr()
     return applyToAll([&](Cursor& at) {
         const auto applies = [&](OCC_TYPE occurrence, const BCInstructionOp* constant) {
             return RONeutralInstrKey::isCandidate(constant) &&
-                   checkForNeutralInstr({at->getInstrCode(), occurrence, *constant}, at) == ELIM_FLAG::Changed;
+                   checkForNeutralInstr(occurrence, *constant, at) == ELIM_FLAG::Changed;
         };
         const bool hasChanged =
             at->isBinary() && (applies(OCC_TYPE::Q2, at->getQ2Op()) || applies(OCC_TYPE::Q1, at->getQ1Op()));
@@ -55,37 +55,36 @@ ELIM_FLAG ROOptimizer::elimNeutralInstr()
     });
 }
 
-ELIM_FLAG ROOptimizer::checkForNeutralInstr(const RONeutralInstrKey& key, Cursor& at)
+ELIM_FLAG ROOptimizer::checkForNeutralInstr(RONeutralInstrKey::OCC_TYPE occurrence, const BCInstructionOp& constant,
+                                            Cursor& at)
 {
-    const RONeutralInstrValue* rule = rules_->neutral.find(key);
-    if (!rule)
+    const std::optional<RES_TYPE> result = rules_->neutralResult(at->getInstrCode(), occurrence, constant);
+    if (!result)
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
     // With test information an operation gives way only to a variable, which the test view can show in its place.
-    const std::optional<POS_TYPE> position = positionOf(rule->getValue());
+    const std::optional<POS_TYPE> position = positionOf(*result);
     if (hasTestInformation() && !(position && operandOf(operandAt(*at, *position))))
         return ELIM_FLAG::Unchanged;
-    return replaceByResult(at, rule->getValue());
+    return replaceByResult(at, *result);
 }
 
 ELIM_FLAG ROOptimizer::elimEqualOpdInstr()
 {
-    return applyToAll([&](Cursor& at) {
-        return at->isBinary() ? checkForEqualOpds(ROEqualOpdKey(at->getInstrCode()), at) : ELIM_FLAG::Unchanged;
-    });
+    return applyToAll([&](Cursor& at) { return at->isBinary() ? checkForEqualOpds(at) : ELIM_FLAG::Unchanged; });
 }
 
-ELIM_FLAG ROOptimizer::checkForEqualOpds(const ROEqualOpdKey& key, Cursor& at)
+ELIM_FLAG ROOptimizer::checkForEqualOpds(Cursor& at)
 {
-    const ROEqualOpdValue* rule = rules_->equalOperands.find(key);
+    const std::optional<RES_TYPE> rule = EliminationRules::equalOperandsResult(at->getInstrCode());
     if (!rule)
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
     const BCInstructionOp& q1 = *at->getQ1Op();
     const BCInstructionOp& q2 = *at->getQ2Op();
-    if (!(q1 == q2) || isShown(&q2) || (isShown(&q1) && rule->getValue() != RES_TYPE::Q1))
+    if (!(q1 == q2) || isShown(&q2) || (isShown(&q1) && *rule != RES_TYPE::Q1))
         return ELIM_FLAG::Unchanged;
-    return replaceByResult(at, at.is(INSTR_CODE::Div) && isZero(q2) ? RES_TYPE::Zero : rule->getValue());
+    return replaceByResult(at, at.is(INSTR_CODE::Div) && isZero(q2) ? RES_TYPE::Zero : *rule);
 }
 
 ELIM_FLAG ROOptimizer::replaceByResult(Cursor& at, RES_TYPE result)

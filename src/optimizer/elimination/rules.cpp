@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <ranges>
 
 using namespace optimizer;
 
@@ -84,28 +85,42 @@ bool RONeutralInstrKey::isCandidate(const BCInstructionOp* operand)
 
 bool RONeutralInstrKey::operator==(const RONeutralInstrKey& other) const
 {
-    return code_ == other.code_ && occurrence_ == other.occurrence_ && *constant_ == *other.constant_;
+    return matches(other.code_, other.occurrence_, *other.constant_);
+}
+
+bool RONeutralInstrKey::matches(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant) const
+{
+    return code_ == code && occurrence_ == occurrence && *constant_ == constant;
 }
 
 uint16_t RONeutralInstrKey::hashValue() const
 {
-    const unsigned place = (static_cast<unsigned>(code_) << 2 | static_cast<unsigned>(occurrence_)) << 2;
-    const std::optional<Value> value = isCandidate(constant_.get()) ? valueOf(*constant_) : std::nullopt;
+    return hashOf(code_, occurrence_, *constant_);
+}
+
+uint16_t RONeutralInstrKey::hashOf(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant)
+{
+    const unsigned place = (static_cast<unsigned>(code) << 2 | static_cast<unsigned>(occurrence)) << 2;
+    const std::optional<Value> value = isCandidate(&constant) ? valueOf(constant) : std::nullopt;
     if (!value) {
         setError(ERRORS::NotHashable);
         return static_cast<uint16_t>(place);
     }
     const auto bits =
         value->type == Real ? std::bit_cast<uint32_t>(value->real) : static_cast<uint32_t>(value->integer);
-    return static_cast<uint16_t>(place | (constant_->kind() == InstructionOpKind::Constant ? bits & 3 : bits));
+    return static_cast<uint16_t>(place | (constant.kind() == InstructionOpKind::Constant ? bits & 3 : bits));
 }
+
+namespace {
+
+constexpr uint16_t kBuckets = 101;
+
+} // namespace
 
 EliminationRules::EliminationRules(BCode& code) : code_(code)
 {
     for (const RG_DATA_TYPES type : kKeyTypes)
         enterNeutralRules(type);
-    for (const auto& [instruction, result] : kEqualOperandRules)
-        equalOperands.enter(ROEqualOpdKey(instruction), ROEqualOpdValue(result));
 }
 
 EliminationRules::~EliminationRules()
@@ -116,7 +131,6 @@ EliminationRules::~EliminationRules()
 
 void EliminationRules::enterNeutralRules(RG_DATA_TYPES type)
 {
-    using OCC_TYPE = RONeutralInstrKey::OCC_TYPE;
     for (const int64_t number : {int64_t{0}, isBitString(type) ? kAllOnes : 1}) {
         const OwnedOp constant = makeConstant(code_, Value::ofNumber(type, number));
         if (constant->kind() == InstructionOpKind::Constant)
@@ -125,9 +139,50 @@ void EliminationRules::enterNeutralRules(RG_DATA_TYPES type)
             if (rule.constant != number || !isOneOf(rule.types, type))
                 continue;
             if (rule.asQ1)
-                neutral.enter({rule.code, OCC_TYPE::Q1, *constant}, RONeutralInstrValue(*rule.asQ1));
+                enter(rule.code, OCC_TYPE::Q1, *constant, *rule.asQ1);
             if (rule.asQ2)
-                neutral.enter({rule.code, OCC_TYPE::Q2, *constant}, RONeutralInstrValue(*rule.asQ2));
+                enter(rule.code, OCC_TYPE::Q2, *constant, *rule.asQ2);
         }
     }
+}
+
+// A key that is present keeps its result.
+void EliminationRules::enter(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant, RES_TYPE result)
+{
+    if (neutralResult(code, occurrence, constant))
+        return;
+    const uint16_t bucket = RONeutralInstrKey::hashOf(code, occurrence, constant) % kBuckets;
+    rulesAt(code, occurrence).push_back({{code, occurrence, constant}, constant.getDataType(), bucket, result});
+}
+
+// A rule's constant can only equal an operand of its own type, and a comparison of other types has no effect.
+std::optional<RES_TYPE> EliminationRules::neutralResult(INSTR_CODE code, OCC_TYPE occurrence,
+                                                        const BCInstructionOp& constant) const
+{
+    std::optional<uint16_t> bucket;
+    for (const Entry& rule : rulesAt(code, occurrence) | std::views::reverse) {
+        if (rule.type != constant.getDataType())
+            continue;
+        if (!bucket)
+            bucket = RONeutralInstrKey::hashOf(code, occurrence, constant) % kBuckets;
+        if (rule.bucket == *bucket && rule.key.matches(code, occurrence, constant))
+            return rule.result;
+    }
+    return std::nullopt;
+}
+
+std::optional<RES_TYPE> EliminationRules::equalOperandsResult(INSTR_CODE code)
+{
+    const auto* found = std::ranges::find(kEqualOperandRules, code, &std::pair<Code, RES_TYPE>::first);
+    return found == std::end(kEqualOperandRules) ? std::nullopt : std::optional(found->second);
+}
+
+EliminationRules::Rules& EliminationRules::rulesAt(INSTR_CODE code, OCC_TYPE occurrence)
+{
+    return neutral_[static_cast<size_t>(code) * 2 + static_cast<size_t>(occurrence)];
+}
+
+const EliminationRules::Rules& EliminationRules::rulesAt(INSTR_CODE code, OCC_TYPE occurrence) const
+{
+    return neutral_[static_cast<size_t>(code) * 2 + static_cast<size_t>(occurrence)];
 }

@@ -4,9 +4,10 @@
 
 #include "base/error_state.h"
 #include "icode/constants/constant.h"
-#include "optimizer/dictionary.h"
 #include "optimizer/editing/instructions.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
 /// Zero and one are of the result's type; one is TRUE for a BOOL.
@@ -27,6 +28,10 @@ public:
 
     bool operator==(const RONeutralInstrKey& other) const;
     uint16_t hashValue() const;
+
+    /// Whether a key made of these would equal this one, without making it.
+    bool matches(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant) const;
+    static uint16_t hashOf(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant);
 
 private:
     INSTR_CODE code_;
@@ -59,20 +64,43 @@ using ROEqualOpdValue = RONeutralInstrValue;
 
 namespace optimizer {
 
-/// The 32-bit constants of the keys lie in the unit's constant list for as long as the rules live.
+/// The 32-bit constants of the keys lie in the unit's constant list for as long as the rules live. They are made when
+/// the rules are, before the passes make constants of their own, so that the numbers of those stay as they are.
+///
+/// The rules of one unit cannot serve another: a key's constant equals an operand that refers to the same entry
+/// number of the constant list, which in another unit is another constant.
 class EliminationRules {
 public:
+    using OCC_TYPE = RONeutralInstrKey::OCC_TYPE;
+
     explicit EliminationRules(BCode& code);
     ~EliminationRules();
 
-    Dictionary<RONeutralInstrKey, RONeutralInstrValue> neutral;
-    Dictionary<ROEqualOpdKey, ROEqualOpdValue> equalOperands;
+    std::optional<RES_TYPE> neutralResult(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant) const;
+    static std::optional<RES_TYPE> equalOperandsResult(INSTR_CODE code);
 
 private:
+    struct Entry {
+        RONeutralInstrKey key;
+        RG_DATA_TYPES type;
+        /// Of the hashed table that the rules were first kept in: only keys of one bucket were ever compared, and a
+        /// comparison with a constant that does not resolve is an error of the unit.
+        uint16_t bucket;
+        RES_TYPE result;
+    };
+    using Rules = std::vector<Entry>;
+
+    static constexpr size_t kCodes = 256;
+
     void enterNeutralRules(RG_DATA_TYPES type);
+    void enter(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant, RES_TYPE result);
+    Rules& rulesAt(INSTR_CODE code, OCC_TYPE occurrence);
+    const Rules& rulesAt(INSTR_CODE code, OCC_TYPE occurrence) const;
 
     BCode& code_;
     std::vector<BCConstRef> constants_;
+    /// By code and place of the constant.
+    std::array<Rules, 2 * kCodes> neutral_;
 };
 
 } // namespace optimizer
