@@ -155,17 +155,20 @@ void EliminationRules::enter(INSTR_CODE code, OCC_TYPE occurrence, const BCInstr
     rulesAt(code, occurrence).push_back({{code, occurrence, constant}, constant.getDataType(), bucket, result});
 }
 
-// A rule's constant can only equal an operand of its own type, and a comparison of other types has no effect.
+// A rule's constant can only equal an operand of its own type, and a comparison of other types has no effect. Equal
+// constants have equal hashes, so the bucket only matters for a constant whose reference does not resolve: comparing
+// that with a key of another bucket would make an error of the unit.
 std::optional<RES_TYPE> EliminationRules::neutralResult(INSTR_CODE code, OCC_TYPE occurrence,
                                                         const BCInstructionOp& constant) const
 {
+    const bool resolves = constant.kind() != InstructionOpKind::Constant || constantOf(&constant);
     std::optional<uint16_t> bucket;
     for (const Entry& rule : rulesAt(code, occurrence) | std::views::reverse) {
         if (rule.type != constant.getDataType())
             continue;
-        if (!bucket)
+        if (!resolves && !bucket)
             bucket = RONeutralInstrKey::hashOf(code, occurrence, constant) % kBuckets;
-        if (rule.bucket == *bucket && rule.key.matches(code, occurrence, constant))
+        if ((resolves || rule.bucket == *bucket) && rule.key.matches(code, occurrence, constant))
             return rule.result;
     }
     return std::nullopt;
