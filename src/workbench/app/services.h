@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/com/unknown.h"
+#include "host/com/variant.h"
 #include "host/message_port.h"
 #include "suite/objapi/object_model.h"
 
@@ -21,8 +22,8 @@ struct IAccessControl : IUnknown {
 
     virtual HRESULT CheckAccess(HObject object, uint16_t rights, AccessToken* token, int32_t* answer) = 0;
     virtual HRESULT ReleaseToken(AccessToken token) = 0;
-    /// Who is logged in.
-    virtual HRESULT GetUserData(std::vector<std::string>* texts) = 0;
+    /// Who is logged in: the names as an array of strings in `users`, and what else the service tells in `other`.
+    virtual HRESULT GetUserData(VARIANT* users, VARIANT* other) = 0;
 };
 
 inline constexpr CLSID kOnlineAccessClass = com::guid("{FA9733DC-C5FB-4EBF-BDD7-4BCCBB5F398D}");

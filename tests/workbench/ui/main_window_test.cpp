@@ -329,5 +329,45 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
+TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
+{
+    const auto strings = [](std::vector<SAFEARRAYBOUND> bounds, std::vector<std::optional<std::u16string>> items) {
+        return std::make_shared<SAFEARRAY>(SAFEARRAY{VT_BSTR, std::move(bounds), std::move(items)});
+    };
+    HRESULT leftOut = DISP_E_PARAMNOTFOUND;
+    HRESULT failed = E_FAIL;
+    std::shared_ptr<SAFEARRAY> held = strings({{1, 0}}, {u"M\u00fcller"});
+    const struct {
+        const char* what;
+        VARIANT value;
+        bool taken;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"nothing", {}, true, {}},
+        {"a left out argument", {.vt = VT_ERROR, .scode = DISP_E_PARAMNOTFOUND}, true, {}},
+        {"another error", {.vt = VT_ERROR, .scode = E_FAIL}, false, {}},
+        {"a left out argument by reference", {.vt = VT_ERROR | VT_BYREF, .pscode = &leftOut}, true, {}},
+        {"another error by reference", {.vt = VT_ERROR | VT_BYREF, .pscode = &failed}, false, {}},
+        {"a null reference", {.vt = VT_ERROR | VT_BYREF}, false, {}},
+        {"two strings from index 1",
+         {.vt = VT_ARRAY | VT_BSTR, .parray = strings({{2, 1}}, {u"Anna", std::nullopt})},
+         true,
+         {"Anna", ""}},
+        {"an array by reference", {.vt = VT_ARRAY | VT_BSTR | VT_BYREF, .pparray = &held}, true, {"M\xFCller"}},
+        {"two dimensions", {.vt = VT_ARRAY | VT_BSTR, .parray = strings({{1, 0}, {1, 0}}, {u"a"})}, false, {}},
+        {"a null array", {.vt = VT_ARRAY | VT_BSTR}, false, {}},
+        {"numbers",
+         {.vt = VT_ARRAY | VT_I4, .parray = std::make_shared<SAFEARRAY>(SAFEARRAY{VT_I4, {{1, 0}}, {}})},
+         false,
+         {}},
+        {"a number", {.vt = VT_I4}, false, {}},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> texts;
+        EXPECT_EQ(CMrvMainFrame::VariantToStringArray(test.value, texts), test.taken) << test.what;
+        EXPECT_EQ(texts, test.texts) << test.what;
+    }
+}
+
 } // namespace
 } // namespace test

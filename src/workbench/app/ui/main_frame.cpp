@@ -2,6 +2,7 @@
 #include "workbench/app/ui/main_frame.h"
 
 #include "debugger/data/protocol.h"
+#include "host/code_page.h"
 #include "host/modules.h"
 #include "host/system_string.h"
 #include "langres/menus.h"
@@ -450,8 +451,11 @@ void CMrvMainFrame::addCommands()
     commands_.onUpdate(command::kUserPane, [](CommandState& state) {
         // Who is logged in, when the suite controls access.
         std::vector<std::string> user;
+        VARIANT users;
+        VARIANT other;
         const com::Ptr<IAccessControl> service = theApp.GetAccessControlService();
-        const bool known = service && SUCCEEDED(service->GetUserData(&user)) && !user.empty();
+        const bool known = service && SUCCEEDED(service->GetUserData(&users, &other)) &&
+                           VariantToStringArray(users, user) && !user.empty();
         state.text = known ? user.front() : " ";
     });
     for (CommandId pane : {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane})
@@ -601,6 +605,29 @@ void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
         return;
     host::SystemString title(path);
     AUTSetErrorTitle(title.in());
+}
+
+bool CMrvMainFrame::VariantToStringArray(const VARIANT& value, std::vector<std::string>& texts)
+{
+    if (value.vt == VT_EMPTY)
+        return true;
+    if (value.vt == VT_ERROR)
+        return value.scode == DISP_E_PARAMNOTFOUND;
+    if (value.vt == (VT_ERROR | VT_BYREF))
+        return value.pscode && *value.pscode == DISP_E_PARAMNOTFOUND;
+    if (!(value.vt & VT_ARRAY))
+        return false;
+    const SAFEARRAY* array =
+        (value.vt & VT_BYREF) ? (value.pparray ? value.pparray->get() : nullptr) : value.parray.get();
+    if (!array || array->bounds.size() != 1)
+        return false;
+    // Every element is read as a string; an array of anything else fails on its first.
+    const uint32_t count = array->bounds.front().cElements;
+    if (count > 0 && (array->elementType != VT_BSTR || array->strings.size() < count))
+        return false;
+    for (uint32_t index = 0; index < count; ++index)
+        texts.push_back(host::fromWide(array->strings[index].value_or(u"")));
+    return true;
 }
 
 void CMrvMainFrame::RenameRecentObject(std::string_view oldName, std::string_view newName)

@@ -10,7 +10,10 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+struct VARIANT;
 class CMrvMdiWnd;
 class CMRVStatusBar;
 class QAction;
@@ -75,6 +78,10 @@ public:
     workbench::DocumentFrame* createFrame() override;
 
     HWND handle() const { return endpoint_.handle(); }
+
+    /// Appends the strings of a one-dimensional array to `texts`, in the application code page. Nothing, and a left
+    /// out argument, give none; false for any other value.
+    static bool VariantToStringArray(const VARIANT& value, std::vector<std::string>& texts);
 
 private:
     bool event(QEvent* event) override;
