@@ -198,6 +198,81 @@ TEST_F(CompileComponent, PropertiesRefuseWhatCannotBeCompiled)
     EXPECT_THAT(services->phases, testing::IsEmpty());
 }
 
+TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)
+{
+    using Flag = std::pair<HRESULT (IMrvCompile::*)(VARIANT_BOOL*), HRESULT (IMrvCompile::*)(VARIANT_BOOL)>;
+    const Flag flags[] = {
+        {&IMrvCompile::get_Optimize, &IMrvCompile::put_Optimize},
+        {&IMrvCompile::get_DebugInfo, &IMrvCompile::put_DebugInfo},
+        {&IMrvCompile::get_OkFlag, &IMrvCompile::put_OkFlag},
+        {&IMrvCompile::get_ObjectCode, &IMrvCompile::put_ObjectCode},
+        {&IMrvCompile::get_BalancedComments, &IMrvCompile::put_BalancedComments},
+        {&IMrvCompile::get_RangeCheck, &IMrvCompile::put_RangeCheck},
+        {&IMrvCompile::get_AskOverwrite, &IMrvCompile::put_AskOverwrite},
+        {&IMrvCompile::get_OverwriteBlock, &IMrvCompile::put_OverwriteBlock},
+        {&IMrvCompile::get_KXServer, &IMrvCompile::put_KXServer},
+        {&IMrvCompile::get_XREFData, &IMrvCompile::put_XREFData},
+        {&IMrvCompile::get_AutoSymbol, &IMrvCompile::put_AutoSymbol},
+        {&IMrvCompile::get_ReportBlocksToLoad, &IMrvCompile::put_ReportBlocksToLoad},
+    };
+    IMrvCompile* component = compiler.object().get();
+    for (size_t index = 0; index < std::size(flags); ++index) {
+        SCOPED_TRACE(index);
+        const auto [get, put] = flags[index];
+        for (const VARIANT_BOOL value : {VARIANT_TRUE, VARIANT_FALSE}) {
+            VARIANT_BOOL read = value == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE;
+            EXPECT_EQ((component->*put)(value), S_OK);
+            EXPECT_EQ((component->*get)(&read), S_OK);
+            EXPECT_EQ(read, value);
+        }
+    }
+
+    const auto first = compiler.object().as<IMrvCompile1>();
+    const auto second = compiler.object().as<IMrvCompile2>();
+    ASSERT_TRUE(first && second);
+    VARIANT_BOOL read = VARIANT_FALSE;
+    EXPECT_EQ(first->put_NoSaveInObjectSet(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(first->get_NoSaveInObjectSet(&read), S_OK);
+    EXPECT_EQ(read, VARIANT_TRUE);
+    EXPECT_EQ(second->put_NoWarningWithAT(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(second->get_NoWarningWithAT(&read), S_OK);
+    EXPECT_EQ(read, VARIANT_TRUE);
+
+    int32_t number = 0;
+    EXPECT_EQ(compiler->put_StartLine(17), S_OK);
+    EXPECT_EQ(compiler->get_StartLine(&number), S_OK);
+    EXPECT_EQ(number, 17);
+    EXPECT_EQ(compiler->put_DefaultStringLength(80), S_OK);
+    EXPECT_EQ(compiler->get_DefaultStringLength(&number), S_OK);
+    EXPECT_EQ(number, 80);
+    uint16_t block = 0;
+    EXPECT_EQ(compiler->put_BlockNr(512), S_OK);
+    EXPECT_EQ(compiler->get_BlockNr(&block), S_OK);
+    EXPECT_EQ(block, 512);
+    UINT codePage = 0;
+    EXPECT_EQ(compiler->put_CodePage(65001), S_OK);
+    EXPECT_EQ(compiler->get_CodePage(&codePage), S_OK);
+    EXPECT_EQ(codePage, 65001u);
+
+    TCSRV_MNEMONIC_TYPE mnemonics = TCSRV_MNEMONIC_IEC;
+    EXPECT_EQ(compiler->put_MnemonicSet(TCSRV_MNEMONIC_QUILLON), S_OK);
+    EXPECT_EQ(compiler->get_MnemonicSet(&mnemonics), S_OK);
+    EXPECT_EQ(mnemonics, TCSRV_MNEMONIC_QUILLON);
+    EXPECT_EQ(compiler->put_MnemonicSet(static_cast<TCSRV_MNEMONIC_TYPE>(7)), E_INVALIDARG);
+
+    host::SystemString name;
+    EXPECT_EQ(compiler->get_BlockSymbolName(name.out()), S_OK);
+    EXPECT_EQ(name.get(), nullptr) << "no name until one is put";
+    EXPECT_EQ(compiler->put_BlockSymbolName(host::SystemString(u"Pump").get()), S_OK);
+    EXPECT_EQ(compiler->get_BlockSymbolName(name.out()), S_OK);
+    EXPECT_EQ(host::wideOf(name.get()), u"Pump");
+
+    const auto errorInfo = compiler.object().as<ISupportErrorInfo>();
+    ASSERT_TRUE(errorInfo);
+    EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IMrvCompile::kIid), S_OK);
+    EXPECT_EQ(errorInfo->InterfaceSupportsErrorInfo(IMrvCompile1::kIid), S_FALSE);
+}
+
 size_t callRecordsOfCycleBlock(const TestProject& project)
 {
     const HObject list = objapi::firstLinked(project.blocks, objapi::relation::kCallList, objapi::type::kAny);
@@ -255,6 +330,18 @@ TEST(CompilerInterface, AnInitialisationForgetsTheFatalErrorOfTheBlockBefore)
     ASSERT_EQ(rgInitCompiler(&messages, &data), 0);
     EXPECT_EQ(data.errorResult, 0);
     rgExitCompiler(&data);
+}
+
+TEST(CompileComponentServer, MayBeUnloadedOnlyWhenNoObjectOfItLives)
+{
+    using CanUnloadFunction = HRESULT();
+    auto* canUnload = host::Module("compile_server").find<CanUnloadFunction>("DllCanUnloadNow");
+    ASSERT_NE(canUnload, nullptr);
+    {
+        TestCompiler compiler;
+        EXPECT_EQ(canUnload(), S_FALSE);
+    }
+    EXPECT_EQ(canUnload(), S_OK);
 }
 
 TEST(CompileComponentServer, RegistersItsClassesAndTypeLibraryAndRemovesThem)
