@@ -329,6 +329,53 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
+TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
+{
+    openSource("", "a");
+    openSource("", "b");
+    QMenuBar& bar = *frame->menuBar();
+    QAction* title = nullptr;
+    for (QAction* entry : bar.actions()) {
+        if (entry->text() == "&Window")
+            title = entry;
+    }
+    ASSERT_NE(title, nullptr);
+    QMenu& menu = *title->menu();
+    const auto listed = [&menu] {
+        QStringList texts;
+        for (const QAction* entry : menu.actions()) {
+            if (entry->isCheckable())
+                texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
+        }
+        return texts;
+    };
+    const auto openMenu = [&] {
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        ASSERT_TRUE(menu.isVisible());
+    };
+    openMenu();
+    shoot(menu, "window_menu");
+    const QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    EXPECT_EQ(listed(), QStringList({"&1 " + windows[0]->windowTitle(), "&2 " + windows[1]->windowTitle() + " *"}));
+    QAction* first = nullptr;
+    for (QAction* entry : menu.actions()) {
+        if (entry->text().startsWith("&1 "))
+            first = entry;
+    }
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(first).center());
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "a");
+
+    // The list is made anew each time: a closed window is no longer on it.
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    openMenu();
+    EXPECT_EQ(listed().size(), 1);
+    menu.close();
+}
+
 TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
 {
     const auto strings = [](std::vector<SAFEARRAYBOUND> bounds, std::vector<std::optional<std::u16string>> items) {

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QTimer>
@@ -473,6 +474,10 @@ void CMrvMainFrame::buildMenus()
             connect(popups[0], &QMenu::aboutToShow, this, [this] { refreshCommandStates(); });
             continue;
         }
+        if (item.level == 1 && item.command == command::kCascade) {
+            windowMenu_ = popups[0];
+            connect(windowMenu_, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+        }
         QMenu* parent = popups[item.level - 1];
         if (item.label.empty()) {
             parent->addSeparator();
@@ -660,6 +665,33 @@ void CMrvMainFrame::fillRecentMenu()
         connect(entry, &QAction::triggered, this, [this, index] { OnRecentObject(index); });
     }
     recentMenu_->setEnabled(!entries.empty());
+}
+
+void CMrvMainFrame::fillWindowMenu()
+{
+    constexpr qsizetype kMostListed = 9;
+    for (QAction* entry : std::exchange(windowEntries_, {})) {
+        windowMenu_->removeAction(entry);
+        delete entry;
+    }
+    // A source opened for a make has a window that nobody sees.
+    QList<QMdiSubWindow*> listed = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    listed.removeIf([](const QMdiSubWindow* window) { return window->isHidden(); });
+    if (listed.empty())
+        return;
+    windowEntries_.push_back(windowMenu_->addSeparator());
+    for (qsizetype index = 0; index < std::min(listed.size(), kMostListed); ++index) {
+        QMdiSubWindow* window = listed[index];
+        QAction* entry = windowMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(index + 1).arg(window->windowTitle().replace(u'&', QStringLiteral("&&"))));
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [window = QPointer<QMdiSubWindow>(window)] {
+            if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window.data()))
+                frame->activateFrame();
+        });
+        windowEntries_.push_back(entry);
+    }
 }
 
 void CMrvMainFrame::OnRecentObject(size_t index)

@@ -105,6 +105,7 @@ private:
     void showAbout();
     void addRecentObject(std::string_view pathName);
     void fillRecentMenu();
+    void fillWindowMenu();
     void trackNormalPlace();
 
     workbench::Extensions& extensions_;
@@ -115,6 +116,9 @@ private:
     std::map<workbench::CommandId, QAction*> actions_;
     std::map<int32_t, QToolBar*> toolBars_;
     QMenu* recentMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    /// The entries of the source windows that the window menu lists below its commands.
+    std::vector<QAction*> windowEntries_;
     workbench::CommandMap commands_;
     workbench::CommandRouter router_;
     host::Endpoint endpoint_;
