@@ -168,12 +168,19 @@ void CMrvPreParser::stepOver(bool word)
         advance();
 }
 
+// Where the text goes on with none of the leading characters, every child would fail at once.
 bool CMrvPreParser::matchRepeat(const Node& node)
 {
     const size_t start = place_.position;
     bool goesOn = true;
-    while (goesOn && !isAtEnd())
+    while (goesOn && !isAtEnd()) {
+        if (node.leadingCharacters && !startsOneOf(*node.leadingCharacters)) {
+            if (node.looksForWords)
+                wordStart_ = place_.position;
+            break;
+        }
         goesOn = matchInOwnMode(node);
+    }
     return place_.position != start;
 }
 
