@@ -39,12 +39,6 @@ bool standsForMemory(const BCInstructionOp* operand)
     return asTemporary(operand) && operand->getRefrFlag() == REFR_VAL::Refr;
 }
 
-bool isConstant(const BCInstructionOp* operand)
-{
-    return operand &&
-           (operand->kind() == InstructionOpKind::Immediate || operand->kind() == InstructionOpKind::Constant);
-}
-
 bool isShown(const BCInstructionOp* operand)
 {
     return operand && operand->getTestFlag();

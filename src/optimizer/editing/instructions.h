@@ -26,7 +26,15 @@ bool hasStatus(const BCInstructionOp* operand, STATUS_TYPE status);
 
 /// A temporary that is no value of its own, but an element, a component or another place in memory.
 bool standsForMemory(const BCInstructionOp* operand);
-bool isConstant(const BCInstructionOp* operand);
+
+/// Asked of nearly every operand by every pass.
+inline bool isConstant(const BCInstructionOp* operand)
+{
+    if (!operand)
+        return false;
+    const InstructionOpKind kind = operand->kind();
+    return kind == InstructionOpKind::Immediate || kind == InstructionOpKind::Constant;
+}
 
 /// Whether the test view shows the operand.
 bool isShown(const BCInstructionOp* operand);

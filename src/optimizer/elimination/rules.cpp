@@ -176,8 +176,13 @@ std::optional<RES_TYPE> EliminationRules::neutralResult(INSTR_CODE code, OCC_TYP
 
 std::optional<RES_TYPE> EliminationRules::equalOperandsResult(INSTR_CODE code)
 {
-    const auto* found = std::ranges::find(kEqualOperandRules, code, &std::pair<Code, RES_TYPE>::first);
-    return found == std::end(kEqualOperandRules) ? std::nullopt : std::optional(found->second);
+    static constexpr std::array<std::optional<RES_TYPE>, kCodes> kByCode = [] {
+        std::array<std::optional<RES_TYPE>, kCodes> byCode{};
+        for (const auto& [instruction, result] : kEqualOperandRules)
+            byCode[static_cast<size_t>(instruction)] = result;
+        return byCode;
+    }();
+    return kByCode[static_cast<size_t>(code)];
 }
 
 EliminationRules::Rules& EliminationRules::rulesAt(INSTR_CODE code, OCC_TYPE occurrence)

@@ -75,7 +75,11 @@ void ROInstrConverter::convInstrs(std::string& name)
         return;
     guarded(setError, [&] {
         for (Cursor at = Cursor::first(code_.getInstrList()); at; ++at) {
-            ROInstrConvVal* function = functions_.find(ROInstrConvKey::createKey(*at));
+            if (!libraryFunctionFor(*at))
+                continue;
+            if (!functions_)
+                functions_.emplace();
+            ROInstrConvVal* function = functions_->find(ROInstrConvKey::createKey(*at));
             if (function && function->getValid() == VALID_TYPE::Unresolved)
                 resolve(*function, at, name);
             if (function && function->getValid() == VALID_TYPE::Valid)

@@ -7,6 +7,7 @@
 #include "optimizer/lowering/library_functions.h"
 #include "optimizer/options.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ private:
 
     DBG_OPT debug_;
     BCode& code_;
-    ROInstrConvDict functions_;
+    /// Made for the first instruction that calls one: most blocks have none.
+    std::optional<ROInstrConvDict> functions_;
     RGTypeRef stringType_;
 };
