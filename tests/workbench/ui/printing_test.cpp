@@ -18,6 +18,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <sstream>
@@ -173,6 +174,32 @@ void printInto(const std::function<void(QPrinter&)>& print, const std::filesyste
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     print(printer);
+}
+
+TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
+{
+    EXPECT_FALSE(isEnabled(command::kPrintPreview));
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "x := 1;\n";
+    CMrvQuelleDoc& document = openSource(text, "long");
+    applicationPrinter().setPageSize(QPageSize(QPageSize::A5));
+    ASSERT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    settle();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->printer()->pageLayout().pageSize().id(), QPageSize::A5);
+    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GT(pages->pageCount(), 1);
+    EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
+
+    // Once its source has gone, the preview paints nothing and the program goes on.
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    printInto([preview](QPrinter& printer) { Q_EMIT preview->paintRequested(&printer); }, scratchFolder() / "gone.pdf");
+    preview->close();
 }
 
 TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSource)

@@ -5,6 +5,7 @@
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 #include "suite/printobj/printobj.h"
+#include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
@@ -20,6 +21,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -255,6 +257,23 @@ void forgetApplicationPrinter()
 bool printSourceAsked(CMrvQuelleDoc& document)
 {
     return print(document, applicationPrinter(), true);
+}
+
+void OnPrintPreview(CMrvQuelleDoc& document)
+{
+    // The preview prints on a printer of its own, which outlives the application's printer if need be.
+    auto* preview = new QPrintPreviewDialog(mainFrame());
+    preview->setObjectName(QStringLiteral("PrintPreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    QPrinter& printer = *preview->printer();
+    printer.setPrinterName(applicationPrinter().printerName());
+    printer.setPageLayout(applicationPrinter().pageLayout());
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                     [source = document.GetPath().GetIdentity()](QPrinter* paper) {
+                         if (CMrvQuelleDoc* shown = theApp.FindDocumentOf(source))
+                             printSource(*shown, *paper);
+                     });
+    preview->show();
 }
 
 void OnPrintSetup()

@@ -59,4 +59,8 @@ void forgetApplicationPrinter();
 /// The print set-up command: the user chooses the paper of the application's printer.
 void OnPrintSetup();
 
+/// The print preview command: the pages on the paper of the application's printer, in a window of their own that
+/// stays open beside the source, and from which they can be printed. It shows nothing once the source has closed.
+void OnPrintPreview(CMrvQuelleDoc& document);
+
 } // namespace workbench

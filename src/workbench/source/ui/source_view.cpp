@@ -484,6 +484,7 @@ void CMrvSourceView::addCommands()
         [this, editable] { return hasSelection() && editable(); });
     map.on(command::kFindReplace, [this] { OnFindReplace(); });
     map.on(command::kPrint, [this] { printSourceAsked(*document_); });
+    map.on(command::kPrintPreview, [this] { OnPrintPreview(*document_); });
     map.on(command::kSelectAll, [this] { control_->SetSelection({{0, 0}, {0, 0}}); });
     map.on(
         command::kDeselect,
