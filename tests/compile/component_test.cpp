@@ -198,6 +198,16 @@ TEST_F(CompileComponent, PropertiesRefuseWhatCannotBeCompiled)
     EXPECT_THAT(services->phases, testing::IsEmpty());
 }
 
+TEST_F(CompileComponent, AnEndlessJumpFailsTheBlockWithAMessageAndKeepsTheStoredOne)
+{
+    const std::string endless = "ORGANIZATION_BLOCK OB1\nLABEL first, second; END_LABEL\nBEGIN\n  MW0 := 2;\n"
+                                "  IF M1.0 THEN GOTO first; END_IF;\n  RETURN;\n"
+                                "first: GOTO second;\nsecond: GOTO first;\nEND_ORGANIZATION_BLOCK\n";
+    compiler->put_Optimize(VARIANT_TRUE);
+    EXPECT_TRUE(keepsBlock(cycleBlock("", "MW0 := 1;"), endless, "OB1", S_FALSE));
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
+}
+
 TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)
 {
     using Flag = std::pair<HRESULT (IMrvCompile::*)(VARIANT_BOOL*), HRESULT (IMrvCompile::*)(VARIANT_BOOL)>;

@@ -1,4 +1,5 @@
 // What constants fold and convert to, what is refused, and how chains are regrouped.
+#include "optimizer/folding/const_opt.h"
 #include "optimizer/views/operand_view.h"
 #include "optimizer_fixture.h"
 
@@ -256,6 +257,26 @@ TEST(OperandViews, AnswerByTypeAndRefuseToStandInAnInstruction)
 
     EXPECT_EQ(viewOf(BCPtrConst()), nullptr);
     EXPECT_EQ(ROInstructionOp::getError(), ROInstructionOpErrors::NoView);
+}
+
+TEST(FoldingHelpers, RoundHalvesToEvenAndSwapOnlyTheOperandsOfATestOperandInstruction)
+{
+    const std::pair<double, double> rounded[] = {{2.5, 2.0},    {3.5, 4.0},   {-2.5, -2.0}, {0.5, 0.0},
+                                                 {2.4999, 2.0}, {-3.5, -4.0}, {1.51, 2.0},  {-0.4, -0.0}};
+    for (const auto& [value, nearest] : rounded)
+        EXPECT_EQ(ROOptimizer::roundToNearest(value), nearest) << value;
+
+    const BCNUM first(1);
+    const BCNUM second(2);
+    BCInstruction numbers(INSTR_CODE::TestOperands, nullptr, &first, &second);
+    ROConstOpt::swapTOPInstr(numbers);
+    EXPECT_EQ(asNumber(numbers.getQ1Op())->getValue(), 2);
+    EXPECT_EQ(asNumber(numbers.getQ2Op())->getValue(), 1);
+    EXPECT_TRUE(ROInstructionOp::newROInstructionOp(*numbers.getQ1Op())->isEqual(second));
+
+    BCInstruction sum(INSTR_CODE::Add, nullptr, &first, &second);
+    ROConstOpt::swapTOPInstr(sum);
+    EXPECT_EQ(asNumber(sum.getQ1Op())->getValue(), 1) << "only a test-operand instruction is swapped";
 }
 
 } // namespace
