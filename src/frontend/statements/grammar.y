@@ -1,5 +1,8 @@
 // The grammar of the statement part. Its actions compile each construct as it is reduced.
 //
+// The values of the symbols lie in ParserValues; each action takes those that it consumes, and the destructor those
+// that the parser discards, so that none is left behind.
+//
 // The rules without `error` have no conflict. Those with it say what is wrong and let the parse go on; where two of
 // them could take up one error, the longer does. The token that did not fit stays the next one.
 
@@ -7,23 +10,32 @@
 %language "c++"
 %define api.namespace {frontend}
 %define api.parser.class {StatementParser}
-%define api.value.type variant
 %define api.token.prefix {TOKEN_}
 %define api.location.type {SourcePosition}
 %locations
 %expect 4
 
-%param {Context& context}
+%param {Context& context} {ParserValues& values}
 %parse-param {Actions& actions} {ControlFlow& flow}
 
 %code requires {
 #include "frontend/statements/actions.h"
+#include "frontend/statements/parser_values.h"
 }
 
 %code provides {
 namespace frontend {
-int yylex(StatementParser::value_type* value, SourcePosition* position, Context& context);
+int yylex(StatementParser::value_type* value, SourcePosition* position, Context& context, ParserValues& values);
 }
+}
+
+%union {
+    Held<Token> token;
+    Held<Value> value;
+    Held<VariableAccess> access;
+    Held<ElementAccess> element;
+    Held<Operand> operand;
+    bool flag;
 }
 
 %code {
@@ -32,10 +44,29 @@ int yylex(StatementParser::value_type* value, SourcePosition* position, Context&
 
 // A construct stands where it starts.
 #define YYLLOC_DEFAULT(current, symbols, count) (current) = YYRHSLOC(symbols, (count) > 0 ? 1 : 0)
+
+namespace frontend {
+namespace {
+
+// Actions that several rules share, with the values that they take and keep.
+Held<Value> binary(ParserValues& values, Actions& actions, Operator op, Held<Value> left, Held<Value> right,
+                   SourcePosition position)
+{
+    return values.keep(actions.binary(op, values.take(left), values.take(right), position));
+}
+
+Held<ElementAccess> subscript(ParserValues& values, Actions& actions, Held<ElementAccess> element,
+                              Held<Value> subscript, SourcePosition position)
+{
+    return values.keep(actions.subscript(values.take(element), values.take(subscript), position));
+}
+
+} // namespace
+} // namespace frontend
 }
 
 // The numbers are those of TokenCode.
-%token <Token>
+%token <token>
     IDENT 2  DIRCT 3  DBREL 4  DBABS 5  TDECL 7  ZDECL 8  INDIC 98  MASTERSP 104
     CHARCST 9  STRGCST 10  INTGCST 11  DINTCST 12  REALCST 14  DATECST 15  TIMECST 16  TODCST 17  DATCST 18
 %token
@@ -47,12 +78,14 @@ int yylex(StatementParser::value_type* value, SourcePosition* position, Context&
     MOD 74  NOT 75  OF 76  OR 77  REPEAT 79  RETURN 80  THEN 83  TO 84  UNTIL 86  WHILE 92  XOR 94
     END_ORGANIZATION_BLOCK 102
 
-%nterm <Token> literal function_name
-%nterm <Value> expression primary_expression function_call variable assignment_target for_expression
-%nterm <VariableAccess> array_id struct_variable structure
-%nterm <ElementAccess> array_head array_subscripts component_head component_subscripts
-%nterm <Operand> if_condition case_constant case_bound
-%nterm <bool> case_element case_elements
+%nterm <token> literal function_name
+%nterm <value> expression primary_expression function_call variable assignment_target for_expression
+%nterm <access> array_id struct_variable structure
+%nterm <element> array_head array_subscripts component_head component_subscripts
+%nterm <operand> if_condition case_constant case_bound
+%nterm <flag> case_element case_elements
+
+%destructor { values.release($$); } <token> <value> <access> <element> <operand>
 
 %left OR
 %left XOR
@@ -104,8 +137,8 @@ statement
     ;
 
 labels
-    : IDENT ":"                         { flow.placeLabel($1); }
-    | labels IDENT ":"                  { flow.placeLabel($2); }
+    : IDENT ":"                         { flow.placeLabel(values.take($1)); }
+    | labels IDENT ":"                  { flow.placeLabel(values.take($2)); }
     ;
 
 unlabelled_statement
@@ -119,18 +152,20 @@ unlabelled_statement
     | CONTINUE                          { flow.continueLoop(@1); }
     | EXIT                              { flow.exitLoop(@1); }
     | RETURN                            { flow.rcReturnStatement(@1); }
-    | GOTO IDENT                        { flow.jumpTo($2, @1); }
+    | GOTO IDENT                        { flow.jumpTo(values.take($2), @1); }
     | GOTO error ";"                    { actions.syntaxError(Message::LabelExpected); actions.resumeAtSemicolon(); }
     ;
 
 assignment
-    : assignment_target expression      { actions.assign($1, $2, @1); }
-    | variable error ";"                { actions.syntaxError(Message::AssignmentExpected); actions.resumeAtSemicolon(); }
-    | variable ";"                      { actions.syntaxError(Message::AssignmentExpected); actions.resumeAtSemicolon(); }
+    : assignment_target expression      { actions.assign(values.take($1), values.take($2), @1); }
+    | variable error ";"                { values.release($1); actions.syntaxError(Message::AssignmentExpected);
+                                          actions.resumeAtSemicolon(); }
+    | variable ";"                      { values.release($1); actions.syntaxError(Message::AssignmentExpected);
+                                          actions.resumeAtSemicolon(); }
     ;
 
 assignment_target
-    : variable ":="                     { $$ = $1; @$ = @2; actions.beginAssignment($1); }
+    : variable ":="                     { $$ = $1; @$ = @2; actions.beginAssignment(values.at($1)); }
     ;
 
 /* IF */
@@ -149,17 +184,19 @@ if_branches
 
 if_head
     : IF                                { flow.beginIf(@1); actions.expectExpression(); }
-      if_condition                      { flow.ifCondition($3); context.emitter.rcStatementRecord(@3); }
+      if_condition                      { flow.ifCondition(values.take($3)); context.emitter.rcStatementRecord(@3); }
     ;
 
 elsif_head
     : ELSIF                             { flow.nextIfBranch(@1); actions.expectExpression(); }
-      if_condition                      { flow.ifCondition($3); }
+      if_condition                      { flow.ifCondition(values.take($3)); }
     ;
 
 if_condition
-    : expression THEN                   { $$ = flow.rcCheckCondition($1, @1); @$ = @2; actions.expectStatement(); }
-    | expression error                  { actions.syntaxError(Message::MalformedIf); $$ = $1.operand; }
+    : expression THEN                   { $$ = values.keep(flow.rcCheckCondition(values.take($1), @1)); @$ = @2;
+                                          actions.expectStatement(); }
+    | expression error                  { actions.syntaxError(Message::MalformedIf);
+                                          $$ = values.keep(values.take($1).operand); }
     ;
 
 else_branch
@@ -176,8 +213,8 @@ case_statement
     ;
 
 case_head
-    : case_keyword expression OF        { flow.caseSelector($2, @2); actions.expectStatement(); }
-    | case_keyword expression error     { actions.syntaxError(Message::MalformedCase); }
+    : case_keyword expression OF        { flow.caseSelector(values.take($2), @2); actions.expectStatement(); }
+    | case_keyword expression error     { values.release($2); actions.syntaxError(Message::MalformedCase); }
     ;
 
 case_keyword
@@ -216,20 +253,20 @@ case_elements
     ;
 
 case_element
-    : IDENT                             { $$ = flow.rcCaseLabelIdent($1); }
-    | case_constant                     { $$ = true; flow.caseValue($1); }
-    | case_bound ".." case_bound        { $$ = true; flow.caseRange($1, $3); }
+    : IDENT                             { $$ = flow.rcCaseLabelIdent(values.take($1)); }
+    | case_constant                     { $$ = true; flow.caseValue(values.take($1)); }
+    | case_bound ".." case_bound        { $$ = true; flow.caseRange(values.take($1), values.take($3)); }
     ;
 
 case_bound
     : case_constant
-    | IDENT                             { $$ = flow.rcCaseConstantLabel($1); }
+    | IDENT                             { $$ = values.keep(flow.rcCaseConstantLabel(values.take($1))); }
     ;
 
 case_constant
-    : INTGCST                           { $$ = flow.caseLiteral($1, false); }
-    | "-" INTGCST                       { $$ = flow.caseLiteral($2, true); }
-    | "-" DINTCST                       { $$ = flow.caseLiteral($2, true); }
+    : INTGCST                           { $$ = values.keep(flow.caseLiteral(values.take($1), false)); }
+    | "-" INTGCST                       { $$ = values.keep(flow.caseLiteral(values.take($2), true)); }
+    | "-" DINTCST                       { $$ = values.keep(flow.caseLiteral(values.take($2), true)); }
     ;
 
 /* Loops */
@@ -241,17 +278,22 @@ for_statement
     ;
 
 for_head
-    : variable ":=" for_expression TO for_expression DO                     { flow.forHead({$1, $3, $5}, @6); }
-    | variable ":=" for_expression TO for_expression BY for_expression DO   { flow.forHead({$1, $3, $5, $7}, @8); }
+    : variable ":=" for_expression TO for_expression DO
+                                        { flow.forHead({values.take($1), values.take($3), values.take($5)}, @6); }
+    | variable ":=" for_expression TO for_expression BY for_expression DO
+                                        { flow.forHead({values.take($1), values.take($3), values.take($5),
+                                                        values.take($7)}, @8); }
     | malformed_for_head                { actions.syntaxError(Message::MalformedFor); }
     ;
 
 malformed_for_head
     : error
-    | variable error
-    | variable ":=" error
+    | variable error                    { values.release($1); }
+    | variable ":=" error               { values.release($1); }
     | variable ":=" for_expression TO error
+                                        { values.release($1); values.release($3); }
     | variable ":=" for_expression TO for_expression BY error
+                                        { values.release($1); values.release($3); values.release($5); }
     ;
 
 for_expression
@@ -264,8 +306,9 @@ while_statement
     ;
 
 while_head
-    : while_keyword expression DO       { flow.whileCondition(flow.rcCheckCondition($2, @2), @3); actions.expectStatement(); }
-    | while_keyword expression error    { actions.syntaxError(Message::MalformedWhile); }
+    : while_keyword expression DO       { flow.whileCondition(flow.rcCheckCondition(values.take($2), @2), @3);
+                                          actions.expectStatement(); }
+    | while_keyword expression error    { values.release($2); actions.syntaxError(Message::MalformedWhile); }
     ;
 
 while_keyword
@@ -273,8 +316,9 @@ while_keyword
     ;
 
 repeat_statement
-    : repeat_body expression END_REPEAT { flow.endRepeat(flow.rcCheckCondition($2, @2), @3); }
-    | repeat_body expression error      { actions.syntaxError(Message::MalformedRepeat); flow.endRepeat($2.operand, @3); }
+    : repeat_body expression END_REPEAT { flow.endRepeat(flow.rcCheckCondition(values.take($2), @2), @3); }
+    | repeat_body expression error      { actions.syntaxError(Message::MalformedRepeat);
+                                          flow.endRepeat(values.take($2).operand, @3); }
     ;
 
 repeat_body
@@ -291,27 +335,28 @@ repeat_keyword
 call_statement
     : instance_db_head parameters ")"   { actions.endCallStatement(@3); }
     | call_head parameters ")"          { actions.endCallStatement(@3); }
-    | call_head expression ")"          { actions.unnamedActual($2, @2); actions.endCallStatement(@3); }
+    | call_head expression ")"          { actions.unnamedActual(values.take($2), @2); actions.endCallStatement(@3); }
     | instance_db_head parameters error ";"
                                         { actions.syntaxError(Message::RightParenthesisExpected); actions.resumeAtSemicolon(); }
     | call_head parameters error        { actions.syntaxError(Message::RightParenthesisExpected); }
-    | call_head expression error        { actions.syntaxError(Message::RightParenthesisExpected); }
+    | call_head expression error        { values.release($2); actions.syntaxError(Message::RightParenthesisExpected); }
     | call_head ";"                     { actions.syntaxError(Message::RightParenthesisExpected); actions.resumeAtSemicolon(); }
     ;
 
 function_call
-    : call_head parameters ")"          { $$ = actions.endFunctionCall(@3); }
-    | call_head expression ")"          { actions.unnamedActual($2, @2); $$ = actions.endFunctionCall(@3); }
-    | call_head parameters error        { $$ = actions.unclosedCall(); }
-    | call_head expression error        { $$ = actions.unclosedCall(); }
+    : call_head parameters ")"          { $$ = values.keep(actions.endFunctionCall(@3)); }
+    | call_head expression ")"          { actions.unnamedActual(values.take($2), @2);
+                                          $$ = values.keep(actions.endFunctionCall(@3)); }
+    | call_head parameters error        { $$ = values.keep(actions.unclosedCall()); }
+    | call_head expression error        { values.release($2); $$ = values.keep(actions.unclosedCall()); }
     ;
 
 call_head
-    : function_name "("                 { actions.beginCall($1); }
+    : function_name "("                 { actions.beginCall(values.take($1)); }
     ;
 
 instance_db_head
-    : function_name MASTERSP DBREL "("  { actions.beginInstanceDbCall($1, $2, $3); }
+    : function_name MASTERSP DBREL "("  { actions.beginInstanceDbCall(values.take($1), values.take($2), values.take($3)); }
     ;
 
 function_name
@@ -326,49 +371,49 @@ parameters
     ;
 
 parameter
-    : formal expression                 { actions.actual($2, @2); }
+    : formal expression                 { actions.actual(values.take($2), @2); }
     ;
 
 formal
-    : IDENT ":="                        { actions.formal($1); }
-    | IDENT "=>"                        { actions.formal($1); }
-    | IDENT error                       { actions.syntaxError(Message::AssignExpected); actions.formal($1); }
+    : IDENT ":="                        { actions.formal(values.take($1)); }
+    | IDENT "=>"                        { actions.formal(values.take($1)); }
+    | IDENT error                       { actions.syntaxError(Message::AssignExpected); actions.formal(values.take($1)); }
     ;
 
 /* Expressions */
 
 expression
     : primary_expression                { $$ = $1; actions.countOperand(); }
-    | expression OR expression          { $$ = actions.binary(Operator::Or, $1, $3, @2); }
-    | expression XOR expression         { $$ = actions.binary(Operator::Xor, $1, $3, @2); }
-    | expression AND expression         { $$ = actions.binary(Operator::And, $1, $3, @2); }
-    | expression "=" expression         { $$ = actions.binary(Operator::Equal, $1, $3, @2); }
-    | expression "<>" expression        { $$ = actions.binary(Operator::NotEqual, $1, $3, @2); }
-    | expression "<" expression         { $$ = actions.binary(Operator::Less, $1, $3, @2); }
-    | expression "<=" expression        { $$ = actions.binary(Operator::LessOrEqual, $1, $3, @2); }
-    | expression ">" expression         { $$ = actions.binary(Operator::Greater, $1, $3, @2); }
-    | expression ">=" expression        { $$ = actions.binary(Operator::GreaterOrEqual, $1, $3, @2); }
-    | expression "+" expression         { $$ = actions.binary(Operator::Add, $1, $3, @2); }
-    | expression "-" expression         { $$ = actions.binary(Operator::Subtract, $1, $3, @2); }
-    | expression "*" expression         { $$ = actions.binary(Operator::Multiply, $1, $3, @2); }
-    | expression "/" expression         { $$ = actions.binary(Operator::Divide, $1, $3, @2); }
-    | expression DIV expression         { $$ = actions.binary(Operator::IntegerDivide, $1, $3, @2); }
-    | expression MOD expression         { $$ = actions.binary(Operator::Modulo, $1, $3, @2); }
-    | expression "**" expression        { $$ = actions.binary(Operator::Power, $1, $3, @2); }
-    | "-" expression %prec NOT          { $$ = actions.unary(Operator::Negate, $2, @1); }
+    | expression OR expression          { $$ = binary(values, actions, Operator::Or, $1, $3, @2); }
+    | expression XOR expression         { $$ = binary(values, actions, Operator::Xor, $1, $3, @2); }
+    | expression AND expression         { $$ = binary(values, actions, Operator::And, $1, $3, @2); }
+    | expression "=" expression         { $$ = binary(values, actions, Operator::Equal, $1, $3, @2); }
+    | expression "<>" expression        { $$ = binary(values, actions, Operator::NotEqual, $1, $3, @2); }
+    | expression "<" expression         { $$ = binary(values, actions, Operator::Less, $1, $3, @2); }
+    | expression "<=" expression        { $$ = binary(values, actions, Operator::LessOrEqual, $1, $3, @2); }
+    | expression ">" expression         { $$ = binary(values, actions, Operator::Greater, $1, $3, @2); }
+    | expression ">=" expression        { $$ = binary(values, actions, Operator::GreaterOrEqual, $1, $3, @2); }
+    | expression "+" expression         { $$ = binary(values, actions, Operator::Add, $1, $3, @2); }
+    | expression "-" expression         { $$ = binary(values, actions, Operator::Subtract, $1, $3, @2); }
+    | expression "*" expression         { $$ = binary(values, actions, Operator::Multiply, $1, $3, @2); }
+    | expression "/" expression         { $$ = binary(values, actions, Operator::Divide, $1, $3, @2); }
+    | expression DIV expression         { $$ = binary(values, actions, Operator::IntegerDivide, $1, $3, @2); }
+    | expression MOD expression         { $$ = binary(values, actions, Operator::Modulo, $1, $3, @2); }
+    | expression "**" expression        { $$ = binary(values, actions, Operator::Power, $1, $3, @2); }
+    | "-" expression %prec NOT          { $$ = values.keep(actions.unary(Operator::Negate, values.take($2), @1)); }
     | "+" expression %prec NOT          { $$ = $2; }
-    | NOT expression                    { $$ = actions.unary(Operator::Not, $2, @1); }
+    | NOT expression                    { $$ = values.keep(actions.unary(Operator::Not, values.take($2), @1)); }
     | "(" expression ")"                { $$ = $2; }
     | "(" expression error              { actions.syntaxError(Message::RightParenthesisExpected); $$ = $2; }
-    | error                             { actions.syntaxError(Message::InvalidExpression); $$ = erroneousValue(context); }
+    | error                             { actions.syntaxError(Message::InvalidExpression); $$ = values.keep(erroneousValue(context)); }
     ;
 
 primary_expression
-    : literal                           { $$ = literalValue(context, $1); }
+    : literal                           { $$ = values.keep(literalValue(context, values.take($1))); }
     | variable
     | function_call
-    | TDECL                             { $$ = actions.address($1); }
-    | ZDECL                             { $$ = actions.address($1); }
+    | TDECL                             { $$ = values.keep(actions.address(values.take($1))); }
+    | ZDECL                             { $$ = values.keep(actions.address(values.take($1))); }
     ;
 
 literal
@@ -378,51 +423,53 @@ literal
 /* Variables */
 
 variable
-    : array_id                          { $$ = completeVariable(context, $1); }
-    | struct_variable                   { $$ = completeVariable(context, $1); }
-    | DIRCT                             { $$ = actions.address($1); }
-    | DBABS                             { $$ = actions.address($1); }
+    : array_id                          { $$ = values.keep(completeVariable(context, values.take($1))); }
+    | struct_variable                   { $$ = values.keep(completeVariable(context, values.take($1))); }
+    | DIRCT                             { $$ = values.keep(actions.address(values.take($1))); }
+    | DBABS                             { $$ = values.keep(actions.address(values.take($1))); }
     ;
 
 array_id
-    : IDENT                             { $$ = actions.variable($1); }
-    | DBREL                             { $$ = actions.variable($1); }
-    | array_subscripts "]"              { $$ = actions.endSubscripts($1); }
-    | array_subscripts error            { $$ = actions.unclosedSubscripts(); }
+    : IDENT                             { $$ = values.keep(actions.variable(values.take($1))); }
+    | DBREL                             { $$ = values.keep(actions.variable(values.take($1))); }
+    | array_subscripts "]"              { $$ = values.keep(actions.endSubscripts(values.take($1))); }
+    | array_subscripts error            { values.release($1); $$ = values.keep(actions.unclosedSubscripts()); }
     ;
 
 array_head
-    : IDENT "["                         { $$ = actions.beginSubscripts($1); }
-    | INDIC "["                         { $$ = actions.beginSubscripts($1); }
-    | DBREL "["                         { $$ = actions.beginSubscripts($1); }
+    : IDENT "["                         { $$ = values.keep(actions.beginSubscripts(values.take($1))); }
+    | INDIC "["                         { $$ = values.keep(actions.beginSubscripts(values.take($1))); }
+    | DBREL "["                         { $$ = values.keep(actions.beginSubscripts(values.take($1))); }
     ;
 
 array_subscripts
-    : array_head expression                 { $$ = actions.subscript($1, $2, @2); }
-    | array_subscripts "," expression       { $$ = actions.subscript($1, $3, @3); }
+    : array_head expression                 { $$ = subscript(values, actions, $1, $2, @2); }
+    | array_subscripts "," expression       { $$ = subscript(values, actions, $1, $3, @3); }
     ;
 
 struct_variable
-    : structure IDENT                   { $$ = rcComponentAccess(context, $1, $2); }
-    | component_subscripts "]"          { $$ = actions.endSubscripts($1); }
-    | struct_variable "." INTGCST       { $$ = bitAccess(context, $1, $3); }
-    | component_subscripts error        { $$ = actions.unclosedSubscripts(); }
-    | array_id "." error                { actions.syntaxError(Message::IdentifierExpected); $$ = erroneousAccess(context); }
-    | struct_variable "." error         { actions.syntaxError(Message::ComponentExpected); $$ = erroneousAccess(context); }
+    : structure IDENT                   { $$ = values.keep(rcComponentAccess(context, values.take($1), values.take($2))); }
+    | component_subscripts "]"          { $$ = values.keep(actions.endSubscripts(values.take($1))); }
+    | struct_variable "." INTGCST       { $$ = values.keep(bitAccess(context, values.take($1), values.take($3))); }
+    | component_subscripts error        { values.release($1); $$ = values.keep(actions.unclosedSubscripts()); }
+    | array_id "." error                { values.release($1); actions.syntaxError(Message::IdentifierExpected);
+                                          $$ = values.keep(erroneousAccess(context)); }
+    | struct_variable "." error         { values.release($1); actions.syntaxError(Message::ComponentExpected);
+                                          $$ = values.keep(erroneousAccess(context)); }
     | struct_variable error             { actions.syntaxError(Message::IdentifierExpected); $$ = $1; }
     ;
 
 structure
     : array_id "."                      { $$ = $1; }
     | struct_variable "."               { $$ = $1; }
-    | function_call "."                 { $$ = {$1, @1}; }
+    | function_call "."                 { $$ = values.keep(VariableAccess{values.take($1), @1}); }
     ;
 
 component_head
-    : structure IDENT "["               { $$ = actions.beginSubscripts($1, $2); }
+    : structure IDENT "["               { $$ = values.keep(actions.beginSubscripts(values.take($1), values.take($2))); }
     ;
 
 component_subscripts
-    : component_head expression             { $$ = actions.subscript($1, $2, @2); }
-    | component_subscripts "," expression   { $$ = actions.subscript($1, $3, @3); }
+    : component_head expression             { $$ = subscript(values, actions, $1, $2, @2); }
+    | component_subscripts "," expression   { $$ = subscript(values, actions, $1, $3, @3); }
     ;

@@ -16,13 +16,13 @@ bool carriesValue(TokenCode code)
 
 } // namespace
 
-int yylex(StatementParser::value_type* value, SourcePosition* position, Context& context)
+int yylex(StatementParser::value_type* value, SourcePosition* position, Context& context, ParserValues& values)
 {
     const Token& token = context.tokens.rcFetchToken();
     if (token.code == TokenCode::END_OF_SOURCE)
         context.block.inStatementPart = false;
     if (carriesValue(token.code))
-        value->emplace<Token>(token);
+        value->token = values.keep(token);
     *position = token.position;
     return static_cast<int>(token.code);
 }
@@ -36,8 +36,9 @@ void rcParseStatements(Context& context)
 {
     Actions actions(context);
     ControlFlow flow(context);
+    ParserValues values(context.diagnostics);
     context.block.inStatementPart = true;
-    StatementParser(context, actions, flow).parse();
+    StatementParser(context, values, actions, flow).parse();
     context.block.inStatementPart = false;
 
     actions.finish();
