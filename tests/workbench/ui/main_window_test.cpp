@@ -102,6 +102,7 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
     clickInHelpMode(*list.viewport(), list.visualItemRect(list.item(errorRow)).center());
     ASSERT_NE(HelpViewer::current(), nullptr);
     EXPECT_EQ(HelpViewer::current()->page(), "4448");
+    shoot(*HelpViewer::current(), "help_mode_message");
     // Below the lines the list's own help, which is the contents; so elsewhere in the window.
     const QPoint belowTheLines(5, list.viewport()->height() - 2);
     ASSERT_FALSE(list.indexAt(belowTheLines).isValid());
