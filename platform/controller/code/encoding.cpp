@@ -115,28 +115,39 @@ std::optional<uint32_t> encodedLength(const Instruction& instruction)
     return lengthWith(entry->payload);
 }
 
+std::optional<uint8_t> formPosition(const Instruction& instruction)
+{
+    const FormEntry* entry = entryOf(instruction);
+    if (!entry)
+        return std::nullopt;
+    return static_cast<uint8_t>(entry - forms().data());
+}
+
 std::vector<uint8_t> encode(std::span<const Instruction> instructions)
 {
-    std::vector<const FormEntry*> entries;
-    entries.reserve(instructions.size());
+    std::vector<uint8_t> positions;
+    positions.reserve(instructions.size());
+    for (const Instruction& instruction : instructions)
+        positions.push_back(formPosition(instruction).value());
+    return encode(instructions, positions);
+}
+
+std::vector<uint8_t> encode(std::span<const Instruction> instructions, std::span<const uint8_t> formPositions)
+{
+    const std::span<const FormEntry> table = forms();
     std::vector<uint32_t> offsets{0};
     offsets.reserve(instructions.size() + 1);
-    for (const Instruction& instruction : instructions) {
-        const FormEntry* entry = entryOf(instruction);
-        if (!entry)
-            throw std::bad_optional_access();
-        entries.push_back(entry);
-        offsets.push_back(offsets.back() + lengthWith(entry->payload));
-    }
+    for (uint8_t position : formPositions)
+        offsets.push_back(offsets.back() + lengthWith(table[position].payload));
 
-    const std::span<const FormEntry> table = forms();
     std::vector<uint8_t> bytes;
     bytes.reserve(offsets.back());
     for (size_t i = 0; i < instructions.size(); ++i) {
         const auto& [operation, form, value] = instructions[i];
+        const Payload payload = table[formPositions[i]].payload;
         bytes.push_back(static_cast<uint8_t>(operation));
-        bytes.push_back(static_cast<uint8_t>(entries[i] - table.data()));
-        appendPayload(bytes, entries[i]->payload, isJump(operation) ? offsets.at(value) : value);
+        bytes.push_back(formPositions[i]);
+        appendPayload(bytes, payload, isJump(operation) ? offsets.at(value) : value);
     }
     return bytes;
 }

@@ -30,8 +30,13 @@ struct Code {
 /// Nothing when the operation does not take the form, or the form cannot hold the value.
 std::optional<uint32_t> encodedLength(const Instruction& instruction);
 
+/// The position of the instruction's form in the table of forms, with the same condition as encodedLength.
+std::optional<uint8_t> formPosition(const Instruction& instruction);
+
 /// Every instruction must have a length, and every jump a target.
 std::vector<uint8_t> encode(std::span<const Instruction> instructions);
+/// The same with the position of each instruction's form, as formPosition gives it, so that none is looked up again.
+std::vector<uint8_t> encode(std::span<const Instruction> instructions, std::span<const uint8_t> formPositions);
 
 /// Throws CodeError.
 Code decode(std::span<const uint8_t> bytes);

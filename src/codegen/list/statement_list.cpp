@@ -177,6 +177,7 @@ void CGAlist::init()
 bool CGAlist::exit()
 {
     instructions_.clear();
+    formPositions_.clear();
     labels_.clear();
     return !std::exchange(phaseStarted_, false) || rg_d_exit_comp(kPhase) >= 0;
 }
@@ -193,13 +194,15 @@ ItemIndex CGAlist::append(const Item& item, std::optional<Label> label)
         const Form form = formOf(item);
         instruction = {item.operation, form, valueOf(item.operation, form, operand)};
     }
-    if (!controller::encodedLength(instruction))
+    const std::optional<uint8_t> form = controller::formPosition(instruction);
+    if (!form)
         refuse(Message::ItemNotAppended, "add");
     if (controller::isJump(instruction.operation))
         instruction.value = item.labelNumber;
 
     const auto position = static_cast<uint32_t>(instructions_.size());
     instructions_.push_back(instruction);
+    formPositions_.push_back(*form);
     if (label)
         labels_.push_back({*label, position});
     return static_cast<ItemIndex>(position + 1);
@@ -210,6 +213,7 @@ void CGAlist::removeLast()
     if (instructions_.empty())
         refuse(Message::ItemNotAppended, "add");
     instructions_.pop_back();
+    formPositions_.pop_back();
     if (!labels_.empty() && labels_.back().position == instructions_.size())
         labels_.pop_back();
 }
@@ -236,7 +240,7 @@ void CGAlist::resolveJumps()
 void CGAlist::generate()
 {
     resolveJumps();
-    std::vector<uint8_t> code = controller::encode(instructions_);
+    std::vector<uint8_t> code = controller::encode(instructions_, formPositions_);
     if (code.size() > kMaxCodeBytes)
         refuseToGenerate(Message::CodeTooLong);
 

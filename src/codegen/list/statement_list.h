@@ -41,6 +41,7 @@ private:
     bool phaseStarted_ = false;
     // Until the list is generated, a jump holds the number of its label in place of its target's position.
     std::vector<controller::Instruction> instructions_;
+    std::vector<uint8_t> formPositions_; // of each instruction, found as it is appended
     std::vector<LabelledItem> labels_;
 };
 
