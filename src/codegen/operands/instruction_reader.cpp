@@ -72,7 +72,7 @@ Instruction InstructionReader::next()
 void InstructionReader::define(const Operand& reference, Address address)
 {
     address.isWhole = false;
-    names_[reference.value] = std::move(address);
+    name(reference.value, std::move(address));
 }
 
 Operand InstructionReader::decode(const BCInstructionOp* operand, INSTR_CODE code)
@@ -92,13 +92,13 @@ Operand InstructionReader::decodeTemporary(const BCTMP& temporary, INSTR_CODE co
 
     if (operand.isBorn && temporary.getRefrFlag() == REFR_VAL::Refr && canDefineReference(code)) {
         operand.kind = Operand::Kind::Reference;
-    } else if (const auto name = names_.find(operand.value); name != names_.end()) {
-        operand.address = name->second;
+    } else if (const Address* address = nameOf(operand.value)) {
+        operand.address = *address;
     } else if (operand.isBorn) {
         const bool mayStayInRegister = temporary.getLAreaFlag() != AREA_TYPE::LocalData;
         operand.address.storage =
             temporaries_.create({operand.value, operand.type, storageBits(operand), mayStayInRegister});
-        names_[operand.value] = operand.address;
+        name(operand.value, operand.address);
     } else if (code != INSTR_CODE::TmpDied) {
         refuse(Message::Inconsistent, "find");
     }
@@ -124,8 +124,22 @@ void InstructionReader::attachTestOperands(const BCInstruction& source, Instruct
 void InstructionReader::dropIfLastUse(const BCInstructionOp* operand)
 {
     const BCTMP* temporary = asTemporary(operand);
-    if (temporary && temporary->getStatus() == STATUS_TYPE::LastUse)
-        names_.erase(temporary->getTmpNo());
+    if (temporary && temporary->getStatus() == STATUS_TYPE::LastUse && temporary->getTmpNo() < names_.size())
+        names_[temporary->getTmpNo()].reset();
+}
+
+const Address* InstructionReader::nameOf(uint32_t temporary) const
+{
+    if (temporary >= names_.size() || !names_[temporary])
+        return nullptr;
+    return &*names_[temporary];
+}
+
+void InstructionReader::name(uint32_t temporary, Address address)
+{
+    if (temporary >= names_.size())
+        names_.resize(temporary + 1);
+    names_[temporary] = std::move(address);
 }
 
 } // namespace codegen

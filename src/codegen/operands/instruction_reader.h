@@ -6,7 +6,7 @@
 #include "codegen/operands/operand.h"
 #include "codegen/options.h"
 
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 class BCInstruction;
@@ -41,12 +41,15 @@ private:
     void skipFillers();
     void attachTestOperands(const BCInstruction& source, Instruction& instruction);
     void dropIfLastUse(const BCInstructionOp* operand);
+    const Address* nameOf(uint32_t temporary) const;
+    void name(uint32_t temporary, Address address);
 
     std::vector<const BCInstruction*> instructions_;
     size_t next_ = 0;
     CGTmpAdmin& temporaries_;
     Options options_;
-    std::unordered_map<uint32_t, Address> names_;
+    // By the number of the temporary: the numbers of a block are few and dense.
+    std::vector<std::optional<Address>> names_;
 };
 
 } // namespace codegen
