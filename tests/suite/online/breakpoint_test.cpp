@@ -136,6 +136,34 @@ TEST_F(BreakpointTest, FiltersChooseOneOfTwoCalls)
     }
 }
 
+TEST_F(BreakpointTest, ABlockedOrRemovedBreakpointHaltsNothingUntilReleasedOrInstalledAgain)
+{
+    const uint32_t job = breakpoint(fb, 1);
+    const AlistJobList jobs{1, &job};
+    ASSERT_EQ(alist_block_breakpoints(&jobs), compif::kOk);
+    advance(50);
+    EXPECT_TRUE(window.take().empty());
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Run));
+    ASSERT_EQ(alist_release_breakpoints(&jobs), compif::kOk);
+    halt(job);
+    ASSERT_EQ(alist_run(online, 0), compif::kOk);
+
+    ASSERT_EQ(alist_remove_breakpoint(job), compif::kOk);
+    advance(50);
+    EXPECT_TRUE(window.take().empty());
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Run));
+    EXPECT_EQ(alist_release_breakpoints(&jobs), compif::kBadHandle) << "a removed breakpoint cannot be armed";
+    EXPECT_EQ(alist_block_breakpoints(&jobs), compif::kBadHandle);
+    ASSERT_EQ(alist_install_breakpoint(job), compif::kOk);
+    ASSERT_EQ(alist_release_breakpoints(&jobs), compif::kOk);
+    halt(job);
+
+    EXPECT_EQ(alist_remove_breakpoint(12345), compif::kBadHandle);
+    const uint32_t stale = 12345;
+    const AlistJobList staleJobs{1, &stale};
+    EXPECT_EQ(alist_block_breakpoints(&staleJobs), compif::kBadHandle);
+}
+
 TEST_F(BreakpointTest, TheLimitRefusesAnInstallAndSpentOnesDoNotCount)
 {
     ASSERT_EQ(tis_set_limitation(online, 1, 1), compif::kOk);

@@ -92,6 +92,21 @@ TEST_F(StatusTest, ABlockThatDoesNotRunGivesInvalidItemsAndResultsComeAtMostTenA
     EXPECT_LE(results, 11);
 }
 
+TEST_F(StatusTest, ARemovedJobGivesNoResultsUntilItIsInstalledAgain)
+{
+    create(sum, reset);
+    ASSERT_EQ(release(), compif::kOk);
+    const size_t items = result().size();
+    ASSERT_EQ(alist_remove_status_job(job), compif::kOk);
+    EXPECT_EQ(release(), compif::kBadHandle);
+    advance(300);
+    EXPECT_TRUE(window.take().empty());
+    ASSERT_EQ(alist_install_status_job(job), compif::kOk);
+    ASSERT_EQ(release(), compif::kOk);
+    EXPECT_EQ(result().size(), items);
+    EXPECT_EQ(alist_remove_status_job(12345), compif::kBadHandle);
+}
+
 TEST_F(StatusTest, TheJobInformationTellsTheRangeCovered)
 {
     create(1, 17);
