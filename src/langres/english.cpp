@@ -11,6 +11,8 @@ constexpr Text kTexts[] = {
 
     // Compiling and making
     {130, "Development Environment"},
+    {5185, "&More >>"},
+    {5186, "&Less <<"},
     {32020, "Delete &Breakpoint"},
     {32021, "Set &Breakpoint"},
     {32027, "Source:"},
@@ -307,7 +309,7 @@ constexpr Text kTexts[] = {
     {43174, "&Whole words only"},
     {43175, "From the selection to the &end"},
     {43176, "From the caret to the &start"},
-    {43177, "The whole text, &wrapping"},
+    {43177, "The whole te&xt, wrapping"},
     {43178, "Only in the selec&tion"},
     {43179, "&Find Next"},
     {43180, "&Replace"},

@@ -8,7 +8,9 @@
 #include "workbench/source/document.h"
 #include "workbench/source/ui/find_replace.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,30 @@ protected:
         return *dialog;
     }
     editor::Range selection(const CMrvQuelleDoc& document) { return editorOf(document).GetSelection(); }
+    std::string textOf(CMrvQuelleDoc& document)
+    {
+        document.CommitText();
+        return host::toUtf8(host::fromWide(document.GetText()));
+    }
+    /// The texts of the message boxes that the dialog shows from now.
+    void keepMessages()
+    {
+        answerDialogs(std::vector<std::function<void(QDialog&)>>(8, [this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages.push_back(box->text().toStdString());
+        }));
+    }
+    static QPushButton& button(FindReplaceDialog& dialog, const char* text)
+    {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == text)
+                return *button;
+        ADD_FAILURE() << "no button " << text;
+        return *dialog.findChild<QPushButton*>();
+    }
+    static void click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+    static void click(FindReplaceDialog& dialog, const char* text) { click(button(dialog, text)); }
+    std::vector<std::string> messages;
 };
 
 TEST_F(FindReplace, FindNextGoesFromMatchToMatchAndWrapsOnlyWhenAsked)
@@ -132,6 +158,150 @@ TEST_F(FindReplace, HelpShowsTheContents)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->page().isEmpty());
+}
+
+TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    editorOf(document).SetCaretPos({2, 1});
+    FindReplaceDialog& dialog = openDialog("", SearchScope::Wrapping);
+    QTest::keyClicks(dialog.searchField().lineEdit(), "pump");
+    QPushButton& more = dialog.showReplaceButton();
+    EXPECT_EQ(more.text(), "&Less <<");
+    const int fullHeight = dialog.height();
+    QWidget* const part[] = {&dialog.replaceField(), &dialog.matchCaseBox(), &dialog.wholeWordBox(),
+                             &dialog.scopeButton(SearchScope::ToEnd), &dialog.scopeButton(SearchScope::Wrapping)};
+
+    click(more);
+    shoot(dialog, "find_replace_collapsed");
+    EXPECT_EQ(more.text(), "&More >>");
+    EXPECT_LT(dialog.height(), fullHeight);
+    for (QWidget* widget : part)
+        EXPECT_FALSE(widget->isVisible() || widget->isEnabled()) << widget->metaObject()->className();
+    // The hidden scope still holds: the search wraps.
+    for (int press = 0; press < 3; ++press)
+        click(dialog, "&Find Next");
+    EXPECT_EQ(selection(document), (editor::Range{{1, 6}, {1, 10}}));
+    EXPECT_TRUE(dialogTitles.empty());
+
+    click(more);
+    EXPECT_EQ(more.text(), "&Less <<");
+    EXPECT_EQ(dialog.height(), fullHeight);
+    for (QWidget* widget : part)
+        EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->metaObject()->className();
+    EXPECT_TRUE(dialog.scopeButton(SearchScope::Wrapping).isChecked());
+}
+
+TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
+{
+    const struct {
+        SearchScope scope;
+        std::string message;
+    } cases[] = {
+        {SearchScope::ToEnd, "The search for 'valve' has reached the end of its range.\r'valve' was not found."},
+        {SearchScope::ToStart, "The search for 'valve' has reached the end of its range.\r'valve' was not found."},
+        {SearchScope::Wrapping, "'valve' was not found."},
+        {SearchScope::Selection, "The search for 'valve' has reached the end of its range."},
+    };
+    CMrvQuelleDoc& document = openSource(kText);
+    editorOf(document).SetSelection({{2, 1}, {3, 11}});
+    settle();
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    click(dialog, "&Find Next");
+    for (const auto& scopeCase : cases) {
+        SCOPED_TRACE(static_cast<int>(scopeCase.scope));
+        editorOf(document).SetSelection({{2, 1}, {2, 5}});
+        dialog.searchField().setEditText("pump");
+        click(dialog, "&Find Next");
+        ASSERT_TRUE(button(dialog, "&Replace").isEnabled());
+        dialog.searchField().setEditText("valve");
+        dialog.scopeButton(scopeCase.scope).setChecked(true);
+        messages.clear();
+        keepMessages();
+        click(dialog, "&Find Next");
+        EXPECT_EQ(messages, std::vector<std::string>{scopeCase.message});
+        EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+        EXPECT_FALSE(button(dialog, "Replace &All").isEnabled());
+    }
+    // The selection scope gives its selection back, which Replace must not overwrite.
+    EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {3, 11}}));
+    EXPECT_EQ(textOf(document), kText);
+}
+
+TEST_F(FindReplace, AReadOnlyTextOffersNoReplace)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    click(dialog, "&Find Next");
+    ASSERT_TRUE(button(dialog, "&Replace").isEnabled());
+    document.SetReadOnly(true);
+    EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+    EXPECT_FALSE(button(dialog, "Replace &All").isEnabled());
+    click(dialog, "&Find Next");
+    EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+    document.SetReadOnly(false);
+    EXPECT_TRUE(button(dialog, "&Replace").isEnabled());
+    EXPECT_TRUE(button(dialog, "Replace &All").isEnabled());
+}
+
+TEST_F(FindReplace, ReplaceGoesOnBehindItsNewTextAndStaysInTheSelection)
+{
+    // Each replacement holds the searched text, and the last one shortens the selection's last line.
+    CMrvQuelleDoc& document = openSource("a := 1;\npump := pump;pump := 0;\nc := pump;\n");
+    editorOf(document).SetSelection({{1, 1}, {2, 14}});
+    settle();
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    QTest::keyClicks(dialog.replaceField().lineEdit(), "p");
+    click(dialog, "&Find Next");
+    for (int press = 0; press < 3 && button(dialog, "&Replace").isEnabled(); ++press) {
+        click(dialog, "&Replace");
+        settle();
+    }
+    EXPECT_EQ(textOf(document), "a := 1;\np := p;pump := 0;\nc := pump;\n");
+
+    EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+}
+
+TEST_F(FindReplace, ReplaceTowardsTheStartGoesOnBeforeItsNewText)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    editorOf(document).SetCaretPos({4, 1});
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToStart);
+    dialog.replaceField().setEditText("big pump");
+    click(dialog, "&Find Next");
+    keepMessages();
+    for (int press = 0; press < 5 && button(dialog, "&Replace").isEnabled(); ++press) {
+        click(dialog, "&Replace");
+        settle();
+    }
+    EXPECT_EQ(textOf(document), "a := big pump;\nbig pump := 2;\nb := big pump;\nc := 3;\n");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(FindReplace, PressingReplaceAllAgainStopsIt)
+{
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "pump := pump;\n";
+    CMrvQuelleDoc& document = openSource(text);
+    editorOf(document).SetCaretPos({1, 1});
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Wrapping);
+    dialog.replaceField().setEditText("valve");
+    QPushButton& replaceAll = button(dialog, "Replace &All");
+    replaceAll.setEnabled(true);
+    // The second press waits in the queue for the editor's first stop query.
+    const QPoint centre = replaceAll.rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(&replaceAll, new QMouseEvent(type, centre, replaceAll.mapToGlobal(centre),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    replaceAll.click();
+    const std::string after = textOf(document);
+    size_t replaced = 0;
+    for (size_t at = after.find("valve"); at != std::string::npos; at = after.find("valve", at + 1))
+        ++replaced;
+    EXPECT_GT(replaced, 0u);
+    EXPECT_LT(replaced, 400u);
+    EXPECT_TRUE(button(dialog, "Close").isEnabled());
 }
 
 } // namespace

@@ -13,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace workbench {
@@ -32,9 +34,13 @@ constexpr langres::TextId kDialogTitle = 43170;
 constexpr langres::TextId kLabels[] = {43171, 43172, 43173, 43174};
 constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
 constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182, 43183};
+constexpr langres::TextId kShowReplacePart = 5185;
+constexpr langres::TextId kHideReplacePart = 5186;
 constexpr uint32_t kHelpContext = 131214;
 
 constexpr size_t kHistoryLength = 7;
+constexpr int kMaxTextLength = 255;
+constexpr int kReplaceRow = 1;
 
 FindReplaceDialog* openDialog = nullptr;
 
@@ -83,6 +89,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
         field->setEditable(true);
         field->setMinimumWidth(240);
         field->setInsertPolicy(QComboBox::NoInsert);
+        field->lineEdit()->setMaxLength(kMaxTextLength);
     }
     for (const std::string& entry : theSettings.searchHistory)
         if (!entry.empty())
@@ -96,12 +103,12 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     wholeWord_->setChecked(options.wholeWord);
 
     auto* layout = new QGridLayout(this);
-    auto* fields = new QFormLayout;
-    fields->addRow(qtText(kLabels[0]), search_);
-    fields->addRow(qtText(kLabels[1]), replace_);
-    layout->addLayout(fields, 0, 0);
-    auto* scopeBox = new QGroupBox;
-    auto* scopeLayout = new QVBoxLayout(scopeBox);
+    fields_ = new QFormLayout;
+    fields_->addRow(qtText(kLabels[0]), search_);
+    fields_->addRow(qtText(kLabels[1]), replace_);
+    layout->addLayout(fields_, 0, 0);
+    scopeBox_ = new QGroupBox;
+    auto* scopeLayout = new QVBoxLayout(scopeBox_);
     for (int index = 0; index < 4; ++index) {
         scopes_[index] = new QRadioButton(qtText(kScopeTexts[index]));
         scopeLayout->addWidget(scopes_[index]);
@@ -111,7 +118,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     auto* optionsBox = new QVBoxLayout;
     optionsBox->addWidget(matchCase_);
     optionsBox->addWidget(wholeWord_);
-    optionsBox->addWidget(scopeBox);
+    optionsBox->addWidget(scopeBox_);
     layout->addLayout(optionsBox, 1, 0);
 
     auto* buttons = new QVBoxLayout;
@@ -120,6 +127,8 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
         *made[index] = new QPushButton(qtText(kButtons[index]));
         buttons->addWidget(*made[index]);
     }
+    showReplace_ = new QPushButton(qtText(kHideReplacePart));
+    buttons->addWidget(showReplace_);
     buttons->addStretch();
     layout->addLayout(buttons, 0, 1, 2, 1);
     findNext_->setDefault(true);
@@ -128,6 +137,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
     connect(close_, &QPushButton::clicked, this, [this] { reject(); });
     connect(help_, &QPushButton::clicked, this, [] { workbench::user().showHelp(kHelpContext); });
+    connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
     setReplaceEnabled(!initialText.isEmpty());
     openDialog = this;
@@ -147,8 +157,7 @@ FindReplaceDialog* FindReplaceDialog::current()
 void FindReplaceDialog::setView(CMrvSourceView* view)
 {
     view_ = view;
-    if (view_)
-        setReplaceEnabled(replaceAll_->isEnabled());
+    refreshReplaceEnabled();
 }
 
 void FindReplaceDialog::reject()
@@ -165,9 +174,15 @@ IRaVizAsciiView* FindReplaceDialog::editor() const
 
 void FindReplaceDialog::setReplaceEnabled(bool enabled)
 {
-    const bool writable = editor() && !editor()->GetReadOnly();
-    replaceButton_->setEnabled(enabled && writable);
-    replaceAll_->setEnabled(enabled && writable);
+    replaceWanted_ = enabled;
+    refreshReplaceEnabled();
+}
+
+void FindReplaceDialog::refreshReplaceEnabled()
+{
+    const bool enabled = replaceWanted_ && editor() && !editor()->GetReadOnly();
+    replaceButton_->setEnabled(enabled);
+    replaceAll_->setEnabled(enabled);
 }
 
 SearchScope FindReplaceDialog::scope() const
@@ -266,6 +281,7 @@ void FindReplaceDialog::OnFindNext()
             tell(langres::format(kEndReached, searchText) + "\r" + notFound);
             break;
         case SearchScope::Wrapping:
+            nextStart_ = {1, 1};
             matched = find(searchFlags | editor::kFindWithinRange, {{1, 1}, range.start}, searchText);
             if (!matched) {
                 setReplaceEnabled(false);
@@ -273,6 +289,8 @@ void FindReplaceDialog::OnFindNext()
             }
             break;
         case SearchScope::Selection:
+            // Replace would now overwrite the whole selection.
+            setReplaceEnabled(false);
             options.matchFoundInSelection = false;
             select(options.selection);
             tell(langres::format(kEndReached, searchText));
@@ -292,13 +310,19 @@ void FindReplaceDialog::OnReplace()
     remember(theSettings.replaceHistory, *replace_, replacement);
     store();
     if (view_ && editor()) {
+        SearchOptions& options = searchOptions();
+        const editor::Range replaced = editor()->GetSelection();
         view_->InsertText(host::toWide(replacement));
-        searchOptions().ownSelection = editor()->GetSelection();
-        const int32_t longer =
-            static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(searchOptions().searchText.size());
-        if (longer > 0)
-            nextStart_.column += longer;
-        searchOptions().selectionChangedByUser = false;
+        // The search goes on behind the new text, never into it; backwards, before it.
+        const editor::Position behind = editor()->GetCaretPos();
+        if (scope() == SearchScope::ToStart)
+            editor()->SetCaretPos(replaced.start);
+        if (scope() == SearchScope::Selection && replaced.end.line == options.selection.end.line)
+            options.selection.end.column += behind.column - replaced.end.column;
+        nextStart_ = behind;
+        lastMatchStart_ = {behind.line, behind.column - 1};
+        options.ownSelection = editor()->GetSelection();
+        options.selectionChangedByUser = false;
     }
     raise();
     OnFindNext();
@@ -356,6 +380,43 @@ void FindReplaceDialog::OnReplaceAll()
     raise();
     nextStart_ = {1, 1};
     running_ = false;
+}
+
+void FindReplaceDialog::OnShowReplace()
+{
+    if (!collapsed_)
+        fullHeight_ = height();
+    collapsed_ = !collapsed_;
+    showReplacePart(!collapsed_);
+    layout()->activate();
+    if (collapsed_) {
+        showReplace_->setText(qtText(kShowReplacePart));
+        resize(width(), minimumSizeHint().height());
+        return;
+    }
+    showReplace_->setText(qtText(kHideReplacePart));
+    resize(width(), std::max(fullHeight_, minimumSizeHint().height()));
+    // The grown dialog stays on the screen, and the button under the mouse.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const int overlap = frameGeometry().bottom() - screen->availableGeometry().bottom();
+    if (overlap <= 0)
+        return;
+    const bool underMouse = showReplace_->underMouse();
+    move(x(), y() - overlap);
+    if (underMouse)
+        QCursor::setPos(QCursor::pos() - QPoint(0, overlap));
+}
+
+void FindReplaceDialog::showReplacePart(bool shown)
+{
+    fields_->setRowVisible(kReplaceRow, shown);
+    replace_->setEnabled(shown);
+    for (QWidget* part : std::initializer_list<QWidget*>{matchCase_, wholeWord_, scopeBox_}) {
+        part->setVisible(shown);
+        part->setEnabled(shown);
+    }
 }
 
 bool FindReplaceDialog::stopQuery()

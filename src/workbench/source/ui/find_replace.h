@@ -11,6 +11,8 @@
 class CMrvSourceView;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
@@ -50,6 +52,7 @@ public:
     QRadioButton& scopeButton(SearchScope scope) const { return *scopes_[static_cast<int>(scope) - 1]; }
     QCheckBox& matchCaseBox() const { return *matchCase_; }
     QCheckBox& wholeWordBox() const { return *wholeWord_; }
+    QPushButton& showReplaceButton() const { return *showReplace_; }
 
     void OnFindNext();
     void OnReplace();
@@ -57,6 +60,10 @@ public:
     /// Asked by the editor during replace all; a second press of the button answers yes.
     bool stopQuery();
     void setReplaceEnabled(bool enabled);
+    /// Replace and replace all as the last search left them, and never for a read-only text.
+    void refreshReplaceEnabled();
+    /// Hides the replace field, the options and the scopes, or shows them again.
+    void OnShowReplace();
 
 private:
     void reject() override;
@@ -67,18 +74,25 @@ private:
     IRaVizAsciiView* editor() const;
     bool find(int32_t flags, editor::Range range, const std::string& text);
     void select(editor::Range range);
+    void showReplacePart(bool shown);
 
     CMrvSourceView* view_;
     QComboBox* search_;
     QComboBox* replace_;
     QCheckBox* matchCase_;
     QCheckBox* wholeWord_;
+    QFormLayout* fields_;
+    QGroupBox* scopeBox_;
     QRadioButton* scopes_[4];
     QPushButton* findNext_;
     QPushButton* replaceButton_;
     QPushButton* replaceAll_;
     QPushButton* close_;
     QPushButton* help_;
+    QPushButton* showReplace_;
+    int fullHeight_ = 0;
+    bool collapsed_ = false;
+    bool replaceWanted_ = false;
     editor::Position nextStart_{1, 1};
     editor::Position lastMatchStart_{0, 0};
     editor::Range found_;

@@ -154,6 +154,8 @@ bool CMrvSourceView::isWritable() const
 void CMrvSourceView::SetReadOnly(bool readOnly)
 {
     control_->SetReadOnly(readOnly);
+    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+        dialog->refreshReplaceEnabled();
 }
 
 void CMrvSourceView::onSaved()
