@@ -342,6 +342,39 @@ TEST(CompilerInterface, AnInitialisationForgetsTheFatalErrorOfTheBlockBefore)
     rgExitCompiler(&data);
 }
 
+TEST(CompilerInterface, TheMessageLogPrintsEachEntryWithItsSeverityAndService)
+{
+    const objapi::ScopedTraceBuffer buffer(10, objapi::kTraceBufferSilent);
+    AUTLogError1("MRV", 4626, 0, objapi::kSeverityLog, "tod");
+    AUTLogError0("LINKER", 4678, 0, objapi::kSeverityLog);
+    AUTLogErrorNumber(8448, objapi::kSeverityLog, nullptr);
+    AUTLogError0(std::string(40, 'S').c_str(), 4678, 0, objapi::kSeverityLog);
+
+    char* printed = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&printed, &size);
+    uint16_t errors = 9;
+    uint16_t warnings = 9;
+    EXPECT_EQ(rgWriteMsgLog(buffer.handle(), stream, errors, warnings), 0);
+    std::fclose(stream);
+    const std::string text(printed, size);
+    std::free(printed);
+    const std::string loop = *rgGetMsgText(4678, {});
+    EXPECT_EQ(text, "\nE  :the name 'tod' is already in use\nW LINKER:" + loop + "\nE  :" + *rgGetMsgText(8448, {}) +
+                        "\nW " + std::string(25, 'S') + ":" + loop);
+    EXPECT_EQ(std::tuple(errors, warnings), std::tuple(2, 2));
+}
+
+TEST(CompilerInterface, TheTextOfAMessageTakesUpToFourInserts)
+{
+    gl_dyn_strings strings;
+    strings.count = 1;
+    strings.texts[0] = "pump";
+    EXPECT_EQ(rgGetMsgText(4626, strings), "the name 'pump' is already in use");
+    strings.count = gl_dyn_strings::kMaxCount + 1;
+    EXPECT_EQ(rgGetMsgText(4626, strings), rgGetMsgText(8448, {})) << "more inserts than the record holds";
+}
+
 TEST(CompileComponentServer, MayBeUnloadedOnlyWhenNoObjectOfItLives)
 {
     using CanUnloadFunction = HRESULT();

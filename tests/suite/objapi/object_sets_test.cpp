@@ -69,12 +69,18 @@ TEST(ObjectSets, KeepTrackOfTheCurrentOne)
     EXPECT_EQ(AUTReopenObjectSet(set_mode::kWrite), kOk);
     EXPECT_EQ(AUTGetObjectSetMode(set, &mode), kOk);
     EXPECT_EQ(mode, set_mode::kWrite);
+    EXPECT_EQ(AUTOSReopenObjectSet(set, set_mode::kRead), kOk);
+    EXPECT_EQ(AUTGetObjectSetMode(set, &mode), kOk);
+    EXPECT_EQ(mode, set_mode::kRead);
+    EXPECT_EQ(AUTOSReloadObjectSet(set, 0), kOk);
 
     EXPECT_EQ(AUTCloseObjectSet(), kOk);
     EXPECT_EQ(AUTSetCurrentObjectSet(set), kOk);
     EXPECT_EQ(AUTGetCurrentObjectSet(), 0u);
     EXPECT_EQ(AUTGetObjectSetMode(set, &mode), kFailed);
     EXPECT_EQ(AUTSaveObjectSet(1), kFailed);
+    EXPECT_EQ(AUTOSReopenObjectSet(set, set_mode::kWrite), kFailed);
+    EXPECT_EQ(AUTOSReloadObjectSet(set, 0), kFailed);
 
     const HObject readOnly = objectOf(identityOf(project.blocks));
     EXPECT_EQ(nameOf(readOnly), "Blocks");

@@ -60,6 +60,13 @@ TEST(Objects, FromASourceEverythingIsReached)
     EXPECT_EQ(objectOf(identity), source);
     EXPECT_EQ(identityOf(project.project()), (Identity{type::kProject, identity.EnvID}));
     EXPECT_EQ(AUTGetObject(identity.EnvType, identity.EnvID, 0, 0, 0, 0), project.project());
+    EXPECT_EQ((Identity{AUTGetObjectType(source), AUTGetObjectID(source), AUTGetUnitType(source), AUTGetUnitID(source),
+                        AUTGetEnvType(source), AUTGetEnvID(source)}),
+              identity);
+    EXPECT_EQ(AUTOSGetObject(AUTGetCurrentObjectSet(), identity.ObjType, identity.ObjID, identity.UnitType,
+                             identity.UnitID, identity.EnvType, identity.EnvID),
+              source);
+    EXPECT_EQ(AUTOSGetObject(0xFFFF, identity.ObjType, identity.ObjID, 0, 0, 0, 0), 0u) << "no such set";
 }
 
 TEST(Objects, ASourceOwnsAFileOfItsName)
@@ -250,4 +257,53 @@ TEST(Objects, ThePrintLayoutNeedsNoProject)
     EXPECT_EQ(longAttribute(layout, attribute::kPrintLayoutNumber), 1);
     EXPECT_EQ(setTextAttribute(layout, 50, "header"), kOk);
     EXPECT_EQ(textAttribute(layout, 50), "header");
+}
+
+namespace {
+
+struct NumberArray {
+    const char* name;
+    host::Handle (*create)();
+    int32_t (*add)(host::Handle, int32_t);
+    int32_t (*getAt)(host::Handle, int32_t);
+    int32_t (*setAt)(host::Handle, int32_t, int32_t);
+    int32_t (*size)(host::Handle);
+    int32_t (*removeAt)(host::Handle, int32_t);
+    int32_t (*removeAll)(host::Handle);
+    int32_t (*remove)(host::Handle);
+};
+
+} // namespace
+
+TEST(Arrays, OfTypesPathsAndRelationsHoldSignedNumbersAndRefuseWhatLiesOutside)
+{
+    const NumberArray kinds[] = {
+        {"types", AUTTypeArrayCreate, AUTTypeArrayAdd, AUTTypeArrayGetAt, AUTTypeArraySetAt, AUTTypeArraySize,
+         AUTTypeArrayRemoveAt, AUTTypeArrayRemoveAll, AUTTypeArrayDelete},
+        {"paths", AUTPathIDArrayCreate, AUTPathIDArrayAdd, AUTPathIDArrayGetAt, AUTPathIDArraySetAt, AUTPathIDArraySize,
+         AUTPathIDArrayRemoveAt, AUTPathIDArrayRemoveAll, AUTPathIDArrayDelete},
+        {"relations", AUTRelIDArrayCreate, AUTRelIDArrayAdd, AUTRelIDArrayGetAt, AUTRelIDArraySetAt, AUTRelIDArraySize,
+         AUTRelIDArrayRemoveAt, AUTRelIDArrayRemoveAll, AUTRelIDArrayDelete},
+    };
+    for (const NumberArray& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const host::Handle array = kind.create();
+        ASSERT_NE(array, 0u);
+        EXPECT_EQ(kind.add(array, 7), kOk);
+        EXPECT_EQ(kind.add(array, -1), kOk);
+        EXPECT_EQ(kind.getAt(array, 1), -1);
+        EXPECT_EQ(kind.setAt(array, 0, 9), kOk);
+        EXPECT_EQ(kind.getAt(array, 0), 9);
+        EXPECT_EQ(kind.setAt(array, 2, 1), kFailed);
+        EXPECT_EQ(kind.getAt(array, 2), 0);
+        EXPECT_EQ(kind.removeAt(array, 5), 0);
+        EXPECT_EQ(kind.removeAt(array, 0), 9);
+        EXPECT_EQ(kind.size(array), 1);
+        EXPECT_EQ(kind.removeAll(array), kOk);
+        EXPECT_EQ(kind.size(array), 0);
+        EXPECT_EQ(kind.remove(array), kOk);
+        EXPECT_EQ(kind.remove(array), kFailed);
+        EXPECT_EQ(kind.add(array, 1), kFailed) << "a deleted array takes nothing";
+        EXPECT_EQ(kind.removeAll(array), kFailed);
+    }
 }
