@@ -79,7 +79,7 @@ std::optional<AbsoluteOperand> parsePrefix(std::string_view word, MnemonicSet mn
 {
     for (const Area& area : kAreas) {
         const std::string_view prefix = area.prefix(mnemonics);
-        if (!host::startsWithIgnoringCase(word, prefix))
+        if (word.empty() || upperCase(word[0]) != prefix[0] || !host::startsWithIgnoringCase(word, prefix))
             continue;
         const std::string_view rest = word.substr(prefix.size());
         if (area.sizes == Sizes::None) {

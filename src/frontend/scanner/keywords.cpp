@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace frontend {
 
@@ -81,22 +82,35 @@ constexpr Keyword kKeywords[] = {
 };
 static_assert(std::ranges::is_sorted(kKeywords, {}, &Keyword::word));
 
+constexpr size_t kLetters = 26;
+
+// The keywords that begin with each letter; the table is sorted, so they stand together.
+constexpr std::array<std::span<const Keyword>, kLetters> kKeywordsByInitial = [] {
+    std::array<std::span<const Keyword>, kLetters> byInitial{};
+    for (size_t letter = 0; letter < kLetters; ++letter) {
+        const auto isOfLetter = [letter](const Keyword& keyword) {
+            return keyword.word[0] == static_cast<char>('A' + letter);
+        };
+        const auto first = std::ranges::find_if(kKeywords, isOfLetter);
+        const auto last = std::find_if_not(first, std::end(kKeywords), isOfLetter);
+        byInitial[letter] = {first, last};
+    }
+    return byInitial;
+}();
+
 constexpr std::string_view kReservedNames[] = {"TRUE", "FALSE", "NIL", "EN", "ENO", "OK"};
 
 } // namespace
 
 std::optional<TokenCode> rcLookupName(std::string_view word)
 {
-    std::array<char, 24> buffer;
-    if (word.size() > buffer.size())
+    if (word.empty() || !host::isLetter(word[0]))
         return std::nullopt;
-    std::ranges::transform(word, buffer.begin(), [](char c) { return host::toUpper(c); });
-    const std::string_view upper(buffer.data(), word.size());
-
-    const Keyword* found = std::ranges::lower_bound(kKeywords, upper, {}, &Keyword::word);
-    if (found == std::end(kKeywords) || found->word != upper)
-        return std::nullopt;
-    return found->code;
+    for (const Keyword& keyword : kKeywordsByInitial[host::toUpper(word[0]) - 'A']) {
+        if (keyword.word.size() == word.size() && host::equalsIgnoringCase(keyword.word, word))
+            return keyword.code;
+    }
+    return std::nullopt;
 }
 
 bool isReservedWord(std::string_view word)

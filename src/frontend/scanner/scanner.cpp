@@ -80,8 +80,9 @@ Token Scanner::scanToken()
 
 bool Scanner::scanOperator(Token& token)
 {
+    const int first = reader_.peek();
     for (const Punctuation& punctuation : kPunctuation) {
-        if (reader_.accept(punctuation.text)) {
+        if (punctuation.text[0] == first && reader_.accept(punctuation.text)) {
             token.code = punctuation.code;
             return true;
         }

@@ -27,14 +27,6 @@ void SourceReader::rcNewLine()
         loadLine();
 }
 
-bool SourceReader::accept(std::string_view text)
-{
-    if (!restOfLine().starts_with(text))
-        return false;
-    skip(text.size());
-    return true;
-}
-
 void SourceReader::loadLine()
 {
     line_.clear();

@@ -40,7 +40,13 @@ public:
 
     std::string_view restOfLine() const { return std::string_view(line_).substr(offset_); }
     void skip(size_t count) { offset_ = std::min(offset_ + count, line_.size()); }
-    bool accept(std::string_view text);
+    bool accept(std::string_view text)
+    {
+        if (!restOfLine().starts_with(text))
+            return false;
+        skip(text.size());
+        return true;
+    }
 
     template <typename Predicate>
     std::string_view takeWhile(Predicate matches)
