@@ -126,12 +126,12 @@ TEST_F(CallTreeTest, AStoredPathIsShownEvenWhereTheProgramHasNoSuchCall)
 TEST_F(CallTreeTest, TheWidgetRefusesInnerItemsAndReportsTheChosenLeaf)
 {
     test::WithApplication application;
-    controls::CallTree tree;
+    controls::CKXXRefTree tree;
     std::vector<int32_t> changed;
     tree.onSelectionChanged = [&](int32_t item) { changed.push_back(item); };
-    tree.setStartBlock(call_object::kFc, 1);
-    tree.setProgramObject(compiler.project.blocks);
-    tree.setTreeEnabled(true);
+    tree.SetStartBlock(call_object::kFc, 1);
+    tree.SetProgramObject(compiler.project.blocks);
+    tree.SetEnabled(true);
     QTreeWidgetItem* ob = tree.topLevelItem(0);
     ASSERT_NE(ob, nullptr);
     ob->setSelected(true);

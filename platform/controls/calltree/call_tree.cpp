@@ -9,7 +9,7 @@ constexpr int kItemRole = Qt::UserRole;
 
 } // namespace
 
-CallTree::CallTree(QWidget* parent) : QTreeWidget(parent)
+CKXXRefTree::CKXXRefTree(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -29,26 +29,26 @@ CallTree::CallTree(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
-void CallTree::setTreeEnabled(bool isEnabled)
+void CKXXRefTree::SetEnabled(bool isEnabled)
 {
     model_.setEnabled(isEnabled);
     setEnabled(isEnabled);
 }
 
-void CallTree::setProgramObject(HObject blockFolder)
+void CKXXRefTree::SetProgramObject(HObject blockFolder)
 {
     model_.setProgramObject(blockFolder);
     rebuild();
 }
 
-int32_t CallTree::insertPathItem(int32_t parent, int32_t number, int32_t objectType, const std::string& text)
+int32_t CKXXRefTree::InsertPathItem(int32_t parent, int32_t number, int32_t objectType, const std::string& text)
 {
     const int32_t item = model_.insertPathItem(parent, number, objectType, text);
     rebuild();
     return item;
 }
 
-void CallTree::rebuild()
+void CKXXRefTree::rebuild()
 {
     isShowing_ = true;
     clear();
@@ -72,7 +72,7 @@ void CallTree::rebuild()
     showSelection(model_.selection());
 }
 
-void CallTree::showSelection(int32_t item)
+void CKXXRefTree::showSelection(int32_t item)
 {
     isShowing_ = true;
     clearSelection();

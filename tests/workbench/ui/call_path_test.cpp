@@ -61,7 +61,7 @@ protected:
     }
 
     /// The leaf under "OB1 <caller>", in the tree of the dialog's current row.
-    static QTreeWidgetItem* leafVia(const controls::CallTree& tree, const QString& caller)
+    static QTreeWidgetItem* leafVia(const controls::CKXXRefTree& tree, const QString& caller)
     {
         for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i)
             if (QTreeWidgetItem* item = tree.topLevelItem(0)->child(i); item->text(0) == caller)
@@ -79,7 +79,7 @@ TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
         auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
         ASSERT_EQ(dialog.list().count(), 3) << "FC1, FB1 and FB2";
         EXPECT_EQ(dialog.currentRow(), 0);
-        controls::CallTree& tree = dialog.editor().tree();
+        controls::CKXXRefTree& tree = dialog.editor().tree();
         ASSERT_EQ(tree.topLevelItemCount(), 1);
         QTreeWidgetItem* leaf = leafVia(tree, "FB2");
         ASSERT_NE(leaf, nullptr);
@@ -108,10 +108,10 @@ TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
     CMrvDlgAufrufpfad again(document, 0, 1,
                             static_cast<int32_t>(document.compiler().blocks().GetBlocks()[0]->GetObjectType()),
                             frame.get());
-    const controls::CallTree& tree = again.editor().tree();
+    const controls::CKXXRefTree& tree = again.editor().tree();
     int32_t number = 0, type = 0;
     std::string text;
-    tree.getItemInfo(tree.getParentItem(tree.model().selection()), number, type, text);
+    tree.GetItemInfo(tree.GetParentItem(tree.model().selection()), number, type, text);
     EXPECT_EQ(number, 2);
     EXPECT_TRUE(again.editor().pathBox().isChecked());
     again.reject();

@@ -70,7 +70,7 @@ void CMRVCheckListbox::setTabStops(std::vector<int> dialogUnits)
     stops_.clear();
     for (int units : dialogUnits)
         stops_.push_back((units * average + 2) / 4);
-    measureAll();
+    MeasureAll();
 }
 
 int CMRVCheckListbox::textWidth(const QString& text) const
@@ -129,7 +129,7 @@ void CMRVCheckListbox::setChecked(int row, bool checked)
         line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void CMRVCheckListbox::measureAll()
+void CMRVCheckListbox::MeasureAll()
 {
     widths_.clear();
     widest_ = 0;

@@ -27,7 +27,7 @@ public:
     int textWidth(const QString& text) const;
 
 private:
-    void measureAll();
+    void MeasureAll();
 
     std::vector<int> stops_;
     std::vector<int> widths_;

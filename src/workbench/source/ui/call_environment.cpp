@@ -48,14 +48,14 @@ CallEnvironment storedEnvironment(const CallEnvironment& edited)
 }
 
 CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
-    : QWidget(parent), tree_(new controls::CallTree(this)), pathBox_(new QCheckBox(tr("Use the call &path"), this)),
+    : QWidget(parent), tree_(new controls::CKXXRefTree(this)), pathBox_(new QCheckBox(tr("Use the call &path"), this)),
       conditionBox_(new QCheckBox(tr("Use the &condition"), this)),
       globalLabel_(new QLabel(tr("Open &global data block:"), this)),
       instanceLabel_(new QLabel(tr("Open &instance data block:"), this)), globalDb_(new QLineEdit(this)),
       instanceDb_(new QLineEdit(this))
 {
-    tree_->setProperty3(kTreeProperty3);
-    tree_->setProperty4(kTreeProperty4);
+    tree_->SetProperty3(kTreeProperty3);
+    tree_->SetProperty4(kTreeProperty4);
     globalDb_->setMaxLength(kFieldLength);
     instanceDb_->setMaxLength(kFieldLength);
     globalLabel_->setBuddy(globalDb_);
@@ -97,25 +97,25 @@ void CallEnvironmentEditor::edit(CallEnvironment* environment, int32_t objectTyp
 {
     environment_ = environment;
     isUpdating_ = true;
-    tree_->setProgramObject(0);
+    tree_->SetProgramObject(0);
     if (environment) {
         const CallPath& path = environment->path;
         const int32_t startNumber = path.length > 0 ? path.numbers[static_cast<size_t>(path.length - 1)] : number;
-        tree_->setStartBlock(objectType, number, controls::CallTreeModel::kDefaultDepth);
-        tree_->selectBlock(objectType, startNumber);
-        tree_->setProgramObject(program_);
-        tree_->setTreeEnabled(true);
+        tree_->SetStartBlock(objectType, number, controls::CallTreeModel::kDefaultDepth);
+        tree_->SelectBlock(objectType, startNumber);
+        tree_->SetProgramObject(program_);
+        tree_->SetEnabled(true);
         // The stored path is rebuilt from its outermost caller down, even where the program no longer calls so.
         int32_t item = 0;
         for (int32_t entry = path.length - 1; entry >= 0; --entry) {
             const auto index = static_cast<size_t>(entry);
-            const int32_t inserted = tree_->insertPathItem(item, path.numbers[index], path.types[index], "");
+            const int32_t inserted = tree_->InsertPathItem(item, path.numbers[index], path.types[index], "");
             if (!inserted)
                 break;
             item = inserted;
         }
         if (path.length > 0)
-            tree_->selectItem(item, 1);
+            tree_->SelectItem(item, 1);
     }
     isUpdating_ = false;
     showChecks();
@@ -126,10 +126,10 @@ void CallEnvironmentEditor::readPath(int32_t selected)
     if (!environment_)
         return;
     CallPath path;
-    for (int32_t item = selected; item != 0 && path.length < CallPath::kMaxLength; item = tree_->getParentItem(item)) {
+    for (int32_t item = selected; item != 0 && path.length < CallPath::kMaxLength; item = tree_->GetParentItem(item)) {
         std::string text;
         const auto entry = static_cast<size_t>(path.length);
-        tree_->getItemInfo(item, path.numbers[entry], path.types[entry], text);
+        tree_->GetItemInfo(item, path.numbers[entry], path.types[entry], text);
         ++path.length;
     }
     environment_->path = path;

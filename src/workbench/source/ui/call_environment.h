@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 
 namespace controls {
-class CallTree;
+class CKXXRefTree;
 }
 
 namespace workbench {
@@ -39,7 +39,7 @@ public:
     /// Called when the user switched the call path or the condition on or off.
     std::function<void()> onSwitched;
 
-    controls::CallTree& tree() const { return *tree_; }
+    controls::CKXXRefTree& tree() const { return *tree_; }
     QCheckBox& pathBox() const { return *pathBox_; }
     QCheckBox& conditionBox() const { return *conditionBox_; }
     QLineEdit& globalDbField() const { return *globalDb_; }
@@ -54,7 +54,7 @@ private:
     void readPath(int32_t selected);
     int32_t readField(QLineEdit& field, uint32_t textId);
 
-    controls::CallTree* tree_;
+    controls::CKXXRefTree* tree_;
     QCheckBox* pathBox_;
     QCheckBox* conditionBox_;
     QLabel* globalLabel_;

@@ -360,10 +360,18 @@ bool CMrvSourceView::OnQueryStop()
 
 void CMrvSourceView::OnMarkerChanged(editor::MarkerId marker)
 {
-    onMarkerRemoved(marker);
+    OnMarkerRemoved(marker);
 }
 
-void CMrvSourceView::onMarkerRemoved(editor::MarkerId marker)
+void CMrvSourceView::ShowContextMenu(int32_t x, int32_t y)
+{
+    const ContextMenu menu = !isEditing(document_->testSession().GetTestState()) ? ContextMenu::EditorInTest
+                             : document_->IsMrvSource()                          ? ContextMenu::Editor
+                                                                                 : ContextMenu::MakeFileEditor;
+    shell().showContextMenu(menu, control_->mapToGlobal(QPoint(x, y)));
+}
+
+void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
 {
     if (!marker)
         return;
@@ -435,10 +443,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         break;
     case kContextMenuAt: {
         const QPoint point = unpackedPoint(message.lParam);
-        const ContextMenu menu = !isEditing(document_->testSession().GetTestState()) ? ContextMenu::EditorInTest
-                                 : document_->IsMrvSource()                          ? ContextMenu::Editor
-                                                                                     : ContextMenu::MakeFileEditor;
-        shell().showContextMenu(menu, control_->mapToGlobal(point));
+        ShowContextMenu(point.x(), point.y());
         break;
     }
     case kValuePaneMenuAt: shell().showContextMenu(ContextMenu::ValuePane, unpackedPoint(message.lParam)); break;

@@ -93,7 +93,9 @@ private:
     void focusInEvent(QFocusEvent* event) override;
     void post(workbench::CommandId id, int32_t value = 0);
     LRESULT onMessage(const host::Message& message);
-    void onMarkerRemoved(editor::MarkerId marker);
+    void OnMarkerRemoved(editor::MarkerId marker);
+    /// At a point of the editor control: the menu of the test state and the kind of source.
+    void ShowContextMenu(int32_t x, int32_t y);
     void deleteBreakpointsOfDeletedLines();
     void LoadText();
     void SetupSyntaxColoring();
