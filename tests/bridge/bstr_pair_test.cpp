@@ -1,7 +1,11 @@
 // The string class of older add-ons, on the library's string class behind it.
 #include "bridge/proxies/bstr/cbstr.h"
 
+#include "host/system_string.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdarg>
 
 #include <string>
 
@@ -89,6 +93,89 @@ TEST(BstrPair, ComparisonsFollowCompare)
     };
     for (const auto& each : cases)
         EXPECT_EQ(each.value, each.expected) << each.what;
+}
+
+void formatted(CBstr& into, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    into.FormatV(format, arguments);
+    va_end(arguments);
+}
+
+TEST(BstrPair, EveryOtherMemberReachesTheLibrarysString)
+{
+    EXPECT_EQ(textOf(CBstr('z', 3)), "zzz");
+    EXPECT_EQ(textOf(CBstr(u"Pump")), "Pump");
+    EXPECT_EQ(textOf(CBstr("Pumping", 4)), "Pump");
+    const unsigned char bytes[] = {'o', 'k', 0};
+    EXPECT_EQ(textOf(CBstr(bytes)), "ok");
+
+    CBstr s("  Mixed Case\t ");
+    s.TrimRight();
+    s.TrimLeft();
+    EXPECT_EQ(textOf(s), "Mixed Case");
+    s.MakeLower();
+    EXPECT_EQ(textOf(s), "mixed case");
+    s.MakeReverse();
+    EXPECT_EQ(textOf(s), "esac dexim");
+    s.SetAt(0, 'E');
+    s.SetAt(99, '!');
+    EXPECT_EQ(textOf(s), "Esac dexim");
+    EXPECT_EQ(s.FindOneOf("xyz"), 7);
+    EXPECT_EQ(s.FindOneOf("q"), -1);
+    EXPECT_EQ(textOf(s.SpanIncluding("Esa")), "Esa");
+    EXPECT_EQ(textOf(s.SpanExcluding(" ")), "Esac");
+    EXPECT_LT(s.Collate("F"), 0);
+    EXPECT_EQ(s.GetAllocLength(), s.GetLength());
+    s.FreeExtra();
+    s.T2Ole();
+    s.Ole2T();
+    EXPECT_EQ(textOf(s), "Esac dexim");
+    EXPECT_EQ(s.LoadStringA(1, nullptr), 0) << "there are no string resources";
+
+    char* buffer = s.GetBufferSetLength(2);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string(buffer, 2), "Es");
+    EXPECT_EQ(s.GetLength(), 2);
+
+    formatted(s, "%d-%s", 42, "x");
+    EXPECT_EQ(textOf(s), "42-x");
+    s = 'c';
+    EXPECT_EQ(textOf(s), "c");
+    s = u"wide";
+    EXPECT_EQ(textOf(s), "wide");
+    s = bytes;
+    EXPECT_EQ(textOf(s), "ok");
+    s += CBstr("!");
+    EXPECT_EQ(textOf(s), "ok!");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<char16_t*>(s))), "ok!");
+    EXPECT_FALSE(s.IsEmpty());
+    s.Empty();
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(BstrPair, AnAttachedVariableIsWrittenAndKept)
+{
+    char16_t* variable = SysAllocStringByteLen("old", 3);
+    {
+        CBstr attached("dropped");
+        attached.Attach(&variable, 0);
+        EXPECT_EQ(textOf(attached), "old");
+        EXPECT_EQ(static_cast<char16_t**>(attached), &variable);
+        attached = "new";
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(variable)), "new");
+    SysFreeString(variable);
+}
+
+TEST(BstrPair, ComparisonsWithTheCallersStrings)
+{
+    const CBstr s("abd");
+    const bstr_proxy::CString c = "abc";
+    EXPECT_TRUE(s != c && c != s && s >= c && c <= s && s > CBstr("abc") && s <= CBstr("abd"));
+    EXPECT_FALSE(s == c || s <= c || c >= s || "abc" == s || s <= "abc" || s >= "abe");
+    EXPECT_TRUE(s != "abc");
 }
 
 } // namespace
