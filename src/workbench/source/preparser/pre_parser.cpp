@@ -55,18 +55,6 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
     OnEnd(ok);
 }
 
-// Scans try every rule at every word, and most rules are ruled out by the first character.
-bool CMrvPreParser::Match(const Node& node, bool consume)
-{
-    const bool triedAtEnd = node.matchesAtEnd && isAtEnd();
-    if (node.leadingCharacters && !triedAtEnd && !startsOneOf(*node.leadingCharacters)) {
-        if (node.looksForWords)
-            wordStart_ = place_.position;
-        return node.forcedResult.value_or(false);
-    }
-    return node.forcedResult.value_or(matchKind(node, consume));
-}
-
 bool CMrvPreParser::matchKind(const Node& node, bool consume)
 {
     switch (node.kind) {

@@ -58,7 +58,18 @@ private:
         int32_t line = 1;
     };
 
-    bool Match(const Node& node, bool consume);
+    // Scans try every rule at every word, and most rules are ruled out by the first character. This test is made
+    // where the rule is tried, without a call.
+    bool Match(const Node& node, bool consume)
+    {
+        const bool triedAtEnd = node.matchesAtEnd && isAtEnd();
+        if (node.leadingCharacters && !triedAtEnd && !startsOneOf(*node.leadingCharacters)) {
+            if (node.looksForWords)
+                wordStart_ = place_.position;
+            return node.forcedResult.value_or(false);
+        }
+        return node.forcedResult.value_or(matchKind(node, consume));
+    }
     bool matchKind(const Node& node, bool consume);
     bool matchAny(const Node& node, bool consume);
     bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
