@@ -112,7 +112,7 @@ void ROAddrConverter::convertDIM(Cursor& at)
                          : isPaddedRow(*array)            ? substAlignedLastDIM(at, subscript, *address)
                                                           : substNotAlignedLastDIM(at, subscript, *address);
     address->setOffsetOpd(offset.newCopy());
-    addresses_.enter(ROAddrKey(asTemporary(step->getZOp())->getTmpNo()), std::move(*address));
+    addresses_.try_emplace(ROAddrKey(asTemporary(step->getZOp())->getTmpNo()), std::move(*address));
 }
 
 BCTMP ROAddrConverter::substNormalDIM(Cursor& at, const Subscript& subscript, const ROAddrValue& address)
@@ -198,7 +198,7 @@ void ROAddrConverter::convertSEL(Cursor& at)
     address->setOffsetOpd(offset.newCopy());
     address->setPrevOffsetOpd(nullptr);
     address->setStructFlag();
-    addresses_.enter(ROAddrKey(asTemporary(step->getZOp())->getTmpNo()), std::move(*address));
+    addresses_.try_emplace(ROAddrKey(asTemporary(step->getZOp())->getTmpNo()), std::move(*address));
 }
 
 void ROAddrConverter::createREFInstr(const Cursor& user, const BCInstructionOp* operand)
@@ -244,12 +244,11 @@ std::optional<ROAddrValue> ROAddrConverter::takeBase(const BCInstructionOp* base
 
 std::optional<ROAddrValue> ROAddrConverter::takeEntry(const BCTMP& temporary)
 {
-    const ROAddrKey key(temporary.getTmpNo());
-    ROAddrValue* entry = addresses_.find(key);
-    if (!entry)
+    const auto entry = addresses_.find(ROAddrKey(temporary.getTmpNo()));
+    if (entry == addresses_.end())
         return std::nullopt;
-    ROAddrValue address = std::move(*entry);
-    addresses_.remove(key);
+    ROAddrValue address = std::move(entry->second);
+    addresses_.erase(entry);
     return address;
 }
 

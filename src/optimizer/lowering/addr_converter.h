@@ -2,7 +2,6 @@
 #pragma once
 
 #include "base/error_state.h"
-#include "optimizer/dictionary.h"
 #include "optimizer/editing/cursor.h"
 #include "optimizer/options.h"
 
@@ -18,6 +17,10 @@ public:
 
     bool operator==(const ROAddrKey&) const = default;
     uint16_t hashValue() const { return static_cast<uint16_t>(tmpNo_); }
+
+    struct Hash {
+        size_t operator()(const ROAddrKey& key) const { return key.tmpNo_; }
+    };
 
 private:
     uint32_t tmpNo_;
@@ -103,6 +106,6 @@ private:
     uint32_t& tmpCounter_;
     BCode& code_;
     std::optional<BCOPD> statusFlag_;
-    optimizer::Dictionary<ROAddrKey, ROAddrValue> addresses_;
+    std::unordered_map<ROAddrKey, ROAddrValue, ROAddrKey::Hash> addresses_;
     std::unordered_map<int64_t, optimizer::OwnedOp> constants_;
 };
