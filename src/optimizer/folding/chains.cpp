@@ -54,7 +54,7 @@ bool yieldsIntermediate(const BCInstruction& instruction)
 }
 
 /// The temporary must be used up here, and not as a subtrahend or divisor.
-bool continuesChain(const BCInstruction& user, uint32_t tmpNo, const ROInstruction& first)
+bool continuesChain(const BCInstruction& user, uint32_t tmpNo, const BCInstruction& first)
 {
     if (!staysWithinType(user, dataTypeOf(first.getZOp())) || !user.getZOp()->isTMP())
         return false;
@@ -63,12 +63,12 @@ bool continuesChain(const BCInstruction& user, uint32_t tmpNo, const ROInstructi
     const BCInstructionOp* use = isQ1 ? user.getQ1Op() : user.getQ2Op();
     if (isQ1 == isQ2 || !hasStatus(use, STATUS_TYPE::LastUse) || isShown(use))
         return false;
-    const auto view = ROInstruction::newROInstruction(user);
-    return view->instrClass() == first.instrClass() && (isQ1 || view->isCommutative());
+    return ROInstruction::instrClassOf(user) == ROInstruction::instrClassOf(first) &&
+           (isQ1 || ROInstruction::isCommutativeOf(user));
 }
 
 /// The next instruction of the chain that has a constant, if the first one's other operand can be read as late as that.
-std::optional<Cursor> partnerOf(const Cursor& first, const ROInstruction& view, const BCInstructionOp& moved)
+std::optional<Cursor> partnerOf(const Cursor& first, const BCInstructionOp& moved)
 {
     const Storage storage(first, &moved);
     const BCTMP* movedTemporary = asTemporary(&moved);
@@ -81,7 +81,7 @@ std::optional<Cursor> partnerOf(const Cursor& first, const ROInstruction& view, 
                 break;
             continue;
         }
-        if (!continuesChain(*at, tmpNo, view))
+        if (!continuesChain(*at, tmpNo, *first))
             break;
         if (hasConstant(*at))
             return at;
@@ -104,15 +104,15 @@ FOLD_FLAG ROConstOpt::foldInstrSeq(Cursor& first)
     const RG_DATA_TYPES type = dataTypeOf(first->getZOp());
     if (!yieldsIntermediate(*first) || type == RG_DATA_TYPES::String || !staysWithinType(*first, type))
         return FOLD_FLAG::NotFolded;
-    const auto view = ROInstruction::newROInstruction(*first);
-    if (view->instrClass() == OPT_CLASS::None)
+    if (ROInstruction::instrClassOf(*first) == OPT_CLASS::None)
         return FOLD_FLAG::NotFolded;
-    const std::optional<Cursor> second = partnerOf(first, *view, *Link::at(first).other().operand);
+    const std::optional<Cursor> second = partnerOf(first, *Link::at(first).other().operand);
     if (!second)
         return FOLD_FLAG::NotFolded;
-    if (ROInstruction::newROInstruction(**second)->isCommutative())
-        return view->isCommutative() ? foldCommutInstr(first, *second) : foldCommutSecInstr(first, *second);
-    return view->isCommutative() ? foldCommutTrigInstr(first, *second) : FOLD_FLAG::NotFolded;
+    const bool firstCommutes = ROInstruction::isCommutativeOf(*first);
+    if (ROInstruction::isCommutativeOf(**second))
+        return firstCommutes ? foldCommutInstr(first, *second) : foldCommutSecInstr(first, *second);
+    return firstCommutes ? foldCommutTrigInstr(first, *second) : FOLD_FLAG::NotFolded;
 }
 
 FOLD_FLAG ROConstOpt::foldCommutInstr(Cursor& first, const Cursor& second)

@@ -27,7 +27,50 @@ constexpr auto kFactories =
                     ROAbsInstr, ROEquInstr, RONeqInstr, ROGeqInstr, ROGrtInstr, ROLeqInstr, ROLssInstr, ROACosInstr,
                     ROASinInstr, ROATanInstr, ROCosInstr, ROExpInstr, ROLnInstr, ROSinInstr, ROSqrtInstr, ROTanInstr>();
 
+bool isOperator(INSTR_CODE code)
+{
+    return kFactories[static_cast<uint8_t>(code)] != nullptr;
+}
+
+OPT_CLASS operatorClass(INSTR_CODE code, const BCInstructionOp* q1)
+{
+    using enum INSTR_CODE;
+    switch (code) {
+    case Or: return OPT_CLASS::Or;
+    case Xor: return OPT_CLASS::Xor;
+    case And: return OPT_CLASS::And;
+    case Equal:
+    case NotEqual: return OPT_CLASS::Equality;
+    case GreaterEqual:
+    case Greater:
+    case LessEqual:
+    case Less: return OPT_CLASS::Order;
+    case Add:
+    case Sub: return OPT_CLASS::Additive;
+    case Mul: return OPT_CLASS::Multiplicative;
+    case Div: return optimizer::dataTypeOf(q1) == RG_DATA_TYPES::Real ? OPT_CLASS::Multiplicative : OPT_CLASS::None;
+    default: return OPT_CLASS::None;
+    }
+}
+
+bool commutes(INSTR_CODE code)
+{
+    using enum INSTR_CODE;
+    return code == Add || code == Mul || code == And || code == Or || code == Xor || code == Equal || code == NotEqual;
+}
+
 } // namespace
+
+OPT_CLASS ROInstruction::instrClassOf(const BCInstruction& instruction)
+{
+    const INSTR_CODE code = instruction.getInstrCode();
+    return isOperator(code) ? operatorClass(code, instruction.getQ1Op()) : OPT_CLASS::None;
+}
+
+bool ROInstruction::isCommutativeOf(const BCInstruction& instruction)
+{
+    return isOperator(instruction.getInstrCode()) && commutes(instruction.getInstrCode());
+}
 
 std::unique_ptr<ROInstruction> ROInstruction::newROInstruction(const BCInstruction& instruction)
 {
@@ -49,30 +92,12 @@ namespace optimizer {
 
 OPT_CLASS Operator::instrClass() const
 {
-    using enum INSTR_CODE;
-    switch (getInstrCode()) {
-    case Or: return OPT_CLASS::Or;
-    case Xor: return OPT_CLASS::Xor;
-    case And: return OPT_CLASS::And;
-    case Equal:
-    case NotEqual: return OPT_CLASS::Equality;
-    case GreaterEqual:
-    case Greater:
-    case LessEqual:
-    case Less: return OPT_CLASS::Order;
-    case Add:
-    case Sub: return OPT_CLASS::Additive;
-    case Mul: return OPT_CLASS::Multiplicative;
-    case Div: return dataTypeOf(getQ1Op()) == RG_DATA_TYPES::Real ? OPT_CLASS::Multiplicative : OPT_CLASS::None;
-    default: return OPT_CLASS::None;
-    }
+    return operatorClass(getInstrCode(), getQ1Op());
 }
 
 bool Operator::isCommutative() const
 {
-    using enum INSTR_CODE;
-    const INSTR_CODE code = getInstrCode();
-    return code == Add || code == Mul || code == And || code == Or || code == Xor || code == Equal || code == NotEqual;
+    return commutes(getInstrCode());
 }
 
 FOLD_FLAG Operator::fold(BCode& code, OwnedOp& result) const

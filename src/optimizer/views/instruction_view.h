@@ -26,6 +26,9 @@ public:
 
     /// The view of the class that belongs to the instruction's code.
     static std::unique_ptr<ROInstruction> newROInstruction(const BCInstruction& instruction);
+    /// What the instruction's view would answer, without making one.
+    static OPT_CLASS instrClassOf(const BCInstruction& instruction);
+    static bool isCommutativeOf(const BCInstruction& instruction);
 
     INSTR_CODE getInstrCode() const { return instruction_.getInstrCode(); }
     BCInstructionOp* getZOp() const { return instruction_.getZOp(); }
