@@ -278,6 +278,55 @@ TEST_F(FindReplace, ReplaceTowardsTheStartGoesOnBeforeItsNewText)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(FindReplace, ReplaceAllPressedAgainStaysInItsScope)
+{
+    CMrvQuelleDoc& document = openSource("a := pump;\npump := 2;\nb := pump; d := pump;\nc := 3;\n");
+    editorOf(document).SetCaretPos({3, 1});
+    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    dialog.replaceField().setEditText("valve");
+    click(dialog, "&Find Next");
+    click(dialog, "&Replace");
+    settle();
+    button(dialog, "Replace &All").setEnabled(true);
+    click(dialog, "Replace &All");
+    dialog.replaceField().setEditText("motor");
+    button(dialog, "Replace &All").setEnabled(true);
+    click(dialog, "Replace &All");
+    EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := valve; d := valve;\nc := 3;\n");
+
+    // The selection's last line shrinks; the second run must not reach behind it.
+    editorOf(document).SetSelection({{2, 1}, {3, 12}});
+    settle();
+    dialog.scopeButton(SearchScope::Selection).setChecked(true);
+    keepMessages();
+    for (const auto& [search, replacement] : {std::pair{"valve", "v"}, std::pair{"d", "e"}}) {
+        dialog.searchField().setEditText(search);
+        dialog.replaceField().setEditText(replacement);
+        button(dialog, "Replace &All").setEnabled(true);
+        click(dialog, "Replace &All");
+        settle();
+    }
+    EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := v; d := valve;\nc := 3;\n");
+    EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {3, 8}}));
+}
+
+TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    editorOf(document).SetCaretPos({2, 1});
+    FindReplaceDialog& dialog = openDialog("", SearchScope::ToEnd);
+    QLineEdit& field = *dialog.searchField().lineEdit();
+    QTest::keyClicks(&field, "PUMP");
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 5}}));
+    dialog.matchCaseBox().setChecked(true);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    QTest::keyClick(&field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(FindReplaceDialog::current(), nullptr);
+}
+
 TEST_F(FindReplace, PressingReplaceAllAgainStopsIt)
 {
     std::string text;

@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace workbench {
 namespace {
 
@@ -61,6 +63,14 @@ void remember(History& history, QComboBox& field, const std::string& text)
     for (const std::string& entry : entries)
         field.addItem(toQt(entry));
     field.setCurrentIndex(0);
+}
+
+/// The column behind the line's last character: the editor takes a column beyond it as that.
+int32_t endColumnOf(IRaVizAsciiView& text, int32_t line)
+{
+    const editor::Position end{line, std::numeric_limits<int32_t>::max()};
+    text.SetSelection({end, end});
+    return text.GetSelection().end.column;
 }
 
 bool atOrBeyond(editor::Position position, editor::Position end)
@@ -351,9 +361,8 @@ void FindReplaceDialog::OnReplaceAll()
     SearchOptions& options = searchOptions();
     const SearchScope searchScope = scope();
     int32_t searchFlags = flags();
-    // Before any search the text is replaced from the selection on.
-    const bool searched = lastMatchStart_ != editor::Position{0, 0};
-    editor::Range range{searched ? nextStart_ : text->GetSelection().start, text->GetEndPos()};
+    // From the selection on, which after a search is its match: never above it, also when pressed again.
+    editor::Range range{text->GetSelection().start, text->GetEndPos()};
     switch (searchScope) {
     case SearchScope::ToEnd: break;
     case SearchScope::ToStart: range = {{1, 1}, text->GetCaretPos()}; break;
@@ -368,11 +377,17 @@ void FindReplaceDialog::OnReplaceAll()
     }
     searchFlags |= editor::kFindWithinRange;
     if (!searchText.empty()) {
+        const bool inSelection = searchScope == SearchScope::Selection;
+        // The replacements change the length of the selection's last line, not what follows it there.
+        const int32_t behindRange = inSelection ? endColumnOf(*text, range.end.line) - range.end.column : 0;
         int32_t count = 0;
-        if (text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count) == S_OK &&
-            searchScope == SearchScope::Selection) {
+        const HRESULT replaced =
+            text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
+        if (inSelection) {
+            options.selection.end.column = endColumnOf(*text, range.end.line) - behindRange;
             select(options.selection);
-            tell(langres::format(kEndReached, searchText));
+            if (replaced == S_OK)
+                tell(langres::format(kEndReached, searchText));
         }
     }
     setReplaceEnabled(false);
