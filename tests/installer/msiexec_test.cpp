@@ -69,6 +69,32 @@ TEST_F(Msiexec, InstallsAndRemovesAProduct)
     EXPECT_FALSE(fs::exists(hostPath(cache)));
 }
 
+TEST_F(Msiexec, AnUpgradeRemovesTheProductThatItReplacesFirst)
+{
+    constexpr char16_t kNewer[] = u"{11111111-2222-3333-4444-666666666666}";
+    std::string sql = *host::readFile(fs::path(MRV_TEST_PACKAGES) / "tool.sql");
+    for (const std::string_view code :
+         {"3333-4444-555555555555}'),\n    ('PackageCode'", "3333-4444-555555555555}'),\n    ('ProductName'"}) {
+        std::string replaced(code);
+        replaced.replace(10, 12, "666666666666");
+        sql.replace(sql.find(code), code.size(), replaced);
+    }
+    sql += "\nINSERT INTO InstallExecuteSequence VALUES ('RemoveExistingProducts', '', 150);\n";
+    const fs::path newer = package.parent_path() / "newer.msi";
+    buildPackage(sql, {}, newer);
+
+    ASSERT_EQ(run(u"/I " + quoted(package) + u" /QN ADDLOCAL=Main"), 0u);
+    EXPECT_EQ(run(u"/I " + quoted(newer) + u" /QN ADDLOCAL=Main UPG_MIGRATE_AND_DEINSTALL=" + kTool), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(MsiQueryProductStateW(kNewer), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt");
+
+    EXPECT_EQ(run(u"/x " + Text(kNewer) + u" /qn"), 0u);
+    EXPECT_EQ(run(u"/I " + quoted(newer) + u" /QN ADDLOCAL=Main UPG_MIGRATE_AND_DEINSTALL=" + kTool), 0u)
+        << "a product that is no longer there has nothing to remove";
+    EXPECT_EQ(MsiQueryProductStateW(kNewer), INSTALLSTATE_DEFAULT);
+}
+
 TEST_F(Msiexec, ReportsItsResults)
 {
     EXPECT_EQ(run(u""), 0u);

@@ -120,6 +120,24 @@ TEST_F(UISequence, Setup64InstallsAComponentAndTheProductIsMarkedAgainstDirectRe
     EXPECT_TRUE(logHas("CA: End _CallCompSetup_InstallBefore_UISeq    ReturnValue=0"));
 }
 
+TEST_F(UISequence, ARepairIsMarkedAsFromTheSystemControlOnlyWhenThePackageLiesInItsOriginalFolder)
+{
+    addComponent("Comp64", "view=64\nsucceeded=1\nclient=empty\n");
+    const std::string list = "[SharedComponentsBefore]\r\nClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\n"
+                             "ComponentName1=Comp64\r\nSetup641=YES\r\nFeature1=main\r\n";
+    for (const auto& [original, marked] :
+         {std::pair{u"c:\\SETUP\\first.msi", true}, {u"C:\\other\\first.msi", false}}) {
+        SCOPED_TRACE(marked);
+        const auto run = session(
+            list, {{u"Installed", u"1"}, {u"DATABASE", u"C:\\Setup\\cached.msi"}, {u"OriginalDatabase", original}});
+        EXPECT_EQ(RunUISequenceAction(run->handle(), UISequenceAction::InstallBefore), 0u);
+        EXPECT_EQ(run->property(u"CALL_FROM_SYSCTRL"), marked ? u"1" : u"");
+        EXPECT_EQ(logHas("Specialmode 'SetDatabase' necessary during repair from systemcontrol!"), marked);
+        EXPECT_EQ(logHas("OK. No specialmode 'SetDatabase' necessary."), !marked);
+        fs::remove(logFile);
+    }
+}
+
 TEST_F(UISequence, AProgramThatEndsWithoutReportingCountsAsFailedAfterOneThatSucceeded)
 {
     addComponent("First", "view=64\nsucceeded=1\nclient=empty\n");
