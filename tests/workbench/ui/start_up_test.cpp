@@ -66,7 +66,7 @@ TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
 
 TEST_F(StartUp, TheRecentListsStoredFormAndItsMenuTexts)
 {
-    const RecentObject read = RecentObjects::fromStoredForm("1,2,,3,4,5,6,A, B");
+    const CTODListElement read = RecentObjects::fromStoredForm("1,2,,3,4,5,6,A, B");
     EXPECT_EQ(read.identity, (objapi::Identity{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(read.name, "A, B");
     EXPECT_EQ(RecentObjects::storedForm(read), "1,2,3,4,5,6,A, B");

@@ -700,7 +700,7 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     RecentObjects& recent = recentObjects();
     if (index >= recent.entries().size())
         return;
-    const RecentObject entry = recent.entries()[index];
+    const CTODListElement entry = recent.entries()[index];
     theApp.state.openState = OpenState::Opening;
     CPath& path = *theApp.GetCurrentPath();
     const TOD identity(entry.identity);

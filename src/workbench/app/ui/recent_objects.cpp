@@ -30,7 +30,7 @@ int32_t* fieldOf(objapi::Identity& identity, size_t field)
 
 void RecentObjects::add(const objapi::Identity& identity, const std::string& name)
 {
-    if (const auto same = std::ranges::find(entries_, name, &RecentObject::name); same != entries_.end())
+    if (const auto same = std::ranges::find(entries_, name, &CTODListElement::name); same != entries_.end())
         entries_.erase(same);
     else if (entries_.size() == kLimit)
         entries_.pop_back();
@@ -66,7 +66,7 @@ std::string RecentObjects::displayText(std::string_view name)
            std::string(name.substr(name.size() - tail));
 }
 
-std::string RecentObjects::storedForm(const RecentObject& entry)
+std::string RecentObjects::storedForm(const CTODListElement& entry)
 {
     std::string text;
     objapi::Identity identity = entry.identity;
@@ -75,9 +75,9 @@ std::string RecentObjects::storedForm(const RecentObject& entry)
     return text + entry.name;
 }
 
-RecentObject RecentObjects::fromStoredForm(std::string_view text)
+CTODListElement RecentObjects::fromStoredForm(std::string_view text)
 {
-    RecentObject entry;
+    CTODListElement entry;
     size_t field = 0;
     while (field < kIdentityFields && !text.empty()) {
         const size_t comma = text.find(',');

@@ -9,7 +9,8 @@
 
 namespace workbench {
 
-struct RecentObject {
+/// One entry of the list.
+struct CTODListElement {
     objapi::Identity identity;
     /// Project\Program\Sources\Name
     std::string name;
@@ -20,7 +21,7 @@ public:
     static constexpr size_t kLimit = 4;
     static constexpr size_t kDisplayLength = 50;
 
-    const std::vector<RecentObject>& entries() const { return entries_; }
+    const std::vector<CTODListElement>& entries() const { return entries_; }
     /// At the head; an entry of the same name moves there, and the last one goes when the list is full.
     void add(const objapi::Identity& identity, const std::string& name);
     void remove(size_t index);
@@ -34,11 +35,11 @@ public:
     /// The text of the menu entry: a long name keeps its start and its end.
     static std::string displayText(std::string_view name);
     /// "1,2,3,4,5,6,Name"; the name is all behind the sixth number, commas included.
-    static std::string storedForm(const RecentObject& entry);
-    static RecentObject fromStoredForm(std::string_view text);
+    static std::string storedForm(const CTODListElement& entry);
+    static CTODListElement fromStoredForm(std::string_view text);
 
 private:
-    std::vector<RecentObject> entries_;
+    std::vector<CTODListElement> entries_;
 };
 
 RecentObjects& recentObjects();

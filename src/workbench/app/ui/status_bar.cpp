@@ -66,7 +66,7 @@ void CMRVStatusBar::update(const CommandRouter& router)
         const CommandState state = router.stateOf(id);
         const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
         if (id == command::kModePane && state.enabled && state.text)
-            OnModeText(*state.text);
+            OnSetModeText(*state.text);
         if (label->text() != text)
             label->setText(text);
         label->setEnabled(state.enabled);
@@ -74,7 +74,7 @@ void CMRVStatusBar::update(const CommandRouter& router)
     paintModePane();
 }
 
-void CMRVStatusBar::OnModeText(std::string_view text)
+void CMRVStatusBar::OnSetModeText(std::string_view text)
 {
     modeId_ = kLastMode;
     for (langres::TextId mode : kModeTexts) {

@@ -17,7 +17,7 @@ public:
     /// Each pane shows what its command's update gives; a disabled pane shows nothing.
     void update(const workbench::CommandRouter& router);
     /// The mode text chooses the mode pane's colours.
-    void OnModeText(std::string_view text);
+    void OnSetModeText(std::string_view text);
     int32_t modeId() const { return modeId_; }
     QLabel* pane(workbench::CommandId id) const;
 

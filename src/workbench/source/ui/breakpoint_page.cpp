@@ -77,7 +77,7 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     delete_ = new QPushButton(tr("&Delete"), this);
     deleteAll_ = new QPushButton(tr("Delete &All"), this);
     QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
-        *this, [this] { apply(); }, kHelpContext);
+        *this, [this] { OnOK(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goTo_, &QPushButton::clicked, this, [this] { goToBreakpoint(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBreakpoint(); });
@@ -122,7 +122,7 @@ void CMrvDlgBrkpCode::choose(int entry)
         editor_->edit(nullptr, 0, 0);
         return;
     }
-    Row& row = rows_[entries_[static_cast<size_t>(entry)]];
+    CMrvBrkp& row = rows_[entries_[static_cast<size_t>(entry)]];
     editor_->edit(&row.environment, row.objectType, row.number);
 }
 
@@ -145,16 +145,16 @@ void CMrvDlgBrkpCode::goToBreakpoint()
 {
     if (current_ < 0)
         return;
-    const Row& row = rows_[entries_[static_cast<size_t>(current_)]];
+    const CMrvBrkp& row = rows_[entries_[static_cast<size_t>(current_)]];
     row.document->UpdateAllViews(nullptr, workbench::Hint::MarkLine, row.breakpoint->GetLine());
 }
 
-void CMrvDlgBrkpCode::apply()
+void CMrvDlgBrkpCode::OnOK()
 {
     if (current_ >= 0)
         editor_->storeCondition();
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
-        Row& row = rows_[entries_[entry]];
+        CMrvBrkp& row = rows_[entries_[entry]];
         CMrvBrkPointInfo& breakpoint = *row.breakpoint;
         const bool hadEnvironment = breakpoint.environment.isPathUsed || breakpoint.environment.isConditionUsed;
         breakpoint.environment = workbench::storedEnvironment(row.environment);
@@ -164,7 +164,7 @@ void CMrvDlgBrkpCode::apply()
         else
             breakpoint.SetActive(hadEnvironment || hasEnvironment ? TI_BRK_STATUS::Changed : TI_BRK_STATUS::Active);
     }
-    for (const Row& row : rows_)
+    for (const CMrvBrkp& row : rows_)
         if (row.isDeleted)
             row.document->testSession().DeleteBreakPoint(row.breakpoint);
     for (CMrvQuelleDoc* document : documents_)

@@ -29,7 +29,8 @@ public:
     QPushButton& deleteAllButton() const { return *deleteAll_; }
 
 private:
-    struct Row {
+    /// One row: a breakpoint of one of the documents, as the page edits it until OK.
+    struct CMrvBrkp {
         QString text;
         int32_t number;
         int32_t objectType;
@@ -44,10 +45,10 @@ private:
     void choose(int entry);
     void remove(bool all);
     void goToBreakpoint();
-    void apply();
+    void OnOK();
 
     std::vector<CMrvQuelleDoc*> documents_;
-    std::vector<Row> rows_;
+    std::vector<CMrvBrkp> rows_;
     /// The row of each list entry.
     std::vector<size_t> entries_;
     int current_ = -1;

@@ -46,7 +46,7 @@ CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, i
 
     auto* goToButton = new QPushButton(tr("&Show Block"), this);
     QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
-        *this, [this] { apply(); }, kHelpContext);
+        *this, [this] { OnOK(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goToButton, &QPushButton::clicked, this, [this] { goToBlock(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBlock(); });
@@ -106,7 +106,7 @@ void CMrvDlgAufrufpfad::goToBlock()
         view->GoToPosition(rows_[static_cast<size_t>(current_)].block->StartLine, 1, false);
 }
 
-void CMrvDlgAufrufpfad::apply()
+void CMrvDlgAufrufpfad::OnOK()
 {
     if (current_ >= 0)
         editor_->storeCondition();

@@ -39,7 +39,7 @@ private:
     void choose(int row);
     void onCheck(int row);
     void goToBlock();
-    void apply();
+    void OnOK();
 
     CMrvQuelleDoc& document_;
     std::vector<Row> rows_;
