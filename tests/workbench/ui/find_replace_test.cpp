@@ -327,6 +327,29 @@ TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
     EXPECT_EQ(FindReplaceDialog::current(), nullptr);
 }
 
+TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)
+{
+    openSource(kText);
+    FindReplaceDialog& dialog = openDialog("", SearchScope::Wrapping);
+    keepMessages();
+    for (const char* text : {"a", "b", "c", "d", "e", "f", "g", "h", "c"}) {
+        dialog.searchField().setEditText(text);
+        click(dialog, "&Find Next");
+    }
+    const History expected = {"c", "h", "g", "f", "e", "d", "b"};
+    EXPECT_EQ(theSettings.searchHistory, expected);
+    click(dialog, "Close");
+    settle();
+
+    restart();
+    openSource(kText, "other");
+    ASSERT_TRUE(run(command::kFindReplace));
+    QComboBox& field = FindReplaceDialog::current()->searchField();
+    ASSERT_EQ(field.count(), 7);
+    for (int index = 0; index < field.count(); ++index)
+        EXPECT_EQ(field.itemText(index).toStdString(), expected[static_cast<size_t>(index)]);
+}
+
 TEST_F(FindReplace, PressingReplaceAllAgainStopsIt)
 {
     std::string text;
