@@ -251,6 +251,8 @@ TEST_F(FindReplace, ReplaceGoesOnBehindItsNewTextAndStaysInTheSelection)
     editorOf(document).SetSelection({{1, 1}, {2, 14}});
     settle();
     FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    // The field offers the replacement of an earlier search.
+    dialog.replaceField().lineEdit()->clear();
     QTest::keyClicks(dialog.replaceField().lineEdit(), "p");
     click(dialog, "&Find Next");
     for (int press = 0; press < 3 && button(dialog, "&Replace").isEnabled(); ++press) {
