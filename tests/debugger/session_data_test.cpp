@@ -80,6 +80,24 @@ TEST(BreakpointList, AUserBreakpointThatEndsLeavesNoLinkInItsPlacedBreakpoint)
     EXPECT_EQ(placed->getBrkInfo(), nullptr);
 }
 
+TEST(BreakpointList, APlacedBreakpointIsFoundByItsControllerHandleAndDeletedThroughItsUserBreakpoint)
+{
+    CBlkInfo block;
+    const auto breakpoint = add(block, 5);
+    CMrvTIBrkPointList& list = *block.GetDebugBreakPointList();
+    CMrvTIBrkPoint* placed = list.add(std::make_unique<CMrvTIBrkPoint>(5, 3));
+    list.add(std::make_unique<CMrvTIBrkPoint>(6, 4))->setBrkPointAgHandle(41);
+    placed->setBrkPointAgHandle(42);
+    EXPECT_EQ(list.selectForAgHandle(42), placed);
+    EXPECT_EQ(list.selectForAgHandle(43), nullptr);
+
+    breakpoint->SetDebugBrkInfo(placed);
+    breakpoint->DeleteDebugBrkInfo();
+    EXPECT_EQ(list.selectForAgHandle(42), nullptr) << "taken out of the block's list";
+    EXPECT_EQ(list.getBrkPntCount(), 1);
+    EXPECT_NE(list.selectForAgHandle(41), nullptr);
+}
+
 TEST(BreakpointList, RemovalRefusesAnInstalledElementAndKeepsTheNumbersAndTheIteration)
 {
     CMrvTIBrkPointList list;
@@ -116,6 +134,25 @@ TEST(Connections, ABlockInfoThatEndsTakesItsBreakpointsOutOfTheConnections)
     EXPECT_EQ(connection.GetBlkInfoCount(), 0);
     EXPECT_EQ(breakpoint->GetBlockInfo(), nullptr);
     EXPECT_TRUE(breakpoint->IsActive());
+}
+
+TEST(Connections, ABreakpointIsDeletedByTheFirstConnectionThatHoldsIt)
+{
+    CMrvAsArray connections;
+    CMrvAs first(1, 11, false);
+    CMrvAs second(2, 12, true);
+    connections.Add(&first);
+    connections.Add(&second);
+    CBlkInfo block(&connections);
+    const auto breakpoint = add(block, 5);
+    second.AddBrkPntInfo(breakpoint.get());
+    second.SetCurrentBrkPos(breakpoint.get());
+
+    EXPECT_TRUE(connections.DeleteBreakPoint(breakpoint.get()));
+    EXPECT_TRUE(breakpoint->IsDeleted());
+    EXPECT_EQ(second.GetAsBrkpntArray()->GetCount(), 0);
+    EXPECT_EQ(second.GetCurrentBrkPos(), nullptr);
+    EXPECT_FALSE(connections.DeleteBreakPoint(breakpoint.get())) << "no connection holds it any longer";
 }
 
 TEST(Connections, LookupsAndTheBreakpointsTexts)

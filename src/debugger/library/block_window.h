@@ -78,8 +78,6 @@ public:
     void singleStep(DebugMode command, uint32_t list, uint16_t index);
     /// Carries a step on that has arrived in a block without its own window.
     void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
-    /// Quietly, for the halt at a temporary breakpoint.
-    void removePlaced(CMrvTIBrkPoint* placed);
     uint32_t addressList() const { return addressList_; }
 
     /// Resets the monitoring state and posts a close to itself.

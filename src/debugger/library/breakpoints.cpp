@@ -182,11 +182,6 @@ void CMrvFBDebugWindow::removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote)
         note(debugger::text::kBreakpointRemoved, line);
 }
 
-void CMrvFBDebugWindow::removePlaced(CMrvTIBrkPoint* placed)
-{
-    removeBreakpoint(placed, false);
-}
-
 void CMrvFBDebugWindow::removeAll(bool temporaryOnly)
 {
     if (!breakpoints_)
