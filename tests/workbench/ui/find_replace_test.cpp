@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace workbench;
@@ -190,6 +191,15 @@ TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)
     for (QWidget* widget : part)
         EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << widget->metaObject()->className();
     EXPECT_TRUE(dialog.scopeButton(SearchScope::Wrapping).isChecked());
+
+    // Grown at the foot of the screen, it moves up into it.
+    click(more);
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.move(dialog.x(), screen.bottom() - dialog.frameGeometry().height());
+    click(more);
+    EXPECT_EQ(dialog.height(), fullHeight);
+    EXPECT_LE(dialog.frameGeometry().bottom(), screen.bottom());
+    EXPECT_GE(dialog.frameGeometry().top(), screen.top());
 }
 
 TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)

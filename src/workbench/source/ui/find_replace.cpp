@@ -334,7 +334,9 @@ void FindReplaceDialog::OnReplace()
         options.ownSelection = editor()->GetSelection();
         options.selectionChangedByUser = false;
     }
+    setEnabled(true);
     raise();
+    activateWindow();
     OnFindNext();
 }
 
