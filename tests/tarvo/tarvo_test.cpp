@@ -81,6 +81,28 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
 }
 
+TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)
+{
+    makeProject(
+        {write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR_INPUT\n  x : INT;\nEND_VAR\nVAR_OUTPUT\n  y : INT;\nEND_VAR\n"
+                           "BEGIN\n  y := x + 1;\n"
+                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n")});
+    ASSERT_EQ(tarvo({"symbol", project, "Pump", "FB10"}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "pump"}).status, 0);
+
+    const test::ProgramResult shown = tarvo({"show", project, "Pump"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_THAT(
+        shown.out,
+        testing::StartsWith("FB10 \"Pump\"\nVAR_INPUT\n  x : INT;\nEND_VAR\nVAR_OUTPUT\n  y : INT;\nEND_VAR\nBEGIN\n"));
+    EXPECT_THAT(shown.out, HasSubstr("      +I\n"));
+    EXPECT_THAT(shown.out, testing::EndsWith("      BE\n"));
+
+    const test::ProgramResult instance = tarvo({"show", project, "DB10"});
+    EXPECT_EQ(instance.status, 0) << instance.err;
+    EXPECT_EQ(instance.out, "DB10\nVAR\n  DB10 : FB10;\nEND_VAR\n") << "a data block has no statements";
+}
+
 struct Failure {
     const char* name;
     Words words; // behind "tarvo"; PROJECT stands for a project with one source, "main"
