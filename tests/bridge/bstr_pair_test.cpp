@@ -143,6 +143,8 @@ TEST(BstrPair, EveryOtherMemberReachesTheLibrarysString)
     EXPECT_EQ(textOf(s), "42-x");
     s = 'c';
     EXPECT_EQ(textOf(s), "c");
+    s = "text";
+    EXPECT_EQ(textOf(s), "text");
     s = u"wide";
     EXPECT_EQ(textOf(s), "wide");
     s = bytes;
@@ -175,7 +177,7 @@ TEST(BstrPair, ComparisonsWithTheCallersStrings)
     const bstr_proxy::CString c = "abc";
     EXPECT_TRUE(s != c && c != s && s >= c && c <= s && s > CBstr("abc") && s <= CBstr("abd"));
     EXPECT_FALSE(s == c || s <= c || c >= s || "abc" == s || s <= "abc" || s >= "abe");
-    EXPECT_TRUE(s != "abc");
+    EXPECT_TRUE(s != "abc" && c < s && !(c > s));
 }
 
 } // namespace
