@@ -85,16 +85,16 @@ void resolveJumps(Code& code)
     }
 }
 
-// Its form, when the form exists, takes the operation and holds the value.
-const FormEntry* entryOf(const Instruction& instruction)
+// The position of its form, when the form exists, takes the operation and holds the value.
+std::optional<uint8_t> positionOf(const Instruction& instruction)
 {
     const auto position = findForm(instruction.form);
     if (!position)
-        return nullptr;
+        return std::nullopt;
     const FormEntry& entry = forms()[*position];
     if (!accepts(instruction.operation, entry) || !holds(entry.payload, instruction.value))
-        return nullptr;
-    return &entry;
+        return std::nullopt;
+    return position;
 }
 
 } // namespace
@@ -109,18 +109,15 @@ std::optional<size_t> Code::find(uint32_t offset) const
 
 std::optional<uint32_t> encodedLength(const Instruction& instruction)
 {
-    const FormEntry* entry = entryOf(instruction);
-    if (!entry)
+    const auto position = positionOf(instruction);
+    if (!position)
         return std::nullopt;
-    return lengthWith(entry->payload);
+    return lengthWith(forms()[*position].payload);
 }
 
 std::optional<uint8_t> formPosition(const Instruction& instruction)
 {
-    const FormEntry* entry = entryOf(instruction);
-    if (!entry)
-        return std::nullopt;
-    return static_cast<uint8_t>(entry - forms().data());
+    return positionOf(instruction);
 }
 
 std::vector<uint8_t> encode(std::span<const Instruction> instructions)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -226,9 +227,8 @@ FormTable makeForms()
 constexpr size_t kAreas = 16;
 constexpr size_t kSizes = 8;
 constexpr size_t kModes = 16;
+constexpr size_t kBuckets = kAreas * kSizes * kModes;
 constexpr size_t kNoBucket = SIZE_MAX;
-
-using FormIndex = std::vector<std::vector<uint8_t>>;
 
 size_t bucketOf(const Form& form)
 {
@@ -240,33 +240,47 @@ size_t bucketOf(const Form& form)
     return (area * kSizes + size) * kModes + mode;
 }
 
-// Each bucket holds positions in the order of the table, so that of two equal forms the first one counts.
-FormIndex indexOf(std::span<const FormEntry> table)
+// The table, and the positions of its forms by bucket in one array: those of bucket b stand from starts[b] to
+// starts[b + 1], in the order of the table, so that of two equal forms the first one counts.
+struct FormSet {
+    FormTable table = makeForms();
+    std::vector<uint16_t> starts = std::vector<uint16_t>(kBuckets + 1);
+    std::vector<uint8_t> positions = std::vector<uint8_t>(table.size());
+
+    FormSet()
+    {
+        std::vector<uint16_t> counts(kBuckets);
+        for (const FormEntry& entry : table)
+            ++counts.at(bucketOf(entry.form));
+        std::partial_sum(counts.begin(), counts.end(), starts.begin() + 1);
+        std::vector<uint16_t> next(starts.begin(), starts.end() - 1);
+        for (size_t position = 0; position < table.size(); ++position)
+            positions[next[bucketOf(table[position].form)]++] = static_cast<uint8_t>(position);
+    }
+};
+
+const FormSet& formSet()
 {
-    FormIndex index(kAreas * kSizes * kModes);
-    for (size_t position = 0; position < table.size(); ++position)
-        index.at(bucketOf(table[position].form)).push_back(static_cast<uint8_t>(position));
-    return index;
+    static const FormSet set;
+    return set;
 }
 
 } // namespace
 
 std::span<const FormEntry> forms()
 {
-    static const FormTable table = makeForms();
-    return table;
+    return formSet().table;
 }
 
 std::optional<uint8_t> findForm(const Form& form)
 {
-    static const FormIndex index = indexOf(forms());
     const size_t bucket = bucketOf(form);
     if (bucket == kNoBucket)
         return std::nullopt;
-    const std::span<const FormEntry> table = forms();
-    for (const uint8_t position : index[bucket]) {
-        if (table[position].form == form)
-            return position;
+    const FormSet& set = formSet();
+    for (size_t i = set.starts[bucket]; i < set.starts[bucket + 1]; ++i) {
+        if (set.table[set.positions[i]].form == form)
+            return set.positions[i];
     }
     return std::nullopt;
 }
