@@ -1,8 +1,6 @@
 // Appending an item, and the spills that must come before it.
 #include "codegen/list/appender.h"
 
-#include "codegen/list/register_effects.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -63,11 +61,11 @@ void CGAlistRegister::closeLogicString()
         add({Operation::Clear});
 }
 
-bool CGAlistRegister::losesValue(const Item& item, CGREGISTER reg) const
+bool CGAlistRegister::losesValue(RegisterSet destroyed, CGREGISTER reg) const
 {
     const auto isLost = [&](const CGRegMem& entry) {
         const auto keepsIt = [&](CGREGISTER other) {
-            return registers_.holds(other, entry) && !destroys(item, other) && canBeSavedFrom(other, entry);
+            return !(destroyed & registerBit(other)) && canBeSavedFrom(other, entry) && registers_.holds(other, entry);
         };
         return entry.getTransfer() && std::ranges::none_of(kValueRegisters, keepsIt);
     };
@@ -76,12 +74,14 @@ bool CGAlistRegister::losesValue(const Item& item, CGREGISTER reg) const
 
 void CGAlistRegister::saveModifiedRegister(const Item& item)
 {
+    const RegisterSet destroyed = destroyedBy(item);
     // Saving the RLO would end the very string that the item continues.
-    if (combinesWithRlo(item) && losesValue(item, CGREGISTER::Rlo))
+    if (combinesWithRlo(item) && losesValue(destroyed, CGREGISTER::Rlo))
         refuse(Message::RegisterNotSaved, "saveModifiedRegister");
 
+    // A register that the item leaves alone keeps what it holds, unless it is AR1, which keeps only double words.
     for (CGREGISTER reg : kValueRegisters)
-        if (losesValue(item, reg))
+        if ((reg == CGREGISTER::Ar1 || destroyed & registerBit(reg)) && losesValue(destroyed, reg))
             saveRegister(reg);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codegen/admin/temporaries.h"
+#include "codegen/list/register_effects.h"
 #include "codegen/list/statement_list.h"
 #include "codegen/list/test_positions.h"
 #include "codegen/options.h"
@@ -33,7 +34,7 @@ public:
 private:
     bool cancelsExchange(const Item& item) const;
     void closeLogicString();
-    bool losesValue(const Item& item, CGREGISTER reg) const;
+    bool losesValue(RegisterSet destroyed, CGREGISTER reg) const;
     void saveModifiedRegister(const Item& item);
 
     CGAlist& list_;

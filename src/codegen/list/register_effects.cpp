@@ -7,13 +7,13 @@ namespace {
 using enum CGREGISTER;
 
 struct Effect {
-    unsigned destroyed = 0;
+    RegisterSet destroyed = 0;
     std::optional<LogicString> logicString;
 };
 
-constexpr unsigned bit(CGREGISTER reg)
+constexpr RegisterSet bit(CGREGISTER reg)
 {
-    return 1U << static_cast<unsigned>(reg);
+    return registerBit(reg);
 }
 
 bool isBitLogic(Operation operation)
@@ -117,9 +117,9 @@ void moveContents(CGRegAdmin& registers, Operation operation)
 
 } // namespace
 
-bool destroys(const Item& item, CGREGISTER reg)
+RegisterSet destroyedBy(const Item& item)
 {
-    return effectOf(item).destroyed & bit(reg);
+    return effectOf(item).destroyed;
 }
 
 bool combinesWithRlo(const Item& item)

@@ -6,8 +6,16 @@
 
 namespace codegen {
 
-// Whether the value that the register holds before the item is gone from it afterwards, without having moved on.
-bool destroys(const Item& item, CGREGISTER reg);
+// One bit for each register.
+using RegisterSet = unsigned;
+
+constexpr RegisterSet registerBit(CGREGISTER reg)
+{
+    return 1U << static_cast<unsigned>(reg);
+}
+
+// The registers whose values before the item are gone from them afterwards, without having moved on.
+RegisterSet destroyedBy(const Item& item);
 
 // Whether the item needs the logic string to stay open.
 bool combinesWithRlo(const Item& item);
