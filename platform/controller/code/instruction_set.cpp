@@ -247,7 +247,8 @@ struct FormSet {
     std::vector<uint16_t> starts = std::vector<uint16_t>(kBuckets + 1);
     std::vector<uint8_t> positions = std::vector<uint8_t>(table.size());
 
-    FormSet()
+    // Out of line, so that a lookup does not pay for the building that only the first one does.
+    [[gnu::noinline]] FormSet()
     {
         std::vector<uint16_t> counts(kBuckets);
         for (const FormEntry& entry : table)
