@@ -1,6 +1,8 @@
 // The operations fall into a few groups with the same effect on the registers.
 #include "codegen/list/register_effects.h"
 
+#include <bit>
+
 namespace codegen {
 namespace {
 
@@ -130,9 +132,8 @@ bool combinesWithRlo(const Item& item)
 void changeRegister(CGRegAdmin& registers, const Item& item)
 {
     const Effect effect = effectOf(item);
-    for (CGREGISTER reg : {Rlo, Akku1, Akku2, Ar1, Db, Di})
-        if (effect.destroyed & bit(reg))
-            registers.forget(reg);
+    for (RegisterSet left = effect.destroyed; left != 0; left &= left - 1)
+        registers.forget(static_cast<CGREGISTER>(std::countr_zero(left)));
     // A load has just emptied AKKU2, so the exchange leaves AKKU1 unknown.
     moveContents(registers, item.operation);
 
