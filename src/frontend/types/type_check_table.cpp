@@ -5,6 +5,7 @@
 #include "host/files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace frontend {
@@ -12,18 +13,32 @@ namespace frontend {
 namespace {
 
 // The type whose row and column a type shares.
-TypeCode representativeOf(TypeCode type)
+constexpr TypeCode representativeOf(TypeCode type)
 {
     using enum RG_DATA_TYPES;
     return isOneOf(type, kDataBlockType, Array, Address, Counter, Timer) ? Struct : type;
 }
 
+constexpr uint8_t kNoIndex = UINT8_MAX;
+static_assert(kTypeCheckTypes.size() < kNoIndex);
+
+// The row and column of each type by its code; Void has none.
+constexpr auto kTypeIndexes = [] {
+    std::array<uint8_t, UINT8_MAX + 1> indexes{};
+    indexes.fill(kNoIndex);
+    for (size_t code = 1; code < indexes.size(); ++code) {
+        const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(static_cast<TypeCode>(code)));
+        if (found != kTypeCheckTypes.end())
+            indexes[code] = static_cast<uint8_t>(found - kTypeCheckTypes.begin());
+    }
+    return indexes;
+}();
+
 std::optional<size_t> rcTypeIndex(TypeCode type)
 {
-    const auto found = std::ranges::find(kTypeCheckTypes, representativeOf(type));
-    if (type == TypeCode::Void || found == kTypeCheckTypes.end())
-        return std::nullopt;
-    return static_cast<size_t>(found - kTypeCheckTypes.begin());
+    static_assert(sizeof(TypeCode) == 1);
+    const uint8_t index = kTypeIndexes[static_cast<uint8_t>(type)];
+    return index == kNoIndex ? std::nullopt : std::optional<size_t>(index);
 }
 
 } // namespace
