@@ -127,7 +127,7 @@ constexpr MenuItem kMain[] = {
     {1, 0xE131, "Arrange &Icons"},
 
     {0, 0, "&Help"},
-    {1, 0xE142, "&Contents", "F1"},
+    {1, 0xE142, "&Contents"},
     {1, 0xE145, "&What's This?", "Shift+F1"},
     {1, 32896, "&Language Reference"},
     {1, 32897, "&First Steps"},

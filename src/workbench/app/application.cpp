@@ -5,6 +5,7 @@
 #include "compile/seeding.h"
 #include "host/com/activation.h"
 #include "workbench/app/reports.h"
+#include "workbench/app/settings.h"
 #include "workbench/source/document_template.h"
 
 // Before theApp, whose documents leave it when theApp is destroyed.
@@ -22,6 +23,9 @@ void CMrvApp::InitCore()
     environmentLibrary_ = host::Module("environment_lib");
     compile::seedHome();
     template_ = std::make_unique<CMrvMultiViewDocTemplate>();
+    const bool english = state.englishResources;
+    state.helpFilePath = english ? theSettings.GetEnglishHelpFilePath() : theSettings.GetHelpFilePath();
+    state.errorHelpPath = english ? theSettings.GetEnglishErrorHelpPath() : theSettings.GetErrorHelpPath();
 }
 
 void CMrvApp::ExitCore()

@@ -146,6 +146,11 @@ public:
         /// What the user chose last in a browser.
         TOD lastObject;
         HWND mainWindow = 0;
+        /// The language's resources were missing, and the English ones are in use with their help files.
+        bool englishResources = false;
+        /// The help file that help is shown from, and the one for the compiler's own messages.
+        std::string helpFilePath;
+        std::string errorHelpPath;
     };
 
     State state;

@@ -1,17 +1,71 @@
-// Help: a page of the documentation, a message's entry in the catalogue, or else the contents.
+// Help: a page of the documentation, a message's entry in the catalogue, or else the contents; and the filter that
+// every request of the window passes on its way there.
 #include "window_fixture.h"
 
+#include "workbench/app/application.h"
+#include "workbench/app/service_key.h"
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QTextBrowser>
+#include <QWhatsThis>
 
 using namespace workbench;
 
 namespace test {
 namespace {
 
+constexpr std::string_view kUndeclared = "FUNCTION FC1 : VOID\n"
+                                         "BEGIN\n"
+                                         "    rate := 1;\n"
+                                         "END_FUNCTION\n";
+constexpr uint32_t kProgramContext = 0x20080;
+constexpr uint32_t kOwnMessage = 0xFFF10000 | 4448;
+
 using Help = WindowTest;
+
+/// The help files that the suite's setup names.
+void installHelpFiles()
+{
+    const auto store = [](const std::string& key, const std::string& name, const std::string& text) {
+        ASSERT_TRUE(
+            ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\)" + key).setText(name, text));
+    };
+    store(R"(General\Languages)", "Current", "ENGLISH");
+    store(R"(General\Paths)", "TARVO_Dir", R"(\opt\tarvo)");
+    store(R"(General\Errors\ENGLISH\MRV)", "help_path", R"(bin\mrverrB.hlp)");
+    store(R"(Applications\workbench)", "Path", "MRV");
+    store(R"(Applications\workbench)", "HelpFile", "mrvhelpB.hlp");
+}
+
+/// Opens a pop-up of the menu bar and moves onto its entry with that text.
+QMenu& hoverEntry(CMrvMainFrame& frame, const QString& popupTitle, const QString& entryText)
+{
+    QMenu* popup = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() == popupTitle)
+            popup = top->menu();
+    }
+    if (!popup)
+        throw std::runtime_error("no such menu");
+    QTest::mouseClick(frame.menuBar(), Qt::LeftButton, {},
+                      frame.menuBar()->actionGeometry(popup->menuAction()).center());
+    for (QAction* entry : popup->actions()) {
+        if (entry->text().startsWith(entryText)) {
+            QTest::mouseMove(popup, popup->actionGeometry(entry).center());
+            return *popup;
+        }
+    }
+    throw std::runtime_error("no such entry");
+}
 
 TEST_F(Help, ShowsAPageAMessageOrTheContents)
 {
@@ -25,11 +79,16 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     frame->ShowHelpTopic("workbench core");
     EXPECT_EQ(viewer->page(), "workbench_core.md");
 
+    ASSERT_TRUE(frame->windowUser().selectHelpFile(kOwnMessage));
     frame->windowUser().showHelp(4448);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_TRUE(viewer->browser().toPlainText().contains("not declared"));
 
+    // A message that the catalogue lacks; and a context of the program's help, which is not a message.
+    ASSERT_TRUE(frame->windowUser().selectHelpFile(0xFFF10000 | 65000));
     frame->windowUser().showHelp(65000);
+    EXPECT_TRUE(viewer->page().isEmpty());
+    frame->windowUser().showHelp(4448);
     EXPECT_TRUE(viewer->page().isEmpty());
 
     // Each entry of the menu has a page of its own.
@@ -39,6 +98,120 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
         ASSERT_TRUE(run(command));
         EXPECT_EQ(viewer->page(), page);
     }
+}
+
+TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnderIt)
+{
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    // Entering help mode asks for context 0, which would open the contents at once.
+    EXPECT_EQ(HelpViewer::current(), nullptr);
+    EXPECT_EQ(frame->skipNextHelp(), 0);
+
+    QTest::mouseClick(frame->statusBar(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+
+    // A set flag swallows whatever comes next, once; the idle command is never asked about.
+    frame->setSkipNextHelp(1);
+    frame->windowUser().showHelp(0x20082);
+    EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+    frame->windowUser().showHelp(0x10000 + command::kIdle);
+    EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+    frame->windowUser().showHelp(0x20082);
+    EXPECT_EQ(HelpViewer::current()->context(), 0x20082u);
+}
+
+TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
+{
+    for (const char* name : {"first", "second"})
+        open(addSource(name, ""));
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    HelpViewer& viewer = *HelpViewer::current();
+    EXPECT_EQ(viewer.context(), 0u);
+    EXPECT_TRUE(viewer.page().isEmpty());
+
+    // The recent entries share the help of the first; help mode's own entry has none.
+    const struct {
+        QString popup;
+        QString entry;
+        uint32_t context;
+    } cases[] = {
+        {"&File", "&Save", 0x10000 + command::kFileSave},
+        {"&Help", "&What's This?", 0x10000 + command::kFileSave},
+    };
+    for (const auto& [popup, entry, context] : cases) {
+        QMenu& menu = hoverEntry(*frame, popup, entry);
+        QTest::keyClick(&menu, Qt::Key_F1);
+        settle();
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(viewer.context(), context) << entry.toStdString();
+    }
+    QMenu& file = hoverEntry(*frame, "&File", "Recent");
+    QMenu* recent = frame->findChild<QMenu*>(QStringLiteral("RecentMenu"));
+    ASSERT_NE(recent, nullptr);
+    QTest::keyClick(&file, Qt::Key_Right);
+    ASSERT_GE(recent->actions().size(), 2);
+    QTest::mouseMove(recent, recent->actionGeometry(recent->actions()[1]).center());
+    QTest::keyClick(recent, Qt::Key_F1);
+    EXPECT_EQ(viewer.context(), 0x10000u + command::kFirstRecentObject);
+
+    // Contexts of the system commands become help mode's own, which shows nothing.
+    viewer.showContext("", 0x20082, false);
+    EXPECT_TRUE(frame->OnCommandHelp(0, 0x1EF00));
+    EXPECT_EQ(viewer.context(), 0x20082u);
+}
+
+TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
+{
+    installHelpFiles();
+    restart();
+    const std::string programHelp = theApp.state.helpFilePath;
+    EXPECT_EQ(programHelp, "/opt/tarvo/MRV/mrvhelpB.hlp");
+    EXPECT_EQ(theApp.state.errorHelpPath, "/opt/tarvo/bin/mrverrB.hlp");
+
+    openSource(kUndeclared);
+    ASSERT_TRUE(run(command::kCompile));
+    MessageList& list = frame->outputBar().messageList();
+    int errorRow = -1;
+    for (int row = 0; row < list.count() && errorRow < 0; ++row) {
+        if (list.item(row)->text().startsWith("3:"))
+            errorRow = row;
+    }
+    ASSERT_GE(errorRow, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(errorRow)).center());
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F1);
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->helpFile(), theApp.state.errorHelpPath);
+    EXPECT_EQ(viewer->page(), "4448");
+    EXPECT_EQ(theApp.state.helpFilePath, programHelp);
+
+    // A second selection keeps the path from before the first; a service that the suite lacks changes nothing.
+    ASSERT_TRUE(frame->SelectHelpFile(kOwnMessage));
+    ASSERT_TRUE(frame->SelectHelpFile(0));
+    EXPECT_FALSE(frame->SelectHelpFile(0x00020001));
+    EXPECT_EQ(theApp.state.helpFilePath, theApp.state.errorHelpPath);
+    // A prompt's context shows nothing and leaves the selection; the next help that shows restores it.
+    frame->WinHelp(0x30005, HelpCommand::Context);
+    EXPECT_EQ(theApp.state.helpFilePath, theApp.state.errorHelpPath);
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseClick(frame->statusBar(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(viewer->context(), kProgramContext);
+    EXPECT_EQ(viewer->helpFile(), theApp.state.errorHelpPath);
+    EXPECT_EQ(theApp.state.helpFilePath, programHelp);
+    // F1 in the list is the list's own; elsewhere it asks the program's help.
+    frame->mdiArea().setFocus();
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_EQ(viewer->helpFile(), programHelp);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The commands that act on the program as a whole: opening and making sources, closing them all.
 #include "workbench/app/application.h"
 #include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document.h"
+
+#include <QWhatsThis>
 
 namespace workbench {
 
@@ -18,6 +21,19 @@ void addApplicationCommands(Extensions& extensions)
     commands.on(command::kOptions, [] { EditOptions(nullptr); });
     commands.on(
         command::kCloseAll, [] { theApp.OnCloseAll(); }, [] { return theApp.GetVisibleDocumentCount() > 0; });
+
+    // Help mode waits for a click; the request for the contents that comes with entering it is swallowed.
+    commands.on(command::kContextHelp, [] {
+        CMrvMainFrame& frame = *mainFrame();
+        frame.setSkipNextHelp(frame.skipNextHelp() == 1 ? 0 : 1);
+        QWhatsThis::enterWhatsThisMode();
+        frame.WinHelp(0, HelpCommand::Context);
+    });
+    commands.on(command::kHelp, [] {
+        CMrvMainFrame& frame = *mainFrame();
+        frame.setSkipNextHelp(0);
+        frame.OnCommandHelp(0, 0);
+    });
 }
 
 } // namespace workbench

@@ -115,4 +115,14 @@ void HelpViewer::showMessage(int32_t number)
     raise();
 }
 
+void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool ofMessages)
+{
+    helpFile_ = helpFile;
+    context_ = context;
+    if (ofMessages && context != 0)
+        showMessage(static_cast<int32_t>(context));
+    else
+        showContents();
+}
+
 } // namespace workbench

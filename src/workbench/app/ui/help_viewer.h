@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 class QTextBrowser;
@@ -21,16 +23,24 @@ public:
     /// What the catalogue says of a message number; the contents for one that it lacks.
     void showMessage(int32_t number);
     void showContents();
+    /// A context of a help file: in a file of messages the catalogue's entry of that number, else the contents.
+    /// Context 0 asks for the contents.
+    void showContext(std::string_view helpFile, uint32_t context, bool ofMessages);
 
     QTextBrowser& browser() const { return *browser_; }
     /// The page shown, "" for the contents.
     const QString& page() const { return page_; }
+    /// The help file and the context of the last request by context.
+    const std::string& helpFile() const { return helpFile_; }
+    uint32_t context() const { return context_; }
 
 private:
     explicit HelpViewer(QWidget* parent);
 
     QTextBrowser* browser_;
     QString page_;
+    std::string helpFile_;
+    uint32_t context_ = 0;
 };
 
 } // namespace workbench

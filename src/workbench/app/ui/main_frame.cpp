@@ -29,6 +29,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -341,6 +342,7 @@ QAction* CMrvMainFrame::makeAction(CommandId id)
     made->setToolTip(tip);
     made->setIcon(icons::ofCommand(id));
     made->setIconVisibleInMenu(false);
+    made->setData(id);
     connect(made, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = made;
     return made;
@@ -443,8 +445,6 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kExit, [this] { close(); });
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
-    commands_.on(command::kHelp, [this] { ShowHelpTopic(langres::text(42000)); });
-    commands_.on(command::kContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
     commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
     commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
     commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
@@ -472,6 +472,7 @@ void CMrvMainFrame::buildMenus()
         if (item.level == 0) {
             popups[0] = menuBar()->addMenu(toQt(item.label));
             connect(popups[0], &QMenu::aboutToShow, this, [this] { refreshCommandStates(); });
+            trackMenu(*popups[0]);
             continue;
         }
         if (item.level == 1 && item.command == command::kCascade) {
@@ -485,11 +486,13 @@ void CMrvMainFrame::buildMenus()
         }
         if (!item.command) {
             popups[item.level] = parent->addMenu(toQt(item.label));
+            trackMenu(*popups[item.level]);
             continue;
         }
         if (item.command == command::kFirstRecentObject) {
             recentMenu_ = parent->addMenu(toQt(item.label));
             recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+            trackMenu(*recentMenu_);
             continue;
         }
         QAction* entry = makeAction(item.command);
@@ -505,6 +508,10 @@ void CMrvMainFrame::buildMenus()
           command::kOutputBar, command::kShowWarnings, command::kErrorsBeforeWarnings, command::kMonitor,
           command::kBreakpointTest, command::kTestOption1, command::kTestOption2, command::kDisplayOption})
         makeAction(checkable)->setCheckable(true);
+    // F1 asks for the help of the part of the window that has the focus; the contents are in the menu.
+    QAction* help = makeAction(command::kHelp);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
 }
 
 QMenu* CMrvMainFrame::buildMenu(int32_t resource)
@@ -550,14 +557,13 @@ void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
 bool CMrvMainFrame::event(QEvent* event)
 {
     // A click in help mode on a part of the window that has no help of its own shows the program's.
-    constexpr uint32_t kProgramHelp = 0x20080;
     if (event->type() == QEvent::QueryWhatsThis) {
         event->accept();
         return true;
     }
     if (event->type() == QEvent::WhatsThis) {
         QWhatsThis::leaveWhatsThisMode();
-        user_->showHelp(kProgramHelp);
+        user_->showHelp(OnHelpHitTest());
         event->accept();
         return true;
     }
@@ -662,6 +668,7 @@ void CMrvMainFrame::fillRecentMenu()
             toQt(RecentObjects::displayText(entries[index].name)).replace(u'&', QStringLiteral("&&")));
         QAction* entry = recentMenu_->addAction(text);
         entry->setStatusTip(promptOf(command::kFirstRecentObject).first);
+        entry->setData(command::kFirstRecentObject + static_cast<CommandId>(index));
         connect(entry, &QAction::triggered, this, [this, index] { OnRecentObject(index); });
     }
     recentMenu_->setEnabled(!entries.empty());
@@ -731,6 +738,180 @@ void CMrvMainFrame::OnRecentObject(size_t index)
 void CMrvMainFrame::ShowHelpTopic(std::string_view topic)
 {
     HelpViewer::instance(*this).showTopic(topic);
+}
+
+// Help
+
+namespace {
+
+constexpr uint32_t kCommandContexts = 0x10000;
+constexpr uint32_t kProgramContext = 0x20080;
+constexpr uint32_t kNoResourceContext = 0x20000;
+constexpr uint32_t kFirstPromptContext = 0x30000;
+constexpr uint32_t kContextHelpContext = kCommandContexts + command::kContextHelp;
+constexpr uint32_t kFirstRecentContext = kCommandContexts + command::kFirstRecentObject;
+constexpr uint32_t kLastRecentContext = kFirstRecentContext + 3;
+constexpr uint32_t kFirstSystemCommand = 0xEF00;
+constexpr uint32_t kSystemMenuPrompts = 0x30080;
+constexpr langres::TextId kUsingHelpTopic = 42003;
+
+/// Contexts without a page of their own: help mode's command itself, prompts, the system commands and a few
+/// dialogs.
+bool showsNothing(uint32_t context)
+{
+    constexpr uint32_t kSilent[] = {kContextHelpContext,
+                                    0x1806D,
+                                    0x2009B,
+                                    0x27006,
+                                    0x27008,
+                                    0x27009,
+                                    0x1EF00,
+                                    0x1EF01,
+                                    0x1EF02,
+                                    0x1EF03,
+                                    0x1EF06,
+                                    0x1EF12};
+    return context >= kFirstPromptContext || std::ranges::find(kSilent, context) != std::end(kSilent);
+}
+
+/// The context of F1 on a system command's entry. 0 leaves it to the entry's own command.
+uint32_t contextOfSystemCommand(CommandId tracked)
+{
+    constexpr CommandId kSystemMenuEntry = 0xEF1F;
+    constexpr CommandId kWithoutHelp[] = {0xEF00, 0xEF01, 0xEF02, 0xEF03, 0xEF04, 0xEF05, 0xEF06, 0xEF12, 0xEF13};
+    if (tracked == kSystemMenuEntry)
+        return kSystemMenuPrompts;
+    return std::ranges::find(kWithoutHelp, tracked) != std::end(kWithoutHelp) ? kContextHelpContext : 0;
+}
+
+} // namespace
+
+void CMrvMainFrame::WinHelp(uint32_t data, HelpCommand command)
+{
+    if (skipNextHelp_) {
+        skipNextHelp_ = 0;
+        return;
+    }
+    if (command == HelpCommand::HelpOnHelp) {
+        showHelpFile(data, command);
+        return;
+    }
+    if (showsNothing(data))
+        return;
+    if (data == 0 || data == kNoResourceContext)
+        showHelpFile(0, HelpCommand::Finder);
+    else if (data >= kFirstRecentContext && data <= kLastRecentContext)
+        showHelpFile(kFirstRecentContext, command);
+    else
+        showHelpFile(data, command);
+    RestoreHelpFile();
+}
+
+void CMrvMainFrame::showHelpFile(uint32_t context, HelpCommand command)
+{
+    HelpViewer& viewer = HelpViewer::instance(*this);
+    if (command == HelpCommand::HelpOnHelp) {
+        viewer.showTopic(langres::text(kUsingHelpTopic));
+        return;
+    }
+    // A selected help file is one of messages; the program's own has the contents for every context.
+    const bool ofMessages = helpPathSaved_ && command == HelpCommand::Context;
+    viewer.showContext(theApp.state.helpFilePath, command == HelpCommand::Finder ? 0 : context, ofMessages);
+}
+
+bool CMrvMainFrame::SelectHelpFile(uint32_t messageId)
+{
+    const uint32_t service = messageId >> 16;
+    std::string chosen;
+    if (service == static_cast<uint32_t>(objapi::kServiceNumberMrv) || messageId == 0) {
+        chosen = theApp.state.errorHelpPath;
+    } else {
+        host::SystemString name;
+        if (AUTConvertServiceNumber2ID(static_cast<int32_t>(service), name.out()) != objapi::kOk)
+            return false;
+        const std::string serviceName(name.bytes());
+        chosen = theApp.state.englishResources ? theSettings.GetEnglishServiceHelpPath(serviceName)
+                                               : theSettings.GetServiceHelpPath(serviceName);
+    }
+    if (!helpPathSaved_)
+        savedHelpPath_ = theApp.state.helpFilePath;
+    theApp.state.helpFilePath = std::move(chosen);
+    helpPathSaved_ = true;
+    return true;
+}
+
+void CMrvMainFrame::RestoreHelpFile()
+{
+    if (!helpPathSaved_)
+        return;
+    theApp.state.helpFilePath = std::move(savedHelpPath_);
+    savedHelpPath_.clear();
+    helpPathSaved_ = false;
+}
+
+uint32_t CMrvMainFrame::OnHelpHitTest()
+{
+    skipNextHelp_ = 0;
+    return kProgramContext;
+}
+
+bool CMrvMainFrame::OnCommandHelp(WPARAM /*wParam*/, LPARAM lParam)
+{
+    // The message list answers F1 itself.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* tab = outputBar_->activeTab();
+    if (focus && tab && (focus == tab || tab->isAncestorOf(focus)))
+        return true;
+    auto context = static_cast<uint32_t>(lParam);
+    if (context != 0 && (context & 0xFFFF) >= kFirstSystemCommand)
+        context = kContextHelpContext;
+    if (context == 0 && trackingId_ != 0)
+        context = contextOfSystemCommand(trackingId_);
+    // What is left of a tracked entry is its command's help.
+    if (context == 0 && trackingId_ != 0)
+        context = kCommandContexts + static_cast<uint32_t>(trackingId_);
+    user_->showHelp(context);
+    return true;
+}
+
+void CMrvMainFrame::trackMenu(QMenu& menu)
+{
+    menu.installEventFilter(this);
+    connect(&menu, &QMenu::hovered, this, [this](QAction* entry) {
+        if (QMenu* popup = entry->menu()) {
+            // A pop-up shows the prompt that belongs to its first entry; one without keeps the last.
+            const QList<QAction*> entries = popup->actions();
+            const CommandId first = entries.isEmpty() ? 0 : entries.front()->data().toInt();
+            const auto found = std::ranges::find(kPopupPrompts, first, &PopupPrompt::firstEntry);
+            if (found != std::end(kPopupPrompts))
+                trackingId_ = found->prompt;
+            return;
+        }
+        trackingId_ = entry->data().toInt();
+    });
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        // Another menu of the bar may open at once; its entries track anew.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activePopupWidget())
+                trackingId_ = 0;
+        });
+    });
+}
+
+bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 on a menu entry asks for the help of its command.
+    const bool isHelpKey = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+                           static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (!isHelpKey || !qobject_cast<QMenu*>(watched))
+        return QMainWindow::eventFilter(watched, event);
+    const CommandId tracked = trackingId_;
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    trackingId_ = tracked;
+    runCommand(command::kHelp);
+    trackingId_ = 0;
+    return true;
 }
 
 void CMrvMainFrame::showAbout()

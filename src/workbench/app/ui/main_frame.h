@@ -71,8 +71,25 @@ public:
     void SetErrorTitleFromCommand(workbench::CommandId id) override;
     void RenameRecentObject(std::string_view oldName, std::string_view newName) override;
     void ShowHelpTopic(std::string_view topic) override;
+    void WinHelp(uint32_t data, workbench::HelpCommand command) override;
+    uint16_t skipNextHelp() const override { return skipNextHelp_; }
+    void setSkipNextHelp(uint16_t skip) override { skipNextHelp_ = skip; }
     bool LoadDebugger() override;
     HWND debuggerWindow() const override { return debuggerWindow_; }
+
+    // Help
+    /// Chooses the help file of a message's service: the high word of the id. The compiler's own messages, and 0,
+    /// take the file of compiler messages. False when the suite has no such service; the file stays as it was.
+    bool SelectHelpFile(uint32_t messageId);
+    /// Brings back the help file from before the first SelectHelpFile that is not undone yet.
+    void RestoreHelpFile();
+    /// A click in help mode on a part of the window without help of its own: the program's context.
+    uint32_t OnHelpHitTest();
+    /// F1 outside a part with help of its own. A context of 0 stands for that of a menu entry being tracked, and
+    /// then for the finder.
+    bool OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    /// The menu entry whose prompt is shown, or 0.
+    workbench::CommandId trackingId() const { return trackingId_; }
 
     // FrameFactory
     workbench::DocumentFrame* createFrame() override;
@@ -85,6 +102,10 @@ public:
 
 private:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The viewer, for the help file in force.
+    void showHelpFile(uint32_t context, workbench::HelpCommand command);
+    void trackMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -126,6 +147,10 @@ private:
     CMrvMdiWnd* shownFrame_ = nullptr;
     HWND debuggerWindow_ = 0;
     bool idleRunning_ = false;
+    std::string savedHelpPath_;
+    bool helpPathSaved_ = false;
+    uint16_t skipNextHelp_ = 0;
+    workbench::CommandId trackingId_ = 0;
 };
 
 /// Null before the main window is made and after it has gone.

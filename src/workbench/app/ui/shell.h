@@ -21,6 +21,9 @@ enum class ContextMenu : int32_t {
     MessageList = 179,
 };
 
+/// What a help request asks of a help file.
+enum class HelpCommand : uint32_t { Context = 1, HelpOnHelp = 4, Finder = 11 };
+
 class Shell {
 public:
     /// The parent of dialogs.
@@ -41,6 +44,12 @@ public:
     /// After an object was renamed. Both are short names.
     virtual void RenameRecentObject(std::string_view oldName, std::string_view newName) = 0;
     virtual void ShowHelpTopic(std::string_view topic) = 0;
+    /// The help filter, which every help request of the program passes: it may swallow the request, show nothing for
+    /// its context, or show it from the help file in force.
+    virtual void WinHelp(uint32_t data, HelpCommand command) = 0;
+    /// While it is set, the next help request is swallowed, and clears it.
+    virtual uint16_t skipNextHelp() const = 0;
+    virtual void setSkipNextHelp(uint16_t skip) = 0;
 
     /// False after a message.
     virtual bool LoadDebugger() = 0;

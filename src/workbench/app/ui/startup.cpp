@@ -41,8 +41,8 @@ std::vector<std::string> argumentsOf(const QApplication& application)
 
 bool loadLanguage()
 {
-    // A letter without a table falls back to English.
-    langres::selectLanguage(theSettings.GetLanguageLetter());
+    // A letter without a table falls back to English, and so do the help files.
+    theApp.state.englishResources = !langres::selectLanguage(theSettings.GetLanguageLetter());
     return !langres::tableOf(langres::kEnglish).empty();
 }
 

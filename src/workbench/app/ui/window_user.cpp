@@ -2,7 +2,6 @@
 #include "workbench/app/ui/window_user.h"
 
 #include "workbench/app/ui/child_frame.h"
-#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
@@ -157,15 +156,17 @@ void WindowUser::addToRecentList(std::string_view pathName)
         onRecent(pathName);
 }
 
-bool WindowUser::selectHelpFile(int32_t /*messageNumber*/)
+bool WindowUser::selectHelpFile(int32_t messageNumber)
 {
-    // All help lies in one viewer, which knows every message.
-    return true;
+    return mainFrame_.SelectHelpFile(static_cast<uint32_t>(messageNumber));
 }
 
 void WindowUser::showHelp(uint32_t context)
 {
-    HelpViewer::instance(mainFrame_).showMessage(static_cast<int32_t>(context));
+    // Idle time is no command that anybody asks about.
+    constexpr uint32_t kIdleCommandContext = 0x10000 + command::kIdle;
+    if (context != kIdleCommandContext)
+        mainFrame_.WinHelp(context, HelpCommand::Context);
 }
 
 void WindowUser::beginWait()
