@@ -2,6 +2,7 @@
 // every request of the window passes on its way there.
 #include "window_fixture.h"
 
+#include "controls/editor/control.h"
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kUndeclared = "FUNCTION FC1 : VOID\n"
                                          "    rate := 1;\n"
                                          "END_FUNCTION\n";
 constexpr uint32_t kProgramContext = 0x20080;
+constexpr uint32_t kSourceWindowContext = 0x20081;
 constexpr uint32_t kOwnMessage = 0xFFF10000 | 4448;
 
 using Help = WindowTest;
@@ -114,13 +116,19 @@ TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnder
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     ASSERT_NE(HelpViewer::current(), nullptr);
     EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+    // On the text, the help of source windows.
+    CRaVizControl& editor = editorOf(openSource(kUndeclared));
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+    EXPECT_EQ(HelpViewer::current()->context(), kSourceWindowContext);
 
     // A set flag swallows whatever comes next, once; the idle command is never asked about.
     frame->setSkipNextHelp(1);
     frame->windowUser().showHelp(0x20082);
-    EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+    EXPECT_EQ(HelpViewer::current()->context(), kSourceWindowContext);
     frame->windowUser().showHelp(0x10000 + command::kIdle);
-    EXPECT_EQ(HelpViewer::current()->context(), kProgramContext);
+    EXPECT_EQ(HelpViewer::current()->context(), kSourceWindowContext);
     frame->windowUser().showHelp(0x20082);
     EXPECT_EQ(HelpViewer::current()->context(), 0x20082u);
 }

@@ -11,6 +11,7 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
@@ -25,6 +26,7 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <fstream>
 
@@ -533,4 +535,29 @@ void CMrvSourceView::addCommands()
             document_->SetModifiedFlag(true);
         state.text = langres::text(kModifiedMark);
     });
+}
+
+uint32_t CMrvSourceView::OnHelpHitTest()
+{
+    constexpr uint32_t kSourceWindowContext = 0x20081;
+    if (!document_)
+        return 0;
+    workbench::shell().setSkipNextHelp(0);
+    return kSourceWindowContext;
+}
+
+bool CMrvSourceView::event(QEvent* event)
+{
+    if (event->type() == QEvent::QueryWhatsThis) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis) {
+        QWhatsThis::leaveWhatsThisMode();
+        if (const uint32_t context = OnHelpHitTest())
+            workbench::user().showHelp(context);
+        event->accept();
+        return true;
+    }
+    return ViewWindow::event(event);
 }

@@ -71,6 +71,8 @@ public:
     void OnFindReplace();
     /// The text of one or two strings, at the caret.
     void InsertStringTemplate(langres::TextId first, langres::TextId second);
+    /// A click in help mode on the text: the context of source windows, or 0 for none without a document.
+    uint32_t OnHelpHitTest();
 
 private:
     // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
@@ -91,6 +93,7 @@ private:
     };
 
     void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void post(workbench::CommandId id, int32_t value = 0);
     LRESULT onMessage(const host::Message& message);
     void OnMarkerRemoved(editor::MarkerId marker);
