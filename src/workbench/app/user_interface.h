@@ -45,7 +45,7 @@ public:
     virtual void endWait() {}
 
     /// Chooses the help file for a message number, or with 0 the default one. False when there is none.
-    virtual bool selectHelpFile(int32_t /*messageNumber*/) { return false; }
+    virtual bool SelectHelpFile(int32_t /*messageNumber*/) { return false; }
     virtual void showHelp(uint32_t /*context*/) {}
 };
 

@@ -24,7 +24,7 @@ bool CErrAscii::ShowHelp() const
         user().showHelp(kMessageListHelp);
         return false;
     }
-    if (!user().selectHelpFile(GetMessageNo()))
+    if (!user().SelectHelpFile(GetMessageNo()))
         return false;
     user().showHelp(static_cast<uint16_t>(GetMessageNo()));
     return true;
@@ -34,7 +34,7 @@ bool CErrSys::ShowHelp() const
 {
     const bool isSummary = GetKind() == MessageKind::Summary;
     if (isSummary)
-        user().selectHelpFile(0);
+        user().SelectHelpFile(0);
     user().showHelp(isSummary ? kSummaryHelp : kMessageListHelp);
     return false;
 }

@@ -275,7 +275,7 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
     if (isMake)
         theApp.state.quietAutomation = true;
     if (!theApp.state.quietAutomation || (flags & request_flag::kShowWindow))
-        theWindow->showMainWindow();
+        theWindow->ShowMainWindow();
 
     if (is("EDIT")) {
         theApp.state.automationState = AutomationState::Edit;
@@ -611,7 +611,7 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
     // Each object of the list is served silently or not by the flags kept here, not by what this call leaves set.
     const host::ScopeGuard endOfCall([] { theApp.state.quietAutomation = false; });
     theApp.state.quietAutomation = flags & request_flag::kSilent;
-    theWindow->showMainWindow();
+    theWindow->ShowMainWindow();
     if (objectCount != 0 || itemCount != 0) {
         record.requestDocument = nullptr;
         record.objectCount = objectCount;

@@ -69,7 +69,7 @@ class AutomationWindow {
 public:
     virtual ~AutomationWindow() = default;
     /// As an automated run or the user's placement wants it.
-    virtual void showMainWindow() {}
+    virtual void ShowMainWindow() {}
     virtual void minimizeMainWindow() {}
     /// On the connection's default printer, or with `preview` in a preview. False when it could not print.
     virtual bool printNow(CMrvQuelleDoc& document, bool preview);

@@ -81,13 +81,13 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     frame->ShowHelpTopic("workbench core");
     EXPECT_EQ(viewer->page(), "workbench_core.md");
 
-    ASSERT_TRUE(frame->windowUser().selectHelpFile(kOwnMessage));
+    ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
     frame->windowUser().showHelp(4448);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_TRUE(viewer->browser().toPlainText().contains("not declared"));
 
     // A message that the catalogue lacks; and a context of the program's help, which is not a message.
-    ASSERT_TRUE(frame->windowUser().selectHelpFile(0xFFF10000 | 65000));
+    ASSERT_TRUE(frame->windowUser().SelectHelpFile(0xFFF10000 | 65000));
     frame->windowUser().showHelp(65000);
     EXPECT_TRUE(viewer->page().isEmpty());
     frame->windowUser().showHelp(4448);

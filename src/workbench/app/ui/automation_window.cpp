@@ -47,7 +47,7 @@ void chooseOffscreenUnlessDisplayed(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
-void MainWindowForAutomation::showMainWindow()
+void MainWindowForAutomation::ShowMainWindow()
 {
     const bool quiet = theApp.state.quietAutomation;
     if (quiet && automation().automatedRun) {

@@ -24,7 +24,7 @@ class MainWindowForAutomation final : public AutomationWindow {
 public:
     explicit MainWindowForAutomation(CMrvMainFrame& frame) : frame_(frame) {}
 
-    void showMainWindow() override;
+    void ShowMainWindow() override;
     void minimizeMainWindow() override;
     bool printNow(CMrvQuelleDoc& document, bool preview) override;
     void parametersChanged() override;

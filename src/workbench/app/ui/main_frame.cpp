@@ -217,7 +217,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     installVerbs(*this, *user_);
     objapi::setMessageHook([](std::string_view title, std::string_view text) { workbench::user().tell(title, text); });
     objapi::setOverwriteHook(askBeforeReplacingBlock);
-    user_->onRecent = [this](std::string_view pathName) { addRecentObject(pathName); };
+    user_->onRecent = [this](std::string_view pathName) { AddRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
     placements().load(QGuiApplication::primaryScreen()->size());
     setGeometry(placements().application.rect);
@@ -647,7 +647,7 @@ void CMrvMainFrame::RenameRecentObject(std::string_view oldName, std::string_vie
     fillRecentMenu();
 }
 
-void CMrvMainFrame::addRecentObject(std::string_view pathName)
+void CMrvMainFrame::AddRecentObject(std::string_view pathName)
 {
     constexpr std::string_view kNoPathName = "x$y$z$x$";
     if (pathName.find(kNoPathName) != std::string_view::npos)

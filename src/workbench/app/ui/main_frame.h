@@ -124,7 +124,7 @@ private:
     /// True when one was open.
     bool endPrintPreviews();
     void showAbout();
-    void addRecentObject(std::string_view pathName);
+    void AddRecentObject(std::string_view pathName);
     void fillRecentMenu();
     void fillWindowMenu();
     void trackNormalPlace();

@@ -156,7 +156,7 @@ void WindowUser::addToRecentList(std::string_view pathName)
         onRecent(pathName);
 }
 
-bool WindowUser::selectHelpFile(int32_t messageNumber)
+bool WindowUser::SelectHelpFile(int32_t messageNumber)
 {
     return mainFrame_.SelectHelpFile(static_cast<uint32_t>(messageNumber));
 }

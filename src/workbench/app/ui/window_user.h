@@ -30,7 +30,7 @@ public:
     void setStatusText(std::string_view text) override;
     void refreshCaptions() override;
     void addToRecentList(std::string_view pathName) override;
-    bool selectHelpFile(int32_t messageNumber) override;
+    bool SelectHelpFile(int32_t messageNumber) override;
     void showHelp(uint32_t context) override;
     void beginWait() override;
     void endWait() override;
