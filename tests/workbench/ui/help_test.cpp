@@ -145,7 +145,9 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
     EXPECT_EQ(viewer.context(), 0u);
     EXPECT_TRUE(viewer.page().isEmpty());
 
-    // The recent entries share the help of the first; help mode's own entry has none.
+    // The recent entries share the help of the first; help mode's own entry has none. The message list, which answers
+    // F1 itself, keeps the focus while a menu is open.
+    frame->outputBar().messageList().setFocus();
     const struct {
         QString popup;
         QString entry;

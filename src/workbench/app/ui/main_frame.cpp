@@ -857,10 +857,10 @@ uint32_t CMrvMainFrame::OnHelpHitTest()
 
 bool CMrvMainFrame::OnCommandHelp(WPARAM /*wParam*/, LPARAM lParam)
 {
-    // The message list answers F1 itself.
+    // The message list answers F1 itself, but not while a menu entry is tracked: the key was the menu's then.
     const QWidget* focus = QApplication::focusWidget();
     const QWidget* tab = outputBar_->activeTab();
-    if (focus && tab && (focus == tab || tab->isAncestorOf(focus)))
+    if (trackingId_ == 0 && focus && tab && (focus == tab || tab->isAncestorOf(focus)))
         return true;
     auto context = static_cast<uint32_t>(lParam);
     if (context != 0 && (context & 0xFFFF) >= kFirstSystemCommand)
