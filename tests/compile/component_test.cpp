@@ -248,26 +248,17 @@ TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)
     EXPECT_EQ(second->get_NoWarningWithAT(&read), S_OK);
     EXPECT_EQ(read, VARIANT_TRUE);
 
-    int32_t number = 0;
-    EXPECT_EQ(compiler->put_StartLine(17), S_OK);
-    EXPECT_EQ(compiler->get_StartLine(&number), S_OK);
-    EXPECT_EQ(number, 17);
-    EXPECT_EQ(compiler->put_DefaultStringLength(80), S_OK);
-    EXPECT_EQ(compiler->get_DefaultStringLength(&number), S_OK);
-    EXPECT_EQ(number, 80);
-    uint16_t block = 0;
-    EXPECT_EQ(compiler->put_BlockNr(512), S_OK);
-    EXPECT_EQ(compiler->get_BlockNr(&block), S_OK);
-    EXPECT_EQ(block, 512);
-    UINT codePage = 0;
-    EXPECT_EQ(compiler->put_CodePage(65001), S_OK);
-    EXPECT_EQ(compiler->get_CodePage(&codePage), S_OK);
-    EXPECT_EQ(codePage, 65001u);
-
-    TCSRV_MNEMONIC_TYPE mnemonics = TCSRV_MNEMONIC_IEC;
-    EXPECT_EQ(compiler->put_MnemonicSet(TCSRV_MNEMONIC_QUILLON), S_OK);
-    EXPECT_EQ(compiler->get_MnemonicSet(&mnemonics), S_OK);
-    EXPECT_EQ(mnemonics, TCSRV_MNEMONIC_QUILLON);
+    const auto readsBack = [&](auto get, auto put, auto value) {
+        decltype(value) read{};
+        EXPECT_EQ((component->*put)(value), S_OK);
+        EXPECT_EQ((component->*get)(&read), S_OK);
+        EXPECT_EQ(read, value);
+    };
+    readsBack(&IMrvCompile::get_StartLine, &IMrvCompile::put_StartLine, int32_t{17});
+    readsBack(&IMrvCompile::get_DefaultStringLength, &IMrvCompile::put_DefaultStringLength, int32_t{80});
+    readsBack(&IMrvCompile::get_BlockNr, &IMrvCompile::put_BlockNr, uint16_t{512});
+    readsBack(&IMrvCompile::get_CodePage, &IMrvCompile::put_CodePage, UINT{65001});
+    readsBack(&IMrvCompile::get_MnemonicSet, &IMrvCompile::put_MnemonicSet, TCSRV_MNEMONIC_QUILLON);
     EXPECT_EQ(compiler->put_MnemonicSet(static_cast<TCSRV_MNEMONIC_TYPE>(7)), E_INVALIDARG);
 
     host::SystemString name;
