@@ -186,7 +186,7 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
         ASSERT_TRUE(run(statement));
     }
     ASSERT_TRUE(run(command::kCompile));
-    MessageList& list = frame->outputBar().messageList();
+    CToolError& list = frame->outputBar().messageList();
     std::string messages;
     for (int row = 0; row < list.count(); ++row)
         messages += list.item(row)->text().toStdString() + "\n";

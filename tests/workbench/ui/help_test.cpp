@@ -188,7 +188,7 @@ TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
 
     openSource(kUndeclared);
     ASSERT_TRUE(run(command::kCompile));
-    MessageList& list = frame->outputBar().messageList();
+    CToolError& list = frame->outputBar().messageList();
     int errorRow = -1;
     for (int row = 0; row < list.count() && errorRow < 0; ++row) {
         if (list.item(row)->text().startsWith("3:"))

@@ -49,7 +49,7 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
     CMrvQuelleDoc& document = openSource(kPumpSource, "pump");
     ASSERT_TRUE(run(command::kCompile));
-    MessageList& list = frame->outputBar().messageList();
+    CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 1);
     shoot(*frame, "main_window");
 
@@ -81,7 +81,7 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
 {
     openSource(kPumpSource, "pump");
     ASSERT_TRUE(run(command::kCompile));
-    MessageList& list = frame->outputBar().messageList();
+    CToolError& list = frame->outputBar().messageList();
     int errorRow = -1;
     for (int row = 0; row < list.count() && errorRow < 0; ++row) {
         if (list.item(row)->text().startsWith("8:"))
@@ -130,7 +130,7 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     host::replaceFile(objapi::fileOf(makeFile), "a\nb");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
-    MessageList& list = frame->outputBar().messageList();
+    CToolError& list = frame->outputBar().messageList();
     const int makeLines = list.count();
     ASSERT_GT(makeLines, 3);
 

@@ -26,16 +26,16 @@ namespace {
 
 using Options = WindowTest;
 
-void answerWith(Options& test, std::function<void(OptionsSheet&)> answer)
+void answerWith(Options& test, std::function<void(CMrvPropertySheet&)> answer)
 {
-    test.answerDialogs({[answer](QDialog& dialog) { answer(dynamic_cast<OptionsSheet&>(dialog)); }});
+    test.answerDialogs({[answer](QDialog& dialog) { answer(dynamic_cast<CMrvPropertySheet&>(dialog)); }});
 }
 
 TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     bool refused = false;
-    answerWith(*this, [&refused](OptionsSheet& sheet) {
+    answerWith(*this, [&refused](CMrvPropertySheet& sheet) {
         for (int page = 0; page < sheet.pages().count(); ++page) {
             sheet.pages().setCurrentIndex(page);
             shoot(sheet, ("options_page_" + std::to_string(page)).c_str());
@@ -66,7 +66,7 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
 TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)
 {
     const Colours before = theSettings.colours;
-    answerWith(*this, [](OptionsSheet& sheet) {
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
         sheet.box("PrintColour")->setChecked(false);
         sheet.reject();
     });
@@ -79,7 +79,7 @@ TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)
 TEST_F(Options, TheStyleBoxesKeepNormalApartFromBoldAndItalic)
 {
     theSettings.styles[category::Keywords] = style::kNormal;
-    answerWith(*this, [](OptionsSheet& sheet) {
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
         StyleEditor& styles = sheet.colours();
         styles.selectItem(category::Keywords);
         styles.box(2).click();
@@ -127,7 +127,7 @@ QFont boldFixedFont()
     return {};
 }
 
-void clickTab(OptionsSheet& sheet, int page)
+void clickTab(CMrvPropertySheet& sheet, int page)
 {
     QTabBar& tabs = *sheet.pages().tabBar();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
@@ -139,7 +139,7 @@ TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
     constexpr int kColoursPage = 3;
     constexpr int kPrintPage = 4;
     const COLORREF chosen = rgb(200, 30, 90);
-    answerWith(*this, [chosen](OptionsSheet& sheet) {
+    answerWith(*this, [chosen](CMrvPropertySheet& sheet) {
         clickTab(sheet, kEditorPage);
         answerModal<QFontDialog>([](QFontDialog& dialog) {
             dialog.setCurrentFont(boldFixedFont());
@@ -186,7 +186,7 @@ TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)
     theSettings.styles[category::Comments] = style::kBold;
     theSettings.print = {false, false, false, true, false};
     theSettings.printStyles[category::Strings] = style::kItalic;
-    answerWith(*this, [](OptionsSheet& sheet) {
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
         sheet.findChild<QPushButton*>(QStringLiteral("ColourDefaults"))->click();
         EXPECT_FALSE(sheet.box("AutoIndent")->isEnabled());
         sheet.findChild<QPushButton*>(QStringLiteral("PrintDefaults"))->click();

@@ -60,7 +60,7 @@ QString pointsOf(const LOGFONT& font)
 
 } // namespace
 
-OptionsSheet::OptionsSheet(QWidget* parent)
+CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
     : QDialog(parent), pages_(new QTabWidget), colourValues_(theSettings.colours),
       printColourValues_(theSettings.printColours), printFontValue_(theSettings.GetPrintFont())
 {
@@ -83,12 +83,12 @@ OptionsSheet::OptionsSheet(QWidget* parent)
     layout->addWidget(buttons);
 }
 
-QCheckBox* OptionsSheet::box(const char* name) const
+QCheckBox* CMrvPropertySheet::box(const char* name) const
 {
     return findChild<QCheckBox*>(QString::fromLatin1(name));
 }
 
-QCheckBox* OptionsSheet::addBox(QWidget* page, const char* name, langres::TextId text, bool checked)
+QCheckBox* CMrvPropertySheet::addBox(QWidget* page, const char* name, langres::TextId text, bool checked)
 {
     auto* made = new QCheckBox(qtText(text), page);
     made->setObjectName(QString::fromLatin1(name));
@@ -97,7 +97,7 @@ QCheckBox* OptionsSheet::addBox(QWidget* page, const char* name, langres::TextId
     return made;
 }
 
-QWidget* OptionsSheet::applicationPage()
+QWidget* CMrvPropertySheet::applicationPage()
 {
     auto* page = new QWidget;
     new QVBoxLayout(page);
@@ -111,7 +111,7 @@ QWidget* OptionsSheet::applicationPage()
     return page;
 }
 
-QWidget* OptionsSheet::compilerPage()
+QWidget* CMrvPropertySheet::compilerPage()
 {
     auto* page = new QWidget;
     new QVBoxLayout(page);
@@ -131,7 +131,7 @@ QWidget* OptionsSheet::compilerPage()
     return page;
 }
 
-QWidget* OptionsSheet::editorPage()
+QWidget* CMrvPropertySheet::editorPage()
 {
     auto* page = new QWidget;
     new QVBoxLayout(page);
@@ -163,13 +163,13 @@ QWidget* OptionsSheet::editorPage()
     return page;
 }
 
-void OptionsSheet::showEditorFont()
+void CMrvPropertySheet::showEditorFont()
 {
     const LOGFONT& font = theSettings.GetEditorLogFont();
     editorFont_->setText(toQt(font.face()) + ", " + pointsOf(font) + " pt");
 }
 
-QWidget* OptionsSheet::coloursPage()
+QWidget* CMrvPropertySheet::coloursPage()
 {
     auto* page = new QWidget;
     new QVBoxLayout(page);
@@ -215,7 +215,7 @@ QWidget* OptionsSheet::coloursPage()
     return page;
 }
 
-QWidget* OptionsSheet::printPage()
+QWidget* CMrvPropertySheet::printPage()
 {
     auto* page = new QWidget;
     new QVBoxLayout(page);
@@ -285,13 +285,13 @@ QWidget* OptionsSheet::printPage()
     return page;
 }
 
-void OptionsSheet::showPrintFont()
+void CMrvPropertySheet::showPrintFont()
 {
     printFont_->setText(toQt(printFontValue_.face()) + ", " + pointsOf(printFontValue_) + " pt");
     printEditor_->setBaseFont(toQFont(printFontValue_));
 }
 
-void OptionsSheet::changePage(int page)
+void CMrvPropertySheet::changePage(int page)
 {
     if (shownPage_ == kColoursPage)
         leaveColoursPage();
@@ -303,7 +303,7 @@ void OptionsSheet::changePage(int page)
 }
 
 // The text's style is the editor font's own, which the editor page may just have changed.
-void OptionsSheet::enterColoursPage()
+void CMrvPropertySheet::enterColoursPage()
 {
     const LOGFONT& font = theSettings.GetEditorLogFont();
     StyleRecord& text = styleValues_[category::Text];
@@ -316,7 +316,7 @@ void OptionsSheet::enterColoursPage()
 
 // Both go into the settings at once: the editor font stays also when the dialog is cancelled, the print colours
 // until then.
-void OptionsSheet::leaveColoursPage()
+void CMrvPropertySheet::leaveColoursPage()
 {
     const StyleRecord& text = styleValues_[category::Text];
     LOGFONT font = theSettings.GetEditorLogFont();
@@ -327,7 +327,7 @@ void OptionsSheet::leaveColoursPage()
     theSettings.printColours = syntaxColoursOf(colourValues_);
 }
 
-void OptionsSheet::setPrintColours()
+void CMrvPropertySheet::setPrintColours()
 {
     // Printing in colour shows the colours as the colours page left them.
     const bool colour = box("PrintColour")->isChecked();
@@ -336,7 +336,7 @@ void OptionsSheet::setPrintColours()
     printEditor_->refresh();
 }
 
-void OptionsSheet::accept()
+void CMrvPropertySheet::accept()
 {
     bool isNumber = false;
     const int length = maxStringLength_->text().trimmed().toInt(&isNumber);
@@ -351,7 +351,7 @@ void OptionsSheet::accept()
     QDialog::accept();
 }
 
-void OptionsSheet::takeBack() const
+void CMrvPropertySheet::takeBack() const
 {
     const auto on = [this](const char* name) { return box(name)->isChecked(); };
     theSettings.SetAutoSymbol(on("AutoSymbol"));
@@ -393,7 +393,7 @@ void OptionsSheet::takeBack() const
 void EditOptions(CMrvQuelleDoc* document)
 {
     CMrvMainFrame* frame = mainFrame();
-    OptionsSheet sheet(frame);
+    CMrvPropertySheet sheet(frame);
     const int result = frame->windowUser().execute(sheet);
     if (result != QDialog::Accepted) {
         theSettings.printColours = syntaxColoursOf(theSettings.colours);

@@ -19,9 +19,9 @@ class QTabWidget;
 
 namespace workbench {
 
-class OptionsSheet final : public QDialog {
+class CMrvPropertySheet final : public QDialog {
 public:
-    explicit OptionsSheet(QWidget* parent);
+    explicit CMrvPropertySheet(QWidget* parent);
 
     QTabWidget& pages() const { return *pages_; }
     QCheckBox* box(const char* name) const;

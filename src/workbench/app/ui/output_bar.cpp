@@ -58,7 +58,7 @@ bool isItalic(const CErrEntry& entry)
 
 } // namespace
 
-MessageList::MessageList()
+CToolError::CToolError()
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -99,19 +99,19 @@ MessageList::MessageList()
                        [](CommandState& state) { state.checked = theSettings.GetErrBeforeWarnings(); });
 }
 
-CErrEntry* MessageList::entryAt(int row) const
+CErrEntry* CToolError::entryAt(int row) const
 {
     const QListWidgetItem* line = item(row);
     return line ? static_cast<CErrEntry*>(line->data(kEntryRole).value<void*>()) : nullptr;
 }
 
-CErrEntry* MessageList::selectedEntry() const
+CErrEntry* CToolError::selectedEntry() const
 {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? nullptr : entryAt(row(selected.front()));
 }
 
-QString MessageList::lineText(const CErrEntry& entry)
+QString CToolError::lineText(const CErrEntry& entry)
 {
     const QString text = toQt(catalogue::withoutPosition(entry.GetText()));
     const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
@@ -120,17 +120,17 @@ QString MessageList::lineText(const CErrEntry& entry)
     return QStringLiteral("%1:%2: %3").arg(entry.GetLine()).arg(std::max(entry.GetColumn(), 0)).arg(text);
 }
 
-void MessageList::clear()
+void CToolError::clear()
 {
     QListWidget::clear();
 }
 
-bool MessageList::isShown(const CErrEntry& entry) const
+bool CToolError::isShown(const CErrEntry& entry) const
 {
     return entry.GetKind() != MessageKind::Warning || theSettings.GetErrShowWarnings();
 }
 
-void MessageList::insertAt(int row, CErrEntry& entry)
+void CToolError::insertAt(int row, CErrEntry& entry)
 {
     auto* line = new QListWidgetItem(lineText(entry));
     line->setData(kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
@@ -144,7 +144,7 @@ void MessageList::insertAt(int row, CErrEntry& entry)
     insertItem(row, line);
 }
 
-void MessageList::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
+void CToolError::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
 {
     if (!isShown(entry))
         return;
@@ -160,7 +160,7 @@ void MessageList::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
     insertAt(position, entry);
 }
 
-void MessageList::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
+void CToolError::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
 {
     if (!isShown(entry))
         return;
@@ -174,7 +174,7 @@ void MessageList::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
     }
 }
 
-bool MessageList::SelectEntry(const CErrEntry* entry)
+bool CToolError::SelectEntry(const CErrEntry* entry)
 {
     if (!entry) {
         clearSelection();
@@ -190,7 +190,7 @@ bool MessageList::SelectEntry(const CErrEntry* entry)
     return false;
 }
 
-bool MessageList::RemoveEntry(const CErrEntry& entry)
+bool CToolError::RemoveEntry(const CErrEntry& entry)
 {
     for (int row = count() - 1; row >= 0; --row) {
         if (entryAt(row) == &entry)
@@ -199,36 +199,36 @@ bool MessageList::RemoveEntry(const CErrEntry& entry)
     return true;
 }
 
-int32_t MessageList::topLine() const
+int32_t CToolError::topLine() const
 {
     return verticalScrollBar()->value();
 }
 
-void MessageList::setTopLine(int32_t line)
+void CToolError::setTopLine(int32_t line)
 {
     verticalScrollBar()->setValue(line);
 }
 
-void MessageList::rememberView()
+void CToolError::rememberView()
 {
     // The list keeps no view of its own: it selects and scrolls the box when it refills it.
 }
 
-void MessageList::goToSelected()
+void CToolError::goToSelected()
 {
     CErrEntry* entry = selectedEntry();
     if (entry && shownList())
         shownList()->SetCurrentEntry(entry, true);
 }
 
-void MessageList::OnParametersChanged()
+void CToolError::OnParametersChanged()
 {
     QFont lines = toQFont(theSettings.GetEditorFont());
     lines.setStyleHint(QFont::SansSerif);
     setFont(lines);
 }
 
-void MessageList::showHelp()
+void CToolError::showHelp()
 {
     if (selectedItems().isEmpty()) {
         user().showHelp(kListHelp);
@@ -238,7 +238,7 @@ void MessageList::showHelp()
         entry->ShowHelp();
 }
 
-void MessageList::showHelpAt(const QPoint& point)
+void CToolError::showHelpAt(const QPoint& point)
 {
     const QModelIndex line = indexAt(point);
     const CErrEntry* entry = line.isValid() ? entryAt(line.row()) : nullptr;
@@ -248,7 +248,7 @@ void MessageList::showHelpAt(const QPoint& point)
         user().showHelp(kListHelp);
 }
 
-bool MessageList::viewportEvent(QEvent* event)
+bool CToolError::viewportEvent(QEvent* event)
 {
     // In help mode every point of the list has help: a message's own, else the list's.
     if (event->type() == QEvent::QueryWhatsThis) {
@@ -264,7 +264,7 @@ bool MessageList::viewportEvent(QEvent* event)
     return QListWidget::viewportEvent(event);
 }
 
-bool MessageList::event(QEvent* event)
+bool CToolError::event(QEvent* event)
 {
     // F1 here asks about the message, not for the contents that the menu binds it to.
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
@@ -275,7 +275,7 @@ bool MessageList::event(QEvent* event)
     return QListWidget::event(event);
 }
 
-void MessageList::keyPressEvent(QKeyEvent* event)
+void CToolError::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         showHelp();
@@ -288,7 +288,7 @@ void MessageList::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-void MessageList::contextMenuEvent(QContextMenuEvent* event)
+void CToolError::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!shownList() || !shownList()->GetDocument())
         return;
@@ -312,7 +312,7 @@ void MessageList::contextMenuEvent(QContextMenuEvent* event)
 }
 
 OutputBar::OutputBar(QWidget* parent)
-    : QDockWidget(qtText(kOutputTitle), parent), tabs_(new QTabWidget), list_(new MessageList), detail_(new QWidget)
+    : QDockWidget(qtText(kOutputTitle), parent), tabs_(new QTabWidget), list_(new CToolError), detail_(new QWidget)
 {
     setObjectName(QStringLiteral("OutputBar"));
     setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);

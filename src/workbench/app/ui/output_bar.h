@@ -12,9 +12,9 @@ class QTabWidget;
 namespace workbench {
 
 /// Each line carries its entry. Double click, Enter and command 40183 lead to the message's position.
-class MessageList final : public QListWidget, public MessageListBox {
+class CToolError final : public QListWidget, public MessageListBox {
 public:
-    MessageList();
+    CToolError();
 
     CErrEntry* entryAt(int row) const;
     CErrEntry* selectedEntry() const;
@@ -55,14 +55,14 @@ class OutputBar final : public QDockWidget {
 public:
     explicit OutputBar(QWidget* parent);
 
-    MessageList& messageList() const { return *list_; }
+    CToolError& messageList() const { return *list_; }
     QWidget& detailPane() const { return *detail_; }
     /// The tab that has the commands.
     QWidget* activeTab() const;
 
 private:
     QTabWidget* tabs_;
-    MessageList* list_;
+    CToolError* list_;
     QWidget* detail_;
 };
 
