@@ -100,7 +100,9 @@ struct SplitWord {
 
 std::optional<SplitWord> splitOffNumber(std::string_view word)
 {
-    const size_t prefixLength = word.find_last_not_of("0123456789") + 1;
+    size_t prefixLength = word.size();
+    while (prefixLength > 0 && isDigit(word[prefixLength - 1]))
+        --prefixLength;
     if (prefixLength == word.size())
         return std::nullopt;
     uint32_t number = 0;
