@@ -190,3 +190,41 @@ TEST_F(Stream, TextTooLongForItsLengthByteFailsTheSave)
 }
 
 } // namespace
+
+namespace {
+
+/// Saves a list of the unit, loads it back alone, and refuses every shorter cut of it.
+template <class List, class Load>
+void expectListReadsBackAlone(const List& list, Load load)
+{
+    const std::string bytes = bytesOf(list);
+    bcInitBCode();
+    std::istringstream whole(bytes);
+    const std::unique_ptr<List> loaded = load(whole);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(hexOf(*loaded), toHex(bytes));
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        bcInitBCode();
+        std::istringstream cut(bytes.substr(0, length));
+        EXPECT_EQ(load(cut), nullptr) << length;
+        EXPECT_TRUE(List::hasError()) << length;
+    }
+    bcInitBCode();
+}
+
+TEST_F(Stream, EachListOfAUnitReadsBackAlone)
+{
+    fillUnit();
+    unit->calcOffsets();
+    RGTypeTab* types = &unit->getTypeTab();
+    BCode* context = unit.get();
+    expectListReadsBackAlone(unit->getSSBList(), [&](std::istream& in) { return BCSSBList::iload(in, types); });
+    expectListReadsBackAlone(unit->getLDDList(), [&](std::istream& in) { return BCLDList::iload(in, types); });
+    expectListReadsBackAlone(unit->getLSDList(), [&](std::istream& in) { return BCLDList::iload(in, types); });
+    expectListReadsBackAlone(unit->getConstList(), [](std::istream& in) { return BCConstantList::iload(in); });
+    expectListReadsBackAlone(unit->getOpList(), [&](std::istream& in) { return BCOperandList::iload(in, context); });
+    expectListReadsBackAlone(unit->getInstrList(),
+                             [&](std::istream& in) { return BCInstructionList::iload(in, context); });
+}
+
+} // namespace
