@@ -4,8 +4,11 @@
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/com/object.h"
+#include "host/files.h"
+#include "host/home.h"
 #include "host/modules.h"
 #include "host/registry/registry_key.h"
+#include "host/registry/security.h"
 #include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "suite/xutil/xutil.h"
@@ -408,6 +411,30 @@ TEST(CompileComponentServer, RegistersItsClassesAndTypeLibraryAndRemovesThem)
     for (const std::string& removed : {std::string("compile_server.MrvCompile"), "CLSID\\" + clsid, typeLibrary})
         EXPECT_FALSE(RegistryKey::open(HKEY_CLASSES_ROOT, removed)) << removed;
     EXPECT_TRUE(RegistryKey::open(HKEY_CLASSES_ROOT, "CLSID"));
+}
+
+TEST(CompileComponentServer, ARegistryThatCannotBeWrittenFailsTheRegistration)
+{
+    const host::Module server("compile_server");
+    auto* registerServer = server.find<DllRegisterServerFunction>("DllRegisterServer");
+    auto* unregisterServer = server.find<DllRegisterServerFunction>("DllUnregisterServer");
+    ASSERT_TRUE(registerServer && unregisterServer);
+
+    const std::string garbage(5000, 'x');
+    const std::filesystem::path registry = host::homeFolder() / "registry.db";
+    const std::optional<std::string> before = host::readFile(registry);
+    ASSERT_FALSE(host::replaceFile(registry, garbage));
+    EXPECT_EQ(registerServer(), E_FAIL);
+    EXPECT_EQ(unregisterServer(), E_FAIL);
+    EXPECT_EQ(host::readFile(registry), garbage);
+    ASSERT_FALSE(host::replaceFile(registry, before.value_or("")));
+
+    ASSERT_EQ(registerServer(), S_OK);
+    const std::optional<host::Identity> administrator = host::replaceIdentity(host::identityOf(host::Account::Limited));
+    EXPECT_EQ(registerServer(), E_ACCESSDENIED);
+    EXPECT_EQ(unregisterServer(), E_ACCESSDENIED);
+    host::replaceIdentity(administrator);
+    EXPECT_EQ(unregisterServer(), S_OK);
 }
 
 } // namespace
