@@ -507,9 +507,10 @@ void TestSession::OnTestStopRequest()
     if (state_ == TestState::Monitoring && testView_) {
         testView_->ToggleStatus();
     } else if (state_ == TestState::BreakpointTest) {
-        SetTestState(TestState::Off);
+        // Released before the state goes off: the view releases nothing once the test is off.
         if (testView_)
             testView_->ReleaseBreakpoints();
+        SetTestState(TestState::Off);
     }
 }
 

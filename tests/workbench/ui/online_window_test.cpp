@@ -168,6 +168,78 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    ASSERT_TRUE(run(command::kCompile));
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
+    }
+    controller.emplace(project.cpu);
+    controller->service().handle(0, {{"op", "run"}});
+    const auto setInput = [&](const char* value) {
+        controller->service().handle(0, {{"op", "set"}, {"values", {std::string("MW4=") + value}}});
+    };
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+
+    setInput("3");
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(marks(), "y = 4     , x = 3     ");
+
+    // The two test options are radio items, the second one chosen at first; either keeps the values coming.
+    EXPECT_TRUE(frame->action(command::kTestOption2)->isChecked());
+    ASSERT_TRUE(run(command::kTestOption1));
+    settle();
+    EXPECT_EQ(session.testOption(), 1);
+    EXPECT_TRUE(frame->action(command::kTestOption1)->isChecked());
+    EXPECT_FALSE(frame->action(command::kTestOption2)->isChecked());
+    setInput("5");
+    advance(300);
+    EXPECT_EQ(marks(), "y = 6     , x = 5     ");
+    ASSERT_TRUE(run(command::kTestOption2));
+    settle();
+    EXPECT_EQ(session.testOption(), 2);
+    EXPECT_TRUE(frame->action(command::kTestOption2)->isChecked());
+
+    ASSERT_TRUE(run(command::kDisplayOption));
+    settle();
+    EXPECT_TRUE(session.displayOption());
+    EXPECT_TRUE(frame->action(command::kDisplayOption)->isChecked());
+    ASSERT_TRUE(run(command::kDisplayOption));
+    settle();
+    EXPECT_FALSE(session.displayOption());
+
+    // While monitoring, the debugger's stop request switches the status off, and the next one on again.
+    const HWND testView = session.testView()->handle();
+    host::sendMessage(testView, {.number = WM_DBG_TIMER});
+    setInput("9");
+    advance(300);
+    EXPECT_EQ(marks(), "y = 6     , x = 5     ") << "no values while the status is off";
+    host::sendMessage(testView, {.number = WM_DBG_TIMER});
+    advance(300);
+    EXPECT_EQ(marks(), "y = 10    , x = 9     ");
+    EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
+
+    // At a breakpoint it ends the breakpoint test and lets the controller run on.
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_TRUE(session.testView() && session.testView()->isHalted());
+    host::sendMessage(session.testView()->handle(), {.number = WM_DBG_TIMER});
+    advance(50);
+    EXPECT_EQ(session.GetTestState(), TestState::Off);
+    setInput("20");
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 21U) << "the controller runs";
+}
+
 TEST_F(OnlineWindow, StepIntoABlockOfAnotherSourceOpensItAndSteppingOnReturnsToTheCaller)
 {
     theSettings.SetDebugInfo(true);
