@@ -178,6 +178,30 @@ TEST_F(Printing, ListingOfTypes)
                   columns({{38, "t5"}, {75, "5"}}) + '\n');
 }
 
+TEST_F(Printing, ListingOfStringsInstancesAndUnknownTypes)
+{
+    secondInput(9, FB);
+    secondInput(3, SFB);
+    RGTypeTab& types = unit->getTypeTab();
+    const auto instanceOf = [&](uint16_t blockNo, RG_BLOCK_KIND kind) {
+        return types.add(std::make_unique<RGInstanceDesc>(blockNo, kind, &unit->getSSBList()));
+    };
+    std::vector<char> line(kListingLineSize);
+    const auto listed = [&](const RGTypeRef& each) {
+        return dump(*each.ptr(), 5, line.data(), line.data(), NameTable(kTypes));
+    };
+    const auto instanceLine = [](const char* length, const char* count, const char* block) {
+        return columns({{32, "-"}, {38, "INSTANCE"}, {48, length}, {58, count}, {70, block}}) + '\n';
+    };
+    EXPECT_EQ(listed(string(7)), columns({{32, "-"}, {38, "STRING"}, {48, "7"}, {58, "-"}, {75, "-"}}) + '\n');
+    EXPECT_EQ(listed(instanceOf(9, FB)), instanceLine("32", "2", "FB9"));
+    EXPECT_EQ(listed(instanceOf(3, SFB)), instanceLine("32", "2", "SFB3"));
+    EXPECT_EQ(listed(instanceOf(9, FC)), instanceLine("0", "0", "???")) << "no such block";
+    EXPECT_EQ(listed(types.add(std::make_unique<RGElemDesc>(RG_DATA_TYPES{40}))),
+              columns({{32, "-"}, {38, "t0"}, {48, "0"}, {58, "-"}, {75, "-"}}) +
+                  "#*** ERROR: falscher Datentyp: 40 !\n\n");
+}
+
 TEST_F(Printing, ListingOfVariablesStaysWithinTheLine)
 {
     secondInput(5, FB);
