@@ -375,6 +375,33 @@ TEST_F(DriverRun, OldVersionsStayByTheOperatorsWordOrWhereTheirSourceIsMissing)
     }
 }
 
+TEST_F(DriverRun, ARunOfAnInstalledProductIsFromTheSystemControlOnlyWhenThePackageLiesInItsOriginalFolder)
+{
+    const struct {
+        UINT (*action)(MSIHANDLE);
+        const char* setDatabase;
+        const char* noSetDatabase;
+    } drivers[] = {
+        {InstComponentSetupsAfter, "      Specialmode 'SetDatabase' necessary during repair from systemcontrol!",
+         "      OK.  No specialmode 'SetDatabase' necessary."},
+        {DeinstOldCompSetupVersion, "    Specialmode 'SetDatabase' necessary during repair from systemcontrol!",
+         "    OK. No specialmode 'SetDatabase' necessary."},
+    };
+    for (const auto& driver : drivers) {
+        for (const auto& [original, marked] :
+             {std::pair{u"c:\\SETUP\\first.msi", true}, {u"C:\\other\\first.msi", false}}) {
+            SCOPED_TRACE(driver.setDatabase + std::string(marked ? " same folder" : " other folder"));
+            open("[SharedComponentsAfter]\r\n",
+                 {{u"Installed", u"1"}, {u"DATABASE", u"C:\\Setup\\cached.msi"}, {u"OriginalDatabase", original}});
+            EXPECT_EQ(call(driver.action), 0u);
+            EXPECT_EQ(property(u"CALL_FROM_SYSCTRL"), marked ? u"1" : u"");
+            EXPECT_EQ(logged(driver.setDatabase), marked);
+            EXPECT_EQ(logged(driver.noSetDatabase), !marked);
+            fs::remove(installer::hostPath(property(u"LOGFILENAME")));
+        }
+    }
+}
+
 TEST_F(DriverRun, WithoutASourceFolderTheInstallationLooksAtTheDrivesRoot)
 {
     open("[SharedComponentsAfter]\r\nComponentName1=CompA\r\n");
