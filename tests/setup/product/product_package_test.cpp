@@ -42,13 +42,43 @@ constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\n"
                                       "    MW0 := 16#0037;\n"
                                       "END_ORGANIZATION_BLOCK\n";
 
+/// Whether a file is one that a database gains while some program has it open: the write-ahead log, its index, a
+/// rollback journal.
+bool isOpenDatabaseCompanion(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+}
+
+/// Copies the build's programs while other tests run them. Those open the build's standard library and so make and
+/// remove its companions at any moment; the companions belong to those runs, not to the build, and one that is gone
+/// before it could be copied was never part of it.
+void copyPrograms(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (auto entry = fs::recursive_directory_iterator(from); entry != fs::recursive_directory_iterator(); ++entry) {
+        if (isOpenDatabaseCompanion(entry->path()))
+            continue;
+        const fs::path target = to / entry->path().lexically_relative(from);
+        std::error_code error;
+        if (entry->is_symlink())
+            fs::copy_symlink(entry->path(), target, error);
+        else if (entry->is_directory())
+            fs::create_directories(target, error);
+        else
+            fs::copy_file(entry->path(), target, error);
+        if (error && fs::symlink_status(entry->path()).type() != fs::file_type::not_found)
+            throw fs::filesystem_error("cannot copy the build's programs", entry->path(), target, error);
+    }
+}
+
 class ProductPackage : public testing::Test {
 protected:
     void SetUp() override
     {
         const fs::path build = host::productFolder();
         fs::create_directories(copy);
-        fs::copy(build, copy / "bin", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        copyPrograms(build, copy / "bin");
         fs::copy(MRV_PACKAGE_FOLDER, copy / "package", fs::copy_options::recursive);
         ASSERT_EQ(run({(copy / "bin" / "msiexec").string(), "/REGSERVER"}).status, 0);
         host::replaceFile(source, kProgram);
