@@ -215,12 +215,21 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     settle();
     EXPECT_FALSE(session.displayOption());
 
+    // Options taken while monitoring restyle the values in place; the monitoring goes on.
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kOptions));
+    settle();
+    EXPECT_EQ(marks(), "y = 6     , x = 5     ");
+    setInput("7");
+    advance(300);
+    EXPECT_EQ(marks(), "y = 8     , x = 7     ");
+
     // While monitoring, the debugger's stop request switches the status off, and the next one on again.
     const HWND testView = session.testView()->handle();
     host::sendMessage(testView, {.number = WM_DBG_TIMER});
     setInput("9");
     advance(300);
-    EXPECT_EQ(marks(), "y = 6     , x = 5     ") << "no values while the status is off";
+    EXPECT_EQ(marks(), "y = 8     , x = 7     ") << "no values while the status is off";
     host::sendMessage(testView, {.number = WM_DBG_TIMER});
     advance(300);
     EXPECT_EQ(marks(), "y = 10    , x = 9     ");
