@@ -29,10 +29,10 @@ constexpr std::string_view kText = "a := pump;\n" // 1
 
 class FindReplace : public WindowTest {
 protected:
-    FindReplaceDialog& openDialog(std::string_view search, SearchScope scope)
+    CMrvDlgSuchenErsetzen& openDialog(std::string_view search, SearchScope scope)
     {
         EXPECT_TRUE(run(command::kFindReplace));
-        FindReplaceDialog* dialog = FindReplaceDialog::current();
+        CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current();
         dialog->searchField().setEditText(QString::fromUtf8(search.data(), static_cast<int>(search.size())));
         dialog->scopeButton(scope).setChecked(true);
         return *dialog;
@@ -51,7 +51,7 @@ protected:
                 messages.push_back(box->text().toStdString());
         }));
     }
-    static QPushButton& button(FindReplaceDialog& dialog, const char* text)
+    static QPushButton& button(CMrvDlgSuchenErsetzen& dialog, const char* text)
     {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->text() == text)
@@ -60,7 +60,7 @@ protected:
         return *dialog.findChild<QPushButton*>();
     }
     static void click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
-    static void click(FindReplaceDialog& dialog, const char* text) { click(button(dialog, text)); }
+    static void click(CMrvDlgSuchenErsetzen& dialog, const char* text) { click(button(dialog, text)); }
     std::vector<std::string> messages;
 };
 
@@ -68,7 +68,7 @@ TEST_F(FindReplace, FindNextGoesFromMatchToMatchAndWrapsOnlyWhenAsked)
 {
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetCaretPos({2, 1});
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
     shoot(dialog, "find_replace");
     dialog.OnFindNext();
     EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 5}}));
@@ -93,7 +93,7 @@ TEST_F(FindReplace, ReplaceAllInASelectionTouchesNothingOutsideIt)
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetSelection({{2, 1}, {3, 11}});
     settle();
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Selection);
     EXPECT_TRUE(dialog.scopeButton(SearchScope::Selection).isChecked());
     dialog.replaceField().setEditText("valve");
     dialog.OnReplaceAll();
@@ -107,7 +107,7 @@ TEST_F(FindReplace, ReplaceTakesTheMatchAndFindsTheNext)
 {
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetCaretPos({1, 1});
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
     dialog.replaceField().setEditText("motor");
     dialog.OnFindNext();
     dialog.OnReplace();
@@ -123,7 +123,7 @@ TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
     CRaVizControl& editor = editorOf(document);
     editor.SetSelection({{1, 1}, {2, 11}});
     settle();
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Selection);
     dialog.OnFindNext();
     settle();
     EXPECT_EQ(selection(document), (editor::Range{{1, 6}, {1, 10}}));
@@ -140,7 +140,7 @@ TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
 TEST_F(FindReplace, AnEmptySearchAsksForAText)
 {
     openSource(kText);
-    FindReplaceDialog& dialog = openDialog("", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("", SearchScope::ToEnd);
     dialog.OnFindNext();
     EXPECT_EQ(dialogTitles.size(), 1u);
 }
@@ -148,7 +148,7 @@ TEST_F(FindReplace, AnEmptySearchAsksForAText)
 TEST_F(FindReplace, HelpShowsTheContents)
 {
     openSource(kText);
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
     QPushButton* help = nullptr;
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == "&Help")
@@ -165,7 +165,7 @@ TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)
 {
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetCaretPos({2, 1});
-    FindReplaceDialog& dialog = openDialog("", SearchScope::Wrapping);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("", SearchScope::Wrapping);
     QTest::keyClicks(dialog.searchField().lineEdit(), "pump");
     QPushButton& more = dialog.showReplaceButton();
     EXPECT_EQ(more.text(), "&Less <<");
@@ -216,7 +216,7 @@ TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetSelection({{2, 1}, {3, 11}});
     settle();
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Selection);
     click(dialog, "&Find Next");
     for (const auto& scopeCase : cases) {
         SCOPED_TRACE(static_cast<int>(scopeCase.scope));
@@ -241,7 +241,7 @@ TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
 TEST_F(FindReplace, AReadOnlyTextOffersNoReplace)
 {
     CMrvQuelleDoc& document = openSource(kText);
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
     click(dialog, "&Find Next");
     ASSERT_TRUE(button(dialog, "&Replace").isEnabled());
     document.SetReadOnly(true);
@@ -260,7 +260,7 @@ TEST_F(FindReplace, ReplaceGoesOnBehindItsNewTextAndStaysInTheSelection)
     CMrvQuelleDoc& document = openSource("a := 1;\npump := pump;pump := 0;\nc := pump;\n");
     editorOf(document).SetSelection({{1, 1}, {2, 14}});
     settle();
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Selection);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Selection);
     // The field offers the replacement of an earlier search.
     dialog.replaceField().lineEdit()->clear();
     QTest::keyClicks(dialog.replaceField().lineEdit(), "p");
@@ -278,7 +278,7 @@ TEST_F(FindReplace, ReplaceTowardsTheStartGoesOnBeforeItsNewText)
 {
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetCaretPos({4, 1});
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToStart);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToStart);
     dialog.replaceField().setEditText("big pump");
     click(dialog, "&Find Next");
     keepMessages();
@@ -294,7 +294,7 @@ TEST_F(FindReplace, ReplaceAllPressedAgainStaysInItsScope)
 {
     CMrvQuelleDoc& document = openSource("a := pump;\npump := 2;\nb := pump; d := pump;\nc := 3;\n");
     editorOf(document).SetCaretPos({3, 1});
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
     dialog.replaceField().setEditText("valve");
     click(dialog, "&Find Next");
     click(dialog, "&Replace");
@@ -326,7 +326,7 @@ TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
 {
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetCaretPos({2, 1});
-    FindReplaceDialog& dialog = openDialog("", SearchScope::ToEnd);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("", SearchScope::ToEnd);
     QLineEdit& field = *dialog.searchField().lineEdit();
     QTest::keyClicks(&field, "PUMP");
     QTest::keyClick(&field, Qt::Key_Return);
@@ -336,13 +336,13 @@ TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
     EXPECT_EQ(dialogTitles.size(), 1u);
     QTest::keyClick(&field, Qt::Key_Escape);
     settle();
-    EXPECT_EQ(FindReplaceDialog::current(), nullptr);
+    EXPECT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
 }
 
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)
 {
     openSource(kText);
-    FindReplaceDialog& dialog = openDialog("", SearchScope::Wrapping);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("", SearchScope::Wrapping);
     keepMessages();
     for (const char* text : {"a", "b", "c", "d", "e", "f", "g", "h", "c"}) {
         dialog.searchField().setEditText(text);
@@ -356,7 +356,7 @@ TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)
     restart();
     openSource(kText, "other");
     ASSERT_TRUE(run(command::kFindReplace));
-    QComboBox& field = FindReplaceDialog::current()->searchField();
+    QComboBox& field = CMrvDlgSuchenErsetzen::current()->searchField();
     ASSERT_EQ(field.count(), 7);
     for (int index = 0; index < field.count(); ++index)
         EXPECT_EQ(field.itemText(index).toStdString(), expected[static_cast<size_t>(index)]);
@@ -369,7 +369,7 @@ TEST_F(FindReplace, PressingReplaceAllAgainStopsIt)
         text += "pump := pump;\n";
     CMrvQuelleDoc& document = openSource(text);
     editorOf(document).SetCaretPos({1, 1});
-    FindReplaceDialog& dialog = openDialog("pump", SearchScope::Wrapping);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Wrapping);
     dialog.replaceField().setEditText("valve");
     QPushButton& replaceAll = button(dialog, "Replace &All");
     replaceAll.setEnabled(true);

@@ -44,7 +44,7 @@ constexpr size_t kHistoryLength = 7;
 constexpr int kMaxTextLength = 255;
 constexpr int kReplaceRow = 1;
 
-FindReplaceDialog* openDialog = nullptr;
+CMrvDlgSuchenErsetzen* openDialog = nullptr;
 
 /// The text moves to the top of its history, once.
 void remember(History& history, QComboBox& field, const std::string& text)
@@ -80,13 +80,13 @@ bool atOrBeyond(editor::Position position, editor::Position end)
 
 } // namespace
 
-SearchOptions& searchOptions()
+CMRVSearchOptions& searchOptions()
 {
-    static SearchOptions options;
+    static CMRVSearchOptions options;
     return options;
 }
 
-FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initialText, bool inSelection)
+CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString& initialText, bool inSelection)
     : QDialog(&mainFrame()->window()), view_(&view), search_(new QComboBox), replace_(new QComboBox),
       matchCase_(new QCheckBox(qtText(kLabels[2]))), wholeWord_(new QCheckBox(qtText(kLabels[3])))
 {
@@ -94,7 +94,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     setWindowTitle(qtText(kDialogTitle));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    const SearchOptions& options = searchOptions();
+    const CMRVSearchOptions& options = searchOptions();
     for (QComboBox* field : {search_, replace_}) {
         field->setEditable(true);
         field->setMinimumWidth(240);
@@ -145,7 +145,7 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     connect(findNext_, &QPushButton::clicked, this, [this] { OnFindNext(); });
     connect(replaceButton_, &QPushButton::clicked, this, [this] { OnReplace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
-    connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(close_, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(help_, &QPushButton::clicked, this, [] { workbench::user().showHelp(kHelpContext); });
     connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
@@ -153,49 +153,49 @@ FindReplaceDialog::FindReplaceDialog(CMrvSourceView& view, const QString& initia
     openDialog = this;
 }
 
-FindReplaceDialog::~FindReplaceDialog()
+CMrvDlgSuchenErsetzen::~CMrvDlgSuchenErsetzen()
 {
     if (openDialog == this)
         openDialog = nullptr;
 }
 
-FindReplaceDialog* FindReplaceDialog::current()
+CMrvDlgSuchenErsetzen* CMrvDlgSuchenErsetzen::current()
 {
     return openDialog;
 }
 
-void FindReplaceDialog::setView(CMrvSourceView* view)
+void CMrvDlgSuchenErsetzen::setView(CMrvSourceView* view)
 {
     view_ = view;
     refreshReplaceEnabled();
 }
 
-void FindReplaceDialog::reject()
+void CMrvDlgSuchenErsetzen::OnCancel()
 {
     openDialog = nullptr;
     QDialog::reject();
     close();
 }
 
-IRaVizAsciiView* FindReplaceDialog::editor() const
+IRaVizAsciiView* CMrvDlgSuchenErsetzen::editor() const
 {
     return view_ ? view_->control() : nullptr;
 }
 
-void FindReplaceDialog::setReplaceEnabled(bool enabled)
+void CMrvDlgSuchenErsetzen::setReplaceEnabled(bool enabled)
 {
     replaceWanted_ = enabled;
     refreshReplaceEnabled();
 }
 
-void FindReplaceDialog::refreshReplaceEnabled()
+void CMrvDlgSuchenErsetzen::refreshReplaceEnabled()
 {
     const bool enabled = replaceWanted_ && editor() && !editor()->GetReadOnly();
     replaceButton_->setEnabled(enabled);
     replaceAll_->setEnabled(enabled);
 }
 
-SearchScope FindReplaceDialog::scope() const
+SearchScope CMrvDlgSuchenErsetzen::scope() const
 {
     for (int index = 0; index < 4; ++index)
         if (scopes_[index]->isChecked())
@@ -203,15 +203,15 @@ SearchScope FindReplaceDialog::scope() const
     return SearchScope::ToEnd;
 }
 
-int32_t FindReplaceDialog::flags() const
+int32_t CMrvDlgSuchenErsetzen::flags() const
 {
     return (wholeWord_->isChecked() ? editor::kFindWholeWord : 0) |
            (matchCase_->isChecked() ? editor::kFindMatchCase : 0);
 }
 
-void FindReplaceDialog::store()
+void CMrvDlgSuchenErsetzen::store()
 {
-    SearchOptions& options = searchOptions();
+    CMRVSearchOptions& options = searchOptions();
     options.searchText = fromQt(search_->currentText());
     options.replaceText = fromQt(replace_->currentText());
     options.scopeIndex = static_cast<int32_t>(scope()) - 1;
@@ -219,18 +219,18 @@ void FindReplaceDialog::store()
     options.wholeWord = wholeWord_->isChecked();
 }
 
-void FindReplaceDialog::tell(const std::string& text)
+void CMrvDlgSuchenErsetzen::tell(const std::string& text)
 {
     mainFrame()->windowUser().tell(langres::text(kTitle), text);
 }
 
-void FindReplaceDialog::select(editor::Range range)
+void CMrvDlgSuchenErsetzen::select(editor::Range range)
 {
     editor()->SetSelection(range);
     searchOptions().ownSelection = editor()->GetSelection();
 }
 
-bool FindReplaceDialog::find(int32_t searchFlags, editor::Range range, const std::string& text)
+bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const std::string& text)
 {
     const std::optional<editor::Range> match = editor()->Find(searchFlags, range, host::toWide(text));
     if (!match)
@@ -244,7 +244,7 @@ bool FindReplaceDialog::find(int32_t searchFlags, editor::Range range, const std
     return true;
 }
 
-void FindReplaceDialog::OnFindNext()
+void CMrvDlgSuchenErsetzen::OnFindNext()
 {
     IRaVizAsciiView* text = editor();
     if (!text)
@@ -252,7 +252,7 @@ void FindReplaceDialog::OnFindNext()
     const std::string searchText = fromQt(search_->currentText().left(255));
     remember(theSettings.searchHistory, *search_, searchText);
     store();
-    SearchOptions& options = searchOptions();
+    CMRVSearchOptions& options = searchOptions();
     const SearchScope searchScope = scope();
     int32_t searchFlags = flags();
     editor::Range range{text->GetSelection().start, text->GetEndPos()};
@@ -314,13 +314,13 @@ void FindReplaceDialog::OnFindNext()
         nextStart_ = {1, 1};
 }
 
-void FindReplaceDialog::OnReplace()
+void CMrvDlgSuchenErsetzen::OnReplace()
 {
     const std::string replacement = fromQt(replace_->currentText().left(255));
     remember(theSettings.replaceHistory, *replace_, replacement);
     store();
     if (view_ && editor()) {
-        SearchOptions& options = searchOptions();
+        CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
         view_->InsertText(host::toWide(replacement));
         // The search goes on behind the new text, never into it; backwards, before it.
@@ -340,7 +340,7 @@ void FindReplaceDialog::OnReplace()
     OnFindNext();
 }
 
-void FindReplaceDialog::OnReplaceAll()
+void CMrvDlgSuchenErsetzen::OnReplaceAll()
 {
     if (running_) {
         stop_ = true;
@@ -360,7 +360,7 @@ void FindReplaceDialog::OnReplaceAll()
     close_->setEnabled(false);
     replaceButton_->setEnabled(false);
 
-    SearchOptions& options = searchOptions();
+    CMRVSearchOptions& options = searchOptions();
     const SearchScope searchScope = scope();
     int32_t searchFlags = flags();
     // From the selection on, which after a search is its match: never above it, also when pressed again.
@@ -399,7 +399,7 @@ void FindReplaceDialog::OnReplaceAll()
     running_ = false;
 }
 
-void FindReplaceDialog::OnShowReplace()
+void CMrvDlgSuchenErsetzen::OnShowReplace()
 {
     if (!collapsed_)
         fullHeight_ = height();
@@ -426,7 +426,7 @@ void FindReplaceDialog::OnShowReplace()
         QCursor::setPos(QCursor::pos() - QPoint(0, overlap));
 }
 
-void FindReplaceDialog::showReplacePart(bool shown)
+void CMrvDlgSuchenErsetzen::showReplacePart(bool shown)
 {
     fields_->setRowVisible(kReplaceRow, shown);
     replace_->setEnabled(shown);
@@ -436,7 +436,7 @@ void FindReplaceDialog::showReplacePart(bool shown)
     }
 }
 
-bool FindReplaceDialog::stopQuery()
+bool CMrvDlgSuchenErsetzen::stopQuery()
 {
     serveOnly(*this);
     return stop_;

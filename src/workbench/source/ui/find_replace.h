@@ -19,7 +19,7 @@ class QRadioButton;
 namespace workbench {
 
 /// What outlives the dialog.
-struct SearchOptions {
+struct CMRVSearchOptions {
     /// The selection as the dialog left it: a caret event that finds another one was the user's.
     editor::Range ownSelection;
     bool selectionChangedByUser = false;
@@ -32,18 +32,18 @@ struct SearchOptions {
     editor::Range selection;
 };
 
-SearchOptions& searchOptions();
+CMRVSearchOptions& searchOptions();
 
 enum class SearchScope { ToEnd = 1, ToStart = 2, Wrapping = 3, Selection = 4 };
 
-class FindReplaceDialog final : public QDialog {
+class CMrvDlgSuchenErsetzen final : public QDialog {
 public:
     /// In the selection's scope when it spans several lines.
-    FindReplaceDialog(CMrvSourceView& view, const QString& initialText, bool inSelection);
-    ~FindReplaceDialog() override;
+    CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString& initialText, bool inSelection);
+    ~CMrvDlgSuchenErsetzen() override;
 
     /// Null while none is open.
-    static FindReplaceDialog* current();
+    static CMrvDlgSuchenErsetzen* current();
     /// The view that it acts on from now.
     void setView(CMrvSourceView* view);
 
@@ -64,9 +64,11 @@ public:
     void refreshReplaceEnabled();
     /// Hides the replace field, the options and the scopes, or shows them again.
     void OnShowReplace();
+    /// Closes the dialog; its options stay for the next one.
+    void OnCancel();
 
 private:
-    void reject() override;
+    void reject() override { OnCancel(); }
     SearchScope scope() const;
     int32_t flags() const;
     void store();

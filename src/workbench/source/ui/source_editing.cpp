@@ -348,7 +348,7 @@ void addSourceEditing(Extensions& extensions)
     extensions.applicationCommands.on(command::kPrintSetup, OnPrintSetup);
     extensions.ending.push_back(forgetApplicationPrinter);
     extensions.lastSourceClosing.push_back([] {
-        if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+        if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
             dialog->close();
     });
     extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {

@@ -115,7 +115,7 @@ void CMrvSourceView::closeView()
 
 void CMrvSourceView::OnDestroy()
 {
-    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+    if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(nullptr);
     if (CMrvQuelleDoc* document = std::exchange(document_, nullptr))
         document->RemoveView(*this);
@@ -156,7 +156,7 @@ bool CMrvSourceView::isWritable() const
 void CMrvSourceView::SetReadOnly(bool readOnly)
 {
     control_->SetReadOnly(readOnly);
-    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+    if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->refreshReplaceEnabled();
 }
 
@@ -288,14 +288,14 @@ void CMrvSourceView::OnActivateView(bool active)
         return;
     if (!active)
         return;
-    if (FindReplaceDialog* dialog = FindReplaceDialog::current())
+    if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(this);
     document_->messages().OnViewActivated();
 }
 
 void CMrvSourceView::OnFindReplace()
 {
-    if (FindReplaceDialog* open = FindReplaceDialog::current()) {
+    if (CMrvDlgSuchenErsetzen* open = CMrvDlgSuchenErsetzen::current()) {
         open->setView(this);
         open->setEnabled(true);
         open->raise();
@@ -313,7 +313,7 @@ void CMrvSourceView::OnFindReplace()
         else
             inSelection = true;
     }
-    auto* dialog = new FindReplaceDialog(*this, initial, inSelection);
+    auto* dialog = new CMrvDlgSuchenErsetzen(*this, initial, inSelection);
     dialog->show();
 }
 
@@ -356,7 +356,7 @@ void CMrvSourceView::OnOverwriteChanged(bool overwrites)
 
 bool CMrvSourceView::OnQueryStop()
 {
-    FindReplaceDialog* dialog = FindReplaceDialog::current();
+    CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current();
     return dialog && dialog->stopQuery();
 }
 
@@ -432,7 +432,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     case kCaretMoved: {
         document_->testSession().MonitorAtCaret(0, 1, 0);
         // A selection other than the one that the find dialog made is the user's.
-        SearchOptions& options = searchOptions();
+        CMRVSearchOptions& options = searchOptions();
         if (control_->GetSelection() != options.ownSelection)
             options.selectionChangedByUser = true;
         break;
