@@ -1,7 +1,9 @@
 // The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
 #include "host/files.h"
+#include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
+#include "support/test_project.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -101,6 +103,26 @@ TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)
     const test::ProgramResult instance = tarvo({"show", project, "DB10"});
     EXPECT_EQ(instance.status, 0) << instance.err;
     EXPECT_EQ(instance.out, "DB10\nVAR\n  DB10 : FB10;\nEND_VAR\n") << "a data block has no statements";
+}
+
+TEST_F(Tarvo, ShowRefusesABlockWhoseCodeIsMissingOrDamaged)
+{
+    const test::TestProject plant;
+    plant.addBlock("FB1", "VAR_INPUT\n  x : INT;\nEND_VAR");
+    const HObject damaged = plant.addBlock("FB2");
+    {
+        const compif::OpenContainer container(damaged, compif::kOpenForWriting);
+        const std::string_view garbage = "\xFF\xFF\xFF\xFF not machine code";
+        ASSERT_EQ(block_write_net(damaged, compif::area::kCode, 0, garbage.size(), garbage.data(), 0, compif::kInsert),
+                  compif::kOk);
+        ASSERT_EQ(block_flush(damaged, 0), compif::kOk);
+    }
+    plant.save();
+    for (const char* block : {"FB1", "FB2"}) {
+        const test::ProgramResult shown = tarvo({"show", plant.folder(), block});
+        EXPECT_EQ(shown.status, 1) << block;
+        EXPECT_THAT(shown.err, HasSubstr(fmt::format("the code of {} is missing or damaged", block)));
+    }
 }
 
 struct Failure {
