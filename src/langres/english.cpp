@@ -323,6 +323,7 @@ constexpr Text kTexts[] = {
     {43194, "About MRV"},
     {43195, "{0}\nThe MRV development environment: an editor, an optimizing compiler and a source-level debugger "
             "for KX controllers.\n{1}"},
+    {43196, "`{1}`, `{2}` ... stand for the names or values that the message fills in where it is reported."},
     {43200, "Properties"},
     {43201, "&Name:"},
     {43202, "Type:"},

@@ -85,6 +85,7 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     frame->windowUser().showHelp(4448);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_TRUE(viewer->browser().toPlainText().contains("not declared"));
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("stand for the names or values"));
 
     // A message that the catalogue lacks; and a context of the program's help, which is not a message.
     ASSERT_TRUE(frame->windowUser().SelectHelpFile(0xFFF10000 | 65000));

@@ -19,6 +19,7 @@ constexpr langres::TextId kTitle = 43190;
 constexpr langres::TextId kContents = 43191;
 constexpr langres::TextId kErrorWord = 43192;
 constexpr langres::TextId kWarningWord = 43193;
+constexpr langres::TextId kPlaceholders = 43196;
 
 HelpViewer* theViewer = nullptr;
 
@@ -110,7 +111,10 @@ void HelpViewer::showMessage(int32_t number)
     }
     const langres::TextId kind = message->group == catalogue::Group::Error ? kErrorWord : kWarningWord;
     page_ = QString::number(number);
-    browser_->setMarkdown("# " + qtText(kind) + " " + page_ + "\n\n" + toQt(message->text));
+    QString page = "# " + qtText(kind) + " " + page_ + "\n\n" + toQt(message->text);
+    if (page.contains(QStringLiteral("{1}")))
+        page += "\n\n" + qtText(kPlaceholders);
+    browser_->setMarkdown(page);
     show();
     raise();
 }
