@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <filesystem>
 
@@ -127,6 +129,21 @@ void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool o
         showMessage(static_cast<int32_t>(context));
     else
         showContents();
+}
+
+bool answerHelpMode(QEvent* event, const std::function<void(const QPoint&)>& show)
+{
+    if (event->type() == QEvent::QueryWhatsThis) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::WhatsThis) {
+        QWhatsThis::leaveWhatsThisMode();
+        show(static_cast<QHelpEvent*>(event)->pos());
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 } // namespace workbench

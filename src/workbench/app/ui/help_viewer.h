@@ -4,9 +4,12 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+class QEvent;
+class QPoint;
 class QTextBrowser;
 
 namespace workbench {
@@ -42,5 +45,9 @@ private:
     std::string helpFile_;
     uint32_t context_ = 0;
 };
+
+/// Answers the events of help mode for a widget: the question whether a point has help (always yes), and the click,
+/// which leaves help mode and gives the clicked point to `show`. False for any other event.
+bool answerHelpMode(QEvent* event, const std::function<void(const QPoint&)>& show);
 
 } // namespace workbench

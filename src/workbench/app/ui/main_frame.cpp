@@ -38,7 +38,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
-#include <QWhatsThis>
 
 #include <algorithm>
 #include <cmath>
@@ -557,16 +556,8 @@ void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
 bool CMrvMainFrame::event(QEvent* event)
 {
     // A click in help mode on a part of the window that has no help of its own shows the program's.
-    if (event->type() == QEvent::QueryWhatsThis) {
-        event->accept();
+    if (answerHelpMode(event, [this](const QPoint&) { user_->showHelp(OnHelpHitTest()); }))
         return true;
-    }
-    if (event->type() == QEvent::WhatsThis) {
-        QWhatsThis::leaveWhatsThisMode();
-        user_->showHelp(OnHelpHitTest());
-        event->accept();
-        return true;
-    }
     return QMainWindow::event(event);
 }
 

@@ -5,6 +5,7 @@
 #include "langres/menus.h"
 #include "suite/catalogue/catalogue.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
@@ -14,12 +15,10 @@
 #include "workbench/source/document.h"
 
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QWhatsThis>
 
 namespace workbench {
 namespace {
@@ -251,16 +250,8 @@ void CToolError::showHelpAt(const QPoint& point)
 bool CToolError::viewportEvent(QEvent* event)
 {
     // In help mode every point of the list has help: a message's own, else the list's.
-    if (event->type() == QEvent::QueryWhatsThis) {
-        event->accept();
+    if (answerHelpMode(event, [this](const QPoint& point) { showHelpAt(point); }))
         return true;
-    }
-    if (event->type() == QEvent::WhatsThis) {
-        QWhatsThis::leaveWhatsThisMode();
-        showHelpAt(static_cast<QHelpEvent*>(event)->pos());
-        event->accept();
-        return true;
-    }
     return QListWidget::viewportEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
 #include "workbench/app/user_interface.h"
@@ -26,7 +27,6 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <fstream>
 
@@ -548,16 +548,11 @@ uint32_t CMrvSourceView::OnHelpHitTest()
 
 bool CMrvSourceView::event(QEvent* event)
 {
-    if (event->type() == QEvent::QueryWhatsThis) {
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::WhatsThis) {
-        QWhatsThis::leaveWhatsThisMode();
+    const auto showContext = [this](const QPoint&) {
         if (const uint32_t context = OnHelpHitTest())
             workbench::user().showHelp(context);
-        event->accept();
+    };
+    if (workbench::answerHelpMode(event, showContext))
         return true;
-    }
     return ViewWindow::event(event);
 }
