@@ -94,6 +94,8 @@ struct Node {
     /// every child fails at once, and the scan steps on without trying them.
     std::optional<Leading> childrenLeading = {};
     bool childrenLookForWords = false;
+    /// Of a character set and a skipped set: its characters as given, so that a place is tested without a search.
+    std::optional<Leading> members = {};
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
     Node then(Action next) &&
@@ -209,6 +211,7 @@ inline Node oneOf(std::u16string_view characters)
 {
     Node node{Kind::CharacterSet, {}, characters};
     node.leadingCharacters = Leading(upperCase(characters));
+    node.members = Leading(characters);
     node.matchesAtEnd = true;
     return node;
 }
@@ -247,6 +250,7 @@ inline Node skipAll(std::u16string_view characters)
 {
     Node node{Kind::SkipSet, {}, characters};
     node.leadingCharacters = Leading(upperCase(characters));
+    node.members = Leading(characters);
     return node;
 }
 

@@ -15,11 +15,6 @@ namespace {
 constexpr int32_t kCommentNotClosed = 8216;
 constexpr std::u16string_view kWordDelimiters = u" \t\n\r;:()[],.=+-*/<>&%#'\v\f";
 
-bool contains(std::u16string_view characters, char16_t character)
-{
-    return characters.find(character) != std::u16string_view::npos;
-}
-
 const workbench::grammar::Leading kDelimiters(kWordDelimiters);
 
 bool isDelimiter(char16_t character)
@@ -65,7 +60,7 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
     case Kind::Word: return matchWord(node, consume);
     case Kind::CharacterSet:
         return isAtEnd() ? accept(node, 0, consume)
-                         : contains(node.text, text_[place_.position]) && accept(node, 1, consume);
+                         : node.members->contains(text_[place_.position]) && accept(node, 1, consume);
     case Kind::EndOfText: return isAtEnd() && accept(node, 0, consume);
     case Kind::SkipTo:
         while (!matchAny(node, consume))
@@ -73,7 +68,7 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
         return true;
     case Kind::Scan: return matchScan(node);
     case Kind::Repeat: return matchRepeat(node);
-    case Kind::SkipSet: return skipAll(node.text);
+    case Kind::SkipSet: return skipAll(*node.members);
     case Kind::If: return Match(node.action(*this) ? node.children.front() : node.children.back(), true);
     case Kind::Jump: return Match(node.children.front(), consume);
     case Kind::Capture: return matchCapture(node, consume);
@@ -186,10 +181,10 @@ bool CMrvPreParser::matchInOwnMode(const Node& node)
     return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, child.consumes); });
 }
 
-bool CMrvPreParser::skipAll(std::u16string_view characters)
+bool CMrvPreParser::skipAll(const Leading& characters)
 {
     const size_t start = place_.position;
-    while (!isAtEnd() && contains(characters, text_[place_.position]))
+    while (!isAtEnd() && characters.contains(text_[place_.position]))
         advance();
     return place_.position != start;
 }

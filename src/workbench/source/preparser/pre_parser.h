@@ -84,7 +84,7 @@ private:
     bool matchRepeat(const Node& node);
     bool matchCapture(const Node& node, bool consume);
     bool matchInOwnMode(const Node& node);
-    bool skipAll(std::u16string_view characters);
+    bool skipAll(const workbench::grammar::Leading& characters);
     bool accept(const Node& node, size_t length, bool consume);
     bool runAction(const Node& node, bool consume);
     bool lookingAt(std::u16string_view keyword) const;
