@@ -1,6 +1,7 @@
 // The block's local data: its variables first, then the temporaries, which take the first gap that fits.
 #pragma once
 
+#include "base/small_objects.h"
 #include "icode/codes.h"
 
 #include <map>
@@ -26,7 +27,8 @@ public:
 
 private:
     // From begin to end. Only the gaps are kept, so that the places in use cost no time.
-    std::map<BC_OFFSET, BC_OFFSET> gaps_;
+    using Gap = std::pair<const BC_OFFSET, BC_OFFSET>;
+    std::map<BC_OFFSET, BC_OFFSET, std::less<BC_OFFSET>, rg::SmallAllocator<Gap>> gaps_;
     BC_OFFSET highWaterMark_ = 0;
 };
 
