@@ -2,6 +2,8 @@
 #include "compile/converter/tables.h"
 #include "host/byte_order.h"
 
+#include <algorithm>
+
 namespace compile {
 namespace {
 
@@ -67,10 +69,10 @@ std::unique_ptr<BCConstant> takeConstant(Reader& reader, RG_DATA_TYPES tag)
 }
 
 template <typename Value>
-Value entryAt(const std::unordered_map<uint32_t, Value>& entries, uint32_t offset)
+Value entryAt(const std::vector<std::pair<uint32_t, Value>>& entries, uint32_t offset)
 {
-    const auto found = entries.find(offset);
-    return found != entries.end() ? found->second : throw MalformedStream();
+    const auto found = std::ranges::lower_bound(entries, offset, {}, &std::pair<uint32_t, Value>::first);
+    return found != entries.end() && found->first == offset ? found->second : throw MalformedStream();
 }
 
 } // namespace
@@ -80,9 +82,9 @@ ConstantTable::ConstantTable(BCode& code, std::string_view stream)
     for (Reader reader(stream); !reader.atEnd();) {
         const uint32_t offset = reader.offset();
         if (const auto tag = reader.take<RG_DATA_TYPES>(); tag == RG_DATA_TYPES::Char)
-            characters_[offset] = reader.take<uint8_t>();
+            characters_.emplace_back(offset, reader.take<uint8_t>());
         else
-            constants_[offset] = code.getConstList().add(takeConstant(reader, tag));
+            constants_.emplace_back(offset, code.getConstList().add(takeConstant(reader, tag)));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "compile/converter/tables.h"
 #include "frontend/emit/stream_format.h"
 
+#include <unordered_map>
+
 namespace compile {
 namespace {
 

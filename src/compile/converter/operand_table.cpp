@@ -114,6 +114,7 @@ private:
 
 OperandTable::OperandTable(BCode& code, std::string_view stream)
 {
+    operands_.reserve(stream.size() / OperandRecord::kSize);
     for (; stream.size() >= OperandRecord::kSize; stream.remove_prefix(OperandRecord::kSize)) {
         const auto record = OperandRecord::load(reinterpret_cast<const uint8_t*>(stream.data()));
         OwnedOperand operand = OperandMaker(code, record).make();

@@ -3,7 +3,8 @@
 
 #include "icode/bcode.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace compile {
 
@@ -20,8 +21,9 @@ public:
     uint8_t characterAt(uint32_t offset) const;
 
 private:
-    std::unordered_map<uint32_t, BCConstRef> constants_;
-    std::unordered_map<uint32_t, uint8_t> characters_;
+    // By offset, which grows along the stream.
+    std::vector<std::pair<uint32_t, BCConstRef>> constants_;
+    std::vector<std::pair<uint32_t, uint8_t>> characters_;
 };
 
 class OperandTable {
