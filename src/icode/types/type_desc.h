@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/small_objects.h"
 #include "icode/codes.h"
 #include "icode/containers/ref_table.h"
 #include "icode/name_table.h"
@@ -68,7 +69,7 @@ enum class TypeError : uint8_t {
     NotMade = 2, // too many dimensions or components
 };
 
-class RGTypedesc : public RGErrorState<RGTypedesc, TypeError> {
+class RGTypedesc : public RGErrorState<RGTypedesc, TypeError>, public rg::SmallObject {
 public:
     using CLASS_TYPE = TypeClass;
     using RGErrorState::setError;
