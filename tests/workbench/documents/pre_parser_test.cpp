@@ -65,11 +65,13 @@ TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
 
         {"FUNCTION FC1 XEND_TYPE END_TYPEX \"TYPE\" 'a$' TYPE$$' // TYPE\n(* TYPE *) END_FUNCTION", "FC1@1-2"},
         {"FUNCTION FC1 'a$>\n// b\n$< TYPE' 'open TYPE\n END_FUNCTION", "FC1@1-4"},
+        {"FUNCTION FC1 \xE4XEND_TYPE \xC4 \xE4:=\xE4; END_FUNCTION", "FC1@1-1"},
         {"FUNCTION FC1 a.END_TYPE", "FC1@1-1!8213"},
         {"FUNCTION_BLOCK FB1\nEND_FUNCTION", "FB1@2-2!8213"},
         {"FUNCTION_BLOCK FB1\n\nFUNCTION FC2 END_FUNCTION", "FB1@3-3!8212 FC2@3-3"},
         {"FUNCTION FC1\n// last", "FC1@3-3!8215"},
         {"a\nb\nEND_TYPE\nTYPE UDT1 END_TYPE", "junk@1-3 junk@3-3!8213 UDT1@4-4"},
+        {"\xE4\n\xC4 TYPE UDT1 END_TYPE", "junk@1-2 UDT1@2-2"},
 
         {"(* a (* b *) // *)\n c *) TYPE UDT1 END_TYPE", "UDT1@2-2"},
         {"(* foo", "log 8216"},

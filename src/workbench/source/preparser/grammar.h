@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,16 @@ public:
         return *this;
     }
 
+    /// Calls `visit` with each ASCII character of the set.
+    template <typename Visit>
+    void forEachAscii(Visit visit) const
+    {
+        for (char16_t character = 0; character < kAscii; ++character) {
+            if ((ascii_[character / kWordBits] >> (character % kWordBits) & 1) != 0)
+                visit(character);
+        }
+    }
+
     bool contains(char16_t character) const
     {
         if (character < kAscii)
@@ -76,6 +87,8 @@ private:
     std::u16string beyondAscii_;
 };
 
+class ChildChoice;
+
 struct Node {
     Kind kind;
     std::vector<Node> children = {};
@@ -96,6 +109,8 @@ struct Node {
     bool childrenLookForWords = false;
     /// Of a character set and a skipped set: its characters as given, so that a place is tested without a search.
     std::optional<Leading> members = {};
+    /// Of a node that tries its children in turn from where the text stands: which of them can start there.
+    std::shared_ptr<const ChildChoice> choice = {};
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
     Node then(Action next) &&
@@ -123,6 +138,72 @@ using Nodes = std::vector<Node>;
 inline char16_t upperCase(char16_t character)
 {
     return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
+}
+
+/// The children that can start at a place, as bits by their index: those whose leading characters hold the character
+/// there, or that may match at the end of the text, and all that have no leading characters or always succeed. Every
+/// other child would fail there at once, without moving.
+class ChildChoice {
+public:
+    static constexpr size_t kMaxChildren = 64;
+    /// With fewer, passing over them gains less than the table costs to make.
+    static constexpr size_t kMinChildren = 4;
+
+    explicit ChildChoice(const Nodes& children)
+    {
+        for (size_t i = 0; i < children.size(); ++i) {
+            const Node& child = children[i];
+            const uint64_t bit = uint64_t{1} << i;
+            const bool alwaysTried = !child.leadingCharacters || child.forcedResult == true;
+            beyondAscii_ |= bit;
+            if (alwaysTried || child.matchesAtEnd)
+                atEnd_ |= bit;
+            if (child.looksForWords)
+                wordLookers_ |= bit;
+            if (alwaysTried)
+                addEverywhere(bit);
+            else
+                child.leadingCharacters->forEachAscii([&](char16_t upper) { addFolded(upper, bit); });
+        }
+    }
+
+    uint64_t at(char16_t character) const { return character < kAscii ? byCharacter_[character] : beyondAscii_; }
+    uint64_t atEnd() const { return atEnd_; }
+    /// Those that note a word start where they fail at once.
+    uint64_t wordLookers() const { return wordLookers_; }
+
+private:
+    static constexpr char16_t kAscii = 128;
+
+    void addEverywhere(uint64_t bit)
+    {
+        for (uint64_t& children : byCharacter_)
+            children |= bit;
+    }
+
+    // Leading characters are upper case, and are asked for with the character upper-cased; a lower-case one in the
+    // set is never found.
+    void addFolded(char16_t upper, uint64_t bit)
+    {
+        if (upper >= u'a' && upper <= u'z')
+            return;
+        byCharacter_[upper] |= bit;
+        if (upper >= u'A' && upper <= u'Z')
+            byCharacter_[upper - u'A' + u'a'] |= bit;
+    }
+
+    std::array<uint64_t, kAscii> byCharacter_ = {};
+    uint64_t beyondAscii_ = 0;
+    uint64_t atEnd_ = 0;
+    uint64_t wordLookers_ = 0;
+};
+
+/// Gives a node that tries its children in turn the choice among them by place.
+inline Node choosingChildren(Node node)
+{
+    if (node.children.size() >= ChildChoice::kMinChildren && node.children.size() <= ChildChoice::kMaxChildren)
+        node.choice = std::make_shared<const ChildChoice>(node.children);
+    return node;
 }
 
 /// The leading characters of the first choices, when every one of them has some; a child that always succeeds has
@@ -163,7 +244,7 @@ inline Node leadingLikeAll(Node node, size_t choices)
 inline Node any(Nodes children)
 {
     const size_t count = children.size();
-    return leadingLikeAll({Kind::Any, std::move(children)}, count);
+    return choosingChildren(leadingLikeAll({Kind::Any, std::move(children)}, count));
 }
 
 /// The same, but each child starts at the same place.
@@ -224,7 +305,7 @@ inline Node endOfText()
 /// Advances until a child succeeds in the incoming mode; one of them must do so at the end of the text.
 inline Node skipTo(Nodes children)
 {
-    return {Kind::SkipTo, std::move(children)};
+    return choosingChildren({Kind::SkipTo, std::move(children)});
 }
 
 /// Advances, over whole words where a child has looked for one, until a tested child succeeds. Fails at the end.
@@ -235,14 +316,14 @@ inline Node scan(Nodes children)
         node.childrenLeading = std::move(joint->characters);
         node.childrenLookForWords = joint->looksForWords;
     }
-    return node;
+    return choosingChildren(std::move(node));
 }
 
 /// While a child succeeds. True when that moved.
 inline Node repeat(Nodes children)
 {
     const size_t count = children.size();
-    return leadingLikeAll({Kind::Repeat, std::move(children)}, count);
+    return choosingChildren(leadingLikeAll({Kind::Repeat, std::move(children)}, count));
 }
 
 /// True when that moved.
@@ -271,7 +352,7 @@ inline Node jumpIf(Node condition, size_t target)
 /// Takes the text up to a child that succeeds, or up to the end. It may be empty.
 inline Node capture(Nodes terminators)
 {
-    return {Kind::Capture, std::move(terminators)};
+    return choosingChildren({Kind::Capture, std::move(terminators)});
 }
 
 inline Node act(Action action)

@@ -7,6 +7,7 @@
 #include "workbench/compile/logging.h"
 
 #include <algorithm>
+#include <bit>
 
 using namespace workbench::grammar;
 
@@ -77,9 +78,35 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
     return false;
 }
 
+// As trying every child in turn until one stops, but a child that cannot start where the text stands is passed over:
+// it would fail at once without moving, and only note a word start. A child that moves changes the choice of those
+// after it.
+template <typename Step>
+bool CMrvPreParser::tryInTurn(const Node& node, Step step)
+{
+    if (!node.choice)
+        return std::ranges::any_of(node.children, step);
+    const ChildChoice& choice = *node.choice;
+    const size_t count = node.children.size();
+    for (size_t next = 0; next < count;) {
+        const uint64_t remaining = ~uint64_t{0} << next;
+        const uint64_t candidates = (isAtEnd() ? choice.atEnd() : choice.at(text_[place_.position])) & remaining;
+        const size_t tried = candidates == 0 ? count : static_cast<size_t>(std::countr_zero(candidates));
+        const uint64_t before = tried < ChildChoice::kMaxChildren ? (uint64_t{1} << tried) - 1 : ~uint64_t{0};
+        if ((choice.wordLookers() & remaining & before) != 0)
+            wordStart_ = place_.position;
+        if (tried == count)
+            return false;
+        if (step(node.children[tried]))
+            return true;
+        next = tried + 1;
+    }
+    return false;
+}
+
 bool CMrvPreParser::matchAny(const Node& node, bool consume)
 {
-    return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, consume); });
+    return tryInTurn(node, [&](const Node& child) { return Match(child, consume); });
 }
 
 bool CMrvPreParser::matchAlternative(const Node& node, bool consume)
@@ -125,13 +152,14 @@ bool CMrvPreParser::matchScan(const Node& node)
             stepOver(node.childrenLookForWords || wordStart_ == start);
             continue;
         }
-        for (const Node& child : node.children) {
+        bool found = false;
+        tryInTurn(node, [&](const Node& child) {
             const bool matched = Match(child, child.consumes);
-            if (place_.position != start)
-                break;
-            if (matched && !child.consumes)
-                return true;
-        }
+            found = matched && !child.consumes && place_.position == start;
+            return found || place_.position != start;
+        });
+        if (found)
+            return true;
         if (place_.position == start)
             stepOver(wordStart_ == start);
     }
@@ -178,7 +206,7 @@ bool CMrvPreParser::matchCapture(const Node& node, bool consume)
 
 bool CMrvPreParser::matchInOwnMode(const Node& node)
 {
-    return std::ranges::any_of(node.children, [&](const Node& child) { return Match(child, child.consumes); });
+    return tryInTurn(node, [&](const Node& child) { return Match(child, child.consumes); });
 }
 
 bool CMrvPreParser::skipAll(const Leading& characters)

@@ -72,6 +72,8 @@ private:
     }
     bool matchKind(const Node& node, bool consume);
     bool matchAny(const Node& node, bool consume);
+    template <typename Step>
+    bool tryInTurn(const Node& node, Step step);
     bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
     {
         return !isAtEnd() && upperCaseCharacters.contains(workbench::grammar::upperCase(text_[place_.position]));
