@@ -2,6 +2,7 @@
 // and an operand never changes after it is made.
 #pragma once
 
+#include "base/small_objects.h"
 #include "icode/types/type_desc.h"
 
 class BCode;
@@ -11,7 +12,7 @@ enum class OperandError : uint8_t {
     BadData = 1, // a stream failed, or what an operand refers to does not exist
 };
 
-class BCOperand : public RGErrorState<BCOperand, OperandError> {
+class BCOperand : public RGErrorState<BCOperand, OperandError>, public rg::SmallObject {
 public:
     using CLASS_TYPE = OperandClass;
     using KIND = OperandKind;
