@@ -167,6 +167,27 @@ void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint3
 
 } // namespace
 
+CGAlist::Arrays& CGAlist::spareArrays()
+{
+    thread_local Arrays spare;
+    return spare;
+}
+
+CGAlist::CGAlist(rg_d_bst_desc& block)
+    : block_(block), instructions_(std::move(spareArrays().instructions)),
+      formPositions_(std::move(spareArrays().formPositions)), labels_(std::move(spareArrays().labels))
+{
+}
+
+CGAlist::~CGAlist()
+{
+    exit();
+    Arrays& spare = spareArrays();
+    spare.instructions = std::move(instructions_);
+    spare.formPositions = std::move(formPositions_);
+    spare.labels = std::move(labels_);
+}
+
 void CGAlist::init()
 {
     phaseStarted_ = rg_d_init_comp(kPhase) >= 0;

@@ -13,10 +13,10 @@ namespace codegen {
 
 class CGAlist {
 public:
-    explicit CGAlist(rg_d_bst_desc& block) : block_(block) {}
+    explicit CGAlist(rg_d_bst_desc& block);
     CGAlist(const CGAlist&) = delete;
     CGAlist& operator=(const CGAlist&) = delete;
-    ~CGAlist() { exit(); }
+    ~CGAlist();
 
     void init();
     // False when something could not be released.
@@ -34,6 +34,14 @@ private:
         Label label;
         uint32_t position; // from 0
     };
+
+    // The room of the arrays, handed on from one block's list to the next.
+    struct Arrays {
+        std::vector<controller::Instruction> instructions;
+        std::vector<uint8_t> formPositions;
+        std::vector<LabelledItem> labels;
+    };
+    static Arrays& spareArrays();
 
     void resolveJumps();
 
