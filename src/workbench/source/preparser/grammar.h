@@ -48,20 +48,12 @@ public:
 
     Leading& operator+=(const Leading& other)
     {
-        ascii_[0] |= other.ascii_[0];
-        ascii_[1] |= other.ascii_[1];
+        for (size_t word = 0; word < ascii_.size(); ++word) {
+            ascii_[word] |= other.ascii_[word];
+            askedUpperCased_[word] |= other.askedUpperCased_[word];
+        }
         beyondAscii_ += other.beyondAscii_;
         return *this;
-    }
-
-    /// Calls `visit` with each ASCII character of the set.
-    template <typename Visit>
-    void forEachAscii(Visit visit) const
-    {
-        for (char16_t character = 0; character < kAscii; ++character) {
-            if ((ascii_[character / kWordBits] >> (character % kWordBits) & 1) != 0)
-                visit(character);
-        }
     }
 
     bool contains(char16_t character) const
@@ -71,19 +63,47 @@ public:
         return beyondAscii_.find(character) != std::u16string::npos;
     }
 
+    /// Whether the character, upper-cased, is in the set.
+    bool containsUpperCased(char16_t character) const
+    {
+        if (character < kAscii)
+            return isSet(askedUpperCased_, character);
+        return beyondAscii_.find(character) != std::u16string::npos;
+    }
+
 private:
     static constexpr char16_t kAscii = 128;
     static constexpr char16_t kWordBits = 64;
 
-    void add(char16_t character)
+    using Bits = std::array<uint64_t, 2>;
+
+    static bool isSet(const Bits& bits, char16_t character)
     {
-        if (character < kAscii)
-            ascii_[character / kWordBits] |= uint64_t{1} << (character % kWordBits);
-        else
-            beyondAscii_ += character;
+        return (bits[character / kWordBits] >> (character % kWordBits) & 1) != 0;
     }
 
-    std::array<uint64_t, 2> ascii_ = {};
+    static void set(Bits& bits, char16_t character)
+    {
+        bits[character / kWordBits] |= uint64_t{1} << (character % kWordBits);
+    }
+
+    void add(char16_t character)
+    {
+        if (character >= kAscii) {
+            beyondAscii_ += character;
+            return;
+        }
+        set(ascii_, character);
+        // No character upper-cases to a lower-case letter; both cases of a letter upper-case to the capital.
+        if (character < u'a' || character > u'z')
+            set(askedUpperCased_, character);
+        if (character >= u'A' && character <= u'Z')
+            set(askedUpperCased_, static_cast<char16_t>(character - u'A' + u'a'));
+    }
+
+    Bits ascii_ = {};
+    /// The ASCII characters that are in the set once upper-cased.
+    Bits askedUpperCased_ = {};
     std::u16string beyondAscii_;
 };
 
@@ -160,10 +180,10 @@ public:
                 atEnd_ |= bit;
             if (child.looksForWords)
                 wordLookers_ |= bit;
-            if (alwaysTried)
-                addEverywhere(bit);
-            else
-                child.leadingCharacters->forEachAscii([&](char16_t upper) { addFolded(upper, bit); });
+            for (char16_t character = 0; character < kAscii; ++character) {
+                if (alwaysTried || child.leadingCharacters->containsUpperCased(character))
+                    byCharacter_[character] |= bit;
+            }
         }
     }
 
@@ -174,23 +194,6 @@ public:
 
 private:
     static constexpr char16_t kAscii = 128;
-
-    void addEverywhere(uint64_t bit)
-    {
-        for (uint64_t& children : byCharacter_)
-            children |= bit;
-    }
-
-    // Leading characters are upper case, and are asked for with the character upper-cased; a lower-case one in the
-    // set is never found.
-    void addFolded(char16_t upper, uint64_t bit)
-    {
-        if (upper >= u'a' && upper <= u'z')
-            return;
-        byCharacter_[upper] |= bit;
-        if (upper >= u'A' && upper <= u'Z')
-            byCharacter_[upper - u'A' + u'a'] |= bit;
-    }
 
     std::array<uint64_t, kAscii> byCharacter_ = {};
     uint64_t beyondAscii_ = 0;

@@ -76,7 +76,7 @@ private:
     bool tryInTurn(const Node& node, Step step);
     bool startsOneOf(const workbench::grammar::Leading& upperCaseCharacters) const
     {
-        return !isAtEnd() && upperCaseCharacters.contains(workbench::grammar::upperCase(text_[place_.position]));
+        return !isAtEnd() && upperCaseCharacters.containsUpperCased(text_[place_.position]);
     }
     bool matchAlternative(const Node& node, bool consume);
     bool matchSequence(const Node& node, bool consume);
