@@ -64,14 +64,17 @@ function(mrv_optimize_compiler)
         TARGET_DIRECTORY frontend PROPERTIES COMPILE_OPTIONS -Wno-coverage-mismatch)
     foreach(target IN LISTS MRV_COMPILER_TARGETS)
         set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+        # Every object of these libraries has its counts; one that has none is an error, never a quiet build
+        # without them.
         target_compile_options(${target} PRIVATE -fprofile-use=${profile} -fprofile-prefix-path=${PROJECT_BINARY_DIR}
-                                                 -fprofile-partial-training -Wno-missing-profile)
+                                                 -fprofile-partial-training)
         # g++ 12 sees overreads in inlined copies of short strings that cannot happen.
         target_link_options(${target} PRIVATE -Wno-stringop-overread)
         add_dependencies(${target} compiler_profile)
+        # Every object of the library is compiled again with a new profile, not only those named by a full path.
         get_target_property(sources ${target} SOURCES)
         get_target_property(folder ${target} SOURCE_DIR)
-        list(TRANSFORM sources REPLACE "^([^/])" "${folder}/\\1")
+        list(TRANSFORM sources PREPEND "${folder}/" REGEX "^[^/]")
         set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${stamp})
     endforeach()
 endfunction()
