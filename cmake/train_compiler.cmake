@@ -20,14 +20,20 @@ set(configured "")
 if(EXISTS ${TRAINING}/CMakeCache.txt AND EXISTS ${configured_file})
     file(READ ${configured_file} configured)
 endif()
+# Quiet while it works; what a failing step printed is shown, since that is where its reason is.
+function(run_quietly what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${output}The training build could not be ${what} (${status}): ${TRAINING}")
+    endif()
+endfunction()
+
 if(NOT configured STREQUAL "${configuration}")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TRAINING} ${configuration} --log-level=WARNING
-        OUTPUT_QUIET
-        COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${configured_file})
+    run_quietly(configured ${CMAKE_COMMAND} -S ${SOURCE} -B ${TRAINING} ${configuration} --log-level=WARNING)
     file(WRITE ${configured_file} "${configuration}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${TRAINING} --target tarvo OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+run_quietly(built ${CMAKE_COMMAND} --build ${TRAINING} --target tarvo)
 
 # The instrumented programs and libraries decide whether the profile is still that of the code.
 file(GLOB binaries ${TRAINING}/bin/*.so ${TRAINING}/bin/tarvo)
