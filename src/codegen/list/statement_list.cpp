@@ -169,7 +169,7 @@ void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint3
 
 CGAlist::Arrays& CGAlist::spareArrays()
 {
-    thread_local Arrays spare;
+    static Arrays spare; // a compile runs on one thread at a time, as the error states of its classes require
     return spare;
 }
 
