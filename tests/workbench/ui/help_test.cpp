@@ -190,11 +190,7 @@ TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
     openSource(kUndeclared);
     ASSERT_TRUE(run(command::kCompile));
     CToolError& list = frame->outputBar().messageList();
-    int errorRow = -1;
-    for (int row = 0; row < list.count() && errorRow < 0; ++row) {
-        if (list.item(row)->text().startsWith("3:"))
-            errorRow = row;
-    }
+    const int errorRow = messageRowOfLine(3);
     ASSERT_GE(errorRow, 0);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(errorRow)).center());
     list.setFocus();

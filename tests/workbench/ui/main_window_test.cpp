@@ -82,11 +82,7 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
     openSource(kPumpSource, "pump");
     ASSERT_TRUE(run(command::kCompile));
     CToolError& list = frame->outputBar().messageList();
-    int errorRow = -1;
-    for (int row = 0; row < list.count() && errorRow < 0; ++row) {
-        if (list.item(row)->text().startsWith("8:"))
-            errorRow = row;
-    }
+    const int errorRow = messageRowOfLine(8);
     ASSERT_GE(errorRow, 0);
     list.clearSelection();
     const auto clickInHelpMode = [&](QWidget& where, QPoint at) {

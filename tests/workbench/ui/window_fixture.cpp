@@ -4,6 +4,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document.h"
@@ -107,6 +108,17 @@ bool WindowTest::run(CommandId id)
     const bool ran = frame->runCommand(id);
     settle();
     return ran;
+}
+
+int WindowTest::messageRowOfLine(int line) const
+{
+    const CToolError& list = frame->outputBar().messageList();
+    const QString prefix = QString::number(line) + ':';
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->text().startsWith(prefix))
+            return row;
+    }
+    return -1;
 }
 
 bool WindowTest::isEnabled(CommandId id)

@@ -37,6 +37,8 @@ public:
     /// Through the router, as the menu entry does. False when it is disabled.
     bool run(workbench::CommandId id);
     bool isEnabled(workbench::CommandId id);
+    /// The row of the output bar's first message on that line of the source, or -1.
+    int messageRowOfLine(int line) const;
     /// Answers the dialogs that open, in turn; a dialog without an answer is cancelled.
     void answerDialogs(std::vector<std::function<void(QDialog&)>> answers);
     /// Writes the window into the screenshot folder, when one is given in MRV_SCREENSHOTS.
