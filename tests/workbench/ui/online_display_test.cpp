@@ -1,0 +1,153 @@
+// What the online test shows the person at the window: values that have stopped coming, the halt marker, a lost
+// controller and the debugger's boxes, against a controller in the test's own process.
+#include "window_fixture.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include "controller/address_text.h"
+#include "controller/machine/machine.h"
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "suite/compif/online/controller_service.h"
+#include "suite/compif/online_link.h"
+#include "suite/compif/status.h"
+#include "workbench/app/settings.h"
+#include "workbench/source/document.h"
+#include "workbench/source/test_session.h"
+
+using namespace workbench;
+
+namespace {
+
+// Either branch runs, as the input says; the other one's values stop coming.
+constexpr std::string_view kBranches = R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR out : INT; END_VAR
+BEGIN
+  IF inp > 10 THEN
+    out := inp * 2;
+  ELSE
+    out := inp + 1;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(inp := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+constexpr int kThenLine = 6;
+constexpr int kElseLine = 8;
+
+class OnlineDisplay : public test::WindowTest {
+protected:
+    /// Compiled with debug information, downloaded and running.
+    CMrvQuelleDoc& startOn(std::string_view text)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(text);
+        EXPECT_TRUE(run(command::kCompile));
+        {
+            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+            EXPECT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0),
+                      compif::kOk);
+        }
+        controller.emplace(project.cpu);
+        controller->service().handle(0, {{"op", "run"}});
+        return document;
+    }
+
+    void setInput(int value)
+    {
+        controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=" + std::to_string(value)}}});
+    }
+
+    void advance(int64_t milliseconds)
+    {
+        for (int64_t passed = 0; passed < milliseconds; passed += 10) {
+            controller->advance(10);
+            settle();
+        }
+    }
+
+    std::string marksOf(const CMrvQuelleDoc& document, int line) const
+    {
+        return host::fromWide(editorOf(document).GetDebugView().GetLineText(line));
+    }
+
+    /// The darkest grey level of the line's first value as the value pane paints it ("40" of "out = 40, ..."): near 0
+    /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
+    /// between them.
+    int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const
+    {
+        CRaVizControl& editor = editorOf(document);
+        auto* pane = dynamic_cast<QWidget*>(&editor.GetDebugView());
+        auto* text = qobject_cast<QPlainTextEdit*>(editor.focusProxy());
+        if (!pane || !text)
+            return -1;
+        const QRect lineArea = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
+        const int top = pane->mapFromGlobal(text->viewport()->mapToGlobal(lineArea.topLeft())).y();
+        const QImage picture = pane->grab().toImage();
+        const int bottom = std::min(top + lineArea.height(), picture.height());
+        const auto darkestOf = [&](int x) {
+            int darkest = 255;
+            for (int y = std::max(top, 0); y < bottom; ++y)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+            return darkest;
+        };
+        constexpr int kInk = 220;
+        constexpr int kWordGap = 3;
+        constexpr int kValueWord = 2;
+        int word = -1;
+        int blank = kWordGap;
+        int darkest = 255;
+        for (int x = 0; x < picture.width(); ++x) {
+            const int ink = darkestOf(x);
+            if (ink >= kInk) {
+                ++blank;
+                continue;
+            }
+            if (blank >= kWordGap)
+                ++word;
+            blank = 0;
+            if (word == kValueWord)
+                darkest = std::min(darkest, ink);
+        }
+        return darkest;
+    }
+
+    std::optional<compif::InProcessController> controller;
+};
+
+TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
+{
+    CMrvQuelleDoc& document = startOn(kBranches);
+    CRaVizControl& editor = editorOf(document);
+    setInput(20);
+    editor.SetSelection({{5, 1}, {10, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(marksOf(document, kThenLine), "out = 40    , inp = 20    ");
+    EXPECT_LT(inkOfFirstValue(document, kThenLine), 60) << "a current value is black";
+
+    setInput(3);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kElseLine), "out = 4     , inp = 3     ");
+    EXPECT_EQ(marksOf(document, kThenLine), "out = 40    , inp = 20    ") << "the last text stays";
+    EXPECT_LT(inkOfFirstValue(document, kElseLine), 60);
+    const int stale = inkOfFirstValue(document, kThenLine);
+    EXPECT_GT(stale, 90) << "greyed";
+    EXPECT_LT(stale, 255) << "and still drawn";
+    shoot(*frame, "stale_values");
+
+    // The branch runs again: its values are current once more.
+    setInput(30);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kThenLine), "out = 60    , inp = 30    ");
+    EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
+}
+
+} // namespace
