@@ -10,6 +10,7 @@
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -41,6 +42,22 @@ END_ORGANIZATION_BLOCK
 
 constexpr int kThenLine = 6;
 constexpr int kElseLine = 8;
+
+constexpr std::string_view kTwoStatements = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y * 2;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+constexpr int kFirstStatement = 5;
+constexpr int kSecondStatement = 6;
 
 class OnlineDisplay : public test::WindowTest {
 protected:
@@ -119,6 +136,18 @@ protected:
         return darkest;
     }
 
+    /// The arrow of the statement where the controller halted, or the highlight of the line, as the editor paints them.
+    bool showsHaltAt(const CMrvQuelleDoc& document, int line) const
+    {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        return markers && std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                   return marker.look.kind == editor::MarkerKind::CurrentStatement ||
+                          marker.look.kind == editor::MarkerKind::MarkedLine;
+               });
+    }
+
+    std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
+
     std::optional<compif::InProcessController> controller;
 };
 
@@ -148,6 +177,50 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
     advance(300);
     EXPECT_EQ(marksOf(document, kThenLine), "out = 60    , inp = 30    ");
     EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
+}
+
+TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControllerRunsOn)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    setInput(3);
+    editor.SetCaretPos({kFirstStatement, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    ASSERT_TRUE(run(command::kMonitor));
+
+    // The controller goes on with another input: the halt does not show what monitoring saw.
+    setInput(5);
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(modePane(), "HOLD");
+    EXPECT_TRUE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "") << "no values before the first step";
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_TRUE(showsHaltAt(document, kSecondStatement));
+    EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+
+    // Resumed, the controller runs: no arrow, no highlighted line, no values of the halt.
+    ASSERT_TRUE(run(command::kResume));
+    settle();
+    EXPECT_EQ(modePane(), "RUN");
+    EXPECT_FALSE(showsHaltAt(document, kSecondStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "");
+    shoot(*frame, "resumed");
+
+    // Back at the same breakpoint with another input: the previous halt's values do not come back.
+    setInput(7);
+    advance(100);
+    ASSERT_EQ(modePane(), "HOLD");
+    EXPECT_TRUE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "");
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 8     , x = 7     ");
 }
 
 } // namespace
