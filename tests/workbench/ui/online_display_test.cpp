@@ -2,16 +2,20 @@
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
+#include "debugger/data/protocol.h"
 #include "host/code_page.h"
+#include "langres/langres.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
@@ -221,6 +225,89 @@ TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControl
     ASSERT_TRUE(run(command::kStepOver));
     advance(100);
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 8     , x = 7     ");
+}
+
+TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    setInput(3);
+    editor.SetCaretPos({kFirstStatement, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    QAction& monitor = *frame->action(command::kMonitor);
+    ASSERT_TRUE(monitor.isChecked());
+    const auto* monitorButton = [&]() -> QToolButton* {
+        for (QToolButton* button : frame->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == &monitor)
+                return button;
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(monitorButton, nullptr);
+    EXPECT_TRUE(monitorButton->isChecked());
+
+    struct Box {
+        std::string text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::vector<Box> boxes;
+    const auto recordBox = [&boxes](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            boxes.push_back({box->text().toStdString(), box->icon(), box->standardButtons()});
+        dialog.accept();
+    };
+    answerDialogs({recordBox});
+    controller->breakLinks();
+    advance(100);
+    ASSERT_EQ(boxes.size(), 1U) << "the loss is told once";
+    EXPECT_EQ(boxes[0].text, langres::text(40014));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+
+    EXPECT_FALSE(monitor.isChecked());
+    EXPECT_FALSE(monitorButton->isChecked()) << "the tool button is no longer pressed";
+    EXPECT_EQ(marksOf(document, kFirstStatement), "") << "no value stays that no longer comes";
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    shoot(*frame, "controller_lost");
+}
+
+TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
+{
+    struct Case {
+        uint32_t text;
+        DebuggerHost::Icon icon;
+        DebuggerHost::Buttons buttons;
+        QMessageBox::Icon shownIcon;
+        QMessageBox::StandardButtons shownButtons;
+    };
+    const Case cases[] = {
+        {40058, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel, QMessageBox::Critical,
+         QMessageBox::Ok | QMessageBox::Cancel},
+        {40016, DebuggerHost::Icon::Warning, DebuggerHost::Buttons::Ok, QMessageBox::Warning, QMessageBox::Ok},
+    };
+    ASSERT_NE(DebuggerHost::current(), nullptr);
+    for (const Case& example : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        std::string caption;
+        answerDialogs({[&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                icon = box->icon();
+                buttons = box->standardButtons();
+                caption = box->windowTitle().toStdString();
+            }
+            dialog.accept();
+        }});
+        DebuggerHost::current()->showMessage(langres::text(example.text), langres::text(40057), example.icon,
+                                             example.buttons);
+        EXPECT_EQ(icon, example.shownIcon) << example.text;
+        EXPECT_EQ(buttons, example.shownButtons) << example.text;
+        EXPECT_EQ(caption, langres::text(40057)) << example.text;
+    }
 }
 
 } // namespace
