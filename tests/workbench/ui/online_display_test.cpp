@@ -257,6 +257,7 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     const auto recordBox = [&boxes](QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             boxes.push_back({box->text().toStdString(), box->icon(), box->standardButtons()});
+        shoot(dialog, "controller_lost_box");
         dialog.accept();
     };
     answerDialogs({recordBox});
