@@ -55,11 +55,6 @@ std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
     }
 }
 
-bool isBreakpointState(TestState state)
-{
-    return state == TestState::BreakpointsStarting || state == TestState::BreakpointTest;
-}
-
 bool isTestWithBreakpoints(TestState state)
 {
     return state >= TestState::BreakpointsStarting && state <= TestState::BreakpointTest;
@@ -486,7 +481,7 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
     }
     bool result =
         send(block->blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoint), breakpoint->GetLine()) == 0;
-    if (result && isBreakpointState(before)) {
+    if (result && workbench::isBreakpointTest(before)) {
         result = send(block->blockWindow, WM_DBG_ACTIVATEBP, static_cast<WPARAM>(DebugMode::Released),
                       reinterpret_cast<LPARAM>(breakpoint)) != 0;
         released_ = false;
