@@ -462,4 +462,34 @@ END_ORGANIZATION_BLOCK
         << tarvo({"get", "DB10.DBW2"}).out;
 }
 
+TEST_F(OnlineWithKxcpu, AControllerSwitchedOffWhileMonitoringEndsTheTestWithAnErrorBox)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&icon](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            icon = box->icon();
+        dialog.accept();
+    }});
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(editor.GetReadOnly());
+}
+
 } // namespace
