@@ -1,6 +1,6 @@
 // What the online test shows the person at the window: values that have stopped coming, the halt marker, a lost
 // controller and the debugger's boxes, against a controller in the test's own process.
-#include "window_fixture.h"
+#include "online_fixture.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -63,7 +63,7 @@ END_ORGANIZATION_BLOCK
 constexpr int kFirstStatement = 5;
 constexpr int kSecondStatement = 6;
 
-class OnlineDisplay : public test::WindowTest {
+class OnlineDisplay : public test::OnlineTest {
 protected:
     /// Compiled with debug information, downloaded and running.
     CMrvQuelleDoc& startOn(std::string_view text)
@@ -71,28 +71,12 @@ protected:
         theSettings.SetDebugInfo(true);
         CMrvQuelleDoc& document = openSource(text);
         EXPECT_TRUE(run(command::kCompile));
-        {
-            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-            EXPECT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0),
-                      compif::kOk);
-        }
-        controller.emplace(project.cpu);
+        downloadToController();
         controller->service().handle(0, {{"op", "run"}});
         return document;
     }
 
-    void setInput(int value)
-    {
-        controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=" + std::to_string(value)}}});
-    }
-
-    void advance(int64_t milliseconds)
-    {
-        for (int64_t passed = 0; passed < milliseconds; passed += 10) {
-            controller->advance(10);
-            settle();
-        }
-    }
+    void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
 
     std::string marksOf(const CMrvQuelleDoc& document, int line) const
     {
@@ -151,8 +135,6 @@ protected:
     }
 
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
-
-    std::optional<compif::InProcessController> controller;
 };
 
 TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)

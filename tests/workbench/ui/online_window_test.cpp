@@ -1,5 +1,5 @@
 // The online test in the program's windows, against a controller in the test's own process.
-#include "window_fixture.h"
+#include "online_fixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -85,18 +85,7 @@ private:
     QPainter painter_;
 };
 
-class OnlineWindow : public test::WindowTest {
-protected:
-    void advance(int64_t milliseconds)
-    {
-        for (int64_t passed = 0; passed < milliseconds; passed += 10) {
-            controller->advance(10);
-            settle();
-        }
-    }
-
-    std::optional<compif::InProcessController> controller;
-};
+using OnlineWindow = test::OnlineTest;
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
@@ -105,12 +94,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     CRaVizControl& editor = editorOf(document);
     EXPECT_FALSE(isEnabled(command::kStepOver));
     ASSERT_TRUE(run(command::kCompile));
-    {
-        // What the compile has saved, as another program sees it.
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "run"}});
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
 
@@ -175,11 +159,7 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     ASSERT_TRUE(run(command::kCompile));
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "run"}});
     const auto setInput = [&](const char* value) {
         controller->service().handle(0, {{"op", "set"}, {"values", {std::string("MW4=") + value}}});
@@ -277,11 +257,7 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )");
     ASSERT_TRUE(run(command::kCompile));
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
     controller->service().handle(0, {{"op", "run"}});
 
@@ -340,11 +316,7 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
         else
             ASSERT_TRUE(run(command::kFileClose));
     }
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "set"}, {"values", {"I0.0=TRUE", "I0.3=TRUE", "I0.4=TRUE", "IW2=420"}}});
     controller->service().handle(0, {{"op", "run"}});
 
