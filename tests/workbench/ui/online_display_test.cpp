@@ -24,6 +24,7 @@
 #include "workbench/source/test_session.h"
 
 using namespace workbench;
+using test::kTwoStatements;
 
 namespace {
 
@@ -47,19 +48,6 @@ END_ORGANIZATION_BLOCK
 constexpr int kThenLine = 6;
 constexpr int kElseLine = 8;
 
-constexpr std::string_view kTwoStatements = R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR y : INT; END_VAR
-BEGIN
-  y := x + 1;
-  y := y * 2;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
-)";
-
 constexpr int kFirstStatement = 5;
 constexpr int kSecondStatement = 6;
 
@@ -77,6 +65,16 @@ protected:
     }
 
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
+
+    /// With the input 3, until its values are there.
+    void monitorFirstStatement(const CMrvQuelleDoc& document)
+    {
+        setInput(3);
+        editorOf(document).SetCaretPos({kFirstStatement, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        advance(300);
+        ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    }
 
     std::string marksOf(const CMrvQuelleDoc& document, int line) const
     {
@@ -168,12 +166,7 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
 TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControllerRunsOn)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
-    CRaVizControl& editor = editorOf(document);
-    setInput(3);
-    editor.SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    advance(300);
-    ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
     ASSERT_TRUE(run(command::kMonitor));
 
     // The controller goes on with another input: the halt does not show what monitoring saw.
@@ -213,11 +206,7 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
-    setInput(3);
-    editor.SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    advance(300);
-    ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
     QAction& monitor = *frame->action(command::kMonitor);
     ASSERT_TRUE(monitor.isChecked());
     const auto* monitorButton = [&]() -> QToolButton* {

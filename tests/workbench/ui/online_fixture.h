@@ -6,8 +6,23 @@
 #include "suite/compif/online_link.h"
 
 #include <optional>
+#include <string_view>
 
 namespace test {
+
+/// An FB of two statements, called by OB1 with MW4 as its input.
+inline constexpr std::string_view kTwoStatements = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y * 2;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
 
 class OnlineTest : public WindowTest {
 protected:

@@ -380,31 +380,26 @@ protected:
         return condition();
     }
 
+    /// The source of the active window, compiled and downloaded by the workbench and tarvo, running with MW4 = 3.
+    void compileAndRunWithInput3()
+    {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+        pid = std::stoi(tarvo({"info"}).out);
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    }
+
     pid_t pid = 0;
 };
 
 TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRunning)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR y : INT; END_VAR
-BEGIN
-  y := x + 1;
-  y := y * 2;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
     CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    ASSERT_EQ(tarvo({"download"}).status, 0);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     TestSession& session = document.testSession();
     const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
 
@@ -439,12 +434,7 @@ TEST_F(OnlineWithKxcpu, AControllerSwitchedOffWhileMonitoringEndsTheTestWithAnEr
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
     CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    ASSERT_EQ(tarvo({"download"}).status, 0);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
