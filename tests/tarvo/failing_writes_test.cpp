@@ -254,7 +254,8 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
             break;
         ASSERT_EQ(compile("old").status, 0) << "after the failed write, the project compiles again";
     }
-    std::cout << "failed each of " << number - 1 - kStride << " writes of the compile in turn\n";
+    const int failed = (number - kStride - 1) / kStride;
+    std::cout << fmt::format("the compile made about {} writes; {} of them failed in turn\n", number - kStride, failed);
 }
 
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.
