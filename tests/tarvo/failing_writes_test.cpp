@@ -254,8 +254,9 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
             break;
         ASSERT_EQ(compile("old").status, 0) << "after the failed write, the project compiles again";
     }
-    const int failed = (number - kStride - 1) / kStride;
-    std::cout << fmt::format("the compile made about {} writes; {} of them failed in turn\n", number - kStride, failed);
+    const int ranThroughAt = number - kStride;
+    std::cout << fmt::format("the compile made {} writes or more; {} of them failed in turn\n", ranThroughAt - kStride,
+                             (ranThroughAt - 1 + kStride - 1) / kStride);
 }
 
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.
