@@ -92,8 +92,6 @@ CommandState TestSession::commandState(CommandId id)
     const bool isUnmodified = isSource && !document_.IsModified();
     const bool isBreakpointTesting = isBreakpointTest(state_);
     const bool isHaltedHere = isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument();
-    // While the controller runs on between halts, a run to the caret line halts it there.
-    const bool isRunningHere = isSource && isBreakpointTesting && testValue_ == kRunningText && IsActiveTestDocument();
     CommandState shown;
     switch (id) {
     case command::kEndTest: shown.enabled = testView_ != nullptr; break;
@@ -115,9 +113,7 @@ CommandState TestSession::commandState(CommandId id)
     case command::kResume:
         shown.enabled = isUnmodified && (isBreakpointTesting || state_ == TestState::BreakpointsReleased);
         break;
-    case command::kRunToCaret:
-        shown.enabled = (isHaltedHere || isRunningHere) && testView_ && testView_->IsCursorBlockActive();
-        break;
+    case command::kRunToCaret: shown.enabled = isHaltedHere && testView_ && testView_->IsCursorBlockActive(); break;
     case command::kStepOver:
     case command::kStepInto: shown.enabled = isHaltedHere && !document_.IsModified(); break;
     case command::kTestOption1:
@@ -250,8 +246,7 @@ void TestSession::OnReleaseAndRun()
 void TestSession::OnRunToCaret()
 {
     int32_t line = caretLine();
-    // At a halt, the line of the halt is where the controller stands already.
-    if (!testView_ || (testView_->isHalted() && line == position_.firstLine))
+    if (!testView_ || line == position_.firstLine)
         return;
     FindBlockInfoAtLine(line, kSearchForward);
     SetTestState(TestState::BreakpointTest);

@@ -343,8 +343,7 @@ void TestSession::endTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    // Without a test nothing reports the controller's state: the pane shows none rather than "unknown".
-    testValue_ = kNoTestValue;
+    testValue_ = 0x8102;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     if (SourceEditor* editor = document_.GetSourceView(); editor && editor->control())

@@ -65,8 +65,6 @@ public:
     static constexpr int32_t kNoTestValue = -1;
     /// The run-state text of a halted controller, which is also the test value that means "halted".
     static constexpr int32_t kHaltedText = 33023;
-    /// The run-state text of a running controller.
-    static constexpr int32_t kRunningText = 33024;
 
     explicit TestSession(CMrvQuelleDoc& document);
     TestSession(const TestSession&) = delete;

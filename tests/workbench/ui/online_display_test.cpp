@@ -282,37 +282,4 @@ TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
     }
 }
 
-TEST_F(OnlineDisplay, RunToCursorHaltsARunningControllerAndTheEndLeavesNoRunState)
-{
-    CMrvQuelleDoc& document = startOn(kTwoStatements);
-    CRaVizControl& editor = editorOf(document);
-    setInput(3);
-    editor.SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(modePane(), "HOLD");
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kResume));
-    advance(100);
-    ASSERT_EQ(modePane(), "RUN");
-
-    // While it runs, the caret's line is where it halts next.
-    editor.SetCaretPos({kSecondStatement, 1});
-    settle();
-    EXPECT_TRUE(run(command::kRunToCaret)) << "the entry is there while the controller runs";
-    advance(100);
-    EXPECT_EQ(modePane(), "HOLD");
-    EXPECT_TRUE(showsHaltAt(document, kSecondStatement));
-    EXPECT_EQ(document.testSession().onlinePosition().firstLine, kSecondStatement);
-
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    advance(100);
-    setInput(7);
-    advance(50);
-    ASSERT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 16U) << "the controller runs";
-    EXPECT_EQ(modePane(), "") << "no test reports its state any more";
-}
-
 } // namespace
