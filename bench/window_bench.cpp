@@ -1,10 +1,11 @@
-// The workbench's window as a user meets it with a large source: opening it, the first Ctrl+End, a keystroke at the
-// end, and Compile from the menu, first into an empty project and then again, after the overwrite question.
+// The workbench's window as a user meets it with a large source: opening it, the processor time that it takes in the
+// half second after, the first Ctrl+End after that pause, a keystroke at the end, and Compile from the menu, first
+// into an empty project and then again, after the overwrite question.
 //
-// usage: window_bench SOURCE.mrv
+// usage: window_bench SOURCE.mrv [--editor-only]
 //
-// Each figure is one line, "name seconds", wall clock on the offscreen platform. Each step ends when the window has
-// painted what it shows, so that the colouring of the lines in view is counted too.
+// Each figure is one line, "name seconds", wall clock on the offscreen platform but for the processor time. Each step
+// ends when the window has painted what it shows, so that the colouring of the lines in view is counted too.
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
@@ -24,16 +25,39 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace workbench;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPause{500};
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+/// As a user looks at the window before the next key.
+void pause()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kPause, &loop, &QEventLoop::quit);
+    loop.exec();
+    host::drainMessages();
+}
 
 double secondsSince(Clock::time_point start)
 {
@@ -70,7 +94,7 @@ void pressKey(CMrvMainFrame& frame, CRaVizControl& editor, Qt::Key key, Qt::Keyb
     frame.onIdle();
 }
 
-int run(const std::string& text)
+int run(const std::string& text, bool compiles)
 {
     const ScratchHome home;
     theSettings = CMrvSettings();
@@ -111,6 +135,9 @@ int run(const std::string& text)
     }
     settle(*frame);
     report("open", secondsSince(start));
+    const double processorBefore = processorSeconds();
+    pause();
+    report("processor_in_pause", processorSeconds() - processorBefore);
 
     CRaVizControl& editor = editorOf(*document);
     editor.focusProxy()->setFocus();
@@ -124,6 +151,11 @@ int run(const std::string& text)
     pressKey(*frame, editor, Qt::Key_Backspace);
     editor.SetModified(false);
     document->SetModifiedFlag(false);
+    if (!compiles) {
+        frame.reset();
+        theApp.ExitCore();
+        return 0;
+    }
 
     start = Clock::now();
     frame->runCommand(command::kCompile);
@@ -154,8 +186,9 @@ int run(const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_bench SOURCE.mrv\n");
+    const bool editorOnly = argc == 3 && std::string_view(argv[2]) == "--editor-only";
+    if (argc != 2 && !editorOnly) {
+        std::fprintf(stderr, "usage: window_bench SOURCE.mrv [--editor-only]\n");
         return 2;
     }
     const auto text = host::readFile(argv[1]);
@@ -166,5 +199,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int count = 1;
     QApplication application(count, argv);
-    return run(*text);
+    return run(*text, !editorOnly);
 }
