@@ -161,6 +161,23 @@ TEST_F(EditorTest, ColoursALongLineAroundWhatIsShown)
     EXPECT_LT(block.layout()->formats().size(), kFormatsOfTheView);
 }
 
+TEST_F(EditorTest, ColoursTheLinesBelowAnEditAndAfterANewStyleAgain)
+{
+    control.SetText(u"IF x\ny\nIF z\n");
+    control.grab();
+    const QTextDocument& document = *control.focusProxy()->findChild<QTextDocument*>();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(2), 0), toQColor(0xFF0000));
+    ASSERT_EQ(control.SetCaretPos({2, 1}), S_OK);
+    type("(*");
+    control.grab();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(2), 0), toQColor(0x008000)) << "in the comment now";
+    EXPECT_EQ(colourAt(document.findBlockByNumber(0), 0), toQColor(0xFF0000));
+
+    control.GetStyles().SetStyleColor(Keywords, 0x0000FF);
+    control.grab();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(0), 0), toQColor(0x0000FF));
+}
+
 // Otherwise the first look at the end of a long source read every line before it, while the user waited.
 TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
 {

@@ -118,9 +118,14 @@ int SourceText::offsetOf(Position position) const
 
 std::vector<Token> SourceText::tokensOf(const QTextBlock& block) const
 {
-    learnStates(static_cast<size_t>(block.blockNumber()) + 1);
-    LineState state = states_[static_cast<size_t>(block.blockNumber())];
+    LineState state = stateAt(block);
     return styles_.syntax().tokenize(viewOf(block.text()), state);
+}
+
+LineState SourceText::stateAt(const QTextBlock& block) const
+{
+    learnStates(static_cast<size_t>(block.blockNumber()) + 1);
+    return states_[static_cast<size_t>(block.blockNumber())];
 }
 
 bool SourceText::learnStates(size_t lineCount) const

@@ -34,6 +34,8 @@ public:
     /// What is open at the start of the first lines, so that their tokens are quickly had. True when every line's
     /// state is known.
     bool learnStates(size_t lineCount) const;
+    /// What is open at the start of the line.
+    LineState stateAt(const QTextBlock& block) const;
     size_t knownStates() const { return states_.size(); }
     void forgetTokens() { states_.resize(1); }
 

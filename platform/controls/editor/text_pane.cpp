@@ -30,18 +30,23 @@ constexpr int kColouredStep = 1024;
 
 /// What a line was coloured for, so that painting it again costs nothing.
 struct Colouring final : QTextBlockUserData {
-    Colouring(int revision, int generation, std::pair<int, int> columns)
-        : revision(revision), generation(generation), columns(columns)
-    {
-    }
-    int revision;
-    int generation;
-    std::pair<int, int> columns;
+    /// The text of the line, what is open at its start, the styles, and the part in view.
+    struct Basis {
+        int revision;
+        LineState start;
+        int styleChanges;
+        std::pair<int, int> columns;
 
-    bool isFor(const QTextBlock& block, int styleGeneration, std::pair<int, int> shown) const
-    {
-        return revision == block.revision() && generation == styleGeneration && columns == shown;
-    }
+        bool operator==(const Basis& other) const
+        {
+            return revision == other.revision && start.commentDepth == other.start.commentDepth &&
+                   start.brokenString == other.start.brokenString && styleChanges == other.styleChanges &&
+                   columns == other.columns;
+        }
+    };
+
+    explicit Colouring(const Basis& basis) : basis(basis) {}
+    Basis basis;
 };
 
 bool endsWord(const QKeyEvent& key)
@@ -92,7 +97,6 @@ void TextPane::refresh()
     setPalette(colours);
     setTabStopDistance(typing_.options.tabWidth * QFontMetricsF(font()).horizontalAdvance(u' '));
     source_.forgetTokens();
-    ++styleGeneration_;
     learnStatesLater();
     placeGutter();
     viewport()->update();
@@ -173,11 +177,11 @@ void TextPane::colourVisibleLines()
 {
     for (const VisibleLine& line : visibleLines()) {
         QTextBlock block = line.block;
-        const std::pair<int, int> columns = colouredColumnsOf(block);
-        if (const auto* done = static_cast<const Colouring*>(block.userData());
-            done && done->isFor(block, styleGeneration_, columns))
+        const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(),
+                                     colouredColumnsOf(block)};
+        if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
             continue;
-        auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, columns);
+        auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
         // Otherwise a long line would be shaped anew whenever it is painted.
         const bool keepsGlyphs = block.length() > kColouredStep;
         if (formats != block.layout()->formats() || keepsGlyphs != block.layout()->cacheEnabled()) {
@@ -185,7 +189,7 @@ void TextPane::colourVisibleLines()
             block.layout()->setFormats(formats);
             document()->markContentsDirty(block.position(), block.length());
         }
-        block.setUserData(new Colouring(block.revision(), styleGeneration_, columns));
+        block.setUserData(new Colouring(basis));
     }
 }
 

@@ -65,8 +65,6 @@ private:
     Typing typing_{source_};
     QWidget* gutter_;
     QTimer* learner_;
-    /// Counts the changes of styles, after which every line is coloured anew.
-    int styleGeneration_ = 0;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
 };
