@@ -181,6 +181,7 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->GetObjectName(), step.source);
         EXPECT_EQ(editorOf(*source).GetCaretPos().line, step.line);
+        EXPECT_TRUE(frame->mdiArea().viewport()->rect().contains(frame->mdiArea().currentSubWindow()->geometry()));
         ASSERT_EQ(list.count(), makeLines);
         ASSERT_EQ(list.selectedItems().size(), 1);
         EXPECT_TRUE(list.selectedItems().front()->text().startsWith(step.message));

@@ -1011,7 +1011,7 @@ bool CMrvMainFrame::endPrintPreviews()
 
 void CMrvMainFrame::rememberPlacement()
 {
-    if (CMrvMdiWnd* frame = activeFrame(); frame && !frame->isMaximized())
+    if (CMrvMdiWnd* frame = activeFrame(); frame && !frame->isMaximized() && frame->normalPlace().isValid())
         placements().document.rect = frame->normalPlace();
     placements().save();
 }
