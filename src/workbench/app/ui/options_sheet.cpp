@@ -137,6 +137,7 @@ QWidget* CMrvPropertySheet::editorPage()
     new QVBoxLayout(page);
     auto* form = new QFormLayout;
     editorFont_ = new QLabel;
+    editorFont_->setObjectName(QStringLiteral("EditorFontName"));
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, [this] {

@@ -63,7 +63,7 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
-    theSettings.Load(pixelsPerInch());
+    theApp.LoadSettings(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
         return kExitFailedStart;
