@@ -1,5 +1,6 @@
 // The machine's fonts, as the toolkit finds them in the system's font configuration.
 #include "suite/fontlang/functions.h"
+#include "suite/guarded.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -60,42 +61,48 @@ QString fixedFace()
 
 extern "C" int32_t GetDefaultFont(const char* /*language*/, LOGFONT* fixed, LOGFONT* proportional)
 {
-    if (!hasFonts() || !fixed || !proportional)
-        return fontlang::kNotSupported;
-    *fixed = logFontOf(fixedFace(), true);
-    *proportional = logFontOf(systemFace(QFontDatabase::GeneralFont), false);
-    return 0;
+    return suite::guarded(fontlang::kNotSupported, [&] {
+        if (!hasFonts() || !fixed || !proportional)
+            return fontlang::kNotSupported;
+        *fixed = logFontOf(fixedFace(), true);
+        *proportional = logFontOf(systemFace(QFontDatabase::GeneralFont), false);
+        return 0;
+    });
 }
 
 extern "C" int32_t GetSystemLanguage(int32_t* language, char* name, int32_t room, int32_t* reserved1,
                                      int32_t* reserved2)
 {
-    if (!language || !name || room < 0)
-        return fontlang::kNotSupported;
-    const QLocale system = QLocale::system();
-    *language = static_cast<int32_t>(system.language());
-    const QByteArray text = QLocale::languageToString(system.language()).toLocal8Bit();
-    const size_t length = std::min(static_cast<size_t>(text.size()), static_cast<size_t>(room));
-    std::memcpy(name, text.constData(), length);
-    name[length] = '\0';
-    for (int32_t* unused : {reserved1, reserved2})
-        if (unused)
-            *unused = 0;
-    return 0;
+    return suite::guarded(fontlang::kNotSupported, [&] {
+        if (!language || !name || room < 0)
+            return fontlang::kNotSupported;
+        const QLocale system = QLocale::system();
+        *language = static_cast<int32_t>(system.language());
+        const QByteArray text = QLocale::languageToString(system.language()).toLocal8Bit();
+        const size_t length = std::min(static_cast<size_t>(text.size()), static_cast<size_t>(room));
+        std::memcpy(name, text.constData(), length);
+        name[length] = '\0';
+        for (int32_t* unused : {reserved1, reserved2})
+            if (unused)
+                *unused = 0;
+        return 0;
+    });
 }
 
 extern "C" int32_t GetFontDialogFonts(int32_t /*language*/, LOGFONT* fonts, int32_t room, int32_t* count)
 {
-    if (!hasFonts() || !fonts || !count || room < 0)
-        return fontlang::kNotSupported;
-    int32_t filled = 0;
-    for (const QString& family : QFontDatabase::families()) {
-        if (filled == room)
-            break;
-        if (QFontDatabase::isPrivateFamily(family) || !fitsFaceName(family))
-            continue;
-        fonts[filled++] = logFontOf(family, QFontDatabase::isFixedPitch(family));
-    }
-    *count = filled;
-    return 0;
+    return suite::guarded(fontlang::kNotSupported, [&] {
+        if (!hasFonts() || !fonts || !count || room < 0)
+            return fontlang::kNotSupported;
+        int32_t filled = 0;
+        for (const QString& family : QFontDatabase::families()) {
+            if (filled == room)
+                break;
+            if (QFontDatabase::isPrivateFamily(family) || !fitsFaceName(family))
+                continue;
+            fonts[filled++] = logFontOf(family, QFontDatabase::isFixedPitch(family));
+        }
+        *count = filled;
+        return 0;
+    });
 }
