@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -202,9 +203,27 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(dialogTitles.size(), 1u);
     EXPECT_EQ(document.messages().outcome().errors, 0);
+}
 
+TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
+{
+    std::map<QString, QString> shown;
+    answerDialogs({[&shown](QDialog& dialog) {
+        shoot(dialog, "about_box");
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->objectName().isEmpty())
+                shown[label->objectName()] = label->text();
+    }});
     ASSERT_TRUE(run(command::kAbout));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
+    const std::map<QString, std::string> expected = {
+        {"Version", theSettings.GetVersionString()},   {"TechnicalVersion", theSettings.GetTechnVersion()},
+        {"Copyright", theSettings.GetProdCopyright()}, {"Company", theSettings.GetCompany()},
+        {"UserName", theSettings.GetUserName()},
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(shown[name].toStdString(), text) << name.toStdString();
+    EXPECT_EQ(shown["TechnicalVersion"], "6.0.0.0");
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)

@@ -11,6 +11,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/about_box.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -907,10 +908,8 @@ bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMrvMainFrame::showAbout()
 {
-    constexpr langres::TextId kAboutTitle = 43194;
-    constexpr langres::TextId kAboutText = 43195;
-    const std::string version = theSettings.GetVersionString().empty() ? "MRV" : theSettings.GetVersionString();
-    user_->tell(langres::text(kAboutTitle), langres::format(kAboutText, version, theSettings.GetProdCopyright()));
+    AboutBox box(this);
+    user_->execute(box);
 }
 
 bool CMrvMainFrame::LoadDebugger()
