@@ -193,13 +193,13 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     const QString used = QFontInfo(editorOf(document).findChild<editor::TextPane*>()->font()).family();
     EXPECT_TRUE(QFontDatabase::isFixedPitch(used)) << used.toStdString();
     QString named;
-    QString dialogFace;
+    QFont offered;
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         clickTab(sheet, kEditorPage);
         named = sheet.findChild<QLabel*>(QStringLiteral("EditorFontName"))->text();
         shoot(sheet, "options_editor_font");
-        answerModal<QFontDialog>([&dialogFace](QFontDialog& dialog) {
-            dialogFace = QFontInfo(dialog.currentFont()).family();
+        answerModal<QFontDialog>([&offered](QFontDialog& dialog) {
+            offered = dialog.currentFont();
             dialog.reject();
         });
         sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
@@ -207,7 +207,10 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     });
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(named.section(u',', 0, 0), used);
-    EXPECT_EQ(dialogFace, used);
+    // The dialog offers the face in its upright, regular style, as the editor shows it.
+    EXPECT_EQ(QFontInfo(offered).family(), used);
+    EXPECT_FALSE(offered.italic());
+    EXPECT_FALSE(offered.bold());
     EXPECT_EQ(named.section(u',', 1), QStringLiteral(" 10 pt"));
 }
 

@@ -36,6 +36,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(qtText(kTitle));
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel;
     icon->setPixmap(icons::application().pixmap(kIconSize, kIconSize));

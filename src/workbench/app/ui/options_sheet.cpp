@@ -142,7 +142,7 @@ QWidget* CMrvPropertySheet::editorPage()
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, toQFont(theSettings.GetEditorLogFont()), this, QString(),
+        const QFont font = QFontDialog::getFont(&chosen, toDialogFont(theSettings.GetEditorLogFont()), this, QString(),
                                                 QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
@@ -252,7 +252,7 @@ QWidget* CMrvPropertySheet::printPage()
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
         const QFont font =
-            QFontDialog::getFont(&chosen, toQFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+            QFontDialog::getFont(&chosen, toDialogFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
         // The font's own style becomes that of the text category.
