@@ -75,6 +75,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
+    // The pictures of a page lie beside it.
+    browser_->setSearchPaths({documentation().path()});
     connect(browser_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { showTopic(link.fileName().toStdString()); });
 }
