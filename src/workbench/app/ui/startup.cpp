@@ -16,6 +16,8 @@
 
 #include "host/message_port.h"
 #include "host/scope_guard.h"
+#include "workbench/source/attendance.h"
+#include "workbench/source/automation_client.h"
 #include "workbench/source/command_line_job.h"
 
 #include <QApplication>
@@ -50,10 +52,16 @@ bool loadLanguage()
 
 int runWorkbench(QApplication& application, const StartUpMessage& tell)
 {
-    const StartMode mode = startModeOf(argumentsOf(application));
-    // Nobody may be there to close a box.
-    const bool isUnattended =
-        mode != StartMode::Interactive || QGuiApplication::platformName() == QLatin1String("offscreen");
+    return runWorkbench(application, argumentsOf(application), tell);
+}
+
+int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell)
+{
+    const StartMode mode = startModeOf(words);
+    // Offscreen stands in for the screen where a display is named.
+    const bool isScreenSeen = hasDisplay();
+    // Before the main window, nobody may be there to close a box of a start that another program made.
+    const bool isUnattended = mode != StartMode::Interactive || !isScreenSeen;
     const auto show = [&tell, isUnattended](std::string_view text) {
         if (tell)
             tell(text);
@@ -86,19 +94,18 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
         frame.restoreBarState();
         instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
         MainWindowForAutomation automationWindow(frame);
-        UnattendedUser unattended(frame.windowUser());
         setAutomationWindow(&automationWindow);
-        if (isUnattended)
-            setUserInterface(&unattended);
-        const host::ScopeGuard windowsAgain([&frame] {
-            setUserInterface(&frame.windowUser());
+        // A job never shows its window.
+        setScreenSeen(isScreenSeen && mode != StartMode::Job);
+        const host::ScopeGuard windowsAgain([] {
+            setScreenSeen(true);
             setAutomationWindow(nullptr);
             automation() = {};
         });
         std::optional<CommandLineJob> job;
         if (mode == StartMode::Job) {
             std::string why;
-            job = readCommandLineJob(jobArgumentsOf(argumentsOf(application)), why);
+            job = readCommandLineJob(jobArgumentsOf(words), why);
             if (!job)
                 throw std::runtime_error(why);
             QTimer::singleShot(0, &frame, [&job] {
