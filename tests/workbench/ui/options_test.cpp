@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -177,6 +178,28 @@ TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
     EXPECT_TRUE(theSettings.GetEditorLogFont().lfItalic);
     EXPECT_NE(theSettings.colours[category::Keywords], chosen);
     EXPECT_EQ(theSettings.printColours, syntaxColoursOf(theSettings.colours));
+}
+
+TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
+{
+    constexpr int kPrintPage = 4;
+    const COLORREF printed = theSettings.printColours[category::Keywords];
+    const QColor keyword(printed & 0xFF, (printed >> 8) & 0xFF, (printed >> 16) & 0xFF);
+    ASSERT_NE(keyword, QColor(Qt::black));
+    QColor before;
+    QColor after;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Keywords);
+        const QLabel& sample = *sheet.printStyles().findChild<QLabel*>(QStringLiteral("sample"));
+        before = sample.palette().color(QPalette::WindowText);
+        sheet.box("PrintColour")->click();
+        after = sample.palette().color(QPalette::WindowText);
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(before, keyword);
+    EXPECT_EQ(after, QColor(Qt::black));
 }
 
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)
