@@ -58,14 +58,21 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
 int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell)
 {
     const StartMode mode = startModeOf(words);
-    // Offscreen stands in for the screen where a display is named.
-    const bool isScreenSeen = hasDisplay();
-    // Before the main window, nobody may be there to close a box of a start that another program made.
-    const bool isUnattended = mode != StartMode::Interactive || !isScreenSeen;
-    const auto show = [&tell, isUnattended](std::string_view text) {
+    // Offscreen stands in for the screen where a display is named; a job never shows its window.
+    setScreenSeen(hasDisplay() && mode != StartMode::Job);
+    if (mode == StartMode::Automation) {
+        // Hidden until a request shows it; it ends when its clients have gone and no document is left.
+        automation().automatedRun = true;
+        automation().userControl = false;
+    }
+    const host::ScopeGuard endOfRun([] {
+        setScreenSeen(true);
+        automation() = {};
+    });
+    const auto show = [&tell](std::string_view text) {
         if (tell)
             tell(text);
-        else if (isUnattended)
+        else if (!isPersonInControl())
             std::cerr << "workbench: " << text << '\n';
         else
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
@@ -95,13 +102,7 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
         MainWindowForAutomation automationWindow(frame);
         setAutomationWindow(&automationWindow);
-        // A job never shows its window.
-        setScreenSeen(isScreenSeen && mode != StartMode::Job);
-        const host::ScopeGuard windowsAgain([] {
-            setScreenSeen(true);
-            setAutomationWindow(nullptr);
-            automation() = {};
-        });
+        const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
         std::optional<CommandLineJob> job;
         if (mode == StartMode::Job) {
             std::string why;
@@ -120,10 +121,6 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             else
                 frame.show();
             theApp.state.interactive = true;
-        } else {
-            // Hidden until a request shows it; it ends when its clients have gone and no document is left.
-            automation().automatedRun = true;
-            automation().userControl = false;
         }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
         // A job whose source was not found has compiled nothing.
