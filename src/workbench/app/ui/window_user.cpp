@@ -52,6 +52,15 @@ public:
     }
 };
 
+QMessageBox::Icon iconOf(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return QMessageBox::Critical;
+    case Severity::Warning: return QMessageBox::Warning;
+    default: return QMessageBox::Question;
+    }
+}
+
 QMessageBox::StandardButtons buttonsOf(Buttons buttons)
 {
     return buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
@@ -89,11 +98,11 @@ int WindowUser::execute(QDialog& dialog)
     return result;
 }
 
-Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons)
+Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity severity)
 {
     if (!isPersonInControl())
-        return UserInterface::ask(caption, text, buttons);
-    QMessageBox box(QMessageBox::Question, toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
+        return UserInterface::ask(caption, text, buttons, severity);
+    QMessageBox box(iconOf(severity), toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
     const int result = execute(box);
     // A box that was closed counts as its escape button.
@@ -124,8 +133,12 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
 
 void WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
 {
-    QMessageBox box(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, toQt(caption),
-                    toQt(text), withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
+    if (!isPersonInControl()) {
+        UserInterface::alert(caption, text, severity, withCancel);
+        return;
+    }
+    QMessageBox box(iconOf(severity), toQt(caption), toQt(text),
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
     box.setObjectName(QStringLiteral("Alert"));
     execute(box);
 }

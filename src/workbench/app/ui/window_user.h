@@ -22,7 +22,8 @@ public:
     explicit WindowUser(CMrvMainFrame& mainFrame);
     ~WindowUser() override;
 
-    Answer ask(std::string_view caption, std::string_view text, Buttons buttons) override;
+    Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
+               Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName) override;
     void tell(std::string_view caption, std::string_view text) override;
     void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
