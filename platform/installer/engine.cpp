@@ -555,17 +555,22 @@ void setSessionLog(MSIHANDLE session, TextView logFile)
 
 UINT runPackage(const RunRequest& request)
 {
-    UINT result = ERROR_SUCCESS;
-    const MSIHANDLE handle = openSession(request, &result);
-    if (!handle)
-        return result;
-    const std::shared_ptr<SessionState> session = sessionOf(handle);
-    MsiCloseHandle(handle);
     // A log that cannot be written would lose every line of the run unseen.
-    if (!session->logFile.empty() && !std::ofstream(hostPath(session->logFile), std::ios::app | std::ios::binary)) {
-        std::cerr << "msiexec: the log file " << utf8(session->logFile) << " cannot be written\n";
+    if (!request.logFile.empty() && !std::ofstream(hostPath(request.logFile), std::ios::app | std::ios::binary)) {
+        std::cerr << "msiexec: the log file " << utf8(request.logFile) << " cannot be written\n";
         return ERROR_INSTALL_LOG_FAILURE;
     }
+    UINT result = ERROR_SUCCESS;
+    const MSIHANDLE handle = openSession(request, &result);
+    if (!handle) {
+        // The run has started, so its log tells why it ended at once.
+        appendToLog(request.logFile, "=== Logging started: " + utf8(request.target) + " ===");
+        appendToLog(request.logFile,
+                    fmt::format("=== Logging stopped: {} === Return value {}.", utf8(request.target), result));
+        return result;
+    }
+    const std::shared_ptr<SessionState> session = sessionOf(handle);
+    MsiCloseHandle(handle);
 
     // One run at a time on the machine; what a run starts runs inside it.
     host::FileDescriptor lock;

@@ -97,9 +97,9 @@ TEST_F(Msiexec, AnUpgradeRemovesTheProductThatItReplacesFirst)
 
 TEST_F(Msiexec, ReportsItsResults)
 {
-    EXPECT_EQ(run(u""), 0u);
+    for (const char16_t* wrong : {u"", u"/qn", u"/i", u"/L*v"})
+        EXPECT_EQ(run(wrong), ERROR_INVALID_COMMAND_LINE) << utf8(wrong);
     EXPECT_EQ(run(u"/REGSERVER"), 0u);
-    EXPECT_EQ(run(u"/i"), ERROR_INVALID_COMMAND_LINE);
     EXPECT_EQ(run(u"/x {00000000-0000-0000-0000-000000000000} /qn"), ERROR_UNKNOWN_PRODUCT);
     EXPECT_EQ(run(u"/i \"C:\\no\\such.msi\" /qn"), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn /L*v \"C:\\no\\such\\folder\\setup.log\""),
@@ -108,6 +108,17 @@ TEST_F(Msiexec, ReportsItsResults)
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn FAIL=1"), ERROR_INSTALL_FAILURE);
     EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn RVTREBOOT=yes"), ERROR_SUCCESS_REBOOT_REQUIRED);
+}
+
+TEST_F(Msiexec, ALogThatWasAskedForTellsWhyTheRunEnded)
+{
+    const fs::path notAPackage = test::scratchFolder() / "bad.msi";
+    host::replaceFile(notAPackage, "not a package");
+    const fs::path log = test::scratchFolder() / "bad.log";
+    EXPECT_EQ(run(u"/i " + quoted(notAPackage) + u" /qn /L*v " + quoted(log)), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+    const std::string written = host::readFile(log).value_or("");
+    EXPECT_NE(written.find("=== Logging started: " + utf8(windowsPath(notAPackage))), std::string::npos) << written;
+    EXPECT_NE(written.find("Return value 1619."), std::string::npos) << written;
 }
 
 TEST_F(Msiexec, TheUserInterfaceSequenceRunsUnlessQuiet)
