@@ -9,7 +9,19 @@ using namespace setup;
 using namespace test;
 namespace fs = std::filesystem;
 
-class ComponentInstall : public ComponentFixture {};
+class ComponentInstall : public ComponentFixture {
+protected:
+    /// A component of its own whose setup is an older program with that behaviour.
+    void useProgramFor(CComponentSetup& fresh, const std::string& behaviour)
+    {
+        describe(fresh);
+        fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
+        useProgram(behaviour);
+        fresh.ComponentFolder = component.ComponentFolder;
+        fresh.SetupFile = component.SetupFile;
+        fresh.IsMsi = false;
+    }
+};
 
 TEST_F(ComponentInstall, AFreshComponentIsInstalledNestedWithTheLanguageOfTheProduct)
 {
@@ -210,12 +222,7 @@ TEST_F(ComponentInstall, AnOlderSetupProgramIsJudgedByWhatItLeaves)
     };
     for (const Case& c : cases) {
         CComponentSetup fresh;
-        describe(fresh);
-        fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
-        useProgram(c.behaviour);
-        fresh.ComponentFolder = component.ComponentFolder;
-        fresh.SetupFile = component.SetupFile;
-        fresh.IsMsi = false;
+        useProgramFor(fresh, c.behaviour);
         EXPECT_EQ(fresh.Install(0), c.expected) << c.behaviour;
         EXPECT_EQ(exchange(u"SetupSucceeded"), c.succeededAfter) << c.behaviour;
         EXPECT_TRUE(prompts.empty()) << c.behaviour;
@@ -256,12 +263,7 @@ TEST_F(ComponentInstall, TheWaitEndsWhenNothingOfTheProgramRunsAnyMore)
     };
     for (const Case& c : cases) {
         CComponentSetup fresh;
-        describe(fresh);
-        fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
-        useProgram(c.behaviour);
-        fresh.ComponentFolder = component.ComponentFolder;
-        fresh.SetupFile = component.SetupFile;
-        fresh.IsMsi = false;
+        useProgramFor(fresh, c.behaviour);
         slept = 0;
         EXPECT_EQ(fresh.Install(0), c.expected) << c.behaviour;
         EXPECT_TRUE(prompts.empty()) << c.behaviour;
