@@ -282,32 +282,34 @@ bool releaseSharedValue(const RegistryValue& value, TextView product)
     return users.empty();
 }
 
+/// A value that begins with "#/" is a folder as the host's programs read it, one with "#" a number, others a text.
+bool writeValue(const RegistryValue& place, const Text& value)
+{
+    if (value.starts_with(kHostFolderPrefix))
+        return setRegistryText(place.root, place.key, place.name, hostFolder(value.substr(2)), place.view);
+    if (value.starts_with(u'#'))
+        return setNumber(place.root, place.key, place.name,
+                         static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())), place.view);
+    return setRegistryText(place.root, place.key, place.name, value, place.view);
+}
+
 UINT writeRegistryValues(SessionState& session)
 {
     if (isRemoval(session))
         return ERROR_SUCCESS;
     const Text product = session.property(u"ProductCode");
     for (const auto& row :
-         selectRows(*session.database, "SELECT Root, Key, Name, Value, Feature, View, Registry FROM Registry")) {
-        if (!selected(session, row[4]))
+         selectRows(*session.database, "SELECT Root, Key, Name, View, Value, Feature, Registry FROM Registry")) {
+        if (!selected(session, row[5]))
             continue;
-        const RegistryValue place = valueOfRow(session, {row[0], row[1], row[2], row[5]});
-        const HKEY root = place.root;
-        const Text& key = place.key;
+        const RegistryValue place = valueOfRow(session, row);
+        const std::string name = utf8(place.key) + "\\" + utf8(place.name);
         if (isSharedRow(session, row[6]) && !claimSharedValue(place, product)) {
-            writeToLog(session, "Shared registry value " + utf8(key) + "\\" + utf8(row[2]) + " kept as it is");
+            writeToLog(session, "Shared registry value " + name + " kept as it is");
             continue;
         }
-        const Text value = formatText(session, row[3]);
-        const bool written =
-            value.starts_with(kHostFolderPrefix)
-                ? setRegistryText(root, key, row[2], hostFolder(value.substr(2)), viewOf(row[5]))
-            : value.starts_with(u'#')
-                ? setNumber(root, key, row[2], static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())),
-                            viewOf(row[5]))
-                : setRegistryText(root, key, row[2], value, viewOf(row[5]));
-        if (!written) {
-            writeToLog(session, "Error: registry value " + utf8(key) + "\\" + utf8(row[2]) + " could not be written");
+        if (!writeValue(place, formatText(session, row[4]))) {
+            writeToLog(session, "Error: registry value " + name + " could not be written");
             return ERROR_INSTALL_FAILURE;
         }
     }
