@@ -146,6 +146,7 @@ int32_t invokePacked(const void* buffer, uint32_t size)
 #define BRIDGE_PACKED_EXPORT_None BRIDGE_PACKED_EXPORT
 #define BRIDGE_PACKED_EXPORT_Real BRIDGE_PACKED_EXPORT
 #define BRIDGE_PACKED_EXPORT_Apart(...)
+#define BRIDGE_PACKED_EXPORT_Hand(...)
 
 #define BRIDGE_PACKED_CASE(rows, name, buffer, size)                                                                   \
     case ::bridge::nameHash(#name): return ::bridge::invokePacked<rows::name, &::name>(buffer, size);
