@@ -276,8 +276,10 @@ void invoke(Record& record)
 #define BRIDGE_EXPORT_Real BRIDGE_EXPORT
 #define BRIDGE_EXPORT_None BRIDGE_EXPORT
 #define BRIDGE_EXPORT_Hand(...)
+#define BRIDGE_EXPORT_HandNone(...)
 #define BRIDGE_EXPORT_Apart(...)
 #define BRIDGE_CASE_Real BRIDGE_CASE
 #define BRIDGE_CASE_None BRIDGE_CASE
 #define BRIDGE_CASE_Hand(...)
+#define BRIDGE_CASE_HandNone(...)
 #define BRIDGE_CASE_Apart BRIDGE_CASE
