@@ -7,6 +7,7 @@ namespace browser_pair {
 
 inline constexpr std::size_t kListedSize = 44;
 inline constexpr unsigned kIdOffset = 0;
+
 } // namespace browser_pair
 
 /// The record under the name that the pair gives it.

@@ -7,6 +7,7 @@
 namespace compif_pair {
 
 inline constexpr std::size_t kListedSize = 616;
+
 } // namespace compif_pair
 
 /// The record under the name that the pair gives it.

@@ -7,6 +7,7 @@ namespace environment_pair {
 
 inline constexpr std::size_t kListedSize = 60;
 inline constexpr unsigned kIdOffset = 4;
+
 } // namespace environment_pair
 
 /// The record under the name that the pair gives it.

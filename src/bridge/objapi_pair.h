@@ -9,6 +9,7 @@
 namespace objapi_pair {
 
 inline constexpr std::size_t kListedSize = 352;
+
 } // namespace objapi_pair
 
 /// The record under the name that the pair gives it.

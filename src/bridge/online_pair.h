@@ -7,6 +7,7 @@ namespace online_pair {
 
 inline constexpr std::size_t kListedSize = 124;
 inline constexpr unsigned kIdOffset = 0;
+
 } // namespace online_pair
 
 /// The record under the name that the pair gives it.

@@ -24,6 +24,7 @@ inline constexpr uint32_t kImport = 14;
 inline constexpr uint32_t kDeleteSymbols = 19;
 inline constexpr uint32_t kIncrementOperand = 24;
 inline constexpr uint32_t kFormatOperand = 30;
+
 } // namespace symbols_pair
 
 /// The record under the name that the pair gives it.

@@ -7,6 +7,7 @@ namespace symserver_pair {
 
 inline constexpr std::size_t kListedSize = 80;
 inline constexpr unsigned kIdOffset = 0;
+
 } // namespace symserver_pair
 
 /// The record under the name that the pair gives it.

@@ -7,6 +7,7 @@ namespace xutil_pair {
 
 inline constexpr std::size_t kListedSize = 116;
 inline constexpr unsigned kIdOffset = 0;
+
 } // namespace xutil_pair
 
 /// The record under the name that the pair gives it.
