@@ -213,6 +213,9 @@ void CompileMessages::OnViewActivated()
     if (theApp.state.makeNavigation && theApp.state.currentMakeDocument != &document_)
         shownMakeDocument_ = theApp.state.currentMakeDocument;
     CErrList& list = shownList();
+    // The make's window let go of the box when this one was activated; the make's messages take it back here.
+    if (&list != &list_ && !list.GetListBox())
+        list.SetListBox(user().messageListBox());
     if (list.GetListBox() && list.GetListBox()->shownList() != &list)
         list.Refill(false);
     user().refreshCaptions();
