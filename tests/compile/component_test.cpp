@@ -211,6 +211,14 @@ TEST_F(CompileComponent, AnEndlessJumpFailsTheBlockWithAMessageAndKeepsTheStored
     EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
 }
 
+TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
+{
+    const std::string tooLarge = "FUNCTION_BLOCK FB1\nVAR_TEMP\n  a : ARRAY[1..20000] OF DINT;\nEND_VAR\n"
+                                 "BEGIN\n  a[1] := 1;\nEND_FUNCTION_BLOCK\n";
+    EXPECT_EQ(compiler.compile(tooLarge), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), ElementsAre(20515, 5423)) << compiler.log->text();
+}
+
 TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)
 {
     using Flag = std::pair<HRESULT (IMrvCompile::*)(VARIANT_BOOL*), HRESULT (IMrvCompile::*)(VARIANT_BOOL)>;
