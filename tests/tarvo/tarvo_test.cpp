@@ -72,6 +72,17 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
     EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
 }
 
+TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
+{
+    const std::string blanks(250, ' ');
+    makeProject({write("wide.mrv", "FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\n" + blanks +
+                                       "FC1 := 1;   \nEND_FUNCTION\n")});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "wide"});
+    EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:3:256: error 4448: "));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:4:258: error 4156: "));
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});
