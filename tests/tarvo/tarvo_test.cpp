@@ -83,6 +83,26 @@ TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
     EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:4:258: error 4156: "));
 }
 
+TEST_F(Tarvo, AFaultOnTheControllerIsShownAtItsStatementWhereTheBlockHasTestInformation)
+{
+    makeProject({write("fault.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\n"
+                                    "    MW2 := DB20.DBW0;\n    MW4 := MW2;\nEND_ORGANIZATION_BLOCK\n")});
+    constexpr const char* kFault = "the controller stopped in OB1, offset ";
+    constexpr const char* kCause = ": access to a data block that is not loaded";
+
+    ASSERT_EQ(tarvo({"compile", project, "fault", "--debug-info"}).status, 0);
+    const test::ProgramResult placed = tarvo({"run", project});
+    EXPECT_EQ(placed.status, 3);
+    EXPECT_THAT(placed.err, testing::StartsWith(std::string("sources/fault.mrv:4:5: ") + kFault));
+    EXPECT_THAT(placed.err, testing::EndsWith(std::string(kCause) + "\n    MW2 := DB20.DBW0;\n    ^\n"));
+
+    ASSERT_EQ(tarvo({"compile", project, "fault"}).status, 0);
+    const test::ProgramResult plain = tarvo({"run", project});
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_THAT(plain.err, testing::StartsWith(std::string("tarvo: ") + kFault));
+    EXPECT_THAT(plain.err, testing::EndsWith(std::string(kCause) + "; compile it with --debug-info to see its line\n"));
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});
