@@ -103,6 +103,18 @@ TEST_F(Tarvo, AFaultOnTheControllerIsShownAtItsStatementWhereTheBlockHasTestInfo
     EXPECT_THAT(plain.err, testing::EndsWith(std::string(kCause) + "; compile it with --debug-info to see its line\n"));
 }
 
+TEST_F(Tarvo, ACheckKnowsTheBlocksCheckedBeforeAndStoresNone)
+{
+    makeProject({write("plant.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                                    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n")});
+
+    const test::ProgramResult checked = tarvo({"compile", project, "plant", "--check-only"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "sources/plant.mrv: 0 error(s), 0 warning(s)\n");
+    EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});
