@@ -7,6 +7,7 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
+#include "workbench/source/attendance.h"
 #include "workbench/source/document.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ int WindowUser::execute(QDialog& dialog)
 
 Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons)
 {
+    if (!isPersonInControl())
+        return UserInterface::ask(caption, text, buttons);
     QMessageBox box(QMessageBox::Question, toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
     const int result = execute(box);
@@ -101,6 +104,8 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
 
 OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
 {
+    if (!isPersonInControl())
+        return UserInterface::askOverwrite(blockName);
     OverwriteQuestion question(&mainFrame_, blockName);
     const int result = execute(question);
     return result == QDialog::Rejected ? OverwriteChoice::Closed : static_cast<OverwriteChoice>(result);
@@ -108,15 +113,27 @@ OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
 
 void WindowUser::tell(std::string_view caption, std::string_view text)
 {
+    if (!isPersonInControl()) {
+        UserInterface::tell(caption, text);
+        return;
+    }
     QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, &mainFrame_);
     box.setObjectName(QStringLiteral("Message"));
+    execute(box);
+}
+
+void WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
+{
+    QMessageBox box(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, toQt(caption),
+                    toQt(text), withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
+    box.setObjectName(QStringLiteral("Alert"));
     execute(box);
 }
 
 bool WindowUser::saveAs(CMrvQuelleDoc& document)
 {
     const auto& saveAs = mainFrame_.extensions().saveAs;
-    return saveAs ? saveAs(document) : UserInterface::saveAs(document);
+    return saveAs && isPersonInControl() ? saveAs(document) : UserInterface::saveAs(document);
 }
 
 void WindowUser::raiseMainWindow()
