@@ -56,8 +56,7 @@ class CompileCommand final : public Command {
         const host::ScopeGuard exitCore([] { theApp.ExitCore(); });
         applyOptions();
         const TerminalProgress progress;
-        // A check of a source knows the blocks checked in the sources before it, as their compile would have stored
-        // them.
+        // A check knows the blocks checked in the sources before it, as their compile would have stored them.
         const workbench::CompileWork oneWork;
         bool allCompiled = true;
         for (HObject source : sources)

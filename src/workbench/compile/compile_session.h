@@ -28,8 +28,9 @@ private:
 };
 
 /// The sessions of one piece of work, such as the sources of a make, which are checked as one: while it lasts, a
-/// session that ends leaves the compile component the blocks it has checked, so that the checks of the later sessions
-/// see them as their compile would see them stored. Its end drops them.
+/// session that ends leaves the compile component open with the blocks it has checked, so that the checks of the later
+/// sessions see them as their compile would see them stored. The next session closes it; the end of the work drops
+/// the checks.
 class CompileWork {
 public:
     CompileWork();
