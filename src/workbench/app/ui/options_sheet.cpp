@@ -137,11 +137,12 @@ QWidget* CMrvPropertySheet::editorPage()
     new QVBoxLayout(page);
     auto* form = new QFormLayout;
     editorFont_ = new QLabel;
+    editorFont_->setObjectName(QStringLiteral("EditorFontName"));
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, toQFont(theSettings.GetEditorLogFont()), this, QString(),
+        const QFont font = QFontDialog::getFont(&chosen, toDialogFont(theSettings.GetEditorLogFont()), this, QString(),
                                                 QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
@@ -252,7 +253,7 @@ QWidget* CMrvPropertySheet::printPage()
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
         const QFont font =
-            QFontDialog::getFont(&chosen, toQFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+            QFontDialog::getFont(&chosen, toDialogFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
         // The font's own style becomes that of the text category.

@@ -78,7 +78,7 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
-    theSettings.Load(pixelsPerInch());
+    theApp.LoadSettings(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
         return kExitFailedStart;
