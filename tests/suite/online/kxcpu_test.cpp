@@ -1,4 +1,5 @@
 // The controller as a process of its own, driven by tarvo cpu and by the online functions over its socket.
+#include "host/detached_streams.h"
 #include "host/files.h"
 #include "host/local_socket.h"
 #include "suite/compif/blocks.h"
@@ -10,6 +11,7 @@
 #include "support/child_process.h"
 #include "support/test_home.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -108,6 +110,22 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(isGone(pid));
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
+}
+
+TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
+{
+    for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
+        ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+        for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+            std::this_thread::sleep_for(10ms);
+        const ProgramResult captured = captureProgram({"tarvo", words[0], words[1], words[2]}, 5000ms);
+        EXPECT_FALSE(captured.isHeldOpen) << words[2] << " started a controller that keeps its output";
+        EXPECT_EQ(captured.status, 0) << captured.err;
+        pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+        const std::filesystem::path log = host::logFileOf("kxcpu");
+        for (const char* stream : {"1", "2"})
+            EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/{}", pid, stream)), log);
+    }
 }
 
 TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)

@@ -4,6 +4,7 @@
 // endpoint of the link, so that they are handled on the main thread, in the order in which they came.
 #include "suite/compif/online/link.h"
 
+#include "host/detached_streams.h"
 #include "host/local_socket.h"
 #include "host/message_port.h"
 #include "host/modules.h"
@@ -169,16 +170,18 @@ private:
     std::thread reader_;
 };
 
-/// Detached twice, so that it is nobody's child here and outlives whoever started it.
+/// Detached twice, so that it is nobody's child here and outlives whoever started it, with streams of its own.
 bool startProgram(const std::string& path)
 {
     const std::string program = (host::productFolder() / "kxcpu").string();
+    const host::DetachedStreams streams("kxcpu");
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
         setsid();
         if (fork() == 0) {
+            streams.adopt();
             execl(program.c_str(), program.c_str(), "--path", path.c_str(), static_cast<char*>(nullptr));
         }
         _exit(0);
