@@ -63,6 +63,12 @@ bool wouldBlock()
     return errno == EAGAIN || errno == EINTR;
 }
 
+void giveBackUnused(std::string& buffer)
+{
+    if (buffer.capacity() > LineConnection::kKeptCapacity && buffer.size() < buffer.capacity() / 4)
+        buffer.shrink_to_fit();
+}
+
 } // namespace
 
 LineConnection LineConnection::connect(std::string_view name)
@@ -81,9 +87,10 @@ void LineConnection::transmit()
     if (!socket_ || unsent_.empty())
         return;
     const ssize_t sent = ::send(socket_.get(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent >= 0)
+    if (sent >= 0) {
         unsent_.erase(0, sent);
-    else if (!wouldBlock())
+        giveBackUnused(unsent_);
+    } else if (!wouldBlock())
         shutdown(socket_.get(), SHUT_RDWR); // what the peer said before it went can still be read
 }
 
@@ -99,9 +106,21 @@ void LineConnection::transfer()
             socket_ = {};
             break;
         }
-        const std::string_view bytes(chunk.data(), count);
+        std::string_view bytes(chunk.data(), count);
+        const size_t end = bytes.find('\n');
+        wantsMore = end == std::string_view::npos;
+        if (isSkipping_) {
+            if (wantsMore)
+                continue;
+            bytes.remove_prefix(end);
+            isSkipping_ = false;
+        }
         received_ += bytes;
-        wantsMore = bytes.find('\n') == std::string_view::npos;
+        // Nothing before held a line feed, so all that is received is one line; one byte more marks it as cut.
+        if (wantsMore && received_.size() > lineLimit_) {
+            received_.resize(lineLimit_ + 1);
+            isSkipping_ = true;
+        }
     }
 }
 
@@ -145,6 +164,10 @@ std::optional<std::string> LineConnection::receive(milliseconds timeout)
     const size_t end = received_.find('\n');
     std::string line = received_.substr(0, end);
     received_.erase(0, end + 1);
+    giveBackUnused(received_);
+    wasLineCut_ = line.size() > lineLimit_;
+    if (wasLineCut_)
+        line.resize(lineLimit_);
     return line;
 }
 

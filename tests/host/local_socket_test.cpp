@@ -36,6 +36,24 @@ TEST(LocalSocket, CarriesLinesOfAnyLengthInAHomeOfAnyDepth)
     EXPECT_FALSE(server || server.send("anybody?"));
 }
 
+TEST(LocalSocket, ALimitCutsALongerLineAndTheNextOneFollowsWhole)
+{
+    LineListener listener("name");
+    LineConnection client = LineConnection::connect("name");
+    LineConnection server = listener.accept();
+    ASSERT_TRUE(client && server);
+    server.limitLines(1000);
+    const std::jthread sender([&] {
+        for (const size_t length : {1000, 1001, 3'000'000, 5})
+            client.send(std::string(length, 'x'));
+        client.flush(host::kForever);
+    });
+    for (const auto& [length, isCut] : {std::pair{1000U, false}, {1000U, true}, {1000U, true}, {5U, false}}) {
+        EXPECT_EQ(server.receive(host::kForever).value_or("").size(), length);
+        EXPECT_EQ(server.wasLineCut(), isCut);
+    }
+}
+
 TEST(LocalSocket, ANameHasOneListenerAndOutlivesAKilledOne)
 {
     EXPECT_FALSE(LineConnection::connect("name"));

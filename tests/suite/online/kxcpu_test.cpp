@@ -29,6 +29,13 @@ bool isGone(pid_t pid)
     return !stat || stat->find(") Z") != std::string::npos;
 }
 
+int64_t residentKib(pid_t pid)
+{
+    const std::string status = host::readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+    const size_t field = status.find("VmRSS:");
+    return field == std::string::npos ? 0 : std::stoll(status.substr(field + 6));
+}
+
 /// Waits for a message at the window, draining the queue as a program's loop does.
 bool arrives(const std::vector<host::Message>& messages, size_t count)
 {
@@ -149,6 +156,35 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+}
+
+TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const auto getOf = [](size_t count) {
+        return compif::online::Json{{"op", "get"}, {"addresses", std::vector<std::string>(count, "MW0")}}.dump();
+    };
+    host::LineConnection connection = host::LineConnection::connect(name);
+    ASSERT_TRUE(connection.send(getOf(1)) && connection.receive(2000ms));
+    const int64_t before = residentKib(pid);
+
+    const std::string large = getOf(90'000);
+    ASSERT_LT(large.size(), 1U << 20);
+    ASSERT_TRUE(connection.send(large) && connection.flush(2000ms));
+    const auto answer = connection.receive(5000ms);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(compif::online::Json::parse(*answer).at("values").size(), 90'000U);
+    for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the request";
+
+    ASSERT_TRUE(connection.send(getOf(200'000)) && connection.flush(2000ms));
+    const auto refused = connection.receive(2000ms);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("at most 1048576 bytes"), std::string::npos) << refused->substr(0, 100);
+    EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
 }
 
 TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)
