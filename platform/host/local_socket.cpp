@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <thread>
 
 namespace host {
 namespace {
@@ -36,7 +37,7 @@ FileDescriptor openPrivateFolder()
 
 /// A socket's path has room for about a hundred bytes, so it goes through the open folder, however deep that lies.
 template <typename BindOrConnect>
-FileDescriptor socketAt(std::string_view name, BindOrConnect attach)
+FileDescriptor socketAt(std::string_view name, BindOrConnect attach, int* failure = nullptr)
 {
     const FileDescriptor folder = openPrivateFolder();
     const std::string path = "/proc/self/fd/" + std::to_string(folder.get()) + '/' + std::string(name);
@@ -46,9 +47,21 @@ FileDescriptor socketAt(std::string_view name, BindOrConnect attach)
     path.copy(address.sun_path, path.size());
 
     FileDescriptor result(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (attach(result.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (attach(result.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (failure)
+            *failure = errno;
         return {};
+    }
     return result;
+}
+
+/// Whether the socket folder, or the home that holds it, is another user's.
+bool isFolderOfOtherUser()
+{
+    struct stat status;
+    if (stat(socketFolder().c_str(), &status) == 0)
+        return status.st_uid != geteuid();
+    return errno == EACCES;
 }
 
 bool isPeerThisUser(const FileDescriptor& socket)
@@ -169,6 +182,26 @@ std::optional<std::string> LineConnection::receive(milliseconds timeout)
     if (wasLineCut_)
         line.resize(lineLimit_);
     return line;
+}
+
+Listener findListener(std::string_view name)
+{
+    if (isFolderOfOtherUser())
+        return Listener::OtherUser;
+    // A listener that is just starting has bound its socket but may not listen yet.
+    constexpr int kAttempts = 2;
+    constexpr auto kPatience = milliseconds(50);
+    for (int attempt = 1;; ++attempt) {
+        int failure = 0;
+        const FileDescriptor socket = socketAt(name, ::connect, &failure);
+        if (socket)
+            return isPeerThisUser(socket) ? Listener::Present : Listener::OtherUser;
+        if (failure != ECONNREFUSED)
+            return Listener::None;
+        if (attempt == kAttempts)
+            return Listener::Lost;
+        std::this_thread::sleep_for(kPatience);
+    }
 }
 
 LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)

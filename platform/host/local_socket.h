@@ -67,6 +67,19 @@ private:
     bool wasLineCut_ = false;
 };
 
+/// Who is behind a name, as a client finds it.
+enum class Listener {
+    Present,
+    None,
+    /// One listened, and ended without closing: it was killed, or the machine went down.
+    Lost,
+    /// The folder or the one who listens belongs to another user.
+    OtherUser,
+};
+
+/// Asks without starting anything, and without keeping the connection.
+Listener findListener(std::string_view name);
+
 /// At most one listens under a name; it holds a lock beside the socket, so a killed one leaves nothing in the way.
 class LineListener {
 public:

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 
 namespace test {
@@ -185,6 +186,49 @@ TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
     EXPECT_NE(refused->find("at most 1048576 bytes"), std::string::npos) << refused->substr(0, 100);
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+}
+
+TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    ::kill(pid, SIGKILL);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    const ProgramResult found = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(found.out, "stop\n");
+    EXPECT_EQ(found.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
+                         "memory zero\n");
+    EXPECT_EQ(found.status, 1);
+    const ProgramResult next = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(next.status, 0);
+
+    // Lost while it answers the download.
+    pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    ::kill(pid, SIGSTOP);
+    std::optional<ProgramResult> download;
+    std::thread downloading([&] { download = tarvo({"cpu", project, "download"}); });
+    std::this_thread::sleep_for(300ms);
+    ::kill(pid, SIGKILL);
+    downloading.join();
+    EXPECT_EQ(download->status, 1);
+    EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
+                             "with all memory zero\n");
+}
+
+TEST_F(KxcpuTest, AnotherUsersControllerIsNamedAndNoneIsStartedForThisOne)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can become another user";
+    const std::string path = pathOf(open().cpu);
+    set.reset();
+    ChildProcess stranger([&] {
+        uint32_t online = 0;
+        if (seteuid(4711) != 0)
+            return 2;
+        return tis_connect(path.c_str(), &online, nullptr) == compif::kOtherUser ? 0 : 1;
+    });
+    EXPECT_EQ(stranger.wait(), 0);
 }
 
 TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)

@@ -191,14 +191,19 @@ bool startProgram(const std::string& path)
     return true;
 }
 
-host::LineConnection connectOrStart(const std::string& path)
+host::LineConnection connectOrStart(const std::string& path, Status& failure)
 {
+    failure = kNoController;
     const auto cpu = cpuOfOnlinePath(path);
     if (!cpu)
         return {};
     const std::string name = socketNameOf(*cpu);
     if (host::LineConnection connection = host::LineConnection::connect(name))
         return connection;
+    if (host::findListener(name) == host::Listener::OtherUser) {
+        failure = kOtherUser;
+        return {};
+    }
     if (!startProgram(path))
         return {};
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -212,21 +217,32 @@ host::LineConnection connectOrStart(const std::string& path)
 
 } // namespace
 
-std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events)
+std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure)
 {
     if (const auto found = inProcessServices().find(path); found != inProcessServices().end())
         return std::make_unique<InProcessLink>(*found->second, std::move(events));
-    host::LineConnection connection = connectOrStart(path);
+    host::LineConnection connection = connectOrStart(path, failure);
     if (!connection)
         return nullptr;
     return std::make_unique<SocketLink>(std::move(connection), std::move(events));
 }
 
-bool isServed(const std::string& path)
+void forgetLost(const std::string& path)
 {
+    if (const auto cpu = cpuOfOnlinePath(path); cpu && presenceOf(path) == ControllerPresence::Lost)
+        host::LineListener{socketNameOf(*cpu)}; // takes the name, and leaves nothing behind
+}
+
+ControllerPresence presenceOf(const std::string& path)
+{
+    if (inProcessServices().contains(path))
+        return ControllerPresence::Served;
     const auto cpu = cpuOfOnlinePath(path);
-    return inProcessServices().contains(path) ||
-           (cpu && static_cast<bool>(host::LineConnection::connect(socketNameOf(*cpu))));
+    if (!cpu)
+        return ControllerPresence::None;
+    constexpr ControllerPresence kPresences[] = {ControllerPresence::Served, ControllerPresence::None,
+                                                 ControllerPresence::Lost, ControllerPresence::OtherUser};
+    return kPresences[static_cast<size_t>(host::findListener(socketNameOf(*cpu)))];
 }
 
 void registerInProcess(const std::string& path, ControllerService* service)
@@ -250,9 +266,14 @@ void breakInProcessLinks(ControllerService* service)
 
 } // namespace online
 
-bool isControllerServed(const std::string& path)
+ControllerPresence controllerPresence(const std::string& path)
 {
-    return online::isServed(path);
+    return online::presenceOf(path);
+}
+
+void forgetLostController(const std::string& path)
+{
+    online::forgetLost(path);
 }
 
 std::optional<std::string> onlinePathOf(HObject cpu)
