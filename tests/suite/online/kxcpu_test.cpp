@@ -14,6 +14,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -157,6 +160,30 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+}
+
+TEST_F(KxcpuTest, DeepNestingHalfLinesAndManyClientsAtOnceAreServedOrRefused)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const auto answersState = [](host::LineConnection& connection) {
+        return connection.send(R"({"op": "state"})") &&
+               connection.receive(5000ms).value_or("").find("\"state\"") != std::string::npos;
+    };
+
+    host::LineConnection deep = host::LineConnection::connect(name);
+    ASSERT_TRUE(deep.send(std::string(400'000, '[') + std::string(400'000, ']')));
+    EXPECT_NE(deep.receive(5000ms).value_or("").find("not a request"), std::string::npos);
+
+    host::LineConnection half = host::LineConnection::connect(name);
+    ASSERT_TRUE(half.send(R"({"op": "set", "values": ["MW4=)") && half.flush(1000ms));
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    std::vector<host::LineConnection> many(std::min<rlim_t>(1000, files.rlim_cur / 2 - 50));
+    for (host::LineConnection& connection : many)
+        connection = host::LineConnection::connect(name);
+    EXPECT_TRUE(std::ranges::all_of(many, answersState)) << "of " << many.size();
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW4"}).out, "MW4 = 16#0000\n") << "the half line did nothing";
 }
 
 TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
