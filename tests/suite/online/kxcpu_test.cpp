@@ -141,14 +141,18 @@ TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
 
 TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
 {
-    const auto cpu = compif::cpuOfOnlinePath(pathOf(open().cpu)).value();
-    const std::string name = compif::socketNameOf(cpu);
+    const std::string path = pathOf(open().cpu);
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
     set.reset();
 
+    // The stranger is told whose the controller is, and no controller is started for it.
     ChildProcess stranger([&] {
         if (setuid(65534) != 0)
             return 2;
-        return host::LineConnection::connect(name) ? 1 : 0;
+        uint32_t online = 0;
+        if (host::LineConnection::connect(name))
+            return 1;
+        return tis_connect(path.c_str(), &online, nullptr) == compif::kOtherUser ? 0 : 3;
     });
     EXPECT_EQ(stranger.wait(), 0);
 
@@ -241,21 +245,6 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     EXPECT_EQ(download->status, 1);
     EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
                              "with all memory zero\n");
-}
-
-TEST_F(KxcpuTest, AnotherUsersControllerIsNamedAndNoneIsStartedForThisOne)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can become another user";
-    const std::string path = pathOf(open().cpu);
-    set.reset();
-    ChildProcess stranger([&] {
-        uint32_t online = 0;
-        if (seteuid(4711) != 0)
-            return 2;
-        return tis_connect(path.c_str(), &online, nullptr) == compif::kOtherUser ? 0 : 1;
-    });
-    EXPECT_EQ(stranger.wait(), 0);
 }
 
 TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)
