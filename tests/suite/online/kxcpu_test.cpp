@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <csignal>
@@ -38,6 +39,12 @@ int64_t residentKib(pid_t pid)
     const std::string status = host::readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
     const size_t field = status.find("VmRSS:");
     return field == std::string::npos ? 0 : std::stoll(status.substr(field + 6));
+}
+
+/// A request to read MW0 so many times.
+std::string getOf(size_t count)
+{
+    return compif::online::Json{{"op", "get"}, {"addresses", std::vector<std::string>(count, "MW0")}}.dump();
 }
 
 /// Waits for a message at the window, draining the queue as a program's loop does.
@@ -166,7 +173,7 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
 }
 
-TEST_F(KxcpuTest, DeepNestingHalfLinesAndManyClientsAtOnceAreServedOrRefused)
+TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
 {
     const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
     set.reset();
@@ -179,8 +186,19 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesAndManyClientsAtOnceAreServedOrRefused)
     ASSERT_TRUE(deep.send(std::string(400'000, '[') + std::string(400'000, ']')));
     EXPECT_NE(deep.receive(5000ms).value_or("").find("not a request"), std::string::npos);
 
+    // Half a line held open, a client that asks for much and never reads, one that goes in the middle of a download.
     host::LineConnection half = host::LineConnection::connect(name);
-    ASSERT_TRUE(half.send(R"({"op": "set", "values": ["MW4=)") && half.flush(1000ms));
+    const std::string_view halfLine = R"({"op": "set", "values": ["MW4=)";
+    ASSERT_EQ(::send(half.descriptor(), halfLine.data(), halfLine.size(), MSG_NOSIGNAL), ssize_t(halfLine.size()));
+    const int64_t before = residentKib(pid);
+    host::LineConnection flood = host::LineConnection::connect(name);
+    for (int request = 0; request < 10; ++request)
+        ASSERT_TRUE(flood.send(getOf(90'000)));
+    ASSERT_TRUE(flood.flush(5000ms));
+    host::LineConnection leaving = host::LineConnection::connect(name);
+    ASSERT_TRUE(leaving.send(R"({"op": "load"})") && leaving.flush(1000ms));
+    leaving.close();
+
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     std::vector<host::LineConnection> many(std::min<rlim_t>(1000, files.rlim_cur / 2 - 50));
@@ -188,15 +206,17 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesAndManyClientsAtOnceAreServedOrRefused)
         connection = host::LineConnection::connect(name);
     EXPECT_TRUE(std::ranges::all_of(many, answersState)) << "of " << many.size();
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW4"}).out, "MW4 = 16#0000\n") << "the half line did nothing";
+
+    flood.close();
+    for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept for the client that went";
 }
 
 TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
 {
     const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
     set.reset();
-    const auto getOf = [](size_t count) {
-        return compif::online::Json{{"op", "get"}, {"addresses", std::vector<std::string>(count, "MW0")}}.dump();
-    };
     host::LineConnection connection = host::LineConnection::connect(name);
     ASSERT_TRUE(connection.send(getOf(1)) && connection.receive(2000ms));
     const int64_t before = residentKib(pid);
