@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace test {
@@ -39,6 +40,21 @@ int64_t residentKib(pid_t pid)
     const std::string status = host::readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
     const size_t field = status.find("VmRSS:");
     return field == std::string::npos ? 0 : std::stoll(status.substr(field + 6));
+}
+
+/// Whether a client has connected to the socket of that name and is not yet accepted: the kernel lists it with the
+/// listener's path in a state other than listening.
+bool hasWaitingClient(const std::string& name)
+{
+    std::istringstream sockets(host::readFile("/proc/net/unix").value_or(""));
+    for (std::string line; std::getline(sockets, line);) {
+        std::istringstream fields(line);
+        std::string number, references, protocol, flags, type, state, inode, path;
+        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+        if (path.ends_with("/" + name) && state != "01")
+            return true;
+    }
+    return false;
 }
 
 /// A request to read MW0 so many times.
@@ -241,6 +257,8 @@ TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
 
 TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
 {
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
     ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
     ::kill(pid, SIGKILL);
     for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
@@ -259,7 +277,8 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     ::kill(pid, SIGSTOP);
     std::optional<ProgramResult> download;
     std::thread downloading([&] { download = tarvo({"cpu", project, "download"}); });
-    std::this_thread::sleep_for(300ms);
+    for (int tries = 0; tries < 500 && !hasWaitingClient(name); ++tries)
+        std::this_thread::sleep_for(10ms);
     ::kill(pid, SIGKILL);
     downloading.join();
     EXPECT_EQ(download->status, 1);
