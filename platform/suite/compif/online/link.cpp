@@ -240,9 +240,13 @@ ControllerPresence presenceOf(const std::string& path)
     const auto cpu = cpuOfOnlinePath(path);
     if (!cpu)
         return ControllerPresence::None;
-    constexpr ControllerPresence kPresences[] = {ControllerPresence::Served, ControllerPresence::None,
-                                                 ControllerPresence::Lost, ControllerPresence::OtherUser};
-    return kPresences[static_cast<size_t>(host::findListener(socketNameOf(*cpu)))];
+    switch (host::findListener(socketNameOf(*cpu))) {
+    case host::Listener::Present: return ControllerPresence::Served;
+    case host::Listener::None: return ControllerPresence::None;
+    case host::Listener::Lost: return ControllerPresence::Lost;
+    case host::Listener::OtherUser: return ControllerPresence::OtherUser;
+    }
+    return ControllerPresence::None;
 }
 
 void registerInProcess(const std::string& path, ControllerService* service)
