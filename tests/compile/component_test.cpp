@@ -87,6 +87,28 @@ TEST_F(CompileComponent, AFailedOrCheckingCompileLeavesTheStoredBlock)
     EXPECT_FALSE(keepsBlock(kDataBlock, kChangedDataBlock, "DB10", S_OK));
 }
 
+TEST_F(CompileComponent, ACheckSeesTheBlocksCheckedBeforeItAndStoresNone)
+{
+    compiler.build(kFunction);
+    compiler->put_ObjectCode(VARIANT_FALSE);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    for (const std::string_view block : std::initializer_list<std::string_view>{
+             "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + FC1();\nEND_FUNCTION_BLOCK\n",
+             "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n",
+             "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n",
+             kChangedFunction,
+         })
+        EXPECT_EQ(compiler.compileBlock(block), S_FALSE) << block;
+    EXPECT_THAT(compiler.log->numbers(), testing::IsEmpty()) << compiler.log->text();
+
+    compiler.project.save();
+    for (const char* block : {"FB10", "DB10", "OB1"})
+        EXPECT_EQ(compiler.project.block(block), 0u) << block;
+    compiler->put_ObjectCode(VARIANT_TRUE);
+    EXPECT_EQ(compiler.compileBlock("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n"), S_FALSE)
+        << "a compile sees only what is stored";
+}
+
 TEST_F(CompileComponent, ADataBlockThatCannotBeSavedFails)
 {
     namespace fs = std::filesystem;
@@ -209,6 +231,14 @@ TEST_F(CompileComponent, AnEndlessJumpFailsTheBlockWithAMessageAndKeepsTheStored
     compiler->put_Optimize(VARIANT_TRUE);
     EXPECT_TRUE(keepsBlock(cycleBlock("", "MW0 := 1;"), endless, "OB1", S_FALSE));
     EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
+}
+
+TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
+{
+    const std::string tooLarge = "FUNCTION_BLOCK FB1\nVAR_TEMP\n  a : ARRAY[1..20000] OF DINT;\nEND_VAR\n"
+                                 "BEGIN\n  a[1] := 1;\nEND_FUNCTION_BLOCK\n";
+    EXPECT_EQ(compiler.compile(tooLarge), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), ElementsAre(20515, 5423)) << compiler.log->text();
 }
 
 TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)

@@ -14,7 +14,7 @@ UserInterface* installed = nullptr;
 
 } // namespace
 
-Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons)
+Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons, Severity)
 {
     return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
 }
@@ -27,6 +27,11 @@ OverwriteChoice UserInterface::askOverwrite(std::string_view)
 void UserInterface::tell(std::string_view, std::string_view text)
 {
     std::cerr << host::toUtf8(text) << '\n';
+}
+
+void UserInterface::alert(std::string_view caption, std::string_view text, Severity, bool)
+{
+    tell(caption, text);
 }
 
 bool UserInterface::saveAs(CMrvQuelleDoc& document)
