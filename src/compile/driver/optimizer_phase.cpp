@@ -50,19 +50,25 @@ void explainAddressConversion()
     }
 }
 
-void explainFolding()
+void explainRefusedFold(ROInstructionErrors error, RGTextPos position)
 {
     using enum ROInstructionErrors;
-    reportCommon(ROConstOpt::getError());
-    RGTextPos position;
-    switch (ROInstruction::getError(position)) {
-    case None: return;
+    switch (error) {
     case RealNotRepresentable: return logMessage(optimizer::kRealNotRepresentable, position);
     case Overflow:
     case ExponentTooLarge: return logMessage(optimizer::kOverflow, position);
     case OutsideDomain: return logMessage(optimizer::kOutsideDomain, position);
     default: return report(kInternalError);
     }
+}
+
+void explainFolding()
+{
+    reportCommon(ROConstOpt::getError());
+    for (const ROInstruction::Refusal& refusal : ROInstruction::refusals())
+        explainRefusedFold(refusal.error, refusal.position);
+    if (ROInstruction::refusals().empty() && ROInstruction::hasError())
+        explainRefusedFold(ROInstruction::getError(), ROInstruction::lineColmun);
 }
 
 void explainJumpOptimization()
