@@ -73,8 +73,12 @@ void explainFolding()
 
 void explainJumpOptimization()
 {
-    if (ROJumpOpt::getError() == ROJumpOptErrors::Cycle)
+    RGTextPos position;
+    if (ROJumpOpt::getError(position) == ROJumpOptErrors::Cycle) {
+        if (position.isValid())
+            return rgLogMRVMessage(optimizer::kEndlessJump, position, true);
         return report(optimizer::kEndlessJump);
+    }
     reportCommon(ROJumpOpt::getError());
 }
 
