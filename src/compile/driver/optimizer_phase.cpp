@@ -101,8 +101,11 @@ void explainConversionWarning()
 
 void explainInstructionCheck()
 {
-    if (ROInstrChecker::getError() == ROInstrCheckerErrors::NegativeOffset)
-        return logMessage(optimizer::kConstantOutOfRange, ROOptimizer::lineColmun);
+    if (ROInstrChecker::getError() == ROInstrCheckerErrors::NegativeOffset) {
+        for (const RGTextPos& position : ROInstrChecker::negativeOffsets())
+            logMessage(optimizer::kConstantOutOfRange, position);
+        return;
+    }
     reportCommon(ROInstrChecker::getError());
 }
 
