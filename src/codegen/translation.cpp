@@ -52,7 +52,13 @@ void Translation::cgExec()
         throw Refusal{CG::ERRORS::NoInstructions, Message::NoInstructions, "cgExec"};
     while (!reader_.atEnd()) {
         Instruction instruction = reader_.next();
-        execInstruction(instruction);
+        try {
+            execInstruction(instruction);
+        } catch (Refusal& refusal) {
+            if (!refusal.position.isValid())
+                refusal.position = reader_.position();
+            throw;
+        }
     }
 }
 

@@ -51,6 +51,18 @@ void InstructionReader::skipFillers()
     }
 }
 
+RGTextPos InstructionReader::position() const
+{
+    if (next_ == 0)
+        return {};
+    const BCInstruction& source = *instructions_[next_ - 1];
+    for (const BCInstructionOp* operand : {source.getQ1Op(), source.getQ2Op(), source.getZOp()}) {
+        if (operand && operand->getTextPos().isValid())
+            return operand->getTextPos();
+    }
+    return {};
+}
+
 Instruction InstructionReader::next()
 {
     const BCInstruction& source = *instructions_[next_++];

@@ -31,6 +31,8 @@ public:
     // Whether a parameter of a function call comes next.
     bool atParameter() const;
     Instruction next();
+    // Where the instruction last read stands in the source, as far as its operands tell.
+    RGTextPos position() const;
 
     // Makes the temporary `reference` stand for the memory at `address`.
     void define(const Operand& reference, Address address);
