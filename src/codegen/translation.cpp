@@ -109,7 +109,7 @@ void Translation::execInstruction(Instruction& instruction)
     case LessEqual:
     case Less: return comparison(cg_, instruction);
     case Move:
-    case MoveBlock: return move(cg_, instruction.z, instruction.q1);
+    case MoveBlock: return move(cg_, instruction);
     case Reference: return reference(cg_, reader_, instruction);
     case Cast: return cast(reader_, instruction);
 

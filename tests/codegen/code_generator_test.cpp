@@ -65,6 +65,20 @@ TEST_F(CodeGenerator, FetchesThePointerOfAParameterOnce)
               "T W [AR1,P#0.0]; L 2; T W [AR1,P#2.0]; BE");
 }
 
+// The sum is parked while the pointer is added to the offset; it dies in the move and is not saved a second time.
+TEST_F(CodeGenerator, SavesNoValueThatDiesInTheMove)
+{
+    LoweredUnit block(RG_BLOCK_KIND::FC);
+    const Op table = block.parameter(PARAM_KIND::InOut, block.array(Type::Int, 4));
+    const Op element = block.reference(Type::Int, table, block.memory(block.type(Type::DInt), 32));
+    const Op sum =
+        block.compute(Add, Type::Int, block.memory(block.type(Type::Int), 0), block.memory(block.type(Type::Int), 16));
+    block.move(element, sum);
+    EXPECT_EQ(block.generate(kOptimized).listing(),
+              "L MD4; L MW0; TAK; T LD2; TAK; L MW2; +I; T LD6; L P##1; LAR1; L W [AR1,P#0.0]; T LW10; OPN DB [LW10]; "
+              "L D [AR1,P#2.0]; L LD2; +D; LAR1; L LD6; T W [AR1,P#0.0]; BE");
+}
+
 TEST_F(CodeGenerator, CopiesUpToFortyBytesInline)
 {
     const auto copyOf = [](int32_t intCount) {

@@ -137,6 +137,11 @@ void describe(CGCodegen& cg, const Operand& pointer, const Operand& operand)
         setMemoryReference(cg, pointer, operand);
 }
 
+bool goesThroughRegister(const Operand& destination, const Operand& source)
+{
+    return isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type);
+}
+
 bool haveSameForm(Type first, Type second)
 {
     return first == second || (isAny(first) && isAny(second)) || (isPointer(first) && isPointer(second));
@@ -150,7 +155,7 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
         refuseInstruction("move()");
 
     const bool isDescriptor = isAny(destination.type) || isPointer(destination.type);
-    if (isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type)) {
+    if (goesThroughRegister(destination, source)) {
         cg.load(source);
         cg.transfer(destination);
     } else if (haveSameForm(destination.type, source.type) && source.kind != Kind::Nil) {
@@ -160,6 +165,18 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
     } else {
         refuse(Message::TypeNotSupported, "move()");
     }
+}
+
+// A source that dies here leaves the model of the registers once it is loaded: reaching the destination may take both
+// accumulators, and a value that nothing reads again must not be saved for it.
+void move(CGCodegen& cg, Instruction& instruction)
+{
+    Operand& source = instruction.q1;
+    if (instruction.z.kind == Kind::None || source.kind == Kind::None || !goesThroughRegister(instruction.z, source))
+        return move(cg, instruction.z, source);
+    cg.load(source);
+    source.release();
+    cg.transfer(instruction.z);
 }
 
 Operand inMemory(CGCodegen& cg, const Operand& operand)
