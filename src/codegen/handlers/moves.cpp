@@ -58,12 +58,30 @@ void storeBytes(CGCodegen& cg, const Operand& destination, BC_OFFSET at, std::st
     }
 }
 
+// Where the maximum length of a STRING lies in the own local data, when that is known before run time and nothing but
+// the code of this block writes there.
+std::optional<BC_OFFSET> fixedMaximumAt(const CGCodegen& cg, const Operand& string)
+{
+    const Address& address = string.address;
+    const bool isFixed = address.region == Region::Local && !address.offset && !address.storage;
+    if (!isFixed || !cg.options().optimize || cg.options().debugInfo)
+        return std::nullopt;
+    return address.dis + kStringMaximumAt;
+}
+
+void noteMaximumLength(CGCodegen& cg, const Operand& string)
+{
+    if (const std::optional<BC_OFFSET> at = fixedMaximumAt(cg, string))
+        cg.registers().noteMaximumLength(*at);
+}
+
 void storeString(CGCodegen& cg, const Operand& string, std::string_view text)
 {
     const uint32_t maximum = maximumLength(string);
     if (text.size() > maximum)
         throw Refusal{CG::ERRORS::Unsupported, Message::StringTooLong, "moveB()"};
     storeConstant(cg, string, kStringMaximumAt, word(maximum << kByteBits | static_cast<uint32_t>(text.size())));
+    noteMaximumLength(cg, string);
     storeBytes(cg, string, kStringTextAt, text);
 }
 
@@ -77,7 +95,11 @@ void storeLongConstant(CGCodegen& cg, const Operand& destination, const Operand&
 
 void storeMaximumLength(CGCodegen& cg, const Operand& string)
 {
+    const std::optional<BC_OFFSET> at = fixedMaximumAt(cg, string);
+    if (at && cg.registers().knowsMaximumLength(*at))
+        return;
     storeConstant(cg, string, kStringMaximumAt, byte(maximumLength(string)));
+    noteMaximumLength(cg, string);
 }
 
 void blockMove(CGCodegen& cg, const Operand& destination, const Operand& source)
