@@ -144,13 +144,13 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         if (isStatusOn_ && areValuesWanted_)
             rebuildAndStart();
         else if (!isStatusOn_ && isStatusJobActive_)
-            isStopRequested_ = true;
+            status_.requestStop();
         return 0;
     case WM_DBG_SETRANGE: return setRange(static_cast<RangeRequest>(message.wParam), message.lParam);
     case WM_DBG_MONITORFLAG: areValuesWanted_ = message.wParam != 0; return 1;
     case WM_DBG_START:
         showsSymbols_ = message.wParam != 0;
-        isRestartPending_ = true;
+        status_.requestRestart();
         return 0;
     case WM_DBG_MONITORKIND:
         trigger_ = message.wParam == 1 ? AlistTriggerMode::LastPass : AlistTriggerMode::FirstPass;
@@ -180,7 +180,8 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         resetMonitoring();
         return 0;
     case WM_DBG_RESET:
-        isStopRequested_ = isRestartAfterStop_ = isRepositioning_ = false;
+        status_.dropStop();
+        status_.endRepositioning();
         resetMonitoring();
         return 0;
     default:

@@ -81,9 +81,9 @@ LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
 {
     if (arrays_.operands->count() == 0 && arrays_.variables->count() == 0)
         return 1;
-    if (isStopRequested_ && !isInStatusResult_)
-        isStopRequested_ = false;
-    if (isStopRequested_)
+    if (!isInStatusResult_)
+        status_.dropStop();
+    if (status_.isStopRequested())
         return 1;
     const auto takeLines = [&] {
         firstLine_ = static_cast<uint16_t>(lines);
@@ -95,24 +95,19 @@ LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
         postRange();
         return 1;
     }
-    if (request != RangeRequest::Move || isRepositioning_)
+    if (request != RangeRequest::Move || status_.isRepositioning())
         return 1;
-    isRepositioning_ = true;
+    status_.beginRepositioning();
     takeLines();
     if (isStatusJobActive_) {
         destroyStatusJob();
         isStatusJobActive_ = false;
-    } else {
-        isStopRequested_ = isRestartAfterStop_ = true;
     }
-    if (!isStatusJobActive_) {
-        isStopRequested_ = isRestartAfterStop_ = false;
-        computeRange();
-        postRange();
-        areValuesWanted_ = true;
-        rebuildAndStart();
-        isRepositioning_ = false;
-    }
+    computeRange();
+    postRange();
+    areValuesWanted_ = true;
+    rebuildAndStart();
+    status_.endRepositioning();
     return 1;
 }
 
@@ -302,15 +297,18 @@ void CMrvFBDebugWindow::rebuildAndStart()
         return;
     }
     isStatusJobActive_ = true;
-    isStopRequested_ = isInStatusResult_ = false;
+    status_.dropStop();
+    isInStatusResult_ = false;
     if (installStatusJob() != kFailed)
         note(debugger::text::kMonitoringFrom, firstLine_);
 }
 
 LRESULT CMrvFBDebugWindow::installStatusJob()
 {
-    if (std::exchange(isStopRequested_, false))
+    if (status_.isStopRequested()) {
+        status_.dropStop();
         return 0;
+    }
     const Status status = alist_install_status_job(statusJob_);
     if (status == compif::kOk) {
         const AlistJobList jobs{1, &statusJob_};
@@ -323,7 +321,7 @@ LRESULT CMrvFBDebugWindow::installStatusJob()
     if (status == kBusy) {
         const CMrvBrkPntInfoArray* document = documentBreakpoints();
         const CMrvFBDebugWindow* monitoring = document ? document->GetStatusFBWnd() : nullptr;
-        if (monitoring && monitoring->isStopRequested_)
+        if (monitoring && monitoring->status_.isStopRequested())
             host::setTimer(handle_, kRetryTimer, kRetryInterval);
         return 0;
     }
@@ -355,18 +353,18 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         resetAndClose(debugger::text::kStatusUnreadable);
         return;
     }
-    if (isStopRequested_ || isRestartPending_) {
-        isStopRequested_ = false;
+    if (status_.request() != StatusJobState::Request::None) {
+        const bool restarts = status_.takeRequest();
         if (isStatusJobActive_) {
             isStatusJobActive_ = false;
             destroyStatusJob();
             leaveDocument();
         }
-        if (std::exchange(isRestartAfterStop_, false) | std::exchange(isRestartPending_, false)) {
+        if (restarts) {
             postRange();
             areValuesWanted_ = true;
             rebuildAndStart();
-            isRepositioning_ = false;
+            status_.endRepositioning();
         }
         return;
     }
@@ -459,10 +457,8 @@ void CMrvFBDebugWindow::note(uint32_t textId, int line)
 
 void CMrvFBDebugWindow::resetMonitoring()
 {
-    if (isStatusJobActive_) {
-        isStopRequested_ = true;
-        isRestartAfterStop_ = isRestartPending_ = false;
-    }
+    if (isStatusJobActive_)
+        status_.stopWithoutRestart();
     isStatusOn_ = areValuesWanted_ = isStatusJobActive_ = false;
     firstLine_ = lastLine_ = 0;
     if (mode_ == DebugMode::Status && statusJob_)
@@ -474,13 +470,11 @@ void CMrvFBDebugWindow::resetMonitoring()
 
 void CMrvFBDebugWindow::endStatus()
 {
-    isStopRequested_ = true;
-    isRestartAfterStop_ = isRestartPending_ = isRepositioning_ = false;
     firstLine_ = lastLine_ = 0;
     isHalted_ = false;
     isRangeInBlock_ = true;
     resetMonitoring();
-    isStopRequested_ = false;
+    status_.reset();
     mode_ = DebugMode::None;
 }
 

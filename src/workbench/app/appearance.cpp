@@ -13,6 +13,8 @@ Colours factoryColours()
     colours[Constants] = colours[Strings] = rgb(255, 0, 255);
     colours[Comments] = colours[LineComments] = rgb(0, 128, 128);
     colours[Skz] = rgb(128, 0, 128);
+    // A value whose statement no longer runs keeps its last text, in the grey of a button's shadow.
+    colours[Debug3] = rgb(128, 128, 128);
     return colours;
 }
 

@@ -29,6 +29,11 @@ void UserInterface::tell(std::string_view, std::string_view text)
     std::cerr << host::toUtf8(text) << '\n';
 }
 
+void UserInterface::alert(std::string_view caption, std::string_view text, Severity, bool)
+{
+    tell(caption, text);
+}
+
 bool UserInterface::saveAs(CMrvQuelleDoc& document)
 {
     return document.DoSave(document.GetPathName());

@@ -13,6 +13,8 @@ class MessageListBox;
 
 enum class Buttons { YesNo, YesNoCancel };
 enum class Answer { Yes, No, Cancel };
+/// The icon of a box that reports a failure.
+enum class Severity { Warning, Error };
 
 /// The results of the overwrite question.
 enum class OverwriteChoice : int32_t { Closed = 2, Overwrite = 11, OverwriteAll = 22, Keep = 33, Cancel = 44 };
@@ -27,6 +29,8 @@ public:
     virtual OverwriteChoice askOverwrite(std::string_view blockName);
     /// A box with OK only. The plain form writes the text to stderr.
     virtual void tell(std::string_view caption, std::string_view text);
+    /// A box with the icon of the severity, with OK, or with OK and Cancel. The plain form writes the text to stderr.
+    virtual void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel);
     /// For a document whose file cannot be written in place. True when the text was written somewhere.
     /// The plain form knows no other place: it tries the same file, and tells why that fails.
     virtual bool saveAs(CMrvQuelleDoc& document);

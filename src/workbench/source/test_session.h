@@ -37,6 +37,19 @@ enum class TestState : int16_t {
     Stopped = 9,
 };
 
+/// Breakpoints are being placed, or the test runs with them.
+inline bool isBreakpointTest(TestState state)
+{
+    return state == TestState::BreakpointsStarting || state == TestState::BreakpointTest;
+}
+
+/// The states in which a breakpoint test may start.
+inline bool isIdle(TestState state)
+{
+    return state == TestState::Off || state == TestState::BreakpointPlacing ||
+           state == TestState::BreakpointsReleased || state == TestState::Stopped;
+}
+
 /// Where the debugger stands: a monitored range or the statement where the controller halted.
 struct OnlinePosition {
     int32_t firstLine = 0;

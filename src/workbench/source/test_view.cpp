@@ -55,11 +55,6 @@ std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
     }
 }
 
-bool isBreakpointState(TestState state)
-{
-    return state == TestState::BreakpointsStarting || state == TestState::BreakpointTest;
-}
-
 bool isTestWithBreakpoints(TestState state)
 {
     return state >= TestState::BreakpointsStarting && state <= TestState::BreakpointTest;
@@ -486,7 +481,7 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
     }
     bool result =
         send(block->blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoint), breakpoint->GetLine()) == 0;
-    if (result && isBreakpointState(before)) {
+    if (result && workbench::isBreakpointTest(before)) {
         result = send(block->blockWindow, WM_DBG_ACTIVATEBP, static_cast<WPARAM>(DebugMode::Released),
                       reinterpret_cast<LPARAM>(breakpoint)) != 0;
         released_ = false;
@@ -533,23 +528,33 @@ LRESULT CMrvTestView::SendTestOption(uint16_t option, LPARAM value)
     return send(activeWindow(), WM_DBG_MONITORKIND, option, value);
 }
 
+void CMrvTestView::LeaveHalt()
+{
+    const bool wasHalted = std::exchange(halted_, false);
+    ClearResults();
+    // The arrow of the halt goes with it; a view that is going away has no marks left to change.
+    if (wasHalted && !destroying_)
+        document_.UpdateAllViews(this, Hint::TestPositionChanged);
+}
+
 LRESULT CMrvTestView::SendRunCommand(DebugMode command)
 {
-    halted_ = false;
-    ClearResults();
+    LeaveHalt();
     activeBlock_ = session_.positionBlock();
     return send(connectionWindow_, WM_DBG_STEP, static_cast<WPARAM>(command));
 }
 
 LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
 {
-    halted_ = false;
-    if (!host::isAlive(connectionWindow_))
+    const bool runsOn =
+        command == DebugMode::RunToLine || command == DebugMode::Continue || command == DebugMode::ContinueArmed;
+    if (!runsOn || !host::isAlive(connectionWindow_)) {
+        halted_ = false;
         return 0;
+    }
+    LeaveHalt();
     if (command == DebugMode::RunToLine)
         return send(connectionWindow_, WM_DBG_RESUME, static_cast<WPARAM>(command), value);
-    if (command != DebugMode::Continue && command != DebugMode::ContinueArmed)
-        return 0;
     const LRESULT answer = send(connectionWindow_, WM_DBG_RUNCONTROL, static_cast<WPARAM>(command), value);
     released_ = command == DebugMode::Continue;
     return answer;
@@ -751,6 +756,8 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     }
     case WM_DBG_HALTED:
         halted_ = true;
+        // What was shown before belongs to the run or the monitoring before; the halt's own values follow.
+        ClearResults();
         // The view lays its own values out again too.
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.SetActiveTestDocument(false);

@@ -163,6 +163,8 @@ public:
     LRESULT SendTestOption(uint16_t option, LPARAM value);
     LRESULT SendRunCommand(DebugMode command);
     LRESULT SendConnectionCommand(DebugMode command, LPARAM value);
+    /// The controller runs on: the halt's marks and values go.
+    void LeaveHalt();
     bool IsCursorBlockActive();
     void CloseBlockWindows(bool post);
     /// Loads the block first when it has no window. Null when that fails.

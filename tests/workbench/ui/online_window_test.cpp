@@ -1,5 +1,5 @@
 // The online test in the program's windows, against a controller in the test's own process.
-#include "window_fixture.h"
+#include "online_fixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -85,18 +85,7 @@ private:
     QPainter painter_;
 };
 
-class OnlineWindow : public test::WindowTest {
-protected:
-    void advance(int64_t milliseconds)
-    {
-        for (int64_t passed = 0; passed < milliseconds; passed += 10) {
-            controller->advance(10);
-            settle();
-        }
-    }
-
-    std::optional<compif::InProcessController> controller;
-};
+using OnlineWindow = test::OnlineTest;
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
@@ -105,12 +94,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     CRaVizControl& editor = editorOf(document);
     EXPECT_FALSE(isEnabled(command::kStepOver));
     ASSERT_TRUE(run(command::kCompile));
-    {
-        // What the compile has saved, as another program sees it.
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "run"}});
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
 
@@ -175,11 +159,7 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     ASSERT_TRUE(run(command::kCompile));
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "run"}});
     const auto setInput = [&](const char* value) {
         controller->service().handle(0, {{"op", "set"}, {"values", {std::string("MW4=") + value}}});
@@ -277,11 +257,7 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )");
     ASSERT_TRUE(run(command::kCompile));
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
     controller->service().handle(0, {{"op", "run"}});
 
@@ -340,11 +316,7 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
         else
             ASSERT_TRUE(run(command::kFileClose));
     }
-    {
-        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-        ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
-    }
-    controller.emplace(project.cpu);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "set"}, {"values", {"I0.0=TRUE", "I0.3=TRUE", "I0.4=TRUE", "IW2=420"}}});
     controller->service().handle(0, {{"op", "run"}});
 
@@ -408,31 +380,26 @@ protected:
         return condition();
     }
 
+    /// The source of the active window, compiled and downloaded by the workbench and tarvo, running with MW4 = 3.
+    void compileAndRunWithInput3()
+    {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+        pid = std::stoi(tarvo({"info"}).out);
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    }
+
     pid_t pid = 0;
 };
 
 TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRunning)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR y : INT; END_VAR
-BEGIN
-  y := x + 1;
-  y := y * 2;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
     CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    ASSERT_EQ(tarvo({"download"}).status, 0);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     TestSession& session = document.testSession();
     const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
 
@@ -460,6 +427,31 @@ END_ORGANIZATION_BLOCK
         return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0010\n";
     })) << "the controller runs: "
         << tarvo({"get", "DB10.DBW2"}).out;
+}
+
+TEST_F(OnlineWithKxcpu, AControllerSwitchedOffWhileMonitoringEndsTheTestWithAnErrorBox)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&icon](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            icon = box->icon();
+        dialog.accept();
+    }});
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(editor.GetReadOnly());
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -177,6 +179,29 @@ TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
     EXPECT_TRUE(theSettings.GetEditorLogFont().lfItalic);
     EXPECT_NE(theSettings.colours[category::Keywords], chosen);
     EXPECT_EQ(theSettings.printColours, syntaxColoursOf(theSettings.colours));
+}
+
+TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
+{
+    constexpr int kColoursPage = 3;
+    const auto sampleColour = [](StyleEditor& styles, size_t item) {
+        styles.selectItem(static_cast<int>(item));
+        const auto* sample = styles.findChild<QLabel*>(QStringLiteral("sample"));
+        return std::pair(styles.list().currentItem()->text().toStdString(),
+                         sample->palette().color(QPalette::WindowText).name().toStdString());
+    };
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kColoursPage);
+        StyleEditor& styles = sheet.colours();
+        EXPECT_EQ(sampleColour(styles, category::Debug3), std::pair(std::string("Old values"), std::string("#808080")));
+        shoot(sheet, "options_colours_old_values");
+        EXPECT_EQ(sampleColour(styles, category::Debug4),
+                  std::pair(std::string("Current values"), std::string("#000000")));
+        EXPECT_EQ(sampleColour(styles, category::Debug1).first, "Separators");
+        EXPECT_EQ(sampleColour(styles, category::Debug2).first, "Names of values");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
 }
 
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)

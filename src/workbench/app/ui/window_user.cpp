@@ -113,6 +113,14 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
     execute(box);
 }
 
+void WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
+{
+    QMessageBox box(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, toQt(caption),
+                    toQt(text), withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
+    box.setObjectName(QStringLiteral("Alert"));
+    execute(box);
+}
+
 bool WindowUser::saveAs(CMrvQuelleDoc& document)
 {
     const auto& saveAs = mainFrame_.extensions().saveAs;

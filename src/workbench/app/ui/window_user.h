@@ -23,6 +23,7 @@ public:
     Answer ask(std::string_view caption, std::string_view text, Buttons buttons) override;
     OverwriteChoice askOverwrite(std::string_view blockName) override;
     void tell(std::string_view caption, std::string_view text) override;
+    void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
     bool saveAs(CMrvQuelleDoc& document) override;
     void raiseMainWindow() override;
     void showMessagePane() override;

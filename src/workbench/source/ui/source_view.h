@@ -55,6 +55,8 @@ public:
     bool isWritable() const;
     /// Of the 15 categories; 0 where it has none.
     const std::array<editor::StyleId, 15>& styleIds() const { return styleIds_; }
+    /// The styles of the four debug categories; plain text where the view has none.
+    workbench::DebugStyles debugStyles() const override;
 
     struct Bookmark {
         int32_t line;

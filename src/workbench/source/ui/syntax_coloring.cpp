@@ -144,6 +144,14 @@ void CMrvSourceView::SetupSyntaxColoring()
     control_->Refresh();
 }
 
+DebugStyles CMrvSourceView::debugStyles() const
+{
+    const auto idOf = [this](size_t category) {
+        return styleIds_[category] ? styleIds_[category] : editor::kTextStyle;
+    };
+    return {idOf(category::Debug1), idOf(category::Debug2), idOf(category::Debug3), idOf(category::Debug4)};
+}
+
 void CMrvSourceView::ApplyEditorFont()
 {
     control_->SetFont(toQFont(theSettings.GetEditorLogFont()));

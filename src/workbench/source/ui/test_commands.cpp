@@ -41,9 +41,10 @@ constexpr CommandId kTestCommands[] = {
 struct ShellDebugger final : TestHost, DebuggerHost {
     HWND loadDebugger() override { return shell().LoadDebugger() ? shell().debuggerWindow() : 0; }
     std::string loadText(uint32_t id) override { return langres::text(static_cast<langres::TextId>(id)); }
-    void showMessage(const std::string& text, const std::string& caption, Icon, Buttons) override
+    void showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override
     {
-        user().tell(caption, text);
+        user().alert(caption, text, icon == Icon::Error ? Severity::Error : Severity::Warning,
+                     buttons == Buttons::OkCancel);
     }
 };
 

@@ -1,0 +1,294 @@
+// A recompile through `tarvo compile` whose Nth write to the project fails, for every N until one runs through:
+// each such compile says that it failed, or has stored every block; and each block of the project is wholly as
+// it was or wholly as compiled, with its code, interface, attributes, test information and source areas.
+#include "support/child_process.h"
+#include "support/test_home.h"
+#include "support/test_project.h"
+
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/objects.h"
+#include "suite/objapi/project.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using objapi::BlockKind;
+using objapi::BlockName;
+
+// The plant's size and the steps of the walk can be raised for a long run: tests/tarvo/failing_writes_walk.
+int fromEnvironment(const char* name, int otherwise)
+{
+    const char* value = std::getenv(name);
+    return value ? std::max(1, std::atoi(value)) : otherwise;
+}
+
+const int kFunctions = fromEnvironment("FAILING_WRITES_FUNCTIONS", 3);
+const int kStride = fromEnvironment("FAILING_WRITES_STRIDE", 1);
+constexpr int kOld = 1;
+constexpr int kNew = 2;
+// Far more than a compile of the plant writes; a walk that gets here has lost count.
+constexpr int kMostWrites = 1'000'000;
+constexpr const char* kEnd = "--";
+
+// FCn gives 100 * n + the version; OB1 puts FCn into MW(2n). The new version has more local data and code.
+std::string plantSource(int version)
+{
+    std::string text;
+    for (int n = 1; n <= kFunctions; ++n) {
+        text += fmt::format("FUNCTION FC{} : INT\nVAR_TEMP i, s", n);
+        for (int extra = 1; extra < version; ++extra)
+            text += fmt::format(", spare{}", extra);
+        text += " : INT; END_VAR\nBEGIN\n  s := 0;\n";
+        for (int loop = 0; loop < 3 * version; ++loop)
+            text += fmt::format("  FOR i := 1 TO {} DO s := s + i * {}; END_FOR;\n", loop + 2, version);
+        text += fmt::format("  FC{} := {};\nEND_FUNCTION\n", n, 100 * n + version);
+    }
+    text += "ORGANIZATION_BLOCK OB1\nBEGIN\n";
+    for (int n = 1; n <= kFunctions; ++n)
+        text += fmt::format("  MW{} := INT_TO_WORD(FC{}());\n", 2 * n, n);
+    return text + "END_ORGANIZATION_BLOCK\n";
+}
+
+std::vector<BlockName> plantBlocks()
+{
+    std::vector<BlockName> blocks{{BlockKind::Ob, 1}};
+    for (int n = 1; n <= kFunctions; ++n)
+        blocks.push_back({BlockKind::Fc, static_cast<uint16_t>(n)});
+    return blocks;
+}
+
+std::string nameOf(BlockName block)
+{
+    return fmt::format("{}{}", block.kind == BlockKind::Ob ? "OB" : "FC", block.number);
+}
+
+// What a block holds, slot by slot ("space/number" to its value in hex); empty when the block is missing.
+using Slots = std::map<std::string, std::string>;
+using Blocks = std::map<std::string, Slots>;
+
+Slots slotsOf(const std::string& content)
+{
+    Slots slots;
+    std::istringstream lines(content);
+    std::string line;
+    std::getline(lines, line); // the name
+    while (std::getline(lines, line)) {
+        const size_t colon = line.find(": ");
+        slots[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    return slots;
+}
+
+fs::path failingWritesLibrary()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path() / "libfailing_writes.so";
+}
+
+class FailingWrites : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(failingWritesLibrary())) << failingWritesLibrary();
+        ASSERT_EQ(tarvo("new").status, 0);
+        for (const auto& [name, version] : {std::pair{"old", kOld}, std::pair{"new", kNew}}) {
+            const auto file = scratchFolder() / fmt::format("{}.mrv", name);
+            std::ofstream(file) << plantSource(version);
+            ASSERT_EQ(tarvo("import", {file.string()}).status, 0);
+            sources[name] = readSource(name);
+        }
+    }
+
+    ProgramResult tarvo(const std::string& command, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> words{"tarvo", command, project.string()};
+        words.insert(words.end(), more.begin(), more.end());
+        return runProgram(words);
+    }
+
+    ProgramResult compile(const char* source) const { return tarvo("compile", {source, "--debug-info"}); }
+
+    // What the work gives with its Nth write to the project failing.
+    ProgramResult failingAt(int number, const std::function<ProgramResult()>& work) const
+    {
+        setenv("LD_PRELOAD", failingWritesLibrary().c_str(), 1);
+        setenv("FAILING_WRITE_FOLDER", fs::canonical(project).c_str(), 1);
+        setenv("FAILING_WRITE_NUMBER", std::to_string(number).c_str(), 1);
+        setenv("FAILING_WRITE_MARK", mark().c_str(), 1);
+        // The sanitizers' run time wants to come first; it is loaded right after.
+        const char* sanitizer = getenv("ASAN_OPTIONS");
+        const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+        setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+        ProgramResult result = work();
+        for (const char* name : {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK"})
+            unsetenv(name);
+        setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
+        return result;
+    }
+
+    fs::path mark() const { return scratchFolder() / "failed"; }
+
+    std::optional<std::string> readSource(const std::string& name) const
+    {
+        std::ifstream file(project / "sources" / (name + ".mrv"), std::ios::binary);
+        if (!file)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // Read in a child, so that this process never holds the project open, as no other program does while a
+    // user compiles from the shell.
+    Blocks storedBlocks() const
+    {
+        const fs::path listing = scratchFolder() / "blocks";
+        ChildProcess reader([&] {
+            const objapi::ScopedSet set(objapi::set_mode::kRead);
+            const HObject folder = objapi::programObjectsOf(objapi::openProject(project)).blocks;
+            if (!folder)
+                return 1;
+            std::ofstream out(listing, std::ios::binary);
+            for (const BlockName name : plantBlocks()) {
+                const HObject block = objapi::findBlock(folder, name);
+                out << nameOf(name) << '\n' << (block ? contentOf(block) : std::string()) << kEnd << '\n';
+            }
+            return out ? 0 : 1;
+        });
+        EXPECT_EQ(reader.wait(), 0) << "the project does not open";
+
+        Blocks blocks;
+        std::ifstream in(listing, std::ios::binary);
+        for (std::string name; std::getline(in, name);) {
+            std::string content;
+            for (std::string line; std::getline(in, line) && line != kEnd;)
+                content += line + '\n';
+            blocks[name] = content.empty() ? Slots{} : slotsOf(content);
+        }
+        return blocks;
+    }
+
+    // The slots that two compiles of one text fill differently: the time stamps.
+    using Changing = std::map<std::string, std::set<std::string>>;
+    static void addChanging(Changing& changing, const Blocks& first, const Blocks& second)
+    {
+        for (const auto& [name, slots] : first) {
+            for (const auto& [slot, value] : slots) {
+                const auto again = second.at(name).find(slot);
+                if (again == second.at(name).end() || again->second != value)
+                    changing[name].insert(slot);
+            }
+        }
+    }
+
+    static Blocks without(Blocks blocks, const Changing& changing)
+    {
+        for (auto& [name, slots] : blocks) {
+            if (const auto dropped = changing.find(name); dropped != changing.end()) {
+                for (const std::string& slot : dropped->second)
+                    slots.erase(slot);
+            }
+        }
+        return blocks;
+    }
+
+    const fs::path project = scratchFolder() / "plant";
+    std::map<std::string, std::optional<std::string>> sources;
+};
+
+TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
+{
+    ASSERT_EQ(compile("new").status, 0);
+    const Blocks freshFirst = storedBlocks();
+    ASSERT_EQ(compile("old").status, 0);
+    const Blocks oldFirst = storedBlocks();
+    sleep(1);
+    ASSERT_EQ(compile("new").status, 0);
+    const Blocks freshAgain = storedBlocks();
+    ASSERT_EQ(compile("old").status, 0);
+    const Blocks oldAgain = storedBlocks();
+    Changing changing;
+    addChanging(changing, freshFirst, freshAgain);
+    addChanging(changing, oldFirst, oldAgain);
+    const Blocks fresh = without(freshFirst, changing);
+    const Blocks old = without(oldFirst, changing);
+    for (const auto& [name, slots] : fresh)
+        ASSERT_NE(slots, old.at(name)) << name << ": the two versions must differ in what is compared";
+
+    int number = 1;
+    for (bool ranThrough = false; !ranThrough; number += kStride) {
+        SCOPED_TRACE(fmt::format("write {} fails", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        const ProgramResult result = failingAt(number, [&] { return compile("new"); });
+        ranThrough = !fs::exists(mark());
+        ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << ": " << result.err;
+
+        const Blocks stored = without(storedBlocks(), changing);
+        for (const auto& [name, slots] : stored) {
+            SCOPED_TRACE(name);
+            if (result.status == 0) {
+                EXPECT_EQ(slots, fresh.at(name)) << "a compile that says it is done stored an old block";
+            } else {
+                EXPECT_TRUE(slots == old.at(name) || slots == fresh.at(name)) << "the block is neither old nor new";
+            }
+        }
+        if (result.status == 1) {
+            EXPECT_NE(result.err.find("error"), std::string::npos) << result.err;
+        }
+        for (const auto& [name, text] : sources)
+            EXPECT_EQ(readSource(name), text) << "source " << name;
+        if (testing::Test::HasFailure())
+            break;
+        ASSERT_EQ(compile("old").status, 0) << "after the failed write, the project compiles again";
+    }
+    const int ranThroughAt = number - kStride;
+    std::cout << fmt::format("the compile made {} writes or more; {} of them failed in turn\n", ranThroughAt - kStride,
+                             (ranThroughAt - 1 + kStride - 1) / kStride);
+}
+
+// Replacing a source: the file is the old text or the new, and the import says when it is not the new.
+TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
+{
+    const fs::path replacement = scratchFolder() / "replacement" / "old.mrv";
+    fs::create_directories(replacement.parent_path());
+    std::ofstream(replacement) << plantSource(kNew);
+    const std::optional<std::string> before = readSource("old");
+
+    int number = 1;
+    for (bool ranThrough = false; !ranThrough; ++number) {
+        SCOPED_TRACE(fmt::format("write {} fails", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        const ProgramResult result = failingAt(number, [&] { return tarvo("import", {replacement.string()}); });
+        ranThrough = !fs::exists(mark());
+        const std::optional<std::string> after = readSource("old");
+        if (result.status == 0) {
+            EXPECT_EQ(after, sources["new"]);
+        } else {
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_FALSE(result.err.empty());
+            EXPECT_TRUE(after == before || after == sources["new"]) << "the source is cut or mixed";
+        }
+        EXPECT_EQ(tarvo("list").status, 0);
+        if (testing::Test::HasFailure())
+            break;
+        std::ofstream(project / "sources" / "old.mrv", std::ios::binary) << *before;
+    }
+    std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
+}
+
+} // namespace
+} // namespace test

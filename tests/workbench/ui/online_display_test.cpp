@@ -1,0 +1,285 @@
+// What the online test shows the person at the window: values that have stopped coming, the halt marker, a lost
+// controller and the debugger's boxes, against a controller in the test's own process.
+#include "online_fixture.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "controller/address_text.h"
+#include "controller/machine/machine.h"
+#include "controls/editor/control.h"
+#include "controls/editor/markers.h"
+#include "debugger/data/protocol.h"
+#include "host/code_page.h"
+#include "langres/langres.h"
+#include "suite/compif/online/controller_service.h"
+#include "suite/compif/online_link.h"
+#include "suite/compif/status.h"
+#include "workbench/app/settings.h"
+#include "workbench/source/document.h"
+#include "workbench/source/test_session.h"
+
+using namespace workbench;
+using test::kTwoStatements;
+
+namespace {
+
+// Either branch runs, as the input says; the other one's values stop coming.
+constexpr std::string_view kBranches = R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR out : INT; END_VAR
+BEGIN
+  IF inp > 10 THEN
+    out := inp * 2;
+  ELSE
+    out := inp + 1;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(inp := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+constexpr int kThenLine = 6;
+constexpr int kElseLine = 8;
+
+constexpr int kFirstStatement = 5;
+constexpr int kSecondStatement = 6;
+
+class OnlineDisplay : public test::OnlineTest {
+protected:
+    /// Compiled with debug information, downloaded and running.
+    CMrvQuelleDoc& startOn(std::string_view text)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(text);
+        EXPECT_TRUE(run(command::kCompile));
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        return document;
+    }
+
+    void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
+
+    /// With the input 3, until its values are there.
+    void monitorFirstStatement(const CMrvQuelleDoc& document)
+    {
+        setInput(3);
+        editorOf(document).SetCaretPos({kFirstStatement, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        advance(300);
+        ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    }
+
+    std::string marksOf(const CMrvQuelleDoc& document, int line) const
+    {
+        return host::fromWide(editorOf(document).GetDebugView().GetLineText(line));
+    }
+
+    /// The darkest grey level of the line's first value as the value pane paints it ("40" of "out = 40, ..."): near 0
+    /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
+    /// between them.
+    int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const
+    {
+        CRaVizControl& editor = editorOf(document);
+        auto* pane = dynamic_cast<QWidget*>(&editor.GetDebugView());
+        auto* text = qobject_cast<QPlainTextEdit*>(editor.focusProxy());
+        if (!pane || !text)
+            return -1;
+        const QRect lineArea = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
+        const int top = pane->mapFromGlobal(text->viewport()->mapToGlobal(lineArea.topLeft())).y();
+        const QImage picture = pane->grab().toImage();
+        const int bottom = std::min(top + lineArea.height(), picture.height());
+        const auto darkestOf = [&](int x) {
+            int darkest = 255;
+            for (int y = std::max(top, 0); y < bottom; ++y)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+            return darkest;
+        };
+        constexpr int kInk = 220;
+        constexpr int kWordGap = 3;
+        constexpr int kValueWord = 2;
+        int word = -1;
+        int blank = kWordGap;
+        int darkest = 255;
+        for (int x = 0; x < picture.width(); ++x) {
+            const int ink = darkestOf(x);
+            if (ink >= kInk) {
+                ++blank;
+                continue;
+            }
+            if (blank >= kWordGap)
+                ++word;
+            blank = 0;
+            if (word == kValueWord)
+                darkest = std::min(darkest, ink);
+        }
+        return darkest;
+    }
+
+    /// The arrow of the statement where the controller halted, or the highlight of the line, as the editor paints them.
+    bool showsHaltAt(const CMrvQuelleDoc& document, int line) const
+    {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        return markers && std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                   return marker.look.kind == editor::MarkerKind::CurrentStatement ||
+                          marker.look.kind == editor::MarkerKind::MarkedLine;
+               });
+    }
+
+    std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
+};
+
+TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
+{
+    CMrvQuelleDoc& document = startOn(kBranches);
+    CRaVizControl& editor = editorOf(document);
+    setInput(20);
+    editor.SetSelection({{5, 1}, {10, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(marksOf(document, kThenLine), "out = 40    , inp = 20    ");
+    EXPECT_LT(inkOfFirstValue(document, kThenLine), 60) << "a current value is black";
+
+    setInput(3);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kElseLine), "out = 4     , inp = 3     ");
+    EXPECT_EQ(marksOf(document, kThenLine), "out = 40    , inp = 20    ") << "the last text stays";
+    EXPECT_LT(inkOfFirstValue(document, kElseLine), 60);
+    const int stale = inkOfFirstValue(document, kThenLine);
+    EXPECT_GT(stale, 90) << "greyed";
+    EXPECT_LT(stale, 255) << "and still drawn";
+    shoot(*frame, "stale_values");
+
+    // The branch runs again: its values are current once more.
+    setInput(30);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kThenLine), "out = 60    , inp = 30    ");
+    EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
+}
+
+TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControllerRunsOn)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    ASSERT_TRUE(run(command::kMonitor));
+
+    // The controller goes on with another input: the halt does not show what monitoring saw.
+    setInput(5);
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(modePane(), "HOLD");
+    EXPECT_TRUE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "") << "no values before the first step";
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_TRUE(showsHaltAt(document, kSecondStatement));
+    EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+
+    // Resumed, the controller runs: no arrow, no highlighted line, no values of the halt.
+    ASSERT_TRUE(run(command::kResume));
+    settle();
+    EXPECT_EQ(modePane(), "RUN");
+    EXPECT_FALSE(showsHaltAt(document, kSecondStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "");
+    shoot(*frame, "resumed");
+
+    // Back at the same breakpoint with another input: the previous halt's values do not come back.
+    setInput(7);
+    advance(100);
+    ASSERT_EQ(modePane(), "HOLD");
+    EXPECT_TRUE(showsHaltAt(document, kFirstStatement));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "");
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 8     , x = 7     ");
+}
+
+TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    QAction& monitor = *frame->action(command::kMonitor);
+    ASSERT_TRUE(monitor.isChecked());
+    const auto* monitorButton = [&]() -> QToolButton* {
+        for (QToolButton* button : frame->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == &monitor)
+                return button;
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(monitorButton, nullptr);
+    EXPECT_TRUE(monitorButton->isChecked());
+
+    struct Box {
+        std::string text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::vector<Box> boxes;
+    const auto recordBox = [&boxes](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            boxes.push_back({box->text().toStdString(), box->icon(), box->standardButtons()});
+        shoot(dialog, "controller_lost_box");
+        dialog.accept();
+    };
+    answerDialogs({recordBox});
+    controller->breakLinks();
+    advance(100);
+    ASSERT_EQ(boxes.size(), 1U) << "the loss is told once";
+    EXPECT_EQ(boxes[0].text, langres::text(40014));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+
+    EXPECT_FALSE(monitor.isChecked());
+    EXPECT_FALSE(monitorButton->isChecked()) << "the tool button is no longer pressed";
+    EXPECT_EQ(marksOf(document, kFirstStatement), "") << "no value stays that no longer comes";
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    shoot(*frame, "controller_lost");
+}
+
+TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
+{
+    struct Case {
+        uint32_t text;
+        DebuggerHost::Icon icon;
+        DebuggerHost::Buttons buttons;
+        QMessageBox::Icon shownIcon;
+        QMessageBox::StandardButtons shownButtons;
+    };
+    const Case cases[] = {
+        {40058, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel, QMessageBox::Critical,
+         QMessageBox::Ok | QMessageBox::Cancel},
+        {40016, DebuggerHost::Icon::Warning, DebuggerHost::Buttons::Ok, QMessageBox::Warning, QMessageBox::Ok},
+    };
+    ASSERT_NE(DebuggerHost::current(), nullptr);
+    for (const Case& example : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        std::string caption;
+        answerDialogs({[&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                icon = box->icon();
+                buttons = box->standardButtons();
+                caption = box->windowTitle().toStdString();
+            }
+            dialog.accept();
+        }});
+        DebuggerHost::current()->showMessage(langres::text(example.text), langres::text(40057), example.icon,
+                                             example.buttons);
+        EXPECT_EQ(icon, example.shownIcon) << example.text;
+        EXPECT_EQ(buttons, example.shownButtons) << example.text;
+        EXPECT_EQ(caption, langres::text(40057)) << example.text;
+    }
+}
+
+} // namespace
