@@ -53,9 +53,9 @@ void InstructionReader::skipFillers()
 
 RGTextPos InstructionReader::position() const
 {
-    if (next_ == 0)
+    if (!last_)
         return {};
-    const BCInstruction& source = *instructions_[next_ - 1];
+    const BCInstruction& source = *last_;
     for (const BCInstructionOp* operand : {source.getQ1Op(), source.getQ2Op(), source.getZOp()}) {
         if (operand && operand->getTextPos().isValid())
             return operand->getTextPos();
@@ -65,7 +65,8 @@ RGTextPos InstructionReader::position() const
 
 Instruction InstructionReader::next()
 {
-    const BCInstruction& source = *instructions_[next_++];
+    last_ = instructions_[next_++];
+    const BCInstruction& source = *last_;
     Instruction instruction{source.getInstrCode()};
     instruction.q1 = decode(source.getQ1Op(), instruction.code);
     instruction.q2 = decode(source.getQ2Op(), instruction.code);

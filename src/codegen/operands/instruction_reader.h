@@ -48,6 +48,7 @@ private:
 
     std::vector<const BCInstruction*> instructions_;
     size_t next_ = 0;
+    const BCInstruction* last_ = nullptr; // read last; fillers may follow it
     CGTmpAdmin& temporaries_;
     Options options_;
     // By the number of the temporary: the numbers of a block are few and dense.
