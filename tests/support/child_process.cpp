@@ -50,6 +50,13 @@ int ChildProcess::wait()
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : kSignalled + WTERMSIG(status_);
 }
 
+bool ChildProcess::hasEnded()
+{
+    if (pid_ != 0 && TEMP_FAILURE_RETRY(waitpid(pid_, &status_, WNOHANG)) == pid_)
+        pid_ = 0;
+    return pid_ == 0;
+}
+
 void ChildProcess::kill()
 {
     if (pid_ != 0)
@@ -75,6 +82,11 @@ int becomeProgram(const std::vector<std::string>& command)
 
 ProgramResult runProgram(const std::vector<std::string>& command)
 {
+    return runProgram(command, {});
+}
+
+ProgramResult runProgram(const std::vector<std::string>& command, const std::function<void()>& meanwhile)
+{
     const host::FileDescriptor in(open("/dev/null", O_RDONLY | O_CLOEXEC));
     const host::FileDescriptor out(memfd_create("out", MFD_CLOEXEC));
     const host::FileDescriptor err(memfd_create("err", MFD_CLOEXEC));
@@ -84,6 +96,10 @@ ProgramResult runProgram(const std::vector<std::string>& command)
         dup2(err.get(), STDERR_FILENO);
         return becomeProgram(command);
     });
+    if (meanwhile) {
+        while (!child.hasEnded())
+            meanwhile();
+    }
     const int status = child.wait();
     return {status, contentOf(out), contentOf(err)};
 }

@@ -21,6 +21,9 @@ public:
     /// The body's result, or 128 + the signal that ended the child.
     int wait();
 
+    /// Without waiting; then wait() gives the result at once.
+    bool hasEnded();
+
     /// With SIGKILL, and waits for the end.
     void kill();
 
@@ -43,5 +46,8 @@ int becomeProgram(const std::vector<std::string>& command);
 
 /// Runs such a program to its end, without input.
 ProgramResult runProgram(const std::vector<std::string>& command);
+
+/// The same, calling `meanwhile` until it ends: for a test whose event loop must go on serving the program.
+ProgramResult runProgram(const std::vector<std::string>& command, const std::function<void()>& meanwhile);
 
 } // namespace test

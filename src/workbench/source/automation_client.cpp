@@ -97,17 +97,33 @@ AutomationClient::~AutomationClient() = default;
 
 std::optional<std::string> AutomationClient::exchange(const std::string& line)
 {
-    // Questions of the workbench are modal, so a reply can take as long as the user does.
+    timedOut_ = false;
     if (!connection_->send(line) || !connection_->flush(host::kForever))
         return std::nullopt;
-    return connection_->receive(host::kForever);
+    // Questions of the workbench are modal, so a reply can take as long as the user does.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + patience;
+    for (;;) {
+        const auto left = patience == host::kForever
+                              ? host::kForever
+                              : std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()));
+        std::optional<std::string> reply = connection_->receive(left);
+        if (!reply) {
+            timedOut_ = static_cast<bool>(*connection_);
+            return std::nullopt;
+        }
+        if (*reply != kWaitingNotice)
+            return reply;
+        if (onWaiting)
+            onWaiting();
+    }
 }
 
 std::optional<int32_t> AutomationClient::call(const std::string& line)
 {
     const std::optional<std::string> reply = exchange(line);
     if (!reply) {
-        error = "the workbench has gone";
+        error = timedOut_ ? "the workbench gave no answer in time" : "the workbench has gone";
         return std::nullopt;
     }
     const json answer = json::parse(*reply, nullptr, false);

@@ -204,6 +204,28 @@ TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
     ASSERT_TRUE(run(command::kOptions));
 }
 
+TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
+{
+    constexpr int kPrintPage = 4;
+    const COLORREF printed = theSettings.printColours[category::Keywords];
+    const QColor keyword(printed & 0xFF, (printed >> 8) & 0xFF, (printed >> 16) & 0xFF);
+    ASSERT_NE(keyword, QColor(Qt::black));
+    QColor before;
+    QColor after;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Keywords);
+        const QLabel& sample = *sheet.printStyles().findChild<QLabel*>(QStringLiteral("sample"));
+        before = sample.palette().color(QPalette::WindowText);
+        sheet.box("PrintColour")->click();
+        after = sample.palette().color(QPalette::WindowText);
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(before, keyword);
+    EXPECT_EQ(after, QColor(Qt::black));
+}
+
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)
 {
     theSettings.editor = {false, false, false, false, false};

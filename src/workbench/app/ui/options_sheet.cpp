@@ -221,7 +221,7 @@ QWidget* CMrvPropertySheet::printPage()
     new QVBoxLayout(page);
     const PrintSwitches& print = theSettings.print;
     addBox(page, "PrintSyntax", 43132, print.syntaxStyles);
-    addBox(page, "PrintColour", 43133, print.colour);
+    QCheckBox* colour = addBox(page, "PrintColour", 43133, print.colour);
     QCheckBox* pageBreak = addBox(page, "PageBreak", 43134, print.pageBreak);
     QCheckBox* pageBreakAfter = addBox(page, "PageBreakAfter", 43135, print.pageBreakAfter);
     addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
@@ -234,7 +234,8 @@ QWidget* CMrvPropertySheet::printPage()
         if (on)
             pageBreak->setChecked(false);
     });
-    connect(box("PrintColour"), &QCheckBox::toggled, this, [this] { setPrintColours(); });
+    // The page is not yet the sheet's, so its boxes cannot be found by name here.
+    connect(colour, &QCheckBox::toggled, this, [this] { setPrintColours(); });
 
     printEditor_ = new StyleEditor(false);
     std::vector<StyleEditor::Item> items;
