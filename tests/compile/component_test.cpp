@@ -261,6 +261,22 @@ TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
     EXPECT_THAT(compiler.log->numbers(), ElementsAre(20515, 5423)) << compiler.log->text();
 }
 
+// Without test information the index is folded into the address, where the last check of the optimizer finds it.
+TEST_F(CompileComponent, EachConstantIndexBelowItsArrayIsReportedAtItsLine)
+{
+    const std::string source = "FUNCTION FC1 : INT\nVAR_TEMP i : INT; b : ARRAY[1..4] OF INT; END_VAR\nBEGIN\n"
+                               "  i := 2;\n  b[3 - 5] := 1;\n  b[i - 1] := 2;\n  b[i - i] := 3;\n  FC1 := 0;\n"
+                               "END_FUNCTION\n";
+    compiler->put_Optimize(VARIANT_TRUE);
+    EXPECT_NE(compiler.compile(source), S_OK);
+    std::vector<std::pair<int32_t, uint32_t>> refusals;
+    for (const LoggedMessage& message : compiler.log->messages()) {
+        if (message.number == 16489 || message.number == 16389)
+            refusals.emplace_back(message.number, message.line);
+    }
+    EXPECT_THAT(refusals, testing::ElementsAre(std::pair{16489, 5u}, std::pair{16489, 7u})) << compiler.log->text();
+}
+
 TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)
 {
     using Flag = std::pair<HRESULT (IMrvCompile::*)(VARIANT_BOOL*), HRESULT (IMrvCompile::*)(VARIANT_BOOL)>;
