@@ -37,6 +37,15 @@ function(mrv_library name)
     mrv_configure_target(${name} ${ARG_UNPARSED_ARGUMENTS})
 endfunction()
 
+# A shared library that exports exactly what its code marks for export: everything else is built hidden, and the
+# standard library's template instances stay inside.
+function(mrv_exports_by_name name)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    set(map ${PROJECT_SOURCE_DIR}/cmake/standard_library_local.map)
+    target_link_options(${name} PRIVATE LINKER:--version-script=${map})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
 # A library of the suite, or a bridge to one (docs/suite_libraries.md). Its symbols carry its own name as their
 # version, so that a proxy can export the same names without the stub calling back into it.
 function(mrv_suite_library name)

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -178,26 +179,137 @@ Text hostFolder(TextView windowsFolder)
     return folder;
 }
 
+// --- Values that several products share ----------------------------------------------------------------------------
+//
+// A row that the package's SharedRegistry table names holds a value that other products of the suite write too. It
+// is written only where it is missing, and it goes with the last product that uses it. The products that use such a
+// value are noted below the installer's own key, at the value's place; a value that was there before any package
+// noted it belongs to whoever wrote it, and no removal takes it away.
+
+constexpr char16_t kSharedValuesKey[] = u"Software\\Classes\\Installer\\SharedValues\\";
+constexpr char16_t kUserSeparator = u';';
+
+struct RegistryValue {
+    HKEY root;
+    Text key;
+    Text name;
+    REGSAM view;
+};
+
+RegistryValue valueOfRow(const SessionState& session, const std::vector<Text>& row)
+{
+    return {rootOf(std::atoi(utf8(row[0]).c_str())), formatText(session, row[1]), row[2], viewOf(row[3])};
+}
+
+Text noteKeyOf(const RegistryValue& value)
+{
+    return Text(kSharedValuesKey) + (value.root == HKEY_CURRENT_USER ? u"HKCU" : u"HKLM") +
+           (value.view == KEY_WOW64_64KEY ? u"64" : u"") + u"\\" + value.key;
+}
+
+std::vector<Text> usersOf(const RegistryValue& value)
+{
+    std::vector<Text> users;
+    const Text noted = readRegistryText(HKEY_LOCAL_MACHINE, noteKeyOf(value), value.name).value_or(Text());
+    for (size_t start = 0; start < noted.size();) {
+        const size_t end = std::min(noted.find(kUserSeparator, start), noted.size());
+        if (end > start)
+            users.push_back(noted.substr(start, end - start));
+        start = end + 1;
+    }
+    return users;
+}
+
+void noteUsers(const RegistryValue& value, const std::vector<Text>& users)
+{
+    const Text noteKey = noteKeyOf(value);
+    if (!users.empty()) {
+        Text noted;
+        for (const Text& user : users)
+            noted += (noted.empty() ? Text() : Text(1, kUserSeparator)) + user;
+        setRegistryText(HKEY_LOCAL_MACHINE, noteKey, value.name, noted);
+        return;
+    }
+    HKEY opened = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, noteKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
+        RegDeleteValueW(opened, value.name.c_str());
+        RegCloseKey(opened);
+    }
+    deleteIfEmpty(HKEY_LOCAL_MACHINE, noteKey, 0);
+}
+
+bool exists(const RegistryValue& value)
+{
+    HKEY opened = 0;
+    if (RegOpenKeyExW(value.root, value.key.c_str(), 0, KEY_READ | value.view, &opened) != ERROR_SUCCESS)
+        return false;
+    const LSTATUS status = RegQueryValueExW(opened, value.name.c_str(), nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(opened);
+    return status == ERROR_SUCCESS;
+}
+
+bool isSharedRow(SessionState& session, TextView row)
+{
+    // A package made before the table was known has no such table, and so no shared rows.
+    for (const auto& shared : selectRows(*session.database, "SELECT Registry FROM SharedRegistry")) {
+        if (shared[0] == row)
+            return true;
+    }
+    return false;
+}
+
+/// Notes the product as a user of the shared value, unless a program that notes nothing wrote it. True when the
+/// value is missing and so is the product's to write.
+bool claimSharedValue(const RegistryValue& value, TextView product)
+{
+    const bool isMissing = !exists(value);
+    std::vector<Text> users = isMissing ? std::vector<Text>() : usersOf(value);
+    if (!isMissing && users.empty())
+        return false;
+    if (std::ranges::find(users, product) == users.end())
+        users.emplace_back(product);
+    noteUsers(value, users);
+    return isMissing;
+}
+
+/// Whether this product was the last to use the shared value, which must go now.
+bool releaseSharedValue(const RegistryValue& value, TextView product)
+{
+    std::vector<Text> users = usersOf(value);
+    if (std::erase(users, product) == 0)
+        return false;
+    noteUsers(value, users);
+    return users.empty();
+}
+
+/// A value that begins with "#/" is a folder as the host's programs read it, one with "#" a number, others a text.
+bool writeValue(const RegistryValue& place, const Text& value)
+{
+    if (value.starts_with(kHostFolderPrefix))
+        return setRegistryText(place.root, place.key, place.name, hostFolder(value.substr(2)), place.view);
+    if (value.starts_with(u'#'))
+        return setNumber(place.root, place.key, place.name,
+                         static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())), place.view);
+    return setRegistryText(place.root, place.key, place.name, value, place.view);
+}
+
 UINT writeRegistryValues(SessionState& session)
 {
     if (isRemoval(session))
         return ERROR_SUCCESS;
+    const Text product = session.property(u"ProductCode");
     for (const auto& row :
-         selectRows(*session.database, "SELECT Root, Key, Name, Value, Feature, View FROM Registry")) {
-        if (!selected(session, row[4]))
+         selectRows(*session.database, "SELECT Root, Key, Name, View, Value, Feature, Registry FROM Registry")) {
+        if (!selected(session, row[5]))
             continue;
-        const HKEY root = rootOf(std::atoi(utf8(row[0]).c_str()));
-        const Text key = formatText(session, row[1]);
-        const Text value = formatText(session, row[3]);
-        const bool written =
-            value.starts_with(kHostFolderPrefix)
-                ? setRegistryText(root, key, row[2], hostFolder(value.substr(2)), viewOf(row[5]))
-            : value.starts_with(u'#')
-                ? setNumber(root, key, row[2], static_cast<DWORD>(std::atol(utf8(value.substr(1)).c_str())),
-                            viewOf(row[5]))
-                : setRegistryText(root, key, row[2], value, viewOf(row[5]));
-        if (!written) {
-            writeToLog(session, "Error: registry value " + utf8(key) + "\\" + utf8(row[2]) + " could not be written");
+        const RegistryValue place = valueOfRow(session, row);
+        const std::string name = utf8(place.key) + "\\" + utf8(place.name);
+        if (isSharedRow(session, row[6]) && !claimSharedValue(place, product)) {
+            writeToLog(session, "Shared registry value " + name + " kept as it is");
+            continue;
+        }
+        if (!writeValue(place, formatText(session, row[4]))) {
+            writeToLog(session, "Error: registry value " + name + " could not be written");
             return ERROR_INSTALL_FAILURE;
         }
     }
@@ -208,15 +320,17 @@ UINT removeRegistryValues(SessionState& session)
 {
     if (!isRemoval(session))
         return ERROR_SUCCESS;
-    for (const auto& row : selectRows(*session.database, "SELECT Root, Key, Name, View FROM Registry")) {
-        const HKEY root = rootOf(std::atoi(utf8(row[0]).c_str()));
-        const Text key = formatText(session, row[1]);
+    const Text product = session.property(u"ProductCode");
+    for (const auto& row : selectRows(*session.database, "SELECT Root, Key, Name, View, Registry FROM Registry")) {
+        const RegistryValue place = valueOfRow(session, row);
+        if (isSharedRow(session, row[4]) && !releaseSharedValue(place, product))
+            continue;
         HKEY opened = 0;
-        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS | viewOf(row[3]), &opened) == ERROR_SUCCESS) {
-            RegDeleteValueW(opened, row[2].c_str());
+        if (RegOpenKeyExW(place.root, place.key.c_str(), 0, KEY_ALL_ACCESS | place.view, &opened) == ERROR_SUCCESS) {
+            RegDeleteValueW(opened, place.name.c_str());
             RegCloseKey(opened);
         }
-        deleteIfEmpty(root, key, viewOf(row[3]));
+        deleteIfEmpty(place.root, place.key, place.view);
     }
     return ERROR_SUCCESS;
 }
@@ -555,17 +669,22 @@ void setSessionLog(MSIHANDLE session, TextView logFile)
 
 UINT runPackage(const RunRequest& request)
 {
-    UINT result = ERROR_SUCCESS;
-    const MSIHANDLE handle = openSession(request, &result);
-    if (!handle)
-        return result;
-    const std::shared_ptr<SessionState> session = sessionOf(handle);
-    MsiCloseHandle(handle);
     // A log that cannot be written would lose every line of the run unseen.
-    if (!session->logFile.empty() && !std::ofstream(hostPath(session->logFile), std::ios::app | std::ios::binary)) {
-        std::cerr << "msiexec: the log file " << utf8(session->logFile) << " cannot be written\n";
+    if (!request.logFile.empty() && !std::ofstream(hostPath(request.logFile), std::ios::app | std::ios::binary)) {
+        std::cerr << "msiexec: the log file " << utf8(request.logFile) << " cannot be written\n";
         return ERROR_INSTALL_LOG_FAILURE;
     }
+    UINT result = ERROR_SUCCESS;
+    const MSIHANDLE handle = openSession(request, &result);
+    if (!handle) {
+        // The run has started, so its log tells why it ended at once.
+        appendToLog(request.logFile, "=== Logging started: " + utf8(request.target) + " ===");
+        appendToLog(request.logFile,
+                    fmt::format("=== Logging stopped: {} === Return value {}.", utf8(request.target), result));
+        return result;
+    }
+    const std::shared_ptr<SessionState> session = sessionOf(handle);
+    MsiCloseHandle(handle);
 
     // One run at a time on the machine; what a run starts runs inside it.
     host::FileDescriptor lock;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,20 @@ DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, con
     return static_cast<DWORD>(length);
 }
 
+std::vector<std::pair<Text, Text>> readProfileSection(TextView section, TextView file)
+{
+    std::vector<std::pair<Text, Text>> entries;
+    std::lock_guard lock(iniMutex());
+    bool inSection = false;
+    for (const Text& line : readLines(hostPath(file))) {
+        if (const auto name = sectionOf(line))
+            inSection = sameName(*name, section);
+        else if (auto entry = inSection ? entryOf(line) : std::nullopt)
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
 BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
                                 const char16_t* file)
 {
@@ -497,7 +512,8 @@ void setWindowsVersion(DWORD version)
     configuredWindowsVersion() = version;
 }
 
-StartResult startProcess(TextView commandLine, TextView folder, const std::optional<std::vector<Text>>& replacement)
+StartResult startProcess(TextView commandLine, TextView folder, const std::optional<std::vector<Text>>& replacement,
+                         ProcessGroup group)
 {
     const std::vector<Text> words = splitCommandLine(commandLine);
     if (words.empty())
@@ -545,8 +561,15 @@ StartResult startProcess(TextView commandLine, TextView folder, const std::optio
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), kChildChannel);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, hostPath(folder).c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == ProcessGroup::Own) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program->c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int failed = posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
         return {.error = failed == ENOENT ? kErrorFileNotFound : kErrorAccessDenied};
@@ -556,6 +579,11 @@ StartResult startProcess(TextView commandLine, TextView folder, const std::optio
     const ProcessHandle handle = ++table.last;
     table.processes[handle] = Process{.pid = pid, .codeChannel = std::move(readEnd)};
     return {.process = handle, .processId = pid};
+}
+
+bool isGroupRunning(int processId)
+{
+    return processId > 0 && (::kill(-processId, 0) == 0 || errno == EPERM);
 }
 
 DWORD exitCodeOf(ProcessHandle handle)

@@ -58,6 +58,8 @@ bool isBelow(TextView windowsPath, TextView windowsFolder);
 // removes the key, a null value the section.
 DWORD GetPrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
                                char16_t* buffer, DWORD size, const char16_t* file);
+/// Every entry of a section, as key and value in the order of the file; the same key may come twice.
+std::vector<std::pair<Text, Text>> readProfileSection(TextView section, TextView file);
 BOOL WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
                                 const char16_t* file);
 
@@ -81,11 +83,19 @@ struct StartResult {
     int processId = 0;
 };
 
+/// Whether a program joins its starter's process group, or begins one of its own that the programs it starts join.
+enum class ProcessGroup { Starters, Own };
+
 /// Starts the first word of the command line, found as given, then in the current folder, System32 and Windows, with
 /// all the words as its arguments and never through a shell. An empty folder keeps the current one.
 /// An environment, as "NAME=value" entries, replaces the caller's.
 StartResult startProcess(TextView commandLine, TextView folder = {},
-                         const std::optional<std::vector<Text>>& environment = std::nullopt);
+                         const std::optional<std::vector<Text>>& environment = std::nullopt,
+                         ProcessGroup group = ProcessGroup::Starters);
+
+/// Whether anything of a program started with a group of its own still runs: the program itself, or a program that
+/// it started and that stayed in its group.
+bool isGroupRunning(int processId);
 
 /// 259 while the program runs, then its exit code.
 DWORD exitCodeOf(ProcessHandle process);

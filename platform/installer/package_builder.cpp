@@ -19,6 +19,7 @@ CREATE TABLE InstallExecuteSequence (Action TEXT PRIMARY KEY, Condition TEXT, Se
 CREATE TABLE File (File TEXT PRIMARY KEY, Source TEXT, Target TEXT, Feature TEXT);
 CREATE TABLE Registry (Registry TEXT PRIMARY KEY, Root INTEGER, Key TEXT, Name TEXT, Value TEXT, Feature TEXT,
                        View TEXT);
+CREATE TABLE SharedRegistry (Registry TEXT PRIMARY KEY);
 CREATE TABLE RVTCompClients (Component TEXT, Client TEXT);
 )";
 

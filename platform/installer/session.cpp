@@ -201,12 +201,17 @@ UINT runInHandleScope(const std::function<UINT()>& action)
     return result;
 }
 
+void appendToLog(TextView logFile, std::string_view line)
+{
+    if (logFile.empty())
+        return;
+    std::ofstream log(hostPath(logFile), std::ios::app | std::ios::binary);
+    log << line << "\r\n";
+}
+
 void writeToLog(const SessionState& session, std::string_view line)
 {
-    if (session.logFile.empty())
-        return;
-    std::ofstream log(hostPath(session.logFile), std::ios::app | std::ios::binary);
-    log << line << "\r\n";
+    appendToLog(session.logFile, line);
 }
 
 std::vector<std::vector<Text>> selectRows(PackageDatabase& database, const std::string& query)

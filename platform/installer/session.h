@@ -84,6 +84,8 @@ UINT doAction(const std::shared_ptr<SessionState>& session, TextView action);
 
 bool isRegisteredProduct(TextView productCode);
 
+/// Adds a line to a log file; nothing where no log was asked for.
+void appendToLog(TextView logFile, std::string_view line);
 void writeToLog(const SessionState& session, std::string_view line);
 
 /// Rows of a query, each column as text; for the engine's own tables.

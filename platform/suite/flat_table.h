@@ -16,7 +16,8 @@
 //     L  the address of a variable argument list, S a system time passed by value
 //
 // A row marked Hand has behaviour, and its bridge is written by hand; one marked Apart has none, and the export of
-// its proxy is written by hand.
+// its proxy is written by hand; one marked HandNone has none, and the library's function and its bridge are both
+// written by hand.
 //
 // A library declares its rows as types of `<library>::rows` (SUITE_TABLE_ROWS), declares the functions without
 // behaviour (SUITE_TABLE_DECLARE_NONE) and defines them once in one of its sources (SUITE_TABLE_DEFINE_NONE). Such a
@@ -201,11 +202,13 @@ inline bool sayNotSupported(const char* name)
 #define SUITE_REAL_None false
 #define SUITE_REAL_Hand true
 #define SUITE_REAL_Apart false
+#define SUITE_REAL_HandNone false
 
 // At global scope: the declaration of a function without behaviour, from its row.
 #define SUITE_TABLE_DECLARE_NONE(rows, behaviour, name) SUITE_CAT(SUITE_DECLARE_, behaviour)(rows, name)
 #define SUITE_DECLARE_Real(rows, name)
 #define SUITE_DECLARE_Hand(rows, name)
+#define SUITE_DECLARE_HandNone(rows, name)
 #define SUITE_DECLARE_Apart SUITE_DECLARE_None
 #define SUITE_DECLARE_None(rows, name) extern "C" rows::name::Function name;
 
@@ -213,6 +216,7 @@ inline bool sayNotSupported(const char* name)
 #define SUITE_TABLE_DEFINE_NONE(rows, behaviour, name, ...) SUITE_CAT(SUITE_DEFINE_, behaviour)(rows, name, __VA_ARGS__)
 #define SUITE_DEFINE_Real(rows, name, ...)
 #define SUITE_DEFINE_Hand(rows, name, ...)
+#define SUITE_DEFINE_HandNone(rows, name, ...)
 #define SUITE_DEFINE_Apart SUITE_DEFINE_None
 #define SUITE_DEFINE_None(rows, name, ...)                                                                             \
     extern "C" rows::name::Result::Param name(SUITE_PARAMS(rows::name::Function, __VA_ARGS__))                         \

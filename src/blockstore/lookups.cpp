@@ -6,6 +6,8 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 
+#include <array>
+
 namespace blockstore {
 namespace {
 
@@ -15,10 +17,40 @@ using objapi::DataBlockType;
 
 constexpr int32_t kSilentBufferCapacity = 20;
 
-/// The work set shows all that is saved, and what this session has replaced or deleted since.
+/// The program in the work set holds what this session has written and not yet saved; the program in the lookup set
+/// holds what is saved. Where both have a block, the folder searched first decides which of the two is found.
+using ProgramFolders = std::array<HObject, 2>;
+
+ProgramFolders workSetFirst(const rg_d_base_desc& database)
+{
+    return {database.program, database.programInLookupSet};
+}
+
+ProgramFolders lookupSetFirst(const rg_d_base_desc& database)
+{
+    return {database.programInLookupSet, database.program};
+}
+
+/// The order that the database's object-set lookups flag sets.
+ProgramFolders searchOrder(const rg_d_base_desc& database)
+{
+    return database.objectSetLookups ? workSetFirst(database) : lookupSetFirst(database);
+}
+
+HObject findInProgram(BlockName name, const ProgramFolders& folders)
+{
+    if (name.kind == BlockKind::Ob)
+        return 0;
+    for (const HObject folder : folders) {
+        if (const HObject block = folder ? objapi::findBlock(folder, name) : 0)
+            return block;
+    }
+    return 0;
+}
+
 HObject findInProgram(const rg_d_base_desc& database, BlockName name)
 {
-    return name.kind == BlockKind::Ob ? 0 : objapi::findBlock(database.program, name);
+    return findInProgram(name, searchOrder(database));
 }
 
 HObject libraryFolderFor(const rg_d_base_desc& database, BlockKind kind)
@@ -42,7 +74,7 @@ HObject copyIntoProgram(const rg_d_base_desc& database, HObject libraryBlock, Bl
 
     const objapi::ScopedSet set;
     const bool isStored = AUTCopyObject(libraryBlock, isSystemBlock, set.enter(database.program)) && set.save();
-    return isStored ? findInProgram(database, name) : 0;
+    return isStored ? objapi::findBlock(database.program, name) : 0;
 }
 
 std::optional<BlockName> ownerOfDataBlock(HObject block, uint16_t ownNumber)
@@ -105,7 +137,7 @@ int32_t rg_d_get_db_type(rg_d_base_desc* database, BlockKind kind, uint16_t numb
     if (!database || kind != BlockKind::Db)
         return kObjectFailureMessage;
     AUTSetCurrentObjectSet(database->workSet);
-    const HObject block = findInProgram(*database, {kind, number});
+    const HObject block = findInProgram({kind, number}, lookupSetFirst(*database));
     if (!block)
         return kBlockNotFoundMessage;
     recordReference(*database, block, {kind, number});

@@ -7,8 +7,16 @@ namespace browser_pair {
 
 inline constexpr std::size_t kListedSize = 44;
 inline constexpr unsigned kIdOffset = 0;
-using TransferData = bridge::Record<kListedSize>;
 
 } // namespace browser_pair
 
-extern "C" int32_t Stub(browser_pair::TransferData* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, browser_pair::kListedSize)
+
+namespace browser_pair {
+
+using TransferData = ::TransferData;
+
+} // namespace browser_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(browser_pair::TransferData* record);

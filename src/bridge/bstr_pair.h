@@ -28,11 +28,19 @@ inline constexpr unsigned kSource = 152;
 inline constexpr unsigned kSecondSource = 156;
 inline constexpr unsigned kArgumentList = 160;
 
-/// Built by the stub's constructor: all zero, and the object at 8.
-struct ProxyStubBlock : bridge::Record<kListedSize> {
-    explicit ProxyStubBlock(void* object);
-};
-
 } // namespace bstr_pair
 
-extern "C" int32_t Stub(bstr_pair::ProxyStubBlock* record);
+/// The record under the name that the pair gives it, built by the stub's constructor: all zero, and the object at 8.
+/// The stub exports the constructor and the two assignments of every pair's record.
+struct ProxyStubBlock : bridge::Record<bstr_pair::kListedSize> {
+    BRIDGE_EXPORTED explicit ProxyStubBlock(void* object);
+    ProxyStubBlock(const ProxyStubBlock&) = default;
+    BRIDGE_EXPORTED ProxyStubBlock& operator=(ProxyStubBlock&& other);
+    BRIDGE_EXPORTED ProxyStubBlock& operator=(const ProxyStubBlock& other);
+};
+
+namespace bstr_pair {
+using ProxyStubBlock = ::ProxyStubBlock;
+}
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(bstr_pair::ProxyStubBlock* record);

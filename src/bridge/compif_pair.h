@@ -7,8 +7,16 @@
 namespace compif_pair {
 
 inline constexpr std::size_t kListedSize = 616;
-using TransferData = bridge::Record<kListedSize>;
 
 } // namespace compif_pair
 
-extern "C" int32_t Stub(compif_pair::TransferData* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, compif_pair::kListedSize)
+
+namespace compif_pair {
+
+using TransferData = ::TransferData;
+
+} // namespace compif_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(compif_pair::TransferData* record);

@@ -7,8 +7,16 @@ namespace environment_pair {
 
 inline constexpr std::size_t kListedSize = 60;
 inline constexpr unsigned kIdOffset = 4;
-using ProxyStubBlock = bridge::Record<kListedSize>;
 
 } // namespace environment_pair
 
-extern "C" int32_t Stub(environment_pair::ProxyStubBlock* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(ProxyStubBlock, environment_pair::kListedSize)
+
+namespace environment_pair {
+
+using ProxyStubBlock = ::ProxyStubBlock;
+
+} // namespace environment_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(environment_pair::ProxyStubBlock* record);

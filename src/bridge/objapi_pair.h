@@ -9,7 +9,15 @@
 namespace objapi_pair {
 
 inline constexpr std::size_t kListedSize = 352;
-using ProxyStubBlock = bridge::Record<kListedSize>;
+
+} // namespace objapi_pair
+
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(ProxyStubBlock, objapi_pair::kListedSize)
+
+namespace objapi_pair {
+
+using ProxyStubBlock = ::ProxyStubBlock;
 
 inline constexpr unsigned kIdOffset = 4;
 inline constexpr unsigned kHandle = 32;
@@ -41,4 +49,4 @@ inline bool asksForMap(const ProxyStubBlock& record)
 
 } // namespace objapi_pair
 
-extern "C" int32_t Stub(objapi_pair::ProxyStubBlock* record);
+extern "C" BRIDGE_EXPORTED int32_t Stub(objapi_pair::ProxyStubBlock* record);

@@ -7,8 +7,16 @@ namespace online_pair {
 
 inline constexpr std::size_t kListedSize = 124;
 inline constexpr unsigned kIdOffset = 0;
-using ProxyStubBlock = bridge::Record<kListedSize>;
 
 } // namespace online_pair
 
-extern "C" int32_t Stub(online_pair::ProxyStubBlock* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(ProxyStubBlock, online_pair::kListedSize)
+
+namespace online_pair {
+
+using ProxyStubBlock = ::ProxyStubBlock;
+
+} // namespace online_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(online_pair::ProxyStubBlock* record);

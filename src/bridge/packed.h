@@ -138,13 +138,15 @@ int32_t invokePacked(const void* buffer, uint32_t size)
 } // namespace bridge
 
 #define BRIDGE_PACKED_EXPORT(stub, rows, name, ...)                                                                    \
-    extern "C" ::bridge::ResultType<decltype(::name)> name(SUITE_PARAMS(decltype(::name), __VA_ARGS__))                \
+    extern "C" BRIDGE_EXPORTED ::bridge::ResultType<decltype(::name)> name(                                            \
+        SUITE_PARAMS(decltype(::name), __VA_ARGS__))                                                                   \
     {                                                                                                                  \
         return ::bridge::forwardPacked<stub, rows::name, decltype(::name)>(SUITE_ARGS(__VA_ARGS__));                   \
     }
 #define BRIDGE_PACKED_EXPORT_None BRIDGE_PACKED_EXPORT
 #define BRIDGE_PACKED_EXPORT_Real BRIDGE_PACKED_EXPORT
 #define BRIDGE_PACKED_EXPORT_Apart(...)
+#define BRIDGE_PACKED_EXPORT_Hand(...)
 
 #define BRIDGE_PACKED_CASE(rows, name, buffer, size)                                                                   \
     case ::bridge::nameHash(#name): return ::bridge::invokePacked<rows::name, &::name>(buffer, size);

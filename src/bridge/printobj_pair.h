@@ -3,4 +3,4 @@
 
 #include "bridge/packed.h"
 
-extern "C" int32_t Stub(uint32_t id, const void* buffer, uint32_t size);
+extern "C" BRIDGE_EXPORTED int32_t Stub(uint32_t id, const void* buffer, uint32_t size);

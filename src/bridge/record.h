@@ -8,9 +8,14 @@
 
 #include "suite/flat_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+// What a bridge library exports: its libraries are built with hidden visibility, so only the names that carry this
+// are seen by the add-ons that link against them.
+#define BRIDGE_EXPORTED __attribute__((visibility("default")))
 
 namespace bridge {
 
@@ -39,6 +44,13 @@ struct Record {
         return value;
     }
 };
+
+/// Copies a record element by element, as the move assignment of a pair's record does.
+template <std::size_t ListedSize>
+void copyMembers(Record<ListedSize>& to, const Record<ListedSize>& from)
+{
+    std::copy(std::begin(from.bytes), std::end(from.bytes), std::begin(to.bytes));
+}
 
 inline constexpr std::size_t kSixBytes = 6;
 inline constexpr std::size_t kEightBytes = 8;
@@ -225,9 +237,33 @@ void invoke(Record& record)
 
 } // namespace bridge
 
+// A pair's call record under the name that its pair gives it (`TransferData` or `ProxyStubBlock`). The stub
+// defines and exports its two assignments (BRIDGE_RECORD_ASSIGNMENTS): from a record that is moved, member by
+// member, and from a constant one, byte for byte.
+#define BRIDGE_RECORD(Name, listedSize)                                                                                \
+    struct Name : ::bridge::Record<listedSize> {                                                                       \
+        Name() = default;                                                                                              \
+        Name(const Name&) = default;                                                                                   \
+        BRIDGE_EXPORTED Name& operator=(Name&& other);                                                                 \
+        BRIDGE_EXPORTED Name& operator=(const Name& other);                                                            \
+    };
+
+#define BRIDGE_RECORD_ASSIGNMENTS(Name)                                                                                \
+    Name& Name::operator=(Name&& other)                                                                                \
+    {                                                                                                                  \
+        ::bridge::copyMembers(*this, other);                                                                           \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    Name& Name::operator=(const Name& other)                                                                           \
+    {                                                                                                                  \
+        std::memcpy(bytes, other.bytes, sizeof bytes);                                                                 \
+        return *this;                                                                                                  \
+    }
+
 // A proxy's export of one row: the function of the library's header, forwarded through `Pair`.
 #define BRIDGE_EXPORT(Pair, rows, name, ...)                                                                           \
-    extern "C" ::bridge::ResultType<decltype(::name)> name(SUITE_PARAMS(decltype(::name), __VA_ARGS__))                \
+    extern "C" BRIDGE_EXPORTED ::bridge::ResultType<decltype(::name)> name(                                            \
+        SUITE_PARAMS(decltype(::name), __VA_ARGS__))                                                                   \
     {                                                                                                                  \
         return ::bridge::forward<Pair, rows::name, decltype(::name)>(SUITE_ARGS(__VA_ARGS__));                         \
     }
@@ -240,8 +276,10 @@ void invoke(Record& record)
 #define BRIDGE_EXPORT_Real BRIDGE_EXPORT
 #define BRIDGE_EXPORT_None BRIDGE_EXPORT
 #define BRIDGE_EXPORT_Hand(...)
+#define BRIDGE_EXPORT_HandNone(...)
 #define BRIDGE_EXPORT_Apart(...)
 #define BRIDGE_CASE_Real BRIDGE_CASE
 #define BRIDGE_CASE_None BRIDGE_CASE
 #define BRIDGE_CASE_Hand(...)
+#define BRIDGE_CASE_HandNone(...)
 #define BRIDGE_CASE_Apart BRIDGE_CASE

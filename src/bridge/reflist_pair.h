@@ -10,8 +10,15 @@ inline constexpr unsigned kIdOffset = 0;
 /// Where the proxy keeps what `Stub` answered, which is the library's own result; behind the listed members.
 inline constexpr unsigned kStubValue = 48;
 
-using TransferData = bridge::Record<kListedSize + 4>;
+} // namespace reflist_pair
+
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, reflist_pair::kListedSize + 4)
+
+namespace reflist_pair {
+
+using TransferData = ::TransferData;
 
 } // namespace reflist_pair
 
-extern "C" int32_t Stub(reflist_pair::TransferData* record);
+extern "C" BRIDGE_EXPORTED int32_t Stub(reflist_pair::TransferData* record);

@@ -24,8 +24,16 @@ inline constexpr uint32_t kImport = 14;
 inline constexpr uint32_t kDeleteSymbols = 19;
 inline constexpr uint32_t kIncrementOperand = 24;
 inline constexpr uint32_t kFormatOperand = 30;
-using TransferData = bridge::Record<kListedSize>;
 
 } // namespace symbols_pair
 
-extern "C" int32_t Stub(symbols_pair::TransferData* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, symbols_pair::kListedSize)
+
+namespace symbols_pair {
+
+using TransferData = ::TransferData;
+
+} // namespace symbols_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(symbols_pair::TransferData* record);

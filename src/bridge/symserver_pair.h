@@ -7,8 +7,16 @@ namespace symserver_pair {
 
 inline constexpr std::size_t kListedSize = 80;
 inline constexpr unsigned kIdOffset = 0;
-using TransferData = bridge::Record<kListedSize>;
 
 } // namespace symserver_pair
 
-extern "C" int32_t Stub(symserver_pair::TransferData* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, symserver_pair::kListedSize)
+
+namespace symserver_pair {
+
+using TransferData = ::TransferData;
+
+} // namespace symserver_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(symserver_pair::TransferData* record);

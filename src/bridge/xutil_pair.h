@@ -7,8 +7,16 @@ namespace xutil_pair {
 
 inline constexpr std::size_t kListedSize = 116;
 inline constexpr unsigned kIdOffset = 0;
-using TransferData = bridge::Record<kListedSize>;
 
 } // namespace xutil_pair
 
-extern "C" int32_t Stub(xutil_pair::TransferData* record);
+/// The record under the name that the pair gives it.
+BRIDGE_RECORD(TransferData, xutil_pair::kListedSize)
+
+namespace xutil_pair {
+
+using TransferData = ::TransferData;
+
+} // namespace xutil_pair
+
+extern "C" BRIDGE_EXPORTED int32_t Stub(xutil_pair::TransferData* record);

@@ -324,9 +324,12 @@ constexpr Text kTexts[] = {
     {43192, "Error"},
     {43193, "Warning"},
     {43194, "About MRV"},
-    {43195, "{0}\nThe MRV development environment: an editor, an optimizing compiler and a source-level debugger "
-            "for KX controllers.\n{1}"},
+    {43195, "The MRV development environment: an editor, an optimizing compiler and a source-level debugger for KX "
+            "controllers."},
     {43196, "`{1}`, `{2}` ... stand for the names or values that the message fills in where it is reported."},
+    {43197, "Version:"},
+    {43198, "Technical version:"},
+    {43199, "Copyright:"},
     {43200, "Properties"},
     {43201, "&Name:"},
     {43202, "Type:"},
@@ -335,6 +338,8 @@ constexpr Text kTexts[] = {
     {43205, "Listing of"},
     {43206, "The block holds no code."},
     {43207, "The name cannot be given: {0}."},
+    {43208, "Company:"},
+    {43209, "Registered to:"},
     {43210, "The controller holds {0} already. Replace it?"},
     {43211, "Nothing has been compiled since the source was opened, so nothing is downloaded."},
     {43212, "The program has no block folder, or its controller has no station."},

@@ -87,11 +87,9 @@ TEST_F(Lookups, ALibraryBlockWhoseSymbolIsTakenIsNotFound)
     EXPECT_EQ(findInLibraries(BlockKind::Ob, 1), 0u);
 }
 
-TEST_F(Lookups, ADataBlockTellsItsOwnerAsTheWorkSetHasIt)
+TEST_F(Lookups, ADataBlockTellsItsOwner)
 {
     const HObject block = project.addBlock("DB12");
-    AUTSetLongBinaryAttribute(block, attribute::kInterfaceBytes, "\x0A\x09\x00", 3);
-    project.save();
     open();
 
     BlockName owner;
@@ -108,6 +106,37 @@ TEST_F(Lookups, ADataBlockTellsItsOwnerAsTheWorkSetHasIt)
     AUTSetLongBinaryAttribute(block, attribute::kInterfaceBytes, "\x06\x07\x00", 3);
     EXPECT_EQ(ask(12), 8448);
     EXPECT_EQ(ask(13), 12813);
+}
+
+TEST_F(Lookups, TheProgramsTwoSetsAreSearchedInTheOrderOfTheLookupsFlag)
+{
+    // FB5 and DB12 are saved, and changed since in the work set; FB6 is new there, FB7 deleted there.
+    const HObject fb5 = project.addBlock("FB5");
+    setTextAttribute(fb5, attribute::kComment, "saved");
+    const HObject db12 = project.addBlock("DB12");
+    AUTSetLongBinaryAttribute(db12, attribute::kInterfaceBytes, "\x0A\x09\x00", 3);
+    project.addBlock("FB7");
+    project.save();
+    setTextAttribute(fb5, attribute::kComment, "unsaved");
+    AUTSetLongBinaryAttribute(db12, attribute::kInterfaceBytes, "\x05\x00\x00", 3);
+    project.addBlock("FB6");
+    ASSERT_EQ(AUTDeleteObject(project.block("FB7")), objapi::kOk);
+
+    for (const bool objectSetLookups : {false, true}) {
+        open(1, objectSetLookups);
+        RG_D_OBJ_ID id;
+        const HObject found = rg_d_find_block(database, BlockKind::Fb, 5, id);
+        EXPECT_EQ(textAttribute(found, attribute::kComment), objectSetLookups ? "unsaved" : "saved");
+        EXPECT_TRUE(isSameObject(findInLibraries(BlockKind::Fb, 5), found));
+        EXPECT_NE(rg_d_find_block(database, BlockKind::Fb, 6, id), 0u) << "found in the second folder";
+        EXPECT_NE(rg_d_find_block(database, BlockKind::Fb, 7, id), 0u) << "still saved";
+
+        // The owner of a data block comes from the lookup set first, whatever the flag.
+        BlockName owner;
+        EXPECT_EQ(rg_d_get_db_type(database, BlockKind::Db, 12, &owner.kind, &owner.number), 0);
+        EXPECT_EQ(toText(owner), "FB9");
+        close();
+    }
 }
 
 TEST_F(Lookups, AnInterfaceIsReadOncePerBlockSource)

@@ -16,14 +16,14 @@ protected:
     void TearDown() override { close(); }
 
     /// The session starts at noon on that day of March 2000.
-    void open(uint16_t day = 1)
+    void open(uint16_t day = 1, bool objectSetLookups = false)
     {
         using objapi::identityOf;
         close();
         setsBefore_ = objapi::openSetCount();
         rg_d_init_global(identityOf(project.symbols), {2000, 3, 0, day, 12, 0, 0, 0});
         ASSERT_EQ(rg_d_open_database3(project.blocks, 3, 0, 2, &database, {}, {}, identityOf(library.blocks),
-                                      identityOf(library.symbols), referenceLists.handle(), false, nullptr),
+                                      identityOf(library.symbols), referenceLists.handle(), objectSetLookups, nullptr),
                   0);
         ASSERT_EQ(rg_d_init_comp2(database, Phase::Session), 0);
         rg_d_attach_symtab(database, Phase::Session);

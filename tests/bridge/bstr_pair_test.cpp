@@ -11,8 +11,6 @@
 
 namespace {
 
-using bstr_proxy::CBstr;
-
 std::string textOf(const CBstr& string)
 {
     return static_cast<const char*>(string);
@@ -80,7 +78,7 @@ TEST(BstrPair, ComparisonsFollowCompare)
 {
     const CBstr s("abd");
     const char* p = "abc";
-    const bstr_proxy::CString c = "abc";
+    const CString c = "abc";
     const struct {
         const char* what;
         int value;
@@ -131,6 +129,8 @@ TEST(BstrPair, EveryOtherMemberReachesTheLibrarysString)
     s.FreeExtra();
     s.T2Ole();
     s.Ole2T();
+    s.CharToOemA();
+    s.OemToCharA();
     EXPECT_EQ(textOf(s), "Esac dexim");
     EXPECT_EQ(s.LoadStringA(1, nullptr), 0) << "there are no string resources";
 
@@ -174,7 +174,7 @@ TEST(BstrPair, AnAttachedVariableIsWrittenAndKept)
 TEST(BstrPair, ComparisonsWithTheCallersStrings)
 {
     const CBstr s("abd");
-    const bstr_proxy::CString c = "abc";
+    const CString c = "abc";
     EXPECT_TRUE(s != c && c != s && s >= c && c <= s && s > CBstr("abc") && s <= CBstr("abd"));
     EXPECT_FALSE(s == c || s <= c || c >= s || "abc" == s || s <= "abc" || s >= "abe");
     EXPECT_TRUE(s != "abc" && c < s && !(c > s));

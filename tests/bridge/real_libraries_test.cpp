@@ -122,6 +122,55 @@ TEST(BridgesOnRealLibraries, AFunctionWithoutBehaviourFailsAndTouchesNothing)
     EXPECT_EQ(untouched, 0x5A5A);
 }
 
+/// An add-on hands the print objects its own 16-bit orientation and 8-bit flag; the library reads and writes them as
+/// the layout asks, through the proxy's copies, and they come back to the add-on.
+TEST(BridgesOnRealLibraries, ThePrinterOrientationOfALayoutComesBackInTheAddOnsValues)
+{
+    using objapi::attribute::kLandscape;
+    using objapi::attribute::kPortrait;
+    const test::TestProject project;
+    void* proxy = dlopen(besideCompifProxy("libprintobj_proxy.so").c_str(), RTLD_NOW);
+    ASSERT_NE(proxy, nullptr) << dlerror();
+    using Adapt = int32_t(uint16_t*, uint8_t*, HObject);
+    auto* adapt = reinterpret_cast<Adapt*>(dlvsym(proxy, "AUTAdaptPrinterOrientation", "libprintobj_proxy.so"));
+    ASSERT_NE(adapt, nullptr);
+    const objapi::ScopedSet set(objapi::set_mode::kRead);
+    constexpr int32_t kLandscapeLayout = 2;
+    const HObject landscape = AUTGetObject(objapi::type::kPrintLayout, kLandscapeLayout, 0, 0, 0, 0);
+    ASSERT_NE(landscape, 0u);
+
+    uint16_t orientation = kPortrait;
+    uint8_t turned = 0;
+    EXPECT_EQ(adapt(&orientation, &turned, landscape), 0);
+    EXPECT_EQ(orientation, kLandscape);
+    EXPECT_EQ(turned, 1);
+    EXPECT_EQ(adapt(&orientation, &turned, landscape), 0);
+    EXPECT_EQ(orientation, kLandscape);
+    EXPECT_EQ(turned, 0);
+
+    orientation = 7;
+    turned = 9;
+    EXPECT_EQ(adapt(&orientation, &turned, 0), printobj::kNotSupported);
+    EXPECT_EQ(adapt(nullptr, &turned, landscape), printobj::kNotSupported);
+    EXPECT_EQ(orientation, 7);
+    EXPECT_EQ(turned, 9);
+}
+
+/// The two assignments that a stub exports for its record copy every byte of it, whichever way the record comes.
+TEST(BridgesOnRealLibraries, TheRecordsAssignmentsCopyTheWholeRecord)
+{
+    TransferData source{};
+    for (std::size_t i = 0; i < sizeof source.bytes; ++i)
+        source.bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    TransferData copied;
+    copied = source;
+    TransferData moved;
+    TransferData temporary(source);
+    moved = std::move(temporary);
+    EXPECT_EQ(std::memcmp(copied.bytes, source.bytes, sizeof source.bytes), 0);
+    EXPECT_EQ(std::memcmp(moved.bytes, source.bytes, sizeof source.bytes), 0);
+}
+
 TEST(BridgesOnRealLibraries, AnOrdinalWithoutAFunctionFailsAsTheStubSays)
 {
     compif_pair::TransferData record{};

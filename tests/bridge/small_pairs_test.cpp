@@ -16,6 +16,7 @@ namespace {
 #define ROUND_TRIP_Real(rows, proxy, library, name) recording::roundTrip<rows::name, decltype(::name)>(proxy, library);
 #define ROUND_TRIP_None ROUND_TRIP_Real
 #define ROUND_TRIP_Hand(...)
+#define ROUND_TRIP_HandNone(...)
 #define ROUND_TRIP_Apart(...)
 
 TEST(SymbolsPair, EveryExportDeliversItsArgumentsAndResultUnchanged){

@@ -319,8 +319,10 @@ TEST_F(EditorTest, PagesBreakWhenFullAndAtBlocks)
     const std::u16string blocks = u"// head\nFUNCTION a\nEND_FUNCTION\n\nFUNCTION b\nEND_FUNCTION\n\n";
     EXPECT_EQ(pageCount(blocks), 1);
     EXPECT_GT(pageCount(std::u16string(5000, u'x')), 1);
+    // The comment above the first block stays on its page; each later block starts one.
     control.GetStyles().SetPrintPageBreak(true);
-    EXPECT_EQ(pageCount(blocks), 3);
+    EXPECT_EQ(pageCount(blocks), 2);
+    EXPECT_EQ(pageCount(u"FUNCTION a\nEND_FUNCTION\nFUNCTION b\nEND_FUNCTION\nFUNCTION c\nEND_FUNCTION\n"), 3);
     control.GetStyles().SetPrintPageBreakAfter(true);
     EXPECT_EQ(pageCount(blocks), 2);
 

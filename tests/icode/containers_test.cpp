@@ -226,6 +226,46 @@ TEST_F(Containers, BagFindsTheNewestOfEqualElements)
     EXPECT_EQ(Item::alive, 2);
 }
 
+TEST_F(Containers, ABagDeletesOnlyTheElementsThatItOwns)
+{
+    // How many of the bag's elements live after each step.
+    const struct {
+        RGOwnership ownership;
+        int afterDetach, afterHandingBack, afterFlush, afterTheBag;
+    } cases[] = {
+        {RGOwnership::Owns, 3, 2, 0, 0},
+        {RGOwnership::Borrows, 4, 4, 4, 5},
+    };
+    const Item one(1), two(2), three(3);
+    for (const auto& c : cases) {
+        const bool borrows = c.ownership == RGOwnership::Borrows;
+        const int before = Item::alive;
+        const auto living = [&] { return Item::alive - before; };
+        std::vector<std::unique_ptr<Item>> callers;
+        const auto put = [&](RGIHBag<Item>& bag, int number) {
+            callers.push_back(item(number));
+            bag.add(borrows ? callers.back().get() : callers.back().release());
+        };
+        {
+            RGIHBag<Item> bag(0, c.ownership);
+            for (int number : {1, 2, 3, 4})
+                put(bag, number);
+            bag.detach(&one);
+            EXPECT_EQ(living(), c.afterDetach);
+            EXPECT_EQ(bag.detach(&two, false)->number, 2) << "handed back";
+            EXPECT_EQ(living(), c.afterHandingBack);
+            EXPECT_EQ(bag.detach(&two, false), nullptr);
+            EXPECT_EQ(bag.flush(false).size(), 2u);
+            EXPECT_EQ(living(), c.afterFlush);
+            EXPECT_FALSE(bag.hasMember(&three));
+            put(bag, 5);
+        }
+        EXPECT_EQ(living(), c.afterTheBag);
+    }
+    RGIHBag<Item> borrowing(0, RGOwnership::Borrows);
+    EXPECT_THROW(borrowing.add(item(1)), std::logic_error) << "it would never delete it";
+}
+
 TEST_F(Containers, DictionaryKeepsTheFirstValueOfAKey)
 {
     using Association = RGIAssociation<Item, Item>;

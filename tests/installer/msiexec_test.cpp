@@ -1,5 +1,6 @@
 // The installer as a program: msiexec.exe started the way setup starts it.
 #include "installer/installer.h"
+#include "installer/registry_tree.h"
 
 #include "host/files.h"
 #include "host/registry/registry.h"
@@ -97,9 +98,9 @@ TEST_F(Msiexec, AnUpgradeRemovesTheProductThatItReplacesFirst)
 
 TEST_F(Msiexec, ReportsItsResults)
 {
-    EXPECT_EQ(run(u""), 0u);
+    for (const char16_t* wrong : {u"", u"/qn", u"/i", u"/L*v"})
+        EXPECT_EQ(run(wrong), ERROR_INVALID_COMMAND_LINE) << utf8(wrong);
     EXPECT_EQ(run(u"/REGSERVER"), 0u);
-    EXPECT_EQ(run(u"/i"), ERROR_INVALID_COMMAND_LINE);
     EXPECT_EQ(run(u"/x {00000000-0000-0000-0000-000000000000} /qn"), ERROR_UNKNOWN_PRODUCT);
     EXPECT_EQ(run(u"/i \"C:\\no\\such.msi\" /qn"), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn /L*v \"C:\\no\\such\\folder\\setup.log\""),
@@ -108,6 +109,62 @@ TEST_F(Msiexec, ReportsItsResults)
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn FAIL=1"), ERROR_INSTALL_FAILURE);
     EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn RVTREBOOT=yes"), ERROR_SUCCESS_REBOOT_REQUIRED);
+}
+
+TEST_F(Msiexec, ALogThatWasAskedForTellsWhyTheRunEnded)
+{
+    const fs::path notAPackage = test::scratchFolder() / "bad.msi";
+    host::replaceFile(notAPackage, "not a package");
+    const fs::path log = test::scratchFolder() / "bad.log";
+    EXPECT_EQ(run(u"/i " + quoted(notAPackage) + u" /qn /L*v " + quoted(log)), ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+    const std::string written = host::readFile(log).value_or("");
+    EXPECT_NE(written.find("=== Logging started: " + utf8(windowsPath(notAPackage))), std::string::npos) << written;
+    EXPECT_NE(written.find("Return value 1619."), std::string::npos) << written;
+}
+
+/// A product of the suite that writes two of the suite's values and one of its own.
+fs::path makeSuiteProduct(const std::string& name, const std::string& code)
+{
+    const fs::path package = test::scratchFolder() / (name + ".msi");
+    buildPackage("INSERT INTO Property VALUES ('ProductCode', '" + code + "'), ('ProductName', '" + name +
+                     "');\n"
+                     "INSERT INTO Registry VALUES\n"
+                     "    ('path', 2, 'Software\\Vandrell\\Suite', 'Path', 'from [ProductName]', '', ''),\n"
+                     "    ('before', 2, 'Software\\Vandrell\\Suite', 'Before', 'mine', '', ''),\n"
+                     "    ('own', 2, 'Software\\Vandrell\\[ProductName]', 'Version', '1', '', '');\n"
+                     "INSERT INTO SharedRegistry VALUES ('path'), ('before');\n"
+                     "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
+                     "    ('WriteRegistryValues', '', 2), ('UnregisterProduct', '', 3), ('RegisterProduct', '', 4);\n",
+                 {}, package);
+    return package;
+}
+
+TEST_F(Msiexec, ASharedValueIsWrittenWhereItIsMissingAndGoesWithItsLastProduct)
+{
+    constexpr char16_t kSuite[] = u"Software\\Vandrell\\Suite";
+    const struct Product {
+        fs::path package;
+        Text code;
+    } one{makeSuiteProduct("One", "{11111111-0000-0000-0000-000000000001}"), u"{11111111-0000-0000-0000-000000000001}"},
+        two{makeSuiteProduct("Two", "{11111111-0000-0000-0000-000000000002}"),
+            u"{11111111-0000-0000-0000-000000000002}"};
+    for (const auto& [first, last] : {std::pair(one, two), std::pair(two, one)}) {
+        // Somebody else's program wrote one of the values before any package.
+        ASSERT_TRUE(setRegistryText(HKEY_LOCAL_MACHINE, kSuite, u"Before", u"theirs"));
+        ASSERT_EQ(run(u"/i " + quoted(one.package) + u" /qn"), 0u);
+        ASSERT_EQ(run(u"/i " + quoted(two.package) + u" /qn"), 0u);
+        EXPECT_EQ(registryText(kSuite, u"Path"), u"from One");
+        EXPECT_EQ(registryText(kSuite, u"Before"), u"theirs");
+        EXPECT_EQ(registryText(u"Software\\Vandrell\\Two", u"Version"), u"1");
+
+        ASSERT_EQ(run(u"/x " + first.code + u" /qn"), 0u);
+        EXPECT_EQ(registryText(kSuite, u"Path"), u"from One") << "the other product still uses it";
+        ASSERT_EQ(run(u"/x " + last.code + u" /qn"), 0u);
+        EXPECT_EQ(registryText(kSuite, u"Path"), std::nullopt);
+        EXPECT_EQ(registryText(kSuite, u"Before"), u"theirs");
+        EXPECT_EQ(registryText(u"Software\\Vandrell\\One", u"Version"), std::nullopt);
+        deleteRegistryTree(HKEY_LOCAL_MACHINE, kSuite);
+    }
 }
 
 TEST_F(Msiexec, TheUserInterfaceSequenceRunsUnlessQuiet)

@@ -342,28 +342,55 @@ TEST_F(VirtualStoreTest, AValueOfBothKeysComesOnceWithTheCopysData)
     EXPECT_EQ(enumerate(2, nullptr), ERROR_NO_MORE_ITEMS);
 }
 
-TEST_F(VirtualStoreTest, TheForecastWantsOneEntryAndIgnoresDenials)
+TEST_F(VirtualStoreTest, TheForecastWantsOneEntryAndHonoursDenials)
 {
     using enum host::AccessEntry::Type;
     host::Identity engineer = host::identityOf(Account::User);
     engineer.accounts["Vandrell Norvo Engineer"] = "S-1-5-21-7";
     setAccessList({{Deny, 0, KEY_SET_VALUE, engineer.userSid},
                    {Allow, 0, KEY_READ, host::kUsersSid},
-                   {Allow, 0, KEY_SET_VALUE, engineer.userSid},
-                   {Allow, 0, KEY_CREATE_SUB_KEY, "S-1-5-21-7"}});
+                   {Allow, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, engineer.userSid},
+                   {Allow, 0, KEY_CREATE_SUB_KEY, "S-1-5-21-7"},
+                   {Deny, 0, KEY_READ, "S-1-5-21-8"}});
     start(engineer);
     const auto check = [&](const char* subKey, REGSAM rights) {
         return regstore::CheckKeyAccess(service->environment, key.handle(), subKey, rights);
     };
     EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).result, regstore::Access::Refused);
-    EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).granted, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
-    EXPECT_EQ(check("", KEY_SET_VALUE | KEY_WOW64_64KEY).result, regstore::Access::Granted) << "a view is no right";
+    EXPECT_EQ(check("", KEY_READ | KEY_SET_VALUE).granted, KEY_READ | KEY_CREATE_SUB_KEY) << "no denied right";
+    EXPECT_EQ(check("", KEY_SET_VALUE).result, regstore::Access::Refused) << "denied before it is allowed";
+    EXPECT_EQ(check("", KEY_READ | KEY_WOW64_64KEY).result, regstore::Access::Granted) << "a view is no right";
+    EXPECT_EQ(check("", KEY_CREATE_SUB_KEY).result, regstore::Access::Granted) << "a denial of somebody else";
     EXPECT_EQ(check("", 0).granted, KEY_READ) << "nothing asked is granted by the first entry that counts";
     EXPECT_EQ(check("Missing", 0).result, regstore::Access::NoSuchKey);
     EXPECT_EQ(RegistryKey::open(key.handle(), "", KEY_SET_VALUE).status(), ERROR_ACCESS_DENIED);
 
     ASSERT_EQ(RegSetKeySecurity(real.handle(), 0, host::AccessList{}.toDescriptor().c_str()), 0);
     EXPECT_EQ(check("", KEY_ALL_ACCESS).result, regstore::Access::Granted) << "a key without a list grants all";
+}
+
+TEST_F(VirtualStoreTest, ADenialLeadsToTheRealKeyForReadingAndWritesToTheStore)
+{
+    using enum host::AccessEntry::Type;
+    const host::Identity user = host::identityOf(Account::User);
+    setAccessList({{Deny, 0, KEY_SET_VALUE, user.userSid}, {Allow, 0, KEY_ALL_ACCESS, host::kUsersSid}});
+    real.setText("v", "machine");
+    start(user);
+    RegistryKey opened;
+    ASSERT_EQ(service->store.openKey(HKEY_LOCAL_MACHINE, kReal.c_str(), opened.out()), ERROR_SUCCESS);
+    ASSERT_TRUE(opened.handle());
+    const std::string text = "user";
+    EXPECT_EQ(service->store.setValueEx(opened.handle(), "v", REG_SZ, text.c_str(), text.size() + 1), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryKey::open(HKEY_CURRENT_USER, kCopy).text("v"), "user");
+    EXPECT_EQ(real.text("v"), "machine");
+
+    RegistryKey again;
+    ASSERT_EQ(service->store.openKeyEx(HKEY_LOCAL_MACHINE, kReal.c_str(), 0, KEY_ALL_ACCESS, again.out()),
+              ERROR_SUCCESS);
+    char read[16];
+    DWORD size = sizeof read;
+    ASSERT_EQ(service->store.queryValueEx(again.handle(), "v", nullptr, read, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(read, "user");
 }
 
 TEST_F(VirtualStoreTest, AWatchFollowsTheCopy)

@@ -1,12 +1,27 @@
 #include "component_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace setup;
 using namespace test;
 namespace fs = std::filesystem;
 
-class ComponentInstall : public ComponentFixture {};
+class ComponentInstall : public ComponentFixture {
+protected:
+    /// A component of its own whose setup is an older program with that behaviour.
+    void useProgramFor(CComponentSetup& fresh, const std::string& behaviour)
+    {
+        describe(fresh);
+        fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
+        useProgram(behaviour);
+        fresh.ComponentFolder = component.ComponentFolder;
+        fresh.SetupFile = component.SetupFile;
+        fresh.IsMsi = false;
+    }
+};
 
 TEST_F(ComponentInstall, AFreshComponentIsInstalledNestedWithTheLanguageOfTheProduct)
 {
@@ -207,12 +222,7 @@ TEST_F(ComponentInstall, AnOlderSetupProgramIsJudgedByWhatItLeaves)
     };
     for (const Case& c : cases) {
         CComponentSetup fresh;
-        describe(fresh);
-        fresh.SetupLog.SetLogFile(installer::windowsPath(logFile), 12);
-        useProgram(c.behaviour);
-        fresh.ComponentFolder = component.ComponentFolder;
-        fresh.SetupFile = component.SetupFile;
-        fresh.IsMsi = false;
+        useProgramFor(fresh, c.behaviour);
         EXPECT_EQ(fresh.Install(0), c.expected) << c.behaviour;
         EXPECT_EQ(exchange(u"SetupSucceeded"), c.succeededAfter) << c.behaviour;
         EXPECT_TRUE(prompts.empty()) << c.behaviour;
@@ -223,9 +233,10 @@ TEST_F(ComponentInstall, AnOlderSetupProgramIsJudgedByWhatItLeaves)
     EXPECT_NE(seen.find("client=Pro_{"), std::string::npos);
 }
 
-TEST_F(ComponentInstall, AProgramThatNeverReportsIsAwaitedUntilTheUserGivesUp)
+TEST_F(ComponentInstall, AProgramThatStillRunsIsAwaitedUntilTheUserGivesUp)
 {
-    useProgram("exit=0\n");
+    // The program itself has ended; what it left running keeps the wait going.
+    useProgram("exit=0\nchild=waits\n");
     yesAnswers = 1;
     EXPECT_EQ(component.Install(0), 20101);
     ASSERT_EQ(prompts.size(), 2u);
@@ -233,6 +244,34 @@ TEST_F(ComponentInstall, AProgramThatNeverReportsIsAwaitedUntilTheUserGivesUp)
     EXPECT_GE(slept, 3000u + 2 * 90000u);
     EXPECT_EQ(exchange(u"Client"), u"");
     EXPECT_TRUE(logHas("    Timeout launching componentsetup (skip by User)!"));
+}
+
+TEST_F(ComponentInstall, TheWaitEndsWhenNothingOfTheProgramRunsAnyMore)
+{
+    // A wait of a hundredth of the time asked for, so that a program left running gets its chance.
+    installer::replaceSleep([this](DWORD ms) {
+        slept += ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms / 100));
+    });
+    struct Case {
+        std::string behaviour;
+        int expected;
+    } cases[] = {
+        {"exit=0\n", 20101},
+        {"succeeded=1\nexit=0\n", 1},
+        {"exit=0\nchild=reports\n", 0},
+    };
+    for (const Case& c : cases) {
+        CComponentSetup fresh;
+        useProgramFor(fresh, c.behaviour);
+        slept = 0;
+        EXPECT_EQ(fresh.Install(0), c.expected) << c.behaviour;
+        EXPECT_TRUE(prompts.empty()) << c.behaviour;
+        EXPECT_LT(slept, 3000u + 90000u) << c.behaviour;
+        EXPECT_EQ(exchange(u"Client"), u"") << c.behaviour;
+    }
+    EXPECT_TRUE(logHas("    Componentsetup has ended without emptying its client entry ...!"));
+    EXPECT_FALSE(logHas("    Timeout while waiting on componentsetup ...!"));
 }
 
 TEST_F(ComponentInstall, WithoutASessionThePackageIsReinstalledThroughMsiexec)

@@ -45,6 +45,27 @@ TEST(ComponentList, EachWalkEndsAtItsOwnEmptyName)
     }
 }
 
+TEST(ComponentList, AWalkEndsAfterTheLastNameHoweverHighMaxCountIs)
+{
+    // Only ComponentName3 is read as an entry: the others are empty, written otherwise or outside the section.
+    const fs::path file = test::scratchFolder() / "list.ini";
+    host::replaceFile(file, "[SharedComponentsAfter]\nMaxCount=2147483647\nComponentName1=A\ncomponentname3=C\n"
+                            "ComponentName5=\nComponentName07=G\nComponentName4x=X\nComponentName99999999999=Y\n"
+                            "[Other]\nComponentName9=I\n");
+    const ComponentListSection list(installer::windowsPath(file), kSectionAfter);
+    EXPECT_EQ(list.lastIndex(u"ComponentName"), 3);
+    for (const auto& [walk, expected] :
+         {std::pair(ListWalk::UpToMaxCount, Names{1, 2, 3}), std::pair(ListWalk::Removal, Names{1, 2, 3, 4})}) {
+        Names visited;
+        walkComponentList(list, walk, [&](int index, const Text&) {
+            visited.push_back(index);
+            if (visited.size() > 100)
+                throw std::runtime_error("the walk goes on past the list");
+        });
+        EXPECT_EQ(visited, expected) << (walk == ListWalk::Removal ? "removal" : "installation");
+    }
+}
+
 TEST(ComponentList, ReadsTheRemovalKeysAndReportsWhatIsMissing)
 {
     const fs::path file = test::scratchFolder() / "list.ini";

@@ -245,6 +245,7 @@ TEST_F(UISequence, TheRemovalWalksOnWithinMaxCountOrAfterAName)
         {"ClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\nMaxCount=3\r\n", false, 0},
         {"ClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\nMaxCount=4\r\n", true, 0},
         {"MaxCount=0\r\n", false, -1},
+        {"ClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\nMaxCount=2147483647\r\n", true, 0},
     };
     for (const Case& c : cases) {
         fs::remove(logFile);

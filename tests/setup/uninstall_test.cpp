@@ -49,7 +49,7 @@ TEST_F(Uninstall, RemovesTheProductAndPassesTheResultOn)
     EXPECT_EQ(run({u"/x", kProduct, u"/qn"}), 0u);
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
     EXPECT_FALSE(fs::exists(driveFolder() / "Program Files (x86)" / "Removable"));
-    EXPECT_EQ(run({}), 0u) << "the installer's usage";
+    EXPECT_EQ(run({}), 1u) << "the installer shows its usage, which is wrong usage";
 }
 
 TEST(Launcher, EndsWithOneForEveryFailure)

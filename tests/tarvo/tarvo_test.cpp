@@ -72,6 +72,69 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
     EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
 }
 
+TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
+{
+    const std::string blanks(250, ' ');
+    makeProject({write("wide.mrv", "FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\n" + blanks +
+                                       "FC1 := 1;   \nEND_FUNCTION\n")});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "wide"});
+    EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:3:256: error 4448: "));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:4:258: error 4156: "));
+}
+
+TEST_F(Tarvo, AFaultOnTheControllerIsShownAtItsStatementWhereTheBlockHasTestInformation)
+{
+    makeProject({write("fault.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\n"
+                                    "    MW2 := DB20.DBW0;\n    MW4 := MW2;\nEND_ORGANIZATION_BLOCK\n")});
+    constexpr const char* kFault = "the controller stopped in OB1, offset ";
+    constexpr const char* kCause = ": access to a data block that is not loaded";
+
+    ASSERT_EQ(tarvo({"compile", project, "fault", "--debug-info"}).status, 0);
+    const test::ProgramResult placed = tarvo({"run", project});
+    EXPECT_EQ(placed.status, 3);
+    EXPECT_THAT(placed.err, testing::StartsWith(std::string("sources/fault.mrv:4:5: ") + kFault));
+    EXPECT_THAT(placed.err, testing::EndsWith(std::string(kCause) + "\n    MW2 := DB20.DBW0;\n    ^\n"));
+
+    ASSERT_EQ(tarvo({"compile", project, "fault"}).status, 0);
+    const test::ProgramResult plain = tarvo({"run", project});
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_THAT(plain.err, testing::StartsWith(std::string("tarvo: ") + kFault));
+    EXPECT_THAT(plain.err, testing::EndsWith(std::string(kCause) + "; compile it with --debug-info to see its line\n"));
+}
+
+TEST_F(Tarvo, ACheckKnowsTheBlocksCheckedBeforeAndStoresNone)
+{
+    makeProject({write("plant.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                                    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n")});
+
+    const test::ProgramResult checked = tarvo({"compile", project, "plant", "--check-only"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "sources/plant.mrv: 0 error(s), 0 warning(s)\n");
+    EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
+}
+
+TEST_F(Tarvo, TheChecksOfOneRunKnowTheBlocksOfItsEarlierSourcesAndAFreshRunDoesNot)
+{
+    makeProject({write("types.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                                    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"),
+                 write("cycle.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n"),
+                 write("all.inp", "types\ncycle\n")});
+
+    for (const Words& sources : {Words{"all"}, Words{"types", "cycle"}}) {
+        Words words{"compile", project, "--check-only"};
+        words.insert(words.end(), sources.begin(), sources.end());
+        const test::ProgramResult checked = tarvo(words);
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_THAT(checked.err, testing::Not(HasSubstr("error 4632"))) << sources.front();
+    }
+    const test::ProgramResult alone = tarvo({"compile", project, "cycle", "--check-only"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_THAT(alone.err, HasSubstr("sources/cycle.mrv:3:3: error 4632: "));
+    EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});

@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
@@ -21,6 +22,9 @@ namespace result = workbench::request_result;
 
 /// A workbench that is just ending may take the connection and then go.
 constexpr int kAttempts = 3;
+constexpr int kMillisecondsPerSecond = 1000;
+/// How long tarvo open waits by default for the workbench, which a question in its window can hold up.
+constexpr uint32_t kOpenPatienceSeconds = 300;
 /// The first word of a result file's line: its flags, the highest bit for an error.
 constexpr uint32_t kErrorEntry = 0x80000000;
 
@@ -51,6 +55,10 @@ int32_t withWorkbench(Request request, bool* wasRunning = nullptr)
             *wasRunning = client->wasRunning();
         if (const std::optional<int32_t> answer = request(*client))
             return *answer;
+        if (client->timedOut())
+            throw Failure(ExitStatus::Failed, fmt::format("the workbench gave no answer within {} s; it may still be "
+                                                          "waiting for an answer in its window",
+                                                          client->patience.count() / kMillisecondsPerSecond));
         if (attempt == kAttempts || client->error != "the workbench has gone")
             throw Failure(ExitStatus::Failed, "the workbench refused the request: " + client->error);
     }
@@ -93,6 +101,10 @@ class OpenCommand final : public Command {
     {
         arguments.text("SOURCE", name_, "The source or make file; the program's first source when none is named",
                        Arguments::Need::Optional);
+        arguments.number("--wait", waitSeconds_,
+                         "How many seconds to wait for the workbench while a question in its window holds it up");
+        arguments.footer("While a question in the workbench's window holds the source up, this says so on stderr;\n"
+                         "after the --wait seconds it gives up with status 1.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -102,6 +114,10 @@ class OpenCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
+            client.patience = std::chrono::seconds(waitSeconds_);
+            client.onWaiting = [] {
+                fmt::print(stderr, "tarvo: the workbench is waiting for an answer in its window\n");
+            };
             return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
         });
         return answer == result::kDone ? ExitStatus::Done : ExitStatus::Failed;
@@ -117,6 +133,7 @@ class OpenCommand final : public Command {
     }
 
     std::string name_;
+    uint32_t waitSeconds_ = kOpenPatienceSeconds;
 };
 
 class MakeCommand final : public Command {

@@ -92,6 +92,15 @@ fs::path fileOfEntry(const Project& project, CMrvQuelleDoc& document, const CErr
 
 } // namespace
 
+void printAtPlace(const fs::path& file, int32_t line, int32_t column, std::string_view text)
+{
+    column = std::max(column, 1);
+    fmt::print(stderr, "{}:{}:{}: {}\n", shownName(file), line, column, printable(text));
+    SourceLines lines;
+    if (const std::string* shown = line > 0 ? lines.find(file, static_cast<size_t>(line)) : nullptr)
+        printWithCaret(*shown, static_cast<size_t>(column));
+}
+
 void printMessages(const Project& project, CMrvQuelleDoc& document)
 {
     SourceLines lines;

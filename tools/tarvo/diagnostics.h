@@ -14,4 +14,7 @@ namespace tarvo {
 /// The errors and warnings of the document's last compile, and its summary, on stderr.
 void printMessages(const Project& project, CMrvQuelleDoc& document);
 
+/// One message at a place of a source file, with the line that it names.
+void printAtPlace(const std::filesystem::path& file, int32_t line, int32_t column, std::string_view text);
+
 } // namespace tarvo

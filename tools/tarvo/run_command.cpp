@@ -1,7 +1,10 @@
 // tarvo run
 #include "controller/address_text.h"
+#include "debugger/srcmap/source_position.h"
 #include "suite/compif/block_loader.h"
+#include "suite/objapi/project.h"
 #include "tarvo/commands.h"
+#include "tarvo/diagnostics.h"
 #include "tarvo/project.h"
 
 #include <fmt/core.h>
@@ -12,6 +15,23 @@ namespace {
 using controller::Machine;
 
 constexpr objapi::BlockName kCycleBlock{objapi::BlockKind::Ob, 1};
+
+/// The block's test information leads to the statement in the source. Without it, the text is thrown.
+void reportFault(const Project& project, const controller::Fault& fault)
+{
+    const std::string text = "the controller stopped in " + describe(fault);
+    const auto name = objapi::parseBlockName(controller::blockName(fault.position.block));
+    const HObject block = name ? objapi::findBlock(project.blocks, *name) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    if (!source)
+        throw Failure(ExitStatus::ControllerFault, text);
+
+    int line = 0;
+    int column = 0;
+    if (SAZtoSource(block, fault.position.offset, nullptr, &line, &column) != 0)
+        throw Failure(ExitStatus::ControllerFault, text + "; compile it with --debug-info to see its line");
+    printAtPlace(objapi::fileOf(source), line, column, text);
+}
 
 class RunCommand final : public Command {
     void declare(Arguments& arguments) override
@@ -34,9 +54,10 @@ class RunCommand final : public Command {
             fmt::print(stderr, "tarvo: warning: the project has no OB1, so its cycles are empty\n");
 
         machine.start();
-        if (!machine.runCycles(cycles_, cycleMilliseconds_))
-            throw Failure(ExitStatus::ControllerFault,
-                          "the controller stopped in " + describe(machine.fault().value()));
+        if (!machine.runCycles(cycles_, cycleMilliseconds_)) {
+            reportFault(project, machine.fault().value());
+            return ExitStatus::ControllerFault;
+        }
         fmt::print("{}", printedValues(machine));
         return ExitStatus::Done;
     }

@@ -32,6 +32,7 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
     wrapping.setTabStopDistance(tabWidth * metrics.horizontalAdvance(u' '));
 
     bool isBreakDue = false;
+    bool isInBlock = false;
     for (QTextBlock line = document.begin(); line.isValid(); line = line.next()) {
         const std::vector<Token> tokens = source.tokensOf(line);
         if (tokens.empty() && (isBreakDue || !line.next().isValid()))
@@ -40,16 +41,20 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
         QTextLayout& layout = *layouts_.emplace_back(std::make_unique<QTextLayout>(line.text(), font_, &device));
         layout.setTextOption(wrapping);
         layout.setFormats(formatsOf(tokens, styles, Medium::Paper));
-        const bool breaksBefore = options.pageBreak && !options.pageBreakAfter && hasBlockKeyword(tokens, kBlockStart);
-        addLine(layout, options.lineNumbers ? line.blockNumber() + 1 : 0, isBreakDue || breaksBefore);
-        isPageBlank_ = isPageBlank_ && tokens.empty();
-        isBreakDue = options.pageBreak && options.pageBreakAfter && hasBlockKeyword(tokens, kBlockEnd);
+        const bool startsBlock = hasBlockKeyword(tokens, kBlockStart);
+        isInBlock = isInBlock || startsBlock;
+        const bool breaksBefore = options.pageBreak && !options.pageBreakAfter && startsBlock;
+        addLine(layout, options.lineNumbers ? line.blockNumber() + 1 : 0, isBreakDue || breaksBefore, isInBlock);
+        const bool endsBlock = hasBlockKeyword(tokens, kBlockEnd);
+        isInBlock = isInBlock && !endsBlock;
+        isBreakDue = options.pageBreak && options.pageBreakAfter && endsBlock;
     }
 }
 
-void PrintJob::addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage)
+void PrintJob::addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage, bool isOfBlock)
 {
-    bool needsNewPage = startsPage && !isPageBlank_;
+    // What stands above the first block of a page, such as the source's header comment, stays with it.
+    bool needsNewPage = startsPage && holdsBlock_;
     layout.beginLayout();
     for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
         row.setLineWidth(pageSize_.width() - numbersWidth_ - gapWidth_);
@@ -57,11 +62,12 @@ void PrintJob::addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage)
         if (std::exchange(needsNewPage, false) || isPageFull) {
             pages_.emplace_back();
             heightUsed_ = 0;
-            isPageBlank_ = true;
+            holdsBlock_ = false;
         }
         row.setPosition({numbersWidth_ + gapWidth_, heightUsed_});
         heightUsed_ += row.height();
         pages_.back().push_back({row, std::exchange(lineNumber, 0)});
+        holdsBlock_ = holdsBlock_ || isOfBlock;
     }
     layout.endLayout();
 }

@@ -27,14 +27,15 @@ private:
         int32_t lineNumber;
     };
 
-    void addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage);
+    /// A line that starts a page does so only once the page holds a line of a block.
+    void addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage, bool isOfBlock);
 
     QFont font_;
     QSizeF pageSize_;
     qreal numbersWidth_ = 0;
     qreal gapWidth_ = 0;
     qreal heightUsed_ = 0;
-    bool isPageBlank_ = true;
+    bool holdsBlock_ = false;
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
     std::vector<std::vector<Row>> pages_{1};
 };

@@ -62,14 +62,20 @@ void Typing::setIndent(const QTextBlock& line, int width) const
 void Typing::finishWord(QTextCursor cursor) const
 {
     const QTextBlock line = cursor.block();
-    if (!options.changeCase || cursor.hasSelection())
+    if (cursor.hasSelection())
         return;
-    for (const Token& token : text_.tokensOf(line)) {
-        const bool endsAtCursor = token.start + token.length == static_cast<size_t>(cursor.positionInBlock());
-        if (endsAtCursor && token.keyword && token.keyword->changesCase)
+    const std::vector<Token> tokens = text_.tokensOf(line);
+    const auto endsAtCursor = [&cursor](const Token& token) {
+        return token.start + token.length == static_cast<size_t>(cursor.positionInBlock());
+    };
+    for (const Token& token : tokens) {
+        if (options.changeCase && endsAtCursor(token) && token.keyword && token.keyword->changesCase)
             replace(line, static_cast<int>(token.start), static_cast<int>(token.length),
                     toQString(toUpper(token.keyword->spelling)));
     }
+    // A word that closes a block and begins its line goes back out as soon as it is complete.
+    if (options.keywordIndent && !tokens.empty() && endsAtCursor(tokens.front()))
+        alignWithOpener(line);
 }
 
 bool Typing::leavesBlockOpen(const QTextBlock& line) const

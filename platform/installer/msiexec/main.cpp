@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     const std::optional<ParsedCommand> parsed = parseCommandLine(words);
     if (!parsed || parsed->command == Command::Usage) {
         std::cerr << kUsage;
-        exitWithCode(parsed ? ERROR_SUCCESS : ERROR_INVALID_COMMAND_LINE);
+        exitWithCode(ERROR_INVALID_COMMAND_LINE);
     }
     if (parsed->command == Command::RegisterServer) {
         seedInstaller();

@@ -108,12 +108,35 @@ std::string formatMessage(int32_t number, std::span<const std::string_view> inse
     return position + expand(message->text, inserts);
 }
 
-std::string_view withoutPosition(std::string_view text)
+namespace {
+
+/// Leaves in `text` what follows the position.
+std::optional<TextPosition> takeTextPosition(std::string_view& text)
 {
     std::string_view rest = text;
-    const bool hasPosition = takeWords(rest, "Line ") && takeNumber(rest) && takeWords(rest, ", column ") &&
-                             takeNumber(rest) && takeWords(rest, ": ");
-    return hasPosition ? rest : text;
+    if (!takeWords(rest, "Line "))
+        return std::nullopt;
+    const std::optional<int> line = takeNumber(rest);
+    if (!line || !takeWords(rest, ", column "))
+        return std::nullopt;
+    const std::optional<int> column = takeNumber(rest);
+    if (!column || !takeWords(rest, ": "))
+        return std::nullopt;
+    text = rest;
+    return TextPosition{*line, *column};
+}
+
+} // namespace
+
+std::optional<TextPosition> positionIn(std::string_view text)
+{
+    return takeTextPosition(text);
+}
+
+std::string_view withoutPosition(std::string_view text)
+{
+    takeTextPosition(text);
+    return text;
 }
 
 } // namespace catalogue

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,14 @@ Group groupOf(int32_t number);
 /// The text with its inserts, behind "Line 12, column 7: " when a position came with them. An insert is never read
 /// as a format, and a missing one prints as nothing.
 std::string formatMessage(int32_t number, std::span<const std::string_view> inserts = {});
+
+struct TextPosition {
+    int line;
+    int column;
+};
+
+/// The "Line 12, column 7: " that a formatted text begins with, whole, however large its numbers.
+std::optional<TextPosition> positionIn(std::string_view text);
 
 /// A formatted text without its "Line 12, column 7: ".
 std::string_view withoutPosition(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include "host/types.h"
 #include "suite/flat_table.h"
+#include "suite/fontlang/fonts.h"
 
 namespace fontlang {
 /// What a function without behaviour here answers in place of a status.

@@ -55,16 +55,31 @@ int32_t AUTExtUpdateFooterFromProject(HObject layout, HObject environment)
                : printobj::kNotSupported;
 }
 
-int32_t AUTAdaptPrinterOrientation(void* device, void* printInfo, int32_t)
+int32_t AUTAdaptPrinterOrientation(uint16_t* orientation, uint8_t* turned, HObject layout)
+{
+    const std::optional<int32_t> wanted =
+        layout ? objapi::longAttribute(layout, objapi::attribute::kPrintLayoutOrientation) : std::nullopt;
+    if (!orientation || !turned || !wanted)
+        return printobj::kNotSupported;
+    const auto value = static_cast<uint16_t>(*wanted);
+    *turned = value != *orientation ? 1 : 0;
+    *orientation = value;
+    return 0;
+}
+
+int32_t printobj::adaptPrinterToLayout(void* device, void* printInfo, int32_t)
 {
     auto* printer = static_cast<QPrinter*>(device);
     const auto* info = static_cast<const print::PrintInfo*>(printInfo);
-    const std::optional<int32_t> orientation =
-        info && info->layout ? objapi::longAttribute(info->layout, objapi::attribute::kPrintLayoutOrientation)
-                             : std::nullopt;
-    if (!printer || !orientation)
-        return printobj::kNotSupported;
-    printer->setPageOrientation(*orientation == objapi::attribute::kLandscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait);
+    if (!printer || !info)
+        return kNotSupported;
+    const bool landscape = printer->pageLayout().orientation() == QPageLayout::Landscape;
+    auto orientation = static_cast<uint16_t>(landscape ? objapi::attribute::kLandscape : objapi::attribute::kPortrait);
+    uint8_t turned = 0;
+    if (AUTAdaptPrinterOrientation(&orientation, &turned, info->layout) != 0)
+        return kNotSupported;
+    if (turned)
+        printer->setPageOrientation(orientation == objapi::attribute::kLandscape ? QPageLayout::Landscape
+                                                                                 : QPageLayout::Portrait);
     return 0;
 }

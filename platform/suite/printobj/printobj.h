@@ -24,6 +24,11 @@ LayoutDialogHook setLayoutDialogHook(LayoutDialogHook hook);
 /// The layouts of the store, in the current set, in the order of their numbers.
 std::vector<LayoutEntry> layouts();
 
+/// Turns the pages of the printer (a QPrinter) as the layout of the print info (a print::PrintInfo) asks, before the
+/// document starts: the library's entry that prepares a printer for a layout. 0, or -1 without a printer, a layout
+/// or its orientation. The last argument is not used.
+int32_t adaptPrinterToLayout(void* device, void* printInfo, int32_t unused);
+
 } // namespace printobj
 
 extern "C" {
@@ -32,7 +37,8 @@ extern "C" {
 HObject AUTExtSelectLayoutDialog(HObject layout);
 /// Writes the project's folder into the footer field of the layout. 0, or -1 when either object is not there.
 int32_t AUTExtUpdateFooterFromProject(HObject layout, HObject environment);
-/// Turns the pages of the printer (a QPrinter) as the layout of the print info (a print::PrintInfo) wants it, before
-/// the document starts. 0, or -1 without a printer, a layout or its orientation. The last argument is not used.
-int32_t AUTAdaptPrinterOrientation(void* device, void* printInfo, int32_t unused);
+/// Gives in `orientation` the way the layout turns its pages (the store's portrait or landscape), and in `turned` 1
+/// when that is not the way `orientation` held on the call, else 0. 0, or -1 without either value, a layout or its
+/// orientation, and then neither value changes.
+int32_t AUTAdaptPrinterOrientation(uint16_t* orientation, uint8_t* turned, HObject layout);
 }

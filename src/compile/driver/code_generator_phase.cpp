@@ -7,11 +7,17 @@
 namespace compile {
 namespace {
 
+// Only a block without local data is refused without a message of the code generator's own.
+bool hasReportedItself(CG::ERRORS error)
+{
+    return error != CG::ERRORS::NoLocalData;
+}
+
 int32_t generateCode(RG_GLOBAL_DATA& data, int16_t& objectCode)
 {
     CG generator(&data, CG::kNoLocalDataLimit);
     if (CG::getError() != CG::ERRORS::None)
-        return failPhase(catalogue::kOutOfMemory);
+        return hasReportedItself(CG::getError()) ? kPhaseFailed : failPhase(catalogue::kOutOfMemory);
     generator.generate();
     if (CG::getError() == CG::ERRORS::None)
         return 0;

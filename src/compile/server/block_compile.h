@@ -17,4 +17,7 @@ HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const Load
 /// A data block or user data type goes to the suite's parser.
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text);
 
+/// Saves the work set when a compile has changed it. False, with a message, when it cannot be saved.
+bool savePendingChanges(RG_GLOBAL_DATA& data);
+
 } // namespace compile

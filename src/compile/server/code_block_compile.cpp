@@ -42,10 +42,10 @@ int32_t openSilently(RG_GLOBAL_DATA& data)
                          &data.blockSource);
 }
 
-int32_t commitSilently(RG_GLOBAL_DATA& data)
+int32_t commitSilently(RG_GLOBAL_DATA& data, bool keepSet)
 {
     const auto silent = silence();
-    return rg_d_close_bst2(&data.blockSource, blockstore::kCommit, data.noSaveInObjectSet);
+    return rg_d_close_bst2(&data.blockSource, blockstore::kCommit, keepSet);
 }
 
 bool openBlockSource(RG_GLOBAL_DATA& data)
@@ -75,8 +75,17 @@ bool storeBlock(RG_GLOBAL_DATA& data)
         if (const int32_t status = rg_d_close_abs(data.blockSource, area); status < 0)
             return failToStore(status == blockstore::kFailed || status == compif::kNoMemory);
     }
-    const int32_t status = commitSilently(data);
+    const int32_t status = commitSilently(data, data.noSaveInObjectSet);
     return status == 0 || failToStore(status == compif::kNoMemory);
+}
+
+/// Into the set of the checks, which is never saved. A later check that misses the block reports that.
+void keepChecked(RG_GLOBAL_DATA& data)
+{
+    for (Area area : kOutputAreas)
+        rg_d_close_abs(data.blockSource, area);
+    constexpr bool kKeepSet = true;
+    commitSilently(data, kKeepSet);
 }
 
 class PhaseChain {
@@ -96,8 +105,12 @@ public:
             return false;
 
         const bool isTranslated = runFrontEnd();
-        if (!continuesAfter(phase::kFrontEnd) || !isTranslated || !objectCode_)
+        if (!continuesAfter(phase::kFrontEnd) || !isTranslated)
             return false;
+        if (!objectCode_) {
+            isChecked_ = errorFlag_ == 0;
+            return false;
+        }
         if (errorFlag_ != 0)
             return fail(kNoCodeGenerated);
 
@@ -114,6 +127,9 @@ public:
         const bool isDescribed = runPhase(rgWriteDebugTab);
         return continuesAfter(phase::kTestInformation) && isDescribed;
     }
+
+    /// Without object code: the front end has found no error.
+    bool isChecked() const { return isChecked_; }
 
 private:
     /// The callback before it may have made another set current.
@@ -140,6 +156,7 @@ private:
     SL_GLOBAL_DATA messageData_{&messageArguments_};
     int16_t errorFlag_ = 0;
     int16_t objectCode_;
+    bool isChecked_ = false;
 };
 
 bool compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
@@ -152,7 +169,13 @@ bool compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadRepo
         return fail(catalogue::kBlockNotWritten);
     if (rg_d_write(data.blockSource, Area::SourceText, text.data(), static_cast<uint32_t>(text.size())) != 0)
         return fail(kSourceNotWritten);
-    return PhaseChain(data, loadReport).run() && storeBlock(data);
+    PhaseChain chain(data, loadReport);
+    if (chain.run())
+        return storeBlock(data);
+    // Later checks see the block; the caller is told that nothing was stored.
+    if (chain.isChecked())
+        keepChecked(data);
+    return false;
 }
 
 } // namespace

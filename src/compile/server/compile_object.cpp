@@ -78,9 +78,11 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
-    if (!context_)
-        return context ? E_FAIL : S_OK;
-    return openSession();
+    if (!context) {
+        checkSet_.reset();
+        return S_OK;
+    }
+    return context_ ? openSession() : E_FAIL;
 }
 
 HRESULT CMrvCompile::ReInitCompile()
@@ -106,6 +108,13 @@ HRESULT CMrvCompile::CompileBlock(BSTR blockSource)
 
 HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
 {
+    const HObjectSet callersSet = AUTGetCurrentObjectSet();
+    const bool isDataBlock = data_.blockType == TCSRV_DB || data_.blockType == TCSRV_GDT;
+    // The suite's parser sees only what has been saved, also when it checks.
+    const auto saveForParser = [&] { return !isDataBlock || session()->isForChecks() || savePendingChanges(data_); };
+    if (!saveForParser() || FAILED(useSessionFor(!data_.objectCode, callersSet)) || !saveForParser())
+        return E_FAIL;
+
     const HObject folder = rg_d_get_progoff_handle(data_.database);
     if (data_.objectCode && !askToOverwrite(folder, data_.blockType, data_.blockNumber))
         return S_OK;
@@ -114,18 +123,32 @@ HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
 
     AUTSetCurrentObjectSet(data_.database->workSet);
     const std::string text = host::fromWide(host::wideOf(blockSource), codePage_);
-    if (data_.blockType == TCSRV_DB || data_.blockType == TCSRV_GDT)
+    if (isDataBlock)
         return compileDataBlock(data_, text);
     return compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
 }
 
-HRESULT CMrvCompile::openSession()
+// A check reports what a compile would: it sees the blocks checked before it, also in the earlier sessions of the same
+// work, such as the sources of a make. Checks therefore keep what they make, in a set of their own that is never saved
+// and lasts until the caller ends its work, while a compile works in the caller's set.
+HRESULT CMrvCompile::useSessionFor(bool isChecking, HObjectSet callersSet)
+{
+    if (session()->isForChecks() == isChecking)
+        return S_OK;
+    closeSession();
+    if (isChecking && !checkSet_)
+        checkSet_.emplace();
+    AUTSetCurrentObjectSet(isChecking ? checkSet_->handle() : callersSet);
+    return openSession(isChecking);
+}
+
+HRESULT CMrvCompile::openSession(bool isForChecks)
 {
     try {
         if (data_.moduleDirectory.empty())
             data_.moduleDirectory = host::fileOfModuleAt(&isCompiling).remove_filename();
         session().reset();
-        session() = Session::open(data_, context_->source());
+        session() = Session::open(data_, context_->source(), isForChecks);
         return session() ? S_OK : E_FAIL;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -4,6 +4,7 @@
 #include "compile/server/block_compile.h"
 #include "compile/server/caller.h"
 #include "compile/server/small_objects.h"
+#include "suite/objapi/objapi.h"
 
 namespace compile {
 
@@ -104,9 +105,10 @@ public:
     HRESULT put_NoWarningWithAT(VARIANT_BOOL value) override;
 
 private:
-    HRESULT openSession();
+    HRESULT openSession(bool isForChecks = false);
     void closeSession();
     bool hasSession() const;
+    HRESULT useSessionFor(bool isChecking, HObjectSet callersSet);
     HRESULT compileUnlessKept(BSTR blockSource);
 
     compile::CompilerInterface compilerInterface_;
@@ -117,4 +119,6 @@ private:
     bool reportBlocksToLoad_ = false;
     bool autoSymbol_ = false;
     std::optional<std::u16string> blockSymbolName_;
+    /// Where the blocks are checked that the caller has not asked to store, from the first check to InitCompile(null).
+    std::optional<objapi::ScopedSet> checkSet_;
 };

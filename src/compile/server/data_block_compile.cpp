@@ -53,14 +53,16 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
 
 } // namespace
 
+bool savePendingChanges(RG_GLOBAL_DATA& data)
+{
+    return !data.objectSetChanged || saveWorkSet(data);
+}
+
+// A check parses into the set of the checks, which is never saved.
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
-    if (data.objectSetChanged && !saveWorkSet(data))
-        return E_FAIL;
-    if (!data.objectCode) {
-        const objapi::ScopedSet neverSaved;
+    if (!data.objectCode)
         return parse(data, text) ? S_FALSE : E_FAIL;
-    }
 
     const HObject block = parse(data, text);
     if (!block)

@@ -10,7 +10,7 @@ namespace compile {
 
 using blockstore::Phase;
 
-std::unique_ptr<Session> Session::open(RG_GLOBAL_DATA& data, HObject source)
+std::unique_ptr<Session> Session::open(RG_GLOBAL_DATA& data, HObject source, bool isForChecks)
 {
     if (!source)
         return nullptr;
@@ -25,7 +25,7 @@ std::unique_ptr<Session> Session::open(RG_GLOBAL_DATA& data, HObject source)
     if (rg_d_init_global(program.symbols, host::localTime()) != 0)
         return nullptr;
 
-    std::unique_ptr<Session> session(new Session(data));
+    std::unique_ptr<Session> session(new Session(data, isForChecks));
     if (!session->openDatabase(program.blocks) || rg_d_init_comp2(data.database, Phase::Session) != 0)
         return nullptr;
     rg_d_attach_symtab(data.database, Phase::Session);
@@ -39,10 +39,11 @@ bool Session::openDatabase(const objapi::Identity& blockFolder)
     const auto [library, system, iec] = findStandardLibraries(data_.sourceId);
     const HObject folder = objapi::objectOf(blockFolder);
     data_.referenceListModule = referenceLists_.handle();
-    if (!folder ||
-        rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
-                            &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
-                            data_.referenceListModule, data_.noSaveInObjectSet, &data_.objectSetChanged) != 0)
+    // The mark of a change makes the store save its set before it makes an instance.
+    bool* const setChanged = isForChecks_ ? nullptr : &data_.objectSetChanged;
+    if (!folder || rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
+                                       &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
+                                       data_.referenceListModule, data_.noSaveInObjectSet, setChanged) != 0)
         return false;
     data_.database->noWarningWithAt = data_.noWarningWithAt;
     return true;

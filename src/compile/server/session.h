@@ -8,7 +8,8 @@ namespace compile {
 class Session {
 public:
     /// Fills the session's fields of the context. Null when the source has no complete program, or the store fails.
-    static std::unique_ptr<Session> open(RG_GLOBAL_DATA& data, HObject source);
+    /// A session for checks works in the current set and never saves it.
+    static std::unique_ptr<Session> open(RG_GLOBAL_DATA& data, HObject source, bool isForChecks = false);
 
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -16,13 +17,15 @@ public:
     ~Session();
 
     bool serves(const RG_GLOBAL_DATA& data) const { return &data == &data_; }
+    bool isForChecks() const { return isForChecks_; }
 
 private:
-    explicit Session(RG_GLOBAL_DATA& data) : data_(data) {}
+    Session(RG_GLOBAL_DATA& data, bool isForChecks) : data_(data), isForChecks_(isForChecks) {}
 
     bool openDatabase(const objapi::Identity& blockFolder);
 
     RG_GLOBAL_DATA& data_;
+    bool isForChecks_;
     host::Module referenceLists_{"reflist_lib.DLL"}; ///< optional
 };
 

@@ -162,6 +162,7 @@ private:
         const Type* type = types_.rcTypeDeclaration(section_);
         for (Identifier* entry : entries) {
             entry->type = type;
+            entry->declaredLength = types_.declaredLength();
             entry->access = section_ == DeclarationClass::Input ? Access::ReadOnly : Access::ReadWrite;
         }
         if (first.viewBase)

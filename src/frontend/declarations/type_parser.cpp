@@ -42,6 +42,7 @@ bool isEmpty(const Identifier& block)
 const Type* TypeParser::rcTypeDeclaration(DeclarationClass section)
 {
     section_ = section;
+    declaredLength_.reset();
     const Type* type = anyType(Place::Variable);
     return rcCheckParameterType(type->code) ? type : invalid(Message::TypeNotAllowedInSection);
 }
@@ -112,8 +113,10 @@ const Type* TypeParser::stringType(Place place)
     // What is passed by reference has the length of its actual parameter.
     const bool isReference = context_.data.blockType == TCSRV_FC ? section_ != DeclarationClass::Temporary
                                                                  : section_ == DeclarationClass::InOut;
-    if (isReference && place != Place::Member)
+    if (isReference && place != Place::Member) {
+        declaredLength_ = static_cast<uint8_t>(length);
         length = kMaxStringLength;
+    }
     return context_.types.rcNewStringType(static_cast<uint8_t>(length));
 }
 

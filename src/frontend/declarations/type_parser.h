@@ -15,6 +15,8 @@ public:
 
     const Type* rcTypeDeclaration(DeclarationClass section);
     const Type* functionType();
+    // Of the declaration read last, when its STRING is passed by reference.
+    std::optional<uint8_t> declaredLength() const { return declaredLength_; }
 
 private:
     enum class Place { Variable, Member };
@@ -34,6 +36,7 @@ private:
 
     Context& context_;
     DeclarationClass section_ = DeclarationClass::Output;
+    std::optional<uint8_t> declaredLength_;
     int structureDepth_ = 0;
     size_t dimensionCount_ = 0;
 };

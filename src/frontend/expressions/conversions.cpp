@@ -60,6 +60,14 @@ bool belongsTo(TypeCode source, TypeCode generic)
     }
 }
 
+// Of a string passed by reference only its declaration tells a length.
+uint8_t knownLength(const Value& value)
+{
+    const Identifier* entry = value.entry;
+    const bool isDeclared = entry && entry->declaredLength && entry->type == value.type;
+    return isDeclared ? *entry->declaredLength : value.type->maxLength;
+}
+
 bool hasAssignmentRule(TypeCode type)
 {
     return isAnyElementary(type) || type == DateAndTime;
@@ -78,7 +86,7 @@ bool rcIsCompatible(Context& context, const Value& source, const Type& target)
     if (isGeneric(to))
         return belongsTo(from, to);
     if (from == String && to == String) {
-        if (target.maxLength < source.type->maxLength)
+        if (target.maxLength < knownLength(source))
             context.diagnostics.warning(Message::StringMayBeCut);
         return true;
     }

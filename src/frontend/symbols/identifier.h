@@ -58,6 +58,8 @@ struct Identifier {
     // A variable
     const Identifier* viewBase = nullptr;
     bool assigned = false;
+    // A STRING passed by reference takes the length of its actual; this is the one that its declaration gives.
+    std::optional<uint8_t> declaredLength;
     InitialValue initialValue;
     Attributes attributes; // also of a block
     std::string comment;

@@ -1,5 +1,5 @@
-// Hashed containers that own their elements: a bag, a set, a set searched by key, and a dictionary of associations.
-// An element offers a 16-bit hashValue() and operator==.
+// Hashed containers: a bag, a set, a set searched by key, and a dictionary of associations. A bag owns its elements
+// unless it is made to borrow them. An element offers a 16-bit hashValue() and operator==.
 #pragma once
 
 #include "base/error_state.h"
@@ -8,52 +8,96 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
+/// Whether a bag deletes its elements: when they are detached or flushed, and with the bag itself.
+enum class RGOwnership : uint8_t { Borrows = 0, Owns = 1 };
+
 template <class T>
 class RGIHBag {
-public:
-    /// There is one bucket more than the argument says.
-    explicit RGIHBag(unsigned highestBucket = 30) : buckets_(size_t{highestBucket} + 1) {}
+    struct Deleter {
+        RGOwnership ownership = RGOwnership::Owns;
+        void operator()(T* element) const
+        {
+            if (ownership == RGOwnership::Owns)
+                delete element;
+        }
+    };
 
+public:
+    /// An element taken out of the bag: the caller's to delete when the bag owned it, else only a pointer.
+    using Element = std::unique_ptr<T, Deleter>;
+
+    /// There is one bucket more than the argument says.
+    explicit RGIHBag(unsigned highestBucket = 30, RGOwnership ownership = RGOwnership::Owns)
+        : buckets_(size_t{highestBucket} + 1), ownership_(ownership)
+    {
+    }
+
+    bool ownsElements() const { return ownership_ == RGOwnership::Owns; }
+
+    /// Always stores it; a bag that owns its elements takes this one over.
+    void add(T* element) { buckets_[calcHashIndex(element)].push_back(Element(element, Deleter{ownership_})); }
+
+    /// For a bag that owns its elements; one that borrows them refuses it, and the element is deleted.
     void add(std::unique_ptr<T> element)
     {
-        Bucket& bucket = buckets_[calcHashIndex(element.get())];
-        bucket.push_back(std::move(element));
+        if (!ownsElements())
+            throw std::logic_error("a bag that borrows its elements cannot take one over");
+        add(element.release());
     }
 
     /// Of equal elements, the one that was added last.
     T* findMember(const T* element) const { return findIn(element->hashValue(), equalTo(element)); }
     bool hasMember(const T* element) const { return findMember(element) != nullptr; }
 
-    /// Takes out the element that findMember would give.
-    std::unique_ptr<T> release(const T* element)
+    /// Takes out the element that findMember would give, without deleting it.
+    [[nodiscard]] Element release(const T* element)
     {
         Bucket& bucket = buckets_[calcHashIndex(element)];
         const auto found = std::find_if(bucket.rbegin(), bucket.rend(), equalTo(element));
         if (found == bucket.rend())
             return nullptr;
-        std::unique_ptr<T> released = std::move(*found);
+        Element released = std::move(*found);
         bucket.erase(std::prev(found.base()));
         return released;
     }
 
-    /// An element that is not deleted passes to the caller, who must know it by a pointer of their own.
-    void detach(const T* element, bool deleteElement = true)
+    /// Takes out the element, deleting it when the bag owns it.
+    void detach(const T* element) { Element released = release(element); }
+
+    /// Takes out the element and deletes it, or else hands it back.
+    [[nodiscard]] Element detach(const T* element, bool deleteElement)
     {
-        std::unique_ptr<T> released = release(element);
-        if (!deleteElement)
-            released.release();
+        Element released = release(element);
+        if (deleteElement)
+            delete released.release();
+        return released;
     }
 
-    void flush(bool deleteElements = true)
+    /// Empties every bucket, deleting the elements or else handing them back, newest last.
+    std::vector<Element> flush(bool deleteElements)
     {
+        std::vector<Element> kept;
         for (Bucket& bucket : buckets_) {
-            if (!deleteElements)
-                std::ranges::for_each(bucket, [](std::unique_ptr<T>& element) { element.release(); });
+            for (Element& element : bucket) {
+                if (deleteElements)
+                    delete element.release();
+                else
+                    kept.push_back(std::move(element));
+            }
             bucket.clear();
         }
+        return kept;
+    }
+
+    /// Empties every bucket, deleting the elements that the bag owns.
+    void flush()
+    {
+        for (Bucket& bucket : buckets_)
+            bucket.clear();
     }
 
 protected:
@@ -68,24 +112,36 @@ protected:
     }
 
 private:
-    using Bucket = std::vector<std::unique_ptr<T>>;
+    using Bucket = std::vector<Element>;
 
     size_t bucketOf(uint16_t hash) const { return hash % buckets_.size(); }
 
     static auto equalTo(const T* element)
     {
-        return [element](const std::unique_ptr<T>& member) { return *member == *element; };
+        return [element](const Element& member) { return *member == *element; };
     }
 
     std::vector<Bucket> buckets_;
+    RGOwnership ownership_;
 };
 
 template <class T>
 class RGIHSet : public RGIHBag<T> {
 public:
-    explicit RGIHSet(unsigned highestBucket = 0) : RGIHBag<T>(highestBucket) {}
+    explicit RGIHSet(unsigned highestBucket = 0, RGOwnership ownership = RGOwnership::Owns)
+        : RGIHBag<T>(highestBucket, ownership)
+    {
+    }
 
     /// An element that equals a member is refused and stays with the caller.
+    bool add(T* element)
+    {
+        if (this->hasMember(element))
+            return false;
+        RGIHBag<T>::add(element);
+        return true;
+    }
+
     bool add(std::unique_ptr<T>&& element)
     {
         if (this->hasMember(element.get()))

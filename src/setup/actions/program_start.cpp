@@ -14,9 +14,12 @@ void ApplyLoggingLevel(MSIHANDLE session, CLogFile* target, CLogFile* source)
     target->SetLogFile(source->GetFilePath(), requested.empty() ? kDefaultLogLevel : toInt(requested));
 }
 
-UINT Call_exe(const Text& commandLine, const Text&, CLogFile* log)
+namespace {
+
+UINT startAndWait(const Text& commandLine, CLogFile* log, installer::ProcessGroup group, int& processId)
 {
-    const installer::StartResult started = installer::startProcess(commandLine);
+    const installer::StartResult started = installer::startProcess(commandLine, {}, std::nullopt, group);
+    processId = started.processId;
     if (!started.process)
         return started.error;
     struct Closer {
@@ -50,6 +53,19 @@ UINT Call_exe(const Text& commandLine, const Text&, CLogFile* log)
         if (timedOut)
             return kStillRunningAfterTimeout;
     }
+}
+
+} // namespace
+
+UINT Call_exe(const Text& commandLine, const Text&, CLogFile* log)
+{
+    int processId = 0;
+    return startAndWait(commandLine, log, installer::ProcessGroup::Starters, processId);
+}
+
+UINT callExeInOwnGroup(const Text& commandLine, CLogFile* log, int& processGroup)
+{
+    return startAndWait(commandLine, log, installer::ProcessGroup::Own, processGroup);
 }
 
 UINT Call_msiexec(const Text& commandLine, const Text& unused, CLogFile* log)

@@ -44,6 +44,10 @@ INSERT INTO Registry VALUES
     ('shared_folder', 2, 'SOFTWARE\Vandrell\RIZOZ\Global', 'SharedPath',
      '[ProgramFilesFolder]Common Files\Vandrell\Shared\', 'MRV', '');
 
+-- The suite's own values, which other products of the suite write as well.
+INSERT INTO SharedRegistry VALUES
+    ('suite_folder'), ('bin_folder'), ('language'), ('mnemonics'), ('letter'), ('shared_folder');
+
 -- An installation, and in the same table the removal: the built-in actions look at REMOVE themselves.
 INSERT INTO InstallExecuteSequence VALUES
     ('SetTarvoDir', '', 100),

@@ -15,11 +15,22 @@ CMrvApp theApp;
 CMrvApp::CMrvApp() = default;
 CMrvApp::~CMrvApp() = default;
 
+void CMrvApp::LoadSettings(int32_t pixelsPerInch)
+{
+    loadFontsLibrary();
+    theSettings.Load(pixelsPerInch);
+}
+
+void CMrvApp::loadFontsLibrary()
+{
+    if (!fontsLibrary_)
+        fontsLibrary_ = host::Module("fontlang_lib");
+}
+
 void CMrvApp::InitCore()
 {
     CoInitialize(nullptr);
     workbench::checked(AUTRegisterApp());
-    fontsLibrary_ = host::Module("fontlang_lib");
     environmentLibrary_ = host::Module("environment_lib");
     compile::seedHome();
     template_ = std::make_unique<CMrvMultiViewDocTemplate>();

@@ -49,8 +49,12 @@ public:
     CMrvApp();
     ~CMrvApp();
 
-    /// The part of start-up that needs no window: registers with the suite, loads its optional libraries, seeds the
-    /// home and makes the document template. The user's settings are not read.
+    /// Reads the user's settings into theSettings, after loading the suite's fonts library: the settings ask it for
+    /// the default font and for the fonts on offer. Only the program with its window needs fonts; the library stays
+    /// out of the others.
+    void LoadSettings(int32_t pixelsPerInch);
+    /// The part of start-up that needs no window: registers with the suite, loads its optional libraries but the
+    /// fonts library, seeds the home and makes the document template. The user's settings are not read.
     void InitCore();
     /// Closes every document without asking, lets go of all that InitCore and the work since have taken, and leaves
     /// the state as it was constructed.
@@ -156,6 +160,7 @@ public:
     State state;
 
 private:
+    void loadFontsLibrary();
     CMrvQuelleDoc* openWithAccessCheck();
     CMrvQuelleDoc* openChosenObject(bool (CPath::*browse)(), bool (CPath::*finish)());
     HObject findSourceBesideMakeFile(const std::string& name) const;

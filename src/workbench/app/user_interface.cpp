@@ -14,7 +14,7 @@ UserInterface* installed = nullptr;
 
 } // namespace
 
-Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons)
+Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons, Severity)
 {
     return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
 }

@@ -14,7 +14,7 @@ class MessageListBox;
 enum class Buttons { YesNo, YesNoCancel };
 enum class Answer { Yes, No, Cancel };
 /// The icon of a box that reports a failure.
-enum class Severity { Warning, Error };
+enum class Severity { Question, Warning, Error };
 
 /// The results of the overwrite question.
 enum class OverwriteChoice : int32_t { Closed = 2, Overwrite = 11, OverwriteAll = 22, Keep = 33, Cancel = 44 };
@@ -23,8 +23,9 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
 
-    /// The plain form cancels, or declines where it cannot.
-    virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons);
+    /// The plain form cancels, or declines where it cannot. A warning shows the warning's icon.
+    virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
+                       Severity severity = Severity::Question);
     /// About an existing block such as "FB12". The plain form overwrites.
     virtual OverwriteChoice askOverwrite(std::string_view blockName);
     /// A box with OK only. The plain form writes the text to stderr.

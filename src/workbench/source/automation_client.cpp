@@ -2,6 +2,7 @@
 #include "workbench/source/automation_client.h"
 
 #include "host/code_page.h"
+#include "host/detached_streams.h"
 #include "host/local_socket.h"
 #include "host/modules.h"
 #include "workbench/source/automation_protocol.h"
@@ -44,9 +45,14 @@ pid_t startWorkbench(const std::string& program, std::string& why)
     posix_spawnattr_init(&attributes);
     // Detached from the terminal of this client, whose signals must not end it.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const host::DetachedStreams streams("workbench");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    streams.addTo(actions);
     pid_t child = -1;
     const int failure =
-        posix_spawn(&child, program.c_str(), nullptr, &attributes, arguments, environmentPointers.data());
+        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
         why = "the workbench could not be started: " + program;
@@ -97,17 +103,33 @@ AutomationClient::~AutomationClient() = default;
 
 std::optional<std::string> AutomationClient::exchange(const std::string& line)
 {
-    // Questions of the workbench are modal, so a reply can take as long as the user does.
+    timedOut_ = false;
     if (!connection_->send(line) || !connection_->flush(host::kForever))
         return std::nullopt;
-    return connection_->receive(host::kForever);
+    // Questions of the workbench are modal, so a reply can take as long as the user does.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + patience;
+    for (;;) {
+        const auto left = patience == host::kForever
+                              ? host::kForever
+                              : std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()));
+        std::optional<std::string> reply = connection_->receive(left);
+        if (!reply) {
+            timedOut_ = static_cast<bool>(*connection_);
+            return std::nullopt;
+        }
+        if (*reply != kWaitingNotice)
+            return reply;
+        if (onWaiting)
+            onWaiting();
+    }
 }
 
 std::optional<int32_t> AutomationClient::call(const std::string& line)
 {
     const std::optional<std::string> reply = exchange(line);
     if (!reply) {
-        error = "the workbench has gone";
+        error = timedOut_ ? "the workbench gave no answer in time" : "the workbench has gone";
         return std::nullopt;
     }
     const json answer = json::parse(*reply, nullptr, false);

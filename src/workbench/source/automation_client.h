@@ -5,6 +5,7 @@
 #include "suite/objapi/object_model.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ public:
     std::optional<std::string> exchange(const std::string& line);
 
     std::string error;
+    /// Called when the workbench says that a question in its window holds up the request.
+    std::function<void()> onWaiting;
+    /// How long a request waits for its answer; -1, the default, waits without end.
+    std::chrono::milliseconds patience{-1};
+    /// The last request had no answer within the patience.
+    bool timedOut() const { return timedOut_; }
 
 private:
     AutomationClient(host::LineConnection connection, bool wasRunning);
@@ -48,6 +55,7 @@ private:
 
     std::unique_ptr<host::LineConnection> connection_;
     bool wasRunning_;
+    bool timedOut_ = false;
 };
 
 } // namespace workbench

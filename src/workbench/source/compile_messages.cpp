@@ -38,11 +38,13 @@ TraceMessage messageOf(HTraceEntry entry)
     if (AUTGetTraceHelpFile(entry, helpFile.out()) != objapi::kOk)
         helpFile = {};
     const uint32_t position = AUTGetTraceAdditionalInfo(entry);
+    // The position value has room for 8 bits of the column only; the text has all of it.
+    const std::optional<catalogue::TextPosition> written = catalogue::positionIn(text.bytes());
     return {kindOf(entry),
             AUTGetTraceErrorID(entry),
             AUTGetTraceServiceNumber(entry),
             static_cast<int32_t>(rgLineOf(position)),
-            rgColumnOf(position),
+            written ? written->column : rgColumnOf(position),
             std::string(text.bytes().substr(0, kMaxTextLength)),
             position,
             std::string(helpFile.bytes())};
@@ -213,6 +215,9 @@ void CompileMessages::OnViewActivated()
     if (theApp.state.makeNavigation && theApp.state.currentMakeDocument != &document_)
         shownMakeDocument_ = theApp.state.currentMakeDocument;
     CErrList& list = shownList();
+    // The make's window let go of the box when this one was activated; the make's messages take it back here.
+    if (&list != &list_ && !list.GetListBox())
+        list.SetListBox(user().messageListBox());
     if (list.GetListBox() && list.GetListBox()->shownList() != &list)
         list.Refill(false);
     user().refreshCaptions();

@@ -316,7 +316,8 @@ void TestSession::OnChooseRedundantCpu()
 void TestSession::OnEndTest()
 {
     if (state_ == TestState::BreakpointTest && testView_ && testView_->isHalted() &&
-        user().ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo) != Answer::Yes) {
+        user().ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
+                   Severity::Warning) != Answer::Yes) {
         noContinue_ = false;
         return;
     }

@@ -17,6 +17,7 @@ extern "C" recording::Call* recording_call()
 #define RECORD_Real(name, ...) RECORDING_FUNCTION(symbols::rows, theCall, name, __VA_ARGS__)
 #define RECORD_None RECORD_Real
 #define RECORD_Hand(name, ...)
+#define RECORD_HandNone(name, ...)
 #include "suite/symbols/functions.def"
 #undef FN
 

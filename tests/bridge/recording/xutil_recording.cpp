@@ -15,5 +15,6 @@ extern "C" recording::Call* recording_call()
 #define RECORD_Real(name, ...) RECORDING_FUNCTION(xutil::rows, theCall, name, __VA_ARGS__)
 #define RECORD_None RECORD_Real
 #define RECORD_Hand(name, ...)
+#define RECORD_Apart RECORD_Real
 #include "suite/xutil/functions.def"
 #undef FN

@@ -32,6 +32,16 @@ constexpr char16_t kExchange[] = u"Software\\Vandrell\\Shared Tools\\CompSetup";
 constexpr char kClientA[] = "MRV_{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
 constexpr char kClientB[] = "Bee_{5BEE0000-1111-4222-8333-944455556666}";
 
+constexpr char kBeeSuiteValues[] = R"(
+INSERT INTO Registry VALUES
+    ('shared', 2, 'SOFTWARE\Vandrell\RIZOZ\Global', 'SharedPath', '[ProgramFilesFolder]Common Files\Bee\', 'BEE', ''),
+    ('suite', 2, 'SOFTWARE\VANDRELL\TARVO\2.0\General\Paths', 'TARVO_Dir', '#/[ProgramFilesFolder]Vandrell\Bee', 'BEE',
+     ''),
+    ('language', 2, 'SOFTWARE\VANDRELL\TARVO\2.0\General\Languages', 'Current', 'DEUTSCH', 'BEE', ''),
+    ('mnemonics', 2, 'SOFTWARE\VANDRELL\TARVO\2.0\General\Languages', 'MnemonicSet', 'DIN', 'BEE', '');
+INSERT INTO InstallExecuteSequence VALUES ('WriteRegistryValues', '', 710), ('RemoveRegistryValues', '', 860);
+)";
+
 constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\n"
                                       "VAR_TEMP\n"
                                       "    s : STRING[8];\n"
@@ -129,9 +139,16 @@ protected:
         return run({tarvo.string(), "run", project, "--print", "Q0.0,MW0"}).out;
     }
 
-    /// The second product, made beside the first so that it finds the same component below its folder.
-    void makeBee()
+    /// The second product, made beside the first so that it finds the same component below its folder. With the
+    /// suite's values, it writes its own SharedPath, folders and languages as a package that knows nothing of
+    /// sharing them.
+    void makeBee(bool withSuiteValues = false)
     {
+        std::string sql = host::readFile(MRV_TEST_FILES "/bee.sql").value_or("");
+        if (withSuiteValues)
+            sql += kBeeSuiteValues;
+        const fs::path beeSql = test::scratchFolder() / "bee.sql";
+        host::replaceFile(beeSql, sql);
         const fs::path bee = copy / "package" / "bee";
         fs::create_directories(bee);
         host::replaceFile(bee / "readme.txt", "Bee");
@@ -141,7 +158,7 @@ protected:
         fs::copy_file(MRV_TEST_FILES "/gauge_version.ini", gauge / "Version.ini");
         const test::ProgramResult made =
             run({test::programPath("make_package"), "--output", (copy / "package" / "bee.msi").string(), "--sql",
-                 MRV_TEST_FILES "/bee.sql", MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
+                 beeSql.string(), MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
                  "CompSetups.ini=" MRV_TEST_FILES "/bee_components.ini", "--binary",
                  "setup_actions=" + (host::productFolder() / "libsetup_actions.so").string()});
         ASSERT_EQ(made.status, 0) << made.err;
@@ -226,7 +243,8 @@ TEST_F(ProductPackage, InstallsProgramsThatWorkWithoutTheBuildAndGoesAgain)
          {"bin/tarvo", "bin/kxcpu", "bin/workbench", "bin/uninstall_app", "bin/KXMRVTCX.CUB", "bin/libobjapi_lib.so",
           "bin/libcompile_server.so", "bin/standard_library/project.db", "docs/language.md"})
         EXPECT_TRUE(fs::exists(folder / file)) << file;
-    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"TARVO_Dir"), wide(folder.string()));
+    // The suite's folder, which the machine had before, stays.
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"TARVO_Dir"), wide(copy.string()));
     EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"KXbin_SDir"), u"bin");
     EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vandrell\\RIZOZ\\Global", u"SharedPath"),
               u"C:\\Program Files (x86)\\Common Files\\Vandrell\\Shared\\");
@@ -326,6 +344,41 @@ TEST_F(ProductPackage, InstallsItsComponentForTwoProductsAndRemovesItWithTheLast
 
     EXPECT_EQ(run({test::programPath("uninstall_app"), "/x", utf8(kProduct), "/qn"}).status, 1)
         << "no such product any more";
+}
+
+TEST_F(ProductPackage, TheSuitesValuesThatAnotherProductWroteStayWhole)
+{
+    makeBee(true);
+    ASSERT_EQ(msiexec(u"/i " + package("bee.msi") + u" /qn RVT_COMP_SKIP=GAUGE"), 0u);
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn"), 0u);
+    const auto suiteValues = [] {
+        return std::vector{
+            readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vandrell\\RIZOZ\\Global", u"SharedPath"),
+            readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"TARVO_Dir"),
+            readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VANDRELL\\TARVO\\2.0\\General\\Languages", u"Current"),
+            readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VANDRELL\\TARVO\\2.0\\General\\Languages",
+                             u"MnemonicSet")};
+    };
+    const std::vector<std::optional<Text>> bees{u"C:\\Program Files (x86)\\Common Files\\Bee\\",
+                                                wide((driveFolder() / "Program Files (x86)/Vandrell/Bee").string()),
+                                                u"DEUTSCH", u"DIN"};
+    EXPECT_EQ(suiteValues(), bees);
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VANDRELL\\RIZOZ\\MRV", u"VersionString"), u"MRV V6.0");
+
+    seedInstaller();
+    ASSERT_EQ(uninstall(kProduct), 0);
+    EXPECT_EQ(suiteValues(), bees);
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VANDRELL\\RIZOZ\\MRV", u"VersionString"), std::nullopt)
+        << "the product's own";
+
+    // The other product's own removal finds what it needs.
+    const fs::path beeLog = driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/Bee_Setup.log";
+    const size_t installed = host::readFile(beeLog).value_or("").size();
+    ASSERT_EQ(msiexec(u"/x " + Text(kBee) + u" /qn"), 0u);
+    const std::string removal = host::readFile(beeLog).value_or("").substr(installed);
+    EXPECT_THAT(removal, HasSubstr("START DeInstallation: Comp_Deinst_SuiteLibraries"));
+    EXPECT_THAT(removal, testing::Not(HasSubstr("Common path not found in registry !")));
+    EXPECT_EQ(suiteValues().front(), std::nullopt);
 }
 
 TEST_F(ProductPackage, AnUpdateOfTheComponentKeepsItsClients)

@@ -72,6 +72,22 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
     EXPECT_EQ(storedBlocks(), "");
 }
 
+TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockGetsTheCompilersOwnMessage)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION;\n", "Block FC1"},
+        {"FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\n", "Block FB2 | 4240@3 | 5423@0"},
+        {"FUNCTION FB3 : VOID\nBEGIN\nEND_FUNCTION\n", "Block FC3 | 4193@1 | 5423@0"},
+        {"FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION ; ;\n", "Block FC4 | 4163@3 | 5423@0"},
+        {"FUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "Block FC5 | 4147@2 | 4377@4 | 4240@4 | 5423@0"},
+    };
+    CMrvQuelleDoc& document = openSource("");
+    for (const auto& [text, outline] : cases) {
+        document.SetText(host::toWide(text));
+        EXPECT_EQ(compile(document), outline) << text;
+    }
+}
+
 TEST_F(Compile, AutomaticSymbolsNumberAllButOrganizationBlocksAndRefusedOnes)
 {
     theSettings.SetAutoSymbol(true);

@@ -17,7 +17,10 @@ namespace test {
 
 /// Cancels when the script has run out.
 struct ScriptedUser final : workbench::UserInterface {
-    workbench::Answer ask(std::string_view, std::string_view, workbench::Buttons) override { return answer; }
+    workbench::Answer ask(std::string_view, std::string_view, workbench::Buttons, workbench::Severity) override
+    {
+        return answer;
+    }
     workbench::OverwriteChoice askOverwrite(std::string_view blockName) override;
     void tell(std::string_view, std::string_view text) override { told.emplace_back(text); }
     workbench::MessageListBox* messageListBox() override { return listBox; }

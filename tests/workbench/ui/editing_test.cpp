@@ -163,6 +163,24 @@ TEST_F(Editing, GoToLineKeepsToTheText)
     EXPECT_EQ(viewOf(document).markedLine(), 13);
 }
 
+TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
+{
+    CMrvQuelleDoc& document = openSource("");
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    typeInto(*frame, "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\nMW2 := 1;\nelse");
+    EXPECT_EQ(host::fromWide(editor.GetText()),
+              "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\t\telse");
+    typeInto(*frame, " // otherwise\nMW2 := 2;\nend_if;");
+    EXPECT_EQ(host::fromWide(editor.GetText()),
+              "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\tELSE // "
+              "otherwise\n\t\tMW2 := 2;\n\tEND_IF;");
+    // A closing word behind others on its line leaves the line where it is.
+    typeInto(*frame, "\nMW4 := 1; END_IF;");
+    EXPECT_TRUE(host::fromWide(editor.GetText()).ends_with("\n\tMW4 := 1; END_IF;"));
+}
+
 TEST_F(Editing, TheBlockTemplatesCompileAsTheyStand)
 {
     CMrvQuelleDoc& document = openSource("");

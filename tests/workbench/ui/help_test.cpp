@@ -75,11 +75,15 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->page().isEmpty());
-    EXPECT_TRUE(viewer->browser().toPlainText().contains("workbench core"));
     shoot(*viewer, "help");
-
+    // The pages written for the user, and none of those for the system's developers.
+    EXPECT_EQ(viewer->browser().toPlainText().split(u'\n', Qt::SkipEmptyParts),
+              QStringList({"Contents", "First steps", "Working in the workbench", "Testing a block online",
+                           "The MRV language", "Messages", "Using help"}));
     frame->ShowHelpTopic("workbench core");
-    EXPECT_EQ(viewer->page(), "workbench_core.md");
+    EXPECT_TRUE(viewer->page().isEmpty());
+    frame->ShowHelpTopic("testing online");
+    EXPECT_EQ(viewer->page(), "testing_online.md");
 
     ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
     frame->windowUser().showHelp(4448);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -148,6 +149,59 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     (void)other;
 }
 
+TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
+{
+    addSource("good", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 5;\nEND_FUNCTION\n");
+    addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    addSource("worse", "FUNCTION FC3 : INT\nBEGIN\n\n    FC3 := rate;\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "good\nfaulty\nworse");
+    open(makeFile);
+    const auto press = [this](QKeySequence keys) {
+        // The offscreen platform gives the window no activation back when the progress dialog goes.
+        QApplication::setActiveWindow(frame.get());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), keys);
+        settle();
+    };
+    press(QKeySequence("Ctrl+B"));
+    const CToolError& list = frame->outputBar().messageList();
+    const int makeLines = list.count();
+    ASSERT_GT(makeLines, 3);
+
+    // Each F4 leads to the next error, in whichever source it lies; the make's list stays in the bar meanwhile, with
+    // the error selected. Behind each undeclared name comes the block's own error, which has no line to go to.
+    const struct {
+        const char* source;
+        int line;
+        const char* message;
+    } steps[] = {{"faulty", 3, "3:12: 'speed'"}, {"faulty", 3, "no code"}, {"worse", 4, "4:12: 'rate'"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.message);
+        press(QKeySequence(Qt::Key_F4));
+        CMrvQuelleDoc* source = frame->activeDocument();
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetObjectName(), step.source);
+        EXPECT_EQ(editorOf(*source).GetCaretPos().line, step.line);
+        EXPECT_TRUE(frame->mdiArea().viewport()->rect().contains(frame->mdiArea().currentSubWindow()->geometry()));
+        ASSERT_EQ(list.count(), makeLines);
+        ASSERT_EQ(list.selectedItems().size(), 1);
+        EXPECT_TRUE(list.selectedItems().front()->text().startsWith(step.message));
+    }
+    shoot(*frame, "make_messages_followed");
+}
+
+TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
+{
+    const std::string blanks(250, ' ');
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION;\n");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423, and nothing for the semicolon";
+    ASSERT_TRUE(run(command::kNextError));
+    EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
+    shoot(*frame, "next_error_wide_line");
+}
+
 TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
 {
     theSettings.SetOverwrite(false);
@@ -161,9 +215,27 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(dialogTitles.size(), 1u);
     EXPECT_EQ(document.messages().outcome().errors, 0);
+}
 
+TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
+{
+    std::map<QString, QString> shown;
+    answerDialogs({[&shown](QDialog& dialog) {
+        shoot(dialog, "about_box");
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->objectName().isEmpty())
+                shown[label->objectName()] = label->text();
+    }});
     ASSERT_TRUE(run(command::kAbout));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
+    const std::map<QString, std::string> expected = {
+        {"Version", theSettings.GetVersionString()},   {"TechnicalVersion", theSettings.GetTechnVersion()},
+        {"Copyright", theSettings.GetProdCopyright()}, {"Company", theSettings.GetCompany()},
+        {"UserName", theSettings.GetUserName()},
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(shown[name].toStdString(), text) << name.toStdString();
+    EXPECT_EQ(shown["TechnicalVersion"], "6.0.0.0");
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)

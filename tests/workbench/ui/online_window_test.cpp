@@ -141,9 +141,14 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     // Halted, the end asks first; No leaves the test as it is.
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_NE(document.testSession().testView(), nullptr);
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    QMessageBox::Icon endQuestionIcon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+        endQuestionIcon = static_cast<QMessageBox&>(dialog).icon();
+        dialog.done(QMessageBox::Yes);
+    }});
     ASSERT_TRUE(run(command::kEndTest));
     advance(20);
+    EXPECT_EQ(endQuestionIcon, QMessageBox::Warning) << "a halted controller is warned of";
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_FALSE(editor.GetReadOnly());
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);

@@ -2,6 +2,8 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/text_pane.h"
+#include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
@@ -12,6 +14,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -181,6 +184,37 @@ TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
     EXPECT_EQ(theSettings.printColours, syntaxColoursOf(theSettings.colours));
 }
 
+TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
+{
+    constexpr int kEditorPage = 2;
+    // As a profile of an older start holds it, whatever the machine has.
+    ASSERT_TRUE(theApp.WriteProfileString("Settings", "EOPT_lfFaceName", "Courier New"));
+    restart();
+    const CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const QString used = QFontInfo(editorOf(document).findChild<editor::TextPane*>()->font()).family();
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(used)) << used.toStdString();
+    QString named;
+    QFont offered;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        named = sheet.findChild<QLabel*>(QStringLiteral("EditorFontName"))->text();
+        shoot(sheet, "options_editor_font");
+        answerModal<QFontDialog>([&offered](QFontDialog& dialog) {
+            offered = dialog.currentFont();
+            dialog.reject();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(named.section(u',', 0, 0), used);
+    // The dialog offers the face in its upright, regular style, as the editor shows it.
+    EXPECT_EQ(QFontInfo(offered).family(), used);
+    EXPECT_FALSE(offered.italic());
+    EXPECT_FALSE(offered.bold());
+    EXPECT_EQ(named.section(u',', 1), QStringLiteral(" 10 pt"));
+}
+
 TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
 {
     constexpr int kColoursPage = 3;
@@ -202,6 +236,28 @@ TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
         sheet.reject();
     });
     ASSERT_TRUE(run(command::kOptions));
+}
+
+TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
+{
+    constexpr int kPrintPage = 4;
+    const COLORREF printed = theSettings.printColours[category::Keywords];
+    const QColor keyword(printed & 0xFF, (printed >> 8) & 0xFF, (printed >> 16) & 0xFF);
+    ASSERT_NE(keyword, QColor(Qt::black));
+    QColor before;
+    QColor after;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Keywords);
+        const QLabel& sample = *sheet.printStyles().findChild<QLabel*>(QStringLiteral("sample"));
+        before = sample.palette().color(QPalette::WindowText);
+        sheet.box("PrintColour")->click();
+        after = sample.palette().color(QPalette::WindowText);
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(before, keyword);
+    EXPECT_EQ(after, QColor(Qt::black));
 }
 
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)

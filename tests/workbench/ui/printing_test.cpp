@@ -1,6 +1,7 @@
 // A source on paper: the page's frame takes its fields from the store's layout object of the document.
 #include "window_fixture.h"
 
+#include "controls/editor/control.h"
 #include "support/test_home.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document.h"
@@ -10,12 +11,15 @@
 #include "host/files.h"
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_window.h"
 #include "workbench/source/automation.h"
 #include "workbench/source/print_description.h"
 
 #include <QListWidget>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -200,6 +204,81 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     settle();
     printInto([preview](QPrinter& printer) { Q_EMIT preview->paintRequested(&printer); }, scratchFolder() / "gone.pdf");
     preview->close();
+}
+
+/// A page that keeps the texts drawn on it and nothing else.
+class TextPage final : public QPaintDevice {
+public:
+    QStringList texts;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(TextPage& page) : page_(page) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { page_.texts.push_back(item.text()); }
+        Type type() const override { return User; }
+
+    private:
+        TextPage& page_;
+    };
+
+    int metric(PaintDeviceMetric metric) const override
+    {
+        constexpr int kDotsPerInch = 72;
+        switch (metric) {
+        case PdmWidth: return 595;
+        case PdmHeight: return 842;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return kDotsPerInch;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+    mutable Engine engine_{*this};
+};
+
+/// The text of each page, as the source view gives its pages to the print with the settings in force.
+std::vector<QString> printedPages(CRaVizControl& editor)
+{
+    std::vector<QString> pages;
+    TextPage first;
+    QPainter painter(&first);
+    editor::PrintRecord record{.area = QRect(0, 0, 595, 842), .painter = &painter};
+    EXPECT_EQ(editor.BeginPrint(record), S_OK);
+    painter.end();
+    for (int32_t index = 0; index < record.pageCount; ++index) {
+        TextPage page;
+        QPainter onPage(&page);
+        EXPECT_EQ(editor.PrintPage({.pageIndex = index, .pageCount = 1, .area = record.area, .painter = &onPage}),
+                  S_OK);
+        pages.push_back(page.texts.join(u' '));
+    }
+    editor.EndPrint();
+    return pages;
+}
+
+TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
+{
+    ASSERT_TRUE(theSettings.print.pageBreak);
+    CMrvQuelleDoc& document =
+        openSource("// Source: pump\n// Purpose: ramp\nFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\n"
+                   "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const std::vector<QString> pages = printedPages(editorOf(document));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
 }
 
 TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSource)

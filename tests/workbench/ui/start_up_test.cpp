@@ -7,8 +7,11 @@
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/startup.h"
 #include "workbench/source/document.h"
+#include "workbench/source/views.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -102,6 +105,45 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     settle();
     restart();
     EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
+}
+
+QMdiSubWindow* windowOf(const CMrvQuelleDoc& document)
+{
+    return dynamic_cast<QMdiSubWindow*>(document.GetSourceView()->frame());
+}
+
+TEST_F(StartUp, ASourceWindowThatWasNeverMovedIsFoundWhereItWasAfterARestart)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    const QRect saved(30, 20, 400, 266);
+    placements().document.rect = saved;
+    restart();
+    const HObject source = addSource("pump", "");
+    EXPECT_EQ(windowOf(open(source))->geometry(), saved);
+
+    restart();
+    EXPECT_EQ(theApp.GetProfileString("Application", "DocSize"), "30,20,430,286");
+    EXPECT_EQ(windowOf(open(source))->geometry(), saved);
+}
+
+TEST_F(StartUp, ANewSourceWindowLiesWhollyInsideTheArea)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    settle();
+    const QRect area = frame->mdiArea().viewport()->rect();
+    // Saved by a larger main window, far to the right and below.
+    placements().document.rect = QRect(area.width() - 100, area.height() - 50, area.width() / 2, area.height() / 2);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        SCOPED_TRACE(name);
+        const QRect place = windowOf(openSource("", name))->geometry();
+        EXPECT_TRUE(area.contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x"
+                                          << place.height() << " in " << area.width() << "x" << area.height();
+    }
+    // One larger than the whole area takes the area's size.
+    placements().document.rect = QRect(0, 0, area.width() * 2, area.height() * 2);
+    placements().firstDocumentShown = false;
+    EXPECT_TRUE(area.contains(windowOf(openSource("", "f"))->geometry()));
+    shoot(*frame, "new_windows_inside");
 }
 
 TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)

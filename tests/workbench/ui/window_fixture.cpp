@@ -21,7 +21,7 @@ namespace test {
 WindowTest::WindowTest()
 {
     theSettings = CMrvSettings();
-    theSettings.Load(96);
+    theApp.LoadSettings(96);
     theSettings.SetMnemonicSet(MnemonicSet::Iec);
     theApp.InitCore();
     makeFrame();
@@ -58,7 +58,7 @@ void WindowTest::restart()
     recentObjects().save();
     theApp.ExitCore();
     theSettings = CMrvSettings();
-    theSettings.Load(96);
+    theApp.LoadSettings(96);
     theApp.InitCore();
     makeFrame();
 }

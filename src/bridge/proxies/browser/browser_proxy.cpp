@@ -14,7 +14,7 @@ using Pair = bridge::UnexaminedPair<browser_pair::TransferData, browser_pair::kI
 #undef FN
 
 /// The library's entry point has nothing to set up.
-extern "C" int DllMain(void*, uint32_t, void*)
+extern "C" BRIDGE_EXPORTED int DllMain(void*, uint32_t, void*)
 {
     return 1;
 }

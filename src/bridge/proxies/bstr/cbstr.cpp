@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-namespace bstr_proxy {
-
 using namespace bstr_pair;
 
 namespace {
@@ -35,7 +33,7 @@ uintptr_t made(const ProxyStubBlock& record)
 
 CBstr CBstr::madeBy(const ProxyStubBlock& record)
 {
-    const CBstr temporary(Adopt{}, made(record));
+    const CBstr temporary(reinterpret_cast<void*>(made(record)));
     return CBstr(temporary);
 }
 
@@ -43,6 +41,8 @@ uintptr_t CBstr::sourceOf(const CBstr& other)
 {
     return other.libraryObject_ != 0 ? reinterpret_cast<uintptr_t>(&other) : other.handle_;
 }
+
+CBstr::CBstr(void* handle) : handle_(reinterpret_cast<uintptr_t>(handle)) {}
 
 CBstr::CBstr() : handle_(made(send(0, 1))) {}
 
@@ -289,6 +289,16 @@ int CBstr::GetAllocLength() const
     return send(handle_, 41).get<int32_t>(kInteger);
 }
 
+void CBstr::CharToOemA()
+{
+    send(handle_, 78);
+}
+
+void CBstr::OemToCharA()
+{
+    send(handle_, 79);
+}
+
 void CBstr::Init()
 {
     send(handle_, 42);
@@ -471,5 +481,3 @@ BSTR_PROXY_COMPARISONS(>)
 BSTR_PROXY_COMPARISONS(<=)
 BSTR_PROXY_COMPARISONS(>=)
 #undef BSTR_PROXY_COMPARISONS
-
-} // namespace bstr_proxy

@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bstr_pair {
 struct ProxyStubBlock;
-}
-
-namespace bstr_proxy {
 
 /// The caller's own string class, for the comparisons that take one.
 using CString = std::string;
@@ -61,6 +57,8 @@ public:
     void T2Ole();
     void Ole2T();
     int GetAllocLength() const;
+    void CharToOemA();
+    void OemToCharA();
 
     char operator[](int index) const;
     operator const char*() const;
@@ -92,18 +90,25 @@ protected:
     void ConcatInPlace(int length, const char* text);
 
 private:
-    struct Adopt {};
-    CBstr(Adopt, uintptr_t handle) : handle_(handle) {}
+    /// Holds the handle of an object that the stub made, without a call.
+    explicit CBstr(void* handle);
 
+    // Helpers of the proxy's own, which add-ons do not see.
     /// The result string that the stub made, as the caller's own copy.
-    static CBstr madeBy(const bstr_pair::ProxyStubBlock& record);
+    [[gnu::visibility("hidden")]] static CBstr madeBy(const ProxyStubBlock& record);
     /// What names `other` in the record: its handle, or its address when it is the library's own object.
-    static uintptr_t sourceOf(const CBstr& other);
+    [[gnu::visibility("hidden")]] static uintptr_t sourceOf(const CBstr& other);
 
     uintptr_t handle_ = 0;
     uintptr_t reserved_ = 0;
     uintptr_t libraryObject_ = 0;
 };
+
+[[gnu::visibility("default")]] CBstr operator+(const CBstr& left, const CBstr& right);
+[[gnu::visibility("default")]] CBstr operator+(const CBstr& left, char right);
+[[gnu::visibility("default")]] CBstr operator+(char left, const CBstr& right);
+[[gnu::visibility("default")]] CBstr operator+(const CBstr& left, const char* right);
+[[gnu::visibility("default")]] CBstr operator+(const char* left, const CBstr& right);
 
 // Every comparison is 1 or 0. With a text on the left the string is still the left side of Compare.
 #define BSTR_PROXY_COMPARISONS(op)                                                                                     \
@@ -119,5 +124,3 @@ BSTR_PROXY_COMPARISONS(>)
 BSTR_PROXY_COMPARISONS(<=)
 BSTR_PROXY_COMPARISONS(>=)
 #undef BSTR_PROXY_COMPARISONS
-
-} // namespace bstr_proxy

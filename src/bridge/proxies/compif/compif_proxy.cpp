@@ -17,7 +17,7 @@ using CompifPair = bridge::ExaminedPair<compif_pair::TransferData, 0, &Stub, kSt
 #undef FN
 
 /// The library's entry point has nothing to set up.
-extern "C" int DllMain(void*, uint32_t, void*)
+extern "C" BRIDGE_EXPORTED int DllMain(void*, uint32_t, void*)
 {
     return 1;
 }

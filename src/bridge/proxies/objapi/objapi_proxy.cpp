@@ -47,7 +47,7 @@ int32_t logThroughList(ProxyStubBlock& record, uint32_t id, va_list& list)
 #undef FN
 
 /// For attribute 34 of the handle -1, `value` addresses a map pointer, which receives a map of the caller's own.
-extern "C" int32_t AUTGetLongAttribute(HObject object, uint32_t attribute, int32_t* value)
+extern "C" BRIDGE_EXPORTED int32_t AUTGetLongAttribute(HObject object, uint32_t attribute, int32_t* value)
 {
     ProxyStubBlock record{};
     record.put(kIdOffset, kGetLongAttribute);
@@ -63,7 +63,8 @@ extern "C" int32_t AUTGetLongAttribute(HObject object, uint32_t attribute, int32
     return record.get<int32_t>(68);
 }
 
-extern "C" int32_t AUTLogError(const char* component, int32_t errorId, int32_t number, int32_t severity, ...)
+extern "C" BRIDGE_EXPORTED int32_t AUTLogError(const char* component, int32_t errorId, int32_t number, int32_t severity,
+                                               ...)
 {
     ProxyStubBlock record{};
     record.put(300, component);
@@ -77,7 +78,7 @@ extern "C" int32_t AUTLogError(const char* component, int32_t errorId, int32_t n
     return result;
 }
 
-extern "C" int32_t AUTLogErrorNumber(int32_t code, int32_t severity, ...)
+extern "C" BRIDGE_EXPORTED int32_t AUTLogErrorNumber(int32_t code, int32_t severity, ...)
 {
     ProxyStubBlock record{};
     record.put(68, code);

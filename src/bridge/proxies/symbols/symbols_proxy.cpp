@@ -86,24 +86,24 @@ int32_t withText(uint32_t id, std::string* text)
 
 } // namespace
 
-extern "C" int32_t AUTGetTabbedText(intptr_t table, const std::list<uint32_t>* objects, intptr_t text)
+extern "C" BRIDGE_EXPORTED int32_t AUTGetTabbedText(intptr_t table, const std::list<uint32_t>* objects, intptr_t text)
 {
     return withList(kGetTabbedText, table, objects, 140, text);
 }
 
-extern "C" int32_t AUTGetTabbedText2(intptr_t table, const std::list<uint32_t>* objects, intptr_t text)
+extern "C" BRIDGE_EXPORTED int32_t AUTGetTabbedText2(intptr_t table, const std::list<uint32_t>* objects, intptr_t text)
 {
     return withList(kGetTabbedText2, table, objects, 140, text);
 }
 
-extern "C" int32_t AUTDeleteSymbols(intptr_t table, const std::list<uint32_t>* symbols, intptr_t flags)
+extern "C" BRIDGE_EXPORTED int32_t AUTDeleteSymbols(intptr_t table, const std::list<uint32_t>* symbols, intptr_t flags)
 {
     return withList(kDeleteSymbols, table, symbols, 144, flags);
 }
 
 /// The handles that the library returns are appended behind what the caller's lists held.
-extern "C" int32_t AUTSYImport(intptr_t table, intptr_t file, intptr_t a2, intptr_t a3, intptr_t a4,
-                               std::list<uint32_t>* first, std::list<uint32_t>* second)
+extern "C" BRIDGE_EXPORTED int32_t AUTSYImport(intptr_t table, intptr_t file, intptr_t a2, intptr_t a3, intptr_t a4,
+                                               std::list<uint32_t>* first, std::list<uint32_t>* second)
 {
     TransferData record{};
     record.put(kIdOffset, kImport);
@@ -127,12 +127,12 @@ extern "C" int32_t AUTSYImport(intptr_t table, intptr_t file, intptr_t a2, intpt
     return status < 0 ? kFailed : record.get<int32_t>(kStatus);
 }
 
-extern "C" int32_t AUTIncrementOperand(std::string* operand)
+extern "C" BRIDGE_EXPORTED int32_t AUTIncrementOperand(std::string* operand)
 {
     return withText(kIncrementOperand, operand);
 }
 
-extern "C" int32_t AUTFormatOperand(std::string* operand)
+extern "C" BRIDGE_EXPORTED int32_t AUTFormatOperand(std::string* operand)
 {
     return withText(kFormatOperand, operand);
 }

@@ -39,12 +39,12 @@ int32_t readRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
 
 } // namespace
 
-extern "C" int32_t AUTReadDBRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
+extern "C" BRIDGE_EXPORTED int32_t AUTReadDBRecords(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
 {
     return readRecords<xutil::rows::AUTReadDBRecordsMemory, decltype(AUTReadDBRecordsMemory)>(a0, a1, a2, a3);
 }
 
-extern "C" int32_t AUTReadDBRecordsEx(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
+extern "C" BRIDGE_EXPORTED int32_t AUTReadDBRecordsEx(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3)
 {
     return readRecords<xutil::rows::AUTReadDBRecordsExMemory, decltype(AUTReadDBRecordsExMemory)>(a0, a1, a2, a3);
 }

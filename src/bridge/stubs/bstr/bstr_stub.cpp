@@ -2,14 +2,12 @@
 #include "bridge/bstr_pair.h"
 #include "suite/bstr/cbstr.h"
 
-namespace bstr_pair {
-
-ProxyStubBlock::ProxyStubBlock(void* object) : bridge::Record<kListedSize>{}
+ProxyStubBlock::ProxyStubBlock(void* object) : bridge::Record<bstr_pair::kListedSize>{}
 {
-    put(kObject, object);
+    put(bstr_pair::kObject, object);
 }
 
-} // namespace bstr_pair
+BRIDGE_RECORD_ASSIGNMENTS(ProxyStubBlock)
 
 namespace {
 

@@ -16,6 +16,8 @@ bool dispatch(compif_pair::TransferData& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(TransferData)
+
 /// 0 when a function was called, -1 for an ordinal that carries none.
 extern "C" int32_t Stub(compif_pair::TransferData* record)
 {

@@ -16,6 +16,8 @@ bool dispatch(environment_pair::ProxyStubBlock& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(ProxyStubBlock)
+
 /// 0 when a function was called, -1 for a number that names none.
 extern "C" int32_t Stub(environment_pair::ProxyStubBlock* record)
 {

@@ -93,6 +93,8 @@ bool dispatch(ProxyStubBlock& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(ProxyStubBlock)
+
 /// 0 when a function was called, -1 for a number that names none, -2 when the library threw.
 extern "C" int32_t Stub(ProxyStubBlock* record)
 {

@@ -16,6 +16,8 @@ bool dispatch(online_pair::ProxyStubBlock& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(ProxyStubBlock)
+
 /// 0 when a function was called, -1 for a number that names none.
 extern "C" int32_t Stub(online_pair::ProxyStubBlock* record)
 {

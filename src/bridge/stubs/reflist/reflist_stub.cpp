@@ -16,6 +16,8 @@ bool dispatch(reflist_pair::TransferData& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(TransferData)
+
 /// The library function's own result, or -1 for an ordinal that carries none.
 extern "C" int32_t Stub(reflist_pair::TransferData* record)
 {

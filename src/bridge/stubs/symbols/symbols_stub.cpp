@@ -67,6 +67,8 @@ bool dispatch(symbols_pair::TransferData& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(TransferData)
+
 /// 0 when a function was called, -1 for a number that names none, -2 for a text that did not fit.
 extern "C" int32_t Stub(symbols_pair::TransferData* record)
 {

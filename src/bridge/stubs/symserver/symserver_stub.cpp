@@ -16,6 +16,8 @@ bool dispatch(symserver_pair::TransferData& record)
 
 } // namespace
 
+BRIDGE_RECORD_ASSIGNMENTS(TransferData)
+
 /// 0 when a function was called, -1 for a number that names none.
 extern "C" int32_t Stub(symserver_pair::TransferData* record)
 {

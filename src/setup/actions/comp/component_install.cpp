@@ -321,15 +321,18 @@ int CComponentSetup::runMsiexecInstallation()
 }
 
 // An older setup program reports its end by emptying the exchange value Client; the user is asked every 90 seconds
-// whether to go on waiting for it.
+// whether to go on waiting for it. Once the program and all that it started have ended, nothing can empty the value
+// any more: the wait ends as if the user had given up.
 int CComponentSetup::runSetupProgram()
 {
     installer::sleepFor(kProgramStartPause);
     // Quoted, so that a blank in a folder's name cannot start another program.
     const Text command = u"\"" + ComponentFolder + SetupFile + u"\"";
     SetupLog.WriteLog(9, kLaunchColumn, u"  START Launch EXE: %s...\n--IS55 CompSetup installation--", command);
-    int ret = static_cast<int>(Call_exe(command, u"", &SetupLog));
+    int processGroup = 0;
+    int ret = static_cast<int>(callExeInOwnGroup(command, &SetupLog, processGroup));
     SetupLog.WriteLog(9, kLaunchColumn, u"  END Launch EXE  ReturnValue=%d", ret);
+    const bool programEnded = ret != static_cast<int>(kStillRunningAfterTimeout);
 
     const Text exchange(kCompSetupKey);
     DWORD elapsed = 0;
@@ -347,6 +350,8 @@ int CComponentSetup::runSetupProgram()
         }
         installer::sleepFor(kCompletionPoll);
         elapsed += kCompletionPoll;
+        // Asked before the value is read, so that the value read is the last one there will be.
+        const bool isFinal = programEnded && !installer::isGroupRunning(processGroup);
         HKEY opened = 0;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, exchange.c_str(), 0, KEY_READ | componentView(), &opened) ==
             ERROR_SUCCESS) {
@@ -354,8 +359,15 @@ int CComponentSetup::runSetupProgram()
             RegQueryValueExW(opened, u"Client", nullptr, nullptr, nullptr, &size);
             RegCloseKey(opened);
         }
-        if (size == kEmptyTextSize)
+        if (size == kEmptyTextSize) {
             waiting = false;
+        } else if (isFinal && waiting) {
+            SetupLog.WriteLogPlain(2, u"    Componentsetup has ended without emptying its client entry ...!");
+            SetupLog.WriteLogPlain(1, u"    Stopped waiting on componentsetup (ended without report)!");
+            ret = static_cast<int>(kStillRunningAfterTimeout);
+            waiting = false;
+            CompEmptyClient();
+        }
     }
     return ret;
 }

@@ -12,6 +12,7 @@
 #include "setup/actions/util/launch.h"
 #include "setup/actions/util/system_values.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace setup {
@@ -117,8 +118,10 @@ void RemovalPass::collect(const Text& listFile)
     if (maxCount >= 1)
         log_.WriteLog(12, kColumn, u"      MaxCount=%d", maxCount);
 
+    // Past the last name of the list every entry is empty, however high MaxCount is; the first is read all the same.
+    const int last = std::max(list.lastIndex(u"ComponentName"), 1);
     Text lastRead = client_;
-    for (int index = 1; !lastRead.empty() || index <= maxCount; ++index) {
+    for (int index = 1; !lastRead.empty() || (index <= maxCount && index <= last); ++index) {
         visited_ = true;
         auto component = std::make_unique<CComponentSetupUISeq>();
         component->ClientName = client_;

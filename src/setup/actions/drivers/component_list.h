@@ -38,6 +38,9 @@ public:
     bool isYes(TextView key, int index) const { return equalsNoCase(entry(key, index), u"YES"); }
     /// MaxCount, converted like _wtoi.
     int maxCount() const { return toInt(value(u"MaxCount")); }
+    /// The highest index at which entry() reads a value that is not empty; 0 when there is none. Beyond it every
+    /// entry of that key reads as empty.
+    int lastIndex(TextView key) const;
 
     const Text& file() const { return file_; }
     const Text& section() const { return section_; }
@@ -49,7 +52,8 @@ private:
 
 /// When an empty ComponentName ends the walk. The installation, the silent test and the removal of old versions skip
 /// an empty name up to MaxCount; the removal reads entry 1 always, and then goes on while the last name was not empty
-/// or the next index is within MaxCount.
+/// or the next index is within MaxCount. Either walk ends at an empty name after the last name of the list, however
+/// high MaxCount is.
 enum class ListWalk { UpToMaxCount, Removal };
 
 /// Calls the visitor with each index that the walk reaches and the ComponentName read there, which may be empty. An

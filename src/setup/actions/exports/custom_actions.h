@@ -7,17 +7,20 @@
 
 inline constexpr UINT kSilentRunRefused = 124;
 
+/// What the library exports: it is built with hidden visibility, and these ten are all that the installer sees.
+#define SETUP_ACTION_EXPORTED __attribute__((visibility("default")))
+
 extern "C" {
-UINT InstComponentSetupsBefore(MSIHANDLE session);
-UINT InstComponentSetupsAfter(MSIHANDLE session);
-UINT DeinstComponentSetupsBefore(MSIHANDLE session);
-UINT DeinstComponentSetupsAfter(MSIHANDLE session);
-UINT DeinstOldCompSetupVersion(MSIHANDLE session);
-UINT _CallCompSetup_DeinstallAfter_UISeq(MSIHANDLE session);
-UINT _CallCompSetup_DeinstallBefore_UISeq(MSIHANDLE session);
-UINT _CallCompSetup_InstallAfter_UISeq(MSIHANDLE session);
-UINT _CallCompSetup_InstallBefore_UISeq(MSIHANDLE session);
-UINT _TestSilentExecute(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT InstComponentSetupsBefore(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT InstComponentSetupsAfter(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT DeinstComponentSetupsBefore(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT DeinstComponentSetupsAfter(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT DeinstOldCompSetupVersion(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT _CallCompSetup_DeinstallAfter_UISeq(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT _CallCompSetup_DeinstallBefore_UISeq(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT _CallCompSetup_InstallAfter_UISeq(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT _CallCompSetup_InstallBefore_UISeq(MSIHANDLE session);
+SETUP_ACTION_EXPORTED UINT _TestSilentExecute(MSIHANDLE session);
 }
 
 namespace setup {

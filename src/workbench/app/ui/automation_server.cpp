@@ -13,14 +13,18 @@ namespace workbench {
 namespace {
 
 constexpr int kRetryMilliseconds = 50;
+constexpr int kWatchMilliseconds = 200;
 
 } // namespace
 
 AutomationServer::AutomationServer(host::LineListener& listener, std::function<void()> raise)
     : listener_(listener), raise_(std::move(raise)),
-      listening_(std::make_unique<QSocketNotifier>(listener.descriptor(), QSocketNotifier::Read))
+      listening_(std::make_unique<QSocketNotifier>(listener.descriptor(), QSocketNotifier::Read)),
+      watch_(std::make_unique<QTimer>())
 {
     QObject::connect(listening_.get(), &QSocketNotifier::activated, [this] { acceptClient(); });
+    watch_->setInterval(kWatchMilliseconds);
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] { noticeWaiting(); });
 }
 
 AutomationServer::~AutomationServer() = default;
@@ -34,6 +38,15 @@ void AutomationServer::retryLater(QSocketNotifier& notifier)
 {
     notifier.setEnabled(false);
     QTimer::singleShot(kRetryMilliseconds, &notifier, [&notifier] { notifier.setEnabled(true); });
+}
+
+void AutomationServer::noticeWaiting()
+{
+    if (!client_ || isNoticed_ || !(isServing_ || isPending_) || !QApplication::activeModalWidget())
+        return;
+    isNoticed_ = true;
+    client_.send(kWaitingNotice);
+    client_.flush(host::kForever);
 }
 
 void AutomationServer::acceptClient()
@@ -51,11 +64,14 @@ void AutomationServer::acceptClient()
     reading_ = std::make_unique<QSocketNotifier>(client_.descriptor(), QSocketNotifier::Read);
     QObject::connect(reading_.get(), &QSocketNotifier::activated, [this] { serveClient(); });
     listening_->setEnabled(false);
+    watch_->start();
 }
 
 void AutomationServer::serveClient()
 {
     if (isBusy()) {
+        isPending_ = true;
+        noticeWaiting();
         retryLater(*reading_);
         return;
     }
@@ -65,14 +81,17 @@ void AutomationServer::serveClient()
         host::drainMessages();
         client_.send(connection_->answer(*line));
         client_.flush(host::kForever);
+        isNoticed_ = false;
     }
-    isServing_ = false;
+    isServing_ = isPending_ = false;
     if (!client_)
         endClient();
 }
 
 void AutomationServer::endClient()
 {
+    watch_->stop();
+    isNoticed_ = false;
     reading_.reset();
     // Its request document ends an unfinished request and puts back what it changed.
     connection_.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace workbench {
 
@@ -27,6 +28,8 @@ private:
     /// Not from a nested loop, nor during a compile: then it is tried again a little later.
     bool isBusy() const;
     void retryLater(QSocketNotifier& notifier);
+    /// Once a request, while a modal question of the window holds it up.
+    void noticeWaiting();
 
     host::LineListener& listener_;
     std::function<void()> raise_;
@@ -34,7 +37,11 @@ private:
     host::LineConnection client_;
     std::unique_ptr<AutomationConnection> connection_;
     std::unique_ptr<QSocketNotifier> reading_;
+    /// Looks for a question that holds up the request.
+    std::unique_ptr<QTimer> watch_;
     bool isServing_ = false;
+    bool isPending_ = false;
+    bool isNoticed_ = false;
 };
 
 /// Once the last client has gone: an automated run without user control ends when no document is left.

@@ -1,7 +1,6 @@
-// The main window in an automated run: how the requests show it, and a user who is not there to answer.
+// The main window in an automated run: how the requests show it.
 #pragma once
 
-#include "workbench/app/user_interface.h"
 #include "workbench/source/automation.h"
 
 #include <string>
@@ -31,26 +30,6 @@ public:
 
 private:
     CMrvMainFrame& frame_;
-};
-
-/// Without a display, or in a job: a question is answered with Cancel, or No where there is none, and a box with
-/// only OK goes to stderr. All else goes to the windows.
-class UnattendedUser final : public UserInterface {
-public:
-    explicit UnattendedUser(UserInterface& windows) : windows_(windows) {}
-
-    // ask, askOverwrite, tell and saveAs are the plain form's.
-    void raiseMainWindow() override { windows_.raiseMainWindow(); }
-    void showMessagePane() override { windows_.showMessagePane(); }
-    MessageListBox* messageListBox() override { return windows_.messageListBox(); }
-    void setStatusText(std::string_view text) override { windows_.setStatusText(text); }
-    void refreshCaptions() override { windows_.refreshCaptions(); }
-    void addToRecentList(std::string_view pathName) override { windows_.addToRecentList(pathName); }
-    void beginWait() override { windows_.beginWait(); }
-    void endWait() override { windows_.endWait(); }
-
-private:
-    UserInterface& windows_;
 };
 
 } // namespace workbench

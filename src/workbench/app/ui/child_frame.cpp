@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdlib>
@@ -175,25 +176,41 @@ void CMrvMdiWnd::InitialUpdateFrame(bool makeVisible)
         hide();
         return;
     }
+    showPlaced();
+    activateFrame();
+}
+
+void CMrvMdiWnd::showPlaced()
+{
     Placements& places = placements();
     const QRect saved = places.document.rect;
+    QMdiArea& area = mainFrame_.mdiArea();
+    // The room as the other windows leave it: scroll bars that they need take room from this one too.
+    const bool scrolled = area.horizontalScrollBar()->isVisible() || area.verticalScrollBar()->isVisible();
+    const QRect room = scrolled ? area.viewport()->rect() : QRect(QPoint(0, 0), area.maximumViewportSize());
     resize(saved.height() > 0 && saved.width() > 0 ? saved.size() : kFallbackSize);
+    // The first window of a run opens at the saved place; the area places the later ones.
     if (!places.firstDocumentShown)
         move(saved.topLeft());
     places.firstDocumentShown = true;
-    if (places.document.maximized)
+    if (places.document.maximized) {
+        setGeometry(keptInside(geometry(), room));
+        normalPlace_ = geometry();
         showMaximized();
-    else
-        show();
-    activateFrame();
+        return;
+    }
+    show();
+    setGeometry(keptInside(geometry(), room));
+    trackNormalPlace();
 }
 
 void CMrvMdiWnd::activateFrame()
 {
     if (isMinimized())
         showNormal();
+    // A source that a make opened without a window gets one when a message leads to it.
     if (isHidden())
-        show();
+        showPlaced();
     mainFrame_.mdiArea().setActiveSubWindow(this);
     if (sourceView_)
         sourceView_->setFocus();

@@ -69,6 +69,8 @@ private:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void trackNormalPlace();
+    /// Shows the window for the first time, at the place that the saved one gives, inside the area.
+    void showPlaced();
 
     workbench::ViewWindow* makeView(CMrvQuelleDoc& document, workbench::ViewClass viewClass);
     void leaveViews();

@@ -34,13 +34,31 @@ QDir documentation()
     return QDir(QStringLiteral(MRV_DOCS_FOLDER));
 }
 
+/// The pages written for the workbench's users, in the order of the contents. The other pages of the documentation
+/// are for those who develop the system, and stay out of the help.
+constexpr const char* kUserPages[] = {
+    "first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md", "messages.md", "using_help.md",
+};
+
 QStringList pages()
 {
-    return documentation().entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+    QStringList found;
+    for (const char* page : kUserPages) {
+        if (documentation().exists(QString::fromLatin1(page)))
+            found.push_back(QString::fromLatin1(page));
+    }
+    return found;
 }
 
+/// The page's heading; without one its name.
 QString titleOf(const QString& page)
 {
+    QFile file(documentation().filePath(page));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString heading = QString::fromUtf8(file.readLine()).trimmed();
+        if (heading.startsWith(QStringLiteral("# ")))
+            return heading.mid(2);
+    }
     QString title = page.chopped(3);
     title.replace(u'_', u' ');
     return title;
@@ -57,6 +75,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
+    // The pictures of a page lie beside it.
+    browser_->setSearchPaths({documentation().path()});
     connect(browser_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { showTopic(link.fileName().toStdString()); });
 }

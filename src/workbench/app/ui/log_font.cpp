@@ -4,6 +4,7 @@
 #include "workbench/app/ui/qt_text.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -35,6 +36,23 @@ QFont toQFont(const LOGFONT& font)
     converted.setItalic(font.lfItalic);
     converted.setUnderline(font.lfUnderline);
     converted.setStrikeOut(font.lfStrikeOut);
+    return converted;
+}
+
+QFont toDialogFont(const LOGFONT& font)
+{
+    QFont converted = toQFont(font);
+    const QString family = QFontInfo(converted).family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // An oblique style counts as slanted, as italic does.
+        const QFont styled = QFontDatabase::font(family, style, converted.pointSize());
+        const bool slanted = styled.style() != QFont::StyleNormal;
+        if (styled.bold() == converted.bold() && slanted == converted.italic()) {
+            converted.setFamily(family);
+            converted.setStyleName(style);
+            break;
+        }
+    }
     return converted;
 }
 

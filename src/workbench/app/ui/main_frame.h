@@ -117,6 +117,8 @@ private:
     void buildToolBars();
     QAction* makeAction(workbench::CommandId id);
     void addCommands();
+    /// Each tool bar's command shows and hides it.
+    void addToolBarCommands();
     void onSubWindowActivated(CMrvMdiWnd* frame);
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);

@@ -137,11 +137,12 @@ QWidget* CMrvPropertySheet::editorPage()
     new QVBoxLayout(page);
     auto* form = new QFormLayout;
     editorFont_ = new QLabel;
+    editorFont_->setObjectName(QStringLiteral("EditorFontName"));
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, toQFont(theSettings.GetEditorLogFont()), this, QString(),
+        const QFont font = QFontDialog::getFont(&chosen, toDialogFont(theSettings.GetEditorLogFont()), this, QString(),
                                                 QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
@@ -221,7 +222,7 @@ QWidget* CMrvPropertySheet::printPage()
     new QVBoxLayout(page);
     const PrintSwitches& print = theSettings.print;
     addBox(page, "PrintSyntax", 43132, print.syntaxStyles);
-    addBox(page, "PrintColour", 43133, print.colour);
+    QCheckBox* colour = addBox(page, "PrintColour", 43133, print.colour);
     QCheckBox* pageBreak = addBox(page, "PageBreak", 43134, print.pageBreak);
     QCheckBox* pageBreakAfter = addBox(page, "PageBreakAfter", 43135, print.pageBreakAfter);
     addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
@@ -234,7 +235,8 @@ QWidget* CMrvPropertySheet::printPage()
         if (on)
             pageBreak->setChecked(false);
     });
-    connect(box("PrintColour"), &QCheckBox::toggled, this, [this] { setPrintColours(); });
+    // The page is not yet the sheet's, so its boxes cannot be found by name here.
+    connect(colour, &QCheckBox::toggled, this, [this] { setPrintColours(); });
 
     printEditor_ = new StyleEditor(false);
     std::vector<StyleEditor::Item> items;
@@ -251,7 +253,7 @@ QWidget* CMrvPropertySheet::printPage()
     connect(choose, &QPushButton::clicked, this, [this] {
         bool chosen = false;
         const QFont font =
-            QFontDialog::getFont(&chosen, toQFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+            QFontDialog::getFont(&chosen, toDialogFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
         // The font's own style becomes that of the text category.

@@ -3,6 +3,7 @@
 
 #include "workbench/app/application.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace workbench {
@@ -66,8 +67,17 @@ void readRectangle(std::string_view text, QRect& rect)
     rect = QRect(QPoint(edges[0], edges[1]), QSize(edges[2] - edges[0], edges[3] - edges[1]));
 }
 
+QRect keptInside(const QRect& place, const QRect& room)
+{
+    const QSize size = place.size().boundedTo(room.size());
+    const int left = std::clamp(place.left(), room.left(), room.left() + room.width() - size.width());
+    const int top = std::clamp(place.top(), room.top(), room.top() + room.height() - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
 void Placements::load(const QSize& screen)
 {
+    firstDocumentShown = false;
     const int w = screen.width();
     const int h = screen.height();
     readPlacement(application, "AppSize", "AppMaximized",

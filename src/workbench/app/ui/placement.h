@@ -17,6 +17,8 @@ struct Placement {
 std::string rectangleText(const QRect& rect);
 /// Missing fields leave those of `rect` as they are.
 void readRectangle(std::string_view text, QRect& rect);
+/// The place moved, and shrunk where it must be, so that it lies wholly in the room.
+QRect keptInside(const QRect& place, const QRect& room);
 
 /// What the window placements hold while the program runs.
 struct Placements {
@@ -25,7 +27,7 @@ struct Placements {
     /// A source window has been shown since start-up: the next ones are placed by the main window.
     bool firstDocumentShown = false;
 
-    /// The defaults depend on the screen.
+    /// The defaults depend on the screen. No source window has been shown yet.
     void load(const QSize& screen);
     void save() const;
 };

@@ -16,6 +16,8 @@
 
 #include "host/message_port.h"
 #include "host/scope_guard.h"
+#include "workbench/source/attendance.h"
+#include "workbench/source/automation_client.h"
 #include "workbench/source/command_line_job.h"
 
 #include <QApplication>
@@ -50,20 +52,33 @@ bool loadLanguage()
 
 int runWorkbench(QApplication& application, const StartUpMessage& tell)
 {
-    const StartMode mode = startModeOf(argumentsOf(application));
-    // Nobody may be there to close a box.
-    const bool isUnattended =
-        mode != StartMode::Interactive || QGuiApplication::platformName() == QLatin1String("offscreen");
-    const auto show = [&tell, isUnattended](std::string_view text) {
+    return runWorkbench(application, argumentsOf(application), tell);
+}
+
+int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell)
+{
+    const StartMode mode = startModeOf(words);
+    // Offscreen stands in for the screen where a display is named; a job never shows its window.
+    setScreenSeen(hasDisplay() && mode != StartMode::Job);
+    if (mode == StartMode::Automation) {
+        // Hidden until a request shows it; it ends when its clients have gone and no document is left.
+        automation().automatedRun = true;
+        automation().userControl = false;
+    }
+    const host::ScopeGuard endOfRun([] {
+        setScreenSeen(true);
+        automation() = {};
+    });
+    const auto show = [&tell](std::string_view text) {
         if (tell)
             tell(text);
-        else if (isUnattended)
+        else if (!isPersonInControl())
             std::cerr << "workbench: " << text << '\n';
         else
             QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
-    theSettings.Load(pixelsPerInch());
+    theApp.LoadSettings(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
         return kExitFailedStart;
@@ -86,19 +101,12 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
         frame.restoreBarState();
         instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
         MainWindowForAutomation automationWindow(frame);
-        UnattendedUser unattended(frame.windowUser());
         setAutomationWindow(&automationWindow);
-        if (isUnattended)
-            setUserInterface(&unattended);
-        const host::ScopeGuard windowsAgain([&frame] {
-            setUserInterface(&frame.windowUser());
-            setAutomationWindow(nullptr);
-            automation() = {};
-        });
+        const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
         std::optional<CommandLineJob> job;
         if (mode == StartMode::Job) {
             std::string why;
-            job = readCommandLineJob(jobArgumentsOf(argumentsOf(application)), why);
+            job = readCommandLineJob(jobArgumentsOf(words), why);
             if (!job)
                 throw std::runtime_error(why);
             QTimer::singleShot(0, &frame, [&job] {
@@ -113,10 +121,6 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
             else
                 frame.show();
             theApp.state.interactive = true;
-        } else {
-            // Hidden until a request shows it; it ends when its clients have gone and no document is left.
-            automation().automatedRun = true;
-            automation().userControl = false;
         }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
         // A job whose source was not found has compiled nothing.

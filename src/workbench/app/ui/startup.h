@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QApplication;
 
@@ -17,5 +19,7 @@ using StartUpMessage = std::function<void(std::string_view text)>;
 
 /// Starts the program in the application's event loop and ends it. Without `tell` texts go into a message box.
 int runWorkbench(QApplication& application, const StartUpMessage& tell = {});
+/// The same with the words of a command line other than the application's.
+int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell = {});
 
 } // namespace workbench

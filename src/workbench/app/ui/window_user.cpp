@@ -7,6 +7,7 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
+#include "workbench/source/attendance.h"
 #include "workbench/source/document.h"
 
 #include <QApplication>
@@ -51,6 +52,15 @@ public:
     }
 };
 
+QMessageBox::Icon iconOf(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return QMessageBox::Critical;
+    case Severity::Warning: return QMessageBox::Warning;
+    default: return QMessageBox::Question;
+    }
+}
+
 QMessageBox::StandardButtons buttonsOf(Buttons buttons)
 {
     return buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
@@ -88,9 +98,11 @@ int WindowUser::execute(QDialog& dialog)
     return result;
 }
 
-Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons)
+Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity severity)
 {
-    QMessageBox box(QMessageBox::Question, toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
+    if (!isPersonInControl())
+        return UserInterface::ask(caption, text, buttons, severity);
+    QMessageBox box(iconOf(severity), toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
     const int result = execute(box);
     // A box that was closed counts as its escape button.
@@ -101,6 +113,8 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
 
 OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
 {
+    if (!isPersonInControl())
+        return UserInterface::askOverwrite(blockName);
     OverwriteQuestion question(&mainFrame_, blockName);
     const int result = execute(question);
     return result == QDialog::Rejected ? OverwriteChoice::Closed : static_cast<OverwriteChoice>(result);
@@ -108,6 +122,10 @@ OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
 
 void WindowUser::tell(std::string_view caption, std::string_view text)
 {
+    if (!isPersonInControl()) {
+        UserInterface::tell(caption, text);
+        return;
+    }
     QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, &mainFrame_);
     box.setObjectName(QStringLiteral("Message"));
     execute(box);
@@ -115,8 +133,12 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
 
 void WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
 {
-    QMessageBox box(severity == Severity::Error ? QMessageBox::Critical : QMessageBox::Warning, toQt(caption),
-                    toQt(text), withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
+    if (!isPersonInControl()) {
+        UserInterface::alert(caption, text, severity, withCancel);
+        return;
+    }
+    QMessageBox box(iconOf(severity), toQt(caption), toQt(text),
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
     box.setObjectName(QStringLiteral("Alert"));
     execute(box);
 }
@@ -124,7 +146,7 @@ void WindowUser::alert(std::string_view caption, std::string_view text, Severity
 bool WindowUser::saveAs(CMrvQuelleDoc& document)
 {
     const auto& saveAs = mainFrame_.extensions().saveAs;
-    return saveAs ? saveAs(document) : UserInterface::saveAs(document);
+    return saveAs && isPersonInControl() ? saveAs(document) : UserInterface::saveAs(document);
 }
 
 void WindowUser::raiseMainWindow()

@@ -1,4 +1,6 @@
 // The user's port in windows: message boxes, the overwrite question, the wait cursor and the progress dialogs.
+// A question goes to a box only while a person is in control (source/attendance.h); else it gets the plain form's
+// unattended answer.
 #pragma once
 
 #include "workbench/app/user_interface.h"
@@ -20,7 +22,8 @@ public:
     explicit WindowUser(CMrvMainFrame& mainFrame);
     ~WindowUser() override;
 
-    Answer ask(std::string_view caption, std::string_view text, Buttons buttons) override;
+    Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
+               Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName) override;
     void tell(std::string_view caption, std::string_view text) override;
     void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;

@@ -47,8 +47,13 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
             advance();
     }
     if (isInComment())
-        LogError(kCommentNotClosed);
+        onCommentOpenAtEnd();
     OnEnd(ok);
+}
+
+void CMrvPreParser::onCommentOpenAtEnd()
+{
+    LogError(kCommentNotClosed);
 }
 
 bool CMrvPreParser::matchKind(const Node& node, bool consume)

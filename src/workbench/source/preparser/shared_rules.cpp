@@ -109,6 +109,11 @@ Nodes space()
             ifElse(NestedCommentsAllowed, nestedComment(), flatComment()).consuming(), lineBreak()};
 }
 
+Nodes spaceOnLines()
+{
+    return {skipAll(kBlanks).consuming(), lineComment().consuming(), lineBreak()};
+}
+
 Node optionalSpace()
 {
     return repeat(space()).yielding(true);

@@ -116,7 +116,7 @@ void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
     frame.SetLayoutObject(printLayout.objectSet(), printLayout.object);
     info.layout = printLayout.object;
     // Whether the pages are turned is the layout's to say; the print relies on no answer.
-    AUTAdaptPrinterOrientation(info.printer, &info, 0);
+    printobj::adaptPrinterToLayout(info.printer, &info, 0);
     CLumiroView::OnBeginPrinting(painter, info);
     if (!painter.isActive())
         return;

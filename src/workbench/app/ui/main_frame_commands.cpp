@@ -1,0 +1,215 @@
+// The main window's own commands and their states: the bars, the arrangement of the source windows, help, the
+// about box and the user pane; and the menu path of a command, which the suite's error display takes as its title.
+#include "workbench/app/ui/main_frame.h"
+
+#include "host/code_page.h"
+#include "host/system_string.h"
+#include "langres/menus.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/status_bar.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace workbench;
+
+namespace {
+
+/// The label of a menu entry, without its mnemonic mark and the dots.
+std::string plainLabel(std::string_view label)
+{
+    std::string text;
+    for (char c : label.substr(0, label.find("...")))
+        if (c != '&')
+            text += c;
+    return text;
+}
+
+// Arranging the source windows
+
+/// The windows that the user sees, not counting those reduced to their title.
+std::vector<QMdiSubWindow*> windowsOf(const QMdiArea& area, bool minimized)
+{
+    std::vector<QMdiSubWindow*> found;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isHidden() && window->isMinimized() == minimized)
+            found.push_back(window);
+    }
+    return found;
+}
+
+/// Lines the minimized windows up along the bottom of the area, from the left, row above row. Returns the room
+/// that is left above them.
+QRect arrangeIcons(QMdiArea& area)
+{
+    // Once the windows fit, no scroll bar takes room from them.
+    QRect room(QPoint(0, 0), area.maximumViewportSize());
+    int left = room.left();
+    int bottom = room.bottom();
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : windowsOf(area, true)) {
+        const QSize size = window->size();
+        if (left > room.left() && left + size.width() > room.right() + 1) {
+            left = room.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(left, bottom - size.height() + 1);
+        left += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    room.setBottom(bottom - rowHeight);
+    return room;
+}
+
+/// Tiling horizontally lays the windows out as rows across the whole width, one under the other; vertically as
+/// columns side by side. More than three share a grid, whose lanes run the other way.
+void tile(QMdiArea& area, Qt::Orientation orientation)
+{
+    constexpr size_t kMostInOneLane = 3;
+    const QRect room = arrangeIcons(area);
+    const std::vector<QMdiSubWindow*> windows = windowsOf(area, false);
+    if (windows.empty() || room.isEmpty())
+        return;
+    const int count = static_cast<int>(windows.size());
+    const int lanes = windows.size() <= kMostInOneLane ? 1 : static_cast<int>(std::sqrt(count));
+    const bool rows = orientation == Qt::Horizontal;
+    const int across = rows ? room.width() : room.height();
+    const int along = rows ? room.height() : room.width();
+    int index = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+        // The last lanes take one more window each where they do not share out evenly.
+        const int inLane = count / lanes + (lane >= lanes - count % lanes ? 1 : 0);
+        const int laneStart = across * lane / lanes;
+        const int laneWidth = across * (lane + 1) / lanes - laneStart;
+        for (int place = 0; place < inLane; ++place, ++index) {
+            const int start = along * place / inLane;
+            const int length = along * (place + 1) / inLane - start;
+            QMdiSubWindow* window = windows[static_cast<size_t>(index)];
+            if (window->isMaximized())
+                window->showNormal();
+            window->setGeometry(rows ? QRect(room.left() + laneStart, room.top() + start, laneWidth, length)
+                                     : QRect(room.left() + start, room.top() + laneStart, length, laneWidth));
+        }
+    }
+}
+
+} // namespace
+
+bool CMrvMainFrame::runCommand(CommandId id)
+{
+    const CommandState state = router_.stateOf(id);
+    if (!state.enabled)
+        return false;
+    const bool done = router_.execute(id);
+    refreshCommandStates();
+    return done;
+}
+
+void CMrvMainFrame::refreshCommandStates()
+{
+    for (const auto& [id, made] : actions_) {
+        const CommandState state = router_.stateOf(id);
+        if (made->isEnabled() != state.enabled)
+            made->setEnabled(state.enabled);
+        if (made->isCheckable() && made->isChecked() != state.checked)
+            made->setChecked(state.checked);
+        if (state.text && made->text() != toQt(*state.text))
+            made->setText(toQt(*state.text));
+    }
+    statusBar_->update(router_);
+}
+
+void CMrvMainFrame::addCommands()
+{
+    addToolBarCommands();
+    commands_.on(command::kStatusBar, [this] { statusBar_->setVisible(!statusBar_->isVisible()); });
+    commands_.onUpdate(command::kStatusBar, [this](CommandState& state) { state.checked = statusBar_->isVisible(); });
+    commands_.on(command::kOutputBar, [this] {
+        if (outputBar_->isVisible()) {
+            ShowOutputBar(false);
+            return;
+        }
+        ShowOutputBar(true);
+        outputBar_->messageList().setFocus();
+    });
+    commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
+    commands_.on(command::kCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    commands_.on(command::kTileHorizontally, [this] { tile(*mdiArea_, Qt::Horizontal); });
+    commands_.on(command::kTileVertically, [this] { tile(*mdiArea_, Qt::Vertical); });
+    commands_.on(command::kArrangeIcons, [this] { arrangeIcons(*mdiArea_); });
+    commands_.on(command::kExit, [this] { close(); });
+    commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
+    commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
+    commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
+    commands_.on(command::kFirstStepsHelp, [this] { ShowHelpTopic(langres::text(42002)); });
+    commands_.on(command::kAbout, [this] { showAbout(); });
+    commands_.onUpdate(command::kUserPane, [](CommandState& state) {
+        // Who is logged in, when the suite controls access.
+        std::vector<std::string> user;
+        VARIANT users;
+        VARIANT other;
+        const com::Ptr<IAccessControl> service = theApp.GetAccessControlService();
+        const bool known = service && SUCCEEDED(service->GetUserData(&users, &other)) &&
+                           VariantToStringArray(users, user) && !user.empty();
+        state.text = known ? user.front() : " ";
+    });
+    for (CommandId pane : {command::kModePane, command::kCaretPane, command::kEditModePane, command::kModifiedPane})
+        commands_.onUpdate(pane, [](CommandState& state) { state.enabled = false; });
+}
+
+void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
+{
+    // The path of the command through the menus: "File Compile".
+    std::string path;
+    std::string popups[3];
+    for (const langres::MenuItem& item : langres::menuOf(langres::kMainMenu)) {
+        if (!item.command && !item.label.empty()) {
+            popups[item.level] = plainLabel(item.label);
+            continue;
+        }
+        if (item.command != id)
+            continue;
+        for (int32_t level = 0; level < item.level; ++level)
+            path += popups[level] + " ";
+        path += plainLabel(item.label);
+        break;
+    }
+    if (path.empty())
+        return;
+    host::SystemString title(path);
+    AUTSetErrorTitle(title.in());
+}
+
+bool CMrvMainFrame::VariantToStringArray(const VARIANT& value, std::vector<std::string>& texts)
+{
+    if (value.vt == VT_EMPTY)
+        return true;
+    if (value.vt == VT_ERROR)
+        return value.scode == DISP_E_PARAMNOTFOUND;
+    if (value.vt == (VT_ERROR | VT_BYREF))
+        return value.pscode && *value.pscode == DISP_E_PARAMNOTFOUND;
+    if (!(value.vt & VT_ARRAY))
+        return false;
+    const SAFEARRAY* array =
+        (value.vt & VT_BYREF) ? (value.pparray ? value.pparray->get() : nullptr) : value.parray.get();
+    if (!array || array->bounds.size() != 1)
+        return false;
+    // Every element is read as a string; an array of anything else fails on its first.
+    const uint32_t count = array->bounds.front().cElements;
+    if (count > 0 && (array->elementType != VT_BSTR || array->strings.size() < count))
+        return false;
+    for (uint32_t index = 0; index < count; ++index)
+        texts.push_back(host::fromWide(array->strings[index].value_or(u"")));
+    return true;
+}

@@ -1,0 +1,331 @@
+// The menus, the tool bars and the context menus; the lists of recent sources and of source windows in the menus;
+// the prompt of the entry under the pointer, and F1 on an entry.
+#include "workbench/app/ui/main_frame.h"
+
+#include "langres/menus.h"
+#include "workbench/app/application.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/icons.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/recent_objects.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/source/document.h"
+#include "workbench/source/document_template.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kApplicationName = 128;
+constexpr langres::TextId kToolBarTitles[] = {32237, 32238, 32239};
+constexpr int32_t kToolBars[] = {langres::kStandardToolBar, langres::kTestToolBar, langres::kBookmarkToolBar};
+constexpr CommandId kToolBarCommands[] = {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar};
+
+/// The prompt and the tip of a command.
+std::pair<QString, QString> promptOf(CommandId id)
+{
+    const QString text = qtText(id);
+    const qsizetype cut = text.indexOf(u'\n');
+    return cut < 0 ? std::pair(text, QString()) : std::pair(text.left(cut), text.mid(cut + 1));
+}
+
+/// A pop-up menu shows, as its status tip, the prompt that belongs to its first entry here.
+struct PopupPrompt {
+    CommandId firstEntry;
+    langres::TextId prompt;
+};
+constexpr PopupPrompt kPopupPrompts[] = {
+    {command::kGoToLine, 32792},    {command::kInsertOb, 32808},        {command::kInsertSourceComment, 32809},
+    {command::kTestOption2, 32856}, {command::kCrossReferences, 32874}, {command::kCascade, 0xE136},
+};
+
+void givePromptOfFirstEntry(QMenu& popup, CommandId firstEntry)
+{
+    const auto found = std::ranges::find(kPopupPrompts, firstEntry, &PopupPrompt::firstEntry);
+    if (found != std::end(kPopupPrompts))
+        popup.menuAction()->setStatusTip(qtText(found->prompt));
+}
+
+} // namespace
+
+QAction* CMrvMainFrame::action(CommandId id) const
+{
+    const auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QToolBar* CMrvMainFrame::toolBar(int32_t resource) const
+{
+    const auto found = toolBars_.find(resource);
+    return found == toolBars_.end() ? nullptr : found->second;
+}
+
+QAction* CMrvMainFrame::makeAction(CommandId id)
+{
+    if (QAction* known = action(id))
+        return known;
+    auto* made = new QAction(this);
+    const auto [prompt, tip] = promptOf(id);
+    made->setStatusTip(prompt);
+    made->setToolTip(tip);
+    made->setIcon(icons::ofCommand(id));
+    made->setIconVisibleInMenu(false);
+    made->setData(id);
+    connect(made, &QAction::triggered, this, [this, id] { runCommand(id); });
+    actions_[id] = made;
+    return made;
+}
+
+void CMrvMainFrame::addToolBarCommands()
+{
+    for (size_t bar = 0; bar < std::size(kToolBarCommands); ++bar) {
+        const int32_t resource = kToolBars[bar];
+        commands_.on(kToolBarCommands[bar], [this, resource] {
+            QToolBar* shown = toolBar(resource);
+            shown->setVisible(!shown->isVisible());
+        });
+        commands_.onUpdate(kToolBarCommands[bar], [this, resource](CommandState& state) {
+            const QToolBar* shown = toolBar(resource);
+            state.checked = shown && shown->isVisible();
+        });
+    }
+}
+
+void CMrvMainFrame::buildMenus()
+{
+    QMenu* popups[3] = {};
+    for (const langres::MenuItem& item : langres::menuOf(langres::kMainMenu)) {
+        if (item.level == 0) {
+            popups[0] = menuBar()->addMenu(toQt(item.label));
+            connect(popups[0], &QMenu::aboutToShow, this, [this] { refreshCommandStates(); });
+            trackMenu(*popups[0]);
+            continue;
+        }
+        if (item.level == 1 && item.command == command::kCascade) {
+            windowMenu_ = popups[0];
+            connect(windowMenu_, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+        }
+        QMenu* parent = popups[item.level - 1];
+        if (item.label.empty()) {
+            parent->addSeparator();
+            continue;
+        }
+        if (!item.command) {
+            popups[item.level] = parent->addMenu(toQt(item.label));
+            trackMenu(*popups[item.level]);
+            continue;
+        }
+        if (item.command == command::kFirstRecentObject) {
+            recentMenu_ = parent->addMenu(toQt(item.label));
+            recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+            trackMenu(*recentMenu_);
+            continue;
+        }
+        QAction* entry = makeAction(item.command);
+        entry->setText(toQt(item.label));
+        if (!item.shortcut.empty())
+            entry->setShortcut(QKeySequence(toQt(item.shortcut)));
+        if (parent->actions().isEmpty())
+            givePromptOfFirstEntry(*parent, item.command);
+        parent->addAction(entry);
+    }
+    for (CommandId checkable :
+         {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar, command::kStatusBar,
+          command::kOutputBar, command::kShowWarnings, command::kErrorsBeforeWarnings, command::kMonitor,
+          command::kBreakpointTest, command::kTestOption1, command::kTestOption2, command::kDisplayOption})
+        makeAction(checkable)->setCheckable(true);
+    // F1 asks for the help of the part of the window that has the focus; the contents are in the menu.
+    QAction* help = makeAction(command::kHelp);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+}
+
+QMenu* CMrvMainFrame::buildMenu(int32_t resource)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const langres::MenuItem& item : langres::menuOf(resource)) {
+        if (!item.command) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* entry = makeAction(item.command);
+        if (entry->text().isEmpty())
+            entry->setText(toQt(item.label));
+        menu->addAction(entry);
+    }
+    return menu;
+}
+
+void CMrvMainFrame::buildToolBars()
+{
+    for (size_t bar = 0; bar < std::size(kToolBars); ++bar) {
+        QToolBar* made = addToolBar(qtText(kToolBarTitles[bar]));
+        made->setObjectName(QStringLiteral("ToolBar%1").arg(kToolBars[bar]));
+        made->setIconSize(QSize(16, 16));
+        made->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (int32_t id : langres::toolBarOf(kToolBars[bar])) {
+            if (id)
+                made->addAction(makeAction(id));
+            else
+                made->addSeparator();
+        }
+        toolBars_[kToolBars[bar]] = made;
+    }
+}
+
+void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
+{
+    refreshCommandStates();
+    buildMenu(static_cast<int32_t>(menu))->popup(point);
+}
+
+void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    showContextMenu(ContextMenu::Frame, event->globalPos());
+}
+
+void CMrvMainFrame::trackMenu(QMenu& menu)
+{
+    menu.installEventFilter(this);
+    connect(&menu, &QMenu::hovered, this, [this](QAction* entry) {
+        if (QMenu* popup = entry->menu()) {
+            // A pop-up shows the prompt that belongs to its first entry; one without keeps the last.
+            const QList<QAction*> entries = popup->actions();
+            const CommandId first = entries.isEmpty() ? 0 : entries.front()->data().toInt();
+            const auto found = std::ranges::find(kPopupPrompts, first, &PopupPrompt::firstEntry);
+            if (found != std::end(kPopupPrompts))
+                trackingId_ = found->prompt;
+            return;
+        }
+        trackingId_ = entry->data().toInt();
+    });
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        // Another menu of the bar may open at once; its entries track anew.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activePopupWidget())
+                trackingId_ = 0;
+        });
+    });
+}
+
+bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 on a menu entry asks for the help of its command.
+    const bool isHelpKey = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+                           static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (!isHelpKey || !qobject_cast<QMenu*>(watched))
+        return QMainWindow::eventFilter(watched, event);
+    const CommandId tracked = trackingId_;
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    trackingId_ = tracked;
+    runCommand(command::kHelp);
+    trackingId_ = 0;
+    return true;
+}
+
+void CMrvMainFrame::RenameRecentObject(std::string_view oldName, std::string_view newName)
+{
+    recentObjects().rename(oldName, newName);
+    fillRecentMenu();
+}
+
+void CMrvMainFrame::AddRecentObject(std::string_view pathName)
+{
+    constexpr std::string_view kNoPathName = "x$y$z$x$";
+    if (pathName.find(kNoPathName) != std::string_view::npos)
+        return;
+    const CPath& opened = *theApp.GetLastOpenedPath();
+    recentObjects().add(opened.GetIdentity(), opened.GetParentPath());
+    fillRecentMenu();
+}
+
+void CMrvMainFrame::fillRecentMenu()
+{
+    if (!recentMenu_)
+        return;
+    recentMenu_->clear();
+    const auto& entries = recentObjects().entries();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const QString text = QStringLiteral("&%1 %2").arg(index + 1).arg(
+            toQt(RecentObjects::displayText(entries[index].name)).replace(u'&', QStringLiteral("&&")));
+        QAction* entry = recentMenu_->addAction(text);
+        entry->setStatusTip(promptOf(command::kFirstRecentObject).first);
+        entry->setData(command::kFirstRecentObject + static_cast<CommandId>(index));
+        connect(entry, &QAction::triggered, this, [this, index] { OnRecentObject(index); });
+    }
+    recentMenu_->setEnabled(!entries.empty());
+}
+
+void CMrvMainFrame::fillWindowMenu()
+{
+    constexpr qsizetype kMostListed = 9;
+    for (QAction* entry : std::exchange(windowEntries_, {})) {
+        windowMenu_->removeAction(entry);
+        delete entry;
+    }
+    // A source opened for a make has a window that nobody sees.
+    QList<QMdiSubWindow*> listed = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    listed.removeIf([](const QMdiSubWindow* window) { return window->isHidden(); });
+    if (listed.empty())
+        return;
+    windowEntries_.push_back(windowMenu_->addSeparator());
+    for (qsizetype index = 0; index < std::min(listed.size(), kMostListed); ++index) {
+        QMdiSubWindow* window = listed[index];
+        QAction* entry = windowMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(index + 1).arg(window->windowTitle().replace(u'&', QStringLiteral("&&"))));
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [window = QPointer<QMdiSubWindow>(window)] {
+            if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window.data()))
+                frame->activateFrame();
+        });
+        windowEntries_.push_back(entry);
+    }
+}
+
+void CMrvMainFrame::OnRecentObject(size_t index)
+{
+    constexpr langres::TextId kVanished = 32312;
+    RecentObjects& recent = recentObjects();
+    if (index >= recent.entries().size())
+        return;
+    const CTODListElement entry = recent.entries()[index];
+    theApp.state.openState = OpenState::Opening;
+    CPath& path = *theApp.GetCurrentPath();
+    const TOD identity(entry.identity);
+    path.SetIdentity(&identity);
+    path.SetParentPath(entry.name);
+    path.SetHiddenOpen(false);
+    bool vanished = true;
+    if (path.Prepare(&vanished)) {
+        const size_t slash = entry.name.rfind('\\');
+        const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
+        // A name that differs means that the object was renamed behind the workbench's back.
+        vanished = shortName != path.GetShortName();
+        if (!vanished) {
+            if (CMrvQuelleDoc* document = theApp.OpenCurrentObject())
+                theApp.GetDocTemplate()->ShowDocument(*document);
+        }
+    }
+    theApp.state.openState = OpenState::Idle;
+    if (!vanished)
+        return;
+    user_->raiseMainWindow();
+    user_->tell(langres::text(kApplicationName), langres::text(kVanished));
+    recent.remove(index);
+    recent.save();
+    fillRecentMenu();
+}
