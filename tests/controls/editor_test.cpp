@@ -67,6 +67,17 @@ TEST(EditorSyntax, ColoursLineByLine)
         EXPECT_EQ(advanced.commentDepth, state.commentDepth) << toQString(line).toStdString();
         EXPECT_EQ(advanced.brokenString, state.brokenString) << toQString(line).toStdString();
     }
+    // Operators next to the starts of comments and strings, from each kind of start.
+    for (const std::u16string_view line : {u"a:=(*", u"**(*x", u"<=//(*", u"x*)'(*'(*", u".(*..*)", u"<>\"(*\"(*"}) {
+        for (const LineState start : {LineState{}, LineState{1, -1}, LineState{0, 0}}) {
+            LineState tokenized = start;
+            LineState advanced = start;
+            styles.syntax().tokenize(line, tokenized);
+            styles.syntax().advance(line, advanced);
+            EXPECT_EQ(advanced.commentDepth, tokenized.commentDepth) << toQString(line).toStdString();
+            EXPECT_EQ(advanced.brokenString, tokenized.brokenString) << toQString(line).toStdString();
+        }
+    }
 }
 
 class EditorTest : public testing::Test, test::WithApplication, IRaVizAsciiViewEvents, IRaVizMarkerViewEvents {

@@ -154,8 +154,28 @@ private:
         }
     }
 
+    /// Whether a comment or a string could start there: only then does the length of an operator before it matter
+    /// to the state.
+    bool opensSomethingAt(size_t at) const
+    {
+        if (at >= line_.size())
+            return false;
+        const char16_t c = line_[at];
+        return syntax_.commentStart.starts_with(c) || syntax_.lineCommentStart.starts_with(c) ||
+               words_.stringStarts.find(c) != std::u16string::npos;
+    }
+
     Token separator()
     {
+        if (!tokens_) {
+            bool matters = false;
+            for (size_t ahead = 1; ahead < kLongestOperator; ++ahead)
+                matters = matters || opensSomethingAt(next_ + ahead);
+            if (!matters) {
+                ++next_;
+                return made(kTextStyle);
+            }
+        }
         for (size_t length = std::min(kLongestOperator, line_.size() - next_); length > 0; --length) {
             if (const Keyword* keyword = findKeyword(line_.substr(next_, length))) {
                 next_ += length;
