@@ -188,6 +188,19 @@ TEST_F(Tarvo, ShowRefusesABlockWhoseCodeIsMissingOrDamaged)
     }
 }
 
+// Put there by another program: cut at the zero, it would compile as something else.
+TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const std::string_view stored("ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\0\nEND_ORGANIZATION_BLOCK\n", 59);
+    ASSERT_FALSE(host::replaceFile(fs::path(project) / "sources" / "main.mrv", stored));
+    const test::ProgramResult result = tarvo({"compile", project, "main"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("holds a zero byte, so it is not a source text, and it is not compiled"));
+    EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+    EXPECT_EQ(host::readFile(fs::path(project) / "sources" / "main.mrv"), stored);
+}
+
 struct Failure {
     const char* name;
     Words words; // behind "tarvo"; PROJECT stands for a project with one source, "main"
