@@ -109,6 +109,26 @@ TEST_F(CompileComponent, ACheckSeesTheBlocksCheckedBeforeItAndStoresNone)
         << "a compile sees only what is stored";
 }
 
+TEST_F(CompileComponent, ChecksAreKnownToTheLaterSessionsUntilTheCallerEndsItsWork)
+{
+    constexpr std::string_view kCall = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n";
+    compiler->put_ObjectCode(VARIANT_FALSE);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(
+        compiler.compileBlock("FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := 1;\nEND_FUNCTION_BLOCK\n"),
+        S_FALSE);
+    EXPECT_EQ(compiler.compileBlock("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"), S_FALSE);
+
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kCall), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::IsEmpty()) << compiler.log->text();
+
+    ASSERT_EQ(compiler->InitCompile(nullptr), S_OK);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kCall), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(4632)) << "a new work knows only what is stored";
+}
+
 TEST_F(CompileComponent, ADataBlockThatCannotBeSavedFails)
 {
     namespace fs = std::filesystem;
