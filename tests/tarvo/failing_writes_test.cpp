@@ -1,6 +1,7 @@
 // A recompile through `tarvo compile` whose Nth write to the project fails, for every N until one runs through:
 // each such compile says that it failed, or has stored every block; and each block of the project is wholly as
-// it was or wholly as compiled, with its code, interface, attributes, test information and source areas.
+// it was or wholly as compiled, with its code, interface, attributes, test information and source areas. A block left
+// as it was keeps its time stamps too, and one stored anew has time stamps of its own.
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "support/test_project.h"
@@ -227,22 +228,34 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
     for (const auto& [name, slots] : fresh)
         ASSERT_NE(slots, old.at(name)) << name << ": the two versions must differ in what is compared";
 
+    // Stored anew: as the new text compiles, with time stamps and reference lists that are not those of before.
+    const auto isNew = [&](const std::string& name, const Slots& slots, const Slots& before) {
+        const auto moving = changing.find(name);
+        return without({{name, slots}}, changing).at(name) == fresh.at(name) &&
+               (moving == changing.end() || std::ranges::none_of(moving->second, [&](const std::string& slot) {
+                    return !slots.contains(slot) || (before.contains(slot) && before.at(slot) == slots.at(slot));
+                }));
+    };
+
     int number = 1;
     for (bool ranThrough = false; !ranThrough; number += kStride) {
         SCOPED_TRACE(fmt::format("write {} fails", number));
         ASSERT_LT(number, kMostWrites);
+        // What the project holds before the failed compile, time stamps and all: a block left old is exactly this.
+        const Blocks before = storedBlocks();
         fs::remove(mark());
         const ProgramResult result = failingAt(number, [&] { return compile("new"); });
         ranThrough = !fs::exists(mark());
         ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << ": " << result.err;
 
-        const Blocks stored = without(storedBlocks(), changing);
-        for (const auto& [name, slots] : stored) {
+        for (const auto& [name, slots] : storedBlocks()) {
             SCOPED_TRACE(name);
             if (result.status == 0) {
-                EXPECT_EQ(slots, fresh.at(name)) << "a compile that says it is done stored an old block";
+                EXPECT_TRUE(isNew(name, slots, before.at(name)))
+                    << "a compile that says it is done stored an old block";
             } else {
-                EXPECT_TRUE(slots == old.at(name) || slots == fresh.at(name)) << "the block is neither old nor new";
+                EXPECT_TRUE(slots == before.at(name) || isNew(name, slots, before.at(name)))
+                    << "the block is neither as it was nor as compiled";
             }
         }
         if (result.status == 1) {
