@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <thread>
 
 namespace host {
 namespace {
@@ -36,7 +37,7 @@ FileDescriptor openPrivateFolder()
 
 /// A socket's path has room for about a hundred bytes, so it goes through the open folder, however deep that lies.
 template <typename BindOrConnect>
-FileDescriptor socketAt(std::string_view name, BindOrConnect attach)
+FileDescriptor socketAt(std::string_view name, BindOrConnect attach, int* failure = nullptr)
 {
     const FileDescriptor folder = openPrivateFolder();
     const std::string path = "/proc/self/fd/" + std::to_string(folder.get()) + '/' + std::string(name);
@@ -46,9 +47,21 @@ FileDescriptor socketAt(std::string_view name, BindOrConnect attach)
     path.copy(address.sun_path, path.size());
 
     FileDescriptor result(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (attach(result.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (attach(result.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (failure)
+            *failure = errno;
         return {};
+    }
     return result;
+}
+
+/// Whether the socket folder, or the home that holds it, is another user's.
+bool isFolderOfOtherUser()
+{
+    struct stat status;
+    if (stat(socketFolder().c_str(), &status) == 0)
+        return status.st_uid != geteuid();
+    return errno == EACCES;
 }
 
 bool isPeerThisUser(const FileDescriptor& socket)
@@ -61,6 +74,12 @@ bool isPeerThisUser(const FileDescriptor& socket)
 bool wouldBlock()
 {
     return errno == EAGAIN || errno == EINTR;
+}
+
+void giveBackUnused(std::string& buffer)
+{
+    if (buffer.capacity() > LineConnection::kKeptCapacity && buffer.size() < buffer.capacity() / 4)
+        buffer.shrink_to_fit();
 }
 
 } // namespace
@@ -81,9 +100,10 @@ void LineConnection::transmit()
     if (!socket_ || unsent_.empty())
         return;
     const ssize_t sent = ::send(socket_.get(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent >= 0)
+    if (sent >= 0) {
         unsent_.erase(0, sent);
-    else if (!wouldBlock())
+        giveBackUnused(unsent_);
+    } else if (!wouldBlock())
         shutdown(socket_.get(), SHUT_RDWR); // what the peer said before it went can still be read
 }
 
@@ -99,9 +119,21 @@ void LineConnection::transfer()
             socket_ = {};
             break;
         }
-        const std::string_view bytes(chunk.data(), count);
+        std::string_view bytes(chunk.data(), count);
+        const size_t end = bytes.find('\n');
+        wantsMore = end == std::string_view::npos;
+        if (isSkipping_) {
+            if (wantsMore)
+                continue;
+            bytes.remove_prefix(end);
+            isSkipping_ = false;
+        }
         received_ += bytes;
-        wantsMore = bytes.find('\n') == std::string_view::npos;
+        // Nothing before held a line feed, so all that is received is one line; one byte more marks it as cut.
+        if (wantsMore && received_.size() > lineLimit_) {
+            received_.resize(lineLimit_ + 1);
+            isSkipping_ = true;
+        }
     }
 }
 
@@ -145,7 +177,31 @@ std::optional<std::string> LineConnection::receive(milliseconds timeout)
     const size_t end = received_.find('\n');
     std::string line = received_.substr(0, end);
     received_.erase(0, end + 1);
+    giveBackUnused(received_);
+    wasLineCut_ = line.size() > lineLimit_;
+    if (wasLineCut_)
+        line.resize(lineLimit_);
     return line;
+}
+
+Listener findListener(std::string_view name)
+{
+    if (isFolderOfOtherUser())
+        return Listener::OtherUser;
+    // A listener that is just starting has bound its socket but may not listen yet.
+    constexpr int kAttempts = 2;
+    constexpr auto kPatience = milliseconds(50);
+    for (int attempt = 1;; ++attempt) {
+        int failure = 0;
+        const FileDescriptor socket = socketAt(name, ::connect, &failure);
+        if (socket)
+            return isPeerThisUser(socket) ? Listener::Present : Listener::OtherUser;
+        if (failure != ECONNREFUSED)
+            return Listener::None;
+        if (attempt == kAttempts)
+            return Listener::Lost;
+        std::this_thread::sleep_for(kPatience);
+    }
 }
 
 LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)

@@ -5,6 +5,7 @@
 #include "host/files.h"
 
 #include <chrono>
+#include <limits>
 
 namespace host {
 
@@ -15,6 +16,8 @@ class LineConnection {
 public:
     /// A longer line, or more than this waiting to be sent, closes the connection.
     static constexpr size_t kMaxBuffered = 64 << 20;
+    /// Buffers that grew beyond this for one long line are given back once it has gone.
+    static constexpr size_t kKeptCapacity = 64 << 10;
 
     /// Closed when nobody listens under that name.
     static LineConnection connect(std::string_view name);
@@ -38,6 +41,11 @@ public:
     /// The next whole line without its line feed. One read can bring several, so call it until it gives nothing.
     std::optional<std::string> receive(std::chrono::milliseconds timeout = {});
 
+    /// From now on a line longer than this is given cut to it, and what lies beyond is not kept while it arrives.
+    void limitLines(size_t bytes) { lineLimit_ = bytes; }
+    /// Whether the line that receive gave last was cut.
+    bool wasLineCut() const { return wasLineCut_; }
+
     void close() { *this = {}; }
 
 private:
@@ -53,7 +61,24 @@ private:
     FileDescriptor socket_;
     std::string received_;
     std::string unsent_;
+    size_t lineLimit_ = std::numeric_limits<size_t>::max();
+    /// Dropping the rest of a line that is longer than the limit, until its end comes.
+    bool isSkipping_ = false;
+    bool wasLineCut_ = false;
 };
+
+/// Who is behind a name, as a client finds it.
+enum class Listener {
+    Present,
+    None,
+    /// One listened, and ended without closing: it was killed, or the machine went down.
+    Lost,
+    /// The folder or the one who listens belongs to another user.
+    OtherUser,
+};
+
+/// Asks without starting anything, and without keeping the connection.
+Listener findListener(std::string_view name);
 
 /// At most one listens under a name; it holds a lock beside the socket, so a killed one leaves nothing in the way.
 class LineListener {

@@ -14,8 +14,10 @@ using codegen::Refusal;
 void report(const Refusal& refusal)
 {
     CG::setError(refusal.error);
-    CGError::setCgError(refusal.origin, refusal.method, CGError::status::Error, static_cast<int32_t>(refusal.message),
-                        refusal.message != Message::None);
+    const auto number = static_cast<int32_t>(refusal.message);
+    CGError::setCgError(refusal.origin, refusal.method, CGError::status::Error, number, false);
+    if (refusal.message != Message::None)
+        CGError::addError(number, refusal.method, refusal.position);
 }
 
 template <typename Work>

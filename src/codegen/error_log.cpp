@@ -45,6 +45,16 @@ void CGError::addError(int32_t number, const char* text)
         rgLogMRVMessage(number, RG_MRV_COMPONENTS::CodeGenerator, 0, 0);
 }
 
+void CGError::addError(int32_t number, const char* text, RGTextPos position)
+{
+    if (!position.isValid())
+        addError(number, text);
+    else if (text)
+        rgLogMRVMessage(number, position, text, true);
+    else
+        rgLogMRVMessage(number, position, true);
+}
+
 void CGError::resetStatic()
 {
     setCgError(classes::None, nullptr, status::Ok, 0, false);

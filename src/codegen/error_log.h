@@ -2,6 +2,7 @@
 // and logs it through CGError, so each failure gives one message that names its cause.
 #pragma once
 
+#include "base/text_pos.h"
 #include "codegen/code_generator.h"
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     static status setCgError(classes origin, const char* method, status severity, int32_t number, bool log);
     // Logs without recording. `text` may be null.
     static void addError(int32_t number, const char* text);
+    // The same at a place in the source, when it is valid.
+    static void addError(int32_t number, const char* text, RGTextPos position);
     static void resetCgError() { errorStatus = status::Ok; }
     static void resetStatic();
     // Dumps the last failure to the standard error stream.
@@ -87,6 +90,7 @@ struct Refusal {
     Message message;
     const char* method;
     CGError::classes origin = CGError::classes::CG;
+    RGTextPos position{}; // of the instruction that could not be translated, where the source tells
 };
 
 // The instruction itself is malformed.

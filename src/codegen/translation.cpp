@@ -52,7 +52,13 @@ void Translation::cgExec()
         throw Refusal{CG::ERRORS::NoInstructions, Message::NoInstructions, "cgExec"};
     while (!reader_.atEnd()) {
         Instruction instruction = reader_.next();
-        execInstruction(instruction);
+        try {
+            execInstruction(instruction);
+        } catch (Refusal& refusal) {
+            if (!refusal.position.isValid())
+                refusal.position = reader_.position();
+            throw;
+        }
     }
 }
 
@@ -103,7 +109,7 @@ void Translation::execInstruction(Instruction& instruction)
     case LessEqual:
     case Less: return comparison(cg_, instruction);
     case Move:
-    case MoveBlock: return move(cg_, instruction.z, instruction.q1);
+    case MoveBlock: return move(cg_, instruction);
     case Reference: return reference(cg_, reader_, instruction);
     case Cast: return cast(reader_, instruction);
 

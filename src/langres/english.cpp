@@ -73,6 +73,9 @@ constexpr Text kTexts[] = {
 
     // Objects of the project
     {32224, "Save {0}?"},
+    {32225, "The file {0} holds a zero byte, so it is not a source text. It opens read-only, and it cannot be "
+            "compiled."},
+    {32226, "The file {0} holds a zero byte, so it is not a source text, and it is not compiled."},
     {32234, "Create the reference data of {0}? The source is compiled for it."},
     {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
             "ltige Aktion"},

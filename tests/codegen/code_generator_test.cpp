@@ -65,6 +65,44 @@ TEST_F(CodeGenerator, FetchesThePointerOfAParameterOnce)
               "T W [AR1,P#0.0]; L 2; T W [AR1,P#2.0]; BE");
 }
 
+// The sum is parked while the pointer is added to the offset; it dies in the move and is not saved a second time.
+TEST_F(CodeGenerator, SavesNoValueThatDiesInTheMove)
+{
+    LoweredUnit block(RG_BLOCK_KIND::FC);
+    const Op table = block.parameter(PARAM_KIND::InOut, block.array(Type::Int, 4));
+    const Op element = block.reference(Type::Int, table, block.memory(block.type(Type::DInt), 32));
+    const Op sum =
+        block.compute(Add, Type::Int, block.memory(block.type(Type::Int), 0), block.memory(block.type(Type::Int), 16));
+    block.move(element, sum);
+    EXPECT_EQ(block.generate(kOptimized).listing(),
+              "L MD4; L MW0; TAK; T LD2; TAK; L MW2; +I; T LD6; L P##1; LAR1; L W [AR1,P#0.0]; T LW10; OPN DB [LW10]; "
+              "L D [AR1,P#2.0]; L LD2; +D; LAR1; L LD6; T W [AR1,P#0.0]; BE");
+}
+
+// The maximum length of a local STRING is written before a pointer to it is made, unless it is in place already.
+TEST_F(CodeGenerator, WritesTheMaximumLengthOfALocalStringOnce)
+{
+    const auto describeAfter = [](bool isAssigned, codegen::Options options, bool isJumpTarget = false) {
+        LoweredUnit block;
+        const Op text = block.local(block.string(4));
+        if (isAssigned)
+            block.move(text, block.text("ab"));
+        if (isJumpTarget)
+            block.emit(Label, {}, number(1));
+        const Op pointer = block.temporary(Type::PointerValue);
+        block.move(pointer, text);
+        block.move(block.local(block.type(Type::Pointer)), pointer);
+        return block.generate(options).listing();
+    };
+    const std::string assigned = "L W#16#402; T LW0; L B#16#61; T LB2; L B#16#62; T LB3; ";
+    const std::string maximum = "L B#16#4; T LB0; ";
+    const std::string pointer = "L W#16#0; T LW14; L DW#16#87000000; T LD16; L LD14; T LD6; L LW18; T LW10; BE";
+    EXPECT_EQ(describeAfter(true, kOptimized), assigned + pointer);
+    EXPECT_EQ(describeAfter(true, {}), assigned + maximum + pointer);
+    EXPECT_EQ(describeAfter(false, kOptimized), maximum + pointer);
+    EXPECT_EQ(describeAfter(true, kOptimized, true), assigned + maximum + pointer);
+}
+
 TEST_F(CodeGenerator, CopiesUpToFortyBytesInline)
 {
     const auto copyOf = [](int32_t intCount) {

@@ -109,6 +109,26 @@ TEST_F(CompileComponent, ACheckSeesTheBlocksCheckedBeforeItAndStoresNone)
         << "a compile sees only what is stored";
 }
 
+TEST_F(CompileComponent, ChecksAreKnownToTheLaterSessionsUntilTheCallerEndsItsWork)
+{
+    constexpr std::string_view kCall = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n";
+    compiler->put_ObjectCode(VARIANT_FALSE);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(
+        compiler.compileBlock("FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := 1;\nEND_FUNCTION_BLOCK\n"),
+        S_FALSE);
+    EXPECT_EQ(compiler.compileBlock("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"), S_FALSE);
+
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kCall), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::IsEmpty()) << compiler.log->text();
+
+    ASSERT_EQ(compiler->InitCompile(nullptr), S_OK);
+    ASSERT_EQ(compiler.openSession(), S_OK);
+    EXPECT_EQ(compiler.compileBlock(kCall), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(4632)) << "a new work knows only what is stored";
+}
+
 TEST_F(CompileComponent, ADataBlockThatCannotBeSavedFails)
 {
     namespace fs = std::filesystem;
@@ -239,6 +259,22 @@ TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
                                  "BEGIN\n  a[1] := 1;\nEND_FUNCTION_BLOCK\n";
     EXPECT_EQ(compiler.compile(tooLarge), S_FALSE);
     EXPECT_THAT(compiler.log->numbers(), ElementsAre(20515, 5423)) << compiler.log->text();
+}
+
+// Without test information the index is folded into the address, where the last check of the optimizer finds it.
+TEST_F(CompileComponent, EachConstantIndexBelowItsArrayIsReportedAtItsLine)
+{
+    const std::string source = "FUNCTION FC1 : INT\nVAR_TEMP i : INT; b : ARRAY[1..4] OF INT; END_VAR\nBEGIN\n"
+                               "  i := 2;\n  b[3 - 5] := 1;\n  b[i - 1] := 2;\n  b[i - i] := 3;\n  FC1 := 0;\n"
+                               "END_FUNCTION\n";
+    compiler->put_Optimize(VARIANT_TRUE);
+    EXPECT_NE(compiler.compile(source), S_OK);
+    std::vector<std::pair<int32_t, uint32_t>> refusals;
+    for (const LoggedMessage& message : compiler.log->messages()) {
+        if (message.number == 16489 || message.number == 16389)
+            refusals.emplace_back(message.number, message.line);
+    }
+    EXPECT_THAT(refusals, testing::ElementsAre(std::pair{16489, 5u}, std::pair{16489, 7u})) << compiler.log->text();
 }
 
 TEST_F(CompileComponent, EveryPropertyReadsBackWhatWasPut)

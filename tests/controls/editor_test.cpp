@@ -1,11 +1,15 @@
 #include "controls/editor/control.h"
 #include "controls/editor/formats.h"
 #include "controls/editor/styles.h"
+#include "controls/editor/text_pane.h"
 
 #include "support/application.h"
 
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gmock/gmock.h>
 
 using namespace editor;
@@ -53,10 +57,26 @@ TEST(EditorSyntax, ColoursLineByLine)
     configure(styles);
     LineState state;
     for (const auto& [line, expected] : lines) {
+        LineState advanced = state;
+        styles.syntax().advance(line, advanced);
         std::string letters(line.size(), ' ');
         for (const Token& token : styles.syntax().tokenize(line, state))
             letters.replace(token.start, token.length, token.length, "tkncs"[token.style - kTextStyle]);
         EXPECT_EQ(letters, expected);
+        // The state alone, as it is read ahead for the lines below.
+        EXPECT_EQ(advanced.commentDepth, state.commentDepth) << toQString(line).toStdString();
+        EXPECT_EQ(advanced.brokenString, state.brokenString) << toQString(line).toStdString();
+    }
+    // Operators next to the starts of comments and strings, from each kind of start.
+    for (const std::u16string_view line : {u"a:=(*", u"**(*x", u"<=//(*", u"x*)'(*'(*", u".(*..*)", u"<>\"(*\"(*"}) {
+        for (const LineState start : {LineState{}, LineState{1, -1}, LineState{0, 0}}) {
+            LineState tokenized = start;
+            LineState advanced = start;
+            styles.syntax().tokenize(line, tokenized);
+            styles.syntax().advance(line, advanced);
+            EXPECT_EQ(advanced.commentDepth, tokenized.commentDepth) << toQString(line).toStdString();
+            EXPECT_EQ(advanced.brokenString, tokenized.brokenString) << toQString(line).toStdString();
+        }
     }
 }
 
@@ -118,6 +138,75 @@ TEST_F(EditorTest, KeepsEveryCharacterAndOnlyRealEditsCount)
     control.SetCaretPos({1, 0});
     control.Paste();
     EXPECT_EQ(control.GetText(), u"a\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nda\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nd");
+}
+
+/// The colour that the line shows at that column, as its layout has it; black where it has none.
+QColor colourAt(const QTextBlock& block, int column)
+{
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.start <= column && column < range.start + range.length)
+            return range.format.foreground().color();
+    }
+    return Qt::black;
+}
+
+// A line of a megabyte kept a core busy for half a minute, and every paint of it took seconds.
+TEST_F(EditorTest, ColoursALongLineAroundWhatIsShown)
+{
+    constexpr int kFormatsOfTheView = 5'000;
+    std::u16string line;
+    while (line.size() < 1'000'000)
+        line += u"IF x THEN ";
+    line += u"(* end *)";
+    control.SetText(u"FUNCTION\n" + line + u"\nEND_FUNCTION\n");
+    control.grab();
+    const QTextBlock block = control.focusProxy()->findChild<QTextDocument*>()->findBlockByNumber(1);
+    EXPECT_EQ(colourAt(block, 0), toQColor(0xFF0000));
+    EXPECT_EQ(colourAt(block, 2), Qt::black);
+    EXPECT_LT(block.layout()->formats().size(), kFormatsOfTheView);
+
+    ASSERT_EQ(control.SetCaretPos({2, static_cast<int32_t>(line.size()) + 1}), S_OK);
+    control.grab();
+    EXPECT_EQ(colourAt(block, static_cast<int>(line.size()) - 3), toQColor(0x008000));
+    EXPECT_EQ(colourAt(block, static_cast<int>(line.size()) - 19), toQColor(0xFF0000));
+    EXPECT_LT(block.layout()->formats().size(), kFormatsOfTheView);
+}
+
+TEST_F(EditorTest, ColoursTheLinesBelowAnEditAndAfterANewStyleAgain)
+{
+    control.SetText(u"IF x\ny\nIF z\n");
+    control.grab();
+    const QTextDocument& document = *control.focusProxy()->findChild<QTextDocument*>();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(2), 0), toQColor(0xFF0000));
+    ASSERT_EQ(control.SetCaretPos({2, 1}), S_OK);
+    type("(*");
+    control.grab();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(2), 0), toQColor(0x008000)) << "in the comment now";
+    EXPECT_EQ(colourAt(document.findBlockByNumber(0), 0), toQColor(0xFF0000));
+
+    control.GetStyles().SetStyleColor(Keywords, 0x0000FF);
+    control.grab();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(0), 0), toQColor(0x0000FF));
+}
+
+// Otherwise the first look at the end of a long source read every line before it, while the user waited.
+TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
+{
+    constexpr int kLines = 20'000;
+    std::u16string text = u"(* open\n";
+    for (int line = 1; line < kLines; ++line)
+        text += u"IF x THEN\n";
+    control.SetText(text);
+    control.grab();
+    const auto& source = dynamic_cast<TextPane&>(*control.focusProxy()).source();
+    for (QDeadlineTimer deadline(10'000); source.knownStates() < kLines + 1 && !deadline.hasExpired();)
+        QTest::qWait(1);
+    EXPECT_EQ(source.knownStates(), kLines + 1u);
+
+    QTest::keyClick(control.focusProxy(), Qt::Key_End, Qt::ControlModifier);
+    control.grab();
+    const QTextBlock last = control.focusProxy()->findChild<QTextDocument*>()->findBlockByNumber(kLines - 1);
+    EXPECT_EQ(colourAt(last, 0), toQColor(0x008000)) << "still in the comment";
 }
 
 TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)

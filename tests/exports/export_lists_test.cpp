@@ -1,9 +1,11 @@
 // What other programs link against: each library of the build exports exactly the names of its list in this folder,
-// read from the library's dynamic symbol table, and as many as its interface counts.
+// read from the library's dynamic symbol table, and as many as its interface counts. A suite library's flat functions
+// are those that its bridge carries.
 #include <cxxabi.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,9 +59,9 @@ T at(const std::string& image, std::size_t offset)
     return value;
 }
 
-/// The names that the library defines in its dynamic symbol table. The name of its version, which the table holds
-/// as an absolute symbol, is not an export.
-std::set<std::string> exportsOf(const std::filesystem::path& library)
+/// The names that the library defines in its dynamic symbol table, as the table holds them. The name of its version,
+/// which the table holds as an absolute symbol, is not an export.
+std::set<std::string> symbolsOf(const std::filesystem::path& library)
 {
     std::ifstream in(library, std::ios::binary);
     const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -79,9 +81,17 @@ std::set<std::string> exportsOf(const std::filesystem::path& library)
             const auto symbol = at<Elf64_Sym>(image, symbols.sh_offset + entry * symbols.sh_entsize);
             if (symbol.st_shndx == SHN_UNDEF || symbol.st_shndx == SHN_ABS)
                 continue;
-            names.insert(readable(image.c_str() + strings.sh_offset + symbol.st_name));
+            names.insert(image.c_str() + strings.sh_offset + symbol.st_name);
         }
     }
+    return names;
+}
+
+std::set<std::string> exportsOf(const std::filesystem::path& library)
+{
+    std::set<std::string> names;
+    for (const std::string& symbol : symbolsOf(library))
+        names.insert(readable(symbol));
     return names;
 }
 
@@ -120,6 +130,16 @@ std::string joined(const std::vector<std::string>& names)
     return text;
 }
 
+void expectExactly(const std::set<std::string>& listed, const std::set<std::string>& exported)
+{
+    std::vector<std::string> missing;
+    std::vector<std::string> extra;
+    std::set_difference(listed.begin(), listed.end(), exported.begin(), exported.end(), std::back_inserter(missing));
+    std::set_difference(exported.begin(), exported.end(), listed.begin(), listed.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << "not exported:" << joined(missing);
+    EXPECT_TRUE(extra.empty()) << "exported beside the list:" << joined(extra);
+}
+
 class Exports : public testing::TestWithParam<Library> {};
 
 TEST_P(Exports, AreTheListedNamesAndNothingElse)
@@ -132,16 +152,71 @@ TEST_P(Exports, AreTheListedNamesAndNothingElse)
 
     const std::filesystem::path path = builtLibrary(library.name);
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    const std::set<std::string> exported = exportsOf(path);
-    std::vector<std::string> missing;
-    std::vector<std::string> extra;
-    std::set_difference(listed.begin(), listed.end(), exported.begin(), exported.end(), std::back_inserter(missing));
-    std::set_difference(exported.begin(), exported.end(), listed.begin(), listed.end(), std::back_inserter(extra));
-    EXPECT_TRUE(missing.empty()) << "not exported:" << joined(missing);
-    EXPECT_TRUE(extra.empty()) << "exported beside the list:" << joined(extra);
+    expectExactly(listed, exportsOf(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, Exports, testing::ValuesIn(kLibraries),
                          [](const testing::TestParamInfo<Library>& info) { return std::string(info.param.name); });
+
+/// A suite library with a table: its flat functions are those that its proxy exports for older add-ons under the same
+/// names, less the proxy's own entry point, with the variants that its stub calls in place of some of them or beside
+/// them.
+struct SuiteLibrary {
+    const char* name;
+    const char* proxy;
+    std::vector<std::string> proxyOnly;
+    std::vector<std::string> libraryOnly;
+};
+
+const SuiteLibrary kSuiteLibraries[] = {
+    {"compif_lib", "compif_proxy", {"DllMain"}, {}},
+    {"objapi_lib", "objapi_proxy", {}, {"AUTLogErrorNumberVar"}},
+    {"symbols_lib", "symbols_proxy", {}, {}},
+    {"xutil_lib",
+     "xutil_proxy",
+     {"AUTReadDBRecords", "AUTReadDBRecordsEx"},
+     {"AUTReadDBRecordsMemory", "AUTReadDBRecordsExMemory"}},
+    {"online_lib", "online_proxy", {}, {}},
+    {"symserver_lib", "symserver_proxy", {}, {}},
+    {"browser_lib", "browser_proxy", {"DllMain"}, {}},
+    {"reflist_lib", "reflist_proxy", {}, {}},
+    {"environment_lib", "environment_proxy", {}, {}},
+    {"fontlang_lib", "fontlang_proxy", {}, {}},
+    {"printobj_lib", "printobj_proxy", {}, {}},
+};
+
+/// The flat functions of a library: its exports that are not C++ names, less the marks of its sections' ends that
+/// the linker adds.
+std::set<std::string> flatFunctionsOf(const std::filesystem::path& library)
+{
+    std::set<std::string> names;
+    for (const std::string& symbol : symbolsOf(library)) {
+        const bool isLinkers = symbol == "__bss_start" || symbol == "_edata" || symbol == "_end";
+        if (!symbol.starts_with("_Z") && !isLinkers)
+            names.insert(symbol);
+    }
+    return names;
+}
+
+class SuiteExports : public testing::TestWithParam<SuiteLibrary> {};
+
+TEST_P(SuiteExports, AreTheFunctionsThatTheBridgeCarries)
+{
+    const SuiteLibrary& library = GetParam();
+    std::set<std::string> expected;
+    for (const std::string& name : listOf(library.proxy).names) {
+        const bool isFlat = name.find_first_of(":( ") == std::string::npos;
+        if (isFlat && std::ranges::find(library.proxyOnly, name) == library.proxyOnly.end())
+            expected.insert(name);
+    }
+    expected.insert(library.libraryOnly.begin(), library.libraryOnly.end());
+
+    const std::filesystem::path path = builtLibrary(library.name);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    expectExactly(expected, flatFunctionsOf(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SuiteExports, testing::ValuesIn(kSuiteLibraries),
+                         [](const testing::TestParamInfo<SuiteLibrary>& info) { return std::string(info.param.name); });
 
 } // namespace

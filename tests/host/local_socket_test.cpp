@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -36,6 +37,24 @@ TEST(LocalSocket, CarriesLinesOfAnyLengthInAHomeOfAnyDepth)
     EXPECT_FALSE(server || server.send("anybody?"));
 }
 
+TEST(LocalSocket, ALimitCutsALongerLineAndTheNextOneFollowsWhole)
+{
+    LineListener listener("name");
+    LineConnection client = LineConnection::connect("name");
+    LineConnection server = listener.accept();
+    ASSERT_TRUE(client && server);
+    server.limitLines(1000);
+    const std::jthread sender([&] {
+        for (const size_t length : {1000, 1001, 3'000'000, 5})
+            client.send(std::string(length, 'x'));
+        client.flush(host::kForever);
+    });
+    for (const auto& [length, isCut] : {std::pair{1000U, false}, {1000U, true}, {1000U, true}, {5U, false}}) {
+        EXPECT_EQ(server.receive(host::kForever).value_or("").size(), length);
+        EXPECT_EQ(server.wasLineCut(), isCut);
+    }
+}
+
 TEST(LocalSocket, ANameHasOneListenerAndOutlivesAKilledOne)
 {
     EXPECT_FALSE(LineConnection::connect("name"));
@@ -53,6 +72,37 @@ TEST(LocalSocket, ANameHasOneListenerAndOutlivesAKilledOne)
     EXPECT_EQ(client.receive(host::kForever), std::nullopt);
     EXPECT_TRUE(LineListener("name"));
     EXPECT_EQ(std::filesystem::status(host::homeFolder() / "sockets").permissions(), std::filesystem::perms::owner_all);
+}
+
+TEST(LocalSocket, AClientFindsWhoIsBehindAName)
+{
+    EXPECT_EQ(host::findListener("name"), host::Listener::None);
+    std::optional<LineListener> listener("name");
+    EXPECT_EQ(host::findListener("name"), host::Listener::Present);
+    listener.reset();
+    EXPECT_EQ(host::findListener("name"), host::Listener::None) << "one that closed leaves nothing";
+
+    test::ChildProcess killed([] {
+        const LineListener listener("name");
+        return pause();
+    });
+    while (host::findListener("name") != host::Listener::Present)
+        std::this_thread::sleep_for(1ms);
+    killed.kill();
+    EXPECT_EQ(host::findListener("name"), host::Listener::Lost);
+
+    if (geteuid() == 0) {
+        listener.emplace("name");
+        test::ChildProcess stranger([] {
+            if (seteuid(4711) != 0)
+                return 2;
+            return host::findListener("name") == host::Listener::OtherUser &&
+                           host::findListener("nobody") == host::Listener::OtherUser
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(stranger.wait(), 0);
+    }
 }
 
 TEST(LocalSocket, RefusesAPeerOfAnotherUser)

@@ -196,6 +196,12 @@ TEST_F(Folding, PutsTheResultWhereverItIsRead)
                                      "born t1; goto 1 unless g; t1 := 5; label 1; x := t1"},
                                 });
     expectRewrites(allPasses(kDebug), {{"t1 := 1 + 2; x := t1? + y; show - 4 -", "t1 := 3; x := t1? + y; show - 4 -"}});
+    // The numbers of a folded instruction leave with it, and do not come to describe the one before.
+    const auto foldPass = [](TextUnit& unit) {
+        ROOptimizer optimizer(&unit.code, kDebug, RNG_CHK_OPT_TYPE::Off);
+        ROConstOpt(&optimizer, &unit.code).foldPass();
+    };
+    expectRewrites(foldPass, {{"y := a + b; t1 := 3? + 4?; show - 1 2; x := t1", "y := a + b; x := 7"}});
 }
 
 TEST_F(Folding, RegroupsChainsOfOneType)

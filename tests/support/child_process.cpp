@@ -4,12 +4,15 @@
 #include "host/modules.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <iostream>
+#include <system_error>
+#include <vector>
 
 namespace test {
 namespace {
@@ -102,6 +105,52 @@ ProgramResult runProgram(const std::vector<std::string>& command, const std::fun
     }
     const int status = child.wait();
     return {status, contentOf(out), contentOf(err)};
+}
+
+ProgramResult captureProgram(const std::vector<std::string>& command, std::chrono::milliseconds limit)
+{
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
+    const host::FileDescriptor in(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ChildProcess child([&] {
+        dup2(in.get(), STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        return becomeProgram(command);
+    });
+    close(out[1]);
+    close(err[1]);
+    const host::FileDescriptor outReader(out[0]);
+    const host::FileDescriptor errReader(err[0]);
+
+    ProgramResult result{0, "", ""};
+    std::vector<pollfd> streams{{outReader.get(), POLLIN, 0}, {errReader.get(), POLLIN, 0}};
+    std::string* texts[] = {&result.out, &result.err};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            result.isHeldOpen = true;
+            break;
+        }
+        poll(streams.data(), streams.size(), static_cast<int>(left.count()));
+        for (size_t i = 0; i < streams.size(); ++i) {
+            if (streams[i].fd < 0 || !(streams[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char chunk[4096];
+            const ssize_t count = read(streams[i].fd, chunk, sizeof chunk);
+            if (count > 0)
+                texts[i]->append(chunk, count);
+            else
+                streams[i].fd = -1;
+        }
+    }
+    if (result.isHeldOpen)
+        child.kill(); // harmless when it has ended and only what it left behind holds the streams
+    result.status = child.wait();
+    return result;
 }
 
 } // namespace test

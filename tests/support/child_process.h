@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ struct ProgramResult {
     int status;
     std::string out;
     std::string err;
+    /// Its output was still held open, by it or by a process it left behind, when the time was up.
+    bool isHeldOpen = false;
 };
 
 /// The path of one of the product's programs.
@@ -49,5 +52,9 @@ ProgramResult runProgram(const std::vector<std::string>& command);
 
 /// The same, calling `meanwhile` until it ends: for a test whose event loop must go on serving the program.
 ProgramResult runProgram(const std::vector<std::string>& command, const std::function<void()>& meanwhile);
+
+/// Runs it as a script's `x=$(program ...)` does: its output and errors through pipes, read until every process that
+/// holds them has closed them, but no longer than the limit.
+ProgramResult captureProgram(const std::vector<std::string>& command, std::chrono::milliseconds limit);
 
 } // namespace test

@@ -1,4 +1,5 @@
 // tarvo open and make, and other clients, against a workbench that runs in a process of its own without a display.
+#include "host/detached_streams.h"
 #include "host/files.h"
 #include "host/local_socket.h"
 #include "support/child_process.h"
@@ -9,6 +10,9 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <sys/socket.h>
+
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -84,6 +88,29 @@ TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
     EXPECT_EQ(faulty.status, 1) << faulty.err;
     EXPECT_THAT(faulty.out, HasSubstr("81000000 0 0 0 0 3 KX-MRV: Line 3, column 9: 'speed' is not declared\n"));
     EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
+}
+
+TEST_F(Automation, AScriptCapturesTheOutputOfMakeAndOpen)
+{
+    const test::ProgramResult made = test::captureProgram({"tarvo", "make", project, "sound"}, 20s);
+    EXPECT_FALSE(made.isHeldOpen);
+    EXPECT_EQ(made.status, 0) << made.err;
+
+    // The workbench that open starts stays, with its window; on a display that Qt is told to leave alone.
+    setenv("DISPLAY", ":404", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const test::ProgramResult opened = test::captureProgram({"tarvo", "open", project, "sound"}, 20s);
+    unsetenv("DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    EXPECT_FALSE(opened.isHeldOpen) << "the workbench keeps the output of the command that started it";
+    EXPECT_EQ(opened.status, 0) << opened.err;
+
+    const host::LineConnection workbench = host::LineConnection::connect(workbench::kAutomationSocket);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    ASSERT_EQ(getsockopt(workbench.descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+    EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/1", peer.pid)), host::logFileOf("workbench"));
+    kill(peer.pid, SIGTERM);
 }
 
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)

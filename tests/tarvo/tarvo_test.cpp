@@ -115,6 +115,26 @@ TEST_F(Tarvo, ACheckKnowsTheBlocksCheckedBeforeAndStoresNone)
     EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
 }
 
+TEST_F(Tarvo, TheChecksOfOneRunKnowTheBlocksOfItsEarlierSourcesAndAFreshRunDoesNot)
+{
+    makeProject({write("types.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                                    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"),
+                 write("cycle.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n"),
+                 write("all.inp", "types\ncycle\n")});
+
+    for (const Words& sources : {Words{"all"}, Words{"types", "cycle"}}) {
+        Words words{"compile", project, "--check-only"};
+        words.insert(words.end(), sources.begin(), sources.end());
+        const test::ProgramResult checked = tarvo(words);
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_THAT(checked.err, testing::Not(HasSubstr("error 4632"))) << sources.front();
+    }
+    const test::ProgramResult alone = tarvo({"compile", project, "cycle", "--check-only"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_THAT(alone.err, HasSubstr("sources/cycle.mrv:3:3: error 4632: "));
+    EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});
@@ -166,6 +186,19 @@ TEST_F(Tarvo, ShowRefusesABlockWhoseCodeIsMissingOrDamaged)
         EXPECT_EQ(shown.status, 1) << block;
         EXPECT_THAT(shown.err, HasSubstr(fmt::format("the code of {} is missing or damaged", block)));
     }
+}
+
+// Put there by another program: cut at the zero, it would compile as something else.
+TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const std::string_view stored("ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\0\nEND_ORGANIZATION_BLOCK\n", 59);
+    ASSERT_FALSE(host::replaceFile(fs::path(project) / "sources" / "main.mrv", stored));
+    const test::ProgramResult result = tarvo({"compile", project, "main"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("holds a zero byte, so it is not a source text, and it is not compiled"));
+    EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+    EXPECT_EQ(host::readFile(fs::path(project) / "sources" / "main.mrv"), stored);
 }
 
 struct Failure {

@@ -6,6 +6,7 @@
 #include "tarvo/terminal_progress.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/compile/compile_session.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 #include "workbench/source/source_compiler.h"
@@ -55,6 +56,8 @@ class CompileCommand final : public Command {
         const host::ScopeGuard exitCore([] { theApp.ExitCore(); });
         applyOptions();
         const TerminalProgress progress;
+        // A check knows the blocks checked in the sources before it, as their compile would have stored them.
+        const workbench::CompileWork oneWork;
         bool allCompiled = true;
         for (HObject source : sources)
             allCompiled &= compile(project, source);

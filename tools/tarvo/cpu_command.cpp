@@ -17,6 +17,26 @@ namespace {
 
 constexpr const char* kActions[] = {"download", "run", "stop", "reset", "state", "off", "set", "get", "info"};
 
+/// The words for a status of the online functions.
+std::string describe(int32_t status)
+{
+    struct Meaning {
+        int32_t status;
+        const char* text;
+    };
+    static const Meaning kMeanings[] = {
+        {compif::kLinkLost, "the controller was lost"},
+        {compif::kNoController, "the controller cannot be reached"},
+        {compif::kOtherUser, "the controller belongs to another user"},
+        {compif::kHalted, "the controller is halted at a breakpoint"},
+        {compif::kBadArgument, "the controller refused the request"},
+    };
+    const Meaning* const meaning = std::ranges::find(kMeanings, status, &Meaning::status);
+    if (meaning != std::end(kMeanings))
+        return meaning->text;
+    return fmt::format("the controller answered with the unknown status {:#x}", uint32_t(status));
+}
+
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -46,15 +66,26 @@ class CpuCommand final : public Command {
         if (!project.cpu || !project.station)
             throw Failure(ExitStatus::Failed, "the program runs on no CPU");
         const std::string path = onlinePath(project.cpu);
-        if (action_ == "off" && !compif::isControllerServed(path))
-            return ExitStatus::Done;
+        const compif::ControllerPresence presence = compif::controllerPresence(path);
+        if (presence == compif::ControllerPresence::OtherUser)
+            throw Failure(ExitStatus::Failed, describe(compif::kOtherUser));
+        // Told once, by the command that finds it; its work is done all the same, and it fails.
+        const bool wasLost = presence == compif::ControllerPresence::Lost;
+        if (wasLost)
+            fmt::print(stderr, "tarvo: the controller was lost{}\n",
+                       action_ == "off" ? ""
+                                        : "; a new one starts, with the blocks of the station and all memory zero");
+        if (action_ == "off" && presence != compif::ControllerPresence::Served) {
+            compif::forgetLostController(path);
+            return wasLost ? ExitStatus::Failed : ExitStatus::Done;
+        }
 
         uint32_t online = 0;
-        if (tis_connect(path.c_str(), &online, nullptr) != compif::kOk)
-            throw Failure(ExitStatus::Failed, "the controller cannot be reached");
+        if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
+            throw Failure(ExitStatus::Failed, describe(status));
         const ExitStatus status = act(project, online, values);
         tis_disconnect(&online);
-        return status;
+        return wasLost ? std::max(status, ExitStatus::Failed) : status;
     }
 
     std::string onlinePath(HObject cpu) const
@@ -87,18 +118,20 @@ class CpuCommand final : public Command {
     {
         if (action_ == "download") {
             const int32_t status = compif::downloadProgram(project.blocks, project.station, online);
-            if (status == compif::kHalted)
-                throw Failure(ExitStatus::Failed, "the controller is halted at a breakpoint");
+            if (status == compif::kLinkLost)
+                throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
+                                                  "starts a new one, with all memory zero");
             if (status != compif::kOk)
-                throw Failure(ExitStatus::Failed, fmt::format("the download failed ({:#x})", uint32_t(status)));
+                throw Failure(ExitStatus::Failed, "the download failed: " + describe(status));
             return ExitStatus::Done;
         }
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
+        if (status == compif::kLinkLost)
+            throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
+                                              "memory zero");
         if (status != compif::kOk)
-            throw Failure(ExitStatus::Failed, lines.empty()
-                                                  ? fmt::format("the controller answered {:#x}", uint32_t(status))
-                                                  : lines.front());
+            throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         for (const std::string& line : lines)
             fmt::print("{}\n", line);
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;

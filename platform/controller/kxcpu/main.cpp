@@ -1,7 +1,8 @@
 // kxcpu: the controller of one CPU of a project, as a process of its own. It listens on a Unix socket in the home's
 // private folder, which refuses peers of another user, and speaks JSON, one object a line: each request is answered
-// at once, and the events of a client's jobs follow whenever they fall due. A line that is no request closes that
-// client. Between cycles it serves its clients; it ends when a client tells it to go off.
+// at once, and the events of a client's jobs follow whenever they fall due. A line that is no request, or one longer
+// than a request may be, closes that client. Between cycles it serves its clients; it ends when a client tells it to
+// go off. What one large request took is given back to the system after it.
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -11,8 +12,10 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -25,6 +28,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kMaxCatchUp = 1000;
 /// How long it sleeps at most, so that quiet status jobs are served while it stops or halts.
 constexpr int kIdleWait = 20;
+/// The longest request line. The longest that a client of the product sends is a status job of 255 items.
+constexpr size_t kMaxRequest = 1 << 20;
+/// After a request of this size the heap is trimmed.
+constexpr size_t kTrimAfter = 64 << 10;
 
 struct Client {
     host::LineConnection connection;
@@ -48,6 +55,7 @@ public:
             for (Client& client : clients_)
                 answer(client);
             dropClosed();
+            trimWhenDue();
         }
         for (Client& client : clients_)
             client.connection.flush(std::chrono::milliseconds(1000));
@@ -68,6 +76,7 @@ private:
     void accept()
     {
         while (host::LineConnection connection = listener_.accept()) {
+            connection.limitLines(kMaxRequest);
             Client& client = clients_.emplace_back(Client{std::move(connection)});
             client.id = service_.addClient([&client](const Json& event) { client.connection.send(event.dump()); });
         }
@@ -76,15 +85,31 @@ private:
     void answer(Client& client)
     {
         while (const auto line = client.connection.receive()) {
+            isTrimDue_ |= line->size() > kTrimAfter;
+            if (client.connection.wasLineCut())
+                return refuse(client, fmt::format("a request may have at most {} bytes", kMaxRequest));
             const Json request = Json::parse(*line, nullptr, false);
-            if (!request.is_object() || !request.contains("op")) {
-                client.connection.send(Json{{"status", compif::kBadArgument}, {"error", "not a request"}}.dump());
-                client.connection.flush(std::chrono::milliseconds(100));
-                client.connection.close();
-                return;
-            }
+            if (!request.is_object() || !request.contains("op"))
+                return refuse(client, "not a request");
             client.connection.send(service_.handle(client.id, request).dump());
         }
+    }
+
+    /// Once the answers to a large request have gone.
+    void trimWhenDue()
+    {
+        if (!isTrimDue_ ||
+            std::ranges::any_of(clients_, [](const Client& client) { return client.connection.hasUnsent(); }))
+            return;
+        malloc_trim(0);
+        isTrimDue_ = false;
+    }
+
+    static void refuse(Client& client, const std::string& why)
+    {
+        client.connection.send(Json{{"status", compif::kBadArgument}, {"error", why}}.dump());
+        client.connection.flush(std::chrono::milliseconds(100));
+        client.connection.close();
     }
 
     void dropClosed()
@@ -102,6 +127,7 @@ private:
     host::LineListener& listener_;
     ControllerService& service_;
     std::list<Client> clients_;
+    bool isTrimDue_ = false;
 };
 
 } // namespace

@@ -11,14 +11,18 @@ QTextCharFormat formatOf(Look look)
     return format;
 }
 
-QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, const Styles& styles, Medium medium)
+QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, const Styles& styles, Medium medium,
+                                          std::optional<std::pair<int, int>> columns)
 {
     QList<QTextLayout::FormatRange> formats;
     if (!styles.isColoured(medium))
         return formats;
+    const auto [first, end] = columns.value_or(std::pair{0, std::numeric_limits<int>::max()});
     for (const Token& token : tokens) {
-        formats.append({static_cast<int>(token.start), static_cast<int>(token.length),
-                        formatOf(styles.lookOf(token.style, medium))});
+        const int start = std::max(first, static_cast<int>(token.start));
+        const int stop = std::min(end, static_cast<int>(token.start + token.length));
+        if (start < stop)
+            formats.append({start, stop - start, formatOf(styles.lookOf(token.style, medium))});
     }
     return formats;
 }

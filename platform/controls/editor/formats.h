@@ -5,6 +5,8 @@
 
 #include <QTextLayout>
 
+#include <optional>
+
 namespace editor {
 
 inline QColor toQColor(COLORREF colour)
@@ -30,7 +32,8 @@ inline QString toQString(std::u16string_view text)
 
 QTextCharFormat formatOf(Look look);
 
-/// Nothing where that medium is not coloured.
-QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, const Styles& styles, Medium medium);
+/// Nothing where that medium is not coloured. Only within the columns [first, end) when they are given.
+QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, const Styles& styles, Medium medium,
+                                          std::optional<std::pair<int, int>> columns = std::nullopt);
 
 } // namespace editor

@@ -118,14 +118,27 @@ int SourceText::offsetOf(Position position) const
 
 std::vector<Token> SourceText::tokensOf(const QTextBlock& block) const
 {
-    const auto number = static_cast<size_t>(block.blockNumber());
-    QTextBlock known = document_.findBlockByNumber(static_cast<int>(states_.size() - 1));
-    for (; states_.size() <= number; known = known.next()) {
-        states_.push_back(states_.back());
-        styles_.syntax().tokenize(viewOf(known.text()), states_.back());
-    }
-    LineState state = states_[number];
+    LineState state = stateAt(block);
     return styles_.syntax().tokenize(viewOf(block.text()), state);
+}
+
+LineState SourceText::stateAt(const QTextBlock& block) const
+{
+    learnStates(static_cast<size_t>(block.blockNumber()) + 1);
+    return states_[static_cast<size_t>(block.blockNumber())];
+}
+
+bool SourceText::learnStates(size_t lineCount) const
+{
+    const size_t wanted = std::min(lineCount, static_cast<size_t>(document_.blockCount()));
+    QTextBlock known = document_.findBlockByNumber(static_cast<int>(states_.size() - 1));
+    // The copy of the text is read in place: taking each line's text from the document costs as much as its scan.
+    for (; states_.size() < wanted; known = known.next()) {
+        states_.push_back(states_.back());
+        const QStringView line = QStringView(raw_).mid(known.position(), known.length() - 1);
+        styles_.syntax().advance({line.utf16(), static_cast<size_t>(line.size())}, states_.back());
+    }
+    return states_.size() >= static_cast<size_t>(document_.blockCount());
 }
 
 } // namespace editor

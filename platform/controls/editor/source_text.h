@@ -31,6 +31,12 @@ public:
 
     /// Lines are read only as far down as someone asks, so an edit costs the same in a text of any length.
     std::vector<Token> tokensOf(const QTextBlock& block) const;
+    /// What is open at the start of the first lines, so that their tokens are quickly had. True when every line's
+    /// state is known.
+    bool learnStates(size_t lineCount) const;
+    /// What is open at the start of the line.
+    LineState stateAt(const QTextBlock& block) const;
+    size_t knownStates() const { return states_.size(); }
     void forgetTokens() { states_.resize(1); }
 
 private:

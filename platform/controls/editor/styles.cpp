@@ -33,6 +33,7 @@ HRESULT Styles::with(StyleId style, Change change)
     if (found == styles_.end())
         return E_INVALIDARG;
     change(found->second);
+    ++changes_;
     return S_OK;
 }
 
@@ -71,6 +72,7 @@ HRESULT Styles::SetStyleOption(StyleId style, int32_t option)
 
 HRESULT Styles::addAll(std::u16string_view words, Keyword pattern)
 {
+    ++changes_;
     return with(pattern.style, [&](Style&) {
         while (!(pattern.spelling = takeWord(words)).empty())
             syntax_.addKeyword(pattern);

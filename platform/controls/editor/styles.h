@@ -26,6 +26,8 @@ public:
     const Syntax& syntax() const { return syntax_; }
     const PrintOptions& printOptions() const { return print_; }
     bool isColoured(Medium medium) const { return medium == Medium::Screen ? coloured_ : print_.coloured; }
+    /// Counts the changes of what the screen shows, so that a line coloured before one is coloured again.
+    int changes() const { return changes_; }
 
     /// An unknown style looks like the text.
     Look lookOf(StyleId style, Medium medium) const;
@@ -42,11 +44,11 @@ public:
     HRESULT SetLineComment(StyleId style, std::u16string_view start) override;
     HRESULT SetStringStyle(StyleId style, std::u16string_view delimiter, std::u16string_view breaks,
                            std::u16string_view escape) override;
-    void SetSeparators(std::u16string_view separators) override { syntax_.separators = separators; }
-    void SetPrefixCharacter(char prefix) override { syntax_.prefix = static_cast<unsigned char>(prefix); }
-    void SetNestedComments(bool on) override { syntax_.nestedComments = on; }
-    void SetCaseSensitive(bool on) override { syntax_.caseSensitive = on; }
-    void SetSyntaxColoring(bool on) override { coloured_ = on; }
+    void SetSeparators(std::u16string_view separators) override { changed(syntax_.separators, separators); }
+    void SetPrefixCharacter(char prefix) override { changed(syntax_.prefix, static_cast<unsigned char>(prefix)); }
+    void SetNestedComments(bool on) override { changed(syntax_.nestedComments, on); }
+    void SetCaseSensitive(bool on) override { changed(syntax_.caseSensitive, on); }
+    void SetSyntaxColoring(bool on) override { changed(coloured_, on); }
     void SetPrintSyntaxColoring(bool on) override { print_.coloured = on; }
     void SetPrintLineNumbers(bool on) override { print_.lineNumbers = on; }
     void SetPrintPageBreak(bool on) override { print_.pageBreak = on; }
@@ -60,12 +62,19 @@ private:
 
     template <typename Change>
     HRESULT with(StyleId style, Change change);
+    template <typename Value, typename Given>
+    void changed(Value& value, const Given& given)
+    {
+        value = given;
+        ++changes_;
+    }
     HRESULT addAll(std::u16string_view words, Keyword pattern);
 
     std::map<StyleId, Style> styles_{{kTextStyle, {}}};
     Syntax syntax_;
     PrintOptions print_;
     bool coloured_ = false;
+    int changes_ = 0;
 };
 
 } // namespace editor

@@ -7,26 +7,28 @@ namespace {
 
 /// Of the keywords that consist of separators, such as ":=".
 constexpr size_t kLongestOperator = 3;
+constexpr char16_t kAscii = 128;
 
 class LineScanner {
 public:
-    LineScanner(const Syntax& syntax, std::u16string_view line, LineState& state)
-        : syntax_(syntax), line_(line), state_(state)
+    /// Without `tokens`, only the state moves on, and words are not looked up: they never change it.
+    LineScanner(const Syntax& syntax, std::u16string_view line, LineState& state, std::vector<Token>* tokens)
+        : syntax_(syntax), words_(syntax.asciiWords()), line_(line), state_(state), tokens_(tokens)
     {
     }
 
-    std::vector<Token> scan()
+    void scan()
     {
-        std::vector<Token> tokens;
         while (!atEnd()) {
             if (state_.commentDepth == 0 && state_.brokenString < 0 && host::isSpace(line_[next_])) {
                 ++next_;
                 continue;
             }
             start_ = next_;
-            tokens.push_back(token());
+            const Token taken = token();
+            if (tokens_)
+                tokens_->push_back(taken);
         }
-        return tokens;
     }
 
 private:
@@ -45,14 +47,7 @@ private:
         return seen;
     }
 
-    bool isWordCharacter(char16_t c) const
-    {
-        for (const Syntax::StringRule& rule : syntax_.strings) {
-            if (rule.delimiter.starts_with(c))
-                return false;
-        }
-        return !host::isSpace(c) && c != syntax_.prefix && syntax_.separators.find(c) == std::u16string::npos;
-    }
+    bool isWordCharacter(char16_t c) const { return c < kAscii ? words_.isWord[c] : syntax_.isWordCharacter(c); }
 
     const Keyword* findKeyword(std::u16string_view word) const
     {
@@ -139,7 +134,7 @@ private:
         skipWord();
         if (host::isDigit(line_[start_]) || peek() == syntax_.prefix)
             return literal();
-        const Keyword* keyword = findKeyword(line_.substr(start_, next_ - start_));
+        const Keyword* keyword = tokens_ ? findKeyword(line_.substr(start_, next_ - start_)) : nullptr;
         return made(keyword ? keyword->style : kTextStyle, keyword);
     }
 
@@ -159,8 +154,28 @@ private:
         }
     }
 
+    /// Whether a comment or a string could start there: only then does the length of an operator before it matter
+    /// to the state.
+    bool opensSomethingAt(size_t at) const
+    {
+        if (at >= line_.size())
+            return false;
+        const char16_t c = line_[at];
+        return syntax_.commentStart.starts_with(c) || syntax_.lineCommentStart.starts_with(c) ||
+               words_.stringStarts.find(c) != std::u16string::npos;
+    }
+
     Token separator()
     {
+        if (!tokens_) {
+            bool matters = false;
+            for (size_t ahead = 1; ahead < kLongestOperator; ++ahead)
+                matters = matters || opensSomethingAt(next_ + ahead);
+            if (!matters) {
+                ++next_;
+                return made(kTextStyle);
+            }
+        }
         for (size_t length = std::min(kLongestOperator, line_.size() - next_); length > 0; --length) {
             if (const Keyword* keyword = findKeyword(line_.substr(next_, length))) {
                 next_ += length;
@@ -172,8 +187,10 @@ private:
     }
 
     const Syntax& syntax_;
+    const Syntax::AsciiWords& words_;
     std::u16string_view line_;
     LineState& state_;
+    std::vector<Token>* tokens_;
     size_t start_ = 0;
     size_t next_ = 0;
 };
@@ -188,6 +205,35 @@ std::u16string toUpper(std::u16string_view text)
     return upper;
 }
 
+bool Syntax::isWordCharacter(char16_t c) const
+{
+    return !host::isSpace(c) && c != prefix && separators.find(c) == std::u16string::npos &&
+           stringStarts().find(c) == std::u16string::npos;
+}
+
+std::u16string Syntax::stringStarts() const
+{
+    std::u16string starts;
+    for (const StringRule& rule : strings) {
+        if (!rule.delimiter.empty())
+            starts += rule.delimiter.front();
+    }
+    return starts;
+}
+
+const Syntax::AsciiWords& Syntax::asciiWords() const
+{
+    std::u16string starts = stringStarts();
+    if (hasAsciiWords_ && asciiWords_.separators == separators && asciiWords_.prefix == prefix &&
+        asciiWords_.stringStarts == starts)
+        return asciiWords_;
+    asciiWords_ = {separators, std::move(starts), prefix, {}};
+    for (char16_t c = 0; c < kAscii; ++c)
+        asciiWords_.isWord[c] = isWordCharacter(c);
+    hasAsciiWords_ = true;
+    return asciiWords_;
+}
+
 void Syntax::addKeyword(const Keyword& keyword)
 {
     keywords.insert_or_assign(toUpper(keyword.spelling), keyword);
@@ -195,7 +241,14 @@ void Syntax::addKeyword(const Keyword& keyword)
 
 std::vector<Token> Syntax::tokenize(std::u16string_view line, LineState& state) const
 {
-    return LineScanner(*this, line, state).scan();
+    std::vector<Token> tokens;
+    LineScanner(*this, line, state, &tokens).scan();
+    return tokens;
+}
+
+void Syntax::advance(std::u16string_view line, LineState& state) const
+{
+    LineScanner(*this, line, state, nullptr).scan();
 }
 
 } // namespace editor

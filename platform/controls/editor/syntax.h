@@ -3,6 +3,7 @@
 
 #include "controls/editor/interfaces.h"
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +51,26 @@ struct Syntax {
     bool caseSensitive = false;
 
     void addKeyword(const Keyword& keyword);
+    /// Neither white space, the prefix, a separator nor the start of a string.
+    bool isWordCharacter(char16_t c) const;
 
     /// All but the white space of a line. Moves the state on to the next line.
     std::vector<Token> tokenize(std::u16string_view line, LineState& state) const;
+    /// The same for the state alone, at a fraction of the cost.
+    void advance(std::u16string_view line, LineState& state) const;
+
+    /// `isWordCharacter` for ASCII, as of the rules that it was made from; remade when they change.
+    struct AsciiWords {
+        std::u16string separators, stringStarts;
+        char16_t prefix = 0;
+        std::array<bool, 128> isWord{};
+    };
+    const AsciiWords& asciiWords() const;
+
+private:
+    std::u16string stringStarts() const;
+    mutable AsciiWords asciiWords_;
+    mutable bool hasAsciiWords_ = false;
 };
 
 /// ASCII only, as in the language.

@@ -3,9 +3,11 @@
 #include "controls/editor/formats.h"
 #include "controls/editor/marker_painting.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace editor {
 namespace {
@@ -19,6 +21,34 @@ constexpr QRgb kLineNumber = 0x808080;
 constexpr int kGutterPadding = 6;
 constexpr int kMinimumDigits = 3;
 
+/// Short enough for a keystroke to be answered within a frame while the states are read ahead.
+constexpr qint64 kLearningSliceMilliseconds = 4;
+constexpr size_t kLinesPerLearningStep = 256;
+/// A line longer than this is coloured only around the part in view, in steps of as many characters: what a layout
+/// costs grows with the number of its formats.
+constexpr int kColouredStep = 1024;
+
+/// What a line was coloured for, so that painting it again costs nothing.
+struct Colouring final : QTextBlockUserData {
+    /// The text of the line, what is open at its start, the styles, and the part in view.
+    struct Basis {
+        int revision;
+        LineState start;
+        int styleChanges;
+        std::pair<int, int> columns;
+
+        bool operator==(const Basis& other) const
+        {
+            return revision == other.revision && start.commentDepth == other.start.commentDepth &&
+                   start.brokenString == other.start.brokenString && styleChanges == other.styleChanges &&
+                   columns == other.columns;
+        }
+    };
+
+    explicit Colouring(const Basis& basis) : basis(basis) {}
+    Basis basis;
+};
+
 bool endsWord(const QKeyEvent& key)
 {
     const QString text = key.text();
@@ -31,8 +61,12 @@ bool endsWord(const QKeyEvent& key)
 
 TextPane::TextPane()
     : markers_([this] { return blockCount(); }, [this] { viewport()->update(), gutter_->update(); }),
-      source_(*document(), styles_, [this](const LineEdit& edit) { onEdit(edit); }), gutter_(new QWidget(this))
+      source_(*document(), styles_, [this](const LineEdit& edit) { onEdit(edit); }), gutter_(new QWidget(this)),
+      learner_(new QTimer(this))
 {
+    learner_->setSingleShot(true);
+    learner_->setInterval(0);
+    connect(learner_, &QTimer::timeout, this, &TextPane::learnStatesForASlice);
     setFrameShape(NoFrame);
     setLineWrapMode(NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -63,13 +97,32 @@ void TextPane::refresh()
     setPalette(colours);
     setTabStopDistance(typing_.options.tabWidth * QFontMetricsF(font()).horizontalAdvance(u' '));
     source_.forgetTokens();
+    learnStatesLater();
     placeGutter();
     viewport()->update();
+}
+
+void TextPane::learnStatesLater()
+{
+    learner_->start();
+}
+
+void TextPane::learnStatesForASlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!source_.learnStates(source_.knownStates() + kLinesPerLearningStep)) {
+        if (slice.elapsed() >= kLearningSliceMilliseconds) {
+            learner_->start();
+            return;
+        }
+    }
 }
 
 void TextPane::onEdit(const LineEdit& edit)
 {
     markers_.follow(edit);
+    learnStatesLater();
     viewport()->update(); // the colours of the lines below may have changed
     if (listener)
         listener->OnTextChanged();
@@ -89,14 +142,54 @@ std::vector<TextPane::VisibleLine> TextPane::visibleLines() const
     return lines;
 }
 
+std::pair<int, int> TextPane::colouredColumnsOf(const QTextBlock& block) const
+{
+    const int length = block.length() - 1;
+    if (length <= kColouredStep)
+        return {0, length};
+    // Asking the layout would shape the whole line. In the fixed font, a tab reaches the next stop and every other
+    // character is as wide as a letter; the margin of a step covers the rest.
+    const QString text = block.text();
+    const qreal letterWidth = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(u'x'));
+    const qreal tabWidth = std::max(letterWidth, tabStopDistance());
+    const qreal left = horizontalScrollBar()->value();
+    const qreal right = left + viewport()->width();
+    int first = -1;
+    int end = length;
+    qreal x = 0;
+    for (int column = 0; column < length; ++column) {
+        x = text[column] == u'\t' ? (std::floor(x / tabWidth) + 1) * tabWidth : x + letterWidth;
+        if (first < 0 && x > left)
+            first = column;
+        if (x > right) {
+            end = column + 1;
+            break;
+        }
+    }
+    if (first < 0) // beyond the estimate: the view shows the line's end
+        first = std::max(0, length - static_cast<int>((right - left) / letterWidth));
+    first = first / kColouredStep * kColouredStep;
+    end = (end / kColouredStep + 1) * kColouredStep;
+    return {std::max(0, first - kColouredStep), std::min(length, end + kColouredStep)};
+}
+
 void TextPane::colourVisibleLines()
 {
     for (const VisibleLine& line : visibleLines()) {
-        const auto formats = formatsOf(source_.tokensOf(line.block), styles_, Medium::Screen);
-        if (formats == line.block.layout()->formats())
+        QTextBlock block = line.block;
+        const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(),
+                                     colouredColumnsOf(block)};
+        if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
             continue;
-        line.block.layout()->setFormats(formats);
-        document()->markContentsDirty(line.block.position(), line.block.length());
+        auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
+        // Otherwise a long line would be shaped anew whenever it is painted.
+        const bool keepsGlyphs = block.length() > kColouredStep;
+        if (formats != block.layout()->formats() || keepsGlyphs != block.layout()->cacheEnabled()) {
+            block.layout()->setCacheEnabled(keepsGlyphs);
+            block.layout()->setFormats(formats);
+            document()->markContentsDirty(block.position(), block.length());
+        }
+        block.setUserData(new Colouring(basis));
     }
 }
 

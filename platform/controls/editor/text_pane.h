@@ -4,6 +4,7 @@
 #include "controls/editor/typing.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace editor {
 
@@ -29,6 +30,9 @@ public:
 
     /// Takes up changed styles, options and fonts.
     void refresh();
+    /// Reads ahead, a slice at a time while nothing else waits, what is open at the start of each line, so that
+    /// colouring any line in view costs no more than the lines in view.
+    void learnStatesLater();
 
     std::vector<VisibleLine> visibleLines() const;
 
@@ -46,6 +50,9 @@ protected:
 private:
     void onEdit(const LineEdit& edit);
     void colourVisibleLines();
+    void learnStatesForASlice();
+    /// Of the characters of a line: those around what the viewport shows of it.
+    std::pair<int, int> colouredColumnsOf(const QTextBlock& block) const;
     void paintLineBackgrounds();
     void paintGutter();
     int markerBarWidth() const;
@@ -57,6 +64,7 @@ private:
     SourceText source_;
     Typing typing_{source_};
     QWidget* gutter_;
+    QTimer* learner_;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
 };

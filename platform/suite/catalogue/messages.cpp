@@ -253,7 +253,7 @@ constexpr Message kMessages[] = {
     error(16397, "the block contains an endless loop without a statement"),
     error(16398, "the library function '{1}' is needed, but the symbol table has no function of that name"),
     error(16399, "this actual parameter cannot be passed on; copy it to a local variable first"),
-    errorAt(16489, "the constant does not fit the type it is converted to"),
+    errorAt(16489, "the constant does not fit the type it is converted to, or a constant index lies below its array"),
     errorAt(16494, "the result of a constant REAL expression is too small or too large for a REAL"),
     errorAt(16495, "the result of a constant expression lies outside the range of its type"),
     errorAt(16496, "the constant lies outside the domain of the function"),

@@ -25,6 +25,8 @@ inline constexpr Status kNotHalted = host::statusCode(0xFFDFD081);
 inline constexpr Status kHalted = host::statusCode(0xFFDFD0A0);
 /// No controller answers for the path.
 inline constexpr Status kNoController = host::statusCode(0xFFDFD001);
+/// The controller of the path is another user's, who alone may reach it; none is started for this one.
+inline constexpr Status kOtherUser = host::statusCode(0xFFDFD0F0);
 
 /// The registered messages of the jobs.
 inline constexpr const char* kStatusMessageName = "cit_async_alist_status";

@@ -48,8 +48,19 @@ private:
     std::unique_ptr<online::ControllerService> service_;
 };
 
-/// Whether a controller answers for the path now, without starting one.
-bool isControllerServed(const std::string& path);
+enum class ControllerPresence {
+    Served,
+    None,
+    /// Its process ended without being told to go off, so what its memory held is gone.
+    Lost,
+    /// Another user's controller, which this one cannot reach.
+    OtherUser,
+};
+
+/// Who answers for the path now, without starting anything.
+ControllerPresence controllerPresence(const std::string& path);
+/// After a loss has been told: from now on the path counts as one that nobody serves.
+void forgetLostController(const std::string& path);
 
 /// The commands of the controller that have no flat function: "run", "stop", "reset", "off", "state" (which gives
 /// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "set" (of assignments such as

@@ -74,6 +74,18 @@ void CGRegAdmin::forgetAfterCall()
     for (CGREGISTER reg : kValueRegisters)
         forget(reg);
     logicString = LogicString::Unknown;
+    forgetMaximumLengths();
+}
+
+void CGRegAdmin::noteMaximumLength(BC_OFFSET at)
+{
+    if (!knowsMaximumLength(at))
+        knownMaximums_.push_back(at);
+}
+
+void CGRegAdmin::forgetMaximumLengths(BC_OFFSET begin, BC_OFFSET end)
+{
+    std::erase_if(knownMaximums_, [&](BC_OFFSET at) { return begin <= at && at < end; });
 }
 
 void CGRegAdmin::forgetAllAtLabel()

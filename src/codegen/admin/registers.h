@@ -6,6 +6,7 @@
 
 #include "codegen/operands/data_types.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -71,6 +72,12 @@ public:
     // A free one, else the one used least recently, but never the one with the own instance.
     CGREGISTER chooseDataBlockRegister() const;
 
+    // The maximum lengths of STRINGs in the local data that are known to be in place, by the bit address of the byte.
+    // Not a register, but forgotten alike: at a label, at a call, and at any store that may reach the byte.
+    bool knowsMaximumLength(BC_OFFSET at) const { return std::ranges::count(knownMaximums_, at) != 0; }
+    void noteMaximumLength(BC_OFFSET at);
+    void forgetMaximumLengths(BC_OFFSET begin = 0, BC_OFFSET end = UINT32_MAX);
+
     LogicString logicString = LogicString::Closed;
     CGREGISTER lastDataBlockRegister = CGREGISTER::Db;
 
@@ -78,6 +85,7 @@ private:
     std::vector<CGRegMem>& entries(CGREGISTER reg) { return contents_[static_cast<size_t>(reg)]; }
 
     std::array<std::vector<CGRegMem>, static_cast<size_t>(CGREGISTER::Di) + 1> contents_;
+    std::vector<BC_OFFSET> knownMaximums_;
 };
 
 } // namespace codegen

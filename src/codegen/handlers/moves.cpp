@@ -58,12 +58,30 @@ void storeBytes(CGCodegen& cg, const Operand& destination, BC_OFFSET at, std::st
     }
 }
 
+// Where the maximum length of a STRING lies in the own local data, when that is known before run time and nothing but
+// the code of this block writes there.
+std::optional<BC_OFFSET> fixedMaximumAt(const CGCodegen& cg, const Operand& string)
+{
+    const Address& address = string.address;
+    const bool isFixed = address.region == Region::Local && !address.offset && !address.storage;
+    if (!isFixed || !cg.options().optimize || cg.options().debugInfo)
+        return std::nullopt;
+    return address.dis + kStringMaximumAt;
+}
+
+void noteMaximumLength(CGCodegen& cg, const Operand& string)
+{
+    if (const std::optional<BC_OFFSET> at = fixedMaximumAt(cg, string))
+        cg.registers().noteMaximumLength(*at);
+}
+
 void storeString(CGCodegen& cg, const Operand& string, std::string_view text)
 {
     const uint32_t maximum = maximumLength(string);
     if (text.size() > maximum)
         throw Refusal{CG::ERRORS::Unsupported, Message::StringTooLong, "moveB()"};
     storeConstant(cg, string, kStringMaximumAt, word(maximum << kByteBits | static_cast<uint32_t>(text.size())));
+    noteMaximumLength(cg, string);
     storeBytes(cg, string, kStringTextAt, text);
 }
 
@@ -77,7 +95,11 @@ void storeLongConstant(CGCodegen& cg, const Operand& destination, const Operand&
 
 void storeMaximumLength(CGCodegen& cg, const Operand& string)
 {
+    const std::optional<BC_OFFSET> at = fixedMaximumAt(cg, string);
+    if (at && cg.registers().knowsMaximumLength(*at))
+        return;
     storeConstant(cg, string, kStringMaximumAt, byte(maximumLength(string)));
+    noteMaximumLength(cg, string);
 }
 
 void blockMove(CGCodegen& cg, const Operand& destination, const Operand& source)
@@ -137,6 +159,11 @@ void describe(CGCodegen& cg, const Operand& pointer, const Operand& operand)
         setMemoryReference(cg, pointer, operand);
 }
 
+bool goesThroughRegister(const Operand& destination, const Operand& source)
+{
+    return isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type);
+}
+
 bool haveSameForm(Type first, Type second)
 {
     return first == second || (isAny(first) && isAny(second)) || (isPointer(first) && isPointer(second));
@@ -150,7 +177,7 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
         refuseInstruction("move()");
 
     const bool isDescriptor = isAny(destination.type) || isPointer(destination.type);
-    if (isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type)) {
+    if (goesThroughRegister(destination, source)) {
         cg.load(source);
         cg.transfer(destination);
     } else if (haveSameForm(destination.type, source.type) && source.kind != Kind::Nil) {
@@ -160,6 +187,18 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
     } else {
         refuse(Message::TypeNotSupported, "move()");
     }
+}
+
+// A source that dies here leaves the model of the registers once it is loaded: reaching the destination may take both
+// accumulators, and a value that nothing reads again must not be saved for it.
+void move(CGCodegen& cg, Instruction& instruction)
+{
+    Operand& source = instruction.q1;
+    if (instruction.z.kind == Kind::None || source.kind == Kind::None || !goesThroughRegister(instruction.z, source))
+        return move(cg, instruction.z, source);
+    cg.load(source);
+    source.release();
+    cg.transfer(instruction.z);
 }
 
 Operand inMemory(CGCodegen& cg, const Operand& operand)

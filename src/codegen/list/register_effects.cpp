@@ -1,6 +1,7 @@
 // The operations fall into a few groups with the same effect on the registers.
 #include "codegen/list/register_effects.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace codegen {
@@ -117,6 +118,26 @@ void moveContents(CGRegAdmin& registers, Operation operation)
     }
 }
 
+bool storesOperand(Operation operation)
+{
+    using enum Operation;
+    return operation == Transfer || operation == TransferAr1 || operation == TransferAr2 || operation == Assign;
+}
+
+// A store through an address register may reach any place of the local data, and so may a block that is called.
+void forgetOverwrittenMaximums(CGRegAdmin& registers, const Item& item)
+{
+    if (item.operation == Operation::Call)
+        return registers.forgetMaximumLengths();
+    if (!storesOperand(item.operation) || item.operandArea == Area::Constant)
+        return;
+    if (item.addressingMode != Mode::Direct)
+        return registers.forgetMaximumLengths();
+    const BC_OFFSET firstByte = item.bitAddress / kByteBits * kByteBits;
+    if (item.operandArea == Area::Local)
+        registers.forgetMaximumLengths(firstByte, firstByte + std::max(bitsOf(item.dataType), kDwordBits));
+}
+
 } // namespace
 
 RegisterSet destroyedBy(const Item& item)
@@ -136,6 +157,7 @@ void changeRegister(CGRegAdmin& registers, const Item& item)
         registers.forget(static_cast<CGREGISTER>(std::countr_zero(left)));
     // A load has just emptied AKKU2, so the exchange leaves AKKU1 unknown.
     moveContents(registers, item.operation);
+    forgetOverwrittenMaximums(registers, item);
 
     registers.logicString = effect.logicString.value_or(registers.logicString);
     if (item.operandArea == Area::Db || item.operandArea == Area::Di)

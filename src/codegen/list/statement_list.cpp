@@ -3,7 +3,11 @@
 
 #include "blockstore/blockstore.h"
 #include "codegen/error_log.h"
+#include "codegen/list/interface_list.h"
 #include "controller/code/encoding.h"
+#include "suite/compif/lists/item_translation.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <utility>
@@ -17,6 +21,8 @@ using controller::Instruction;
 using controller::Size;
 
 constexpr blockstore::Phase kPhase = blockstore::Phase::CodeGenerator;
+
+ListRoad road = ListRoad::Direct;
 constexpr uint32_t kMaxCodeBytes = 0xFFFF;
 constexpr uint32_t kMaxByteAddress = 0xFFFF;
 // The index that the list would give its next item when it takes no more.
@@ -90,53 +96,44 @@ OperandValue operandOf(const Item& item)
     return {item.bitAddress / kByteBits | (item.bitAddress % kByteBits) << 16};
 }
 
-// An item says some things in several ways, and carries fields that mean nothing for it. An instruction has one form.
-Form formOf(const Item& item)
+// What the compiler interface receives for an item: the item record, and the operand that its symbol table holds.
+struct Records {
+    AlistItem item;
+    SymbolItem operand;
+};
+
+Records recordsOf(const Item& item)
 {
-    const Area area = item.operandArea;
-    const Mode mode = item.addressingMode;
-    if ((area == Area::Constant || area == Area::Parameter) && mode == Mode::SlotNumber)
-        return {Area::Constant, Size::Word, Mode::SlotNumber};
-    if (area == Area::Constant && mode == Mode::Slot)
-        return {Area::Constant, Size::Dword, Mode::Slot};
-    if (mode == Mode::CrossingAr1 || mode == Mode::CrossingAr2)
-        return {Area::Parameter, sizeOf(item), mode};
-    return {.area = area,
-            .size = sizeOf(item),
-            .mode = mode,
-            .format = area == Area::Constant ? formatOf(item) : Format::None,
-            .isOutput = area == Area::Peripheral && item.direction == SymbolSubKind::PeripheralOutput};
+    Records records;
+    records.item = {.operation = item.operation,
+                    .area = item.operandArea,
+                    .condition = item.conditionCode,
+                    .size = item.operandArea == Area::None ? Size::None : sizeOf(item),
+                    .mode = item.addressingMode,
+                    .format = formatOf(item)};
+    if (item.operandArea == Area::None) {
+        records.item.value = item.operandValue;
+        return records;
+    }
+    records.operand.subKind = item.direction;
+    records.operand.number = operandOf(item).number;
+    return records;
 }
 
-bool isNumbered(const Form& form)
+Instruction instructionOf(const Item& item, const Records& records)
 {
-    return form.area == Area::Timer || form.area == Area::Counter || form.size == Size::Block;
+    if (item.operandArea == Area::None)
+        return compif::translate(records.item);
+    return compif::translate(records.item, records.operand);
 }
 
-uint32_t valueOf(Operation operation, const Form& form, OperandValue operand)
+// The letter counts steps of 4095, not 4096.
+template <size_t N>
+void writeLabel(char (&text)[N], Label label)
 {
-    if (operation == Operation::Parameter)
-        return operand.number;
-    if (form.mode == Mode::Slot || form.mode == Mode::SlotNumber)
-        return operand.byteAddress() / 2;
-    if (controller::isRegisterIndirect(form.mode))
-        return operand.byteAddress();
-    // The count of a shift has 16 bits whatever its type.
-    if (form.area == Area::Constant)
-        return operand.number & controller::valueMask(controller::isShift(operation) ? Size::Word : form.size);
-    if (form.mode == Mode::Direct && isNumbered(form))
-        return operand.number;
-    return operand.byteAddress() * kByteBits + operand.bitNumber();
-}
-
-// Without an area, an item has at most a condition, the format of a block end, or the count of parameters.
-Instruction instructionWithoutOperand(const Item& item)
-{
-    const Format format = item.operation == Operation::BlockEnd ? formatOf(item) : Format::None;
-    Instruction instruction{item.operation, {.condition = item.conditionCode, .format = format}};
-    if (controller::isParameterCount(instruction))
-        instruction.value = item.operandValue;
-    return instruction;
+    constexpr uint32_t kLabelsPerLetter = 4095;
+    fmt::format_to_n(text, N - 1, "{}{:03x}", static_cast<char>('A' + label / kLabelsPerLetter),
+                     label % kLabelsPerLetter);
 }
 
 [[noreturn]] void refuseToGenerate(Message message)
@@ -167,6 +164,11 @@ void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint3
 
 } // namespace
 
+void setListRoad(ListRoad newRoad)
+{
+    road = newRoad;
+}
+
 CGAlist::Arrays& CGAlist::spareArrays()
 {
     static Arrays spare; // a compile runs on one thread at a time, as the error states of its classes require
@@ -193,28 +195,39 @@ void CGAlist::init()
     phaseStarted_ = rg_d_init_comp(kPhase) >= 0;
     if (!phaseStarted_)
         throw Refusal{CG::ERRORS::InitFailed, Message::NotInitialised, "init", CGError::classes::CGCodegen};
+    if (road == ListRoad::Interface)
+        interface_ = std::make_unique<InterfaceList>(block_.blockObject);
 }
 
 bool CGAlist::exit()
 {
+    interface_.reset();
     instructions_.clear();
     formPositions_.clear();
     labels_.clear();
     return !std::exchange(phaseStarted_, false) || rg_d_exit_comp(kPhase) >= 0;
 }
 
+ItemIndex CGAlist::appendThroughInterface(const Item& item, std::optional<Label> label)
+{
+    Records records = recordsOf(item);
+    writeLabel(records.item.target, item.labelNumber);
+    if (label) {
+        records.item.hasLabel = true;
+        writeLabel(records.item.label, *label);
+    }
+    return interface_->append(records.item, item.operandArea == Area::None ? nullptr : &records.operand);
+}
+
 ItemIndex CGAlist::append(const Item& item, std::optional<Label> label)
 {
-    const bool hasOperand = item.operandArea != Area::None;
-    const OperandValue operand = hasOperand ? operandOf(item) : OperandValue{};
+    if (interface_)
+        return appendThroughInterface(item, label);
+    const Records records = recordsOf(item);
     if (instructions_.size() + 1 == kListFull)
         refuse(Message::CodeTooLong, "add");
 
-    Instruction instruction = instructionWithoutOperand(item);
-    if (hasOperand) {
-        const Form form = formOf(item);
-        instruction = {item.operation, form, valueOf(item.operation, form, operand)};
-    }
+    Instruction instruction = instructionOf(item, records);
     const std::optional<uint8_t> form = controller::formPosition(instruction);
     if (!form)
         refuse(Message::ItemNotAppended, "add");
@@ -231,6 +244,8 @@ ItemIndex CGAlist::append(const Item& item, std::optional<Label> label)
 
 void CGAlist::removeLast()
 {
+    if (interface_)
+        return interface_->removeLast();
     if (instructions_.empty())
         refuse(Message::ItemNotAppended, "add");
     instructions_.pop_back();
@@ -260,6 +275,11 @@ void CGAlist::resolveJumps()
 
 void CGAlist::generate()
 {
+    if (interface_) {
+        InterfaceList::Code code = interface_->generate();
+        code.bytes.resize(code.bytes.size() + code.bytes.size() % 2);
+        return writeCodeArea(&block_, code.bytes, code.networkCount);
+    }
     resolveJumps();
     std::vector<uint8_t> code = controller::encode(instructions_, formPositions_);
     if (code.size() > kMaxCodeBytes)

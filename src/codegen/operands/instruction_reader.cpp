@@ -51,9 +51,22 @@ void InstructionReader::skipFillers()
     }
 }
 
+RGTextPos InstructionReader::position() const
+{
+    if (!last_)
+        return {};
+    const BCInstruction& source = *last_;
+    for (const BCInstructionOp* operand : {source.getQ1Op(), source.getQ2Op(), source.getZOp()}) {
+        if (operand && operand->getTextPos().isValid())
+            return operand->getTextPos();
+    }
+    return {};
+}
+
 Instruction InstructionReader::next()
 {
-    const BCInstruction& source = *instructions_[next_++];
+    last_ = instructions_[next_++];
+    const BCInstruction& source = *last_;
     Instruction instruction{source.getInstrCode()};
     instruction.q1 = decode(source.getQ1Op(), instruction.code);
     instruction.q2 = decode(source.getQ2Op(), instruction.code);

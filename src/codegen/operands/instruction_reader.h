@@ -31,6 +31,8 @@ public:
     // Whether a parameter of a function call comes next.
     bool atParameter() const;
     Instruction next();
+    // Where the instruction last read stands in the source, as far as its operands tell.
+    RGTextPos position() const;
 
     // Makes the temporary `reference` stand for the memory at `address`.
     void define(const Operand& reference, Address address);
@@ -46,6 +48,7 @@ private:
 
     std::vector<const BCInstruction*> instructions_;
     size_t next_ = 0;
+    const BCInstruction* last_ = nullptr; // read last; fillers may follow it
     CGTmpAdmin& temporaries_;
     Options options_;
     // By the number of the temporary: the numbers of a block are few and dense.

@@ -50,13 +50,10 @@ void explainAddressConversion()
     }
 }
 
-void explainFolding()
+void explainRefusedFold(ROInstructionErrors error, RGTextPos position)
 {
     using enum ROInstructionErrors;
-    reportCommon(ROConstOpt::getError());
-    RGTextPos position;
-    switch (ROInstruction::getError(position)) {
-    case None: return;
+    switch (error) {
     case RealNotRepresentable: return logMessage(optimizer::kRealNotRepresentable, position);
     case Overflow:
     case ExponentTooLarge: return logMessage(optimizer::kOverflow, position);
@@ -65,10 +62,23 @@ void explainFolding()
     }
 }
 
+void explainFolding()
+{
+    reportCommon(ROConstOpt::getError());
+    for (const ROInstruction::Refusal& refusal : ROInstruction::refusals())
+        explainRefusedFold(refusal.error, refusal.position);
+    if (ROInstruction::refusals().empty() && ROInstruction::hasError())
+        explainRefusedFold(ROInstruction::getError(), ROInstruction::lineColmun);
+}
+
 void explainJumpOptimization()
 {
-    if (ROJumpOpt::getError() == ROJumpOptErrors::Cycle)
+    RGTextPos position;
+    if (ROJumpOpt::getError(position) == ROJumpOptErrors::Cycle) {
+        if (position.isValid())
+            return rgLogMRVMessage(optimizer::kEndlessJump, position, true);
         return report(optimizer::kEndlessJump);
+    }
     reportCommon(ROJumpOpt::getError());
 }
 
@@ -91,8 +101,11 @@ void explainConversionWarning()
 
 void explainInstructionCheck()
 {
-    if (ROInstrChecker::getError() == ROInstrCheckerErrors::NegativeOffset)
-        return logMessage(optimizer::kConstantOutOfRange, ROOptimizer::lineColmun);
+    if (ROInstrChecker::getError() == ROInstrCheckerErrors::NegativeOffset) {
+        for (const RGTextPos& position : ROInstrChecker::negativeOffsets())
+            logMessage(optimizer::kConstantOutOfRange, position);
+        return;
+    }
     reportCommon(ROInstrChecker::getError());
 }
 

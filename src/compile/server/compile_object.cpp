@@ -77,11 +77,12 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
         return E_FAIL;
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
-    checkSet_.reset();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
-    if (!context_)
-        return context ? E_FAIL : S_OK;
-    return openSession();
+    if (!context) {
+        checkSet_.reset();
+        return S_OK;
+    }
+    return context_ ? openSession() : E_FAIL;
 }
 
 HRESULT CMrvCompile::ReInitCompile()
@@ -127,8 +128,9 @@ HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
     return compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
 }
 
-// A check reports what a compile would: it sees the blocks checked before it. Checks therefore keep what they make, in
-// a set of their own that is never saved, while a compile works in the caller's set.
+// A check reports what a compile would: it sees the blocks checked before it, also in the earlier sessions of the same
+// work, such as the sources of a make. Checks therefore keep what they make, in a set of their own that is never saved
+// and lasts until the caller ends its work, while a compile works in the caller's set.
 HRESULT CMrvCompile::useSessionFor(bool isChecking, HObjectSet callersSet)
 {
     if (session()->isForChecks() == isChecking)

@@ -119,6 +119,6 @@ private:
     bool reportBlocksToLoad_ = false;
     bool autoSymbol_ = false;
     std::optional<std::u16string> blockSymbolName_;
-    /// Where the blocks are checked that the caller has not asked to store, from the first check to the next context.
+    /// Where the blocks are checked that the caller has not asked to store, from the first check to InitCompile(null).
     std::optional<objapi::ScopedSet> checkSet_;
 };

@@ -120,9 +120,9 @@ void Emitter::placeLabel(Label label)
     emitNumbered(INSTR_CODE::Label, static_cast<uint16_t>(label));
 }
 
-void Emitter::jump(Label target)
+void Emitter::jump(Label target, SourcePosition position)
 {
-    emitNumbered(INSTR_CODE::Jump, static_cast<uint16_t>(target));
+    emitNumbered(INSTR_CODE::Jump, static_cast<uint16_t>(target), nullptr, Keep::None, position);
 }
 
 void Emitter::jumpIfTrue(Label target, Operand condition, Keep keep)
@@ -130,9 +130,9 @@ void Emitter::jumpIfTrue(Label target, Operand condition, Keep keep)
     emitNumbered(INSTR_CODE::JumpIfTrue, static_cast<uint16_t>(target), &condition, keep);
 }
 
-void Emitter::jumpIfFalse(Label target, Operand condition, Keep keep)
+void Emitter::jumpIfFalse(Label target, Operand condition, Keep keep, SourcePosition position)
 {
-    emitNumbered(INSTR_CODE::JumpIfFalse, static_cast<uint16_t>(target), &condition, keep);
+    emitNumbered(INSTR_CODE::JumpIfFalse, static_cast<uint16_t>(target), &condition, keep, position);
 }
 
 void Emitter::rcStatementRecord(SourcePosition position)
@@ -151,9 +151,9 @@ void Emitter::markLine(int32_t line)
         emitNumbered(INSTR_CODE::LineMarker, static_cast<uint16_t>(line));
 }
 
-void Emitter::emitNumbered(INSTR_CODE code, uint16_t number, Operand* q2, Keep keep)
+void Emitter::emitNumbered(INSTR_CODE code, uint16_t number, Operand* q2, Keep keep, SourcePosition position)
 {
-    Operand q1 = Operand::number(number);
+    Operand q1 = Operand::number(number).at(position);
     rcEmit(code, nullptr, &q1, q2, keep);
 }
 

@@ -40,9 +40,10 @@ public:
 
     Label newLabel();
     void placeLabel(Label label);
-    void jump(Label target);
+    // A jump that a statement of the source makes carries its position, for the messages about the control flow.
+    void jump(Label target, SourcePosition position = {});
     void jumpIfTrue(Label target, Operand condition, Keep keep = Keep::None);
-    void jumpIfFalse(Label target, Operand condition, Keep keep = Keep::None);
+    void jumpIfFalse(Label target, Operand condition, Keep keep = Keep::None, SourcePosition position = {});
 
     // With debug information, marks a place where a breakpoint can be set.
     void rcStatementRecord(SourcePosition position);
@@ -53,7 +54,8 @@ public:
     uint32_t temporaryCount() const { return temporaryCount_; }
 
 private:
-    void emitNumbered(INSTR_CODE code, uint16_t number, Operand* q2 = nullptr, Keep keep = Keep::None);
+    void emitNumbered(INSTR_CODE code, uint16_t number, Operand* q2 = nullptr, Keep keep = Keep::None,
+                      SourcePosition position = {});
     void markResult(Operand& z, bool keep);
 
     RG_GLOBAL_DATA& data_;

@@ -153,7 +153,7 @@ void ControlFlow::endFor(SourcePosition position)
 
 void ControlFlow::beginWhile(SourcePosition position)
 {
-    open<WhileLoop>(position).rcLoopBegin(emitter_);
+    open<WhileLoop>(position).rcLoopBegin(emitter_, position);
 }
 
 void ControlFlow::whileCondition(const Operand& condition, SourcePosition position)
@@ -170,7 +170,7 @@ void ControlFlow::endWhile(SourcePosition position)
 
 void ControlFlow::beginRepeat(SourcePosition position)
 {
-    open<RepeatLoop>(position).rcLoopBegin(emitter_);
+    open<RepeatLoop>(position).rcLoopBegin(emitter_, position);
 }
 
 void ControlFlow::beginUntil(SourcePosition position)
@@ -204,14 +204,14 @@ void ControlFlow::exitLoop(SourcePosition position)
 {
     emitter_.rcStatementRecord(position);
     if (Loop* loop = innermostLoop(position))
-        emitter_.jump(loop->exitLabel(emitter_));
+        emitter_.jump(loop->exitLabel(emitter_), position);
 }
 
 void ControlFlow::continueLoop(SourcePosition position)
 {
     emitter_.rcStatementRecord(position);
     if (Loop* loop = innermostLoop(position))
-        emitter_.jump(loop->continueLabel(emitter_));
+        emitter_.jump(loop->continueLabel(emitter_), position);
 }
 
 void ControlFlow::rcReturnStatement(SourcePosition position)
@@ -250,7 +250,7 @@ void ControlFlow::jumpTo(const Token& name, SourcePosition position)
     emitter_.rcStatementRecord(position);
     if (const Identifier* entry = expectLabel(name)) {
         if (const auto label = context_.labels.rcUseLabel(*entry, open_.size()))
-            emitter_.jump(*label);
+            emitter_.jump(*label, position);
     }
 }
 

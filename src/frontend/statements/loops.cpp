@@ -65,8 +65,9 @@ Operand evaluatedOnce(Context& context, const Value& value, TypeCode type)
 
 } // namespace
 
-void Loop::rcLoopBegin(Emitter& emitter)
+void Loop::rcLoopBegin(Emitter& emitter, SourcePosition position)
 {
+    position_ = position;
     top_ = emitter.newLabel();
     emitter.placeLabel(top_);
 }
@@ -105,13 +106,13 @@ void WhileLoop::rcWhileCondition(Emitter& emitter, const Operand& condition)
 
 void WhileLoop::rcEndWhile(Emitter& emitter) const
 {
-    emitter.jump(top_);
+    emitter.jump(top_, position_);
     placeExit(emitter);
 }
 
 void RepeatLoop::rcUntilCondition(Emitter& emitter, const Operand& condition) const
 {
-    emitter.jumpIfFalse(top_, condition);
+    emitter.jumpIfFalse(top_, condition, Keep::None, position_);
     placeExit(emitter);
 }
 

@@ -9,7 +9,7 @@ namespace frontend {
 // The targets of EXIT and CONTINUE exist only if something jumps to them.
 class Loop {
 public:
-    void rcLoopBegin(Emitter& emitter);
+    void rcLoopBegin(Emitter& emitter, SourcePosition position = {});
 
     Label exitLabel(Emitter& emitter);
     Label continueLabel(Emitter& emitter);
@@ -19,6 +19,7 @@ protected:
     void placeContinue(Emitter& emitter) const;
 
     Label top_{};
+    SourcePosition position_; // of the keyword that opens the loop
     std::optional<Label> exit_;
     std::optional<Label> continue_;
 };

@@ -1,5 +1,6 @@
 // Replaces each instruction whose operands are constants by its result. The result is put into its uses at once, so
-// one walk from left to right folds a whole expression.
+// one walk from left to right folds a whole expression. A folded instruction that leaves takes the numbers of its test
+// operands along, or they would come to describe the instruction before it.
 #include "optimizer/folding/const_opt.h"
 
 #include "icode/bcode.h"
@@ -10,7 +11,7 @@ using namespace optimizer;
 
 FOLD_FLAG ROConstOpt::foldPass()
 {
-    return foldEach(&ROConstOpt::foldOne);
+    return foldEach(&ROConstOpt::foldInstr);
 }
 
 FOLD_FLAG ROConstOpt::foldAct()

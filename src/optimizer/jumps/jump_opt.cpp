@@ -1,9 +1,11 @@
 // Each pass is one walk over the list. The passes that remove jumps or labels only take notes, by label number;
-// removeDLBs and adjustJumps then act on all of them at once.
+// removeDLBs and adjustJumps then act on all of them at once. Statement test instructions are looked past, however
+// many stand between a label and what follows it, so that test information never changes which jumps are found.
 #include "optimizer/jumps/jump_opt.h"
 
 #include "icode/bcode.h"
-#include "optimizer/error_state.h"
+
+#include <unordered_set>
 
 using namespace optimizer;
 
@@ -112,7 +114,9 @@ bool ROJumpOpt::forwardLabelsBefore(INSTR_CODE code)
     return applyToAll([&](Cursor& at) {
         if (!at->isLabelDef())
             return false;
-        const Cursor successor = at.next().is(INSTR_CODE::TestStatement) ? at.next().next() : at.next();
+        Cursor successor = at.next();
+        while (successor.is(INSTR_CODE::TestStatement))
+            ++successor;
         if (!successor.is(code))
             return false;
         redirections_.try_emplace(labelOf(at), labelOf(at), labelOf(successor));
@@ -128,11 +132,31 @@ bool ROJumpOpt::adjustJumps()
     const bool hasChanged = applyToAll([&](Cursor& at) {
         if (!isJump(at) || !redirections_.contains(labelOf(at)))
             return false;
-        setOperand(*at, POS_TYPE::Q1, BCNUM(calcFinalJumpDest(labelOf(at))));
+        const uint16_t destination = calcFinalJumpDest(labelOf(at));
+        if (hasError()) {
+            lineColmun = positionOfCycle(labelOf(at));
+            return false;
+        }
+        BCNUM target(destination);
+        target.setTextPos(at->getQ1Op()->getTextPos());
+        setOperand(*at, POS_TYPE::Q1, target);
         return true;
     });
     redirections_.clear();
     return hasChanged;
+}
+
+// The jumps that the compiler adds for an IF or a CASE have no position; the loop's own jump, or the GOTO, has.
+RGTextPos ROJumpOpt::positionOfCycle(uint16_t label) const
+{
+    std::unordered_set<uint16_t> labels;
+    while (labels.insert(label).second && redirections_.contains(label))
+        label = redirections_.at(label).readNewNo();
+    for (Cursor at = Cursor::first(code_.getInstrList()); at; ++at) {
+        if (isJump(at) && labels.contains(labelOf(at)) && at->getQ1Op()->getTextPos().isValid())
+            return at->getQ1Op()->getTextPos();
+    }
+    return {};
 }
 
 uint16_t ROJumpOpt::calcFinalJumpDest(uint16_t label)

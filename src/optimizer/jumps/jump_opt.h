@@ -1,8 +1,8 @@
 // Cleans up the control flow: conditions that have become constants, and labels that only lead on to another.
 #pragma once
 
-#include "base/error_state.h"
 #include "optimizer/editing/cursor.h"
+#include "optimizer/error_state.h"
 
 #include <unordered_map>
 
@@ -39,7 +39,7 @@ private:
 enum class ROJumpOptErrors { None = 0, NoMemory = 1, Cycle = 2 };
 
 /// Each pass tells whether it has changed the list. Test instructions are never removed.
-class ROJumpOpt : public RGErrorState<ROJumpOpt, ROJumpOptErrors> {
+class ROJumpOpt : public ROPositionedErrorState<ROJumpOpt, ROJumpOptErrors> {
 public:
     explicit ROJumpOpt(BCode* code) : code_(*code) {}
 
@@ -56,7 +56,7 @@ public:
     bool elimMulJumps();
     /// The same for the labels that are followed by a label.
     bool elimMulDLBs();
-    /// Redirects the jumps as noted, and forgets the notes.
+    /// Redirects the jumps as noted, and forgets the notes. A cycle is an error at the position of its first jump.
     bool adjustJumps();
 
     /// Unreachable code is kept: the test information refers to its statements.
@@ -70,6 +70,8 @@ private:
     bool applyToAll(Step step);
     void addCandidate(uint16_t label);
     bool forwardLabelsBefore(INSTR_CODE code);
+    /// Where the source makes a jump into the cycle of redirections that the label leads to.
+    RGTextPos positionOfCycle(uint16_t label) const;
 
     std::unordered_map<uint16_t, ROLabel> candidates_;
     std::unordered_map<uint16_t, ROJump> redirections_;

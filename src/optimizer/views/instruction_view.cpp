@@ -113,8 +113,9 @@ FOLD_FLAG Operator::fold(BCode& code, OwnedOp& result) const
     errno = 0;
     const Evaluation evaluation =
         isUnary() ? evaluateUnary(getInstrCode(), dataTypeOf(getZOp()), *q1) : evaluateBinary(getInstrCode(), *q1, *q2);
-    if (getMathError(errno) != ERRORS::None || !evaluation.value) {
-        refuse(evaluation.error);
+    const ERRORS mathError = getMathError(errno);
+    if (mathError != ERRORS::None || !evaluation.value) {
+        refuse(mathError != ERRORS::None ? mathError : evaluation.error);
         return FOLD_FLAG::NotFolded;
     }
     result = makeConstant(code, *evaluation.value);
@@ -125,10 +126,9 @@ FOLD_FLAG Operator::fold(BCode& code, OwnedOp& result) const
 void Operator::refuse(ERRORS error) const
 {
     switch (error) {
-    case ERRORS::None: break;
-    case ERRORS::BadShiftCount: resetError(); break;
-    case ERRORS::ExponentTooLarge: setError(error); break;
-    default: setError(error, getQ1Op()->getTextPos());
+    case ERRORS::None:
+    case ERRORS::BadShiftCount: break; // the shift is simply left to the controller
+    default: recordRefusal(error, getQ1Op()->getTextPos());
     }
 }
 

@@ -6,6 +6,8 @@
 #include "optimizer/error_state.h"
 #include "optimizer/folding/evaluation.h"
 
+#include <vector>
+
 enum class FOLD_FLAG { NotFolded = 0, Folded = 1 };
 
 /// Operators of one class can be regrouped with each other.
@@ -49,8 +51,30 @@ public:
     /// Records what the mathematical library has left in errno, if that is OutsideDomain.
     static ERRORS getMathError(int code);
 
+    /// A fold that was refused, with the position of its Q1 operand.
+    struct Refusal {
+        ERRORS error;
+        RGTextPos position;
+    };
+
+    /// Every fold refused since the last reset, in the order of the instructions; the error state holds the last.
+    static const std::vector<Refusal>& refusals() { return refusals_; }
+    static void resetError()
+    {
+        ROPositionedErrorState::resetError();
+        refusals_.clear();
+    }
+
+protected:
+    static void recordRefusal(ERRORS error, const RGTextPos& position)
+    {
+        setError(error, position);
+        refusals_.push_back({error, position});
+    }
+
 private:
     BCInstruction instruction_;
+    static inline std::vector<Refusal> refusals_;
 };
 
 namespace optimizer {

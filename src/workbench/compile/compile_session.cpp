@@ -27,7 +27,10 @@ CompileSession::~CompileSession()
     if (!compiler_)
         return;
     compiler_->SetCompileServices(nullptr);
-    compiler_->InitCompile(nullptr);
+    if (CompileWork* work = CompileWork::running())
+        work->endLater(compiler_);
+    else
+        compiler_->InitCompile(nullptr);
 }
 
 bool CompileSession::InitCompile(CMrvQuelleDoc& document)
@@ -48,6 +51,21 @@ void CompileSession::putEnvironment() const
                                                                                     : TCSRV_MNEMONIC_IEC);
     compiler_->put_QuillonLC(host::SystemString(std::u16string(1, letterOf(theSettings.GetLanguage()))).get());
     compiler_->put_AutoSymbol(theSettings.GetAutoSymbol());
+}
+
+CompileWork::CompileWork()
+{
+    if (!running_)
+        running_ = this;
+}
+
+CompileWork::~CompileWork()
+{
+    if (running_ != this)
+        return;
+    running_ = nullptr;
+    if (compiler_)
+        compiler_->InitCompile(nullptr);
 }
 
 } // namespace workbench

@@ -27,4 +27,25 @@ private:
     bool isOpen_;
 };
 
+/// The sessions of one piece of work, such as the sources of a make, which are checked as one: while it lasts, a
+/// session that ends leaves the compile component open with the blocks it has checked, so that the checks of the later
+/// sessions see them as their compile would see them stored. The next session closes it; the end of the work drops
+/// the checks.
+class CompileWork {
+public:
+    CompileWork();
+    CompileWork(const CompileWork&) = delete;
+    CompileWork& operator=(const CompileWork&) = delete;
+    ~CompileWork();
+
+    /// The outermost one that lasts, or null.
+    static CompileWork* running() { return running_; }
+    /// The component's work ends with this one.
+    void endLater(const com::Ptr<IMrvCompile>& compiler) { compiler_ = compiler; }
+
+private:
+    static inline CompileWork* running_ = nullptr;
+    com::Ptr<IMrvCompile> compiler_;
+};
+
 } // namespace workbench

@@ -4,6 +4,7 @@
 #include "host/ascii.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/compile/compile_session.h"
 #include "workbench/compile/progress.h"
 #include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
@@ -41,6 +42,8 @@ bool CMrvQuellenListe::CompileAll()
     theMakeProgress.SetTotalPercent(0);
     theApp.SetMakePath(&makeDocument_);
 
+    // Blocks checked in one source are known to the checks of the later ones.
+    const workbench::CompileWork oneWork;
     bool goesOn = true;
     for (size_t done = 0; goesOn && done < entries_.size();) {
         goesOn = !theMakeProgress.Cancelled && CompileEntry(entries_[done++]);

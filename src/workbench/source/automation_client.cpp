@@ -2,6 +2,7 @@
 #include "workbench/source/automation_client.h"
 
 #include "host/code_page.h"
+#include "host/detached_streams.h"
 #include "host/local_socket.h"
 #include "host/modules.h"
 #include "workbench/source/automation_protocol.h"
@@ -44,9 +45,14 @@ pid_t startWorkbench(const std::string& program, std::string& why)
     posix_spawnattr_init(&attributes);
     // Detached from the terminal of this client, whose signals must not end it.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const host::DetachedStreams streams("workbench");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    streams.addTo(actions);
     pid_t child = -1;
     const int failure =
-        posix_spawn(&child, program.c_str(), nullptr, &attributes, arguments, environmentPointers.data());
+        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0) {
         why = "the workbench could not be started: " + program;

@@ -88,16 +88,19 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
 {
     CMrvBaustein::SymbolCreationRefused = false;
     takeCurrentPath();
-    auto text = SourceFile::read(pathName);
-    if (!text) {
+    auto content = SourceFile::read(pathName);
+    if (!content) {
         user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
         return false;
     }
-    text_ = std::move(*text);
+    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
+    holdsZeroByte_ = content->holdsZeroByte;
+    text_ = std::move(content->text);
     UpdateAllViews(nullptr, Hint::TextLoaded);
     modified_ = false;
 
-    objectReadOnly_ = path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
+    objectReadOnly_ = holdsZeroByte_ ||
+                      path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
     file_->LockFile();
@@ -214,7 +217,9 @@ std::string CMrvQuelleDoc::GetTextRange(int32_t first, int32_t end) const
 void CMrvQuelleDoc::SetText(std::u16string text, DocumentView* sender)
 {
     text_ = std::move(text);
-    text_.resize(std::min(text_.find(u'\0'), text_.size()));
+    // A text ends at a zero, unless the file had one: then it is kept whole, to be saved as it was.
+    if (!holdsZeroByte_)
+        text_.resize(std::min(text_.find(u'\0'), text_.size()));
     UpdateAllViews(sender, Hint::TextReplaced);
 }
 
@@ -250,7 +255,7 @@ int32_t CMrvQuelleDoc::GetLineCount() const
 void CMrvQuelleDoc::SetReadOnly(bool readOnly)
 {
     if (sourceView_)
-        sourceView_->SetReadOnly(readOnly);
+        sourceView_->SetReadOnly(readOnly || holdsZeroByte_);
 }
 
 CErrList& CMrvQuelleDoc::GetErrorList() const

@@ -57,6 +57,8 @@ public:
     const std::string& GetObjectName() const { return path_.GetShortName(); }
     bool IsMrvSource() const { return path_.IsMrvSource(); }
     bool IsObjectReadOnly() const { return objectReadOnly_; }
+    /// Then it is no source text. It is read-only, and kept whole.
+    bool HoldsZeroByte() const { return holdsZeroByte_; }
     /// The file, in UTF-8.
     const std::string& GetPathName() const { return pathName_; }
     void SetPathName(const std::string& pathName, bool addToRecentList = true);
@@ -103,6 +105,7 @@ private:
     workbench::AccessToken accessToken_ = 0;
     bool modified_ = false;
     bool objectReadOnly_ = false;
+    bool holdsZeroByte_ = false;
     bool openedHidden_ = false;
     bool requestDocument_ = false;
 

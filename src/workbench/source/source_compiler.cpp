@@ -2,6 +2,7 @@
 #include "workbench/source/source_compiler.h"
 
 #include "base/logging.h"
+#include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
 #include "host/system_string.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr langres::TextId kCompileStopped = 32039;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
+constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
@@ -57,6 +59,8 @@ void SourceCompiler::OnCompile()
 
 void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlocks)
 {
+    if (!IsCompilableText())
+        return;
     CMrvBaustein::SymbolCreationRefused = false;
     const objapi::CurrentSetGuard currentSet;
     std::optional<ObjectSetBracket> bracket;
@@ -113,9 +117,17 @@ void SourceCompiler::DoCompileMakeFile(bool force)
     deleteCompileTraceBuffer();
 }
 
+bool SourceCompiler::IsCompilableText()
+{
+    if (!document_.HoldsZeroByte())
+        return true;
+    user().tell(langres::text(kCaption), langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())));
+    return false;
+}
+
 bool SourceCompiler::begin()
 {
-    if (!SaveBeforeCompile()) {
+    if (!IsCompilableText() || !SaveBeforeCompile()) {
         document_.messages().markFailed();
         return false;
     }
@@ -145,7 +157,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     CompileMessages& messages = makeDocument.messages();
     document_.messages().showMessagesOf(&makeDocument);
     document_.CommitText();
-    if (!SaveBeforeCompile()) {
+    if (!IsCompilableText() || !SaveBeforeCompile()) {
         messages.markFailed();
         return true;
     }

@@ -35,6 +35,8 @@ public:
 
     /// False when the user cancels.
     bool SaveBeforeCompile();
+    /// False, after a message, for a file that is no source text.
+    bool IsCompilableText();
 
     /// Finds the blocks or the listed sources anew. With `report` its faults are logged, and faulty blocks are kept.
     void RunPreParser(bool report, const std::optional<CMrvCompileOptions>& startOptions = std::nullopt);

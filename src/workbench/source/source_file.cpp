@@ -44,12 +44,12 @@ void setModificationTime(const std::string& file, const SYSTEMTIME& time)
 
 } // namespace
 
-std::optional<std::u16string> SourceFile::read(const std::filesystem::path& file)
+std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file)
 {
     const auto bytes = host::readFile(file);
     if (!bytes)
         return std::nullopt;
-    return host::toWide(bytes->c_str());
+    return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos};
 }
 
 std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text)

@@ -12,8 +12,13 @@ class SourceFile {
 public:
     explicit SourceFile(CPath& path) : path_(path) {}
 
-    /// The text up to its first zero byte. Nothing when the file cannot be read.
-    static std::optional<std::u16string> read(const std::filesystem::path& file);
+    struct Content {
+        std::u16string text;
+        /// A source never does: the file is another program's, or damaged.
+        bool holdsZeroByte = false;
+    };
+    /// Every byte of it. Nothing when the file cannot be read.
+    static std::optional<Content> read(const std::filesystem::path& file);
     /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
     /// another.
     std::error_code write(const std::filesystem::path& file, std::u16string_view text);

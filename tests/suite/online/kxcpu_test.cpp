@@ -1,4 +1,5 @@
 // The controller as a process of its own, driven by tarvo cpu and by the online functions over its socket.
+#include "host/detached_streams.h"
 #include "host/files.h"
 #include "host/local_socket.h"
 #include "suite/compif/blocks.h"
@@ -10,9 +11,16 @@
 #include "support/child_process.h"
 #include "support/test_home.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <csignal>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace test {
@@ -25,6 +33,41 @@ bool isGone(pid_t pid)
 {
     const auto stat = host::readFile("/proc/" + std::to_string(pid) + "/stat");
     return !stat || stat->find(") Z") != std::string::npos;
+}
+
+/// The sanitizers' allocator keeps what is freed, so only the system's shows what a process gives back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapGivesBack = false;
+#else
+constexpr bool kHeapGivesBack = true;
+#endif
+
+int64_t residentKib(pid_t pid)
+{
+    const std::string status = host::readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+    const size_t field = status.find("VmRSS:");
+    return field == std::string::npos ? 0 : std::stoll(status.substr(field + 6));
+}
+
+/// Whether a client has connected to the socket of that name and is not yet accepted: the kernel lists it with the
+/// listener's path in a state other than listening.
+bool hasWaitingClient(const std::string& name)
+{
+    std::istringstream sockets(host::readFile("/proc/net/unix").value_or(""));
+    for (std::string line; std::getline(sockets, line);) {
+        std::istringstream fields(line);
+        std::string number, references, protocol, flags, type, state, inode, path;
+        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+        if (path.ends_with("/" + name) && state != "01")
+            return true;
+    }
+    return false;
+}
+
+/// A request to read MW0 so many times.
+std::string getOf(size_t count)
+{
+    return compif::online::Json{{"op", "get"}, {"addresses", std::vector<std::string>(count, "MW0")}}.dump();
 }
 
 /// Waits for a message at the window, draining the queue as a program's loop does.
@@ -110,16 +153,36 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
+TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
+{
+    for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
+        ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+        for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+            std::this_thread::sleep_for(10ms);
+        const ProgramResult captured = captureProgram({"tarvo", words[0], words[1], words[2]}, 5000ms);
+        EXPECT_FALSE(captured.isHeldOpen) << words[2] << " started a controller that keeps its output";
+        EXPECT_EQ(captured.status, 0) << captured.err;
+        pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+        const std::filesystem::path log = host::logFileOf("kxcpu");
+        for (const char* stream : {"1", "2"})
+            EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/{}", pid, stream)), log);
+    }
+}
+
 TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
 {
-    const auto cpu = compif::cpuOfOnlinePath(pathOf(open().cpu)).value();
-    const std::string name = compif::socketNameOf(cpu);
+    const std::string path = pathOf(open().cpu);
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
     set.reset();
 
+    // The stranger is told whose the controller is, and no controller is started for it.
     ChildProcess stranger([&] {
         if (setuid(65534) != 0)
             return 2;
-        return host::LineConnection::connect(name) ? 1 : 0;
+        uint32_t online = 0;
+        if (host::LineConnection::connect(name))
+            return 1;
+        return tis_connect(path.c_str(), &online, nullptr) == compif::kOtherUser ? 0 : 3;
     });
     EXPECT_EQ(stranger.wait(), 0);
 
@@ -131,6 +194,107 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+}
+
+TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const auto answersState = [](host::LineConnection& connection) {
+        return connection.send(R"({"op": "state"})") &&
+               connection.receive(30s).value_or("").find("\"state\"") != std::string::npos;
+    };
+
+    host::LineConnection deep = host::LineConnection::connect(name);
+    ASSERT_TRUE(deep.send(std::string(400'000, '[') + std::string(400'000, ']')));
+    EXPECT_NE(deep.receive(5000ms).value_or("").find("not a request"), std::string::npos);
+
+    // Half a line held open, a client that asks for much and never reads, one that goes in the middle of a download.
+    host::LineConnection half = host::LineConnection::connect(name);
+    const std::string_view halfLine = R"({"op": "set", "values": ["MW4=)";
+    ASSERT_EQ(::send(half.descriptor(), halfLine.data(), halfLine.size(), MSG_NOSIGNAL), ssize_t(halfLine.size()));
+    const int64_t before = residentKib(pid);
+    host::LineConnection flood = host::LineConnection::connect(name);
+    for (int request = 0; request < 2; ++request)
+        ASSERT_TRUE(flood.send(getOf(90'000)));
+    ASSERT_TRUE(flood.flush(30s));
+    host::LineConnection leaving = host::LineConnection::connect(name);
+    ASSERT_TRUE(leaving.send(R"({"op": "load"})") && leaving.flush(1000ms));
+    leaving.close();
+
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    std::vector<host::LineConnection> many(std::min<rlim_t>(1000, files.rlim_cur / 2 - 50));
+    for (host::LineConnection& connection : many)
+        connection = host::LineConnection::connect(name);
+    EXPECT_TRUE(std::ranges::all_of(many, answersState)) << "of " << many.size();
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW4"}).out, "MW4 = 16#0000\n") << "the half line did nothing";
+
+    flood.close();
+    if (kHeapGivesBack) {
+        for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept for the client that went";
+    }
+}
+
+TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    host::LineConnection connection = host::LineConnection::connect(name);
+    ASSERT_TRUE(connection.send(getOf(1)) && connection.receive(2000ms));
+    const int64_t before = residentKib(pid);
+
+    const std::string large = getOf(90'000);
+    ASSERT_LT(large.size(), 1U << 20);
+    ASSERT_TRUE(connection.send(large) && connection.flush(2000ms));
+    const auto answer = connection.receive(30s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(compif::online::Json::parse(*answer).at("values").size(), 90'000U);
+    if (kHeapGivesBack) {
+        for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the request";
+    }
+
+    ASSERT_TRUE(connection.send(getOf(200'000)) && connection.flush(2000ms));
+    const auto refused = connection.receive(2000ms);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("at most 1048576 bytes"), std::string::npos) << refused->substr(0, 100);
+    EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+}
+
+TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    ::kill(pid, SIGKILL);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    const ProgramResult found = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(found.out, "stop\n");
+    EXPECT_EQ(found.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
+                         "memory zero\n");
+    EXPECT_EQ(found.status, 1);
+    const ProgramResult next = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(next.status, 0);
+
+    // Lost while it answers the download.
+    pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    ::kill(pid, SIGSTOP);
+    std::optional<ProgramResult> download;
+    std::thread downloading([&] { download = tarvo({"cpu", project, "download"}); });
+    for (int tries = 0; tries < 500 && !hasWaitingClient(name); ++tries)
+        std::this_thread::sleep_for(10ms);
+    ::kill(pid, SIGKILL);
+    downloading.join();
+    EXPECT_EQ(download->status, 1);
+    EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
+                             "with all memory zero\n");
 }
 
 TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)

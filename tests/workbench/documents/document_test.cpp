@@ -19,15 +19,19 @@ protected:
     static bool isLocked(const fs::path& file) { return !host::lockFile(file, host::LockWait::FailIfHeld); }
 };
 
-TEST_F(Document, EveryByteButZeroSurvivesLoadAndSave)
+// Also a zero, which no source holds: the text is then kept whole, so that nothing after it is lost.
+TEST_F(Document, EveryByteSurvivesLoadAndSave)
 {
     std::string bytes = "a\r\nb\n";
     for (int byte = 1; byte < 256; ++byte)
         bytes += static_cast<char>(byte);
-    CMrvQuelleDoc& document = openSource(bytes + '\0' + "lost");
-    EXPECT_EQ(document.GetLineCount(), 5);
-    ASSERT_TRUE(document.Save());
-    EXPECT_EQ(host::readFile(document.GetPathName()), bytes);
+    for (const std::string& stored : {bytes, bytes + '\0' + "kept"}) {
+        CMrvQuelleDoc& document = openSource(stored, stored.size() == bytes.size() ? "text" : "zero");
+        EXPECT_EQ(document.HoldsZeroByte(), stored.size() != bytes.size());
+        EXPECT_EQ(document.GetLineCount(), 5);
+        ASSERT_TRUE(document.Save());
+        EXPECT_EQ(host::readFile(document.GetPathName()), stored);
+    }
 }
 
 TEST_F(Document, TheTimeOfTheLastEditBecomesThatOfFileAndObject)

@@ -47,6 +47,24 @@ TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
     EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");
 }
 
+TEST_F(Make, ACheckKnowsTheBlocksThatTheSourcesBeforeItHaveCheckedOrStored)
+{
+    addSource("first", function("FC1"));
+    addSource("types", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+                       "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n");
+    const HObject cycle = addSource("cycle", "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  FC1();\n"
+                                             "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } first\n{ CreateObjectCode := 'y' } types\n"
+                                       "{ CreateObjectCode := 'n' } cycle");
+
+    EXPECT_EQ(compile(make), "first | Block FC1 | types | Block FB10 | Block DB10 | cycle | Block OB1");
+    EXPECT_FALSE(make.messages().outcome().failed);
+    EXPECT_EQ(storedBlocks(), "DB10 FB10");
+
+    theSettings.GetCompileOptions()->ObjectCode = false;
+    EXPECT_EQ(compile(open(cycle)), "Block OB1 | 4201@4") << "the make's checks end with it";
+}
+
 TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
 {
     CMrvQuelleDoc& make = openThreeSources();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -314,6 +315,36 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(document.messages().outcome().errors, 0);
+}
+
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Painting the window at every step of every block took more time than the compile itself.
+TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
+{
+    constexpr qint64 kFrameMilliseconds = 40;
+    std::string text;
+    for (int block = 1; block <= 200; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = openSource(text);
+    const PaintCounter paints(*frame->outputBar().messageList().viewport());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(frame->runCommand(command::kCompile));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_LE(paints.count, elapsed / kFrameMilliseconds + 2) << "in " << elapsed << " ms";
 }
 
 TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOnes)

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
@@ -9,6 +10,8 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/source/document.h"
 #include "workbench/source/source_file.h"
+
+#include <gmock/gmock.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -49,6 +52,47 @@ TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(host::readFile(objapi::fileOf(source)),
               "FUNCTION FC1 : VOID\r\nBEGIN x\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n");
+}
+
+// A zero byte, put into the file by another program, would end the text: what follows it would be lost by a save.
+TEST_F(Saving, AFileWithAZeroByteIsSaidToBeNoTextAndOpensReadOnlyWithEveryByte)
+{
+    using namespace std::string_literals;
+    const std::string stored = "FUNCTION FC1 : VOID\nBEGIN\n    ;\0 and more\nEND_FUNCTION\n"s;
+    const HObject source = addSource("main", stored);
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        shoot(*dialog.parentWidget()->window(), "zero_byte_message");
+        dialog.done(QMessageBox::Ok);
+    }});
+    CMrvQuelleDoc& document = open(source);
+    EXPECT_THAT(told, testing::HasSubstr("holds a zero byte"));
+    EXPECT_THAT(told, testing::HasSubstr("read-only"));
+
+    CRaVizControl& editor = editorOf(document);
+    EXPECT_TRUE(editor.GetReadOnly());
+    EXPECT_EQ(host::fromWide(editor.GetText()), stored);
+    EXPECT_EQ(editor.GetLineCount(), 5);
+    editor.SetCaretPos({3, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(run(command::kFileSave));
+    EXPECT_FALSE(run(command::kCompile));
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)), stored);
+
+    // Saved under another name, every byte goes with it.
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("copy");
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(host::readFile(theSourceDocuments.front()->GetPath().GetName()), stored);
 }
 
 TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)

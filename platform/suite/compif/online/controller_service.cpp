@@ -10,6 +10,7 @@
 #include "suite/compif/block_loader.h"
 #include "suite/compif/blocks.h"
 #include "suite/compif/online.h"
+#include "suite/compif/online/request_check.h"
 #include "suite/objapi/objapi.h"
 
 #include <algorithm>
@@ -161,6 +162,11 @@ uint8_t ControllerService::stateCode() const
 
 Json ControllerService::handle(ClientId client, const Json& request)
 {
+    if (const std::optional<std::string> fault = requestFault(request)) {
+        Json answer = reply(kBadArgument);
+        answer["error"] = *fault;
+        return answer;
+    }
     Json answer;
     try {
         const std::string operation = request.at("op").get<std::string>();
@@ -444,8 +450,14 @@ void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
 
 Json ControllerService::setValues(const Json& request)
 {
-    for (const Json& assignment : request.at("values"))
-        writeVariable(machine_, controller::parseAssignment(assignment.get<std::string>()));
+    // All or none: every address is read before the first is written.
+    std::vector<controller::Assignment> assignments;
+    for (const Json& text : request.at("values")) {
+        assignments.push_back(controller::parseAssignment(text.get<std::string>()));
+        controller::readVariable(machine_, assignments.back().address);
+    }
+    for (const controller::Assignment& assignment : assignments)
+        writeVariable(machine_, assignment);
     return reply(kOk);
 }
 

@@ -36,7 +36,8 @@ public:
     ClientId addClient(EventSink sink);
     void removeClient(ClientId client);
 
-    /// Answers every request, also a malformed one, with an object that holds "status".
+    /// Answers every request with an object that holds "status". A malformed one changes nothing and is answered
+    /// kBadArgument with an "error" that names the field at fault.
     Json handle(ClientId client, const Json& request);
 
     /// Runs the cycles that fall into the time while the controller runs.

@@ -4,6 +4,7 @@
 // endpoint of the link, so that they are handled on the main thread, in the order in which they came.
 #include "suite/compif/online/link.h"
 
+#include "host/detached_streams.h"
 #include "host/local_socket.h"
 #include "host/message_port.h"
 #include "host/modules.h"
@@ -169,16 +170,18 @@ private:
     std::thread reader_;
 };
 
-/// Detached twice, so that it is nobody's child here and outlives whoever started it.
+/// Detached twice, so that it is nobody's child here and outlives whoever started it, with streams of its own.
 bool startProgram(const std::string& path)
 {
     const std::string program = (host::productFolder() / "kxcpu").string();
+    const host::DetachedStreams streams("kxcpu");
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
         setsid();
         if (fork() == 0) {
+            streams.adopt();
             execl(program.c_str(), program.c_str(), "--path", path.c_str(), static_cast<char*>(nullptr));
         }
         _exit(0);
@@ -188,14 +191,19 @@ bool startProgram(const std::string& path)
     return true;
 }
 
-host::LineConnection connectOrStart(const std::string& path)
+host::LineConnection connectOrStart(const std::string& path, Status& failure)
 {
+    failure = kNoController;
     const auto cpu = cpuOfOnlinePath(path);
     if (!cpu)
         return {};
     const std::string name = socketNameOf(*cpu);
     if (host::LineConnection connection = host::LineConnection::connect(name))
         return connection;
+    if (host::findListener(name) == host::Listener::OtherUser) {
+        failure = kOtherUser;
+        return {};
+    }
     if (!startProgram(path))
         return {};
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -209,21 +217,36 @@ host::LineConnection connectOrStart(const std::string& path)
 
 } // namespace
 
-std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events)
+std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure)
 {
     if (const auto found = inProcessServices().find(path); found != inProcessServices().end())
         return std::make_unique<InProcessLink>(*found->second, std::move(events));
-    host::LineConnection connection = connectOrStart(path);
+    host::LineConnection connection = connectOrStart(path, failure);
     if (!connection)
         return nullptr;
     return std::make_unique<SocketLink>(std::move(connection), std::move(events));
 }
 
-bool isServed(const std::string& path)
+void forgetLost(const std::string& path)
 {
+    if (const auto cpu = cpuOfOnlinePath(path); cpu && presenceOf(path) == ControllerPresence::Lost)
+        host::LineListener{socketNameOf(*cpu)}; // takes the name, and leaves nothing behind
+}
+
+ControllerPresence presenceOf(const std::string& path)
+{
+    if (inProcessServices().contains(path))
+        return ControllerPresence::Served;
     const auto cpu = cpuOfOnlinePath(path);
-    return inProcessServices().contains(path) ||
-           (cpu && static_cast<bool>(host::LineConnection::connect(socketNameOf(*cpu))));
+    if (!cpu)
+        return ControllerPresence::None;
+    switch (host::findListener(socketNameOf(*cpu))) {
+    case host::Listener::Present: return ControllerPresence::Served;
+    case host::Listener::None: return ControllerPresence::None;
+    case host::Listener::Lost: return ControllerPresence::Lost;
+    case host::Listener::OtherUser: return ControllerPresence::OtherUser;
+    }
+    return ControllerPresence::None;
 }
 
 void registerInProcess(const std::string& path, ControllerService* service)
@@ -247,9 +270,14 @@ void breakInProcessLinks(ControllerService* service)
 
 } // namespace online
 
-bool isControllerServed(const std::string& path)
+ControllerPresence controllerPresence(const std::string& path)
 {
-    return online::isServed(path);
+    return online::presenceOf(path);
+}
+
+void forgetLostController(const std::string& path)
+{
+    online::forgetLost(path);
 }
 
 std::optional<std::string> onlinePathOf(HObject cpu)

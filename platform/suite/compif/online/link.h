@@ -2,6 +2,8 @@
 #pragma once
 
 #include "suite/compif/online/controller_service.h"
+#include "suite/compif/online_link.h"
+#include "suite/compif/status.h"
 
 #include <memory>
 
@@ -20,10 +22,11 @@ public:
 using LinkEvents = std::function<void(const Json&)>;
 
 /// The controller that the path names: in this process, or over kxcpu's socket, which is started when nobody
-/// listens yet. Null when neither can be had.
-std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events);
+/// listens yet. Null when neither can be had, with kOtherUser or kNoController in `failure`.
+std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure);
 
-bool isServed(const std::string& path);
+ControllerPresence presenceOf(const std::string& path);
+void forgetLost(const std::string& path);
 
 /// The same controller in this process, for the lifetime of an InProcessController.
 void registerInProcess(const std::string& path, ControllerService* service);

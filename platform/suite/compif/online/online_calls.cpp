@@ -283,10 +283,12 @@ int32_t tis_connect(const char* path, uint32_t* online, uint32_t* reserved)
             }
         }
         const uint32_t handle = tables().connections.add(Connection{path, 1, nullptr});
-        auto link = online::openLink(path, [handle](const Json& event) { handleEvent(handle, event); });
+        Status failure = kNoController;
+        auto link = online::openLink(
+            path, [handle](const Json& event) { handleEvent(handle, event); }, failure);
         if (!link) {
             tables().connections.remove(handle);
-            return kNoController;
+            return failure;
         }
         tables().connections.find(handle)->link = std::move(link);
         *online = handle;

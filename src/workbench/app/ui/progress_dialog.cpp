@@ -16,6 +16,8 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCancel = 32040;
+/// A little more than a frame at 30 per second: the bar still moves smoothly, and a click on cancel is taken at once.
+constexpr qint64 kServeEveryMilliseconds = 40;
 
 void setBar(QProgressBar& bar, const ProgressBar& value)
 {
@@ -58,26 +60,40 @@ ProgressDialog::~ProgressDialog()
 void ProgressDialog::show(const ProgressContent& content)
 {
     update(content);
+    showContent();
     QDialog::show();
     raise();
+    // The first pump of a run shows the dialog.
+    sinceServed_.invalidate();
 }
 
 void ProgressDialog::update(const ProgressContent& content)
 {
-    setWindowTitle(toQt(content.title));
+    content_ = content;
+    hasNewContent_ = true;
+}
+
+// A progress bar repaints itself at once when its value changes, so the content waits for the next pump.
+void ProgressDialog::showContent()
+{
+    if (!std::exchange(hasNewContent_, false))
+        return;
+    setWindowTitle(toQt(content_.title));
     for (size_t line = 0; line < labels_.size(); ++line) {
-        labels_[line]->setText(toQt(content.labels[line]));
-        values_[line]->setText(toQt(content.values[line]));
+        labels_[line]->setText(toQt(content_.labels[line]));
+        values_[line]->setText(toQt(content_.values[line]));
     }
-    setBar(*source_, content.source);
-    setBar(*total_, content.total);
+    setBar(*source_, content_.source);
+    setBar(*total_, content_.total);
 }
 
 void ProgressDialog::pump()
 {
-    if (!isVisible())
+    if (!isVisible() || (sinceServed_.isValid() && sinceServed_.elapsed() < kServeEveryMilliseconds))
         return;
+    showContent();
     serveOnly(*this);
+    sinceServed_.start();
 }
 
 void ProgressDialog::hide()

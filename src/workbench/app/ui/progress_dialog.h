@@ -4,6 +4,7 @@
 #include "workbench/compile/progress_display.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
 
@@ -23,7 +24,8 @@ public:
 
     void show(const ProgressContent& content) override;
     void update(const ProgressContent& content) override;
-    /// Serves this dialog alone: input for other windows and posted work wait until the compile is over.
+    /// Serves this dialog alone: input for other windows and posted work wait until the compile is over. Once a
+    /// frame at most, so that painting costs next to nothing beside the compile, which pumps at every phase.
     void pump() override;
     void hide() override;
 
@@ -31,6 +33,7 @@ public:
 
 private:
     void reject() override;
+    void showContent();
 
     Progress& progress_;
     std::array<QLabel*, 3> labels_;
@@ -38,6 +41,9 @@ private:
     QProgressBar* source_;
     QProgressBar* total_;
     QPushButton* cancel_;
+    ProgressContent content_;
+    bool hasNewContent_ = false;
+    QElapsedTimer sinceServed_;
 };
 
 } // namespace workbench

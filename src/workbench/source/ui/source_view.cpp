@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -35,6 +36,8 @@ using namespace workbench;
 namespace {
 
 constexpr uint32_t kCommandMessage = 0x0111;
+constexpr langres::TextId kCaption = 32207;
+constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -129,6 +132,10 @@ void CMrvSourceView::OnInitialUpdate()
     initialUpdateDone_ = true;
     LoadText();
     SetReadOnly(!isWritable());
+    if (document_ && document_->HoldsZeroByte() && frame_)
+        QTimer::singleShot(0, frame_, [name = document_->GetPathName()] {
+            user().tell(langres::text(kCaption), langres::format(kNoTextOpensReadOnly, host::fromUtf8(name)));
+        });
 }
 
 void CMrvSourceView::LoadText()

@@ -1,0 +1,203 @@
+// The workbench's window as a user meets it with a large source: opening it, the processor time that it takes in the
+// half second after, the first Ctrl+End after that pause, a keystroke at the end, and Compile from the menu, first
+// into an empty project and then again, after the overwrite question.
+//
+// usage: window_bench SOURCE.mrv [--editor-only]
+//
+// Each figure is one line, "name seconds", wall clock on the offscreen platform but for the processor time. Each step
+// ends when the window has painted what it shows, so that the colouring of the lines in view is counted too.
+#include "controls/editor/control.h"
+#include "host/code_page.h"
+#include "host/files.h"
+#include "host/message_port.h"
+#include "scratch_home.h"
+#include "suite/objapi/project.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/extensions.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/recent_objects.h"
+#include "workbench/app/ui/window_user.h"
+#include "workbench/commands/command_ids.h"
+#include "workbench/source/compile_messages.h"
+#include "workbench/source/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+#include <sys/resource.h>
+
+using namespace workbench;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPause{500};
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+/// As a user looks at the window before the next key.
+void pause()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kPause, &loop, &QEventLoop::quit);
+    loop.exec();
+    host::drainMessages();
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(const char* name, double seconds)
+{
+    std::printf("%s %.4f\n", name, seconds);
+    std::fflush(stdout);
+}
+
+/// Until the posted work, the idle time and the paint of what changed are done.
+void settle(CMrvMainFrame& frame)
+{
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        host::drainMessages();
+    }
+    frame.onIdle();
+    frame.repaint();
+}
+
+CRaVizControl& editorOf(const CMrvQuelleDoc& document)
+{
+    return dynamic_cast<CMrvSourceView*>(document.GetSourceView())->editorControl();
+}
+
+void pressKey(CMrvMainFrame& frame, CRaVizControl& editor, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(editor.focusProxy(), key, modifiers);
+    QApplication::processEvents();
+    editor.focusProxy()->repaint();
+    frame.onIdle();
+}
+
+int run(const std::string& text, bool compiles)
+{
+    const ScratchHome home;
+    theSettings = CMrvSettings();
+    theSettings.Load(96);
+    theSettings.SetMnemonicSet(MnemonicSet::Iec);
+    theSettings.SetOverwrite(false);
+    theApp.InitCore();
+    HObject source = 0;
+    {
+        const objapi::ScopedSet set;
+        const HObject folder = objapi::programObjectsOf(objapi::createProject(home.projectFolder())).sources;
+        source = objapi::createNamed(objapi::type::kSource, folder, "bulk");
+        if (host::replaceFile(objapi::fileOf(source), text) || !set.save()) {
+            std::fprintf(stderr, "window_bench: the project cannot be made\n");
+            return 1;
+        }
+    }
+
+    Extensions extensions;
+    assemble(extensions);
+    recentObjects().load();
+    auto frame = std::make_unique<CMrvMainFrame>(extensions);
+    frame->resize(1024, 768);
+    frame->show();
+    settle(*frame);
+
+    Clock::time_point answered;
+    frame->windowUser().onDialog = [&answered](QDialog& dialog) {
+        answered = Clock::now();
+        dialog.done(static_cast<int>(OverwriteChoice::OverwriteAll));
+    };
+
+    auto start = Clock::now();
+    CMrvQuelleDoc* document = theApp.OpenObject(source, true);
+    if (!document) {
+        std::fprintf(stderr, "window_bench: the source did not open\n");
+        return 1;
+    }
+    settle(*frame);
+    report("open", secondsSince(start));
+    const double processorBefore = processorSeconds();
+    pause();
+    report("processor_in_pause", processorSeconds() - processorBefore);
+
+    CRaVizControl& editor = editorOf(*document);
+    editor.focusProxy()->setFocus();
+    start = Clock::now();
+    pressKey(*frame, editor, Qt::Key_End, Qt::ControlModifier);
+    report("ctrl_end", secondsSince(start));
+
+    start = Clock::now();
+    pressKey(*frame, editor, Qt::Key_Return);
+    report("keystroke", secondsSince(start));
+    pressKey(*frame, editor, Qt::Key_Backspace);
+    editor.SetModified(false);
+    document->SetModifiedFlag(false);
+    if (!compiles) {
+        frame.reset();
+        theApp.ExitCore();
+        return 0;
+    }
+
+    start = Clock::now();
+    frame->runCommand(command::kCompile);
+    settle(*frame);
+    report("compile", secondsSince(start));
+    if (document->messages().outcome().failed) {
+        std::fprintf(stderr, "window_bench: the compile failed\n");
+        return 1;
+    }
+
+    answered = {};
+    start = Clock::now();
+    frame->runCommand(command::kCompile);
+    settle(*frame);
+    report("recompile", secondsSince(start));
+    if (answered == Clock::time_point{}) {
+        std::fprintf(stderr, "window_bench: the overwrite question was not asked\n");
+        return 1;
+    }
+    report("recompile_after_question", secondsSince(answered));
+
+    frame.reset();
+    theApp.ExitCore();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool editorOnly = argc == 3 && std::string_view(argv[2]) == "--editor-only";
+    if (argc != 2 && !editorOnly) {
+        std::fprintf(stderr, "usage: window_bench SOURCE.mrv [--editor-only]\n");
+        return 2;
+    }
+    const auto text = host::readFile(argv[1]);
+    if (!text) {
+        std::fprintf(stderr, "window_bench: %s cannot be read\n", argv[1]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int count = 1;
+    QApplication application(count, argv);
+    return run(*text, !editorOnly);
+}
