@@ -1,6 +1,8 @@
 // A recompile through `tarvo compile` whose Nth write to the project fails, for every N until one runs through:
 // each such compile says that it failed, or has stored every block; and each block of the project is wholly as
-// it was or wholly as compiled, with its code, interface, attributes, test information and source areas.
+// it was or wholly as compiled, with its code, interface, attributes, test information and source areas. A block left
+// as it was keeps its time stamps too, and one stored anew has time stamps of its own.
+#include "plant_source.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "support/test_project.h"
@@ -48,20 +50,7 @@ constexpr const char* kEnd = "--";
 // FCn gives 100 * n + the version; OB1 puts FCn into MW(2n). The new version has more local data and code.
 std::string plantSource(int version)
 {
-    std::string text;
-    for (int n = 1; n <= kFunctions; ++n) {
-        text += fmt::format("FUNCTION FC{} : INT\nVAR_TEMP i, s", n);
-        for (int extra = 1; extra < version; ++extra)
-            text += fmt::format(", spare{}", extra);
-        text += " : INT; END_VAR\nBEGIN\n  s := 0;\n";
-        for (int loop = 0; loop < 3 * version; ++loop)
-            text += fmt::format("  FOR i := 1 TO {} DO s := s + i * {}; END_FOR;\n", loop + 2, version);
-        text += fmt::format("  FC{} := {};\nEND_FUNCTION\n", n, 100 * n + version);
-    }
-    text += "ORGANIZATION_BLOCK OB1\nBEGIN\n";
-    for (int n = 1; n <= kFunctions; ++n)
-        text += fmt::format("  MW{} := INT_TO_WORD(FC{}());\n", 2 * n, n);
-    return text + "END_ORGANIZATION_BLOCK\n";
+    return plantText(version, {.functions = kFunctions, .loops = 3 * version, .spares = version - 1});
 }
 
 std::vector<BlockName> plantBlocks()
@@ -227,22 +216,34 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
     for (const auto& [name, slots] : fresh)
         ASSERT_NE(slots, old.at(name)) << name << ": the two versions must differ in what is compared";
 
+    // Stored anew: as the new text compiles, with time stamps and reference lists that are not those of before.
+    const auto isNew = [&](const std::string& name, const Slots& slots, const Slots& before) {
+        const auto moving = changing.find(name);
+        return without({{name, slots}}, changing).at(name) == fresh.at(name) &&
+               (moving == changing.end() || std::ranges::none_of(moving->second, [&](const std::string& slot) {
+                    return !slots.contains(slot) || (before.contains(slot) && before.at(slot) == slots.at(slot));
+                }));
+    };
+
     int number = 1;
     for (bool ranThrough = false; !ranThrough; number += kStride) {
         SCOPED_TRACE(fmt::format("write {} fails", number));
         ASSERT_LT(number, kMostWrites);
+        // What the project holds before the failed compile, time stamps and all: a block left old is exactly this.
+        const Blocks before = storedBlocks();
         fs::remove(mark());
         const ProgramResult result = failingAt(number, [&] { return compile("new"); });
         ranThrough = !fs::exists(mark());
         ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << ": " << result.err;
 
-        const Blocks stored = without(storedBlocks(), changing);
-        for (const auto& [name, slots] : stored) {
+        for (const auto& [name, slots] : storedBlocks()) {
             SCOPED_TRACE(name);
             if (result.status == 0) {
-                EXPECT_EQ(slots, fresh.at(name)) << "a compile that says it is done stored an old block";
+                EXPECT_TRUE(isNew(name, slots, before.at(name)))
+                    << "a compile that says it is done stored an old block";
             } else {
-                EXPECT_TRUE(slots == old.at(name) || slots == fresh.at(name)) << "the block is neither old nor new";
+                EXPECT_TRUE(slots == before.at(name) || isNew(name, slots, before.at(name)))
+                    << "the block is neither as it was nor as compiled";
             }
         }
         if (result.status == 1) {

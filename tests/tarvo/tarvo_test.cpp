@@ -115,6 +115,25 @@ TEST_F(Tarvo, ACheckKnowsTheBlocksCheckedBeforeAndStoresNone)
     EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
 }
 
+TEST_F(Tarvo, ACheckSeesTheBlocksCheckedBeforeOverTheStoredOnes)
+{
+    const auto plant = [](std::string_view member) {
+        return fmt::format("FUNCTION_BLOCK FB10\nVAR {0} : INT; END_VAR\nBEGIN\n  {0} := {0} + 1;\n"
+                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  MW0 := INT_TO_WORD(DB10.n);\n"
+                           "END_ORGANIZATION_BLOCK\n",
+                           member);
+    };
+    makeProject({write("plant.mrv", plant("n"))});
+    ASSERT_EQ(tarvo({"compile", project, "plant"}).status, 0);
+    ASSERT_EQ(tarvo({"import", project, write("plant.mrv", plant("m"))}).status, 0);
+
+    const test::ProgramResult checked = tarvo({"compile", project, "plant", "--check-only"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.err, HasSubstr("sources/plant.mrv:12:27: error 4491: "));
+    EXPECT_THAT(tarvo({"compile", project, "plant"}).err, HasSubstr("sources/plant.mrv:12:27: error 4491: "));
+}
+
 TEST_F(Tarvo, TheChecksOfOneRunKnowTheBlocksOfItsEarlierSourcesAndAFreshRunDoesNot)
 {
     makeProject({write("types.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"

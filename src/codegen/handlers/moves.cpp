@@ -125,7 +125,9 @@ void copyString(CGCodegen& cg, const Operand& destination, const Operand& source
     if (!mustCopyInline(destination, source))
         return blockMove(cg, destination, source);
     if (isStringParameter(source) || maximumLength(source) > maximumLength(destination)) {
+        // The copy takes the maximum from ACCU1, also where its store was left out as already done.
         storeMaximumLength(cg, destination);
+        cg.loadAKKU1(byte(maximumLength(destination)));
         return moveString(cg, destination, source);
     }
     copyBytes(cg, destination, source, kStringLengthAt, copiedBytes(source) - 1);

@@ -41,9 +41,11 @@ bool Session::openDatabase(const objapi::Identity& blockFolder)
     data_.referenceListModule = referenceLists_.handle();
     // The mark of a change makes the store save its set before it makes an instance.
     bool* const setChanged = isForChecks_ ? nullptr : &data_.objectSetChanged;
+    // Checks save nothing, so what they have checked is found in their set before what is saved.
+    const bool objectSetLookups = data_.noSaveInObjectSet || isForChecks_;
     if (!folder || rg_d_open_database3(folder, kOpenValue, data_.languageCode, static_cast<uint8_t>(data_.mnemonicSet),
                                        &data_.database, system.blocks, system.symbols, iec.blocks, iec.symbols,
-                                       data_.referenceListModule, data_.noSaveInObjectSet, setChanged) != 0)
+                                       data_.referenceListModule, objectSetLookups, setChanged) != 0)
         return false;
     data_.database->noWarningWithAt = data_.noWarningWithAt;
     return true;

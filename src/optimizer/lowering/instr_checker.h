@@ -1,4 +1,4 @@
-// The last look at a block: a reference whose offset has folded to a negative constant lies before its variable.
+// The last look at a block: a reference whose offset is known to lie below zero starts before its variable.
 #pragma once
 
 #include "optimizer/error_state.h"
