@@ -1,6 +1,6 @@
 // The workbench's window as a user meets it with a large source: opening it, the processor time that it takes in the
-// half second after, the first Ctrl+End after that pause, a keystroke at the end, and Compile from the menu, first
-// into an empty project and then again, after the overwrite question.
+// half second after, the first Ctrl+End after that pause, a keystroke at the end, a keystroke at the end of the
+// longest line, and Compile from the menu, first into an empty project and then again, after the overwrite question.
 //
 // usage: window_bench SOURCE.mrv [--editor-only]
 //
@@ -94,6 +94,21 @@ void pressKey(CMrvMainFrame& frame, CRaVizControl& editor, Qt::Key key, Qt::Keyb
     frame.onIdle();
 }
 
+/// Its number from 1, and its length.
+std::pair<int32_t, int32_t> longestLineOf(std::string_view text)
+{
+    std::pair<int32_t, int32_t> longest{1, 0};
+    int32_t number = 1;
+    for (size_t start = 0; start <= text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const auto length = static_cast<int32_t>(end - start - (end > start && text[end - 1] == '\r'));
+        if (length > longest.second)
+            longest = {number, length};
+        start = end + 1;
+    }
+    return longest;
+}
+
 int run(const std::string& text, bool compiles)
 {
     const ScratchHome home;
@@ -148,6 +163,15 @@ int run(const std::string& text, bool compiles)
     start = Clock::now();
     pressKey(*frame, editor, Qt::Key_Return);
     report("keystroke", secondsSince(start));
+    pressKey(*frame, editor, Qt::Key_Backspace);
+
+    // Typing into a long line has it laid out anew, not only painted.
+    const auto [longestLine, longestLength] = longestLineOf(text);
+    editor.SetCaretPos({longestLine, longestLength + 1});
+    settle(*frame);
+    start = Clock::now();
+    pressKey(*frame, editor, Qt::Key_X);
+    report("keystroke_in_longest_line", secondsSince(start));
     pressKey(*frame, editor, Qt::Key_Backspace);
     editor.SetModified(false);
     document->SetModifiedFlag(false);

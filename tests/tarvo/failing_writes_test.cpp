@@ -2,6 +2,7 @@
 // each such compile says that it failed, or has stored every block; and each block of the project is wholly as
 // it was or wholly as compiled, with its code, interface, attributes, test information and source areas. A block left
 // as it was keeps its time stamps too, and one stored anew has time stamps of its own.
+#include "plant_source.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "support/test_project.h"
@@ -49,20 +50,7 @@ constexpr const char* kEnd = "--";
 // FCn gives 100 * n + the version; OB1 puts FCn into MW(2n). The new version has more local data and code.
 std::string plantSource(int version)
 {
-    std::string text;
-    for (int n = 1; n <= kFunctions; ++n) {
-        text += fmt::format("FUNCTION FC{} : INT\nVAR_TEMP i, s", n);
-        for (int extra = 1; extra < version; ++extra)
-            text += fmt::format(", spare{}", extra);
-        text += " : INT; END_VAR\nBEGIN\n  s := 0;\n";
-        for (int loop = 0; loop < 3 * version; ++loop)
-            text += fmt::format("  FOR i := 1 TO {} DO s := s + i * {}; END_FOR;\n", loop + 2, version);
-        text += fmt::format("  FC{} := {};\nEND_FUNCTION\n", n, 100 * n + version);
-    }
-    text += "ORGANIZATION_BLOCK OB1\nBEGIN\n";
-    for (int n = 1; n <= kFunctions; ++n)
-        text += fmt::format("  MW{} := INT_TO_WORD(FC{}());\n", 2 * n, n);
-    return text + "END_ORGANIZATION_BLOCK\n";
+    return plantText(version, {.functions = kFunctions, .loops = 3 * version, .spares = version - 1});
 }
 
 std::vector<BlockName> plantBlocks()

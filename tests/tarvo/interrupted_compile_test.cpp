@@ -1,5 +1,6 @@
 // A recompile through `tarvo compile` that is killed or runs out of disk leaves a project that opens, in which every
 // block is wholly as it was before or wholly as compiled.
+#include "plant_source.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 
@@ -23,20 +24,9 @@ constexpr int kFunctions = 30;
 constexpr int kOld = 1;
 constexpr int kNew = 2;
 
-// FCn gives 100 * n + the version; OB1 puts FCn into MW(2n).
 std::string plantSource(int version)
 {
-    std::string text;
-    for (int n = 1; n <= kFunctions; ++n) {
-        text += fmt::format("FUNCTION FC{} : INT\nVAR_TEMP i, s : INT; END_VAR\nBEGIN\n  s := 0;\n", n);
-        for (int loop = 0; loop < 20; ++loop)
-            text += fmt::format("  FOR i := 1 TO {} DO s := s + i * {}; END_FOR;\n", loop + 2, version);
-        text += fmt::format("  FC{} := {};\nEND_FUNCTION\n", n, 100 * n + version);
-    }
-    text += "ORGANIZATION_BLOCK OB1\nBEGIN\n";
-    for (int n = 1; n <= kFunctions; ++n)
-        text += fmt::format("  MW{} := INT_TO_WORD(FC{}());\n", 2 * n, n);
-    return text + "END_ORGANIZATION_BLOCK\n";
+    return plantText(version, {.functions = kFunctions, .loops = 20});
 }
 
 // Closes the descriptor at the end.

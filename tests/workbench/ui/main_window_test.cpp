@@ -347,6 +347,23 @@ TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
     EXPECT_LE(paints.count, elapsed / kFrameMilliseconds + 2) << "in " << elapsed << " ms";
 }
 
+// The list is told to show its end before it has taken in the lines added since the dialog last served the window.
+TEST_F(MainWindow, AfterACompileTheMessageListShowsItsSummary)
+{
+    std::string text;
+    for (int block = 1; block <= 300; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
+    openSource(text);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 300);
+    const QListWidgetItem& summary = *list.item(list.count() - 1);
+    EXPECT_EQ(summary.text(), "0 error(s), 0 warning(s)");
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(&summary)))
+        << "the list's top line is " << list.topLine() << " of " << list.count();
+}
+
 TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOnes)
 {
     frame->resize(900, 700);

@@ -203,9 +203,20 @@ int32_t CToolError::topLine() const
     return verticalScrollBar()->value();
 }
 
+// The list lays out added lines only when events are next served, and until then its scroll bar does not reach them.
 void CToolError::setTopLine(int32_t line)
 {
     verticalScrollBar()->setValue(line);
+    pendingTopLine_.reset();
+    if (line > verticalScrollBar()->maximum())
+        pendingTopLine_ = line;
+}
+
+void CToolError::updateGeometries()
+{
+    QListWidget::updateGeometries();
+    if (const auto line = std::exchange(pendingTopLine_, std::nullopt))
+        verticalScrollBar()->setValue(*line);
 }
 
 void CToolError::rememberView()

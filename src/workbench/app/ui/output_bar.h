@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QListWidget>
 
+#include <optional>
+
 class QTabWidget;
 
 namespace workbench {
@@ -42,6 +44,7 @@ public:
 private:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
@@ -49,6 +52,8 @@ private:
     bool isShown(const CErrEntry& entry) const;
 
     CommandMap commands_;
+    /// A top line beyond the lines laid out so far, taken up once they are.
+    std::optional<int32_t> pendingTopLine_;
 };
 
 class OutputBar final : public QDockWidget {
