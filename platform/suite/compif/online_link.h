@@ -63,8 +63,9 @@ ControllerPresence controllerPresence(const std::string& path);
 void forgetLostController(const std::string& path);
 
 /// The commands of the controller that have no flat function: "run", "stop", "reset", "off", "state" (which gives
-/// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "set" (of assignments such as
-/// "MW2=5") and "get" (of addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`.
+/// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
+/// station, which a halted controller refuses with kHalted), "set" (of assignments such as "MW2=5") and "get" (of
+/// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`.
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 

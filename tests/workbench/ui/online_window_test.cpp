@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <csignal>
@@ -23,6 +24,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
+#include "workbench/source/compile_messages.h"
 #include "workbench/source/document.h"
 #include "workbench/source/test_session.h"
 #include "workbench/source/test_view.h"
@@ -360,7 +362,7 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
         canvas.finished().save(QString::fromLocal8Bit(folder) + "/test-view-values.png");
 }
 
-/// The whole road in real time, through the program kxcpu, which the download starts, and tarvo.
+/// The whole road in real time, through the program kxcpu, which tarvo starts.
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -385,12 +387,12 @@ protected:
         return condition();
     }
 
-    /// The source of the active window, compiled and downloaded by the workbench and tarvo, running with MW4 = 3.
+    /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
+    /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
     {
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
-        ASSERT_EQ(tarvo({"download"}).status, 0);
         pid = std::stoi(tarvo({"info"}).out);
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
@@ -432,6 +434,85 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0010\n";
     })) << "the controller runs: "
         << tarvo({"get", "DB10.DBW2"}).out;
+}
+
+// A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
+// replace them after an edit.
+TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    const auto y = [&] { return tarvo({"get", "DB10.DBW2"}).out; };
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#0004\n"; })) << y();
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+
+    editor.SetSelection({{5, 12}, {5, 13}});
+    QTest::keyClicks(editor.focusProxy(), "9");
+    // Yes to every question: to overwrite the compiled blocks, and to replace those in the station.
+    std::vector<std::string> questions;
+    const auto yes = [&questions](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            questions.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
+                                               "The controller holds DB10 already. Replace it?",
+                                               "The controller holds OB1 already. Replace it?"};
+    EXPECT_EQ(questions, replaced);
+    EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 12    , x = 3     "; })) << marks();
+    shoot(*frame, "download_to_running_controller");
+}
+
+// A halted controller loads nothing: the blocks wait in the station, and the user is told so.
+TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& plant = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(plant).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+
+    openSource("FUNCTION FC2 : VOID\nBEGIN\n    MW8 := 16#0007;\nEND_FUNCTION\n", "other");
+    ASSERT_TRUE(run(command::kCompile));
+    QString told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            told = box->text();
+            icon = box->icon();
+        }
+        shoot(dialog, "download_refused");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, "The blocks are in the station, but the controller is halted at a breakpoint and still runs the "
+                    "old ones. Download again when it runs on.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
 TEST_F(OnlineWithKxcpu, AControllerSwitchedOffWhileMonitoringEndsTheTestWithAnErrorBox)

@@ -227,7 +227,7 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
         else if (command == "get")
             request["addresses"] = values;
         else if (command != "run" && command != "stop" && command != "reset" && command != "off" &&
-                 command != "state" && command != "info")
+                 command != "state" && command != "info" && command != "load")
             return kBadArgument;
         const Json answer = call(online, request);
         if (answer.contains("error"))

@@ -4,6 +4,8 @@
 #include "host/com/activation.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
@@ -239,6 +241,35 @@ void OnOnlineAccess(CMrvQuelleDoc& document)
     service->ShowAccess(theApp.state.mainWindow, onlineAccessObject(document.GetPath()));
 }
 
+/// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. False,
+/// once the user has been told, when one runs and has not loaded them.
+bool loadIntoRunningController(HObject cpu)
+{
+    constexpr langres::TextId kHaltedNotLoaded = 43213;
+    constexpr langres::TextId kNotReached = 43214;
+    constexpr langres::TextId kNotLoaded = 43215;
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    if (!online)
+        return true;
+    const compif::ControllerPresence presence = compif::controllerPresence(*online);
+    if (presence == compif::ControllerPresence::None || presence == compif::ControllerPresence::Lost)
+        return true;
+    int32_t status = compif::kOtherUser;
+    std::vector<std::string> lines;
+    if (uint32_t link = 0; presence == compif::ControllerPresence::Served &&
+                           (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
+        status = compif::controllerCommand(link, "load", {}, lines);
+        tis_disconnect(&link);
+    }
+    if (status == compif::kOk)
+        return true;
+    const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
+                             : lines.empty()           ? langres::text(kNotReached)
+                                                       : langres::format(kNotLoaded, lines.front());
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
+    return false;
+}
+
 } // namespace
 
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
@@ -265,7 +296,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
         return false;
     AUTSetLongAttribute(station, kStationLoaded, 0);
-    return path.SaveObjectSetLogged(8456);
+    return path.SaveObjectSetLogged(8456) && loadIntoRunningController(path.GetCpuObject());
 }
 
 void OnDownload(CMrvQuelleDoc& document)

@@ -7,8 +7,9 @@ namespace workbench {
 
 /// True when the text was written somewhere. A failure or a cancel leaves the document modified.
 bool OnFileSaveAs(CMrvQuelleDoc& document);
-/// Copies the compiled blocks into the controller's station. False when nothing was copied: nothing compiled since
-/// the source was opened, no block folder or station, or a copy that failed.
+/// Copies the compiled blocks into the controller's station, and a controller that runs already loads them. False
+/// when nothing was copied (nothing compiled since the source was opened, no block folder or station, or a copy that
+/// failed), or when a controller that runs did not load them (halted, or not reached), which the user is told.
 bool CopyCompiledBlocks(CMrvQuelleDoc& document);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
