@@ -7,6 +7,7 @@
 
 #include "installer/component/package_actions.h"
 #include "installer/registry_tree.h"
+#include "installer/shared_values.h"
 
 #include "host/ascii.h"
 #include "host/files.h"
@@ -57,16 +58,6 @@ Text folderOf(TextView path)
 
 // --- The registry ------------------------------------------------------------------------------------------------
 
-HKEY rootOf(int root)
-{
-    return root == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-}
-
-REGSAM viewOf(TextView view)
-{
-    return view == u"64" ? KEY_WOW64_64KEY : 0;
-}
-
 bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view = 0)
 {
     HKEY opened = 0;
@@ -75,24 +66,6 @@ bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view 
     const LSTATUS status = RegSetValueExW(opened, Text(name).c_str(), 0, REG_DWORD, &value, sizeof value);
     RegCloseKey(opened);
     return status == ERROR_SUCCESS;
-}
-
-/// Removes a key that holds nothing any more, and so on upwards, but never a root's first level.
-void deleteIfEmpty(HKEY root, Text key, REGSAM view)
-{
-    while (std::count(key.begin(), key.end(), u'\\') >= 1) {
-        HKEY opened = 0;
-        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &opened))
-            return;
-        DWORD subKeys = 0, values = 0;
-        RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
-                         nullptr, nullptr);
-        RegCloseKey(opened);
-        if (subKeys || values)
-            return;
-        deleteRegistryTree(root, key, view);
-        key.resize(key.rfind(u'\\'));
-    }
 }
 
 } // namespace
@@ -177,109 +150,6 @@ Text hostFolder(TextView windowsFolder)
     while (folder.size() > 1 && folder.ends_with(u'/'))
         folder.pop_back();
     return folder;
-}
-
-// --- Values that several products share ----------------------------------------------------------------------------
-//
-// A row that the package's SharedRegistry table names holds a value that other products of the suite write too. It
-// is written only where it is missing, and it goes with the last product that uses it. The products that use such a
-// value are noted below the installer's own key, at the value's place; a value that was there before any package
-// noted it belongs to whoever wrote it, and no removal takes it away.
-
-constexpr char16_t kSharedValuesKey[] = u"Software\\Classes\\Installer\\SharedValues\\";
-constexpr char16_t kUserSeparator = u';';
-
-struct RegistryValue {
-    HKEY root;
-    Text key;
-    Text name;
-    REGSAM view;
-};
-
-RegistryValue valueOfRow(const SessionState& session, const std::vector<Text>& row)
-{
-    return {rootOf(std::atoi(utf8(row[0]).c_str())), formatText(session, row[1]), row[2], viewOf(row[3])};
-}
-
-Text noteKeyOf(const RegistryValue& value)
-{
-    return Text(kSharedValuesKey) + (value.root == HKEY_CURRENT_USER ? u"HKCU" : u"HKLM") +
-           (value.view == KEY_WOW64_64KEY ? u"64" : u"") + u"\\" + value.key;
-}
-
-std::vector<Text> usersOf(const RegistryValue& value)
-{
-    std::vector<Text> users;
-    const Text noted = readRegistryText(HKEY_LOCAL_MACHINE, noteKeyOf(value), value.name).value_or(Text());
-    for (size_t start = 0; start < noted.size();) {
-        const size_t end = std::min(noted.find(kUserSeparator, start), noted.size());
-        if (end > start)
-            users.push_back(noted.substr(start, end - start));
-        start = end + 1;
-    }
-    return users;
-}
-
-void noteUsers(const RegistryValue& value, const std::vector<Text>& users)
-{
-    const Text noteKey = noteKeyOf(value);
-    if (!users.empty()) {
-        Text noted;
-        for (const Text& user : users)
-            noted += (noted.empty() ? Text() : Text(1, kUserSeparator)) + user;
-        setRegistryText(HKEY_LOCAL_MACHINE, noteKey, value.name, noted);
-        return;
-    }
-    HKEY opened = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, noteKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
-        RegDeleteValueW(opened, value.name.c_str());
-        RegCloseKey(opened);
-    }
-    deleteIfEmpty(HKEY_LOCAL_MACHINE, noteKey, 0);
-}
-
-bool exists(const RegistryValue& value)
-{
-    HKEY opened = 0;
-    if (RegOpenKeyExW(value.root, value.key.c_str(), 0, KEY_READ | value.view, &opened) != ERROR_SUCCESS)
-        return false;
-    const LSTATUS status = RegQueryValueExW(opened, value.name.c_str(), nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(opened);
-    return status == ERROR_SUCCESS;
-}
-
-bool isSharedRow(SessionState& session, TextView row)
-{
-    // A package made before the table was known has no such table, and so no shared rows.
-    for (const auto& shared : selectRows(*session.database, "SELECT Registry FROM SharedRegistry")) {
-        if (shared[0] == row)
-            return true;
-    }
-    return false;
-}
-
-/// Notes the product as a user of the shared value, unless a program that notes nothing wrote it. True when the
-/// value is missing and so is the product's to write.
-bool claimSharedValue(const RegistryValue& value, TextView product)
-{
-    const bool isMissing = !exists(value);
-    std::vector<Text> users = isMissing ? std::vector<Text>() : usersOf(value);
-    if (!isMissing && users.empty())
-        return false;
-    if (std::ranges::find(users, product) == users.end())
-        users.emplace_back(product);
-    noteUsers(value, users);
-    return isMissing;
-}
-
-/// Whether this product was the last to use the shared value, which must go now.
-bool releaseSharedValue(const RegistryValue& value, TextView product)
-{
-    std::vector<Text> users = usersOf(value);
-    if (std::erase(users, product) == 0)
-        return false;
-    noteUsers(value, users);
-    return users.empty();
 }
 
 /// A value that begins with "#/" is a folder as the host's programs read it, one with "#" a number, others a text.
