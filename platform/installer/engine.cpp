@@ -7,6 +7,7 @@
 
 #include "installer/component/package_actions.h"
 #include "installer/registry_tree.h"
+#include "installer/shared_files.h"
 #include "installer/shared_values.h"
 
 #include "host/ascii.h"
@@ -100,11 +101,13 @@ UINT installFiles(SessionState& session)
 {
     if (isRemoval(session))
         return ERROR_SUCCESS;
+    const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT File, Source, Target, Feature FROM File")) {
         if (!selected(session, row[3]))
             continue;
         const fs::path source = hostPath(session.property(u"SourceDir") + row[1]);
-        const fs::path target = hostPath(formatText(session, row[2]));
+        const Text file = formatText(session, row[2]);
+        const fs::path target = hostPath(file);
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
@@ -113,6 +116,7 @@ UINT installFiles(SessionState& session)
                                             target.string(), error.message()));
             return ERROR_INSTALL_FAILURE;
         }
+        claimFile(file, product);
     }
     return ERROR_SUCCESS;
 }
@@ -129,8 +133,14 @@ UINT removeFiles(SessionState& session)
     if (!isRemoval(session))
         return ERROR_SUCCESS;
     const fs::path drive = driveFolder();
+    const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT Target FROM File")) {
-        fs::path target = hostPath(formatText(session, row[0]));
+        const Text file = formatText(session, row[0]);
+        if (!releaseFile(file, product)) {
+            writeToLog(session, "File " + utf8(file) + " kept for another product");
+            continue;
+        }
+        const fs::path target = hostPath(file);
         std::error_code error;
         fs::remove(target, error);
         // Folders that held only the product's files go with them; the drive's own first level stays.
@@ -174,7 +184,8 @@ UINT writeRegistryValues(SessionState& session)
             continue;
         const RegistryValue place = valueOfRow(session, row);
         const std::string name = utf8(place.key) + "\\" + utf8(place.name);
-        if (isSharedRow(session, row[6]) && !claimSharedValue(place, product)) {
+        const bool isShared = isSharedRow(session, row[6]);
+        if (isShared && !claimSharedValue(place, product)) {
             writeToLog(session, "Shared registry value " + name + " kept as it is");
             continue;
         }
@@ -182,6 +193,8 @@ UINT writeRegistryValues(SessionState& session)
             writeToLog(session, "Error: registry value " + name + " could not be written");
             return ERROR_INSTALL_FAILURE;
         }
+        if (!isShared)
+            claimValue(place, product);
     }
     return ERROR_SUCCESS;
 }
@@ -193,8 +206,13 @@ UINT removeRegistryValues(SessionState& session)
     const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT Root, Key, Name, View, Registry FROM Registry")) {
         const RegistryValue place = valueOfRow(session, row);
-        if (isSharedRow(session, row[4]) && !releaseSharedValue(place, product))
+        const bool goes =
+            isSharedRow(session, row[4]) ? releaseSharedValue(place, product) : releaseValue(place, product);
+        if (!goes) {
+            writeToLog(session,
+                       "Registry value " + utf8(place.key) + "\\" + utf8(place.name) + " kept for another product");
             continue;
+        }
         HKEY opened = 0;
         if (RegOpenKeyExW(place.root, place.key.c_str(), 0, KEY_ALL_ACCESS | place.view, &opened) == ERROR_SUCCESS) {
             RegDeleteValueW(opened, place.name.c_str());
@@ -239,6 +257,12 @@ UINT registerProduct(SessionState& session)
             transforms.clear();
     }
 
+    Text features;
+    for (const auto& row : selectRows(*session.database, "SELECT Feature FROM Feature")) {
+        if (featureAction(session, row[0]) == INSTALLSTATE_LOCAL || isInstalledFeature(session, row[0]))
+            features += (features.empty() ? u"" : u",") + row[0];
+    }
+
     const Text products = Text(kProductsKey) + packed;
     const Text uninstall = Text(kUninstallKey) + code;
     const bool written =
@@ -246,6 +270,7 @@ UINT registerProduct(SessionState& session)
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"PackageCode", session.property(u"PackageCode")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"Clients", u":") &&
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"Transforms", transforms) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"Features", features) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayName", session.property(u"ProductName")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayVersion", session.property(u"ProductVersion")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"InstallSource", session.property(u"SourceDir")) &&
@@ -443,7 +468,13 @@ void presetProperties(SessionState& session, const RunRequest& request, const Te
     for (const auto& row : selectRows(*session.database, "SELECT Property, Value FROM Property"))
         session.setProperty(row[0], row[1]);
     std::error_code error;
-    session.setProperty(u"SourceDir", folderOf(package));
+    // A repair or change of an installed product, named by its code, takes its files from where it was installed.
+    const bool isMaintenance = request.operation == Operation::Install && request.target.starts_with(u'{');
+    const Text installSource =
+        isMaintenance ? readRegistryText(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + request.target, u"InstallSource")
+                            .value_or(Text())
+                      : Text();
+    session.setProperty(u"SourceDir", installSource.empty() ? folderOf(package) : installSource);
     session.setProperty(u"CURRENTDIRECTORY", windowsPath(fs::current_path(error)));
     session.setProperty(u"OriginalDatabase", package);
     session.setProperty(u"UILevel", request.quiet ? u"2" : u"5");
@@ -490,6 +521,14 @@ Text packedCode(TextView code)
         packed += digits[at];
     }
     return packed;
+}
+
+std::optional<Text> installedFeatures(TextView productCode)
+{
+    const Text packed = packedCode(productCode);
+    if (packed.empty())
+        return std::nullopt;
+    return readRegistryText(HKEY_LOCAL_MACHINE, Text(kProductsKey) + packed, u"Features");
 }
 
 Text cachedPackage(TextView productCode)

@@ -1,5 +1,5 @@
-// The users of a shared value are noted in a text value of the same name, below the installer's own key and a path
-// that repeats the value's root, view and key: product codes separated by semicolons.
+// The users of a value are noted in a text value of the same name, below the installer's own key and a path that
+// repeats the value's root, view and key: product codes separated by semicolons.
 #include "installer/shared_values.h"
 
 #include "installer/registry_tree.h"
@@ -23,41 +23,11 @@ REGSAM viewOf(TextView view)
     return view == u"64" ? KEY_WOW64_64KEY : 0;
 }
 
-Text noteKeyOf(const RegistryValue& value)
+UsersNote noteOf(const RegistryValue& value)
 {
-    return Text(kSharedValuesKey) + (value.root == HKEY_CURRENT_USER ? u"HKCU" : u"HKLM") +
-           (value.view == KEY_WOW64_64KEY ? u"64" : u"") + u"\\" + value.key;
-}
-
-std::vector<Text> usersOf(const RegistryValue& value)
-{
-    std::vector<Text> users;
-    const Text noted = readRegistryText(HKEY_LOCAL_MACHINE, noteKeyOf(value), value.name).value_or(Text());
-    for (size_t start = 0; start < noted.size();) {
-        const size_t end = std::min(noted.find(kUserSeparator, start), noted.size());
-        if (end > start)
-            users.push_back(noted.substr(start, end - start));
-        start = end + 1;
-    }
-    return users;
-}
-
-void noteUsers(const RegistryValue& value, const std::vector<Text>& users)
-{
-    const Text noteKey = noteKeyOf(value);
-    if (!users.empty()) {
-        Text noted;
-        for (const Text& user : users)
-            noted += (noted.empty() ? Text() : Text(1, kUserSeparator)) + user;
-        setRegistryText(HKEY_LOCAL_MACHINE, noteKey, value.name, noted);
-        return;
-    }
-    HKEY opened = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, noteKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
-        RegDeleteValueW(opened, value.name.c_str());
-        RegCloseKey(opened);
-    }
-    deleteIfEmpty(HKEY_LOCAL_MACHINE, noteKey, 0);
+    return {Text(kSharedValuesKey) + (value.root == HKEY_CURRENT_USER ? u"HKCU" : u"HKLM") +
+                (value.view == KEY_WOW64_64KEY ? u"64" : u"") + u"\\" + value.key,
+            value.name};
 }
 
 bool exists(const RegistryValue& value)
@@ -71,6 +41,53 @@ bool exists(const RegistryValue& value)
 }
 
 } // namespace
+
+std::vector<Text> usersOf(const UsersNote& note)
+{
+    std::vector<Text> users;
+    const Text noted = readRegistryText(HKEY_LOCAL_MACHINE, note.key, note.name).value_or(Text());
+    for (size_t start = 0; start < noted.size();) {
+        const size_t end = std::min(noted.find(kUserSeparator, start), noted.size());
+        if (end > start)
+            users.push_back(noted.substr(start, end - start));
+        start = end + 1;
+    }
+    return users;
+}
+
+void noteUsers(const UsersNote& note, const std::vector<Text>& users)
+{
+    if (!users.empty()) {
+        Text noted;
+        for (const Text& user : users)
+            noted += (noted.empty() ? Text() : Text(1, kUserSeparator)) + user;
+        setRegistryText(HKEY_LOCAL_MACHINE, note.key, note.name, noted);
+        return;
+    }
+    HKEY opened = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, note.key.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
+        RegDeleteValueW(opened, note.name.c_str());
+        RegCloseKey(opened);
+    }
+    deleteIfEmpty(HKEY_LOCAL_MACHINE, note.key, 0);
+}
+
+void addUser(const UsersNote& note, TextView product)
+{
+    std::vector<Text> users = usersOf(note);
+    if (std::ranges::find(users, product) != users.end())
+        return;
+    users.emplace_back(product);
+    noteUsers(note, users);
+}
+
+bool removeUser(const UsersNote& note, TextView product)
+{
+    std::vector<Text> users = usersOf(note);
+    if (std::erase(users, product) > 0)
+        noteUsers(note, users);
+    return users.empty();
+}
 
 RegistryValue valueOfRow(const SessionState& session, const std::vector<Text>& row)
 {
@@ -90,22 +107,32 @@ bool isSharedRow(SessionState& session, TextView row)
 bool claimSharedValue(const RegistryValue& value, TextView product)
 {
     const bool isMissing = !exists(value);
-    std::vector<Text> users = isMissing ? std::vector<Text>() : usersOf(value);
-    if (!isMissing && users.empty())
+    const UsersNote note = noteOf(value);
+    if (!isMissing && usersOf(note).empty())
         return false;
-    if (std::ranges::find(users, product) == users.end())
-        users.emplace_back(product);
-    noteUsers(value, users);
+    if (isMissing)
+        noteUsers(note, {});
+    addUser(note, product);
     return isMissing;
 }
 
 bool releaseSharedValue(const RegistryValue& value, TextView product)
 {
-    std::vector<Text> users = usersOf(value);
-    if (std::erase(users, product) == 0)
+    const UsersNote note = noteOf(value);
+    const std::vector<Text> users = usersOf(note);
+    if (std::ranges::find(users, product) == users.end())
         return false;
-    noteUsers(value, users);
-    return users.empty();
+    return removeUser(note, product);
+}
+
+void claimValue(const RegistryValue& value, TextView product)
+{
+    addUser(noteOf(value), product);
+}
+
+bool releaseValue(const RegistryValue& value, TextView product)
+{
+    return removeUser(noteOf(value), product);
 }
 
 } // namespace installer
