@@ -42,7 +42,6 @@ inline constexpr int32_t kSilent = 0x10;
 /// The application's side of automation, process-wide.
 /// Its state is the application's automation state.
 struct AutomationRecord {
-    bool silent = false;
     /// A request left a document open for the user.
     bool leftOpen = false;
     /// The workbench was started for automation.
@@ -54,7 +53,6 @@ struct AutomationRecord {
     std::string resultFile;
     int32_t objectCount = 0;
     int32_t itemCount = 0;
-    bool many = false;
     std::string parameterText;
     int32_t flagsCopy = 0;
     int32_t codeAddress = 0;

@@ -90,7 +90,6 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
         record.requestDocument = nullptr;
         record.objectCount = 0;
         record.itemCount = count;
-        record.many = false;
     }
 
     const auto is = [verb](const char* name) { return host::equalsIgnoringCase(verb, name); };
@@ -142,7 +141,6 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
         record.requestDocument = nullptr;
         record.objectCount = objectCount;
         record.itemCount = itemCount;
-        record.many = true;
     }
     const auto is = [verb](const char* name) { return host::equalsIgnoringCase(verb, name); };
     if (is("COMPILE") || is("XREF")) {
