@@ -168,6 +168,11 @@ std::optional<Address> parseAddress(std::string_view text)
     return scanner.atEnd() ? std::optional(Address{Area::Block, Size::None, *number, 0, kind}) : std::nullopt;
 }
 
+bool isDataBlockAreaWord(std::string_view word)
+{
+    return addressOf(host::toUpper(word), 0, true).has_value();
+}
+
 std::string toText(const Address& address)
 {
     if (address.area == Area::Block)
