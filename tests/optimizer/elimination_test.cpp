@@ -192,7 +192,8 @@ TEST_F(Elimination, ShortensJumps)
                         "x := 1; label 2000; x := 2; label 3; x := 3; goto 3"},
                    });
     for (const char* loop : {"label 1; goto 1", "goto 3; label 1; goto 2; label 2; goto 1; label 3; goto 1",
-                             "label 1; statement 1; statement 2; goto 1"}) {
+                             "label 1; statement 1; statement 2; goto 1",
+                             "label 1; statement 1; x? := x?; show 1 1 -; statement 2; goto 1"}) {
         run(allPasses(), loop);
         EXPECT_EQ(ROOptimizer::getError(), ROOptimizerErrors::JumpOptimization) << loop;
         EXPECT_EQ(ROJumpOpt::getError(), ROJumpOptErrors::Cycle) << loop;
