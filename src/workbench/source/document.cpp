@@ -25,6 +25,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kChangedOnDisk = 32227;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -96,6 +97,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
     holdsZeroByte_ = content->holdsZeroByte;
     text_ = std::move(content->text);
+    file_->rememberContent(content->digest);
     UpdateAllViews(nullptr, Hint::TextLoaded);
     modified_ = false;
 
@@ -157,6 +159,11 @@ bool CMrvQuelleDoc::Save()
 {
     if (!file_->canWriteInPlace())
         return user().saveAs(*this);
+    switch (askAboutChangesOnDisk()) {
+    case Answer::Cancel: return false;
+    case Answer::Reload: return Reload();
+    default: break;
+    }
     if (!DoSave(path_.GetName()))
         return false;
 
@@ -168,6 +175,30 @@ bool CMrvQuelleDoc::Save()
     modified_ = false;
     if (sourceView_)
         sourceView_->onSaved();
+    return true;
+}
+
+Answer CMrvQuelleDoc::askAboutChangesOnDisk()
+{
+    if (!file_->hasChangedOnDisk())
+        return Answer::Save;
+    return user().ask(langres::text(kCaption), langres::format(kChangedOnDisk, GetObjectName()),
+                      Buttons::SaveReloadCancel, Severity::Warning);
+}
+
+bool CMrvQuelleDoc::Reload()
+{
+    auto content = SourceFile::read(path_.GetName());
+    if (!content) {
+        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName_)));
+        return false;
+    }
+    holdsZeroByte_ = content->holdsZeroByte;
+    text_ = std::move(content->text);
+    file_->rememberContent(content->digest);
+    file_->LoadChangeTime();
+    modified_ = false;
+    UpdateAllViews(nullptr, Hint::TextLoaded);
     return true;
 }
 

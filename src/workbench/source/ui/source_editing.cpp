@@ -319,6 +319,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     document.GetPath().CopyTo(current);
     switch (current.SaveAs()) {
     case SaveAsResult::SameObject: {
+        if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
+            return answer == Answer::Reload && document.Reload();
         CPath& own = document.GetPath();
         own.EnterObjectSet();
         own.SaveObjectSetLogged();
