@@ -446,6 +446,47 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
+// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
+TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    QAction* monitor = frame->action(command::kMonitor);
+    ASSERT_NE(monitor, nullptr);
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    ASSERT_FALSE(monitor->isEnabled());
+    const QString why =
+        "Monitor is off: the source has changes that are not saved. Save, compile and download it to monitor it.";
+    EXPECT_EQ(monitor->statusTip(), why);
+
+    QMenuBar& bar = *frame->menuBar();
+    QAction* debugTitle = nullptr;
+    for (QAction* entry : bar.actions()) {
+        if (entry->text() == "&Debug")
+            debugTitle = entry;
+    }
+    ASSERT_NE(debugTitle, nullptr);
+    QMenu& debug = *debugTitle->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
+    ASSERT_TRUE(debug.isVisible());
+    const QPoint onMonitor = debug.actionGeometry(monitor).center();
+    QMouseEvent move(QEvent::MouseMove, onMonitor, debug.mapToGlobal(onMonitor), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&debug, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), why);
+    shoot(*frame, "monitor_greyed_why");
+    debug.close();
+
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+}
+
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
 {
     openSource("", "a");
