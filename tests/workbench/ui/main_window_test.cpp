@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -189,6 +190,27 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
         EXPECT_TRUE(list.selectedItems().front()->text().startsWith(step.message));
     }
     shoot(*frame, "make_messages_followed");
+}
+
+// An error that F4 put into the status bar goes with the compile that no longer finds it.
+TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    ASSERT_TRUE(run(command::kNextError));
+    ASSERT_TRUE(run(command::kNextError));
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("no code was generated for the block"))
+        << frame->statusBar()->currentMessage().toStdString();
+
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 17}});
+    test::typeInto(*frame, "5");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
 }
 
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
