@@ -2,8 +2,8 @@
 #include "window_fixture.h"
 
 #include "workbench/app/ui/output_bar.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_editing.h"
 
 #include <QStatusBar>

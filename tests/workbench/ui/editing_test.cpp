@@ -6,9 +6,9 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/ui/output_bar.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QAbstractScrollArea>

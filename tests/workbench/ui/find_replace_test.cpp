@@ -5,7 +5,7 @@
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/find_replace.h"
 
 #include <QCheckBox>

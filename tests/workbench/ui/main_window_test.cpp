@@ -10,9 +10,9 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>

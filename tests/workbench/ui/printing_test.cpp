@@ -4,8 +4,8 @@
 #include "controls/editor/control.h"
 #include "support/test_home.h"
 #include "workbench/commands/command_ids.h"
-#include "workbench/source/document.h"
-#include "workbench/source/print_layout.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_print.h"
 
 #include "host/files.h"
@@ -13,8 +13,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_window.h"
-#include "workbench/source/automation.h"
-#include "workbench/source/print_description.h"
+#include "workbench/source/automation/automation.h"
+#include "workbench/source/print/print_description.h"
 
 #include <QListWidget>
 #include <QPageSetupDialog>
