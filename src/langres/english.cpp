@@ -230,6 +230,12 @@ constexpr Text kTexts[] = {
      "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?"},
     {40061, "A test with breakpoints is running. End the test first."},
     {40062, "MRV"},
+    {40063, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
+            "has ended, and the controller's state is unknown."},
+    {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
+    {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
+            "ended."},
+    {40066, "{0} on the controller comes from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
 
     // The message list
     {40175, "Shows or hides the output window\nOutput Window"},
@@ -372,6 +378,9 @@ constexpr Text kTexts[] = {
     {43250, "Downloaded {0} to the CPU '{1}' of the station '{2}'; its controller has loaded them."},
     {43251, "Downloaded {0} to the CPU '{1}' of the station '{2}'; its controller loads them when it starts."},
     {43252, " and "},
+    {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
+            "replaced. Replace it?"},
+    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
