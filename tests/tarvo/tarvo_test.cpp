@@ -240,6 +240,7 @@ const Failure kFailures[] = {
     {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
+    {"DataBlockZero", {"symbol", "PROJECT", "N10", "DB0"}, 2, "tarvo: 'DB0' is not an address"},
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
     {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
     {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},

@@ -181,10 +181,9 @@ protected:
     {
         const fs::path cee = test::scratchFolder() / "cee";
         fs::create_directories(cee);
-        const auto replaced = replacedAll;
         std::string sql = host::readFile(MRV_TEST_FILES "/bee.sql").value_or("");
-        sql = replaced(sql, "5BEE0000-1111-4222-8333-9444555", "5CEE0000-1111-4222-8333-9444555");
-        host::replaceFile(cee / "cee.sql", replaced(replaced(sql, "'Bee'", "'Cee'"), "Bee_Setup", "Cee_Setup"));
+        sql = replacedAll(sql, "5BEE0000-1111-4222-8333-9444555", "5CEE0000-1111-4222-8333-9444555");
+        host::replaceFile(cee / "cee.sql", replacedAll(replacedAll(sql, "'Bee'", "'Cee'"), "Bee_Setup", "Cee_Setup"));
         host::replaceFile(cee / "list.ini", "[SharedComponentsBefore]\nClientName=Cee_{5CEE0000-1111-4222-8333-"
                                             "944455556666}\nMaxCount=1\nComponentName1=SuiteLibraries\nFeature1="
                                             "BEE\nSetupFile1=suite_libraries.msi\nCompKey1=TarvoSuiteLibraries\n"
@@ -192,7 +191,7 @@ protected:
                                                 release + "\n");
         const fs::path versionIni = copy / "package" / "SuiteLibraries" / "Version.ini";
         host::replaceFile(versionIni,
-                          replaced(host::readFile(versionIni).value_or(""), "Release=6.0.0", "Release=" + release));
+                          replacedAll(host::readFile(versionIni).value_or(""), "Release=6.0.0", "Release=" + release));
         const test::ProgramResult made =
             run({test::programPath("make_package"), "--output", (copy / "package" / "cee.msi").string(), "--sql",
                  (cee / "cee.sql").string(), MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",

@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
+#include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -242,22 +243,44 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
 TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
 {
     std::map<QString, QString> shown;
-    answerDialogs({[&shown](QDialog& dialog) {
+    QStringList labels;
+    const auto read = [&](QDialog& dialog) {
         shoot(dialog, "about_box");
-        for (const QLabel* label : dialog.findChildren<QLabel*>())
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->objectName().isEmpty())
                 shown[label->objectName()] = label->text();
-    }});
+            if (label->isVisibleTo(&dialog))
+                labels.push_back(label->text());
+        }
+    };
+    answerDialogs({read});
+    // The setup names no company here: a line without a text is left out.
+    ASSERT_EQ(theSettings.GetCompany(), "");
     ASSERT_TRUE(run(command::kAbout));
+    EXPECT_FALSE(labels.contains("Company:")) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains("Company"));
+    EXPECT_TRUE(labels.contains("Registered to:"));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
     const std::map<QString, std::string> expected = {
-        {"Version", theSettings.GetVersionString()},   {"TechnicalVersion", theSettings.GetTechnVersion()},
-        {"Copyright", theSettings.GetProdCopyright()}, {"Company", theSettings.GetCompany()},
+        {"Version", theSettings.GetVersionString()},
+        {"TechnicalVersion", theSettings.GetTechnVersion()},
+        {"Copyright", theSettings.GetProdCopyright()},
         {"UserName", theSettings.GetUserName()},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(shown[name].toStdString(), text) << name.toStdString();
     EXPECT_EQ(shown["TechnicalVersion"], "6.0.0.0");
+
+    // Once the setup names one, it is shown.
+    ASSERT_TRUE(ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\General\UserInfo)")
+                    .setText("Company", "Plant Works"));
+    restart();
+    shown.clear();
+    labels.clear();
+    answerDialogs({read});
+    ASSERT_TRUE(run(command::kAbout));
+    EXPECT_EQ(shown["Company"], "Plant Works");
+    EXPECT_TRUE(labels.contains("Company:"));
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)
@@ -434,6 +457,38 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     ASSERT_TRUE(run(command::kArrangeIcons));
     EXPECT_EQ(windows.back()->geometry().bottomLeft(), QPoint(0, area.rect().bottom()));
     EXPECT_EQ(windows.front()->geometry(), first);
+}
+
+TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
+{
+    frame->resize(1200, 700);
+    for (const char* name : {"a", "b", "c"})
+        openSource("", name);
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QRect area = mdi.viewport()->rect();
+    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
+    windows[0]->showMaximized();
+    mdi.setActiveSubWindow(windows[1]);
+    settle();
+
+    ASSERT_TRUE(run(command::kCascade));
+    settle();
+    const QList<QMdiSubWindow*> stacked = mdi.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stacked.size(), 3);
+    EXPECT_EQ(stacked.back(), windows[1]);
+    EXPECT_EQ(mdi.activeSubWindow(), windows[1]);
+    const int step = stacked[1]->x() - stacked[0]->x();
+    EXPECT_GT(step, 0);
+    for (int index = 0; index < 3; ++index) {
+        const QRect place = stacked[index]->geometry();
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(stacked[index]->isMaximized());
+        EXPECT_EQ(place.topLeft(), QPoint(index * step, index * step));
+        // The last one reaches the area's corner, and the first is as large.
+        EXPECT_EQ(place.size(), QSize(area.width() - 2 * step, area.height() - 2 * step));
+    }
+    shoot(*frame, "cascade");
 }
 
 TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
