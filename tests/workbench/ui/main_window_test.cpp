@@ -49,6 +49,15 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
 
 using MainWindow = WindowTest;
 
+QAction* menuTitled(const QMenuBar& bar, const QString& label)
+{
+    for (QAction* entry : bar.actions()) {
+        if (entry->text() == label)
+            return entry;
+    }
+    return nullptr;
+}
+
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
     CMrvQuelleDoc& document = openSource(kPumpSource, "pump");
@@ -542,11 +551,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     EXPECT_EQ(monitor->statusTip(), why);
 
     QMenuBar& bar = *frame->menuBar();
-    QAction* debugTitle = nullptr;
-    for (QAction* entry : bar.actions()) {
-        if (entry->text() == "&Debug")
-            debugTitle = entry;
-    }
+    QAction* debugTitle = menuTitled(bar, "&Debug");
     ASSERT_NE(debugTitle, nullptr);
     QMenu& debug = *debugTitle->menu();
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
@@ -569,11 +574,7 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openSource("", "a");
     openSource("", "b");
     QMenuBar& bar = *frame->menuBar();
-    QAction* title = nullptr;
-    for (QAction* entry : bar.actions()) {
-        if (entry->text() == "&Window")
-            title = entry;
-    }
+    QAction* title = menuTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
     QMenu& menu = *title->menu();
     const auto listed = [&menu] {

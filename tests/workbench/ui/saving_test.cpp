@@ -38,6 +38,16 @@ std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
     return [button](QDialog& dialog) { dialog.done(button); };
 }
 
+/// Takes the box's text, and a picture of the window behind it.
+std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
+{
+    return [&told, picture](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        WindowTest::shoot(*dialog.parentWidget()->window(), picture);
+        dialog.done(QMessageBox::Ok);
+    };
+}
+
 TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
 {
     const HObject source = addSource("main", kStoredText);
@@ -63,11 +73,7 @@ TEST_F(Saving, AFileWithAZeroByteIsSaidToBeNoTextAndOpensReadOnlyWithEveryByte)
     const std::string stored = "FUNCTION FC1 : VOID\nBEGIN\n    ;\0 and more\nEND_FUNCTION\n"s;
     const HObject source = addSource("main", stored);
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
-        shoot(*dialog.parentWidget()->window(), "zero_byte_message");
-        dialog.done(QMessageBox::Ok);
-    }});
+    answerDialogs({readBox(told, "zero_byte_message")});
     CMrvQuelleDoc& document = open(source);
     EXPECT_THAT(told, testing::HasSubstr("holds a zero byte"));
     EXPECT_THAT(told, testing::HasSubstr("read-only"));
@@ -219,11 +225,7 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
     ASSERT_TRUE(otherWorkbench);
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
-        shoot(*dialog.parentWidget()->window(), "held_by_another_message");
-        dialog.done(QMessageBox::Ok);
-    }});
+    answerDialogs({readBox(told, "held_by_another_message")});
     CMrvQuelleDoc& document = open(source);
     settle();
     EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program"));

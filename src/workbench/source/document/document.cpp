@@ -89,18 +89,8 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
 {
     CMrvBaustein::SymbolCreationRefused = false;
     takeCurrentPath();
-    auto content = SourceFile::read(pathName);
-    if (!content) {
-        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
+    if (!readText(pathName))
         return false;
-    }
-    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
-    holdsZeroByte_ = content->holdsZeroByte;
-    text_ = std::move(content->text);
-    file_->rememberContent(content->digest);
-    UpdateAllViews(nullptr, Hint::TextLoaded);
-    modified_ = false;
-
     objectReadOnly_ = holdsZeroByte_ ||
                       path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
     file_->LoadChangeTime();
@@ -186,19 +176,27 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
                       Buttons::SaveReloadCancel, Severity::Warning);
 }
 
-bool CMrvQuelleDoc::Reload()
+bool CMrvQuelleDoc::readText(const std::string& pathName)
 {
-    auto content = SourceFile::read(path_.GetName());
+    auto content = SourceFile::read(pathName);
     if (!content) {
-        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName_)));
+        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
         return false;
     }
+    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
     holdsZeroByte_ = content->holdsZeroByte;
     text_ = std::move(content->text);
     file_->rememberContent(content->digest);
-    file_->LoadChangeTime();
-    modified_ = false;
     UpdateAllViews(nullptr, Hint::TextLoaded);
+    modified_ = false;
+    return true;
+}
+
+bool CMrvQuelleDoc::Reload()
+{
+    if (!readText(path_.GetName()))
+        return false;
+    file_->LoadChangeTime();
     return true;
 }
 

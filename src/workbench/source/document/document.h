@@ -101,6 +101,8 @@ public:
 private:
     void OnChangedViewList() override;
     void takeCurrentPath();
+    /// The file's text becomes the document's, unmodified. False after a message.
+    bool readText(const std::string& pathName);
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;
