@@ -13,6 +13,8 @@
 #include "suite/compif/online/request_check.h"
 #include "suite/objapi/objapi.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
 
@@ -160,144 +162,248 @@ uint8_t ControllerService::stateCode() const
     return static_cast<uint8_t>(kStates[static_cast<size_t>(machine_.state())]);
 }
 
+struct ControllerService::Request {
+    std::string_view operation;
+    std::vector<Field> fields;
+    Json (ControllerService::*handler)(ClientId client, const Json& request);
+};
+
+const std::vector<ControllerService::Request>& ControllerService::requests()
+{
+    using Kind = FieldKind;
+    const Field job{"job", Kind::Job};
+    const Field jobs{"jobs", Kind::Jobs};
+    const Field path{"path", Kind::CallPath, false};
+    const Field db{"db", Kind::BlockNumber, false};
+    const Field di{"di", Kind::BlockNumber, false};
+    using S = ControllerService;
+    static const std::vector<Request> kRequests = {
+        {"state", {}, &S::answerState},
+        {"watch", {}, &S::watch},
+        {"run", {}, &S::run},
+        {"stop", {}, &S::stop},
+        {"reset", {}, &S::reset},
+        {"off", {}, &S::goOff},
+        {"load", {}, &S::download},
+        {"info", {}, &S::info},
+        {"resume", {}, &S::resume},
+        {"get_limit", {}, &S::getLimit},
+        {"bp_list", {}, &S::listBreakpoints},
+        {"set", {{"values", Kind::Assignments}}, &S::setValues},
+        {"get", {{"addresses", Kind::Addresses}}, &S::getValues},
+        {"set_limit", {{"limit", Kind::Limit}}, &S::setLimit},
+        {"status_create",
+         {{"items", Kind::StatusItems}, {"first_pass", Kind::Flag, false}, path, db, di},
+         &S::createStatusJob},
+        {"status_install", {job}, &S::installStatusJob},
+        {"status_remove", {job}, &S::removeStatusJob},
+        {"status_destroy", {job}, &S::destroyStatusJob},
+        {"status_release", {jobs}, &S::releaseStatusJobs},
+        {"bp_create",
+         {{"address", Kind::CodeAddress}, {"once", Kind::Flag, false}, path, db, di},
+         &S::createBreakpoint},
+        {"bp_install", {job}, &S::installBreakpoint},
+        {"bp_remove", {job}, &S::removeBreakpoint},
+        {"bp_destroy", {job}, &S::destroyBreakpoint},
+        {"bp_release", {jobs}, &S::releaseBreakpoints},
+        {"bp_block", {jobs}, &S::blockBreakpoints},
+        {"step",
+         {{"address", Kind::CodeAddress}, {"into", Kind::Flag, false}, {"ends_cycle", Kind::Flag, false}},
+         &S::step},
+    };
+    return kRequests;
+}
+
 Json ControllerService::handle(ClientId client, const Json& request)
 {
-    if (const std::optional<std::string> fault = requestFault(request)) {
+    const auto refusal = [](const std::string& why) {
         Json answer = reply(kBadArgument);
-        answer["error"] = *fault;
+        answer["error"] = why;
         return answer;
-    }
+    };
+    if (!request.is_object() || !request.contains("op") || !request["op"].is_string())
+        return refusal("a request is an object whose 'op' names the operation");
+    const std::string& operation = request["op"].get_ref<const std::string&>();
+    const auto found = std::ranges::find(requests(), operation, &Request::operation);
+    if (found == requests().end())
+        return refusal(fmt::format("'op' names no operation: '{}'", operation));
+    if (const std::optional<std::string> fault = requestFault(request, found->fields))
+        return refusal(*fault);
+
     Json answer;
     try {
-        const std::string operation = request.at("op").get<std::string>();
         if (const auto injected = injected_.find(operation); injected != injected_.end()) {
             answer = reply(injected->second);
             injected_.erase(injected);
         } else {
-            answer = dispatch(client, operation, request);
+            answer = (this->*found->handler)(client, request);
         }
     } catch (const std::exception& error) {
-        answer = reply(kBadArgument);
-        answer["error"] = error.what();
+        answer = refusal(error.what());
     }
     updateObserver();
     notifyState();
     return answer;
 }
 
-Json ControllerService::dispatch(ClientId client, const std::string& operation, const Json& request)
+Json ControllerService::answerState(ClientId, const Json&)
 {
-    const auto job = [&] { return request.at("job").get<uint32_t>(); };
-    if (operation == "state") {
-        Json answer = reply(kOk);
-        answer["state"] = stateCode();
-        if (machine_.fault())
-            answer["fault"] = describe(*machine_.fault());
-        return answer;
-    }
-    if (operation == "watch") {
-        watchers_[client] = true;
-        return reply(kOk);
-    }
-    if (operation == "run") {
-        if (machine_.state() == controller::State::Stopped) {
-            machine_.start();
-            nextCycle_ = now_;
-        } else if (machine_.state() == controller::State::Halted) {
-            return resume();
-        }
-        return reply(kOk);
-    }
-    if (operation == "stop") {
-        machine_.stop();
-        step_.reset();
-        return reply(kOk);
-    }
-    if (operation == "reset") {
-        machine_ = controller::Machine();
-        step_.reset();
-        loadBlocks(machine_, station_);
-        loadedCode_ = codeOfBlocks(station_);
-        slotWidths_.clear();
-        return reply(kOk);
-    }
-    if (operation == "off") {
-        isOff_ = true;
-        return reply(kOk);
-    }
-    if (operation == "load")
-        return download();
-    if (operation == "set")
-        return setValues(request);
-    if (operation == "get")
-        return getValues(request);
-    if (operation == "set_limit") {
-        breakpointLimit_ = request.at("limit").get<uint32_t>();
-        return reply(kOk);
-    }
-    if (operation == "get_limit") {
-        Json answer = reply(kOk);
-        answer["limit"] = breakpointLimit_;
-        return answer;
-    }
-    if (operation == "status_create")
-        return createStatusJob(client, request);
-    if (operation == "status_install" || operation == "status_remove") {
-        const auto found = statusJobs_.find(job());
-        if (found == statusJobs_.end() || found->second.client != client)
-            return reply(kBadHandle);
-        found->second.isInstalled = operation == "status_install";
-        found->second.isArmed = false;
-        return reply(kOk);
-    }
-    if (operation == "status_release")
-        return releaseStatusJobs(client, request);
-    if (operation == "status_destroy") {
-        std::erase_if(statusJobs_,
-                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
-        return reply(kOk);
-    }
-    if (operation == "bp_create")
-        return createBreakpoint(client, request);
-    if (operation == "bp_install" || operation == "bp_remove") {
-        const auto found = breakpoints_.find(job());
-        if (found == breakpoints_.end() || found->second.client != client)
-            return reply(kBadHandle);
-        if (operation == "bp_install" && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
-            return reply(kTooManyBreakpoints);
-        found->second.isInstalled = operation == "bp_install";
-        return reply(kOk);
-    }
-    if (operation == "bp_release" || operation == "bp_block")
-        return setBreakpoints(client, request, operation == "bp_release");
-    if (operation == "bp_destroy") {
-        std::erase_if(breakpoints_,
-                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
-        return reply(kOk);
-    }
-    if (operation == "bp_list") {
-        Json answer = reply(kOk);
-        answer["jobs"] = Json::array();
-        for (const auto& [id, breakpoint] : breakpoints_) {
-            if (breakpoint.client == client && breakpoint.isInstalled && breakpoint.isArmed && !breakpoint.isSpent)
-                answer["jobs"].push_back(id);
-        }
-        return answer;
-    }
-    if (operation == "step")
-        return step(client, request);
-    if (operation == "resume")
+    Json answer = reply(kOk);
+    answer["state"] = stateCode();
+    if (machine_.fault())
+        answer["fault"] = describe(*machine_.fault());
+    return answer;
+}
+
+Json ControllerService::watch(ClientId client, const Json&)
+{
+    watchers_[client] = true;
+    return reply(kOk);
+}
+
+Json ControllerService::run(ClientId, const Json&)
+{
+    if (machine_.state() == controller::State::Stopped) {
+        machine_.start();
+        nextCycle_ = now_;
+    } else if (machine_.state() == controller::State::Halted) {
         return resume();
-    if (operation == "info") {
-        Json answer = reply(kOk);
-        answer["pid"] = static_cast<int64_t>(getpid());
-        return answer;
     }
-    return reply(kBadArgument);
+    return reply(kOk);
+}
+
+Json ControllerService::stop(ClientId, const Json&)
+{
+    machine_.stop();
+    step_.reset();
+    return reply(kOk);
+}
+
+Json ControllerService::reset(ClientId, const Json&)
+{
+    machine_ = controller::Machine();
+    step_.reset();
+    loadBlocks(machine_, station_);
+    loadedCode_ = codeOfBlocks(station_);
+    slotWidths_.clear();
+    return reply(kOk);
+}
+
+Json ControllerService::goOff(ClientId, const Json&)
+{
+    isOff_ = true;
+    return reply(kOk);
+}
+
+Json ControllerService::setLimit(ClientId, const Json& request)
+{
+    breakpointLimit_ = request.at("limit").get<uint32_t>();
+    return reply(kOk);
+}
+
+Json ControllerService::getLimit(ClientId, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["limit"] = breakpointLimit_;
+    return answer;
+}
+
+Json ControllerService::info(ClientId, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["pid"] = static_cast<int64_t>(getpid());
+    return answer;
+}
+
+Json ControllerService::placeStatusJob(ClientId client, const Json& request, bool isInstalled)
+{
+    const auto found = statusJobs_.find(request.at("job").get<uint32_t>());
+    if (found == statusJobs_.end() || found->second.client != client)
+        return reply(kBadHandle);
+    found->second.isInstalled = isInstalled;
+    found->second.isArmed = false;
+    return reply(kOk);
+}
+
+Json ControllerService::installStatusJob(ClientId client, const Json& request)
+{
+    return placeStatusJob(client, request, true);
+}
+
+Json ControllerService::removeStatusJob(ClientId client, const Json& request)
+{
+    return placeStatusJob(client, request, false);
+}
+
+Json ControllerService::destroyStatusJob(ClientId client, const Json& request)
+{
+    const uint32_t job = request.at("job").get<uint32_t>();
+    std::erase_if(statusJobs_, [&](const auto& entry) { return entry.first == job && entry.second.client == client; });
+    return reply(kOk);
+}
+
+Json ControllerService::placeBreakpoint(ClientId client, const Json& request, bool isInstalled)
+{
+    const auto found = breakpoints_.find(request.at("job").get<uint32_t>());
+    if (found == breakpoints_.end() || found->second.client != client)
+        return reply(kBadHandle);
+    if (isInstalled && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
+        return reply(kTooManyBreakpoints);
+    found->second.isInstalled = isInstalled;
+    return reply(kOk);
+}
+
+Json ControllerService::installBreakpoint(ClientId client, const Json& request)
+{
+    return placeBreakpoint(client, request, true);
+}
+
+Json ControllerService::removeBreakpoint(ClientId client, const Json& request)
+{
+    return placeBreakpoint(client, request, false);
+}
+
+Json ControllerService::releaseBreakpoints(ClientId client, const Json& request)
+{
+    return setBreakpoints(client, request, true);
+}
+
+Json ControllerService::blockBreakpoints(ClientId client, const Json& request)
+{
+    return setBreakpoints(client, request, false);
+}
+
+Json ControllerService::destroyBreakpoint(ClientId client, const Json& request)
+{
+    const uint32_t job = request.at("job").get<uint32_t>();
+    std::erase_if(breakpoints_, [&](const auto& entry) { return entry.first == job && entry.second.client == client; });
+    return reply(kOk);
+}
+
+Json ControllerService::listBreakpoints(ClientId client, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["jobs"] = Json::array();
+    for (const auto& [id, breakpoint] : breakpoints_) {
+        if (breakpoint.client == client && breakpoint.isInstalled && breakpoint.isArmed && !breakpoint.isSpent)
+            answer["jobs"].push_back(id);
+    }
+    return answer;
+}
+
+Json ControllerService::resume(ClientId, const Json&)
+{
+    return resume();
 }
 
 Json ControllerService::createStatusJob(ClientId client, const Json& request)
 {
+    const auto isOfClient = [&](const auto& entry) { return entry.second.client == client; };
+    if (static_cast<size_t>(std::ranges::count_if(statusJobs_, isOfClient)) >= kMaxStatusJobsPerClient) {
+        Json answer = reply(kTooManyStatusJobs);
+        answer["error"] = fmt::format("a client may hold at most {} status jobs", kMaxStatusJobsPerClient);
+        return answer;
+    }
     StatusJob job;
     job.client = client;
     const Json& items = request.at("items");
@@ -408,7 +514,7 @@ Json ControllerService::resume()
     return reply(kOk);
 }
 
-Json ControllerService::download()
+Json ControllerService::download(ClientId, const Json&)
 {
     if (machine_.state() == controller::State::Halted)
         return reply(kHalted);
@@ -448,7 +554,7 @@ void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
     }
 }
 
-Json ControllerService::setValues(const Json& request)
+Json ControllerService::setValues(ClientId, const Json& request)
 {
     // All or none: every address is read before the first is written.
     std::vector<controller::Assignment> assignments;
@@ -461,7 +567,7 @@ Json ControllerService::setValues(const Json& request)
     return reply(kOk);
 }
 
-Json ControllerService::getValues(const Json& request)
+Json ControllerService::getValues(ClientId, const Json& request)
 {
     Json answer = reply(kOk);
     answer["values"] = Json::array();
