@@ -8,6 +8,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,6 +241,8 @@ const Failure kFailures[] = {
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
+    {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
+    {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
@@ -253,6 +257,8 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
     const fs::path folder = test::scratchFolder();
     write("FILE.txt", "text");
     write("FILE.mrv", std::string_view("ORGANIZATION_BLOCK OB1\0", 23));
+    fs::create_directory(folder / "FILES.mrv");
+    ASSERT_EQ(mkfifo((folder / "FILE.pipe.mrv").c_str(), 0600), 0);
 
     Words words;
     for (const std::string& word : GetParam().words) {

@@ -4,9 +4,9 @@
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_file.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 
 using namespace objapi;
 using namespace workbench;

@@ -2,7 +2,7 @@
 #include "workbench/app/user_interface.h"
 
 #include "host/code_page.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <iostream>
 #include <utility>

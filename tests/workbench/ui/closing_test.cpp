@@ -5,7 +5,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/placement.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QPrintPreviewDialog>
 #include <QToolBar>

@@ -1,8 +1,8 @@
 // Downloading the compiled blocks into the controller's station.
 #include "window_fixture.h"
 
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_editing.h"
 
 using namespace workbench;

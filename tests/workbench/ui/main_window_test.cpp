@@ -10,9 +10,9 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>
@@ -412,6 +412,38 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     ASSERT_TRUE(run(command::kArrangeIcons));
     EXPECT_EQ(windows.back()->geometry().bottomLeft(), QPoint(0, area.rect().bottom()));
     EXPECT_EQ(windows.front()->geometry(), first);
+}
+
+TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
+{
+    frame->resize(1200, 700);
+    for (const char* name : {"a", "b", "c"})
+        openSource("", name);
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QRect area = mdi.viewport()->rect();
+    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
+    windows[0]->showMaximized();
+    mdi.setActiveSubWindow(windows[1]);
+    settle();
+
+    ASSERT_TRUE(run(command::kCascade));
+    settle();
+    const QList<QMdiSubWindow*> stacked = mdi.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stacked.size(), 3);
+    EXPECT_EQ(stacked.back(), windows[1]);
+    EXPECT_EQ(mdi.activeSubWindow(), windows[1]);
+    const int step = stacked[1]->x() - stacked[0]->x();
+    EXPECT_GT(step, 0);
+    for (int index = 0; index < 3; ++index) {
+        const QRect place = stacked[index]->geometry();
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(stacked[index]->isMaximized());
+        EXPECT_EQ(place.topLeft(), QPoint(index * step, index * step));
+        // The last one reaches the area's corner, and the first is as large.
+        EXPECT_EQ(place.size(), QSize(area.width() - 2 * step, area.height() - 2 * step));
+    }
+    shoot(*frame, "cascade");
 }
 
 TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)

@@ -20,8 +20,8 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 using namespace workbench;
 using test::kTwoStatements;

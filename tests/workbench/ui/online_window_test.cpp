@@ -24,10 +24,10 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,8 +8,8 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_file.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 
 #include <gmock/gmock.h>
 

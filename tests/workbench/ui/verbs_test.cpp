@@ -6,8 +6,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

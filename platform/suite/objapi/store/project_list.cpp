@@ -117,6 +117,20 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
     return project;
 }
 
+void forgetProjectFile(const fs::path& givenFolder) noexcept
+{
+    std::error_code error;
+    const fs::path folder = fs::canonical(givenFolder, error);
+    if (error)
+        return;
+    std::erase_if(openProjects().byNumber, [&](const auto& entry) { return entry.second->folder() == folder; });
+    try {
+        withList([&](host::Database& list) { list.execute("DELETE FROM projects WHERE folder = ?", folder.string()); });
+    } catch (const std::exception&) {
+        // The entry names a folder without a project, which every lookup passes over.
+    }
+}
+
 ProjectFile& projectFileByNumber(int32_t environmentNumber)
 {
     const auto& byNumber = openProjects().byNumber;

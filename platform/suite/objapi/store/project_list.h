@@ -9,6 +9,9 @@ namespace objapi {
 /// Enters the project into the list, unless it is there.
 ProjectFile& openProjectFile(const std::filesystem::path& folder);
 
+/// Takes a project whose creation failed out of the list and out of the open ones, as far as the list can be written.
+void forgetProjectFile(const std::filesystem::path& folder) noexcept;
+
 /// Throws for a number that is not in the list.
 ProjectFile& projectFileByNumber(int32_t environmentNumber);
 

@@ -7,7 +7,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -20,8 +20,8 @@
 #include "workbench/app/ui/verbs.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,8 +7,8 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
-#include "workbench/source/attendance.h"
-#include "workbench/source/document.h"
+#include "workbench/source/automation/attendance.h"
+#include "workbench/source/document/document.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

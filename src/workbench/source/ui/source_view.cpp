@@ -1,8 +1,8 @@
 // The editing view of a source.
 #include "workbench/source/ui/source_view.h"
 
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
@@ -13,12 +13,12 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
 #include "workbench/app/user_interface.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/source_file.h"
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_print.h"
 

@@ -10,12 +10,12 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
-#include "workbench/source/views.h"
 
 namespace workbench {
 namespace {
