@@ -37,6 +37,23 @@ Json addressOf(const Position& position)
     return Json::array({blockClassOf(position.block), position.block.number, position.offset});
 }
 
+/// The job that the request names, when it is the client's.
+template <typename Jobs>
+auto findJobOf(Jobs& jobs, ClientId client, const Json& request)
+{
+    const auto found = jobs.find(request.at("job").get<uint32_t>());
+    return found != jobs.end() && found->second.client == client ? found : jobs.end();
+}
+
+/// Ends the job that the request names; one of another client, or none, is left alone.
+template <typename Jobs>
+Json destroyJobOf(Jobs& jobs, ClientId client, const Json& request)
+{
+    if (const auto found = findJobOf(jobs, client, request); found != jobs.end())
+        jobs.erase(found);
+    return reply(kOk);
+}
+
 Position positionOf(const Json& address)
 {
     const auto block = blockOfClass(address.at(0).get<uint32_t>(), address.at(1).get<uint32_t>());
@@ -317,8 +334,8 @@ Json ControllerService::info(ClientId, const Json&)
 
 Json ControllerService::placeStatusJob(ClientId client, const Json& request, bool isInstalled)
 {
-    const auto found = statusJobs_.find(request.at("job").get<uint32_t>());
-    if (found == statusJobs_.end() || found->second.client != client)
+    const auto found = findJobOf(statusJobs_, client, request);
+    if (found == statusJobs_.end())
         return reply(kBadHandle);
     found->second.isInstalled = isInstalled;
     found->second.isArmed = false;
@@ -337,15 +354,13 @@ Json ControllerService::removeStatusJob(ClientId client, const Json& request)
 
 Json ControllerService::destroyStatusJob(ClientId client, const Json& request)
 {
-    const uint32_t job = request.at("job").get<uint32_t>();
-    std::erase_if(statusJobs_, [&](const auto& entry) { return entry.first == job && entry.second.client == client; });
-    return reply(kOk);
+    return destroyJobOf(statusJobs_, client, request);
 }
 
 Json ControllerService::placeBreakpoint(ClientId client, const Json& request, bool isInstalled)
 {
-    const auto found = breakpoints_.find(request.at("job").get<uint32_t>());
-    if (found == breakpoints_.end() || found->second.client != client)
+    const auto found = findJobOf(breakpoints_, client, request);
+    if (found == breakpoints_.end())
         return reply(kBadHandle);
     if (isInstalled && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
         return reply(kTooManyBreakpoints);
@@ -375,9 +390,7 @@ Json ControllerService::blockBreakpoints(ClientId client, const Json& request)
 
 Json ControllerService::destroyBreakpoint(ClientId client, const Json& request)
 {
-    const uint32_t job = request.at("job").get<uint32_t>();
-    std::erase_if(breakpoints_, [&](const auto& entry) { return entry.first == job && entry.second.client == client; });
-    return reply(kOk);
+    return destroyJobOf(breakpoints_, client, request);
 }
 
 Json ControllerService::listBreakpoints(ClientId client, const Json&)
