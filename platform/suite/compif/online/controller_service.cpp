@@ -182,7 +182,7 @@ uint8_t ControllerService::stateCode() const
 struct ControllerService::Request {
     std::string_view operation;
     std::vector<Field> fields;
-    Json (ControllerService::*handler)(ClientId client, const Json& request);
+    std::function<Json(ControllerService& service, ClientId client, const Json& request)> handler;
 };
 
 const std::vector<ControllerService::Request>& ControllerService::requests()
@@ -194,6 +194,11 @@ const std::vector<ControllerService::Request>& ControllerService::requests()
     const Field db{"db", Kind::BlockNumber, false};
     const Field di{"di", Kind::BlockNumber, false};
     using S = ControllerService;
+    const auto withFlag = [](auto handler, bool flag) {
+        return [handler, flag](S& service, ClientId client, const Json& request) {
+            return (service.*handler)(client, request, flag);
+        };
+    };
     static const std::vector<Request> kRequests = {
         {"state", {}, &S::answerState},
         {"watch", {}, &S::watch},
@@ -212,18 +217,18 @@ const std::vector<ControllerService::Request>& ControllerService::requests()
         {"status_create",
          {{"items", Kind::StatusItems}, {"first_pass", Kind::Flag, false}, path, db, di},
          &S::createStatusJob},
-        {"status_install", {job}, &S::installStatusJob},
-        {"status_remove", {job}, &S::removeStatusJob},
+        {"status_install", {job}, withFlag(&S::placeStatusJob, true)},
+        {"status_remove", {job}, withFlag(&S::placeStatusJob, false)},
         {"status_destroy", {job}, &S::destroyStatusJob},
         {"status_release", {jobs}, &S::releaseStatusJobs},
         {"bp_create",
          {{"address", Kind::CodeAddress}, {"once", Kind::Flag, false}, path, db, di},
          &S::createBreakpoint},
-        {"bp_install", {job}, &S::installBreakpoint},
-        {"bp_remove", {job}, &S::removeBreakpoint},
+        {"bp_install", {job}, withFlag(&S::placeBreakpoint, true)},
+        {"bp_remove", {job}, withFlag(&S::placeBreakpoint, false)},
         {"bp_destroy", {job}, &S::destroyBreakpoint},
-        {"bp_release", {jobs}, &S::releaseBreakpoints},
-        {"bp_block", {jobs}, &S::blockBreakpoints},
+        {"bp_release", {jobs}, withFlag(&S::setBreakpoints, true)},
+        {"bp_block", {jobs}, withFlag(&S::setBreakpoints, false)},
         {"step",
          {{"address", Kind::CodeAddress}, {"into", Kind::Flag, false}, {"ends_cycle", Kind::Flag, false}},
          &S::step},
@@ -253,7 +258,7 @@ Json ControllerService::handle(ClientId client, const Json& request)
             answer = reply(injected->second);
             injected_.erase(injected);
         } else {
-            answer = (this->*found->handler)(client, request);
+            answer = found->handler(*this, client, request);
         }
     } catch (const std::exception& error) {
         answer = refusal(error.what());
@@ -284,7 +289,7 @@ Json ControllerService::run(ClientId, const Json&)
         machine_.start();
         nextCycle_ = now_;
     } else if (machine_.state() == controller::State::Halted) {
-        return resume();
+        return resumeFromHalt();
     }
     return reply(kOk);
 }
@@ -342,16 +347,6 @@ Json ControllerService::placeStatusJob(ClientId client, const Json& request, boo
     return reply(kOk);
 }
 
-Json ControllerService::installStatusJob(ClientId client, const Json& request)
-{
-    return placeStatusJob(client, request, true);
-}
-
-Json ControllerService::removeStatusJob(ClientId client, const Json& request)
-{
-    return placeStatusJob(client, request, false);
-}
-
 Json ControllerService::destroyStatusJob(ClientId client, const Json& request)
 {
     return destroyJobOf(statusJobs_, client, request);
@@ -366,26 +361,6 @@ Json ControllerService::placeBreakpoint(ClientId client, const Json& request, bo
         return reply(kTooManyBreakpoints);
     found->second.isInstalled = isInstalled;
     return reply(kOk);
-}
-
-Json ControllerService::installBreakpoint(ClientId client, const Json& request)
-{
-    return placeBreakpoint(client, request, true);
-}
-
-Json ControllerService::removeBreakpoint(ClientId client, const Json& request)
-{
-    return placeBreakpoint(client, request, false);
-}
-
-Json ControllerService::releaseBreakpoints(ClientId client, const Json& request)
-{
-    return setBreakpoints(client, request, true);
-}
-
-Json ControllerService::blockBreakpoints(ClientId client, const Json& request)
-{
-    return setBreakpoints(client, request, false);
 }
 
 Json ControllerService::destroyBreakpoint(ClientId client, const Json& request)
@@ -406,7 +381,7 @@ Json ControllerService::listBreakpoints(ClientId client, const Json&)
 
 Json ControllerService::resume(ClientId, const Json&)
 {
-    return resume();
+    return resumeFromHalt();
 }
 
 Json ControllerService::createStatusJob(ClientId client, const Json& request)
@@ -518,7 +493,7 @@ Json ControllerService::step(ClientId client, const Json& request)
     return answer;
 }
 
-Json ControllerService::resume()
+Json ControllerService::resumeFromHalt()
 {
     if (machine_.state() != controller::State::Halted)
         return reply(kNotHalted);

@@ -71,7 +71,7 @@ private:
     /// Every operation, with its fields and its handler.
     static const std::vector<Request>& requests();
 
-    // The handlers, one for each operation.
+    // The handlers of one operation each.
     Json answerState(ClientId client, const Json& request);
     Json watch(ClientId client, const Json& request);
     Json run(ClientId client, const Json& request);
@@ -84,25 +84,20 @@ private:
     Json setLimit(ClientId client, const Json& request);
     Json getLimit(ClientId client, const Json& request);
     Json createStatusJob(ClientId client, const Json& request);
-    Json installStatusJob(ClientId client, const Json& request);
-    Json removeStatusJob(ClientId client, const Json& request);
     Json releaseStatusJobs(ClientId client, const Json& request);
     Json destroyStatusJob(ClientId client, const Json& request);
     Json createBreakpoint(ClientId client, const Json& request);
-    Json installBreakpoint(ClientId client, const Json& request);
-    Json removeBreakpoint(ClientId client, const Json& request);
-    Json releaseBreakpoints(ClientId client, const Json& request);
-    Json blockBreakpoints(ClientId client, const Json& request);
     Json destroyBreakpoint(ClientId client, const Json& request);
     Json listBreakpoints(ClientId client, const Json& request);
     Json step(ClientId client, const Json& request);
     Json resume(ClientId client, const Json& request);
     Json info(ClientId client, const Json& request);
 
+    // The handlers of two operations each, told apart by the flag.
     Json placeStatusJob(ClientId client, const Json& request, bool isInstalled);
     Json placeBreakpoint(ClientId client, const Json& request, bool isInstalled);
     Json setBreakpoints(ClientId client, const Json& request, bool armed);
-    Json resume();
+    Json resumeFromHalt();
 
     controller::Verdict beforeItem(const controller::Position& position) override;
     controller::Verdict afterItem(const controller::Sample& sample) override;
