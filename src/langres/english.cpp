@@ -303,6 +303,8 @@ constexpr Text kTexts[] = {
     {43148, "This folder holds no project: {0}"},
     {43149, "MRV source"},
     {43150, "Make file"},
+    {43151, "Enter the name of the source."},
+    {43152, "Choose the program, or its folder of sources, that the source goes into."},
     {43160, "Go To Line"},
     {43161, "&Line:"},
     {43170, "Find and Replace"},

@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
+#include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -220,22 +221,44 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
 TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
 {
     std::map<QString, QString> shown;
-    answerDialogs({[&shown](QDialog& dialog) {
+    QStringList labels;
+    const auto read = [&](QDialog& dialog) {
         shoot(dialog, "about_box");
-        for (const QLabel* label : dialog.findChildren<QLabel*>())
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->objectName().isEmpty())
                 shown[label->objectName()] = label->text();
-    }});
+            if (label->isVisibleTo(&dialog))
+                labels.push_back(label->text());
+        }
+    };
+    answerDialogs({read});
+    // The setup names no company here: a line without a text is left out.
+    ASSERT_EQ(theSettings.GetCompany(), "");
     ASSERT_TRUE(run(command::kAbout));
+    EXPECT_FALSE(labels.contains("Company:")) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains("Company"));
+    EXPECT_TRUE(labels.contains("Registered to:"));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
     const std::map<QString, std::string> expected = {
-        {"Version", theSettings.GetVersionString()},   {"TechnicalVersion", theSettings.GetTechnVersion()},
-        {"Copyright", theSettings.GetProdCopyright()}, {"Company", theSettings.GetCompany()},
+        {"Version", theSettings.GetVersionString()},
+        {"TechnicalVersion", theSettings.GetTechnVersion()},
+        {"Copyright", theSettings.GetProdCopyright()},
         {"UserName", theSettings.GetUserName()},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(shown[name].toStdString(), text) << name.toStdString();
     EXPECT_EQ(shown["TechnicalVersion"], "6.0.0.0");
+
+    // Once the setup names one, it is shown.
+    ASSERT_TRUE(ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\General\UserInfo)")
+                    .setText("Company", "Plant Works"));
+    restart();
+    shown.clear();
+    labels.clear();
+    answerDialogs({read});
+    ASSERT_TRUE(run(command::kAbout));
+    EXPECT_EQ(shown["Company"], "Plant Works");
+    EXPECT_TRUE(labels.contains("Company:"));
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)

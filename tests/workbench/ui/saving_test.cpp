@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace workbench;
 namespace fs = std::filesystem;
@@ -208,6 +209,55 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     ASSERT_TRUE(run(command::kFileNew));
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
+}
+
+// The project stands for the sources of its one program; whatever is missing is said, and the browser stays.
+TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
+{
+    std::vector<std::string> said;
+    const auto keep = [&said](QDialog& dialog) {
+        said.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       auto& tree = *browser.findChild<QTreeWidget*>();
+                       tree.setCurrentItem(tree.topLevelItem(0));
+                       browser.nameField().clear();
+                       browser.accept();
+                       EXPECT_EQ(browser.result(), QDialog::Rejected);
+                       ASSERT_EQ(said.size(), 1u);
+                       shoot(browser, "new_in_project");
+                       browser.nameField().setText("fresh");
+                       browser.accept();
+                   },
+                   keep});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(said, testing::ElementsAre("Enter the name of the source."));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
+    EXPECT_NE(objapi::findNamed(objapi::type::kSource, project.sources, "fresh"), 0u);
+
+    // With two programs the project names no place; the one chosen then takes the source.
+    const HObject second = objapi::addProgram(project.project(), "Second");
+    ASSERT_NE(second, 0u);
+    project.save();
+    said.clear();
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       auto& tree = *browser.findChild<QTreeWidget*>();
+                       tree.setCurrentItem(tree.topLevelItem(0));
+                       browser.nameField().setText("other");
+                       browser.accept();
+                       ASSERT_EQ(said.size(), 1u);
+                       ASSERT_TRUE(browser.selectNamed("Second"));
+                       browser.accept();
+                   },
+                   keep});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(said, testing::ElementsAre("Choose the program, or its folder of sources, that the source goes into."));
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "other");
+    const objapi::ProgramObjects parts = objapi::programObjectsOf(second);
+    EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
 }
 
 } // namespace
