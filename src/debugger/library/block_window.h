@@ -82,8 +82,9 @@ public:
     void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
     uint32_t addressList() const { return addressList_; }
 
-    /// Resets the monitoring state and posts a close to itself.
+    /// Resets the monitoring state and posts a close to itself. A text is shown first, about this window's test.
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
+    void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
 
 private:
@@ -117,6 +118,10 @@ private:
     bool prepareValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
+    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
+    void endTestAfter(compif::Status result);
+    /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.
+    std::string replacingSource() const;
     void resetMonitoring();
     void endStatus();
     bool createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
@@ -159,6 +164,8 @@ private:
     bool isClosed_ = false;
 
     // The loaded block.
+    objapi::Identity programFolder_{};
+    objapi::BlockName loadedBlock_{};
     HObject infoBlock_ = 0;
     HObject codeBlock_ = 0;
     uint32_t symtab_ = 0;
