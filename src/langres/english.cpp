@@ -363,6 +363,8 @@ constexpr Text kTexts[] = {
     {43231, "&Filter:"},
     {43232, "Block"},
     {43233, "Refers to"},
+    {43240, "&Back"},
+    {43241, "As the catalogue words it:"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
