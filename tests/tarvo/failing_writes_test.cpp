@@ -90,8 +90,9 @@ fs::path failingWritesLibrary()
 
 // What the work gives with its Nth write to the folder failing; the mark is made when the failure was given.
 ProgramResult withFailingWrite(const fs::path& folder, int number, const fs::path& mark,
-                               const std::function<ProgramResult()>& work)
+                               const std::function<ProgramResult()>& work, int error = EIO)
 {
+    setenv("FAILING_WRITE_ERROR", std::to_string(error).c_str(), 1);
     setenv("LD_PRELOAD", failingWritesLibrary().c_str(), 1);
     setenv("FAILING_WRITE_FOLDER", fs::canonical(folder).c_str(), 1);
     setenv("FAILING_WRITE_NUMBER", std::to_string(number).c_str(), 1);
@@ -101,7 +102,8 @@ ProgramResult withFailingWrite(const fs::path& folder, int number, const fs::pat
     const std::string sanitizerBefore = sanitizer ? sanitizer : "";
     setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
     ProgramResult result = work();
-    for (const char* name : {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK"})
+    for (const char* name :
+         {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK", "FAILING_WRITE_ERROR"})
         unsetenv(name);
     setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
     return result;
@@ -131,9 +133,9 @@ protected:
     ProgramResult compile(const char* source) const { return tarvo("compile", {source, "--debug-info"}); }
 
     // What the work gives with its Nth write to the project failing.
-    ProgramResult failingAt(int number, const std::function<ProgramResult()>& work) const
+    ProgramResult failingAt(int number, const std::function<ProgramResult()>& work, int error = EIO) const
     {
-        return withFailingWrite(project, number, mark(), work);
+        return withFailingWrite(project, number, mark(), work, error);
     }
 
     fs::path mark() const { return scratchFolder() / "failed"; }
@@ -265,6 +267,33 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
     const int ranThroughAt = number - kStride;
     std::cout << fmt::format("the compile made {} writes or more; {} of them failed in turn\n", ranThroughAt - kStride,
                              (ranThroughAt - 1 + kStride - 1) / kStride);
+}
+
+// A compile that finds the disk full says so, whichever of its writes finds it, and not only that a block could not
+// be written.
+TEST_F(FailingWrites, ACompileOnAFullDiskSaysThatTheDiskIsFull)
+{
+    ASSERT_EQ(compile("old").status, 0);
+    int failures = 0;
+    for (int number = 1;; number += 3) {
+        SCOPED_TRACE(fmt::format("write {} finds the disk full", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        const ProgramResult result = failingAt(
+            number, [&] { return compile("new"); }, ENOSPC);
+        if (!fs::exists(mark()))
+            break;
+        if (result.status != 0) {
+            ++failures;
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
+        }
+        if (testing::Test::HasFailure())
+            break;
+        ASSERT_EQ(compile("old").status, 0);
+    }
+    EXPECT_GT(failures, 0);
+    std::cout << failures << " compiles found the disk full\n";
 }
 
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.

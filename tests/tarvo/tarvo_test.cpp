@@ -1,5 +1,6 @@
 // The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
 #include "host/files.h"
+#include "host/sqlite.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +167,29 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:3:9: error 4448: "));
     EXPECT_THAT(compiled.err, HasSubstr("sources/all.inp: error: MRV source: the source 'missing' was not found\n"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
+}
+
+// The store waits for a lock for ten seconds before it gives up, so this one takes that long.
+TEST_F(Tarvo, ACompileThatFindsTheProjectLockedNamesTheFileAndWhoHoldsIt)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path locked = test::scratchFolder() / "locked";
+    test::ChildProcess holder([&] {
+        host::Database database(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        database.executeScript("BEGIN EXCLUSIVE");
+        host::replaceFile(locked, "");
+        pause();
+        return 0;
+    });
+    for (int waited = 0; !fs::exists(locked) && waited < 5000; waited += 10)
+        usleep(10'000);
+    ASSERT_TRUE(fs::exists(locked));
+
+    const test::ProgramResult result = tarvo({"compile", project, "main"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("error 8455: the block cannot be opened or written in the project: " + project +
+                                      "/project.db: database is locked by process "));
+    EXPECT_THAT(result.err, HasSubstr("(tarvo_test)"));
 }
 
 TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)

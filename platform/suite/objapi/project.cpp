@@ -24,6 +24,7 @@ HObject createEnvironment(const fs::path& folder, ObjectType type, std::string_v
 {
     Record root{type, kNoObject, std::string(name), {}};
     host::appendLittle<int32_t>(root.values[attribute::kProjectVersion], kCurrentProjectVersion);
+    checkProjectList();
     const ProjectFile::Created created = ProjectFile::create(folder, root);
     host::ScopeGuard discard([&] {
         forgetProjectFile(folder);

@@ -95,7 +95,7 @@ bool canWrite(const Cursor& definition, const BCInstructionOp& variable, const S
 ELIM_FLAG ROOptimizer::elimRedundantCopy()
 {
     return applyToAll([](Cursor& at) {
-        if (!isMove(*at) || isShown(at->getZOp()) || isShown(at->getQ1Op()) || !(*at->getZOp() == *at->getQ1Op()))
+        if (!isSelfCopy(*at) || isShown(at->getZOp()) || isShown(at->getQ1Op()))
             return ELIM_FLAG::Unchanged;
         at.erase();
         return ELIM_FLAG::Changed;

@@ -69,7 +69,8 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         if (const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName())))
             copied.add(block);
         else
-            showError(catalogue::kBlockNotWritten);
+            logMessage(objapi::kServiceMrv, catalogue::kBlockNotWritten, objapi::kSeverityShow,
+                       "the compiled block is missing from the block folder");
     }
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;

@@ -153,6 +153,10 @@ void CMrvMainFrame::refreshCommandStates()
             made->setChecked(state.checked);
         if (state.text && made->text() != toQt(*state.text))
             made->setText(toQt(*state.text));
+        const QString tip =
+            !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : made->property(kPromptProperty).toString();
+        if (made->statusTip() != tip)
+            made->setStatusTip(tip);
     }
     statusBar_->update(router_);
 }
