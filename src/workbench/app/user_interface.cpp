@@ -16,7 +16,7 @@ UserInterface* installed = nullptr;
 
 Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons, Severity)
 {
-    return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
 OverwriteChoice UserInterface::askOverwrite(std::string_view)

@@ -11,8 +11,9 @@ namespace workbench {
 
 class MessageListBox;
 
-enum class Buttons { YesNo, YesNoCancel };
-enum class Answer { Yes, No, Cancel };
+/// SaveReloadCancel asks about a file that another program has changed.
+enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel };
+enum class Answer { Yes, No, Cancel, Save, Reload };
 /// The icon of a box that reports a failure.
 enum class Severity { Question, Warning, Error };
 
@@ -52,6 +53,8 @@ public:
     /// Chooses the help file for a message number, or with 0 the default one. False when there is none.
     virtual bool SelectHelpFile(int32_t /*messageNumber*/) { return false; }
     virtual void showHelp(uint32_t /*context*/) {}
+    /// The help of a message, which was reported with that text.
+    virtual void showMessageHelp(uint32_t context, std::string_view /*reported*/) { showHelp(context); }
 };
 
 UserInterface& user();

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -105,6 +106,60 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
         ASSERT_TRUE(run(command));
         EXPECT_EQ(viewer->page(), page);
     }
+}
+
+TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    EXPECT_FALSE(viewer.backButton().isEnabled());
+    Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    viewer.showMessage(4448);
+    EXPECT_EQ(viewer.page(), "4448");
+    shoot(viewer, "help_back");
+
+    // Alt+Left as the button does, one place at a time.
+    QApplication::setActiveWindow(&viewer);
+    QTest::keyClick(&viewer.browser(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    QTest::mouseClick(&viewer.backButton(), Qt::LeftButton);
+    EXPECT_TRUE(viewer.page().isEmpty());
+    EXPECT_FALSE(viewer.backButton().isEnabled());
+    EXPECT_FALSE(viewer.back());
+
+    // The contents are a click away from any page, and back leads to the page again.
+    ASSERT_TRUE(run(command::kLanguageHelp));
+    QTest::mouseClick(&viewer.contentsButton(), Qt::LeftButton);
+    EXPECT_TRUE(viewer.page().isEmpty());
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
+    EXPECT_TRUE(viewer.back());
+    EXPECT_EQ(viewer.page(), "language.md");
+}
+
+TEST_F(Help, FOneOnAMessageShowsItAsReportedWithWhatItsPageSaysOfIt)
+{
+    openSource(kUndeclared);
+    ASSERT_TRUE(run(command::kCompile));
+    CToolError& list = frame->outputBar().messageList();
+    const int errorRow = messageRowOfLine(3);
+    ASSERT_GE(errorRow, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(errorRow)).center());
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F1);
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->page(), "4448");
+    const QString shown = viewer->browser().toPlainText();
+    shoot(*viewer, "help_message");
+    EXPECT_TRUE(shown.contains("Error 4448")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("'rate' is not declared")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Line 3")) << shown.toStdString();
+    // The group that the page of messages puts it in, and what it says of the group.
+    EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("As the catalogue words it: '{1}' is not declared")) << shown.toStdString();
 }
 
 TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnderIt)

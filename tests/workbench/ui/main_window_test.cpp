@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -47,6 +48,15 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "END_FUNCTION\n";
 
 using MainWindow = WindowTest;
+
+QAction* menuTitled(const QMenuBar& bar, const QString& label)
+{
+    for (QAction* entry : bar.actions()) {
+        if (entry->text() == label)
+            return entry;
+    }
+    return nullptr;
+}
 
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
@@ -190,6 +200,27 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
         EXPECT_TRUE(list.selectedItems().front()->text().startsWith(step.message));
     }
     shoot(*frame, "make_messages_followed");
+}
+
+// An error that F4 put into the status bar goes with the compile that no longer finds it.
+TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    ASSERT_TRUE(run(command::kNextError));
+    ASSERT_TRUE(run(command::kNextError));
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("no code was generated for the block"))
+        << frame->statusBar()->currentMessage().toStdString();
+
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 17}});
+    test::typeInto(*frame, "5");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
 }
 
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
@@ -501,16 +532,48 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
+// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
+TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    QAction* monitor = frame->action(command::kMonitor);
+    ASSERT_NE(monitor, nullptr);
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    ASSERT_FALSE(monitor->isEnabled());
+    const QString why = "Monitor needs the source saved: save, compile and download it.";
+    EXPECT_EQ(monitor->statusTip(), why);
+
+    QMenuBar& bar = *frame->menuBar();
+    QAction* debugTitle = menuTitled(bar, "&Debug");
+    ASSERT_NE(debugTitle, nullptr);
+    QMenu& debug = *debugTitle->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
+    ASSERT_TRUE(debug.isVisible());
+    const QPoint onMonitor = debug.actionGeometry(monitor).center();
+    QMouseEvent move(QEvent::MouseMove, onMonitor, debug.mapToGlobal(onMonitor), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&debug, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), why);
+    shoot(*frame, "monitor_greyed_why");
+    debug.close();
+
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+}
+
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
 {
     openSource("", "a");
     openSource("", "b");
     QMenuBar& bar = *frame->menuBar();
-    QAction* title = nullptr;
-    for (QAction* entry : bar.actions()) {
-        if (entry->text() == "&Window")
-            title = entry;
-    }
+    QAction* title = menuTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
     QMenu& menu = *title->menu();
     const auto listed = [&menu] {

@@ -120,6 +120,7 @@ void CompileMessages::addCompileHeader()
 void CompileMessages::addAbortLine(std::string text)
 {
     markFailed();
+    user().setStatusText(text);
     list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
 
@@ -127,8 +128,18 @@ void CompileMessages::addSummary()
 {
     if (theApp.state.jobRunning)
         return;
-    list_.AddSysMessage(langres::format(kSummary, outcome_.errors, outcome_.warnings), MessageKind::Summary,
+    const std::string summary = langres::format(kSummary, outcome_.errors, outcome_.warnings);
+    user().setStatusText(summary);
+    list_.AddSysMessage(summary, MessageKind::Summary,
                         outcome_.errors > 0 ? LineSeverity::Failure : LineSeverity::Plain);
+    list_.ScrollToEnd();
+}
+
+void CompileMessages::addDownloadLine(const std::string& text)
+{
+    user().showMessagePane();
+    user().setStatusText(text);
+    list_.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
     list_.ScrollToEnd();
 }
 

@@ -49,9 +49,12 @@ public:
     /// Starts a new trace buffer for the same compile. Collect what is left in the old one first.
     void renewTraceBuffer();
     void addCompileHeader();
+    /// The closing lines also take the status bar, which shows no earlier message then.
     void addAbortLine(std::string text);
     /// Left out while automation owns the run.
     void addSummary();
+    /// What a download has done, below the compile's messages.
+    void addDownloadLine(const std::string& text);
     void markFailed() { outcome_.failed = true; }
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);

@@ -25,6 +25,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kChangedOnDisk = 32227;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -88,17 +89,8 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
 {
     CMrvBaustein::SymbolCreationRefused = false;
     takeCurrentPath();
-    auto content = SourceFile::read(pathName);
-    if (!content) {
-        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
+    if (!readText(pathName))
         return false;
-    }
-    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
-    holdsZeroByte_ = content->holdsZeroByte;
-    text_ = std::move(content->text);
-    UpdateAllViews(nullptr, Hint::TextLoaded);
-    modified_ = false;
-
     objectReadOnly_ = holdsZeroByte_ ||
                       path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
     file_->LoadChangeTime();
@@ -157,6 +149,11 @@ bool CMrvQuelleDoc::Save()
 {
     if (!file_->canWriteInPlace())
         return user().saveAs(*this);
+    switch (askAboutChangesOnDisk()) {
+    case Answer::Cancel: return false;
+    case Answer::Reload: return Reload();
+    default: break;
+    }
     if (!DoSave(path_.GetName()))
         return false;
 
@@ -168,6 +165,38 @@ bool CMrvQuelleDoc::Save()
     modified_ = false;
     if (sourceView_)
         sourceView_->onSaved();
+    return true;
+}
+
+Answer CMrvQuelleDoc::askAboutChangesOnDisk()
+{
+    if (!file_->hasChangedOnDisk())
+        return Answer::Save;
+    return user().ask(langres::text(kCaption), langres::format(kChangedOnDisk, GetObjectName()),
+                      Buttons::SaveReloadCancel, Severity::Warning);
+}
+
+bool CMrvQuelleDoc::readText(const std::string& pathName)
+{
+    auto content = SourceFile::read(pathName);
+    if (!content) {
+        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
+        return false;
+    }
+    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
+    holdsZeroByte_ = content->holdsZeroByte;
+    text_ = std::move(content->text);
+    file_->rememberContent(content->digest);
+    UpdateAllViews(nullptr, Hint::TextLoaded);
+    modified_ = false;
+    return true;
+}
+
+bool CMrvQuelleDoc::Reload()
+{
+    if (!readText(path_.GetName()))
+        return false;
+    file_->LoadChangeTime();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "workbench/app/path.h"
 #include "workbench/app/services.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/source/document/multi_view_document.h"
 
 #include <memory>
@@ -51,6 +52,11 @@ public:
     bool Save();
     /// Only writes the text, into any file. False after a message.
     bool DoSave(const std::string& pathName);
+    /// Save when the file holds what the document read or wrote last; else the user's choice: save over it, reload
+    /// it, or cancel.
+    workbench::Answer askAboutChangesOnDisk();
+    /// The file's text replaces the document's. False after a message.
+    bool Reload();
 
     CPath& GetPath() { return path_; }
     /// The short name.
@@ -95,6 +101,8 @@ public:
 private:
     void OnChangedViewList() override;
     void takeCurrentPath();
+    /// The file's text becomes the document's, unmodified. False after a message.
+    bool readText(const std::string& pathName);
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;

@@ -29,6 +29,11 @@ bool isThere(const std::filesystem::path& file)
     return access(file.c_str(), F_OK) == 0;
 }
 
+size_t digestOf(std::string_view bytes)
+{
+    return std::hash<std::string_view>()(bytes);
+}
+
 SYSTEMTIME modificationTimeOf(const std::string& file)
 {
     struct stat status {};
@@ -49,7 +54,7 @@ std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path&
     const auto bytes = host::readFile(file);
     if (!bytes)
         return std::nullopt;
-    return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos};
+    return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};
 }
 
 std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text)
@@ -66,8 +71,11 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
     if (isThere(file) && !(lock = host::lockFile(file, host::LockWait::FailIfHeld)))
         return std::make_error_code(std::errc::device_or_resource_busy);
 
-    const std::error_code error = host::replaceFile(file, host::fromWide(text));
+    const std::string bytes = host::fromWide(text);
+    const std::error_code error = host::replaceFile(file, bytes);
     lock = {};
+    if (isOwnFile && !error)
+        rememberContent(digestOf(bytes));
     if (wasLocked)
         LockFile();
     return error;
@@ -75,9 +83,19 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
 
 bool SourceFile::LockFile()
 {
-    if (!lock_ && isThere(path_.GetName()) && !IsFileReadOnly())
+    if (!lock_ && writable_ && isThere(path_.GetName()) && !IsFileReadOnly()) {
         lock_ = host::lockFile(path_.GetName(), host::LockWait::FailIfHeld);
+        writable_ = static_cast<bool>(lock_);
+    }
     return static_cast<bool>(lock_);
+}
+
+bool SourceFile::hasChangedOnDisk() const
+{
+    if (!knownDigest_)
+        return false;
+    const auto bytes = host::readFile(path_.GetName());
+    return bytes && digestOf(*bytes) != *knownDigest_;
 }
 
 bool SourceFile::IsFileReadOnly() const

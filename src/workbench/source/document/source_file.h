@@ -4,6 +4,9 @@
 #include "host/files.h"
 #include "host/time_stamp.h"
 
+#include <optional>
+#include <string>
+
 class CPath;
 
 namespace workbench {
@@ -16,6 +19,8 @@ public:
         std::u16string text;
         /// A source never does: the file is another program's, or damaged.
         bool holdsZeroByte = false;
+        /// Of the bytes, to tell later whether the file still holds them.
+        size_t digest = 0;
     };
     /// Every byte of it. Nothing when the file cannot be read.
     static std::optional<Content> read(const std::filesystem::path& file);
@@ -23,12 +28,20 @@ public:
     /// another.
     std::error_code write(const std::filesystem::path& file, std::u16string_view text);
 
-    /// Keeps other programs from saving the file. False when it is read-only or another holds it.
+    /// Keeps other programs from saving the file. False when it is read-only or another holds it; once another has
+    /// held it, the document stays read-only.
     bool LockFile();
     void ReleaseFileLock() { lock_ = {}; }
     bool IsFileReadOnly() const;
+    /// Another program, another workbench say, held the file for writing when the document tried to lock it.
+    bool isHeldByAnother() const { return !writable_; }
     /// Takes the lock, if it is to be had by now.
     bool canWriteInPlace();
+
+    /// The document holds what the file held then: read or written by it.
+    void rememberContent(size_t digest) { knownDigest_ = digest; }
+    /// Since it was read or written, another program has written other bytes into the file.
+    bool hasChangedOnDisk() const;
 
     /// Local time, in even seconds.
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
@@ -49,6 +62,8 @@ public:
 private:
     CPath& path_;
     host::FileDescriptor lock_;
+    bool writable_ = true;
+    std::optional<size_t> knownDigest_;
     SYSTEMTIME changeTime_{};
     /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
     /// within them look older than the compiled blocks.

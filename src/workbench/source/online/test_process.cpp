@@ -2,6 +2,8 @@
 #include "workbench/source/online/test_process.h"
 
 #include "debugger/data/connection.h"
+#include "host/ascii.h"
+#include "workbench/app/application.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 
@@ -23,6 +25,20 @@ void TestSession::setHost(TestHost* host)
 TestHost* TestSession::host()
 {
     return testProcess().host;
+}
+
+CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName)
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        const TestSession& session = document->testSession();
+        const bool isTesting =
+            session.testView() && std::ranges::any_of(session.infos_, [&](const auto& info) {
+                return host::isAlive(info->blockWindow) && host::equalsIgnoringCase(info->blockName, blockName);
+            });
+        if (isTesting)
+            return document;
+    }
+    return nullptr;
 }
 
 int32_t TestSession::openTestPaneCount()

@@ -77,6 +77,8 @@ public:
     /// Of the whole program.
     static int32_t openTestPaneCount();
     static CMrvQuelleDoc* activeTestDocument();
+    /// The document whose test has the block, "FB10", in the debugger; null for none.
+    static CMrvQuelleDoc* documentTesting(std::string_view blockName);
     /// The connections of the debugger, one list for the program.
     static CMrvAsArray& connections();
 

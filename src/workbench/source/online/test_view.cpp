@@ -4,6 +4,8 @@
 #include "debugger/data/block_info.h"
 #include "host/code_page.h"
 #include "langres/langres.h"
+#include "suite/objapi/objapi.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/test_session.h"
@@ -17,6 +19,8 @@ using workbench::TestState;
 namespace {
 
 constexpr langres::TextId kCaptionText = 40049;
+constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kFromOtherSource = 40066;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -53,6 +57,21 @@ std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
     case TCSRV_FC: return objapi::BlockKind::Fc;
     default: return std::nullopt;
     }
+}
+
+/// The other source that the program's block was compiled from last, when it is not the document's own: the
+/// controller then holds that source's block, or none of this one's. Empty when it is the document's own.
+std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
+{
+    if (kind == objapi::BlockKind::None)
+        return {};
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
+    const HObject block = folder ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    if (!source || objapi::identityOf(source) == document.GetPath().GetIdentity())
+        return {};
+    return objapi::nameOf(source);
 }
 
 bool isTestWithBreakpoints(TestState state)
@@ -322,6 +341,14 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         RequestBlockWindow(block);
     } else {
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
+        if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
+            !other.empty()) {
+            workbench::user().alert(
+                langres::text(kDebuggerCaption),
+                langres::format(kFromOtherSource, block->blockName, other, document_.GetObjectName()),
+                workbench::Severity::Warning, false);
+            return false;
+        }
         workbench::TestHost* host = TestSession::host();
         const HWND debugger = kind && host ? host->loadDebugger() : 0;
         if (!debugger)

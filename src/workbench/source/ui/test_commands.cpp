@@ -14,6 +14,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/views.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
 
@@ -45,6 +46,20 @@ struct ShellDebugger final : TestHost, DebuggerHost {
     {
         user().alert(caption, text, icon == Icon::Error ? Severity::Error : Severity::Warning,
                      buttons == Buttons::OkCancel);
+    }
+    /// The window whose test the box is about comes to the front, with its run state in the status bar.
+    void showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
+                          Buttons buttons) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            SourceEditor* editor = document->GetSourceView();
+            if (view && testView && view->handle() == testView && editor && editor->frame())
+                editor->frame()->activateFrame();
+        }
+        if (CMrvMainFrame* frame = mainFrame())
+            frame->refreshCommandStates();
+        showMessage(text, caption, icon, buttons);
     }
 };
 
