@@ -4,9 +4,9 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -19,8 +19,8 @@
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/commands/command_ids.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>

@@ -11,6 +11,8 @@ namespace host {
 inline constexpr uint32_t kApplicationCodePage = 0;
 inline constexpr uint32_t kWindows1252 = 1252;
 inline constexpr uint32_t kUtf8 = 65001;
+/// The OEM code page of a Western European system: the text of its consoles and of older files.
+inline constexpr uint32_t kOemCodePage = 850;
 
 /// The conversions treat any other code page as the application's.
 bool isKnownCodePage(uint32_t codePage);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <cstdlib>
 
 namespace host {
@@ -36,6 +38,19 @@ fs::path configuredHome()
     return userFolder() / ".local/share/tarvo";
 }
 
+/// Why the user must not trust it; empty when it is the user's alone or missing.
+std::string distrustOf(const fs::path& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return {};
+    if (status.st_uid != geteuid())
+        return fmt::format("belongs to another user (uid {})", status.st_uid);
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return fmt::format("may be written by others (mode {:04o})", status.st_mode & ALLPERMS);
+    return {};
+}
+
 } // namespace
 
 fs::path homeFolder()
@@ -50,6 +65,17 @@ fs::path homeFolder()
         mkdir(home.c_str(), S_IRWXU);
     }
     return home;
+}
+
+fs::path privateHomeFile(std::string_view name)
+{
+    const fs::path home = homeFolder();
+    if (const std::string distrust = distrustOf(home); !distrust.empty())
+        throw UnsafeHomeError(fmt::format("the home {} {}, so it is not used", home.string(), distrust));
+    const fs::path file = home / name;
+    if (const std::string distrust = distrustOf(file); !distrust.empty())
+        throw UnsafeHomeError(fmt::format("{} {}, so it is not used", file.string(), distrust));
+    return file;
 }
 
 void runSeedingStep(std::string_view name, const std::function<bool()>& isNeeded, const std::function<void()>& seed)

@@ -3,13 +3,23 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 
 namespace host {
 
+/// A home, or a file of it, that another user owns or that others may write; its text names it.
+struct UnsafeHomeError : std::runtime_error {
+    using runtime_error::runtime_error;
+};
+
 /// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo; absolute. It is made, for its owner alone, when
 /// missing. The environment is read at every call, so whoever keeps a file of the home open compares the folder.
 std::filesystem::path homeFolder();
+
+/// The file of that name in the home. Throws UnsafeHomeError when the home or the file, if it exists, is not the
+/// user's own or others may write it, since whoever can change it decides what the user's programs load and run.
+std::filesystem::path privateHomeFile(std::string_view name);
 
 /// Puts into the home what a first start needs. `seed` runs only while `isNeeded` holds, and in one process at a
 /// time: a second process waits for the step of that name and then finds it done. Different steps may nest.

@@ -2,8 +2,17 @@
 
 #include <fmt/core.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -11,9 +20,67 @@ namespace {
 constexpr int kBusyTimeoutMs = 10'000;
 constexpr int kRetryPauseMs = 5;
 
+struct FileIdentity {
+    unsigned major, minor;
+    unsigned long inode;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& file)
+{
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{major(status.st_dev), minor(status.st_dev), status.st_ino};
+}
+
+/// Another process that holds a write lock on the database or on its shared-memory index, as "process 4242
+/// (python3)"; empty when none is seen. It is read from /proc/locks, since opening the file to ask would drop the
+/// locks that this process holds on it.
+std::string writerOf(const char* database)
+{
+    if (!database || !*database)
+        return {};
+    std::vector<FileIdentity> files;
+    for (const std::string& file : {std::string(database), std::string(database) + "-shm"}) {
+        if (const std::optional<FileIdentity> identity = identityOf(file))
+            files.push_back(*identity);
+    }
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        char kind[16], mode[16], access[16];
+        int pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(line.c_str(), "%*d: %15s %15s %15s %d %x:%x:%lu", kind, mode, access, &pid, &major, &minor,
+                        &inode) != 7 ||
+            std::string_view(access) != "WRITE" || pid == getpid())
+            continue;
+        const bool isOurs = std::ranges::any_of(files, [&](const FileIdentity& file) {
+            return file.major == major && file.minor == minor && file.inode == inode;
+        });
+        if (!isOurs)
+            continue;
+        std::string name;
+        std::getline(std::ifstream(fmt::format("/proc/{}/comm", pid)), name);
+        return name.empty() ? fmt::format("process {}", pid) : fmt::format("process {} ({})", pid, name);
+    }
+    return {};
+}
+
 SqliteError errorOf(sqlite3* connection)
 {
-    return {sqlite3_errcode(connection) & 0xFF, sqlite3_errmsg(connection)};
+    const int code = sqlite3_errcode(connection) & 0xFF;
+    std::string text = sqlite3_errmsg(connection);
+    if (code == SQLITE_BUSY) {
+        if (const std::string writer = writerOf(sqlite3_db_filename(connection, "main")); !writer.empty())
+            text += " by " + writer;
+    }
+    // A full disk often shows as an input or output error of the shared-memory index or the log.
+    const int systemError = sqlite3_system_errno(connection);
+    if (code != SQLITE_FULL && (systemError == ENOSPC || systemError == EDQUOT))
+        text += ": the disk is full";
+    return {code, text};
 }
 
 void check(int result, sqlite3* connection)

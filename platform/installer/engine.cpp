@@ -7,6 +7,8 @@
 
 #include "installer/component/package_actions.h"
 #include "installer/registry_tree.h"
+#include "installer/shared_files.h"
+#include "installer/shared_values.h"
 
 #include "host/ascii.h"
 #include "host/files.h"
@@ -57,16 +59,6 @@ Text folderOf(TextView path)
 
 // --- The registry ------------------------------------------------------------------------------------------------
 
-HKEY rootOf(int root)
-{
-    return root == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-}
-
-REGSAM viewOf(TextView view)
-{
-    return view == u"64" ? KEY_WOW64_64KEY : 0;
-}
-
 bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view = 0)
 {
     HKEY opened = 0;
@@ -75,24 +67,6 @@ bool setNumber(HKEY root, TextView key, TextView name, DWORD value, REGSAM view 
     const LSTATUS status = RegSetValueExW(opened, Text(name).c_str(), 0, REG_DWORD, &value, sizeof value);
     RegCloseKey(opened);
     return status == ERROR_SUCCESS;
-}
-
-/// Removes a key that holds nothing any more, and so on upwards, but never a root's first level.
-void deleteIfEmpty(HKEY root, Text key, REGSAM view)
-{
-    while (std::count(key.begin(), key.end(), u'\\') >= 1) {
-        HKEY opened = 0;
-        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &opened))
-            return;
-        DWORD subKeys = 0, values = 0;
-        RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
-                         nullptr, nullptr);
-        RegCloseKey(opened);
-        if (subKeys || values)
-            return;
-        deleteRegistryTree(root, key, view);
-        key.resize(key.rfind(u'\\'));
-    }
 }
 
 } // namespace
@@ -127,11 +101,13 @@ UINT installFiles(SessionState& session)
 {
     if (isRemoval(session))
         return ERROR_SUCCESS;
+    const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT File, Source, Target, Feature FROM File")) {
         if (!selected(session, row[3]))
             continue;
         const fs::path source = hostPath(session.property(u"SourceDir") + row[1]);
-        const fs::path target = hostPath(formatText(session, row[2]));
+        const Text file = formatText(session, row[2]);
+        const fs::path target = hostPath(file);
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
@@ -140,6 +116,7 @@ UINT installFiles(SessionState& session)
                                             target.string(), error.message()));
             return ERROR_INSTALL_FAILURE;
         }
+        claimFile(file, product);
     }
     return ERROR_SUCCESS;
 }
@@ -156,8 +133,14 @@ UINT removeFiles(SessionState& session)
     if (!isRemoval(session))
         return ERROR_SUCCESS;
     const fs::path drive = driveFolder();
+    const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT Target FROM File")) {
-        fs::path target = hostPath(formatText(session, row[0]));
+        const Text file = formatText(session, row[0]);
+        if (!releaseFile(file, product)) {
+            writeToLog(session, "File " + utf8(file) + " kept for another product");
+            continue;
+        }
+        const fs::path target = hostPath(file);
         std::error_code error;
         fs::remove(target, error);
         // Folders that held only the product's files go with them; the drive's own first level stays.
@@ -177,109 +160,6 @@ Text hostFolder(TextView windowsFolder)
     while (folder.size() > 1 && folder.ends_with(u'/'))
         folder.pop_back();
     return folder;
-}
-
-// --- Values that several products share ----------------------------------------------------------------------------
-//
-// A row that the package's SharedRegistry table names holds a value that other products of the suite write too. It
-// is written only where it is missing, and it goes with the last product that uses it. The products that use such a
-// value are noted below the installer's own key, at the value's place; a value that was there before any package
-// noted it belongs to whoever wrote it, and no removal takes it away.
-
-constexpr char16_t kSharedValuesKey[] = u"Software\\Classes\\Installer\\SharedValues\\";
-constexpr char16_t kUserSeparator = u';';
-
-struct RegistryValue {
-    HKEY root;
-    Text key;
-    Text name;
-    REGSAM view;
-};
-
-RegistryValue valueOfRow(const SessionState& session, const std::vector<Text>& row)
-{
-    return {rootOf(std::atoi(utf8(row[0]).c_str())), formatText(session, row[1]), row[2], viewOf(row[3])};
-}
-
-Text noteKeyOf(const RegistryValue& value)
-{
-    return Text(kSharedValuesKey) + (value.root == HKEY_CURRENT_USER ? u"HKCU" : u"HKLM") +
-           (value.view == KEY_WOW64_64KEY ? u"64" : u"") + u"\\" + value.key;
-}
-
-std::vector<Text> usersOf(const RegistryValue& value)
-{
-    std::vector<Text> users;
-    const Text noted = readRegistryText(HKEY_LOCAL_MACHINE, noteKeyOf(value), value.name).value_or(Text());
-    for (size_t start = 0; start < noted.size();) {
-        const size_t end = std::min(noted.find(kUserSeparator, start), noted.size());
-        if (end > start)
-            users.push_back(noted.substr(start, end - start));
-        start = end + 1;
-    }
-    return users;
-}
-
-void noteUsers(const RegistryValue& value, const std::vector<Text>& users)
-{
-    const Text noteKey = noteKeyOf(value);
-    if (!users.empty()) {
-        Text noted;
-        for (const Text& user : users)
-            noted += (noted.empty() ? Text() : Text(1, kUserSeparator)) + user;
-        setRegistryText(HKEY_LOCAL_MACHINE, noteKey, value.name, noted);
-        return;
-    }
-    HKEY opened = 0;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, noteKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
-        RegDeleteValueW(opened, value.name.c_str());
-        RegCloseKey(opened);
-    }
-    deleteIfEmpty(HKEY_LOCAL_MACHINE, noteKey, 0);
-}
-
-bool exists(const RegistryValue& value)
-{
-    HKEY opened = 0;
-    if (RegOpenKeyExW(value.root, value.key.c_str(), 0, KEY_READ | value.view, &opened) != ERROR_SUCCESS)
-        return false;
-    const LSTATUS status = RegQueryValueExW(opened, value.name.c_str(), nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(opened);
-    return status == ERROR_SUCCESS;
-}
-
-bool isSharedRow(SessionState& session, TextView row)
-{
-    // A package made before the table was known has no such table, and so no shared rows.
-    for (const auto& shared : selectRows(*session.database, "SELECT Registry FROM SharedRegistry")) {
-        if (shared[0] == row)
-            return true;
-    }
-    return false;
-}
-
-/// Notes the product as a user of the shared value, unless a program that notes nothing wrote it. True when the
-/// value is missing and so is the product's to write.
-bool claimSharedValue(const RegistryValue& value, TextView product)
-{
-    const bool isMissing = !exists(value);
-    std::vector<Text> users = isMissing ? std::vector<Text>() : usersOf(value);
-    if (!isMissing && users.empty())
-        return false;
-    if (std::ranges::find(users, product) == users.end())
-        users.emplace_back(product);
-    noteUsers(value, users);
-    return isMissing;
-}
-
-/// Whether this product was the last to use the shared value, which must go now.
-bool releaseSharedValue(const RegistryValue& value, TextView product)
-{
-    std::vector<Text> users = usersOf(value);
-    if (std::erase(users, product) == 0)
-        return false;
-    noteUsers(value, users);
-    return users.empty();
 }
 
 /// A value that begins with "#/" is a folder as the host's programs read it, one with "#" a number, others a text.
@@ -304,7 +184,8 @@ UINT writeRegistryValues(SessionState& session)
             continue;
         const RegistryValue place = valueOfRow(session, row);
         const std::string name = utf8(place.key) + "\\" + utf8(place.name);
-        if (isSharedRow(session, row[6]) && !claimSharedValue(place, product)) {
+        const bool isShared = isSharedRow(session, row[6]);
+        if (isShared && !claimSharedValue(place, product)) {
             writeToLog(session, "Shared registry value " + name + " kept as it is");
             continue;
         }
@@ -312,6 +193,8 @@ UINT writeRegistryValues(SessionState& session)
             writeToLog(session, "Error: registry value " + name + " could not be written");
             return ERROR_INSTALL_FAILURE;
         }
+        if (!isShared)
+            claimValue(place, product);
     }
     return ERROR_SUCCESS;
 }
@@ -323,8 +206,13 @@ UINT removeRegistryValues(SessionState& session)
     const Text product = session.property(u"ProductCode");
     for (const auto& row : selectRows(*session.database, "SELECT Root, Key, Name, View, Registry FROM Registry")) {
         const RegistryValue place = valueOfRow(session, row);
-        if (isSharedRow(session, row[4]) && !releaseSharedValue(place, product))
+        const bool goes =
+            isSharedRow(session, row[4]) ? releaseSharedValue(place, product) : releaseValue(place, product);
+        if (!goes) {
+            writeToLog(session,
+                       "Registry value " + utf8(place.key) + "\\" + utf8(place.name) + " kept for another product");
             continue;
+        }
         HKEY opened = 0;
         if (RegOpenKeyExW(place.root, place.key.c_str(), 0, KEY_ALL_ACCESS | place.view, &opened) == ERROR_SUCCESS) {
             RegDeleteValueW(opened, place.name.c_str());
@@ -369,6 +257,12 @@ UINT registerProduct(SessionState& session)
             transforms.clear();
     }
 
+    Text features;
+    for (const auto& row : selectRows(*session.database, "SELECT Feature FROM Feature")) {
+        if (featureAction(session, row[0]) == INSTALLSTATE_LOCAL || isInstalledFeature(session, row[0]))
+            features += (features.empty() ? u"" : u",") + row[0];
+    }
+
     const Text products = Text(kProductsKey) + packed;
     const Text uninstall = Text(kUninstallKey) + code;
     const bool written =
@@ -376,6 +270,7 @@ UINT registerProduct(SessionState& session)
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"PackageCode", session.property(u"PackageCode")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"Clients", u":") &&
         setRegistryText(HKEY_LOCAL_MACHINE, products, u"Transforms", transforms) &&
+        setRegistryText(HKEY_LOCAL_MACHINE, products, u"Features", features) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayName", session.property(u"ProductName")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"DisplayVersion", session.property(u"ProductVersion")) &&
         setRegistryText(HKEY_LOCAL_MACHINE, uninstall, u"InstallSource", session.property(u"SourceDir")) &&
@@ -573,7 +468,13 @@ void presetProperties(SessionState& session, const RunRequest& request, const Te
     for (const auto& row : selectRows(*session.database, "SELECT Property, Value FROM Property"))
         session.setProperty(row[0], row[1]);
     std::error_code error;
-    session.setProperty(u"SourceDir", folderOf(package));
+    // A repair or change of an installed product, named by its code, takes its files from where it was installed.
+    const bool isMaintenance = request.operation == Operation::Install && request.target.starts_with(u'{');
+    const Text installSource =
+        isMaintenance ? readRegistryText(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + request.target, u"InstallSource")
+                            .value_or(Text())
+                      : Text();
+    session.setProperty(u"SourceDir", installSource.empty() ? folderOf(package) : installSource);
     session.setProperty(u"CURRENTDIRECTORY", windowsPath(fs::current_path(error)));
     session.setProperty(u"OriginalDatabase", package);
     session.setProperty(u"UILevel", request.quiet ? u"2" : u"5");
@@ -620,6 +521,14 @@ Text packedCode(TextView code)
         packed += digits[at];
     }
     return packed;
+}
+
+std::optional<Text> installedFeatures(TextView productCode)
+{
+    const Text packed = packedCode(productCode);
+    if (packed.empty())
+        return std::nullopt;
+    return readRegistryText(HKEY_LOCAL_MACHINE, Text(kProductsKey) + packed, u"Features");
 }
 
 Text cachedPackage(TextView productCode)

@@ -1,5 +1,6 @@
 #include "installer/registry_tree.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace installer {
@@ -58,6 +59,23 @@ void deleteRegistryTree(HKEY root, TextView key, REGSAM view)
     if (RegOpenKeyExW(root, parentKey.c_str(), 0, KEY_ALL_ACCESS | view, &parent) == ERROR_SUCCESS) {
         RegDeleteKeyW(parent, Text(slash == TextView::npos ? key : key.substr(slash + 1)).c_str());
         RegCloseKey(parent);
+    }
+}
+
+void deleteIfEmpty(HKEY root, Text key, REGSAM view)
+{
+    while (std::count(key.begin(), key.end(), u'\\') >= 1) {
+        HKEY opened = 0;
+        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &opened))
+            return;
+        DWORD subKeys = 0, values = 0;
+        RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr);
+        RegCloseKey(opened);
+        if (subKeys || values)
+            return;
+        deleteRegistryTree(root, key, view);
+        key.resize(key.rfind(u'\\'));
     }
 }
 

@@ -18,4 +18,7 @@ std::optional<Text> readRegistryText(HKEY root, TextView key, TextView name, REG
 /// Deletes a key with everything below it. Nothing happens for a key that does not exist.
 void deleteRegistryTree(HKEY root, TextView key, REGSAM view = 0);
 
+/// Removes a key that holds nothing any more, and so on upwards, but never a root's first level.
+void deleteIfEmpty(HKEY root, Text key, REGSAM view);
+
 } // namespace installer

@@ -285,11 +285,23 @@ bool listNames(TextView list, TextView feature)
 
 } // namespace
 
+bool isInstalledFeature(const SessionState& session, TextView feature)
+{
+    if (session.property(u"Installed").empty())
+        return false;
+    // A product that was registered before its features were noted has them all.
+    const std::optional<Text> features = installedFeatures(session.property(u"ProductCode"));
+    return !features || listNames(*features, feature);
+}
+
 INSTALLSTATE featureAction(const SessionState& session, TextView feature)
 {
     if (listNames(session.property(u"REMOVE"), feature))
         return INSTALLSTATE_ABSENT;
     if (listNames(session.property(u"ADDLOCAL"), feature))
+        return INSTALLSTATE_LOCAL;
+    // A repair installs again what is installed, and nothing else.
+    if (listNames(session.property(u"REINSTALL"), feature) && isInstalledFeature(session, feature))
         return INSTALLSTATE_LOCAL;
     // A first installation without a choice takes every feature.
     if (session.property(u"Installed").empty() && session.property(u"ADDLOCAL").empty())
@@ -545,7 +557,7 @@ UINT MsiGetFeatureStateW(MSIHANDLE session, const char16_t* feature, INSTALLSTAT
         return ERROR_INVALID_PARAMETER;
     if (!hasFeature(*state, feature))
         return ERROR_UNKNOWN_FEATURE;
-    *installed = state->property(u"Installed").empty() ? INSTALLSTATE_ABSENT : INSTALLSTATE_LOCAL;
+    *installed = isInstalledFeature(*state, feature) ? INSTALLSTATE_LOCAL : INSTALLSTATE_ABSENT;
     *action = featureAction(*state, feature);
     return ERROR_SUCCESS;
 }

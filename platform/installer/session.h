@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -77,6 +78,11 @@ Text formatText(const SessionState& session, TextView text);
 MSICONDITION evaluateCondition(const SessionState& session, TextView condition);
 
 INSTALLSTATE featureAction(const SessionState& session, TextView feature);
+/// Whether the installed product has the feature.
+bool isInstalledFeature(const SessionState& session, TextView feature);
+/// The features that a registered product has, separated by commas; nothing for a product registered before they
+/// were noted, or not at all.
+std::optional<Text> installedFeatures(TextView productCode);
 bool hasFeature(const SessionState& session, TextView feature);
 
 /// The action by its name: built-in, custom, or a test's.

@@ -1,4 +1,4 @@
-// The messages of the driver and the compile component. None of them has a position or an insert.
+// The messages of the driver and the compile component. None of them has a position, and only 8455 an insert.
 #pragma once
 
 #include "base/logging.h"
@@ -18,5 +18,8 @@ inline void logMessage(int32_t number)
 {
     rgLogMRVMessage(number, RG_MRV_COMPONENTS::Driver, 0, 0);
 }
+
+/// 8455, with the reason that the project store gave for its latest failure in this block's compile.
+void logBlockNotWritten();
 
 } // namespace compile

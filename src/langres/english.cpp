@@ -15,6 +15,9 @@ constexpr Text kTexts[] = {
     {5186, "&Less <<"},
     {32020, "Delete &Breakpoint"},
     {32021, "Set &Breakpoint"},
+    {32022, "Monitor is off: the source has changes that are not saved. Save, compile and download it to monitor it."},
+    {32023, "Monitor is off while a breakpoint test runs. End the breakpoint test to monitor."},
+    {32024, "Monitor is off: only the blocks of a source are monitored, not a make file."},
     {32027, "Source:"},
     {32028, "Block:"},
     {32029, "Remaining:"},
@@ -76,6 +79,11 @@ constexpr Text kTexts[] = {
     {32225, "The file {0} holds a zero byte, so it is not a source text. It opens read-only, and it cannot be "
             "compiled."},
     {32226, "The file {0} holds a zero byte, so it is not a source text, and it is not compiled."},
+    {32227, "{0} has been changed on disk by another program since it was read. Save the text of this window over "
+            "it, reload it from the disk (the changes in this window are lost), or cancel?"},
+    {32228, "&Reload"},
+    {32229, "{0} is open for writing in another program, another workbench say. It opens read-only here; close it "
+            "there and open it again to edit it."},
     {32234, "Create the reference data of {0}? The source is compiled for it."},
     {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
             "ltige Aktion"},
@@ -222,6 +230,12 @@ constexpr Text kTexts[] = {
      "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?"},
     {40061, "A test with breakpoints is running. End the test first."},
     {40062, "MRV"},
+    {40063, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
+            "has ended, and the controller's state is unknown."},
+    {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
+    {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
+            "ended."},
+    {40066, "{0} on the controller comes from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
 
     // The message list
     {40175, "Shows or hides the output window\nOutput Window"},
@@ -303,6 +317,8 @@ constexpr Text kTexts[] = {
     {43148, "This folder holds no project: {0}"},
     {43149, "MRV source"},
     {43150, "Make file"},
+    {43151, "Enter the name of the source."},
+    {43152, "Choose the program, or its folder of sources, that the source goes into."},
     {43160, "Go To Line"},
     {43161, "&Line:"},
     {43170, "Find and Replace"},
@@ -361,6 +377,12 @@ constexpr Text kTexts[] = {
     {43231, "&Filter:"},
     {43232, "Block"},
     {43233, "Refers to"},
+    {43250, "Downloaded {0} to the CPU '{1}' of the station '{2}'; its controller has loaded them."},
+    {43251, "Downloaded {0} to the CPU '{1}' of the station '{2}'; its controller loads them when it starts."},
+    {43252, " and "},
+    {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
+            "replaced. Replace it?"},
+    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

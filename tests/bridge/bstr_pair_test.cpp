@@ -132,6 +132,11 @@ TEST(BstrPair, EveryOtherMemberReachesTheLibrarysString)
     s.CharToOemA();
     s.OemToCharA();
     EXPECT_EQ(textOf(s), "Esac dexim");
+    CBstr oem("\xFC");
+    oem.CharToOemA();
+    EXPECT_EQ(textOf(oem), "\x81");
+    oem.OemToCharA();
+    EXPECT_EQ(textOf(oem), "\xFC");
     EXPECT_EQ(s.LoadStringA(1, nullptr), 0) << "there are no string resources";
 
     char* buffer = s.GetBufferSetLength(2);

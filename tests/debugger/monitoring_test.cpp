@@ -9,6 +9,10 @@
 namespace test {
 namespace {
 
+/// What the person is told when the controller goes while FB10 is monitored.
+constexpr const char* kLinkLostText = "The connection to the controller was lost: it was switched off, or its program "
+                                      "ended. The test of FB10 has ended, and the controller's state is unknown.";
+
 constexpr std::string_view kValues = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
 VAR b : BOOL; r : REAL; t : TIME; a : ARRAY[1..3] OF INT; i : INT; s : STRUCT x : INT; END_STRUCT; y : INT; END_VAR
@@ -158,7 +162,7 @@ TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
     run(200);
     controller->breakLinks();
     run(100);
-    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusUnreadable)});
+    EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
     EXPECT_FALSE(host::isAlive(view.blockWindow));
 }
 
@@ -399,7 +403,7 @@ TEST_F(WithKxcpu, ValuesFollowAnInputSetByTarvoAndAKilledControllerGivesAMessage
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(host::isAlive(view.blockWindow));
-    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusUnreadable)});
+    EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
 }
 
 } // namespace

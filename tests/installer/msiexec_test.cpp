@@ -70,30 +70,63 @@ TEST_F(Msiexec, InstallsAndRemovesAProduct)
     EXPECT_FALSE(fs::exists(hostPath(cache)));
 }
 
-TEST_F(Msiexec, AnUpgradeRemovesTheProductThatItReplacesFirst)
+TEST_F(Msiexec, AnUpgradeKeepsWhatTheNewVersionInstalledWheneverTheOldOneGoes)
 {
     constexpr char16_t kNewer[] = u"{11111111-2222-3333-4444-666666666666}";
-    std::string sql = *host::readFile(fs::path(MRV_TEST_PACKAGES) / "tool.sql");
+    std::string base = *host::readFile(fs::path(MRV_TEST_PACKAGES) / "tool.sql");
     for (const std::string_view code :
          {"3333-4444-555555555555}'),\n    ('PackageCode'", "3333-4444-555555555555}'),\n    ('ProductName'"}) {
         std::string replaced(code);
         replaced.replace(10, 12, "666666666666");
-        sql.replace(sql.find(code), code.size(), replaced);
+        base.replace(base.find(code), code.size(), replaced);
     }
-    sql += "\nINSERT INTO InstallExecuteSequence VALUES ('RemoveExistingProducts', '', 150);\n";
-    const fs::path newer = package.parent_path() / "newer.msi";
-    buildPackage(sql, {}, newer);
+    base.replace(base.find("'1.0'"), 5, "'2.0'");
+    // Before the new version's files, or after its registration.
+    for (const int sequence : {150, 900}) {
+        const std::string sql = base + "\nINSERT INTO InstallExecuteSequence VALUES ('RemoveExistingProducts', '', " +
+                                std::to_string(sequence) + ");\n";
+        const fs::path newer = package.parent_path() / "newer.msi";
+        buildPackage(sql, {}, newer);
 
-    ASSERT_EQ(run(u"/I " + quoted(package) + u" /QN ADDLOCAL=Main"), 0u);
-    EXPECT_EQ(run(u"/I " + quoted(newer) + u" /QN ADDLOCAL=Main UPG_MIGRATE_AND_DEINSTALL=" + kTool), 0u);
-    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
-    EXPECT_EQ(MsiQueryProductStateW(kNewer), INSTALLSTATE_DEFAULT);
-    EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt");
+        ASSERT_EQ(run(u"/I " + quoted(package) + u" /QN"), 0u);
+        EXPECT_EQ(run(u"/I " + quoted(newer) + u" /QN ADDLOCAL=Main UPG_MIGRATE_AND_DEINSTALL=" + kTool), 0u);
+        EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+        EXPECT_EQ(MsiQueryProductStateW(kNewer), INSTALLSTATE_DEFAULT);
+        EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt") << sequence;
+        EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), u"C:\\Program Files (x86)\\Tool") << sequence;
+        EXPECT_FALSE(fs::exists(programFiles / "extra.txt")) << "the new version has no such feature: " << sequence;
 
-    EXPECT_EQ(run(u"/x " + Text(kNewer) + u" /qn"), 0u);
-    EXPECT_EQ(run(u"/I " + quoted(newer) + u" /QN ADDLOCAL=Main UPG_MIGRATE_AND_DEINSTALL=" + kTool), 0u)
+        EXPECT_EQ(run(u"/x " + Text(kNewer) + u" /qn"), 0u);
+        EXPECT_FALSE(fs::exists(programFiles)) << sequence;
+        EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), std::nullopt) << sequence;
+    }
+    EXPECT_EQ(run(u"/I " + quoted(package.parent_path() / "newer.msi") + u" /QN UPG_MIGRATE_AND_DEINSTALL=" + kTool),
+              0u)
         << "a product that is no longer there has nothing to remove";
     EXPECT_EQ(MsiQueryProductStateW(kNewer), INSTALLSTATE_DEFAULT);
+}
+
+TEST_F(Msiexec, ARepairInstallsTheInstalledFeaturesAgainFromTheProductsSource)
+{
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn ADDLOCAL=Main"), 0u);
+    fs::remove(programFiles / "tool.txt");
+    deleteRegistryTree(HKEY_LOCAL_MACHINE, u"Software\\Vandrell\\Tool");
+    EXPECT_EQ(run(u"/i " + Text(kTool) + u" /qn"), 0u);
+    EXPECT_FALSE(fs::exists(programFiles / "tool.txt")) << "a maintenance run without a request changes nothing";
+
+    EXPECT_EQ(run(u"/i " + Text(kTool) + u" /qn REINSTALL=ALL"), 0u);
+    EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt");
+    EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), u"C:\\Program Files (x86)\\Tool");
+    EXPECT_FALSE(fs::exists(programFiles / "extra.txt")) << "the feature that was not installed stays out";
+
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn ADDLOCAL=Extra"), 0u);
+    fs::remove(programFiles / "tool.txt");
+    fs::remove(programFiles / "extra.txt");
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn REINSTALL=Extra"), 0u);
+    EXPECT_TRUE(fs::exists(programFiles / "extra.txt"));
+    EXPECT_FALSE(fs::exists(programFiles / "tool.txt")) << "only the feature that was named";
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn REINSTALL=ALL"), 0u);
+    EXPECT_TRUE(fs::exists(programFiles / "tool.txt"));
 }
 
 TEST_F(Msiexec, ReportsItsResults)

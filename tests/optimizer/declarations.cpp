@@ -77,7 +77,7 @@ void declareVariables(Declarations& d, const RGTypeRef& record)
     d.local({"xView"}, d.type(Int), 1);
     d.local({"g", "h"}, d.type(Bool));
     d.local({"w"}, d.type(Word));
-    d.local({"r"}, d.type(Real));
+    d.local({"r", "r2"}, d.type(Real));
     d.local({"span"}, d.type(Time));
     d.local({"day"}, d.type(Date));
     d.local({"stamp"}, d.type(DateAndTime));

@@ -14,7 +14,7 @@ TEST_F(Elimination, RemovesIdentities)
         {"y", "x - 0", "x"},
         {"y", "0 - x", "0 - x"},
         {"y", "1 * x", "x"},
-        {"r", "r * 0.0", "0.0"},
+        {"y", "x * 0", "0"},
         {"y", "x / 1", "x"},
         {"y", "1 / x", "1 / x"},
         {"y", "0 / x", "0"},
@@ -31,20 +31,37 @@ TEST_F(Elimination, RemovesIdentities)
         {"h", "FALSE <> g", "g"},
         {"h", "g = FALSE", "g = FALSE"},
         {"y", "x - x", "0"},
-        {"y", "x / x", "1"},
+        {"y", "x / x", "x / x"},
         {"y", "x MOD x", "0"},
         {"h", "g OR g", "g"},
         {"h", "g XOR g", "FALSE"},
-        {"h", "r = r", "TRUE"},
+        {"h", "x = x", "TRUE"},
         {"h", "x <> x", "FALSE"},
         {"y", "x - xView", "x - xView"},
+        // A REAL may be -0.0, infinite or not a number.
+        {"r2", "r * 1.0", "r"},
+        {"r2", "1.0 * r", "r"},
+        {"r2", "r / 1.0", "r"},
+        {"r2", "r - 0.0", "r"},
+        {"r2", "r + -0.0", "r"},
+        {"r2", "-0.0 + r", "r"},
+        {"r2", "r + 0.0", "r + 0.0"},
+        {"r2", "0.0 + r", "0.0 + r"},
+        {"r2", "r - -0.0", "r - -0.0"},
+        {"r2", "r * 0.0", "r * 0.0"},
+        {"r2", "0.0 / r", "0.0 / r"},
+        {"r2", "r - r", "r - r"},
+        {"r2", "r / r", "r / r"},
+        {"h", "r = r", "r = r"},
+        {"h", "r <> r", "r <> r"},
     };
     for (const auto& [variable, expression, result] : cases) {
         const std::string assignment = std::string(variable) + " := ";
         expectRewrites(allPasses(),
                        {{std::string("t1 := ") + expression + "; " + assignment + "t1", assignment + result}});
     }
-    expectRewrites(only(&ROOptimizer::elimEqualOpdInstr), {{"t1 := 0 / 0; y := t1", "y := 0"}});
+    expectRewrites(only(&ROOptimizer::elimNeutralInstr), {{"t1 := 0 / 0; y := t1", "y := 0"}});
+    expectRewrites(only(&ROOptimizer::elimEqualOpdInstr), {{"t1 := 0 / 0; y := t1"}, {"t1 := 0.0 / 0.0; r := t1"}});
     expectRewrites(allPasses(), {{"t1 := x? + 0; x := t1", ""}, {""}});
 }
 
@@ -175,7 +192,8 @@ TEST_F(Elimination, ShortensJumps)
                         "x := 1; label 2000; x := 2; label 3; x := 3; goto 3"},
                    });
     for (const char* loop : {"label 1; goto 1", "goto 3; label 1; goto 2; label 2; goto 1; label 3; goto 1",
-                             "label 1; statement 1; statement 2; goto 1"}) {
+                             "label 1; statement 1; statement 2; goto 1",
+                             "label 1; statement 1; x? := x?; show 1 1 -; statement 2; goto 1"}) {
         run(allPasses(), loop);
         EXPECT_EQ(ROOptimizer::getError(), ROOptimizerErrors::JumpOptimization) << loop;
         EXPECT_EQ(ROJumpOpt::getError(), ROJumpOptErrors::Cycle) << loop;

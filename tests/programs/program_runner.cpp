@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -33,11 +34,12 @@ void PrintTo(const Variant& variant, std::ostream* out)
     *out << variant.name;
 }
 
+constexpr const char* kBlockFailed = "5423";
+const std::regex kMessage(R"(sources/([^:]+)(?::(\d+):\d+)?: (error|warning) ?(\d*): .*)");
+
 /// Each with the line that reported it.
 std::map<std::string, std::string> reportedMessages(const std::string& output)
 {
-    constexpr const char* kBlockFailed = "5423";
-    static const std::regex kMessage(R"(sources/([^:]+)(?::(\d+):\d+)?: (error|warning) ?(\d*): .*)");
     std::map<std::string, std::string> messages;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -47,6 +49,20 @@ std::map<std::string, std::string> reportedMessages(const std::string& output)
                 line;
     }
     return messages;
+}
+
+/// A message at a place in the source says nothing new the second time.
+Words repeatedMessages(const std::string& output)
+{
+    std::set<std::string> seen;
+    Words repeated;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, kMessage) && match[2].matched && !seen.insert(line).second)
+            repeated.push_back(line);
+    }
+    return repeated;
 }
 
 /// A make file compiles the sources that lie beside it.
@@ -123,6 +139,8 @@ private:
         }
         for (const auto& [message, line] : reported)
             ADD_FAILURE() << "not expected: " << line;
+        for (const std::string& line : repeatedMessages(result.err))
+            ADD_FAILURE() << "reported twice: " << line;
         ASSERT_EQ(result.status, program_.hasErrors ? 1 : 0) << result.err;
     }
 

@@ -250,7 +250,12 @@ TEST_F(Utilities, LaunchedProgramsAreAwaitedInBothVariants)
     installer::setWindowsVersion(0x0501);
     EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"", u"C:\\Tools", true, true, &log), 1605);
     EXPECT_EQ(LaunchAppGetExitCode(u"C:\\no\\such.exe", u"", u"", u"", true, true, &log), 2);
-    EXPECT_EQ(LaunchAppGetExitCode(msiexec, u"", u"", u"", false, true, &log), 0);
+    // Unawaited, a program that is still running counts as started.
+    const fs::path slow = installer::driveFolder() / "Tools" / "slow.exe";
+    fs::create_directories(slow.parent_path());
+    host::replaceFile(slow, "#!/bin/sh\nsleep 2\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    EXPECT_EQ(LaunchAppGetExitCode(u"C:\\Tools\\slow.exe", u"", u"", u"", false, true, &log), 0);
 
     // A version that cannot be had starts nothing and is no success.
     installer::setWindowsVersion(0);

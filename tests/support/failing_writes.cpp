@@ -6,6 +6,7 @@
 //   FAILING_WRITE_NUMBER   N, counted from 1 over the whole process
 //   FAILING_WRITE_MARK     a file that is created when the failure has been given; without it, the program ran
 //                          through with fewer writes than N
+//   FAILING_WRITE_ERROR    the errno to give, EIO when not set; 28 (ENOSPC) is a full disk
 //
 // Writes, positioned writes, truncations, syncs and renames count, for SQLite and for plain files alike.
 #include <dlfcn.h>
@@ -25,6 +26,7 @@ struct Orders {
     std::string folder;
     long number = 0;
     const char* mark = nullptr;
+    int error = EIO;
 };
 
 const Orders& orders()
@@ -36,6 +38,8 @@ const Orders& orders()
         if (const char* number = std::getenv("FAILING_WRITE_NUMBER"))
             read.number = std::strtol(number, nullptr, 10);
         read.mark = std::getenv("FAILING_WRITE_MARK");
+        if (const char* error = std::getenv("FAILING_WRITE_ERROR"))
+            read.error = static_cast<int>(std::strtol(error, nullptr, 10));
         return read;
     }();
     return given;
@@ -69,7 +73,7 @@ bool mustFail(bool inFolder)
         if (mark >= 0)
             close(mark);
     }
-    errno = EIO;
+    errno = orders().error;
     return true;
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +26,25 @@ void removeTree(const fs::path& folder)
     fs::remove_all(folder, ignored);
 }
 
+/// The controllers that a test's commands started outlive them, as a user's do; they end with the test's home, also
+/// when the test failed before it could end them.
+void endControllersOf(const fs::path& home)
+{
+    const std::string marker = "TARVO_HOME=" + home.string();
+    std::error_code ignored;
+    for (const auto& process : fs::directory_iterator("/proc", ignored)) {
+        const std::string pid = process.path().filename();
+        std::string name;
+        std::getline(std::ifstream(process.path() / "comm"), name);
+        if (name != "kxcpu")
+            continue;
+        std::ifstream file(process.path() / "environ");
+        const std::string environment{std::istreambuf_iterator<char>(file), {}};
+        if (environment.starts_with(marker + '\0') || environment.find('\0' + marker + '\0') != std::string::npos)
+            kill(std::stoi(pid), SIGKILL);
+    }
+}
+
 class OwnHome : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
@@ -37,6 +59,7 @@ class OwnHome : public testing::EmptyTestEventListener {
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        endControllersOf(testFolder / "home");
         removeTree(testFolder);
         closeHome();
     }

@@ -4,8 +4,8 @@
 #include "host/local_socket.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
-#include "workbench/source/automation_client.h"
-#include "workbench/source/automation_protocol.h"
+#include "workbench/source/automation/automation_client.h"
+#include "workbench/source/automation/automation_protocol.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

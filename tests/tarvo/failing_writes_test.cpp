@@ -88,6 +88,27 @@ fs::path failingWritesLibrary()
     return fs::read_symlink("/proc/self/exe").parent_path() / "libfailing_writes.so";
 }
 
+// What the work gives with its Nth write to the folder failing; the mark is made when the failure was given.
+ProgramResult withFailingWrite(const fs::path& folder, int number, const fs::path& mark,
+                               const std::function<ProgramResult()>& work, int error = EIO)
+{
+    setenv("FAILING_WRITE_ERROR", std::to_string(error).c_str(), 1);
+    setenv("LD_PRELOAD", failingWritesLibrary().c_str(), 1);
+    setenv("FAILING_WRITE_FOLDER", fs::canonical(folder).c_str(), 1);
+    setenv("FAILING_WRITE_NUMBER", std::to_string(number).c_str(), 1);
+    setenv("FAILING_WRITE_MARK", mark.c_str(), 1);
+    // The sanitizers' run time wants to come first; it is loaded right after.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+    ProgramResult result = work();
+    for (const char* name :
+         {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK", "FAILING_WRITE_ERROR"})
+        unsetenv(name);
+    setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
+    return result;
+}
+
 class FailingWrites : public testing::Test {
 protected:
     void SetUp() override
@@ -112,21 +133,9 @@ protected:
     ProgramResult compile(const char* source) const { return tarvo("compile", {source, "--debug-info"}); }
 
     // What the work gives with its Nth write to the project failing.
-    ProgramResult failingAt(int number, const std::function<ProgramResult()>& work) const
+    ProgramResult failingAt(int number, const std::function<ProgramResult()>& work, int error = EIO) const
     {
-        setenv("LD_PRELOAD", failingWritesLibrary().c_str(), 1);
-        setenv("FAILING_WRITE_FOLDER", fs::canonical(project).c_str(), 1);
-        setenv("FAILING_WRITE_NUMBER", std::to_string(number).c_str(), 1);
-        setenv("FAILING_WRITE_MARK", mark().c_str(), 1);
-        // The sanitizers' run time wants to come first; it is loaded right after.
-        const char* sanitizer = getenv("ASAN_OPTIONS");
-        const std::string sanitizerBefore = sanitizer ? sanitizer : "";
-        setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
-        ProgramResult result = work();
-        for (const char* name : {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK"})
-            unsetenv(name);
-        setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
-        return result;
+        return withFailingWrite(project, number, mark(), work, error);
     }
 
     fs::path mark() const { return scratchFolder() / "failed"; }
@@ -260,6 +269,33 @@ TEST_F(FailingWrites, EveryFailedWriteLeavesEveryBlockWholeAndIsReported)
                              (ranThroughAt - 1 + kStride - 1) / kStride);
 }
 
+// A compile that finds the disk full says so, whichever of its writes finds it, and not only that a block could not
+// be written.
+TEST_F(FailingWrites, ACompileOnAFullDiskSaysThatTheDiskIsFull)
+{
+    ASSERT_EQ(compile("old").status, 0);
+    int failures = 0;
+    for (int number = 1;; number += 3) {
+        SCOPED_TRACE(fmt::format("write {} finds the disk full", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        const ProgramResult result = failingAt(
+            number, [&] { return compile("new"); }, ENOSPC);
+        if (!fs::exists(mark()))
+            break;
+        if (result.status != 0) {
+            ++failures;
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
+        }
+        if (testing::Test::HasFailure())
+            break;
+        ASSERT_EQ(compile("old").status, 0);
+    }
+    EXPECT_GT(failures, 0);
+    std::cout << failures << " compiles found the disk full\n";
+}
+
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.
 TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
 {
@@ -291,5 +327,42 @@ TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
     std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
 }
 
+// A `tarvo new` whose Nth write to the project's folder or to the home fails either says so and leaves nothing
+// behind, so that the same command can be given again once the disk is sound, or has made a whole project (the
+// store lets a failed sync of a folder pass).
+TEST(FailingWritesOfNew, LeaveAWholeProjectOrNone)
+{
+    ASSERT_TRUE(fs::exists(failingWritesLibrary())) << failingWritesLibrary();
+    const fs::path parent = scratchFolder() / "projects";
+    const fs::path home = getenv("TARVO_HOME");
+    fs::create_directories(parent);
+    ASSERT_EQ(runProgram({"tarvo", "new", (parent / "first").string()}).status, 0); // the home is seeded
+    for (const fs::path& folder : {parent, home}) {
+        const fs::path mark = scratchFolder() / "failed";
+        int failures = 0;
+        for (int number = 1;; ++number) {
+            ASSERT_LT(number, 1000);
+            // A new name each time, so that the home's list is written each time.
+            const fs::path project = parent / fmt::format("plant{}", number);
+            fs::remove(mark);
+            const ProgramResult made = withFailingWrite(folder, number, mark, [&] {
+                return runProgram({"tarvo", "new", project.string()});
+            });
+            const std::string step = fmt::format("{}, write {}: {}", folder.string(), number, made.err);
+            if (made.status != 0) {
+                ASSERT_EQ(made.status, 1) << step;
+                EXPECT_FALSE(fs::exists(project)) << step;
+                ++failures;
+                continue;
+            }
+            const ProgramResult listed = runProgram({"tarvo", "list", project.string()});
+            EXPECT_EQ(listed.status, 0) << step << listed.err;
+            fs::remove_all(project);
+            if (!fs::exists(mark))
+                break;
+        }
+        EXPECT_GT(failures, 0) << folder;
+    }
+}
 } // namespace
 } // namespace test

@@ -1,5 +1,6 @@
 // The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
 #include "host/files.h"
+#include "host/sqlite.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -7,6 +8,9 @@
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +169,29 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
 }
 
+// The store waits for a lock for ten seconds before it gives up, so this one takes that long.
+TEST_F(Tarvo, ACompileThatFindsTheProjectLockedNamesTheFileAndWhoHoldsIt)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path locked = test::scratchFolder() / "locked";
+    test::ChildProcess holder([&] {
+        host::Database database(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        database.executeScript("BEGIN EXCLUSIVE");
+        host::replaceFile(locked, "");
+        pause();
+        return 0;
+    });
+    for (int waited = 0; !fs::exists(locked) && waited < 5000; waited += 10)
+        usleep(10'000);
+    ASSERT_TRUE(fs::exists(locked));
+
+    const test::ProgramResult result = tarvo({"compile", project, "main"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("error 8455: the block cannot be opened or written in the project: " + project +
+                                      "/project.db: database is locked by process "));
+    EXPECT_THAT(result.err, HasSubstr("(tarvo_test)"));
+}
+
 TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)
 {
     makeProject(
@@ -238,7 +265,10 @@ const Failure kFailures[] = {
     {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
+    {"DataBlockZero", {"symbol", "PROJECT", "N10", "DB0"}, 2, "tarvo: 'DB0' is not an address"},
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
+    {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
+    {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
@@ -253,6 +283,8 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
     const fs::path folder = test::scratchFolder();
     write("FILE.txt", "text");
     write("FILE.mrv", std::string_view("ORGANIZATION_BLOCK OB1\0", 23));
+    fs::create_directory(folder / "FILES.mrv");
+    ASSERT_EQ(mkfifo((folder / "FILE.pipe.mrv").c_str(), 0600), 0);
 
     Words words;
     for (const std::string& word : GetParam().words) {

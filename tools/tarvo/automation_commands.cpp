@@ -3,8 +3,8 @@
 #include "suite/browser/parent_path.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
-#include "workbench/source/automation.h"
-#include "workbench/source/automation_client.h"
+#include "workbench/source/automation/automation.h"
+#include "workbench/source/automation/automation_client.h"
 
 #include <fmt/core.h>
 

@@ -1,5 +1,6 @@
 // tarvo compile. It takes the workbench's own road, through the source document and the compile component.
 #include "host/message_port.h"
+#include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
 #include "tarvo/commands.h"
 #include "tarvo/diagnostics.h"
@@ -7,9 +8,9 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/compile/compile_session.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 namespace tarvo {
 namespace {
@@ -52,6 +53,9 @@ class CompileCommand final : public Command {
         for (const std::string& name : names_)
             sources.push_back(project.source(name));
 
+        // It would fail each source alike.
+        if (const std::string problem = host::registryProblem(); !problem.empty())
+            throw Failure(ExitStatus::Failed, problem);
         theApp.InitCore();
         const host::ScopeGuard exitCore([] { theApp.ExitCore(); });
         applyOptions();

@@ -26,6 +26,7 @@ std::string describe(int32_t status)
     };
     static const Meaning kMeanings[] = {
         {compif::kLinkLost, "the controller was lost"},
+        {compif::kNoAnswer, "the controller does not answer; what was asked may still be done once it answers again"},
         {compif::kNoController, "the controller cannot be reached"},
         {compif::kOtherUser, "the controller belongs to another user"},
         {compif::kHalted, "the controller is halted at a breakpoint"},

@@ -3,8 +3,8 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "suite/catalogue/catalogue.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 
 #include <fmt/core.h>
 

@@ -39,11 +39,26 @@ struct ImportedFile {
     std::string text;
 };
 
+/// Why a path that is not a plain file cannot be imported; empty for a plain file.
+std::string_view whatIsNotAFile(const fs::path& file)
+{
+    std::error_code error;
+    switch (fs::status(file, error).type()) {
+    case fs::file_type::regular: return {};
+    case fs::file_type::directory: return "a folder, not a file";
+    case fs::file_type::fifo: return "a named pipe, not a file";
+    case fs::file_type::socket: return "a socket, not a file";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device, not a file";
+    case fs::file_type::not_found: return "no such file";
+    default: return error ? "the file cannot be reached" : "not a file";
+    }
+}
+
 ImportedFile read(const fs::path& file)
 {
-    std::error_code ignored;
-    if (!fs::is_regular_file(file, ignored))
-        refuse(file, "no such file", ExitStatus::WrongUsage);
+    if (const std::string_view reason = whatIsNotAFile(file); !reason.empty())
+        refuse(file, reason, ExitStatus::WrongUsage);
     const ObjectType type = sourceTypeOf(file);
     if (type == type::kAny)
         refuse(file, "neither a source (.mrv) nor a make file (.inp)", ExitStatus::WrongUsage);

@@ -1,8 +1,9 @@
 // kxcpu: the controller of one CPU of a project, as a process of its own. It listens on a Unix socket in the home's
 // private folder, which refuses peers of another user, and speaks JSON, one object a line: each request is answered
 // at once, and the events of a client's jobs follow whenever they fall due. A line that is no request, or one longer
-// than a request may be, closes that client. Between cycles it serves its clients; it ends when a client tells it to
-// go off. What one large request took is given back to the system after it.
+// than a request may be, closes that client. Between cycles it serves its clients, a few requests of each at a time,
+// so that no client holds the cycles up; it ends when a client tells it to go off. What one large request took, and
+// what a client that went held, is given back to the system after it.
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -32,6 +33,26 @@ constexpr int kIdleWait = 20;
 constexpr size_t kMaxRequest = 1 << 20;
 /// After a request of this size the heap is trimmed.
 constexpr size_t kTrimAfter = 64 << 10;
+/// The requests of one client that one pass answers; the rest wait for the next, after the cycles due.
+constexpr int kRequestsPerPass = 16;
+
+/// The time that has passed, in whole milliseconds, counted from one start: the fractions of short passes add up,
+/// where each pass's own would be cut to nothing.
+class PassClock {
+public:
+    /// Since the last call. A process that was held up (stopped, or starved by the system) catches up at most
+    /// kMaxCatchUp.
+    int64_t elapsed()
+    {
+        const int64_t total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+        counted_ = std::max(counted_, total - kMaxCatchUp);
+        return total - std::exchange(counted_, total);
+    }
+
+private:
+    Clock::time_point start_ = Clock::now();
+    int64_t counted_ = 0;
+};
 
 struct Client {
     host::LineConnection connection;
@@ -44,14 +65,12 @@ public:
 
     void serve()
     {
-        Clock::time_point last = Clock::now();
+        PassClock clock;
         while (!service_.isOff()) {
             wait();
-            const Clock::time_point now = Clock::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-            last = now;
-            service_.advance(std::min(elapsed, kMaxCatchUp));
+            service_.advance(clock.elapsed());
             accept();
+            hasWaitingRequests_ = false;
             for (Client& client : clients_)
                 answer(client);
             dropClosed();
@@ -70,7 +89,8 @@ private:
             watched.push_back({client.connection.descriptor(), events, 0});
         }
         const auto cycle = service_.timeUntilCycle();
-        poll(watched.data(), watched.size(), static_cast<int>(std::min<int64_t>(cycle.value_or(kIdleWait), kIdleWait)));
+        const int64_t timeout = hasWaitingRequests_ ? 0 : std::min<int64_t>(cycle.value_or(kIdleWait), kIdleWait);
+        poll(watched.data(), watched.size(), static_cast<int>(timeout));
     }
 
     void accept()
@@ -84,7 +104,10 @@ private:
 
     void answer(Client& client)
     {
-        while (const auto line = client.connection.receive()) {
+        for (int answered = 0; answered < kRequestsPerPass; ++answered) {
+            const auto line = client.connection.receive();
+            if (!line)
+                return;
             isTrimDue_ |= line->size() > kTrimAfter;
             if (client.connection.wasLineCut())
                 return refuse(client, fmt::format("a request may have at most {} bytes", kMaxRequest));
@@ -93,6 +116,8 @@ private:
                 return refuse(client, "not a request");
             client.connection.send(service_.handle(client.id, request).dump());
         }
+        // What is left may lie in the connection's buffer already, where poll does not see it.
+        hasWaitingRequests_ = true;
     }
 
     /// Once the answers to a large request have gone.
@@ -121,6 +146,7 @@ private:
             }
             service_.removeClient(client->id);
             client = clients_.erase(client);
+            isTrimDue_ = true;
         }
     }
 
@@ -128,6 +154,8 @@ private:
     ControllerService& service_;
     std::list<Client> clients_;
     bool isTrimDue_ = false;
+    /// A client has more requests than the last pass answered.
+    bool hasWaitingRequests_ = false;
 };
 
 } // namespace

@@ -15,6 +15,42 @@ bool hasBlockKeyword(const std::vector<Token>& tokens, int32_t flags)
                                [&](const Token& token) { return token.keyword && token.keyword->blockFlags == flags; });
 }
 
+/// A line as it is printed: each tab widened to the blanks up to the next stop, as the editor shows it. The layout
+/// of a page would place the stops by the screen's resolution instead of the printer's.
+struct PrintedLine {
+    QString text;
+    /// Where each character of the line, and its end, went in the text.
+    std::vector<int> columns;
+};
+
+PrintedLine expandTabs(const QString& line, int tabWidth)
+{
+    PrintedLine printed;
+    printed.columns.reserve(static_cast<size_t>(line.size()) + 1);
+    for (const QChar c : line) {
+        printed.columns.push_back(static_cast<int>(printed.text.size()));
+        if (c == u'\t')
+            printed.text += QString(tabWidth - printed.text.size() % tabWidth, u' ');
+        else
+            printed.text += c;
+    }
+    printed.columns.push_back(static_cast<int>(printed.text.size()));
+    return printed;
+}
+
+QList<QTextLayout::FormatRange> movedTo(const PrintedLine& line, QList<QTextLayout::FormatRange> formats)
+{
+    const auto columnOf = [&line](int index) {
+        return line.columns[std::min(static_cast<size_t>(std::max(index, 0)), line.columns.size() - 1)];
+    };
+    for (QTextLayout::FormatRange& range : formats) {
+        const int end = columnOf(range.start + range.length);
+        range.start = columnOf(range.start);
+        range.length = end - range.start;
+    }
+    return formats;
+}
+
 } // namespace
 
 PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, const Styles& styles, const QFont& font,
@@ -29,7 +65,6 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
     }
     QTextOption wrapping;
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    wrapping.setTabStopDistance(tabWidth * metrics.horizontalAdvance(u' '));
 
     bool isBreakDue = false;
     bool isInBlock = false;
@@ -38,9 +73,10 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
         if (tokens.empty() && (isBreakDue || !line.next().isValid()))
             continue; // blank lines make no page of their own
 
-        QTextLayout& layout = *layouts_.emplace_back(std::make_unique<QTextLayout>(line.text(), font_, &device));
+        const PrintedLine printed = expandTabs(line.text(), std::max(tabWidth, 1));
+        QTextLayout& layout = *layouts_.emplace_back(std::make_unique<QTextLayout>(printed.text, font_, &device));
         layout.setTextOption(wrapping);
-        layout.setFormats(formatsOf(tokens, styles, Medium::Paper));
+        layout.setFormats(movedTo(printed, formatsOf(tokens, styles, Medium::Paper)));
         const bool startsBlock = hasBlockKeyword(tokens, kBlockStart);
         isInBlock = isInBlock || startsBlock;
         const bool breaksBefore = options.pageBreak && !options.pageBreakAfter && startsBlock;

@@ -14,7 +14,9 @@ namespace {
 
 /// The header's and the footer's line, as a part of the page's height.
 constexpr int kBandLines = 2;
-constexpr int kRuleWidth = 1;
+/// The rules are drawn alike on every page, and the text keeps half a line clear of them.
+constexpr qreal kRulePoints = 0.5;
+constexpr int kPointsPerInch = 72;
 
 QString textOf(const std::string& text)
 {
@@ -30,6 +32,18 @@ bool isUnset(const host::TimeStamp& stamp)
 int bandHeight(const QPainter& painter)
 {
     return painter.fontMetrics().height() * kBandLines;
+}
+
+int gapHeight(const QPainter& painter)
+{
+    return painter.fontMetrics().height() / 2;
+}
+
+QPen rulePen(const QPainter& painter)
+{
+    QPen pen(Qt::black, kRulePoints * painter.device()->logicalDpiY() / kPointsPerInch);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
 }
 
 } // namespace
@@ -88,8 +102,8 @@ int32_t CLumiroVWBase::CalcFreeRect(QPainter& painter, PrintInfo& info) const
 {
     if (!painter.isActive())
         return kFailed;
-    const int band = bandHeight(painter);
-    info.drawingArea.adjust(0, band, 0, -band);
+    const int margin = bandHeight(painter) + gapHeight(painter);
+    info.drawingArea.adjust(0, margin, 0, -margin);
     return 0;
 }
 
@@ -113,14 +127,17 @@ int32_t CLumiroVWBase::PrintLayout(QPainter& painter, const PrintInfo& info) con
         return kFailed;
     const QRect text = info.drawingArea;
     const int band = bandHeight(painter);
-    const QRect header(text.left(), text.top() - band, text.width(), band);
-    const QRect footer(text.left(), text.bottom() + 1, text.width(), band);
+    const int gap = gapHeight(painter);
+    const QRect header(text.left(), text.top() - gap - band, text.width(), band);
+    const QRect footer(text.left(), text.bottom() + 1 + gap, text.width(), band);
     painter.save();
-    painter.setPen(QPen(Qt::black, kRuleWidth));
+    painter.setPen(Qt::black);
     painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, textOf(objectText_));
     painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, textOf(layoutDate(layout::kChanged)));
-    painter.drawLine(header.bottomLeft(), header.bottomRight());
-    painter.drawLine(footer.topLeft(), footer.topRight());
+    painter.setPen(rulePen(painter));
+    painter.drawLine(QLineF(header.left(), header.bottom(), header.right(), header.bottom()));
+    painter.drawLine(QLineF(footer.left(), footer.top(), footer.right(), footer.top()));
+    painter.setPen(Qt::black);
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, textOf(layoutAttribute(layout::kProjectPath)));
     painter.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, textOf(layoutDate(layout::kCreated)));
     const QString page =

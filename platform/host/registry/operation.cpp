@@ -6,6 +6,8 @@
 #include "host/registry/security.h"
 #include "host/registry/seed.h"
 
+#include <fmt/core.h>
+
 #include <unistd.h>
 
 #include <memory>
@@ -79,6 +81,16 @@ REGSAM allowedOn(const Key& key)
     return list ? list->rightsOf(currentIdentity()) : 0;
 }
 
+thread_local std::string failureOfThisThread;
+
+/// The file's name comes first, unless the reason gives it already.
+std::string describe(const std::exception& error)
+{
+    if (dynamic_cast<const UnsafeHomeError*>(&error))
+        return error.what();
+    return fmt::format("{}: {}", (homeFolder() / Operation::kFileName).string(), error.what());
+}
+
 void require(REGSAM rights, REGSAM granted)
 {
     if (rights & ~granted)
@@ -89,11 +101,17 @@ void require(REGSAM rights, REGSAM granted)
 
 std::filesystem::path Operation::file()
 {
-    return homeFolder() / "registry.db";
+    return privateHomeFile(kFileName);
+}
+
+const std::string& Operation::latestFailure()
+{
+    return failureOfThisThread;
 }
 
 LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Operation&)>& body) noexcept
 {
+    failureOfThisThread.clear();
     try {
         const std::scoped_lock lock(process().mutex);
         Operation operation(currentHive());
@@ -105,7 +123,11 @@ LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Opera
         return status;
     } catch (const Failure& failure) {
         return failure.status;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        try {
+            failureOfThisThread = describe(error);
+        } catch (const std::exception&) {
+        }
         return ERROR_REGISTRY_IO_FAILED;
     }
 }

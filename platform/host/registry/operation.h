@@ -22,7 +22,11 @@ public:
     static LSTATUS write(const std::function<LSTATUS(Operation&)>& body) noexcept;
 
     Hive& hive() { return hive_; }
+    static constexpr const char* kFileName = "registry.db";
+    /// Refuses a file that is not the user's alone.
     static std::filesystem::path file();
+    /// Why the latest call of this thread failed with ERROR_REGISTRY_IO_FAILED, naming the file; else empty.
+    static const std::string& latestFailure();
 
     /// The key of a handle that has these rights, as it is now.
     OpenKey keyOf(HKEY handle, REGSAM rights);

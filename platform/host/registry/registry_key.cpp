@@ -1,5 +1,7 @@
 #include "host/registry/registry_key.h"
 
+#include "host/registry/operation.h"
+
 namespace host {
 
 RegistryKey RegistryKey::open(HKEY parent, const std::string& subKey, REGSAM access)
@@ -85,6 +87,12 @@ LSTATUS deleteRegistryTree(HKEY parent, const std::string& subKey)
             return status;
     }
     return RegDeleteKeyA(parent, subKey.c_str());
+}
+
+std::string registryProblem()
+{
+    const RegistryKey machine = RegistryKey::open(HKEY_LOCAL_MACHINE, "");
+    return machine.status() == ERROR_REGISTRY_IO_FAILED ? registry::Operation::latestFailure() : std::string();
 }
 
 } // namespace host

@@ -48,6 +48,10 @@ private:
     LSTATUS status_ = ERROR_SUCCESS;
 };
 
+/// Why the registry cannot be used at all, which every call then answers with ERROR_REGISTRY_IO_FAILED: its file, and
+/// what is wrong with it. Empty when it can be used.
+std::string registryProblem();
+
 /// Deletes a key with all that lies below it.
 LSTATUS deleteRegistryTree(HKEY parent, const std::string& subKey);
 

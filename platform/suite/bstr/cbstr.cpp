@@ -1,5 +1,8 @@
 #include "suite/bstr/cbstr.h"
 
+#include "host/code_page.h"
+#include "suite/flat_table.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -307,6 +310,26 @@ void CBstr::FreeExtra()
 int32_t CBstr::GetAllocLength() const
 {
     return GetLength();
+}
+
+void CBstr::T2Ole()
+{
+    [[maybe_unused]] static const bool said = suite::table::sayNotSupported("CBstr::T2Ole");
+}
+
+void CBstr::Ole2T()
+{
+    [[maybe_unused]] static const bool said = suite::table::sayNotSupported("CBstr::Ole2T");
+}
+
+void CBstr::CharToOemA()
+{
+    assign(host::fromWide(host::toWide(bytes(), host::kWindows1252), host::kOemCodePage));
+}
+
+void CBstr::OemToCharA()
+{
+    assign(host::fromWide(host::toWide(bytes(), host::kOemCodePage), host::kWindows1252));
 }
 
 CBstr& CBstr::operator=(char character)

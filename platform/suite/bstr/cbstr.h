@@ -61,11 +61,13 @@ public:
     char* GetBufferSetLength(int32_t length);
     void FreeExtra();
     int32_t GetAllocLength() const;
-    // The text is 8-bit throughout: these conversions leave it as it is.
-    void T2Ole() {}
-    void Ole2T() {}
-    void CharToOemA() {}
-    void OemToCharA() {}
+    /// The text is 8-bit throughout, so it cannot become wide text in place: each says once on stderr that it is not
+    /// supported and leaves the text as it is.
+    void T2Ole();
+    void Ole2T();
+    /// From the application code page to the OEM code page, and back. A character that the other lacks becomes '?'.
+    void CharToOemA();
+    void OemToCharA();
 
     CBstr& operator=(char character);
     CBstr& operator=(const char16_t* wide);

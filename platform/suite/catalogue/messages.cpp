@@ -237,7 +237,7 @@ constexpr Message kMessages[] = {
     errorAt(8451, "the program or its symbol table was not found"),
     errorAt(8452, "the program is not assigned to a CPU"),
     errorAt(8454, "the contents of the block folder cannot be read"),
-    errorAt(8455, "the block cannot be opened or written in the project"),
+    errorAt(8455, "the block cannot be opened or written in the project: {1}"),
     errorAt(8456, "the blocks could not be downloaded to the CPU"),
     errorAt(8457, "there is nothing to download; compile the source first"),
     errorAt(8459, "the compile was cancelled"),

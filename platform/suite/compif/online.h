@@ -13,11 +13,15 @@
 namespace compif {
 
 inline constexpr Status kLinkLost = host::statusCode(0xFFDF4101);
+/// The controller is there but gave no answer in time, as when its process is stopped; it may answer later.
+inline constexpr Status kNoAnswer = host::statusCode(0xFFDF4102);
 inline constexpr Status kBlockReplaced = host::statusCode(0xFFDE0090);
 /// Nothing has been delivered to the job yet.
 inline constexpr Status kNoResult = host::statusCode(0xFFDE0087);
 /// A step that cannot be made here: the end of an organization block.
 inline constexpr Status kNoStepHere = host::statusCode(0xFFDE0071);
+/// More status jobs than one client may hold.
+inline constexpr Status kTooManyStatusJobs = host::statusCode(0xFFDFD064);
 /// More armed breakpoints than the controller's limit.
 inline constexpr Status kTooManyBreakpoints = host::statusCode(0xFFDFD062);
 inline constexpr Status kNotHalted = host::statusCode(0xFFDFD081);

@@ -14,6 +14,8 @@ using Area = AddressArea;
 using Size = AddressSize;
 
 constexpr uint16_t kLastBit = 7;
+/// Data blocks are numbered from 1; the other blocks from 0.
+constexpr uint16_t kNoDataBlock = 0;
 
 /// By BlockKind.
 constexpr std::string_view kBlockPrefixes[] = {"", "FB", "FC", "DB", "OB", "SDB", "UDT", "SFC", "SFB"};
@@ -163,9 +165,16 @@ std::optional<Address> parseAddress(std::string_view text)
     const BlockKind kind = blockKindOf(word);
     if (kind == BlockKind::None)
         return operand(scanner, word, *number, false);
+    if (kind == BlockKind::Db && *number == kNoDataBlock)
+        return std::nullopt;
     if (kind == BlockKind::Db && scanner.accept('.'))
         return component(scanner, *number);
     return scanner.atEnd() ? std::optional(Address{Area::Block, Size::None, *number, 0, kind}) : std::nullopt;
+}
+
+bool isDataBlockAreaWord(std::string_view word)
+{
+    return addressOf(host::toUpper(word), 0, true).has_value();
 }
 
 std::string toText(const Address& address)

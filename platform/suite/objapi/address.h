@@ -31,8 +31,13 @@ struct Address {
     bool operator==(const Address&) const = default;
 };
 
-/// Takes both mnemonic sets in any case, leading zeros, and blanks around the text and before a number.
+/// Takes both mnemonic sets in any case, leading zeros, and blanks around the text and before a number. There is no
+/// data block 0.
 std::optional<Address> parseAddress(std::string_view text);
+
+/// Whether the word, followed by a number, addresses data within a data block, as DBW and DX do in DB10.DBW4 and
+/// DB10.DX[i, j]. In any case.
+bool isDataBlockAreaWord(std::string_view word);
 
 /// The normal form: international mnemonics in upper case, no leading zeros.
 std::string toText(const Address& address);

@@ -10,6 +10,8 @@ namespace objapi {
 
 /// Why the latest failed call failed, as a sentence for the user, in UTF-8.
 const std::string& lastFailure();
+/// Makes lastFailure empty, so that it tells only of the calls that follow.
+void forgetLastFailure();
 
 /// Makes the set that is current now current again at the end of the scope.
 class [[nodiscard]] CurrentSetGuard {

@@ -2,6 +2,7 @@
 
 #include "host/byte_order.h"
 #include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "suite/objapi/store/creation.h"
 #include "suite/objapi/store/object_types.h"
 #include "suite/objapi/store/project_list.h"
@@ -16,12 +17,23 @@ Object rootOf(ProjectFile& project)
     return {ObjectSet::current().viewOf(project), kRootId, project.environmentType};
 }
 
-ProjectFile& createEnvironment(const fs::path& folder, ObjectType type, std::string_view name)
+/// Makes the environment's file, enters it into the home's list and fills it; a failure on the way leaves
+/// neither a file nor a folder that was not there before.
+template <typename Fill>
+HObject createEnvironment(const fs::path& folder, ObjectType type, std::string_view name, Fill&& fill)
 {
     Record root{type, kNoObject, std::string(name), {}};
     host::appendLittle<int32_t>(root.values[attribute::kProjectVersion], kCurrentProjectVersion);
-    ProjectFile::create(folder, root);
-    return openProjectFile(folder);
+    checkProjectList();
+    const ProjectFile::Created created = ProjectFile::create(folder, root);
+    host::ScopeGuard discard([&] {
+        forgetProjectFile(folder);
+        ProjectFile::discard(folder, created);
+    });
+    ProjectFile& project = openProjectFile(folder);
+    fill(project);
+    discard.dismiss();
+    return rootOf(project).handle();
 }
 
 std::string nameOfFolder(const fs::path& folder)
@@ -65,16 +77,13 @@ HObject programOf(HObject object)
 
 HObject createProject(const fs::path& folder)
 {
-    return callForHandle([&] {
-        ProjectFile& project = createEnvironment(folder, type::kProject, nameOfFolder(folder));
-        addCpuAndProgram(project);
-        return rootOf(project).handle();
-    });
+    return callForHandle(
+        [&] { return createEnvironment(folder, type::kProject, nameOfFolder(folder), addCpuAndProgram); });
 }
 
 HObject createLibrary(const fs::path& folder, std::string_view name)
 {
-    return callForHandle([&] { return rootOf(createEnvironment(folder, type::kLibrary, name)).handle(); });
+    return callForHandle([&] { return createEnvironment(folder, type::kLibrary, name, [](ProjectFile&) {}); });
 }
 
 HObject openProject(const fs::path& folder)

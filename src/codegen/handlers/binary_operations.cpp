@@ -79,6 +79,21 @@ void loadOperands(CGCodegen& cg, Operand& left, Operand& right, bool isCommutati
         std::swap(left, right);
 }
 
+// A TIME of any size is first brought within a day, so that the sum or difference with a TIME_OF_DAY cannot overflow
+// before it wraps at midnight. Leaves the TIME_OF_DAY in AKKU2 and the reduced TIME in AKKU1.
+void loadTimeOfDayOperands(CGCodegen& cg, Operand& timeOfDay, Operand& time)
+{
+    if (timeOfDay.type == Type::Time)
+        std::swap(timeOfDay, time);
+    cg.loadAKKU1(time);
+    time.release();
+    cg.loadAKKU1(dword(kMillisecondsPerDay));
+    cg.awl(ModDint);
+    cg.loadAKKU1(timeOfDay, Keep::Akku1);
+    timeOfDay.release();
+    cg.awl(SwapAccus);
+}
+
 void widenIntOperands(CGCodegen& cg, Type left, Type right)
 {
     if (right == Type::Int)
@@ -135,7 +150,10 @@ void arithmetic2(CGCodegen& cg, Instruction& instruction)
     if (instruction.z.type == Type::Bool) {
         combineBits(cg, instruction.q1, instruction.q2, operation);
     } else {
-        loadOperands(cg, instruction.q1, instruction.q2, rule.isCommutative);
+        if (instruction.z.type == Type::TimeOfDay)
+            loadTimeOfDayOperands(cg, instruction.q1, instruction.q2);
+        else
+            loadOperands(cg, instruction.q1, instruction.q2, rule.isCommutative);
         function2(cg, rule, operation, instruction);
     }
     cg.transfer(instruction.z);

@@ -55,8 +55,12 @@ RGTextPos InstructionReader::position() const
 {
     if (!last_)
         return {};
+    // Q1 of an input of a function block is the instance; what cannot be passed is the actual in Q2.
     const BCInstruction& source = *last_;
-    for (const BCInstructionOp* operand : {source.getQ1Op(), source.getQ2Op(), source.getZOp()}) {
+    const bool isInstanceInput = source.getInstrCode() == INSTR_CODE::FbInputParam;
+    const BCInstructionOp* const operands[] = {isInstanceInput ? source.getQ2Op() : source.getQ1Op(),
+                                               isInstanceInput ? source.getQ1Op() : source.getQ2Op(), source.getZOp()};
+    for (const BCInstructionOp* operand : operands) {
         if (operand && operand->getTextPos().isValid())
             return operand->getTextPos();
     }

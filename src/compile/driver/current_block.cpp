@@ -1,6 +1,7 @@
 #include "compile/driver/current_block.h"
 
 #include "compile/messages.h"
+#include "suite/objapi/objapi.h"
 
 namespace compile {
 namespace {
@@ -40,8 +41,18 @@ CurrentBlock* currentBlock()
 
 int32_t failPhase(int32_t message)
 {
-    logMessage(message);
+    if (message == catalogue::kBlockNotWritten)
+        logBlockNotWritten();
+    else
+        logMessage(message);
     return kPhaseFailed;
+}
+
+void logBlockNotWritten()
+{
+    const std::string& reason = objapi::lastFailure();
+    rgLogMRVMessage(catalogue::kBlockNotWritten, RG_MRV_COMPONENTS::Driver,
+                    reason.empty() ? "the project store gave no reason" : reason.c_str(), 0, 0);
 }
 
 } // namespace compile

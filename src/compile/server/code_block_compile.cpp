@@ -25,7 +25,10 @@ constexpr Area kOutputAreas[] = {Area::SymbolMap, Area::Messages, Area::TestInfo
 
 bool fail(int32_t message)
 {
-    logMessage(message);
+    if (message == catalogue::kBlockNotWritten)
+        logBlockNotWritten();
+    else
+        logMessage(message);
     return false;
 }
 
@@ -182,6 +185,7 @@ bool compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadRepo
 
 HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
 {
+    objapi::forgetLastFailure();
     try {
         if (!compileAndStore(data, text, loadReport))
             return S_FALSE;

@@ -47,7 +47,7 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
 {
     data.objectSetChanged = AUTOSSaveObjectSet(data.database->workSet, objapi::set_mode::kWrite) != objapi::kOk;
     if (data.objectSetChanged)
-        logMessage(catalogue::kBlockNotWritten);
+        logBlockNotWritten();
     return !data.objectSetChanged;
 }
 
@@ -61,6 +61,7 @@ bool savePendingChanges(RG_GLOBAL_DATA& data)
 // A check parses into the set of the checks, which is never saved.
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
+    objapi::forgetLastFailure();
     if (!data.objectCode)
         return parse(data, text) ? S_FALSE : E_FAIL;
 

@@ -183,4 +183,10 @@ public:
     virtual std::string loadText(uint32_t id) = 0;
     /// May drain the message queue while it waits for the user.
     virtual void showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
+    /// The same about the test of one test view, whose window the host may show in front first.
+    virtual void showMessageAbout(HWND /*testView*/, const std::string& text, const std::string& caption, Icon icon,
+                                  Buttons buttons)
+    {
+        showMessage(text, caption, icon, buttons);
+    }
 };

@@ -126,8 +126,13 @@ void CMrvFBDebugWindow::leaveDocument()
 
 void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 {
-    if (textId)
-        frame_.errorBox(textId, icon);
+    resetAndClose(textId ? CMRVDebugWindow::textOf(textId) : std::string(), icon);
+}
+
+void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
+{
+    if (!text.empty())
+        frame_.testBox(testView_, text, icon);
     resetMonitoring();
     host::postMessage(handle_, {.number = WM_DBG_CLOSE});
 }
@@ -202,6 +207,8 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         return 0;
     }
     const objapi::BlockName block{kind, number};
+    programFolder_ = request->ProgramObject;
+    loadedBlock_ = block;
     const HObject folder = objapi::objectOf(request->ProgramObject);
     if (!infoBlock_ && !loadTestInformation(block, folder)) {
         resetAndClose(debugger::text::kNoTestInfo);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "debugger/library/debugger.h"
+#include "debugger/library/status_job_state.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "testinfo/symbol_map.h"
 #include "testinfo/test_admin.h"
@@ -47,46 +48,6 @@ struct TIResultElem {
     std::string nameText() const;
 };
 
-/// What becomes of the status job at its next result, and whether a new range is being set up. A result shows its
-/// values only while nothing is asked of the job.
-class StatusJobState {
-public:
-    enum class Request : uint8_t {
-        None,            ///< the values are shown as they come
-        Stop,            ///< the job goes at its next result
-        Restart,         ///< the job goes at its next result, and a new one starts for the range
-        StopThenRestart, ///< a stop asked while a restart waits: nothing is installed meanwhile, and the restart comes
-    };
-
-    Request request() const { return request_; }
-    bool isStopRequested() const { return request_ == Request::Stop || request_ == Request::StopThenRestart; }
-    bool isRestartPending() const { return request_ == Request::Restart || request_ == Request::StopThenRestart; }
-    bool isRepositioning() const { return isRepositioning_; }
-
-    /// The status is switched off.
-    void requestStop() { request_ = isRestartPending() ? Request::StopThenRestart : Request::Stop; }
-    /// The display has changed, or the window is new: the job starts anew at its next result.
-    void requestRestart() { request_ = isStopRequested() ? Request::StopThenRestart : Request::Restart; }
-    /// Monitoring is reset while the job runs: it goes, and no restart follows.
-    void stopWithoutRestart() { request_ = Request::Stop; }
-    /// The stop is done or no longer wanted; a restart that waits still comes.
-    void dropStop() { request_ = isRestartPending() ? Request::Restart : Request::None; }
-    /// A result has done what was asked. True when the job starts anew.
-    bool takeRequest() { return std::exchange(request_, Request::None) != Request::Stop; }
-    /// A new range is set up; the modal boxes on the way may bring a second one, which is ignored.
-    void beginRepositioning() { isRepositioning_ = true; }
-    void endRepositioning() { isRepositioning_ = false; }
-    /// Monitoring ends: nothing is asked of a job any more.
-    void reset() { *this = StatusJobState(Request::None); }
-
-    /// A new window restarts its first job, whose range comes before the display option.
-    explicit StatusJobState(Request request = Request::Restart) : request_(request) {}
-
-private:
-    Request request_;
-    bool isRepositioning_ = false;
-};
-
 class CMrvFBDebugWindow {
 public:
     /// Makes the endpoint, which owns the window.
@@ -121,8 +82,9 @@ public:
     void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
     uint32_t addressList() const { return addressList_; }
 
-    /// Resets the monitoring state and posts a close to itself.
+    /// Resets the monitoring state and posts a close to itself. A text is shown first, about this window's test.
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
+    void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
 
 private:
@@ -156,6 +118,10 @@ private:
     bool prepareValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
+    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
+    void endTestAfter(compif::Status result);
+    /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.
+    std::string replacingSource() const;
     void resetMonitoring();
     void endStatus();
     bool createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
@@ -198,6 +164,8 @@ private:
     bool isClosed_ = false;
 
     // The loaded block.
+    objapi::Identity programFolder_{};
+    objapi::BlockName loadedBlock_{};
     HObject infoBlock_ = 0;
     HObject codeBlock_ = 0;
     uint32_t symtab_ = 0;

@@ -51,6 +51,9 @@ inline constexpr uint32_t kSourceNewer = 40050;
 inline constexpr uint32_t kCaption = 40057;
 inline constexpr uint32_t kHaltUnreadable = 40058;
 inline constexpr uint32_t kBreakpointRefused = 40059;
+inline constexpr uint32_t kLinkLost = 40063;
+inline constexpr uint32_t kBlockReplaced = 40064;
+inline constexpr uint32_t kBlockReplacedBy = 40065;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.
@@ -81,6 +84,8 @@ public:
     int errorBox(uint32_t textId, DebuggerHost::Icon icon = DebuggerHost::Icon::Error,
                  DebuggerHost::Buttons buttons = DebuggerHost::Buttons::Ok,
                  uint32_t captionId = debugger::text::kCaption);
+    /// A box about the test of one test view, which the workbench shows in front first.
+    void testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon);
     static std::string textOf(uint32_t id);
 
 private:

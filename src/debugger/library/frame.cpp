@@ -53,6 +53,12 @@ int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, Debugger
     return 1;
 }
 
+void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon)
+{
+    if (DebuggerHost* host = DebuggerHost::current())
+        host->showMessageAbout(testView, text, textOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
+}
+
 LRESULT CMRVDebugWindow::handle(const host::Message& message)
 {
     switch (message.number) {

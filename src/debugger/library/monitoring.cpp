@@ -6,6 +6,8 @@
 #include "debugger/library/value_text.h"
 #include "host/scope_guard.h"
 
+#include <fmt/format.h>
+
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 
@@ -22,6 +24,8 @@ constexpr Status kReleaseFailed = host::statusCode(0xFFDF410E);
 constexpr uintptr_t kRetryTimer = 3;
 constexpr auto kRetryInterval = std::chrono::milliseconds(1000);
 constexpr const char* kIdleCaption = "VIDOD Debugger";
+/// The long parameter of WM_DBG_CPUSTATE that says its word is a state of the controller.
+constexpr LPARAM kStateOfCpu = 1;
 
 /// Results that bring nothing new.
 constexpr Status kNoUpdate[] = {
@@ -350,7 +354,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
     if (!isUsable(status)) {
         destroyStatusJob();
         isStatusJobActive_ = false;
-        resetAndClose(debugger::text::kStatusUnreadable);
+        endTestAfter(status);
         return;
     }
     if (status_.request() != StatusJobState::Request::None) {
@@ -400,6 +404,37 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         postValues(std::move(entries));
     }
     isReleasePending_ = true;
+}
+
+void CMrvFBDebugWindow::endTestAfter(Status result)
+{
+    const std::string block = blockInfo_ ? blockInfo_->blockName : objapi::toText(loadedBlock_);
+    const auto say = [](uint32_t textId, auto... inserts) {
+        return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(textId)), inserts...);
+    };
+    if (result == compif::kLinkLost) {
+        // The run state is unknown from now on, and shown so before the box says why.
+        host::sendMessage(
+            testView_,
+            {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
+        resetAndClose(say(debugger::text::kLinkLost, block));
+    } else if (result == compif::kBlockReplaced) {
+        const std::string source = replacingSource();
+        resetAndClose(source.empty() ? say(debugger::text::kBlockReplaced, block)
+                                     : say(debugger::text::kBlockReplacedBy, block, source),
+                      DebuggerHost::Icon::Warning);
+    } else {
+        resetAndClose(debugger::text::kStatusUnreadable);
+    }
+}
+
+std::string CMrvFBDebugWindow::replacingSource() const
+{
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(programFolder_);
+    const HObject block = folder ? objapi::findBlock(folder, loadedBlock_) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    return source ? objapi::nameOf(source) : std::string();
 }
 
 void CMrvFBDebugWindow::releaseAtIdle()

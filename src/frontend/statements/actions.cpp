@@ -197,10 +197,15 @@ void Actions::endCallStatement(SourcePosition position)
     context_.calls.rcEndCallStatement();
 }
 
+// While the parser recovers, a second rule may take up the same token and say the same.
 void Actions::syntaxError(Message message)
 {
     const auto offending = std::exchange(offendingToken_, std::nullopt);
-    context_.diagnostics.error(message, offending.value_or(context_.tokens.current().position));
+    const ReportedError error{message, offending.value_or(context_.tokens.current().position)};
+    if (error == lastSyntaxError_)
+        return;
+    lastSyntaxError_ = error;
+    context_.diagnostics.error(error.message, error.position);
 }
 
 // The call itself is abandoned with its statement.

@@ -66,6 +66,13 @@ private:
     std::vector<Enclosure> enclosures_;
     int pendingOperands_ = 0;
     std::optional<SourcePosition> offendingToken_;
+
+    struct ReportedError {
+        Message message;
+        SourcePosition position;
+        bool operator==(const ReportedError&) const = default;
+    };
+    std::optional<ReportedError> lastSyntaxError_;
 };
 
 } // namespace frontend

@@ -95,6 +95,11 @@ bool isMove(const BCInstruction& instruction)
     return instruction.getInstrCode() == INSTR_CODE::Move || instruction.getInstrCode() == INSTR_CODE::MoveBlock;
 }
 
+bool isSelfCopy(const BCInstruction& instruction)
+{
+    return isMove(instruction) && *instruction.getZOp() == *instruction.getQ1Op();
+}
+
 bool isFunctionParameter(const BCInstruction& instruction)
 {
     const INSTR_CODE code = instruction.getInstrCode();

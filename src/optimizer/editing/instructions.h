@@ -59,6 +59,8 @@ bool readsTemporary(const BCInstruction& instruction, uint32_t number);
 bool mentionsTemporary(const BCInstruction& instruction, uint32_t number);
 
 bool isMove(const BCInstruction& instruction);
+/// x := x, which changes nothing.
+bool isSelfCopy(const BCInstruction& instruction);
 bool isFunctionParameter(const BCInstruction& instruction);
 
 /// The actual of a function's input or output parameter.

@@ -2,7 +2,8 @@
 //
 // The second rule writes the variable earlier than the source says. That is right only if nothing in between can tell,
 // and, where the result comes from a call, if the callee cannot: a function writes through the address that it is
-// given, and may do so before it has read its inputs.
+// given, and may do so before it has read its inputs. A string is cut to the maximum length of what it is written
+// into, so a variable takes the place of a shorter temporary only if that cuts it no later.
 #include "optimizer/editing/searches.h"
 #include "optimizer/editing/storage.h"
 #include "optimizer/editing/test_operands.h"
@@ -14,11 +15,25 @@ using ELIM_FLAG = ROOptimizer::ELIM_FLAG;
 
 namespace {
 
+constexpr uint8_t kLongestString = 254;
+
+uint8_t maximumLengthOf(const BCInstructionOp& string)
+{
+    const auto* type = dynamic_cast<const RGStringDesc*>(typeOf(string).ptr());
+    return type && type->getMaxLen() != 0 ? type->getMaxLen() : kLongestString;
+}
+
+bool cutsNoLater(const BCInstructionOp& variable, const BCInstructionOp& temporary)
+{
+    return variable.getDataType() != RG_DATA_TYPES::String || maximumLengthOf(variable) <= maximumLengthOf(temporary);
+}
+
 bool copiesDyingValueIntoVariable(const BCInstruction& move)
 {
     const BCInstructionOp* source = move.getQ1Op();
     return isMove(move) && hasStatus(source, STATUS_TYPE::LastUse) && !standsForMemory(source) && !isShown(source) &&
-           operandOf(move.getZOp()) && move.getZOp()->getDataType() == source->getDataType();
+           operandOf(move.getZOp()) && move.getZOp()->getDataType() == source->getDataType() &&
+           cutsNoLater(*move.getZOp(), *source);
 }
 
 /// Where the temporary that is moved is born, if the variable could as well be written there.
@@ -80,7 +95,7 @@ bool canWrite(const Cursor& definition, const BCInstructionOp& variable, const S
 ELIM_FLAG ROOptimizer::elimRedundantCopy()
 {
     return applyToAll([](Cursor& at) {
-        if (!isMove(*at) || isShown(at->getZOp()) || isShown(at->getQ1Op()) || !(*at->getZOp() == *at->getQ1Op()))
+        if (!isSelfCopy(*at) || isShown(at->getZOp()) || isShown(at->getQ1Op()))
             return ELIM_FLAG::Unchanged;
         at.erase();
         return ELIM_FLAG::Changed;

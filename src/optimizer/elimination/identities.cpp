@@ -33,12 +33,6 @@ std::optional<POS_TYPE> positionOf(RES_TYPE result)
     }
 }
 
-bool isZero(const BCInstructionOp& operand)
-{
-    const std::optional<Value> value = valueOf(operand);
-    return value && isNumber(value->type) && value->integer == 0 && value->real == 0;
-}
-
 } // namespace
 
 ELIM_FLAG ROOptimizer::elimNeutralInstr()
@@ -76,15 +70,15 @@ ELIM_FLAG ROOptimizer::elimEqualOpdInstr()
 
 ELIM_FLAG ROOptimizer::checkForEqualOpds(Cursor& at)
 {
-    const std::optional<RES_TYPE> rule = EliminationRules::equalOperandsResult(at->getInstrCode());
+    const BCInstructionOp& q1 = *at->getQ1Op();
+    const BCInstructionOp& q2 = *at->getQ2Op();
+    const std::optional<RES_TYPE> rule = EliminationRules::equalOperandsResult(at->getInstrCode(), q1.getDataType());
     if (!rule)
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
-    const BCInstructionOp& q1 = *at->getQ1Op();
-    const BCInstructionOp& q2 = *at->getQ2Op();
     if (!(q1 == q2) || isShown(&q2) || (isShown(&q1) && *rule != RES_TYPE::Q1))
         return ELIM_FLAG::Unchanged;
-    return replaceByResult(at, at.is(INSTR_CODE::Div) && isZero(q2) ? RES_TYPE::Zero : *rule);
+    return replaceByResult(at, *rule);
 }
 
 ELIM_FLAG ROOptimizer::replaceByResult(Cursor& at, RES_TYPE result)

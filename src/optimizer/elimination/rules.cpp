@@ -15,43 +15,57 @@ namespace {
 using enum RG_DATA_TYPES;
 using Code = INSTR_CODE;
 
-enum class Types { Numbers, Integers, BitStrings, OnlyBool };
-
 constexpr int64_t kAllOnes = -1;
+
+enum class Types { Integers, Real, Numbers, BitStrings, OnlyBool };
+
+/// Zero and one are of the constant's type; all ones means TRUE, 255, 16#FFFF or 16#FFFFFFFF.
+enum class Constant { Zero, MinusZero, One, AllOnes };
 
 struct NeutralRule {
     Code code;
     Types types; ///< of the constant
-    int64_t constant;
+    Constant constant;
     std::optional<RES_TYPE> asQ1, asQ2;
 };
 
+// A rule must hold for every value that the other operand can have on the controller. A REAL may be -0.0, infinite or
+// not a number: 0.0 + -0.0 is 0.0, and infinity times 0.0 is not a number. The controller's quotient by zero is 0.
 constexpr NeutralRule kNeutralRules[] = {
-    {Code::Add, Types::Numbers, 0, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Sub, Types::Numbers, 0, {}, RES_TYPE::Q1},
-    {Code::Mul, Types::Numbers, 0, RES_TYPE::Zero, RES_TYPE::Zero},
-    {Code::Mul, Types::Numbers, 1, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Div, Types::Numbers, 0, RES_TYPE::Zero, {}},
-    {Code::Div, Types::Numbers, 1, {}, RES_TYPE::Q1},
-    {Code::Mod, Types::Integers, 0, RES_TYPE::Zero, {}},
-    {Code::Mod, Types::Integers, 1, {}, RES_TYPE::Zero},
-    {Code::And, Types::BitStrings, 0, RES_TYPE::Zero, RES_TYPE::Zero},
-    {Code::And, Types::BitStrings, kAllOnes, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Or, Types::BitStrings, 0, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Or, Types::BitStrings, kAllOnes, RES_TYPE::Q1, RES_TYPE::Q2},
-    {Code::Xor, Types::BitStrings, 0, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Equal, Types::OnlyBool, kAllOnes, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::NotEqual, Types::OnlyBool, 0, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::RotateLeft, Types::Integers, 0, {}, RES_TYPE::Q1},
-    {Code::RotateRight, Types::Integers, 0, {}, RES_TYPE::Q1},
-    {Code::ShiftLeft, Types::Integers, 0, {}, RES_TYPE::Q1},
-    {Code::ShiftRight, Types::Integers, 0, {}, RES_TYPE::Q1},
+    {Code::Add, Types::Integers, Constant::Zero, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Add, Types::Real, Constant::MinusZero, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Sub, Types::Numbers, Constant::Zero, {}, RES_TYPE::Q1},
+    {Code::Mul, Types::Integers, Constant::Zero, RES_TYPE::Zero, RES_TYPE::Zero},
+    {Code::Mul, Types::Numbers, Constant::One, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Div, Types::Integers, Constant::Zero, RES_TYPE::Zero, {}},
+    {Code::Div, Types::Numbers, Constant::One, {}, RES_TYPE::Q1},
+    {Code::Mod, Types::Integers, Constant::Zero, RES_TYPE::Zero, {}},
+    {Code::Mod, Types::Integers, Constant::One, {}, RES_TYPE::Zero},
+    {Code::And, Types::BitStrings, Constant::Zero, RES_TYPE::Zero, RES_TYPE::Zero},
+    {Code::And, Types::BitStrings, Constant::AllOnes, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Or, Types::BitStrings, Constant::Zero, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Or, Types::BitStrings, Constant::AllOnes, RES_TYPE::Q1, RES_TYPE::Q2},
+    {Code::Xor, Types::BitStrings, Constant::Zero, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Equal, Types::OnlyBool, Constant::AllOnes, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::NotEqual, Types::OnlyBool, Constant::Zero, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::RotateLeft, Types::Integers, Constant::Zero, {}, RES_TYPE::Q1},
+    {Code::RotateRight, Types::Integers, Constant::Zero, {}, RES_TYPE::Q1},
+    {Code::ShiftLeft, Types::Integers, Constant::Zero, {}, RES_TYPE::Q1},
+    {Code::ShiftRight, Types::Integers, Constant::Zero, {}, RES_TYPE::Q1},
 };
 
-constexpr std::pair<Code, RES_TYPE> kEqualOperandRules[] = {
-    {Code::And, RES_TYPE::Q1},    {Code::Or, RES_TYPE::Q1},         {Code::Xor, RES_TYPE::Zero},
-    {Code::Mod, RES_TYPE::Zero},  {Code::Sub, RES_TYPE::Zero},      {Code::Div, RES_TYPE::One},
-    {Code::Equal, RES_TYPE::One}, {Code::NotEqual, RES_TYPE::Zero},
+struct EqualOperandRule {
+    Code code;
+    RES_TYPE result;
+    /// x - x, x = x and x <> x do not hold for infinity and for what is not a number.
+    bool holdsForReal;
+};
+
+// The controller's remainder by zero is 0, and so is its quotient, which is why x / x is not 1.
+constexpr EqualOperandRule kEqualOperandRules[] = {
+    {Code::And, RES_TYPE::Q1, true},         {Code::Or, RES_TYPE::Q1, true},     {Code::Xor, RES_TYPE::Zero, true},
+    {Code::Mod, RES_TYPE::Zero, true},       {Code::Sub, RES_TYPE::Zero, false}, {Code::Equal, RES_TYPE::One, false},
+    {Code::NotEqual, RES_TYPE::Zero, false},
 };
 
 constexpr RG_DATA_TYPES kKeyTypes[] = {Bool, Byte, Word, Int, DWord, DInt, Real};
@@ -59,11 +73,47 @@ constexpr RG_DATA_TYPES kKeyTypes[] = {Bool, Byte, Word, Int, DWord, DInt, Real}
 bool isOneOf(Types types, RG_DATA_TYPES type)
 {
     switch (types) {
-    case Types::Numbers: return isNumber(type);
     case Types::Integers: return isInteger(type);
+    case Types::Real: return type == Real;
+    case Types::Numbers: return isNumber(type);
     case Types::BitStrings: return isBitString(type);
     default: return type == Bool;
     }
+}
+
+std::vector<Constant> keyConstantsOf(RG_DATA_TYPES type)
+{
+    if (isBitString(type))
+        return {Constant::Zero, Constant::AllOnes};
+    if (type == Real)
+        return {Constant::Zero, Constant::MinusZero, Constant::One};
+    return {Constant::Zero, Constant::One};
+}
+
+Value valueOfConstant(Constant constant, RG_DATA_TYPES type)
+{
+    switch (constant) {
+    case Constant::Zero: return Value::ofNumber(type, 0);
+    case Constant::MinusZero: return Value::ofReal(-0.0F);
+    case Constant::One: return Value::ofNumber(type, 1);
+    default: return Value::ofNumber(type, kAllOnes);
+    }
+}
+
+/// Also tells 0.0 from -0.0, which compare equal.
+bool isExactly(const Value& value, const Value& constant)
+{
+    if (value.type != constant.type)
+        return false;
+    return value.type == Real ? std::bit_cast<uint32_t>(value.real) == std::bit_cast<uint32_t>(constant.real)
+                              : value.integer == constant.integer;
+}
+
+bool haveSameBits(const BCInstructionOp& left, const BCInstructionOp& right)
+{
+    const std::optional<Value> leftValue = valueOf(left);
+    const std::optional<Value> rightValue = valueOf(right);
+    return leftValue && rightValue && isExactly(*leftValue, *rightValue);
 }
 
 } // namespace
@@ -90,7 +140,7 @@ bool RONeutralInstrKey::operator==(const RONeutralInstrKey& other) const
 
 bool RONeutralInstrKey::matches(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant) const
 {
-    return code_ == code && occurrence_ == occurrence && *constant_ == constant;
+    return code_ == code && occurrence_ == occurrence && *constant_ == constant && haveSameBits(*constant_, constant);
 }
 
 uint16_t RONeutralInstrKey::hashValue() const
@@ -131,12 +181,12 @@ EliminationRules::~EliminationRules()
 
 void EliminationRules::enterNeutralRules(RG_DATA_TYPES type)
 {
-    for (const int64_t number : {int64_t{0}, isBitString(type) ? kAllOnes : 1}) {
-        const OwnedOp constant = makeConstant(code_, Value::ofNumber(type, number));
+    for (const Constant kind : keyConstantsOf(type)) {
+        const OwnedOp constant = makeConstant(code_, valueOfConstant(kind, type));
         if (constant->kind() == InstructionOpKind::Constant)
             constants_.push_back(static_cast<const BCCST&>(*constant).getConstRef());
         for (const NeutralRule& rule : kNeutralRules) {
-            if (rule.constant != number || !isOneOf(rule.types, type))
+            if (rule.constant != kind || !isOneOf(rule.types, type))
                 continue;
             if (rule.asQ1)
                 enter(rule.code, OCC_TYPE::Q1, *constant, *rule.asQ1);
@@ -174,15 +224,24 @@ std::optional<RES_TYPE> EliminationRules::neutralResult(INSTR_CODE code, OCC_TYP
     return std::nullopt;
 }
 
-std::optional<RES_TYPE> EliminationRules::equalOperandsResult(INSTR_CODE code)
+std::optional<RES_TYPE> EliminationRules::neutralResultOf(INSTR_CODE code, OCC_TYPE occurrence, const Value& constant)
 {
-    static constexpr std::array<std::optional<RES_TYPE>, kCodes> kByCode = [] {
-        std::array<std::optional<RES_TYPE>, kCodes> byCode{};
-        for (const auto& [instruction, result] : kEqualOperandRules)
-            byCode[static_cast<size_t>(instruction)] = result;
-        return byCode;
-    }();
-    return kByCode[static_cast<size_t>(code)];
+    for (const NeutralRule& rule : kNeutralRules) {
+        const std::optional<RES_TYPE> result = occurrence == OCC_TYPE::Q1 ? rule.asQ1 : rule.asQ2;
+        if (rule.code == code && result && isOneOf(rule.types, constant.type) &&
+            isExactly(constant, valueOfConstant(rule.constant, constant.type)))
+            return result;
+    }
+    return std::nullopt;
+}
+
+std::optional<RES_TYPE> EliminationRules::equalOperandsResult(INSTR_CODE code, RG_DATA_TYPES type)
+{
+    for (const EqualOperandRule& rule : kEqualOperandRules) {
+        if (rule.code == code && (rule.holdsForReal || type != Real))
+            return rule.result;
+    }
+    return std::nullopt;
 }
 
 EliminationRules::Rules& EliminationRules::rulesAt(INSTR_CODE code, OCC_TYPE occurrence)

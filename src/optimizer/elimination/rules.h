@@ -64,6 +64,8 @@ using ROEqualOpdValue = RONeutralInstrValue;
 
 namespace optimizer {
 
+struct Value;
+
 /// The 32-bit constants of the keys lie in the unit's constant list for as long as the rules live. They are made when
 /// the rules are, before the passes make constants of their own, so that the numbers of those stay as they are.
 ///
@@ -77,7 +79,10 @@ public:
     ~EliminationRules();
 
     std::optional<RES_TYPE> neutralResult(INSTR_CODE code, OCC_TYPE occurrence, const BCInstructionOp& constant) const;
-    static std::optional<RES_TYPE> equalOperandsResult(INSTR_CODE code);
+    /// The same rules for a value that is known without being a constant of the unit.
+    static std::optional<RES_TYPE> neutralResultOf(INSTR_CODE code, OCC_TYPE occurrence, const Value& constant);
+    /// For two equal operands of the type.
+    static std::optional<RES_TYPE> equalOperandsResult(INSTR_CODE code, RG_DATA_TYPES type);
 
 private:
     struct Entry {

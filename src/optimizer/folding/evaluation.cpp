@@ -149,14 +149,17 @@ Evaluation rotate(Code code, const Value& value, int64_t count)
     return bitResult(value.type, bits << toTheLeft | bits >> (width - toTheLeft));
 }
 
+// The controller reads the count as an unsigned 16-bit number: a negative INT lies beyond every width and shifts all
+// the bits out.
 Evaluation shift(Code code, const Value& value, int64_t count)
 {
     if (value.type == Bool)
         return bitResult(Bool, count == 0 ? value.integer : 0);
     const int width = widthOf(value.type);
+    if (count < 0 || count >= width)
+        return bitResult(value.type, 0);
     const uint64_t bits = value.integer;
-    const int64_t distance = std::abs(count) >= width ? width : count < 0 ? count + width : count;
-    return bitResult(value.type, code == Code::ShiftLeft ? bits << distance : bits >> distance);
+    return bitResult(value.type, code == Code::ShiftLeft ? bits << count : bits >> count);
 }
 
 Evaluation shiftOrRotate(Code code, const Value& value, const Value& count)

@@ -1,6 +1,7 @@
 // Each pass is one walk over the list. The passes that remove jumps or labels only take notes, by label number;
-// removeDLBs and adjustJumps then act on all of them at once. Statement test instructions are looked past, however
-// many stand between a label and what follows it, so that test information never changes which jumps are found.
+// removeDLBs and adjustJumps then act on all of them at once. What only test information keeps is looked past, however
+// much of it stands between a label and what follows it, so that test information never changes which jumps are found:
+// statement tests, and a copy of a variable onto itself, which goes where the test view does not show the variable.
 #include "optimizer/jumps/jump_opt.h"
 
 #include "icode/bcode.h"
@@ -29,6 +30,11 @@ std::optional<bool> isTaken(const Cursor& at)
     if (!isJump(at) || !condition || condition->isA() != InstructionOpClass::BoolConst)
         return std::nullopt;
     return (static_cast<const BCBoolConst*>(condition)->getValue() != 0) == at.is(INSTR_CODE::JumpIfTrue);
+}
+
+bool isKeptForTheTestView(const Cursor& at)
+{
+    return at.is(INSTR_CODE::TestStatement) || at.is(INSTR_CODE::TestOperands) || (at && isSelfCopy(*at));
 }
 
 } // namespace
@@ -115,7 +121,7 @@ bool ROJumpOpt::forwardLabelsBefore(INSTR_CODE code)
         if (!at->isLabelDef())
             return false;
         Cursor successor = at.next();
-        while (successor.is(INSTR_CODE::TestStatement))
+        while (isKeptForTheTestView(successor))
             ++successor;
         if (!successor.is(code))
             return false;

@@ -8,6 +8,7 @@
 
 #include "icode/bcode.h"
 #include "optimizer/editing/searches.h"
+#include "optimizer/elimination/rules.h"
 #include "optimizer/folding/conversion.h"
 #include "optimizer/folding/evaluation.h"
 #include "optimizer/folding/value.h"
@@ -25,11 +26,6 @@ constexpr int kMaxDepth = 64;
 Known integerOf(std::optional<Value> value)
 {
     return value && optimizer::isInteger(value->type) ? value : std::nullopt;
-}
-
-bool isKnownAs(const Known& value, int64_t number)
-{
-    return value && value->integer == number;
 }
 
 /// The write that gives the temporary the value `user` reads, when it is the first one and control cannot pass
@@ -58,22 +54,27 @@ Known valueAt(const Cursor& user, const BCInstructionOp* operand, int depth)
     return definition ? resultOf(definition, depth + 1) : std::nullopt;
 }
 
-/// What the identities make of an operation whatever its unknown operand holds.
-Known fixedResult(INSTR_CODE code, RG_DATA_TYPES type, const BCInstruction& operation, const Known& left,
-                  const Known& right)
+/// What the identities of the elimination make of an operation, whatever its unknown operand holds.
+Known fixedResult(const BCInstruction& operation, RG_DATA_TYPES type, const Known& left, const Known& right)
 {
-    using enum INSTR_CODE;
-    const bool sameOperands = *operation.getQ1Op() == *operation.getQ2Op();
-    const auto number = [type](int64_t value) { return Known(Value{type, value}); };
-    if (code == Sub && sameOperands)
-        return number(0);
-    if (code == Mod && (sameOperands || isKnownAs(left, 0) || isKnownAs(right, 1)))
-        return number(0);
-    if (code == Div && sameOperands)
-        return number(isKnownAs(right, 0) ? 0 : 1);
-    if ((code == Mul && (isKnownAs(left, 0) || isKnownAs(right, 0))) || (code == Div && isKnownAs(left, 0)))
-        return number(0);
-    return std::nullopt;
+    using optimizer::EliminationRules;
+    using OCC_TYPE = EliminationRules::OCC_TYPE;
+    const INSTR_CODE code = operation.getInstrCode();
+    std::optional<RES_TYPE> rule;
+    if (*operation.getQ1Op() == *operation.getQ2Op())
+        rule = EliminationRules::equalOperandsResult(code, operation.getQ1Op()->getDataType());
+    if (!rule && right)
+        rule = EliminationRules::neutralResultOf(code, OCC_TYPE::Q2, *right);
+    if (!rule && left)
+        rule = EliminationRules::neutralResultOf(code, OCC_TYPE::Q1, *left);
+    if (!rule)
+        return std::nullopt;
+    switch (*rule) {
+    case RES_TYPE::Zero: return Value::ofNumber(type, 0);
+    case RES_TYPE::One: return Value::ofNumber(type, 1);
+    case RES_TYPE::Q1: return left;
+    default: return right;
+    }
 }
 
 Known resultOf(const Cursor& definition, int depth)
@@ -96,7 +97,7 @@ Known resultOf(const Cursor& definition, int depth)
     if (code != Add && code != Sub && code != Mul && code != Div && code != Mod)
         return std::nullopt;
     const Known right = valueAt(definition, instruction.getQ2Op(), depth);
-    if (const Known fixed = fixedResult(code, type, instruction, left, right))
+    if (const Known fixed = fixedResult(instruction, type, left, right))
         return fixed;
     return left && right ? integerOf(optimizer::evaluateBinary(code, *left, *right).value) : std::nullopt;
 }

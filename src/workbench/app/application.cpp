@@ -6,7 +6,7 @@
 #include "host/com/activation.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document_template.h"
 
 // Before theApp, whose documents leave it when theApp is destroyed.
 std::vector<CMrvQuelleDoc*> theSourceDocuments;

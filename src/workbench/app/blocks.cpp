@@ -4,9 +4,9 @@
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_file.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 
 using namespace objapi;
 using namespace workbench;
@@ -69,7 +69,8 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         if (const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName())))
             copied.add(block);
         else
-            showError(catalogue::kBlockNotWritten);
+            logMessage(objapi::kServiceMrv, catalogue::kBlockNotWritten, objapi::kSeverityShow,
+                       "the compiled block is missing from the block folder");
     }
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;

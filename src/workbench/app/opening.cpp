@@ -4,8 +4,8 @@
 #include "suite/browser/parent_path.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 #include "compile/interfaces.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
+#include "host/registry/registry_key.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
 
@@ -88,7 +89,10 @@ com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()
 {
     if (!compileComponent_ && !compileComponentFailed_ && FAILED(com::create(CLSID_CoMrvCompile, compileComponent_))) {
         compileComponentFailed_ = true;
-        user().tell(langres::text(kCaptionNoCompiler), langres::text(kTextNoCompiler));
+        std::string text = langres::text(kTextNoCompiler);
+        if (const std::string problem = host::registryProblem(); !problem.empty())
+            text += "\n" + host::fromUtf8(problem);
+        user().tell(langres::text(kCaptionNoCompiler), text);
     }
     return compileComponent_;
 }

@@ -119,8 +119,11 @@ void discardObsoleteEntries(const ServiceKey& section)
     const ServiceKey application = theApp.GetAppRegistryKey();
     section.deleteValue("COPT_MaxErrors");
     DeleteRegistryTree(application.handle(), "Documents");
-    if (section.number(kBarStateMarkKey) != kBarStateDiscarded &&
-        DeleteRegistryTree(application.handle(), "BarState") == ERROR_SUCCESS)
+    if (section.number(kBarStateMarkKey) == kBarStateDiscarded)
+        return;
+    // A home without a layout has none of an older version's: the one saved from now on is this version's own.
+    const LSTATUS discarded = DeleteRegistryTree(application.handle(), "BarState");
+    if (discarded == ERROR_SUCCESS || discarded == ERROR_FILE_NOT_FOUND)
         section.setNumber(kBarStateMarkKey, kBarStateDiscarded);
 }
 

@@ -2,7 +2,7 @@
 #include "workbench/app/user_interface.h"
 
 #include "host/code_page.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <iostream>
 #include <utility>
@@ -16,7 +16,7 @@ UserInterface* installed = nullptr;
 
 Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons, Severity)
 {
-    return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
 OverwriteChoice UserInterface::askOverwrite(std::string_view)

@@ -11,8 +11,9 @@ namespace workbench {
 
 class MessageListBox;
 
-enum class Buttons { YesNo, YesNoCancel };
-enum class Answer { Yes, No, Cancel };
+/// SaveReloadCancel asks about a file that another program has changed.
+enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel };
+enum class Answer { Yes, No, Cancel, Save, Reload };
 /// The icon of a box that reports a failure.
 enum class Severity { Question, Warning, Error };
 

@@ -3,8 +3,8 @@
 
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 using namespace workbench;
 

@@ -2,9 +2,9 @@
 #include "workbench/compile/block_list.h"
 
 #include "host/ascii.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/block_infos.h"
 
 #include <algorithm>
 

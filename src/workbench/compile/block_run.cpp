@@ -10,10 +10,10 @@
 #include "workbench/compile/compile_session.h"
 #include "workbench/compile/logging.h"
 #include "workbench/compile/progress.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/block_infos.h"
 
 namespace workbench {
 

@@ -4,8 +4,8 @@
 #include "suite/compif/symtab.h"
 #include "suite/symbols/symbols.h"
 #include "workbench/compile/block.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 #include <fmt/format.h>
 

@@ -4,8 +4,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/compile/compile_services.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 namespace workbench {
 namespace {

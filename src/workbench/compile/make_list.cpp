@@ -6,9 +6,9 @@
 #include "workbench/app/application.h"
 #include "workbench/compile/compile_session.h"
 #include "workbench/compile/progress.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 namespace {
 

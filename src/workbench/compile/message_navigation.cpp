@@ -3,9 +3,9 @@
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "host/modules.h"
+#include "host/sqlite.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 constexpr char16_t kProduct[] = u"{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
+constexpr char16_t kUpgrade[] = u"{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A20}";
 constexpr char16_t kSuiteLibraries[] = u"{8E2F4B61-3C9D-4A0E-B5D7-1F6A9C3E2B40}";
 constexpr char16_t kBee[] = u"{5BEE0000-1111-4222-8333-944455556666}";
 constexpr char16_t kPaths[] = u"SOFTWARE\\VANDRELL\\TARVO\\2.0\\General\\Paths";
@@ -31,6 +33,8 @@ constexpr char16_t kGauge[] = u"Software\\Vandrell\\Shared Tools\\Gauge";
 constexpr char16_t kExchange[] = u"Software\\Vandrell\\Shared Tools\\CompSetup";
 constexpr char kClientA[] = "MRV_{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}";
 constexpr char kClientB[] = "Bee_{5BEE0000-1111-4222-8333-944455556666}";
+constexpr char kUpgradeClient[] = "MRV_{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A20}";
+constexpr char16_t kProductValues[] = u"SOFTWARE\\VANDRELL\\RIZOZ\\MRV";
 
 constexpr char kBeeSuiteValues[] = R"(
 INSERT INTO Registry VALUES
@@ -51,6 +55,13 @@ constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\n"
                                       "    Q0.0 := s = 'ab';\n"
                                       "    MW0 := 16#0037;\n"
                                       "END_ORGANIZATION_BLOCK\n";
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 /// Whether a file is one that a database gains while some program has it open: the write-ahead log, its index, a
 /// rollback journal.
@@ -170,14 +181,9 @@ protected:
     {
         const fs::path cee = test::scratchFolder() / "cee";
         fs::create_directories(cee);
-        const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
-            for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-                text.replace(at, from.size(), to);
-            return text;
-        };
         std::string sql = host::readFile(MRV_TEST_FILES "/bee.sql").value_or("");
-        sql = replaced(sql, "5BEE0000-1111-4222-8333-9444555", "5CEE0000-1111-4222-8333-9444555");
-        host::replaceFile(cee / "cee.sql", replaced(replaced(sql, "'Bee'", "'Cee'"), "Bee_Setup", "Cee_Setup"));
+        sql = replacedAll(sql, "5BEE0000-1111-4222-8333-9444555", "5CEE0000-1111-4222-8333-9444555");
+        host::replaceFile(cee / "cee.sql", replacedAll(replacedAll(sql, "'Bee'", "'Cee'"), "Bee_Setup", "Cee_Setup"));
         host::replaceFile(cee / "list.ini", "[SharedComponentsBefore]\nClientName=Cee_{5CEE0000-1111-4222-8333-"
                                             "944455556666}\nMaxCount=1\nComponentName1=SuiteLibraries\nFeature1="
                                             "BEE\nSetupFile1=suite_libraries.msi\nCompKey1=TarvoSuiteLibraries\n"
@@ -185,13 +191,63 @@ protected:
                                                 release + "\n");
         const fs::path versionIni = copy / "package" / "SuiteLibraries" / "Version.ini";
         host::replaceFile(versionIni,
-                          replaced(host::readFile(versionIni).value_or(""), "Release=6.0.0", "Release=" + release));
+                          replacedAll(host::readFile(versionIni).value_or(""), "Release=6.0.0", "Release=" + release));
         const test::ProgramResult made =
             run({test::programPath("make_package"), "--output", (copy / "package" / "cee.msi").string(), "--sql",
                  (cee / "cee.sql").string(), MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
                  "CompSetups.ini=" + (cee / "list.ini").string(), "--binary",
                  "setup_actions=" + (host::productFolder() / "libsetup_actions.so").string()});
         ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    /// The next version of the product, beside the first: mrv61.msi, with its own product and package codes, its
+    /// version and its client name, and the same files.
+    void makeUpgrade()
+    {
+        const fs::path folder = test::scratchFolder() / "upgrade";
+        fs::create_directories(folder);
+        const auto upgraded = [](std::string text) {
+            text = replacedAll(text, "7F4E2B8D6A1", "7F4E2B8D6A2");
+            text = replacedAll(text, "'6.0.0'", "'6.1.0'");
+            text = replacedAll(text, "'MRV V6.0'", "'MRV V6.1'");
+            return replacedAll(text, "'6.0.0.0'", "'6.1.0.0'");
+        };
+        host::replaceFile(folder / "product.sql",
+                          upgraded(host::readFile(MRV_PACKAGE_SOURCES "/product.sql").value_or("")));
+        host::replaceFile(folder / "CompSetups.ini",
+                          upgraded(host::readFile(MRV_PACKAGE_SOURCES "/CompSetups.ini").value_or("")));
+        const test::ProgramResult made =
+            run({test::programPath("make_package"), "--output", (copy / "package" / "mrv61.msi").string(), "--sql",
+                 (folder / "product.sql").string(), MRV_PACKAGE_SOURCES "/setup_actions.sql", "--binary",
+                 "CompSetups.ini=" + (folder / "CompSetups.ini").string(), "--binary",
+                 "setup_actions=" + (host::productFolder() / "libsetup_actions.so").string(), "--files",
+                 "MRV:files:[TARVODIR]"});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+
+    /// The files of the product below its folder that are missing there.
+    std::vector<std::string> missingFiles() const
+    {
+        std::vector<std::string> missing;
+        const fs::path files = copy / "package" / "files";
+        for (const auto& entry : fs::recursive_directory_iterator(files)) {
+            const fs::path installed = folder / entry.path().lexically_relative(files);
+            if (entry.is_regular_file() && !fs::exists(installed))
+                missing.push_back(installed.string());
+        }
+        return missing;
+    }
+
+    /// The values that the package's Registry table names and that are missing.
+    std::vector<std::string> missingValues(const std::string& package) const
+    {
+        std::vector<std::string> missing;
+        host::Database database(copy / "package" / package, host::Database::Access::ReadOnly);
+        for (host::Query rows = database.query("SELECT Key, Name FROM Registry"); rows.step();) {
+            if (!readRegistryText(HKEY_LOCAL_MACHINE, wide(rows.text(0)), wide(rows.text(1))))
+                missing.push_back(std::string(rows.text(0)) + "\\" + std::string(rows.text(1)));
+        }
+        return missing;
     }
 
     /// The names of the component's clients.
@@ -437,6 +493,60 @@ TEST_F(ProductPackage, AFailingComponentPackageShowsInTheLogThePropertiesAndTheR
     EXPECT_EQ(code, 0u) << installLog;
     EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_ERRORCOUNT= 1"));
     EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
+}
+
+TEST_F(ProductPackage, AnUpgradeLeavesTheNewVersionWholeAndARepairRestoresWhatIsMissing)
+{
+    makeUpgrade();
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn"), 0u);
+    ASSERT_EQ(missingFiles(), std::vector<std::string>());
+    const fs::path log = test::scratchFolder() / "upgrade.log";
+    ASSERT_EQ(msiexec(u"/i " + package("mrv61.msi") + u" /qn INSTALLATIONMODE=Upgrade UPG_MIGRATE_AND_DEINSTALL=" +
+                      kProduct + u" /L*v \"" + windowsPath(log) + u"\""),
+              0u)
+        << host::readFile(log).value_or("");
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(MsiQueryProductStateW(kUpgrade), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE,
+                               u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + Text(kUpgrade),
+                               u"DisplayVersion"),
+              u"6.1.0");
+    // Everything that the old version had and the new one installs again stays, with the new version's values.
+    EXPECT_EQ(missingFiles(), std::vector<std::string>());
+    EXPECT_EQ(missingValues("mrv61.msi"), std::vector<std::string>());
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"VersionString"), u"MRV V6.1");
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"TechnVersion"), u"6.1.0.0");
+    EXPECT_EQ(clients(), std::vector<std::string>{kUpgradeClient});
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_DEFAULT);
+
+    // A repair puts back what went missing.
+    fs::remove(folder / "bin" / "tarvo");
+    fs::remove_all(folder / "docs");
+    fs::remove(folder / "bin" / "libobjapi_lib.so");
+    HKEY values = 0;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductValues, 0, KEY_ALL_ACCESS, &values), 0);
+    RegDeleteValueW(values, u"VersionString");
+    RegCloseKey(values);
+    const fs::path repairLog = test::scratchFolder() / "repair.log";
+    ASSERT_EQ(msiexec(u"/i " + Text(kUpgrade) + u" /qn REINSTALL=ALL REINSTALLMODE=vemus /L*v \"" +
+                      windowsPath(repairLog) + u"\""),
+              0u)
+        << host::readFile(repairLog).value_or("");
+    EXPECT_EQ(missingFiles(), std::vector<std::string>());
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"VersionString"), u"MRV V6.1");
+    EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so")) << "the component was reinstalled as well";
+    fs::remove_all(copy);
+    EXPECT_EQ(compileAndRun(folder / "bin" / "tarvo", "upgraded"), "Q0.0 = TRUE\nMW0 = 16#0037\n");
+
+    // The removal of the new version takes everything with it, the component last.
+    waitForProgramsOf(folder);
+    seedInstaller();
+    EXPECT_EQ(uninstall(kUpgrade), 0);
+    EXPECT_EQ(MsiQueryProductStateW(kUpgrade), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_UNKNOWN);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"VersionString"), std::nullopt);
+    EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"TechnVersion"), std::nullopt);
 }
 
 } // namespace

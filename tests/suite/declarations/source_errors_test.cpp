@@ -100,6 +100,8 @@ TEST_F(SourceErrors, InDeclarations)
         {"x : INT; s : STRUCT a : ARRAY[1..17500] OF REAL; END_STRUCT;", "4477@2:21"},
         {"x : ARRAY[" + repeated("-32768..32767,", 5) + "-32768..32767] OF STRING;", "4477@2:1"},
         {"x : INT; (* open", "4147@2:10 4405@3:32"},
+        {"dw : ARRAY[0..3] OF WORD; DBX : ARRAY[0..1] OF BOOL; dx : INT; D : ARRAY[0..1] OF BOOL;",
+         "4234@2:1 4234@2:27 4234@2:64"},
     });
 }
 

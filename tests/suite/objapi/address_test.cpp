@@ -19,6 +19,7 @@ TEST(Address, ReadsBothMnemonicSetsAndWritesOne)
         {"T5", "T5"},
         {"Z007", "C7"},
         {"FB00012", "FB12"},
+        {"FC0", "FC0"},
         {"udt 3", "UDT3"},
         {"SFB65535", "SFB65535"},
         {"DB10", "DB10"},
@@ -40,7 +41,7 @@ TEST(Address, ReadsBothMnemonicSetsAndWritesOne)
 TEST(Address, RefusesWhatIsNone)
 {
     for (const char* text :
-         {"",      "12",  "I",     "I0",   "I0.8", "IB0.1", "MW65535", "MD65533",  "MB65536",  "MB-1",
-          "PI0.0", "TW1", "FB1.2", "FB1x", "DBW4", "DB1.",  "DB1.MW2", "DB1.DBX0", "FC1.DBW2", "X1"})
+         {"",    "12",    "I",    "I0",   "I0.8", "IB0.1",   "MW65535",  "MD65533",  "MB65536", "MB-1", "PI0.0",
+          "TW1", "FB1.2", "FB1x", "DBW4", "DB1.", "DB1.MW2", "DB1.DBX0", "FC1.DBW2", "X1",      "DB0",  "DB00.DBW2"})
         EXPECT_FALSE(parseAddress(text)) << text;
 }

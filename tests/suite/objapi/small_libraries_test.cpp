@@ -73,3 +73,31 @@ TEST(CBstr, CarriesTextsThroughTheObjectApiAndWorksOnABorrowedVariable)
     }
     EXPECT_EQ(variable.bytes(), "new");
 }
+
+TEST(CBstr, ConvertsBetweenTheApplicationAndTheOemCodePage)
+{
+    // Windows-1252 and code page 850 share no byte above 0x7F for these letters; the euro sign is not in 850.
+    bstr::CBstr text("M\xFCller Stra\xDF"
+                     "e \xC9t\xE9 \x80 9");
+    text.CharToOemA();
+    EXPECT_EQ(std::string_view(text), "M\x81ller Stra\xE1"
+                                      "e \x90t\x82 ? 9");
+    text.OemToCharA();
+    EXPECT_EQ(std::string_view(text), "M\xFCller Stra\xDF"
+                                      "e \xC9t\xE9 ? 9");
+
+    bstr::CBstr box("\xC9\xCD\xBB");
+    box.OemToCharA();
+    EXPECT_EQ(std::string_view(box), "???") << "850's box drawing has no place in 1252";
+}
+
+TEST(CBstr, SaysThatItsWideConversionsAreNotSupportedAndKeepsTheText)
+{
+    bstr::CBstr text("Gr\xFC\xDF");
+    testing::internal::CaptureStderr();
+    text.T2Ole();
+    text.Ole2T();
+    text.T2Ole();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "CBstr::T2Ole is not supported\nCBstr::Ole2T is not supported\n");
+    EXPECT_EQ(std::string_view(text), "Gr\xFC\xDF");
+}

@@ -14,13 +14,17 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace test {
@@ -49,17 +53,27 @@ int64_t residentKib(pid_t pid)
     return field == std::string::npos ? 0 : std::stoll(status.substr(field + 6));
 }
 
-/// Whether a client has connected to the socket of that name and is not yet accepted: the kernel lists it with the
-/// listener's path in a state other than listening.
-bool hasWaitingClient(const std::string& name)
+/// Whether a child of this process that runs the program has sent on a socket what its peer has not read yet: a
+/// request that a stopped controller holds. Its sockets are looked at through copies of its descriptors.
+bool hasUnreadRequest(std::string_view program)
 {
-    std::istringstream sockets(host::readFile("/proc/net/unix").value_or(""));
-    for (std::string line; std::getline(sockets, line);) {
-        std::istringstream fields(line);
-        std::string number, references, protocol, flags, type, state, inode, path;
-        fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
-        if (path.ends_with("/" + name) && state != "01")
-            return true;
+    std::error_code ignored;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string stat = host::readFile(process.path() / "stat").value_or("");
+        const size_t nameEnd = stat.rfind(") ");
+        if (stat.find(fmt::format("({})", program)) == std::string::npos || nameEnd == std::string::npos ||
+            std::stoi(stat.substr(nameEnd + 4)) != getpid())
+            continue;
+        const host::FileDescriptor handle(static_cast<int>(syscall(SYS_pidfd_open, std::stoi(stat), 0)));
+        for (const auto& link : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+            if (!std::filesystem::read_symlink(link, ignored).string().starts_with("socket:"))
+                continue;
+            const int number = std::stoi(link.path().filename().string());
+            const host::FileDescriptor copy(static_cast<int>(syscall(SYS_pidfd_getfd, handle.get(), number, 0)));
+            int unread = 0;
+            if (copy && ioctl(copy.get(), SIOCOUTQ, &unread) == 0 && unread > 0)
+                return true;
+        }
     }
     return false;
 }
@@ -94,8 +108,12 @@ protected:
         pid = std::stoi(tarvo({"cpu", project, "info"}).out);
     }
 
+    /// The controllers that the test's home holds beside this one go with the home.
     void TearDown() override
     {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGCONT);
         if (!isGone(pid))
             tarvo({"cpu", project, "off"});
         for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
@@ -268,8 +286,6 @@ TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
 
 TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
 {
-    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
-    set.reset();
     ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
     ::kill(pid, SIGKILL);
     for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
@@ -283,18 +299,129 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     EXPECT_EQ(next.err, "");
     EXPECT_EQ(next.status, 0);
 
-    // Lost while it answers the download.
+    // Lost while it answers the download: once the download's own request has arrived, as the presence probe's
+    // connection comes first.
     pid = std::stoi(tarvo({"cpu", project, "info"}).out);
     ::kill(pid, SIGSTOP);
     std::optional<ProgramResult> download;
     std::thread downloading([&] { download = tarvo({"cpu", project, "download"}); });
-    for (int tries = 0; tries < 500 && !hasWaitingClient(name); ++tries)
+    for (int tries = 0; tries < 500 && !hasUnreadRequest("tarvo"); ++tries)
         std::this_thread::sleep_for(10ms);
     ::kill(pid, SIGKILL);
     downloading.join();
     EXPECT_EQ(download->status, 1);
     EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
                              "with all memory zero\n");
+}
+
+TEST_F(KxcpuTest, AStoppedControllerIsSaidNotToAnswerAndAnswersWithItsMemoryWhenItGoesOn)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    const std::string path = pathOf(open().cpu);
+    set.reset();
+    uint32_t online = 0;
+    ASSERT_EQ(tis_connect(path.c_str(), &online, nullptr), compif::kOk);
+
+    ::kill(pid, SIGSTOP);
+    std::optional<ProgramResult> asked;
+    std::thread asking([&] { asked = tarvo({"cpu", project, "set", "MW6=7"}); });
+    uint8_t state = 0xFF;
+    EXPECT_EQ(tis_poll_condition(online, &state), compif::kNoAnswer);
+    asking.join();
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(asked->status, 1);
+    EXPECT_EQ(asked->err,
+              "tarvo: the controller does not answer; what was asked may still be done once it answers again\n");
+
+    std::vector<std::string> lines;
+    EXPECT_EQ(compif::controllerCommand(online, "get", {"MW4"}, lines), compif::kOk);
+    EXPECT_EQ(lines, std::vector<std::string>{"MW4 = 16#0004"}) << "the late answer to the poll is not this one's";
+    EXPECT_EQ(tis_disconnect(&online), compif::kOk);
+    // The set waited in the socket, and is done in the order of the clients.
+    std::string value;
+    for (int tries = 0; tries < 100 && (value = tarvo({"cpu", project, "get", "MW6"}).out) != "MW6 = 16#0007\n";
+         ++tries)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(value, "MW6 = 16#0007\n");
+    EXPECT_EQ(std::stoi(tarvo({"cpu", project, "info"}).out), pid) << "no other controller was started";
+}
+
+TEST_F(KxcpuTest, CyclesRunWhileClientsAskWithoutPause)
+{
+    const std::filesystem::path counter = scratchFolder() / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(counter, "ORGANIZATION_BLOCK OB1\nBEGIN\n  MD8 := DINT_TO_DWORD(DWORD_TO_DINT(MD8) "
+                                            "+ 1);\nEND_ORGANIZATION_BLOCK\n"));
+    for (const Words& words : {Words{"import", project, counter.string()}, Words{"compile", project, "main"},
+                               Words{"cpu", project, "download"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const auto cycles = [&] {
+        const std::string text = tarvo({"cpu", project, "get", "MD8"}).out;
+        return std::stoll(text.substr(text.find("16#") + 3), nullptr, 16);
+    };
+
+    std::atomic<bool> isDone = false;
+    std::atomic<int> answers = 0;
+    std::vector<std::thread> clients;
+    for (int client = 0; client < 5; ++client) {
+        clients.emplace_back([&] {
+            host::LineConnection connection = host::LineConnection::connect(name);
+            while (!isDone && connection.send(R"({"op": "state"})") && connection.receive(2000ms))
+                ++answers;
+        });
+    }
+    const int64_t before = cycles();
+    std::this_thread::sleep_for(2s);
+    const int64_t ran = cycles() - before;
+    isDone = true;
+    for (std::thread& client : clients)
+        client.join();
+    EXPECT_GT(answers, 100) << "the clients were answered";
+    EXPECT_GT(ran, 2) << "cycles in 2 s of the 200 due, while " << answers << " requests were answered";
+}
+
+TEST_F(KxcpuTest, AClientHoldsBoundedStatusJobsAndTheirMemoryGoesWithIt)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const auto answerOf = [](host::LineConnection& connection, const compif::online::Json& request) {
+        return connection.send(request.dump()) ? compif::online::Json::parse(connection.receive(5000ms).value_or("{}"))
+                                               : compif::online::Json{};
+    };
+    compif::online::Json create{{"op", "status_create"}, {"items", compif::online::Json::array()}};
+    const uint32_t fb = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Fb));
+    for (uint32_t item = 0; item < 255; ++item)
+        create["items"].push_back({{"address", {fb, 10, item}}, {"index", item + 1}});
+
+    host::LineConnection probe = host::LineConnection::connect(name);
+    ASSERT_EQ(answerOf(probe, {{"op", "state"}}).value("status", -1), compif::kOk);
+    const int64_t before = residentKib(pid);
+    constexpr size_t kLimit = compif::online::ControllerService::kMaxStatusJobsPerClient;
+    std::vector<host::LineConnection> clients(16);
+    for (host::LineConnection& client : clients) {
+        client = host::LineConnection::connect(name);
+        compif::online::Json jobs = compif::online::Json::array();
+        for (size_t job = 0; job < kLimit; ++job) {
+            const compif::online::Json created = answerOf(client, create);
+            ASSERT_EQ(created.value("status", -1), compif::kOk) << "job " << job << ": " << created.dump();
+            ASSERT_EQ(answerOf(client, {{"op", "status_install"}, {"job", created.at("job")}}).at("status"), 0);
+            jobs.push_back(created.at("job"));
+        }
+        const compif::online::Json refused = answerOf(client, create);
+        EXPECT_EQ(refused.value("status", 0), compif::kTooManyStatusJobs);
+        EXPECT_EQ(refused.value("error", ""), fmt::format("a client may hold at most {} status jobs", kLimit));
+        ASSERT_EQ(answerOf(client, {{"op", "status_release"}, {"jobs", jobs}}).at("status"), 0);
+    }
+    const int64_t held = residentKib(pid);
+    EXPECT_EQ(answerOf(probe, create).value("status", -1), compif::kOk) << "the limit is each client's own";
+
+    clients.clear();
+    if (kHeapGivesBack) {
+        for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the clients went, of " << held - before;
+    }
 }
 
 TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)

@@ -2,10 +2,10 @@
 #include "host/files.h"
 #include "host/message_port.h"
 #include "support/test_home.h"
-#include "workbench/source/automation.h"
-#include "workbench/source/automation_protocol.h"
-#include "workbench/source/command_line_job.h"
-#include "workbench/source/print_description.h"
+#include "workbench/source/automation/automation.h"
+#include "workbench/source/automation/automation_protocol.h"
+#include "workbench/source/automation/command_line_job.h"
+#include "workbench/source/print/print_description.h"
 #include "workbench_fixture.h"
 
 #include <fmt/format.h>

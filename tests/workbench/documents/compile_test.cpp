@@ -3,9 +3,9 @@
 #include "host/com/activation.h"
 #include "suite/symbols/symbols.h"
 #include "workbench/app/test_sessions.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/call_parameters.h"
-#include "workbench/source/source_file.h"
+#include "workbench/source/automation/call_parameters.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;

@@ -1,5 +1,5 @@
 // Loading, saving, locking and stamping a source.
-#include "workbench/source/source_file.h"
+#include "workbench/source/document/source_file.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;

@@ -1,6 +1,6 @@
 // A document with frames and views.
 #include "host/code_page.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench_fixture.h"
 
 #include <list>

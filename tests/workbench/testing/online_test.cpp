@@ -10,9 +10,9 @@
 #include "suite/compif/online_link.h"
 #include "support/application.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/source_file.h"
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;

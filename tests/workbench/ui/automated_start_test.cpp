@@ -7,7 +7,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/startup.h"
 #include "workbench/commands/command_ids.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
 #include "controls/editor/control.h"

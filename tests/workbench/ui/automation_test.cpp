@@ -2,8 +2,8 @@
 #include "window_fixture.h"
 
 #include "workbench/app/application.h"
-#include "workbench/source/automation.h"
-#include "workbench/source/document.h"
+#include "workbench/source/automation/automation.h"
+#include "workbench/source/document/document.h"
 
 #include "controls/editor/control.h"
 #include "debugger/srcmap/source_position.h"

@@ -4,10 +4,10 @@
 #include "controls/editor/control.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/compile/block_list.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/ui/block_selection.h"
 
 #include <QPushButton>

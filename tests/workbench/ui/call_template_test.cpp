@@ -4,8 +4,8 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "workbench/app/ui/browsers.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/call_template.h"
 
 #include <QDialog>

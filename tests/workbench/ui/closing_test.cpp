@@ -5,7 +5,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/placement.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QPrintPreviewDialog>
 #include <QToolBar>
@@ -41,6 +41,27 @@ TEST_F(Closing, ARunningJobRefusesTheCloseButKeepsTheBarState)
     bar.show();
     frame->restoreBarState();
     EXPECT_FALSE(bar.isVisibleTo(frame.get()));
+}
+
+TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
+{
+    ASSERT_TRUE(storedBarState().empty());
+    ASSERT_TRUE(run(command::kTestToolBar));
+    ASSERT_TRUE(frame->close());
+    restart();
+    frame->restoreBarState();
+    EXPECT_FALSE(frame->toolBar(langres::kTestToolBar)->isVisibleTo(frame.get()));
+    EXPECT_FALSE(storedBarState().empty());
+
+    // A layout that an older version left, with no mark of its discard, goes once; the next one stays.
+    ASSERT_TRUE(theApp.WriteProfileInt("Settings", "Bstateref-Id", 0));
+    restart();
+    EXPECT_TRUE(storedBarState().empty());
+    ASSERT_TRUE(run(command::kTestToolBar));
+    ASSERT_TRUE(frame->close());
+    restart();
+    frame->restoreBarState();
+    EXPECT_FALSE(frame->toolBar(langres::kTestToolBar)->isVisibleTo(frame.get()));
 }
 
 TEST_F(Closing, AnOpenPrintPreviewClosesInsteadOfTheProgram)

@@ -8,8 +8,8 @@
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 
 #include <QLabel>
 #include <QLineEdit>

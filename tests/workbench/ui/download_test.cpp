@@ -1,9 +1,12 @@
 // Downloading the compiled blocks into the controller's station.
 #include "window_fixture.h"
 
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_editing.h"
+
+#include <QStatusBar>
 
 using namespace workbench;
 
@@ -32,6 +35,23 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
+}
+
+// The output bar and the status bar say what was loaded, and where.
+TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string said = "Downloaded FB10, DB10 and OB1 to the CPU 'CPU' of the station 'Station'; its controller "
+                             "loads them when it starts.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    shoot(*frame, "download_confirmed");
 }
 
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.

@@ -6,9 +6,9 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/ui/output_bar.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QAbstractScrollArea>
@@ -210,6 +210,34 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
         messages += list.item(row)->text().toStdString() + "\n";
     EXPECT_EQ(document.messages().outcome().errors, 0) << messages;
     shoot(*frame, "templates");
+}
+
+TEST_F(Editing, ATemplateTakesTheIndentOfTheCaretInTheEditorsIndentCharacters)
+{
+    const struct {
+        CommandId command;
+        std::string_view line;
+        int32_t column;
+        std::string_view result;
+    } cases[] = {
+        {command::kInsertFor, "\t\t", 3, "\t\tFOR index := 1 TO 10 BY 1 DO\n\t\t\t;\n\t\tEND_FOR;\n"},
+        // Blanks before the caret reach as far as the tabs that take their place below.
+        {command::kInsertIf, "        ", 9, "        IF condition THEN\n\t\t\t;\n\t\tELSE\n\t\t\t;\n\t\tEND_IF;\n"},
+        // Only the white space before the caret counts.
+        {command::kInsertWhile, "\t\t", 2, "\tWHILE condition DO\n\t\t;\n\tEND_WHILE;\n\t"},
+        {command::kInsertUdt, "", 1, "TYPE UDT1\n\tSTRUCT\n\t\tvalue : INT;\n\tEND_STRUCT\nEND_TYPE\n"},
+    };
+    int opened = 0;
+    for (const auto& [command, line, column, result] : cases) {
+        SCOPED_TRACE(std::string(result));
+        CMrvQuelleDoc& document =
+            openSource("BEGIN\n" + std::string(line) + "\nEND\n", "indent" + std::to_string(++opened));
+        CRaVizControl& editor = editorOf(document);
+        ASSERT_EQ(editor.SetCaretPos({2, column}), S_OK);
+        ASSERT_TRUE(run(command));
+        EXPECT_EQ(host::toUtf8(host::fromWide(editor.GetText())), "BEGIN\n" + std::string(result) + "\nEND\n");
+        shoot(*frame, "template_indented");
+    }
 }
 
 TEST_F(Editing, AMakeFileTakesNoTemplates)

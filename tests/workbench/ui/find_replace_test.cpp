@@ -5,9 +5,10 @@
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/find_replace.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -337,6 +338,34 @@ TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
     QTest::keyClick(&field, Qt::Key_Escape);
     settle();
     EXPECT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
+}
+
+TEST_F(FindReplace, TheFieldsCompletionFollowsTheCaseThatIsTyped)
+{
+    CMrvQuelleDoc& document = openSource("count := 1;\nCOUNT := 2;\n");
+    editorOf(document).SetCaretPos({1, 1});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("count", SearchScope::Wrapping);
+    click(dialog, "&Find Next");
+    EXPECT_EQ(selection(document), (editor::Range{{1, 1}, {1, 6}}));
+
+    // Typed over the history's entry, with Match case ticked.
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit& field = *dialog.searchField().lineEdit();
+    field.setFocus();
+    field.selectAll();
+    QTest::keyClicks(&field, "COUNT");
+    dialog.matchCaseBox().click();
+    click(dialog, "&Find Next");
+    EXPECT_EQ(field.text(), "COUNT");
+    EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 6}}));
+    EXPECT_EQ(theSettings.searchHistory[0], "COUNT");
+    shoot(dialog, "find_match_case");
+
+    // A prefix of the same case is still completed from the history.
+    field.setFocus();
+    field.clear();
+    QTest::keyClicks(&field, "cou");
+    EXPECT_EQ(field.text(), "count");
 }
 
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)

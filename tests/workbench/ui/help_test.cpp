@@ -8,7 +8,7 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QApplication>
 #include <QMdiArea>

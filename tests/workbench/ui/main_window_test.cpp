@@ -5,14 +5,15 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
+#include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -46,6 +48,15 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "END_FUNCTION\n";
 
 using MainWindow = WindowTest;
+
+QAction* menuTitled(const QMenuBar& bar, const QString& label)
+{
+    for (QAction* entry : bar.actions()) {
+        if (entry->text() == label)
+            return entry;
+    }
+    return nullptr;
+}
 
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
@@ -191,6 +202,27 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     shoot(*frame, "make_messages_followed");
 }
 
+// An error that F4 put into the status bar goes with the compile that no longer finds it.
+TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    ASSERT_TRUE(run(command::kNextError));
+    ASSERT_TRUE(run(command::kNextError));
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("no code was generated for the block"))
+        << frame->statusBar()->currentMessage().toStdString();
+
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 17}});
+    test::typeInto(*frame, "5");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
+}
+
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
 {
     const std::string blanks(250, ' ');
@@ -220,22 +252,44 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
 TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
 {
     std::map<QString, QString> shown;
-    answerDialogs({[&shown](QDialog& dialog) {
+    QStringList labels;
+    const auto read = [&](QDialog& dialog) {
         shoot(dialog, "about_box");
-        for (const QLabel* label : dialog.findChildren<QLabel*>())
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->objectName().isEmpty())
                 shown[label->objectName()] = label->text();
-    }});
+            if (label->isVisibleTo(&dialog))
+                labels.push_back(label->text());
+        }
+    };
+    answerDialogs({read});
+    // The setup names no company here: a line without a text is left out.
+    ASSERT_EQ(theSettings.GetCompany(), "");
     ASSERT_TRUE(run(command::kAbout));
+    EXPECT_FALSE(labels.contains("Company:")) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains("Company"));
+    EXPECT_TRUE(labels.contains("Registered to:"));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
     const std::map<QString, std::string> expected = {
-        {"Version", theSettings.GetVersionString()},   {"TechnicalVersion", theSettings.GetTechnVersion()},
-        {"Copyright", theSettings.GetProdCopyright()}, {"Company", theSettings.GetCompany()},
+        {"Version", theSettings.GetVersionString()},
+        {"TechnicalVersion", theSettings.GetTechnVersion()},
+        {"Copyright", theSettings.GetProdCopyright()},
         {"UserName", theSettings.GetUserName()},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(shown[name].toStdString(), text) << name.toStdString();
     EXPECT_EQ(shown["TechnicalVersion"], "6.0.0.0");
+
+    // Once the setup names one, it is shown.
+    ASSERT_TRUE(ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\General\UserInfo)")
+                    .setText("Company", "Plant Works"));
+    restart();
+    shown.clear();
+    labels.clear();
+    answerDialogs({read});
+    ASSERT_TRUE(run(command::kAbout));
+    EXPECT_EQ(shown["Company"], "Plant Works");
+    EXPECT_TRUE(labels.contains("Company:"));
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)
@@ -414,6 +468,38 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     EXPECT_EQ(windows.front()->geometry(), first);
 }
 
+TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
+{
+    frame->resize(1200, 700);
+    for (const char* name : {"a", "b", "c"})
+        openSource("", name);
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QRect area = mdi.viewport()->rect();
+    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
+    windows[0]->showMaximized();
+    mdi.setActiveSubWindow(windows[1]);
+    settle();
+
+    ASSERT_TRUE(run(command::kCascade));
+    settle();
+    const QList<QMdiSubWindow*> stacked = mdi.subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stacked.size(), 3);
+    EXPECT_EQ(stacked.back(), windows[1]);
+    EXPECT_EQ(mdi.activeSubWindow(), windows[1]);
+    const int step = stacked[1]->x() - stacked[0]->x();
+    EXPECT_GT(step, 0);
+    for (int index = 0; index < 3; ++index) {
+        const QRect place = stacked[index]->geometry();
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(stacked[index]->isMaximized());
+        EXPECT_EQ(place.topLeft(), QPoint(index * step, index * step));
+        // The last one reaches the area's corner, and the first is as large.
+        EXPECT_EQ(place.size(), QSize(area.width() - 2 * step, area.height() - 2 * step));
+    }
+    shoot(*frame, "cascade");
+}
+
 TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
 {
     // The pointer moves there as the system reports it; the offscreen platform has no pointer of its own.
@@ -446,16 +532,49 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
+// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
+TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    QAction* monitor = frame->action(command::kMonitor);
+    ASSERT_NE(monitor, nullptr);
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    ASSERT_FALSE(monitor->isEnabled());
+    const QString why =
+        "Monitor is off: the source has changes that are not saved. Save, compile and download it to monitor it.";
+    EXPECT_EQ(monitor->statusTip(), why);
+
+    QMenuBar& bar = *frame->menuBar();
+    QAction* debugTitle = menuTitled(bar, "&Debug");
+    ASSERT_NE(debugTitle, nullptr);
+    QMenu& debug = *debugTitle->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
+    ASSERT_TRUE(debug.isVisible());
+    const QPoint onMonitor = debug.actionGeometry(monitor).center();
+    QMouseEvent move(QEvent::MouseMove, onMonitor, debug.mapToGlobal(onMonitor), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&debug, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), why);
+    shoot(*frame, "monitor_greyed_why");
+    debug.close();
+
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+}
+
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
 {
     openSource("", "a");
     openSource("", "b");
     QMenuBar& bar = *frame->menuBar();
-    QAction* title = nullptr;
-    for (QAction* entry : bar.actions()) {
-        if (entry->text() == "&Window")
-            title = entry;
-    }
+    QAction* title = menuTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
     QMenu& menu = *title->menu();
     const auto listed = [&menu] {

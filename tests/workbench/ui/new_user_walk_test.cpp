@@ -14,9 +14,9 @@
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 using namespace workbench;
 

@@ -20,8 +20,8 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "workbench/app/settings.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 using namespace workbench;
 using test::kTwoStatements;
@@ -235,7 +235,8 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     controller->breakLinks();
     advance(100);
     ASSERT_EQ(boxes.size(), 1U) << "the loss is told once";
-    EXPECT_EQ(boxes[0].text, langres::text(40014));
+    EXPECT_EQ(boxes[0].text, "The connection to the controller was lost: it was switched off, or its program ended. "
+                             "The test of FB10 has ended, and the controller's state is unknown.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
 

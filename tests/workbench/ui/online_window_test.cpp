@@ -1,10 +1,12 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <csignal>
@@ -24,10 +26,10 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include <QImage>
 #include <QPainter>
@@ -313,13 +315,13 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
         symbols >> address;
         project.addSymbol(name, address);
     }
-    HObject levelSource = 0;
+    // The window of level stays open for the test.
+    CMrvQuelleDoc* opened = nullptr;
     for (const char* name : {"types", "valve", "pump", "level", "main"}) {
-        const HObject source = addSource(name, exampleText((std::string(name) + ".mrv").c_str()));
-        open(source);
+        CMrvQuelleDoc& document = open(addSource(name, exampleText((std::string(name) + ".mrv").c_str())));
         ASSERT_TRUE(run(command::kCompile)) << name;
         if (std::string_view(name) == "level")
-            levelSource = source;
+            opened = &document;
         else
             ASSERT_TRUE(run(command::kFileClose));
     }
@@ -327,7 +329,8 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
     controller->service().handle(0, {{"op", "set"}, {"values", {"I0.0=TRUE", "I0.3=TRUE", "I0.4=TRUE", "IW2=420"}}});
     controller->service().handle(0, {{"op", "run"}});
 
-    CMrvQuelleDoc& level = open(levelSource);
+    CMrvQuelleDoc& level = *opened;
+    level.GetSourceView()->frame()->activateFrame();
     frame->resize(960, 640);
     frame->mdiArea().activeSubWindow()->showMaximized();
     CRaVizControl& editor = editorOf(level);
@@ -452,6 +455,9 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_EQ(
+        frame->statusBar()->currentMessage().toStdString(),
+        "Downloaded FB10, DB10 and OB1 to the CPU 'CPU' of the station 'Station'; its controller has loaded them.");
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#0004\n"; })) << y();
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
@@ -515,29 +521,127 @@ TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
-TEST_F(OnlineWithKxcpu, AControllerSwitchedOffWhileMonitoringEndsTheTestWithAnErrorBox)
+// Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
+TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    CRaVizControl& editor = editorOf(document);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    answerDialogs({[&icon](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            icon = box->icon();
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
+               "END_FUNCTION_BLOCK\n",
+               "fb10b");
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    const auto textOf = [](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        return box ? box->text().toStdString() : std::string("?");
+    };
+    answerDialogs({[](QDialog& dialog) {
+                       if (QPushButton* overwrite = dialog.findChild<QPushButton*>("choice11"))
+                           overwrite->click();
+                   },
+                   [&](QDialog& dialog) {
+                       told.push_back(textOf(dialog));
+                       dialog.done(QMessageBox::Yes);
+                   },
+                   [&](QDialog& dialog) {
+                       told.push_back(textOf(dialog));
+                       inFront = frame->activeDocument();
+                       shoot(*frame, "replaced_block_test_ended");
+                       dialog.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "The controller holds FB10 already, and FB10 is under test in the window of cycle: that test "
+                       "ends when it is replaced. Replace it?");
+    EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
+                       "this window has ended.");
+    EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
+    EXPECT_EQ(marks(), "");
+
+    // The controller's FB10 is fb10b's now: cycle does not monitor it as its own.
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(textOf(dialog));
         dialog.accept();
     }});
-    ASSERT_EQ(tarvo({"off"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    cycle.GetSourceView()->frame()->activateFrame();
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "FB10 on the controller comes from the source fb10b, not from cycle. Compile and download cycle "
+                       "to test its FB10.");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
-    EXPECT_EQ(marks(), "");
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
+// state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
+TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "switched off");
+        pid = std::stoi(tarvo({"info"}).out);
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+        ASSERT_EQ(frame->router().stateOf(command::kModePane).text, "RUN");
+
+        std::string told;
+        std::optional<std::string> stateShown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        answerDialogs({[&](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            told = box->text().toStdString();
+            icon = box->icon();
+            stateShown = frame->router().stateOf(command::kModePane).text;
+            dialog.accept();
+        }});
+        if (killed)
+            ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+        else
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+        EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
+                        "test of FB10 has ended, and the controller's state is unknown.");
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
+        EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+        EXPECT_EQ(marks(), "");
+        EXPECT_FALSE(editor.GetReadOnly());
+    }
+
+    std::vector<std::string> said;
+    const auto record = [&said](QDialog& dialog) {
+        const QLabel* state = dialog.findChild<QLabel*>("state");
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
+        dialog.accept();
+    };
+    answerDialogs({record, record});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
+                                              "station and all memory zero.",
+                                              "stop"}));
 }
 
 } // namespace

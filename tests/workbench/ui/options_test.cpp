@@ -7,7 +7,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QApplication>
 #include <QCheckBox>

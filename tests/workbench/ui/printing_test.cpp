@@ -2,10 +2,11 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "support/child_process.h"
 #include "support/test_home.h"
 #include "workbench/commands/command_ids.h"
-#include "workbench/source/document.h"
-#include "workbench/source/print_layout.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_print.h"
 
 #include "host/files.h"
@@ -13,8 +14,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_window.h"
-#include "workbench/source/automation.h"
-#include "workbench/source/print_description.h"
+#include "workbench/source/automation/automation.h"
+#include "workbench/source/print/print_description.h"
 
 #include <QListWidget>
 #include <QPageSetupDialog>
@@ -25,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
+#include <regex>
 #include <sstream>
 
 using namespace workbench;
@@ -279,6 +281,136 @@ TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
     EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
+}
+
+/// The text of a PDF file as it stands on its pages.
+std::string pdfText(const std::filesystem::path& pdf)
+{
+    const ProgramResult read = runProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    return read.out;
+}
+
+std::string lineHolding(const std::string& text, std::string_view part)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(part) != std::string::npos)
+            return line;
+    return {};
+}
+
+TEST_F(Printing, TabsPrintAsTheyStandInThePreviewForEveryTabWidth)
+{
+    for (const int32_t tabWidth : {8, 4}) {
+        SCOPED_TRACE(tabWidth);
+        theSettings.SetTabWidth(tabWidth);
+        openSource("FUNCTION FC1 : VOID\nVAR\n\ta : INT;\n\t\tb : INT;\nEND_VAR\n"
+                   "BEGIN\n\ta := 1;\nEND_FUNCTION\n",
+                   "tabs" + std::to_string(tabWidth));
+        // File > Print, on the printer that the print dialog hands over.
+        const std::filesystem::path printed = scratchFolder() / "printed.pdf";
+        answerDialogs({[&printed](QDialog& dialog) {
+            QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(printed.string()));
+            dialog.setResult(QDialog::Accepted);
+        }});
+        ASSERT_TRUE(run(command::kPrint));
+        settle();
+        ASSERT_TRUE(run(command::kPrintPreview));
+        auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+        ASSERT_NE(preview, nullptr);
+        const std::filesystem::path previewed = scratchFolder() / "previewed.pdf";
+        {
+            QPrinter paper(QPrinter::ScreenResolution);
+            ASSERT_EQ(paper.resolution(), preview->printer()->resolution());
+            paper.setOutputFormat(QPrinter::PdfFormat);
+            paper.setOutputFileName(QString::fromStdString(previewed.string()));
+            Q_EMIT preview->paintRequested(&paper);
+        }
+        preview->close();
+        settle();
+
+        const std::string text = pdfText(printed);
+        EXPECT_EQ(text, pdfText(previewed));
+        // Each line stays beside its number, indented by one tab and by two.
+        const std::string one = lineHolding(text, "a : INT;");
+        const std::string two = lineHolding(text, "b : INT;");
+        EXPECT_TRUE(std::regex_match(one, std::regex(" *3 +a : INT;"))) << one;
+        EXPECT_TRUE(std::regex_match(two, std::regex(" *4 +b : INT;"))) << two;
+        EXPECT_LT(one.find('a'), two.find('b')) << one << "\n" << two;
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
+}
+
+/// Where the header's rule lies on a page, how dark it is, and where the text below it starts, in pixels of a
+/// grey picture of the page.
+struct PageHead {
+    int rule = -1;
+    int ruleGrey = 255;
+    int firstText = -1;
+};
+
+std::vector<PageHead> pageHeads(const std::filesystem::path& pdf)
+{
+    const std::filesystem::path stem = pdf.parent_path() / "page";
+    const ProgramResult drawn = runProgram({"/usr/bin/pdftoppm", "-r", "150", "-gray", pdf.string(), stem.string()});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    std::vector<PageHead> heads;
+    for (int page = 1;; ++page) {
+        const std::optional<std::string> picture = host::readFile(stem.string() + "-" + std::to_string(page) + ".pgm");
+        if (!picture)
+            return heads;
+        std::istringstream header(*picture);
+        std::string magic;
+        size_t width = 0;
+        size_t height = 0;
+        int most = 0;
+        header >> magic >> width >> height >> most;
+        const std::string_view pixels = std::string_view(*picture).substr(static_cast<size_t>(header.tellg()) + 1);
+        PageHead& head = heads.emplace_back();
+        for (size_t y = 0; y < height && head.firstText < 0; ++y) {
+            const std::string_view row = pixels.substr(y * width, width);
+            const auto darkest = static_cast<int>(static_cast<uint8_t>(*std::ranges::min_element(row)));
+            const auto inked = std::ranges::count_if(row, [](char grey) { return static_cast<uint8_t>(grey) < 250; });
+            if (head.rule < 0 && inked > static_cast<long>(width / 2)) {
+                head.rule = static_cast<int>(y);
+                head.ruleGrey = darkest;
+            } else if (head.rule >= 0 && inked > 0 && static_cast<int>(y) > head.rule + 2) {
+                head.firstText = static_cast<int>(y);
+            }
+        }
+    }
+}
+
+TEST_F(Printing, OnEveryPageTheFirstLineKeepsClearOfTheHeadersRule)
+{
+    std::string text = "FUNCTION FC1 : VOID\nBEGIN\n";
+    for (int line = 0; line < 150; ++line)
+        text += "    x := " + std::to_string(line) + ";\n";
+    CMrvQuelleDoc& document = openSource(text + "END_FUNCTION\n", "long");
+    const std::filesystem::path pdf = scratchFolder() / "long.pdf";
+    {
+        // As the application's printer prints.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        ASSERT_TRUE(printSource(document, printer));
+    }
+    const std::vector<PageHead> heads = pageHeads(pdf);
+    ASSERT_GE(heads.size(), 3u);
+    // At 150 dots an inch a line of 10 points is 21 pixels high; the text stays half a line below the rule, and the
+    // rule is drawn alike on every page.
+    constexpr int kClearance = 10;
+    for (size_t page = 0; page < heads.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        ASSERT_GE(heads[page].rule, 0);
+        EXPECT_GE(heads[page].firstText - heads[page].rule, kClearance);
+        EXPECT_EQ(heads[page].rule, heads[0].rule);
+        EXPECT_EQ(heads[page].ruleGrey, heads[0].ruleGrey);
+    }
 }
 
 TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSource)

@@ -8,16 +8,18 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_file.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace workbench;
 namespace fs = std::filesystem;
@@ -34,6 +36,16 @@ using Saving = WindowTest;
 std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
 {
     return [button](QDialog& dialog) { dialog.done(button); };
+}
+
+/// Takes the box's text, and a picture of the window behind it.
+std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
+{
+    return [&told, picture](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        WindowTest::shoot(*dialog.parentWidget()->window(), picture);
+        dialog.done(QMessageBox::Ok);
+    };
 }
 
 TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
@@ -61,11 +73,7 @@ TEST_F(Saving, AFileWithAZeroByteIsSaidToBeNoTextAndOpensReadOnlyWithEveryByte)
     const std::string stored = "FUNCTION FC1 : VOID\nBEGIN\n    ;\0 and more\nEND_FUNCTION\n"s;
     const HObject source = addSource("main", stored);
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
-        shoot(*dialog.parentWidget()->window(), "zero_byte_message");
-        dialog.done(QMessageBox::Ok);
-    }});
+    answerDialogs({readBox(told, "zero_byte_message")});
     CMrvQuelleDoc& document = open(source);
     EXPECT_THAT(told, testing::HasSubstr("holds a zero byte"));
     EXPECT_THAT(told, testing::HasSubstr("read-only"));
@@ -112,13 +120,14 @@ TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
 {
     const HObject source = addSource("main", "old");
     const fs::path file = objapi::fileOf(source);
-    host::FileDescriptor otherProgram = host::lockFile(file, host::LockWait::FailIfHeld);
     CMrvQuelleDoc& document = open(source);
     editorOf(document).SetSelection({{0, 0}, {0, 0}});
     test::typeInto(*frame, "new");
     settle();
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
 
-    // The file cannot be written in place, so the save asks where; that is cancelled.
+    // The file has become read-only, so the save fails with a message; the save as is cancelled.
     ASSERT_TRUE(run(command::kFileSave));
     ASSERT_EQ(dialogTitles.size(), 1u);
     EXPECT_TRUE(document.IsModified());
@@ -137,6 +146,107 @@ TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
     ASSERT_TRUE(run(command::kFileClose));
     EXPECT_TRUE(theSourceDocuments.empty());
     EXPECT_EQ(host::readFile(file), "old");
+}
+
+// Another program has written the file since the window read it: a save asks before it overwrites that.
+TEST_F(Saving, AFileChangedOnDiskIsOverwrittenOrReloadedOnlyAsTheUserAnswers)
+{
+    const HObject source = addSource("umlaut", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CRaVizControl& editor = editorOf(document);
+    const auto appendOnDisk = [&](std::string_view line) {
+        host::replaceFile(file, host::readFile(file).value_or("") + std::string(line));
+    };
+    const auto typeAtStart = [&](const char* text) {
+        editor.SetCaretPos({1, 1});
+        test::typeInto(*frame, text);
+        settle();
+    };
+    std::vector<std::string> questions;
+    const auto answer = [&questions](const char* button) {
+        return [&questions, button](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            questions.push_back(box.text().toStdString());
+            shoot(*dialog.parentWidget()->window(), "changed_on_disk_question");
+            for (QAbstractButton* shown : box.buttons()) {
+                if (shown->text().remove('&') == button)
+                    return shown->click();
+            }
+            FAIL() << "no button " << button;
+        };
+    };
+
+    appendOnDisk("// external line\n");
+    typeAtStart("mine ");
+    answerDialogs({answer("Cancel")});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_THAT(questions[0], testing::HasSubstr("umlaut has been changed on disk by another program"));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n// external line\n");
+
+    // Reload takes the file's text, and the window's edit is gone as the user chose.
+    answerDialogs({answer("Reload")});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::fromWide(editor.GetText()), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n// external line\n");
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n// external line\n");
+
+    // The text read again is what the file holds: the next save asks nothing.
+    typeAtStart("mine ");
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(host::readFile(file), "mine FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n// external line\n");
+
+    // Save overwrites, once asked; closing with Yes to the save asks the same.
+    appendOnDisk("// second external line\n");
+    typeAtStart("again ");
+    answerDialogs({answer("Save")});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "again mine FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n// external line\n");
+    appendOnDisk("// third external line\n");
+    typeAtStart("x");
+    answerDialogs({press(QMessageBox::Yes), answer("Cancel")});
+    ASSERT_TRUE(run(command::kFileClose));
+    EXPECT_EQ(questions.size(), 4u);
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "cancelled, the window stays";
+    EXPECT_THAT(*host::readFile(file), testing::EndsWith("// third external line\n"));
+}
+
+// Another workbench, in any home, holds the file for writing while it has it open: here it opens read-only, and a
+// save cannot go over what the other saves.
+TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessage)
+{
+    const HObject source = addSource("umlaut", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    std::string told;
+    answerDialogs({readBox(told, "held_by_another_message")});
+    CMrvQuelleDoc& document = open(source);
+    settle();
+    EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program"));
+    EXPECT_THAT(told, testing::HasSubstr("read-only"));
+    CRaVizControl& editor = editorOf(document);
+    EXPECT_TRUE(editor.GetReadOnly());
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    EXPECT_FALSE(document.IsModified());
+
+    // The other saves and closes; this window still may not write the file, and takes no lock of it.
+    ASSERT_EQ(host::replaceFile(file, "// the other's edit\n"), std::error_code());
+    otherWorkbench = {};
+    dialogTitles.clear();
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(dialogTitles.size(), 1u) << "the save asks for another place";
+    EXPECT_EQ(host::readFile(file), "// the other's edit\n");
+    EXPECT_TRUE(editor.GetReadOnly());
+    EXPECT_TRUE(host::lockFile(file, host::LockWait::FailIfHeld));
 }
 
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
@@ -208,6 +318,55 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     ASSERT_TRUE(run(command::kFileNew));
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
+}
+
+// The project stands for the sources of its one program; whatever is missing is said, and the browser stays.
+TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
+{
+    std::vector<std::string> said;
+    const auto keep = [&said](QDialog& dialog) {
+        said.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       auto& tree = *browser.findChild<QTreeWidget*>();
+                       tree.setCurrentItem(tree.topLevelItem(0));
+                       browser.nameField().clear();
+                       browser.accept();
+                       EXPECT_EQ(browser.result(), QDialog::Rejected);
+                       ASSERT_EQ(said.size(), 1u);
+                       shoot(browser, "new_in_project");
+                       browser.nameField().setText("fresh");
+                       browser.accept();
+                   },
+                   keep});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(said, testing::ElementsAre("Enter the name of the source."));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
+    EXPECT_NE(objapi::findNamed(objapi::type::kSource, project.sources, "fresh"), 0u);
+
+    // With two programs the project names no place; the one chosen then takes the source.
+    const HObject second = objapi::addProgram(project.project(), "Second");
+    ASSERT_NE(second, 0u);
+    project.save();
+    said.clear();
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       auto& tree = *browser.findChild<QTreeWidget*>();
+                       tree.setCurrentItem(tree.topLevelItem(0));
+                       browser.nameField().setText("other");
+                       browser.accept();
+                       ASSERT_EQ(said.size(), 1u);
+                       ASSERT_TRUE(browser.selectNamed("Second"));
+                       browser.accept();
+                   },
+                   keep});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(said, testing::ElementsAre("Choose the program, or its folder of sources, that the source goes into."));
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "other");
+    const objapi::ProgramObjects parts = objapi::programObjectsOf(second);
+    EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/startup.h"
-#include "workbench/source/document.h"
-#include "workbench/source/views.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -3,11 +3,12 @@
 #include "window_fixture.h"
 
 #include "host/files.h"
+#include "host/home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,6 +16,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <unistd.h>
 
 using namespace workbench;
 
@@ -41,6 +44,24 @@ TEST_F(Verbs, ABlockChosenInTheOpenBrowserShowsItsListing)
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_TRUE(listing.contains("MW"));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
+{
+    const std::filesystem::path registry = host::homeFolder() / "registry.db";
+    constexpr uid_t kOtherUser = 65534;
+    ASSERT_EQ(chown(registry.c_str(), kOtherUser, -1), 0);
+    QString told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        shoot(*dialog.parentWidget()->window(), "no_compiler");
+        dialog.done(QMessageBox::Ok);
+    }});
+    openSource("FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n");
+    EXPECT_TRUE(told.startsWith("The compiler could not be loaded.")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(registry.string() + " belongs to another user")))
+        << told.toStdString();
+    EXPECT_FALSE(isEnabled(command::kCompile));
 }
 
 TEST_F(Verbs, ThePropertiesKeepAChangedComment)

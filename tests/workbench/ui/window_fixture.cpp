@@ -7,7 +7,7 @@
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>

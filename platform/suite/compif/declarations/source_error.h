@@ -46,6 +46,7 @@ enum class Fault : int32_t {
     AttributeValueExpected = 4949,
 
     // Declarations
+    ArrayNamedLikeAddress = 4234,
     ColonExpected = 4368,
     SemicolonExpected = 4369,
     IdentifierExpected = 4372,

@@ -13,6 +13,8 @@
 #include "suite/compif/online/request_check.h"
 #include "suite/objapi/objapi.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
 
@@ -33,6 +35,23 @@ Json reply(Status status)
 Json addressOf(const Position& position)
 {
     return Json::array({blockClassOf(position.block), position.block.number, position.offset});
+}
+
+/// The job that the request names, when it is the client's.
+template <typename Jobs>
+auto findJobOf(Jobs& jobs, ClientId client, const Json& request)
+{
+    const auto found = jobs.find(request.at("job").get<uint32_t>());
+    return found != jobs.end() && found->second.client == client ? found : jobs.end();
+}
+
+/// Ends the job that the request names; one of another client, or none, is left alone.
+template <typename Jobs>
+Json destroyJobOf(Jobs& jobs, ClientId client, const Json& request)
+{
+    if (const auto found = findJobOf(jobs, client, request); found != jobs.end())
+        jobs.erase(found);
+    return reply(kOk);
 }
 
 Position positionOf(const Json& address)
@@ -160,144 +179,219 @@ uint8_t ControllerService::stateCode() const
     return static_cast<uint8_t>(kStates[static_cast<size_t>(machine_.state())]);
 }
 
+struct ControllerService::Request {
+    std::string_view operation;
+    std::vector<Field> fields;
+    std::function<Json(ControllerService& service, ClientId client, const Json& request)> handler;
+};
+
+const std::vector<ControllerService::Request>& ControllerService::requests()
+{
+    using Kind = FieldKind;
+    const Field job{"job", Kind::Job};
+    const Field jobs{"jobs", Kind::Jobs};
+    const Field path{"path", Kind::CallPath, false};
+    const Field db{"db", Kind::BlockNumber, false};
+    const Field di{"di", Kind::BlockNumber, false};
+    using S = ControllerService;
+    const auto withFlag = [](auto handler, bool flag) {
+        return [handler, flag](S& service, ClientId client, const Json& request) {
+            return (service.*handler)(client, request, flag);
+        };
+    };
+    static const std::vector<Request> kRequests = {
+        {"state", {}, &S::answerState},
+        {"watch", {}, &S::watch},
+        {"run", {}, &S::run},
+        {"stop", {}, &S::stop},
+        {"reset", {}, &S::reset},
+        {"off", {}, &S::goOff},
+        {"load", {}, &S::download},
+        {"info", {}, &S::info},
+        {"resume", {}, &S::resume},
+        {"get_limit", {}, &S::getLimit},
+        {"bp_list", {}, &S::listBreakpoints},
+        {"set", {{"values", Kind::Assignments}}, &S::setValues},
+        {"get", {{"addresses", Kind::Addresses}}, &S::getValues},
+        {"set_limit", {{"limit", Kind::Limit}}, &S::setLimit},
+        {"status_create",
+         {{"items", Kind::StatusItems}, {"first_pass", Kind::Flag, false}, path, db, di},
+         &S::createStatusJob},
+        {"status_install", {job}, withFlag(&S::placeStatusJob, true)},
+        {"status_remove", {job}, withFlag(&S::placeStatusJob, false)},
+        {"status_destroy", {job}, &S::destroyStatusJob},
+        {"status_release", {jobs}, &S::releaseStatusJobs},
+        {"bp_create",
+         {{"address", Kind::CodeAddress}, {"once", Kind::Flag, false}, path, db, di},
+         &S::createBreakpoint},
+        {"bp_install", {job}, withFlag(&S::placeBreakpoint, true)},
+        {"bp_remove", {job}, withFlag(&S::placeBreakpoint, false)},
+        {"bp_destroy", {job}, &S::destroyBreakpoint},
+        {"bp_release", {jobs}, withFlag(&S::setBreakpoints, true)},
+        {"bp_block", {jobs}, withFlag(&S::setBreakpoints, false)},
+        {"step",
+         {{"address", Kind::CodeAddress}, {"into", Kind::Flag, false}, {"ends_cycle", Kind::Flag, false}},
+         &S::step},
+    };
+    return kRequests;
+}
+
 Json ControllerService::handle(ClientId client, const Json& request)
 {
-    if (const std::optional<std::string> fault = requestFault(request)) {
+    const auto refusal = [](const std::string& why) {
         Json answer = reply(kBadArgument);
-        answer["error"] = *fault;
+        answer["error"] = why;
         return answer;
-    }
+    };
+    if (!request.is_object() || !request.contains("op") || !request["op"].is_string())
+        return refusal("a request is an object whose 'op' names the operation");
+    const std::string& operation = request["op"].get_ref<const std::string&>();
+    const auto found = std::ranges::find(requests(), operation, &Request::operation);
+    if (found == requests().end())
+        return refusal(fmt::format("'op' names no operation: '{}'", operation));
+    if (const std::optional<std::string> fault = requestFault(request, found->fields))
+        return refusal(*fault);
+
     Json answer;
     try {
-        const std::string operation = request.at("op").get<std::string>();
         if (const auto injected = injected_.find(operation); injected != injected_.end()) {
             answer = reply(injected->second);
             injected_.erase(injected);
         } else {
-            answer = dispatch(client, operation, request);
+            answer = found->handler(*this, client, request);
         }
     } catch (const std::exception& error) {
-        answer = reply(kBadArgument);
-        answer["error"] = error.what();
+        answer = refusal(error.what());
     }
     updateObserver();
     notifyState();
     return answer;
 }
 
-Json ControllerService::dispatch(ClientId client, const std::string& operation, const Json& request)
+Json ControllerService::answerState(ClientId, const Json&)
 {
-    const auto job = [&] { return request.at("job").get<uint32_t>(); };
-    if (operation == "state") {
-        Json answer = reply(kOk);
-        answer["state"] = stateCode();
-        if (machine_.fault())
-            answer["fault"] = describe(*machine_.fault());
-        return answer;
+    Json answer = reply(kOk);
+    answer["state"] = stateCode();
+    if (machine_.fault())
+        answer["fault"] = describe(*machine_.fault());
+    return answer;
+}
+
+Json ControllerService::watch(ClientId client, const Json&)
+{
+    watchers_[client] = true;
+    return reply(kOk);
+}
+
+Json ControllerService::run(ClientId, const Json&)
+{
+    if (machine_.state() == controller::State::Stopped) {
+        machine_.start();
+        nextCycle_ = now_;
+    } else if (machine_.state() == controller::State::Halted) {
+        return resumeFromHalt();
     }
-    if (operation == "watch") {
-        watchers_[client] = true;
-        return reply(kOk);
+    return reply(kOk);
+}
+
+Json ControllerService::stop(ClientId, const Json&)
+{
+    machine_.stop();
+    step_.reset();
+    return reply(kOk);
+}
+
+Json ControllerService::reset(ClientId, const Json&)
+{
+    machine_ = controller::Machine();
+    step_.reset();
+    loadBlocks(machine_, station_);
+    loadedCode_ = codeOfBlocks(station_);
+    slotWidths_.clear();
+    return reply(kOk);
+}
+
+Json ControllerService::goOff(ClientId, const Json&)
+{
+    isOff_ = true;
+    return reply(kOk);
+}
+
+Json ControllerService::setLimit(ClientId, const Json& request)
+{
+    breakpointLimit_ = request.at("limit").get<uint32_t>();
+    return reply(kOk);
+}
+
+Json ControllerService::getLimit(ClientId, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["limit"] = breakpointLimit_;
+    return answer;
+}
+
+Json ControllerService::info(ClientId, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["pid"] = static_cast<int64_t>(getpid());
+    return answer;
+}
+
+Json ControllerService::placeStatusJob(ClientId client, const Json& request, bool isInstalled)
+{
+    const auto found = findJobOf(statusJobs_, client, request);
+    if (found == statusJobs_.end())
+        return reply(kBadHandle);
+    found->second.isInstalled = isInstalled;
+    found->second.isArmed = false;
+    return reply(kOk);
+}
+
+Json ControllerService::destroyStatusJob(ClientId client, const Json& request)
+{
+    return destroyJobOf(statusJobs_, client, request);
+}
+
+Json ControllerService::placeBreakpoint(ClientId client, const Json& request, bool isInstalled)
+{
+    const auto found = findJobOf(breakpoints_, client, request);
+    if (found == breakpoints_.end())
+        return reply(kBadHandle);
+    if (isInstalled && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
+        return reply(kTooManyBreakpoints);
+    found->second.isInstalled = isInstalled;
+    return reply(kOk);
+}
+
+Json ControllerService::destroyBreakpoint(ClientId client, const Json& request)
+{
+    return destroyJobOf(breakpoints_, client, request);
+}
+
+Json ControllerService::listBreakpoints(ClientId client, const Json&)
+{
+    Json answer = reply(kOk);
+    answer["jobs"] = Json::array();
+    for (const auto& [id, breakpoint] : breakpoints_) {
+        if (breakpoint.client == client && breakpoint.isInstalled && breakpoint.isArmed && !breakpoint.isSpent)
+            answer["jobs"].push_back(id);
     }
-    if (operation == "run") {
-        if (machine_.state() == controller::State::Stopped) {
-            machine_.start();
-            nextCycle_ = now_;
-        } else if (machine_.state() == controller::State::Halted) {
-            return resume();
-        }
-        return reply(kOk);
-    }
-    if (operation == "stop") {
-        machine_.stop();
-        step_.reset();
-        return reply(kOk);
-    }
-    if (operation == "reset") {
-        machine_ = controller::Machine();
-        step_.reset();
-        loadBlocks(machine_, station_);
-        loadedCode_ = codeOfBlocks(station_);
-        slotWidths_.clear();
-        return reply(kOk);
-    }
-    if (operation == "off") {
-        isOff_ = true;
-        return reply(kOk);
-    }
-    if (operation == "load")
-        return download();
-    if (operation == "set")
-        return setValues(request);
-    if (operation == "get")
-        return getValues(request);
-    if (operation == "set_limit") {
-        breakpointLimit_ = request.at("limit").get<uint32_t>();
-        return reply(kOk);
-    }
-    if (operation == "get_limit") {
-        Json answer = reply(kOk);
-        answer["limit"] = breakpointLimit_;
-        return answer;
-    }
-    if (operation == "status_create")
-        return createStatusJob(client, request);
-    if (operation == "status_install" || operation == "status_remove") {
-        const auto found = statusJobs_.find(job());
-        if (found == statusJobs_.end() || found->second.client != client)
-            return reply(kBadHandle);
-        found->second.isInstalled = operation == "status_install";
-        found->second.isArmed = false;
-        return reply(kOk);
-    }
-    if (operation == "status_release")
-        return releaseStatusJobs(client, request);
-    if (operation == "status_destroy") {
-        std::erase_if(statusJobs_,
-                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
-        return reply(kOk);
-    }
-    if (operation == "bp_create")
-        return createBreakpoint(client, request);
-    if (operation == "bp_install" || operation == "bp_remove") {
-        const auto found = breakpoints_.find(job());
-        if (found == breakpoints_.end() || found->second.client != client)
-            return reply(kBadHandle);
-        if (operation == "bp_install" && !found->second.isInstalled && armedBreakpoints() >= breakpointLimit_)
-            return reply(kTooManyBreakpoints);
-        found->second.isInstalled = operation == "bp_install";
-        return reply(kOk);
-    }
-    if (operation == "bp_release" || operation == "bp_block")
-        return setBreakpoints(client, request, operation == "bp_release");
-    if (operation == "bp_destroy") {
-        std::erase_if(breakpoints_,
-                      [&](const auto& entry) { return entry.first == job() && entry.second.client == client; });
-        return reply(kOk);
-    }
-    if (operation == "bp_list") {
-        Json answer = reply(kOk);
-        answer["jobs"] = Json::array();
-        for (const auto& [id, breakpoint] : breakpoints_) {
-            if (breakpoint.client == client && breakpoint.isInstalled && breakpoint.isArmed && !breakpoint.isSpent)
-                answer["jobs"].push_back(id);
-        }
-        return answer;
-    }
-    if (operation == "step")
-        return step(client, request);
-    if (operation == "resume")
-        return resume();
-    if (operation == "info") {
-        Json answer = reply(kOk);
-        answer["pid"] = static_cast<int64_t>(getpid());
-        return answer;
-    }
-    return reply(kBadArgument);
+    return answer;
+}
+
+Json ControllerService::resume(ClientId, const Json&)
+{
+    return resumeFromHalt();
 }
 
 Json ControllerService::createStatusJob(ClientId client, const Json& request)
 {
+    const auto isOfClient = [&](const auto& entry) { return entry.second.client == client; };
+    if (static_cast<size_t>(std::ranges::count_if(statusJobs_, isOfClient)) >= kMaxStatusJobsPerClient) {
+        Json answer = reply(kTooManyStatusJobs);
+        answer["error"] = fmt::format("a client may hold at most {} status jobs", kMaxStatusJobsPerClient);
+        return answer;
+    }
     StatusJob job;
     job.client = client;
     const Json& items = request.at("items");
@@ -399,7 +493,7 @@ Json ControllerService::step(ClientId client, const Json& request)
     return answer;
 }
 
-Json ControllerService::resume()
+Json ControllerService::resumeFromHalt()
 {
     if (machine_.state() != controller::State::Halted)
         return reply(kNotHalted);
@@ -408,7 +502,7 @@ Json ControllerService::resume()
     return reply(kOk);
 }
 
-Json ControllerService::download()
+Json ControllerService::download(ClientId, const Json&)
 {
     if (machine_.state() == controller::State::Halted)
         return reply(kHalted);
@@ -448,7 +542,7 @@ void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
     }
 }
 
-Json ControllerService::setValues(const Json& request)
+Json ControllerService::setValues(ClientId, const Json& request)
 {
     // All or none: every address is read before the first is written.
     std::vector<controller::Assignment> assignments;
@@ -461,7 +555,7 @@ Json ControllerService::setValues(const Json& request)
     return reply(kOk);
 }
 
-Json ControllerService::getValues(const Json& request)
+Json ControllerService::getValues(ClientId, const Json& request)
 {
     Json answer = reply(kOk);
     answer["values"] = Json::array();

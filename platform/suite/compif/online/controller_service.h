@@ -28,6 +28,8 @@ public:
     /// has not run in it.
     static constexpr int64_t kResultInterval = 100;
     static constexpr uint32_t kDefaultBreakpointLimit = 16;
+    /// The status jobs that one client may hold at once; a workbench needs one for each block it monitors.
+    static constexpr size_t kMaxStatusJobsPerClient = 64;
 
     /// Loads the code and data blocks of the station, a block folder; the controller is stopped.
     explicit ControllerService(HObject station);
@@ -60,22 +62,42 @@ private:
     struct StatusJob;
     struct Breakpoint;
     struct Step;
+    struct Request;
     struct LastItem {
         bool statusBit = false;
         uint32_t value = 0;
     };
 
-    Json dispatch(ClientId client, const std::string& operation, const Json& request);
+    /// Every operation, with its fields and its handler.
+    static const std::vector<Request>& requests();
 
+    // The handlers of one operation each.
+    Json answerState(ClientId client, const Json& request);
+    Json watch(ClientId client, const Json& request);
+    Json run(ClientId client, const Json& request);
+    Json stop(ClientId client, const Json& request);
+    Json reset(ClientId client, const Json& request);
+    Json goOff(ClientId client, const Json& request);
+    Json download(ClientId client, const Json& request);
+    Json setValues(ClientId client, const Json& request);
+    Json getValues(ClientId client, const Json& request);
+    Json setLimit(ClientId client, const Json& request);
+    Json getLimit(ClientId client, const Json& request);
     Json createStatusJob(ClientId client, const Json& request);
     Json releaseStatusJobs(ClientId client, const Json& request);
+    Json destroyStatusJob(ClientId client, const Json& request);
     Json createBreakpoint(ClientId client, const Json& request);
-    Json setBreakpoints(ClientId client, const Json& request, bool armed);
+    Json destroyBreakpoint(ClientId client, const Json& request);
+    Json listBreakpoints(ClientId client, const Json& request);
     Json step(ClientId client, const Json& request);
-    Json resume();
-    Json download();
-    Json setValues(const Json& request);
-    Json getValues(const Json& request);
+    Json resume(ClientId client, const Json& request);
+    Json info(ClientId client, const Json& request);
+
+    // The handlers of two operations each, told apart by the flag.
+    Json placeStatusJob(ClientId client, const Json& request, bool isInstalled);
+    Json placeBreakpoint(ClientId client, const Json& request, bool isInstalled);
+    Json setBreakpoints(ClientId client, const Json& request, bool armed);
+    Json resumeFromHalt();
 
     controller::Verdict beforeItem(const controller::Position& position) override;
     controller::Verdict afterItem(const controller::Sample& sample) override;

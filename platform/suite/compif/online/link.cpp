@@ -1,7 +1,9 @@
 // The two kinds of link, and the start of kxcpu.
 //
 // A socket link has a reader thread. It hands answers to the caller that waits for one, and posts events to an
-// endpoint of the link, so that they are handled on the main thread, in the order in which they came.
+// endpoint of the link, so that they are handled on the main thread, in the order in which they came. The reader
+// sleeps in poll until the socket or its wake-up has something: a caller that has read the answer while it sent
+// wakes it, and so does the end of the link.
 #include "suite/compif/online/link.h"
 
 #include "host/detached_streams.h"
@@ -15,9 +17,11 @@
 #include <fmt/format.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,6 +40,11 @@ constexpr const char* kPathPrefix = "KX";
 Json lostAnswer()
 {
     return Json{{"status", kLinkLost}};
+}
+
+Json noAnswer()
+{
+    return Json{{"status", kNoAnswer}};
 }
 
 std::map<std::string, ControllerService*>& inProcessServices()
@@ -101,17 +110,27 @@ public:
             const std::lock_guard lock(mutex_);
             isStopping_ = true;
         }
+        wakeReader();
         reader_.join();
     }
 
+    /// An answer that does not come in time is not taken for the answer to a later request.
     Json call(const Json& request) override
     {
         std::unique_lock lock(mutex_);
-        if (isLost_ || !connection_.send(request.dump()) || !connection_.flush(std::chrono::milliseconds(2000)))
+        const bool isSent =
+            !isLost_ && connection_.send(request.dump()) && connection_.flush(std::chrono::milliseconds(2000));
+        // The flush reads what has come meanwhile, which may be the answer itself.
+        wakeReader();
+        if (!isSent)
             return lostAnswer();
         answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); });
-        if (answers_.empty())
-            return lostAnswer();
+        if (answers_.empty()) {
+            if (isLost_)
+                return lostAnswer();
+            ++lateAnswers_;
+            return noAnswer();
+        }
         Json answer = std::move(answers_.front());
         answers_.pop_front();
         return answer;
@@ -126,10 +145,8 @@ public:
 private:
     void read()
     {
+        std::unique_lock lock(mutex_);
         for (;;) {
-            pollfd watched{connection_.descriptor(), POLLIN, 0};
-            poll(&watched, 1, 50);
-            std::unique_lock lock(mutex_);
             if (isStopping_)
                 return;
             while (const auto line = connection_.receive())
@@ -140,7 +157,20 @@ private:
                 post(Json{{"event", "lost"}});
                 return;
             }
+            std::array<pollfd, 2> watched{{{connection_.descriptor(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
+            lock.unlock();
+            poll(watched.data(), watched.size(), -1);
+            uint64_t wakeUps = 0;
+            if (watched[1].revents & POLLIN)
+                (void)!::read(wake_.get(), &wakeUps, sizeof wakeUps);
+            lock.lock();
         }
+    }
+
+    void wakeReader()
+    {
+        const uint64_t one = 1;
+        (void)!write(wake_.get(), &one, sizeof one);
     }
 
     void take(const std::string& line)
@@ -148,6 +178,8 @@ private:
         Json message = Json::parse(line, nullptr, false);
         if (message.is_object() && message.contains("event")) {
             post(std::move(message));
+        } else if (lateAnswers_ > 0) {
+            --lateAnswers_;
         } else {
             answers_.push_back(message.is_object() ? std::move(message) : Json{{"status", kBadArgument}});
             answered_.notify_all();
@@ -163,10 +195,13 @@ private:
     std::condition_variable answered_;
     host::LineConnection connection_;
     std::deque<Json> answers_;
+    /// Of requests whose caller has given up waiting.
+    size_t lateAnswers_ = 0;
     bool isLost_ = false;
     bool isStopping_ = false;
     LinkEvents events_;
     host::Endpoint pump_;
+    host::FileDescriptor wake_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
     std::thread reader_;
 };
 

@@ -13,7 +13,7 @@ class Link {
 public:
     virtual ~Link() = default;
 
-    /// The answer, with "status" kLinkLost once the link is gone.
+    /// The answer, with "status" kLinkLost once the link is gone, or kNoAnswer when none came in time.
     virtual Json call(const Json& request) = 0;
     virtual bool isLost() const = 0;
 };

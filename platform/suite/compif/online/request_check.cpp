@@ -1,6 +1,7 @@
-// Each operation lists its fields with their kind. A field is checked to its leaves: a job is a whole number that
-// fits 32 bits, a code address three of them that name a code block, an assignment a text that names memory and a
-// value that fits it. What the machine holds at the time (whether a data block is loaded) is the operation's to check.
+// Each operation lists its fields with their kind in the controller's table of requests. A field is checked to its
+// leaves: a job is a whole number that fits 32 bits, a code address three of them that name a code block, an
+// assignment a text that names memory and a value that fits it. What the machine holds at the time (whether a data
+// block is loaded) is the operation's to check.
 #include "suite/compif/online/request_check.h"
 
 #include "controller/address_text.h"
@@ -17,57 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-enum class Kind { Job, Jobs, Limit, Assignments, Addresses, CodeAddress, CallPath, StatusItems, Flag, BlockNumber };
-
-struct Field {
-    std::string_view name;
-    Kind kind;
-    bool isRequired = true;
-};
-
-struct Operation {
-    std::string_view name;
-    std::vector<Field> fields;
-};
-
-const Field kJob{"job", Kind::Job};
-const Field kJobs{"jobs", Kind::Jobs};
-const Field kPath{"path", Kind::CallPath, false};
-const Field kDb{"db", Kind::BlockNumber, false};
-const Field kDi{"di", Kind::BlockNumber, false};
-
-const std::vector<Operation>& operations()
-{
-    static const std::vector<Operation> kOperations = {
-        {"state", {}},
-        {"watch", {}},
-        {"run", {}},
-        {"stop", {}},
-        {"reset", {}},
-        {"off", {}},
-        {"load", {}},
-        {"info", {}},
-        {"resume", {}},
-        {"get_limit", {}},
-        {"bp_list", {}},
-        {"set", {{"values", Kind::Assignments}}},
-        {"get", {{"addresses", Kind::Addresses}}},
-        {"set_limit", {{"limit", Kind::Limit}}},
-        {"status_create", {{"items", Kind::StatusItems}, {"first_pass", Kind::Flag, false}, kPath, kDb, kDi}},
-        {"status_install", {kJob}},
-        {"status_remove", {kJob}},
-        {"status_destroy", {kJob}},
-        {"status_release", {kJobs}},
-        {"bp_create", {{"address", Kind::CodeAddress}, {"once", Kind::Flag, false}, kPath, kDb, kDi}},
-        {"bp_install", {kJob}},
-        {"bp_remove", {kJob}},
-        {"bp_destroy", {kJob}},
-        {"bp_release", {kJobs}},
-        {"bp_block", {kJobs}},
-        {"step", {{"address", Kind::CodeAddress}, {"into", Kind::Flag, false}, {"ends_cycle", Kind::Flag, false}}},
-    };
-    return kOperations;
-}
+using Kind = FieldKind;
 
 /// Also a signed number, as an in-process client may give one.
 bool isWholeNumberUpTo(const Json& value, uint64_t largest)
@@ -147,16 +98,9 @@ std::optional<std::string> fieldFault(const Field& field, const Json& value)
 
 } // namespace
 
-std::optional<std::string> requestFault(const Json& request)
+std::optional<std::string> requestFault(const Json& request, std::span<const Field> fields)
 {
-    if (!request.is_object() || !request.contains("op") || !request["op"].is_string())
-        return "a request is an object whose 'op' names the operation";
-    const std::string& name = request["op"].get_ref<const std::string&>();
-    const auto operation = std::ranges::find(operations(), name, &Operation::name);
-    if (operation == operations().end())
-        return fmt::format("'op' names no operation: '{}'", name);
-
-    const std::span<const Field> fields = operation->fields;
+    const std::string& name = request.at("op").get_ref<const std::string&>();
     for (const auto& [key, value] : request.items()) {
         if (key == "op")
             continue;

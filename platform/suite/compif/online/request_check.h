@@ -1,15 +1,37 @@
-// The requests that a controller serves, and the check that each passes whole before anything of it is done.
+// The fields of the controller's requests, and the check that each request passes whole before anything of it is
+// done.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace compif::online {
 
+enum class FieldKind {
+    Job,
+    Jobs,
+    Limit,
+    Assignments,
+    Addresses,
+    CodeAddress,
+    CallPath,
+    StatusItems,
+    Flag,
+    BlockNumber
+};
+
+struct Field {
+    std::string_view name;
+    FieldKind kind;
+    bool isRequired = true;
+};
+
 /// Why the request cannot be served, naming the field at fault; nothing when it can. A request is an object with
-/// "op" naming one of the operations, the fields that it needs, and only the fields that it knows.
-std::optional<std::string> requestFault(const nlohmann::json& request);
+/// "op" naming the operation, the fields that it needs, and only the fields that it knows.
+std::optional<std::string> requestFault(const nlohmann::json& request, std::span<const Field> fields);
 
 } // namespace compif::online

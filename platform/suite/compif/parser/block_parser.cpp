@@ -114,6 +114,8 @@ private:
         if (scanner_.accept("STRUCT")) {
             whole.type = VarsType::Struct;
             whole.members = parser_.members();
+            if (isDataBlock())
+                checkArrayNames(whole.members);
             scanner_.accept(";");
         } else if (isDataBlock()) {
             block_.owner = parser_.blockType();
@@ -121,6 +123,15 @@ private:
             whole.blockNumber = block_.owner.number;
         } else {
             scanner_.fail(Fault::InvalidType);
+        }
+    }
+
+    // DB10.DW[i] is always an address.
+    void checkArrayNames(const Declarations& members)
+    {
+        for (const Declaration& member : members) {
+            if (member.isArray && objapi::isDataBlockAreaWord(member.name))
+                report({Fault::ArrayNamedLikeAddress, member.position});
         }
     }
 

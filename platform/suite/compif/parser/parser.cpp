@@ -74,7 +74,10 @@ Status makeBlock(const Parser& parser, const BlockSource& source, ParserResult& 
 
     const HObject object = writeBlock(source.folder, *block);
     if (!object) {
-        report({Fault::BlockNotStored, {source.firstLine, 1}});
+        const std::string& reason = objapi::lastFailure();
+        report({Fault::BlockNotStored,
+                {source.firstLine, 1},
+                reason.empty() ? "the project store gave no reason" : reason});
         return kNotStored;
     }
     if (result.blocks)

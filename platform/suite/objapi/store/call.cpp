@@ -46,4 +46,9 @@ const std::string& lastFailure()
     return failureText();
 }
 
+void forgetLastFailure()
+{
+    failureText().clear();
+}
+
 } // namespace objapi

@@ -100,21 +100,41 @@ void applyUpdate(host::Database& database, const ProjectFile::Update& update)
     tables::replace(database, update.id, stored ? &*stored : nullptr, record);
 }
 
+/// The file with the side files that SQLite may have left beside it.
+void removeDatabase(const fs::path& file)
+{
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(file.string() + suffix, ignored);
+}
+
+/// fs::remove takes a folder only while it is empty, so nothing that somebody put there meanwhile is lost.
+void removeMadeFolders(const fs::path& folder, const ProjectFile::Created& created)
+{
+    std::error_code ignored;
+    if (created.sources)
+        fs::remove(folder / kSourcesFolder, ignored);
+    if (created.folder)
+        fs::remove(folder, ignored);
+}
+
 } // namespace
 
-void ProjectFile::create(const fs::path& folder, const Record& root)
+ProjectFile::Created ProjectFile::create(const fs::path& folder, const Record& root)
 {
     const fs::path file = folder / kFileName;
     if (inodeOf(file))
         throw Failure(fmt::format("{} already holds a project", folder.string()));
 
     std::error_code error;
+    const Created created{.folder = !fs::exists(folder, error), .sources = !fs::exists(folder / kSourcesFolder, error)};
     fs::create_directories(folder / kSourcesFolder, error);
+    host::ScopeGuard removeFolders([&] { removeMadeFolders(folder, created); });
     if (error || !mayWrite(folder))
         throw Failure(fmt::format("{}: {}", folder.string(), error ? error.message() : "the folder is read-only"));
 
     const fs::path unfinished = fmt::format("{}.{}.new", file.string(), getpid());
-    const host::ScopeGuard cleanUp([&] { fs::remove(unfinished, error); });
+    const host::ScopeGuard cleanUp([&] { removeDatabase(unfinished); });
     try {
         host::Database database(unfinished, Access::Create);
         database.useWriteAheadLog();
@@ -126,7 +146,17 @@ void ProjectFile::create(const fs::path& folder, const Record& root)
     // A log that a deleted project has left behind must not be applied to the new one.
     fs::remove(logOf(file), error);
     fs::remove(file.string() + "-shm", error);
-    fs::rename(unfinished, file);
+    fs::rename(unfinished, file, error);
+    if (error)
+        throw Failure(fmt::format("{}: {}", file.string(), error.message()));
+    removeFolders.dismiss();
+    return created;
+}
+
+void ProjectFile::discard(const fs::path& folder, const Created& created)
+{
+    removeDatabase(folder / kFileName);
+    removeMadeFolders(folder, created);
 }
 
 ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder))

@@ -19,8 +19,16 @@ public:
         bool isPatch = false;
     };
 
-    /// Makes the file, which appears complete or not at all.
-    static void create(const std::filesystem::path& folder, const Record& root);
+    /// The folders that `create` had to make.
+    struct Created {
+        bool folder = false;
+        bool sources = false;
+    };
+
+    /// Makes the file, which appears complete or not at all, and leaves no folder behind when it fails.
+    static Created create(const std::filesystem::path& folder, const Record& root);
+    /// Takes away a file that `create` made, and the folders that it made while they are empty.
+    static void discard(const std::filesystem::path& folder, const Created& created);
 
     /// Writes nothing to a file that is not a sound project.
     explicit ProjectFile(std::filesystem::path folder);

@@ -50,12 +50,15 @@ OpenProjects& openProjects()
 template <typename Action>
 auto withList(Action&& action)
 {
-    const fs::path file = host::homeFolder() / "projects.db";
+    constexpr const char* kListName = "projects.db";
+    const fs::path file = host::homeFolder() / kListName;
     try {
-        host::Database list(file, host::Database::Access::Create);
+        host::Database list(host::privateHomeFile(kListName), host::Database::Access::Create);
         list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
                            " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
         return action(list);
+    } catch (const host::UnsafeHomeError& error) {
+        throw Failure(error.what());
     } catch (const host::SqliteError& error) {
         throw Failure(fmt::format("{}: {}", file.string(), error.what()));
     }
@@ -115,6 +118,25 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
     projects.all.splice(projects.all.end(), opened);
     projects.byNumber[project.environmentNumber] = &project;
     return project;
+}
+
+void checkProjectList()
+{
+    withList([](host::Database&) { return 0; });
+}
+
+void forgetProjectFile(const fs::path& givenFolder) noexcept
+{
+    std::error_code error;
+    const fs::path folder = fs::canonical(givenFolder, error);
+    if (error)
+        return;
+    std::erase_if(openProjects().byNumber, [&](const auto& entry) { return entry.second->folder() == folder; });
+    try {
+        withList([&](host::Database& list) { list.execute("DELETE FROM projects WHERE folder = ?", folder.string()); });
+    } catch (const std::exception&) {
+        // The entry names a folder without a project, which every lookup passes over.
+    }
 }
 
 ProjectFile& projectFileByNumber(int32_t environmentNumber)

@@ -9,6 +9,13 @@ namespace objapi {
 /// Enters the project into the list, unless it is there.
 ProjectFile& openProjectFile(const std::filesystem::path& folder);
 
+/// Fails as entering a project would, so that nothing is made in vain. It makes the home first, for its owner alone,
+/// also when the project is to lie inside it.
+void checkProjectList();
+
+/// Takes a project whose creation failed out of the list and out of the open ones, as far as the list can be written.
+void forgetProjectFile(const std::filesystem::path& folder) noexcept;
+
 /// Throws for a number that is not in the list.
 ProjectFile& projectFileByNumber(int32_t environmentNumber);
 

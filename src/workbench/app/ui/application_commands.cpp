@@ -3,7 +3,7 @@
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/options_sheet.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QWhatsThis>
 

@@ -3,7 +3,7 @@
 
 #include "host/message_port.h"
 #include "workbench/app/application.h"
-#include "workbench/source/automation_protocol.h"
+#include "workbench/source/automation/automation_protocol.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -5,9 +5,9 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
-#include "workbench/source/automation_client.h"
-#include "workbench/source/document.h"
-#include "workbench/source/print_description.h"
+#include "workbench/source/automation/automation_client.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/print/print_description.h"
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
 

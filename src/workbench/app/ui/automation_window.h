@@ -1,7 +1,7 @@
 // The main window in an automated run: how the requests show it.
 #pragma once
 
-#include "workbench/source/automation.h"
+#include "workbench/source/automation/automation.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -36,6 +36,8 @@ constexpr langres::TextId kReplaceQuestion = 43147;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
+constexpr langres::TextId kNameMissing = 43151;
+constexpr langres::TextId kFolderMissing = 43152;
 
 constexpr int kObjectRole = Qt::UserRole;
 
@@ -198,6 +200,11 @@ HObject ProjectBrowser::folderOfSelection() const
             return object;
         if (type == type::kProgram)
             return programObjectsOf(object).sources;
+        // A project of one program stands for that program's sources.
+        if (type == type::kProject || type == type::kLibrary) {
+            const std::vector<HObject> programs = linkedObjects(object, relation::kPrograms);
+            return programs.size() == 1 ? programObjectsOf(programs.front()).sources : 0;
+        }
     }
     return 0;
 }
@@ -245,8 +252,11 @@ void ProjectBrowser::accept()
     }
     const std::string name = fromQt(name_->text().trimmed());
     const HObject folder = folderOfSelection();
-    if (name.empty() || !folder)
+    if (name.empty() || !folder) {
+        user().tell(fromQt(windowTitle()), langres::text(name.empty() ? kNameMissing : kFolderMissing));
+        (name.empty() ? static_cast<QWidget*>(name_) : tree_)->setFocus();
         return;
+    }
     const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
     if (const HObject existing = findNamed(type, folder, name)) {
         if (question_.purpose == browser::Purpose::SaveAs &&

@@ -11,10 +11,10 @@
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/compile/message_list.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/source_file.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/test_session.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

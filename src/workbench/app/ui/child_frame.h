@@ -3,7 +3,7 @@
 
 #include "workbench/app/caption_painter.h"
 #include "workbench/commands/router.h"
-#include "workbench/source/views.h"
+#include "workbench/source/document/views.h"
 
 #include <QMdiSubWindow>
 #include <QSplitter>

@@ -4,7 +4,7 @@
 
 #include "host/message_port.h"
 #include "workbench/commands/router.h"
-#include "workbench/source/views.h"
+#include "workbench/source/document/views.h"
 
 class CMrvMainFrame;
 class CMrvMdiWnd;

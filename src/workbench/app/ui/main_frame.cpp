@@ -20,8 +20,9 @@
 #include "workbench/app/ui/verbs.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
+#include "workbench/source/online/test_session.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -63,8 +64,12 @@ void drainPort()
 bool askBeforeReplacingBlock(HObject existingBlock)
 {
     constexpr langres::TextId kReplaceBlock = 43210;
-    return user().ask(langres::text(kApplicationName), langres::format(kReplaceBlock, objapi::nameOf(existingBlock)),
-                      Buttons::YesNo) == Answer::Yes;
+    constexpr langres::TextId kReplaceBlockUnderTest = 43253;
+    const std::string name = objapi::nameOf(existingBlock);
+    const CMrvQuelleDoc* testing = TestSession::documentTesting(name);
+    const std::string question = testing ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+                                         : langres::format(kReplaceBlock, name);
+    return user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes;
 }
 
 } // namespace

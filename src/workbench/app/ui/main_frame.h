@@ -137,6 +137,8 @@ private:
     CMRVStatusBar* statusBar_;
     std::unique_ptr<workbench::WindowUser> user_;
     std::map<workbench::CommandId, QAction*> actions_;
+    /// Of each action: its own prompt, which a reason why it is disabled may stand in for.
+    static constexpr const char* kPromptProperty = "prompt";
     std::map<int32_t, QToolBar*> toolBars_;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;

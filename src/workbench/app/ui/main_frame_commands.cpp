@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -103,6 +104,33 @@ void tile(QMdiArea& area, Qt::Orientation orientation)
     }
 }
 
+/// Cascading lays the windows over each other from the top left corner, each a title bar further in, the active one
+/// in front. Each takes the room that the steps of the others leave; where many would leave less than half of the
+/// room, they start again at the corner.
+void cascade(QMdiArea& area)
+{
+    const QRect room = arrangeIcons(area);
+    std::vector<QMdiSubWindow*> windows = windowsOf(area, false);
+    if (windows.empty() || room.isEmpty())
+        return;
+    if (const auto active = std::ranges::find(windows, area.activeSubWindow()); active != windows.end())
+        std::rotate(active, active + 1, windows.end());
+    const int step =
+        std::max(1, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
+    const int mostSteps = std::max(1, std::min(room.width(), room.height()) / 2 / step);
+    const int steps = std::min(static_cast<int>(windows.size()) - 1, mostSteps);
+    const QSize size(room.width() - steps * step, room.height() - steps * step);
+    for (size_t index = 0; index < windows.size(); ++index) {
+        QMdiSubWindow* window = windows[index];
+        if (window->isMaximized())
+            window->showNormal();
+        const int offset = static_cast<int>(index) % (steps + 1) * step;
+        window->setGeometry(QRect(room.topLeft() + QPoint(offset, offset), size));
+        window->raise();
+    }
+    area.setActiveSubWindow(windows.back());
+}
+
 } // namespace
 
 bool CMrvMainFrame::runCommand(CommandId id)
@@ -125,6 +153,10 @@ void CMrvMainFrame::refreshCommandStates()
             made->setChecked(state.checked);
         if (state.text && made->text() != toQt(*state.text))
             made->setText(toQt(*state.text));
+        const QString tip =
+            !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : made->property(kPromptProperty).toString();
+        if (made->statusTip() != tip)
+            made->setStatusTip(tip);
     }
     statusBar_->update(router_);
 }
@@ -143,7 +175,7 @@ void CMrvMainFrame::addCommands()
         outputBar_->messageList().setFocus();
     });
     commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
-    commands_.on(command::kCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    commands_.on(command::kCascade, [this] { cascade(*mdiArea_); });
     commands_.on(command::kTileHorizontally, [this] { tile(*mdiArea_, Qt::Horizontal); });
     commands_.on(command::kTileVertically, [this] { tile(*mdiArea_, Qt::Vertical); });
     commands_.on(command::kArrangeIcons, [this] { arrangeIcons(*mdiArea_); });

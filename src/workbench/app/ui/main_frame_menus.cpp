@@ -8,15 +8,17 @@
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -78,6 +80,7 @@ QAction* CMrvMainFrame::makeAction(CommandId id)
     auto* made = new QAction(this);
     const auto [prompt, tip] = promptOf(id);
     made->setStatusTip(prompt);
+    made->setProperty(kPromptProperty, prompt);
     made->setToolTip(tip);
     made->setIcon(icons::ofCommand(id));
     made->setIconVisibleInMenu(false);
@@ -222,6 +225,12 @@ void CMrvMainFrame::trackMenu(QMenu& menu)
 
 bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // A menu shows no prompt for a disabled entry; its prompt says why it is disabled, so it is shown all the same.
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && event->type() == QEvent::MouseMove) {
+        const QAction* entry = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (entry && !entry->isEnabled() && !entry->statusTip().isEmpty())
+            statusBar_->showMessage(entry->statusTip());
+    }
     // F1 on a menu entry asks for the help of its command.
     const bool isHelpKey = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;

@@ -6,7 +6,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -11,8 +11,8 @@
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_entry.h"
 #include "workbench/compile/message_list.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 
 #include "host/local_socket.h"
 #include "workbench/app/ui/automation_server.h"
-#include "workbench/source/automation_protocol.h"
+#include "workbench/source/automation/automation_protocol.h"
 
 #include <chrono>
 

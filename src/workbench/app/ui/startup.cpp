@@ -16,9 +16,9 @@
 
 #include "host/message_port.h"
 #include "host/scope_guard.h"
-#include "workbench/source/attendance.h"
-#include "workbench/source/automation_client.h"
-#include "workbench/source/command_line_job.h"
+#include "workbench/source/automation/attendance.h"
+#include "workbench/source/automation/automation_client.h"
+#include "workbench/source/automation/command_line_job.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -45,6 +45,7 @@ constexpr langres::TextId kNoFault = 43223;
 constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
+constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kAskReset = 43227;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kClockLabel = 43229;
@@ -139,8 +140,10 @@ class ControllerLink {
 public:
     explicit ControllerLink(HObject cpu)
     {
-        if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path)
+        if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path) {
+            wasLost_ = compif::controllerPresence(*path) == compif::ControllerPresence::Lost;
             isOpen_ = tis_connect(path->c_str(), &online_, nullptr) == compif::kOk;
+        }
     }
     ControllerLink(const ControllerLink&) = delete;
     ControllerLink& operator=(const ControllerLink&) = delete;
@@ -151,6 +154,8 @@ public:
     }
 
     bool isOpen() const { return isOpen_; }
+    /// The controller had gone: the link has started a new one, whose memory is all zero.
+    bool isNewAfterLoss() const { return isOpen_ && wasLost_; }
 
     /// The answer's lines; nothing when the controller refused, which the user is then told.
     std::optional<std::vector<std::string>> command(WindowUser& user, const std::string& name) const
@@ -166,6 +171,7 @@ public:
 private:
     uint32_t online_ = 0;
     bool isOpen_ = false;
+    bool wasLost_ = false;
 };
 
 enum class ControllerView { Status, ModuleState, Mode, Clock };
@@ -179,6 +185,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
         return true;
     }
+    if (link.isNewAfterLoss())
+        user.tell(langres::text(kControllerTitle), langres::text(kStartedAfterLoss));
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
     dialog.setWindowTitle(qtText(kControllerTitle) + " " + toQt(nameOf(cpu)));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "workbench/commands/router.h"
-#include "workbench/source/views.h"
+#include "workbench/source/document/views.h"
 
 #include <QWidget>
 

@@ -7,8 +7,8 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
-#include "workbench/source/attendance.h"
-#include "workbench/source/document.h"
+#include "workbench/source/automation/attendance.h"
+#include "workbench/source/document/document.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -27,6 +27,7 @@ constexpr langres::TextId kOverwrite = 32043;
 constexpr langres::TextId kOverwriteAll = 32044;
 constexpr langres::TextId kKeep = 32045;
 constexpr langres::TextId kCancel = 32040;
+constexpr langres::TextId kReload = 32228;
 
 /// The modal question before a block is replaced.
 class OverwriteQuestion final : public QDialog {
@@ -63,8 +64,11 @@ QMessageBox::Icon iconOf(Severity severity)
 
 QMessageBox::StandardButtons buttonsOf(Buttons buttons)
 {
-    return buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                     : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    switch (buttons) {
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::SaveReloadCancel: return QMessageBox::Save | QMessageBox::Cancel;
+    default: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
 }
 
 Answer answerOf(int result)
@@ -72,6 +76,7 @@ Answer answerOf(int result)
     switch (result) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
+    case QMessageBox::Save: return Answer::Save;
     default: return Answer::Cancel;
     }
 }
@@ -104,7 +109,15 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
         return UserInterface::ask(caption, text, buttons, severity);
     QMessageBox box(iconOf(severity), toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
+    QPushButton* reload = nullptr;
+    if (buttons == Buttons::SaveReloadCancel) {
+        reload = box.addButton(qtText(kReload), QMessageBox::DestructiveRole);
+        reload->setObjectName(QStringLiteral("Reload"));
+        box.setDefaultButton(QMessageBox::Cancel);
+    }
     const int result = execute(box);
+    if (reload && box.clickedButton() == reload)
+        return Answer::Reload;
     // A box that was closed counts as its escape button.
     if (result == QDialog::Rejected)
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;

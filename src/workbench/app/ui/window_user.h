@@ -1,6 +1,6 @@
 // The user's port in windows: message boxes, the overwrite question, the wait cursor and the progress dialogs.
-// A question goes to a box only while a person is in control (source/attendance.h); else it gets the plain form's
-// unattended answer.
+// A question goes to a box only while a person is in control (source/automation/attendance.h); else it gets the plain
+// form's unattended answer.
 #pragma once
 
 #include "workbench/app/user_interface.h"

@@ -2,8 +2,8 @@
 #include "workbench/source/preparser/source_pre_parser.h"
 
 #include "host/ascii.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 
 using namespace workbench;
 

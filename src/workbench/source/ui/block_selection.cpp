@@ -7,9 +7,9 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/views.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

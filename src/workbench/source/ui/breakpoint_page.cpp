@@ -8,8 +8,8 @@
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
-#include "workbench/source/document.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/call_environment.h"
 
 #include <QDialogButtonBox>

@@ -5,11 +5,11 @@
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/call_environment.h"
-#include "workbench/source/views.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "suite/browser/browsers.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
-#include "workbench/source/document.h"
+#include "workbench/source/document/document.h"
 
 #include <algorithm>
 

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCursor>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -100,6 +101,8 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
         field->setMinimumWidth(240);
         field->setInsertPolicy(QComboBox::NoInsert);
         field->lineEdit()->setMaxLength(kMaxTextLength);
+        // A completion of another case would undo what Match case asks for.
+        field->completer()->setCaseSensitivity(Qt::CaseSensitive);
     }
     for (const std::string& entry : theSettings.searchHistory)
         if (!entry.empty())

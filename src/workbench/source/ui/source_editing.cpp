@@ -20,12 +20,13 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/logging.h"
-#include "workbench/source/block_infos.h"
-#include "workbench/source/document.h"
-#include "workbench/source/document_template.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/source_file.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_print.h"
@@ -241,19 +242,21 @@ void OnOnlineAccess(CMrvQuelleDoc& document)
     service->ShowAccess(theApp.state.mainWindow, onlineAccessObject(document.GetPath()));
 }
 
-/// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. False,
+enum class Loading { Done, AtStart, Refused };
+
+/// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. Refused,
 /// once the user has been told, when one runs and has not loaded them.
-bool loadIntoRunningController(HObject cpu)
+Loading loadIntoRunningController(HObject cpu)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (!online)
-        return true;
+        return Loading::AtStart;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
     if (presence == compif::ControllerPresence::None || presence == compif::ControllerPresence::Lost)
-        return true;
+        return Loading::AtStart;
     int32_t status = compif::kOtherUser;
     std::vector<std::string> lines;
     if (uint32_t link = 0; presence == compif::ControllerPresence::Served &&
@@ -262,12 +265,41 @@ bool loadIntoRunningController(HObject cpu)
         tis_disconnect(&link);
     }
     if (status == compif::kOk)
-        return true;
+        return Loading::Done;
     const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
                              : lines.empty()           ? langres::text(kNotReached)
                                                        : langres::format(kNotLoaded, lines.front());
     user().alert(langres::text(kCaption), text, Severity::Error, false);
-    return false;
+    return Loading::Refused;
+}
+
+/// "FB10, DB10 and OB1": the blocks that a download copies.
+std::string namesOfDownloaded(const BlockInfos& infos)
+{
+    constexpr langres::TextId kAnd = 43252;
+    std::vector<std::string> names;
+    for (const auto& info : infos.all()) {
+        if (info->workbenchMark != kNotToBeDownloaded)
+            names.push_back(info->blockName);
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? langres::text(kAnd) : std::string(", ");
+        text += names[i];
+    }
+    return text;
+}
+
+/// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading)
+{
+    constexpr langres::TextId kLoadedNow = 43250;
+    constexpr langres::TextId kLoadedAtStart = 43251;
+    const std::string where = objapi::nameOf(cpu ? cpu : station);
+    document.messages().addDownloadLine(langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
+                                                        namesOfDownloaded(document.blockInfos()), where,
+                                                        objapi::nameOf(station)));
 }
 
 } // namespace
@@ -296,7 +328,14 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
         return false;
     AUTSetLongAttribute(station, kStationLoaded, 0);
-    return path.SaveObjectSetLogged(8456) && loadIntoRunningController(path.GetCpuObject());
+    if (!path.SaveObjectSetLogged(8456))
+        return false;
+    const HObject cpu = path.GetCpuObject();
+    const Loading loading = loadIntoRunningController(cpu);
+    if (loading == Loading::Refused)
+        return false;
+    confirmDownload(document, cpu, station, loading);
+    return true;
 }
 
 void OnDownload(CMrvQuelleDoc& document)
@@ -319,6 +358,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     document.GetPath().CopyTo(current);
     switch (current.SaveAs()) {
     case SaveAsResult::SameObject: {
+        if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
+            return answer == Answer::Reload && document.Reload();
         CPath& own = document.GetPath();
         own.EnterObjectSet();
         own.SaveObjectSetLogged();

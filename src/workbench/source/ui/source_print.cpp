@@ -8,8 +8,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
-#include "workbench/source/document.h"
-#include "workbench/source/print_layout.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_view.h"
 
 #include "host/scope_guard.h"

@@ -1,8 +1,8 @@
 // The editing view of a source.
 #include "workbench/source/ui/source_view.h"
 
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
@@ -13,12 +13,12 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
 #include "workbench/app/user_interface.h"
-#include "workbench/source/compile_messages.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/source_file.h"
-#include "workbench/source/test_session.h"
-#include "workbench/source/test_view.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_print.h"
 
@@ -38,6 +38,7 @@ namespace {
 constexpr uint32_t kCommandMessage = 0x0111;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kNoTextOpensReadOnly = 32225;
+constexpr langres::TextId kHeldOpensReadOnly = 32229;
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -132,9 +133,15 @@ void CMrvSourceView::OnInitialUpdate()
     initialUpdateDone_ = true;
     LoadText();
     SetReadOnly(!isWritable());
-    if (document_ && document_->HoldsZeroByte() && frame_)
+    if (!document_ || !frame_)
+        return;
+    if (document_->HoldsZeroByte())
         QTimer::singleShot(0, frame_, [name = document_->GetPathName()] {
             user().tell(langres::text(kCaption), langres::format(kNoTextOpensReadOnly, host::fromUtf8(name)));
+        });
+    else if (document_->file().isHeldByAnother())
+        QTimer::singleShot(0, frame_, [name = document_->GetObjectName()] {
+            user().tell(langres::text(kCaption), langres::format(kHeldOpensReadOnly, name));
         });
 }
 
@@ -157,7 +164,8 @@ void CMrvSourceView::CommitText()
 
 bool CMrvSourceView::isWritable() const
 {
-    return document_ && !document_->IsObjectReadOnly() && !document_->file().IsFileReadOnly();
+    return document_ && !document_->IsObjectReadOnly() && !document_->file().IsFileReadOnly() &&
+           !document_->file().isHeldByAnother();
 }
 
 void CMrvSourceView::SetReadOnly(bool readOnly)
@@ -271,6 +279,11 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
     }
     case Hint::DocumentOpened:
         if (initialUpdateDone_ && !textLoaded_)
+            LoadText();
+        break;
+    case Hint::TextLoaded:
+        // Read again from the file: the editor starts afresh from it.
+        if (initialUpdateDone_ && textLoaded_)
             LoadText();
         break;
     case Hint::WriteTextToFile: {

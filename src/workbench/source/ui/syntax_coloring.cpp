@@ -3,8 +3,8 @@
 #include "controls/editor/control.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
 using namespace workbench;

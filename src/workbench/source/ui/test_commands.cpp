@@ -10,12 +10,13 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
-#include "workbench/source/document.h"
-#include "workbench/source/source_compiler.h"
-#include "workbench/source/test_session.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
-#include "workbench/source/views.h"
 
 namespace workbench {
 namespace {
@@ -45,6 +46,20 @@ struct ShellDebugger final : TestHost, DebuggerHost {
     {
         user().alert(caption, text, icon == Icon::Error ? Severity::Error : Severity::Warning,
                      buttons == Buttons::OkCancel);
+    }
+    /// The window whose test the box is about comes to the front, with its run state in the status bar.
+    void showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
+                          Buttons buttons) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            SourceEditor* editor = document->GetSourceView();
+            if (view && testView && view->handle() == testView && editor && editor->frame())
+                editor->frame()->activateFrame();
+        }
+        if (CMrvMainFrame* frame = mainFrame())
+            frame->refreshCommandStates();
+        showMessage(text, caption, icon, buttons);
     }
 };
 

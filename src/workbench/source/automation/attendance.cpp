@@ -1,0 +1,36 @@
+// Who answers the workbench's questions.
+#include "workbench/source/automation/attendance.h"
+
+#include "workbench/app/application.h"
+#include "workbench/source/automation/automation.h"
+
+namespace workbench {
+namespace {
+
+bool screenSeen = true;
+
+/// The run's owner is the client of a request, or the command line of a job.
+bool isJobRunning()
+{
+    return theApp.state.jobRunning;
+}
+
+/// A workbench started for automation is the client's until a request gives it to the user.
+bool isHandedToUser()
+{
+    return !automation().automatedRun || automation().userControl;
+}
+
+} // namespace
+
+void setScreenSeen(bool seen)
+{
+    screenSeen = seen;
+}
+
+bool isPersonInControl()
+{
+    return screenSeen && !isJobRunning() && isHandedToUser();
+}
+
+} // namespace workbench

@@ -1,0 +1,122 @@
+// Reading the requests of a connection and calling the request document's methods with them.
+#include "workbench/source/automation/automation_protocol.h"
+
+#include "host/code_page.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace workbench {
+namespace {
+
+using nlohmann::json;
+
+/// A request that cannot be served as it stands.
+struct Malformed : std::runtime_error {
+    using runtime_error::runtime_error;
+};
+
+constexpr size_t kIdentityLength = 6;
+
+class Arguments {
+public:
+    Arguments(const json& values, size_t count) : values_(values)
+    {
+        if (!values.is_array() || values.size() != count)
+            throw Malformed("expected " + std::to_string(count) + " arguments");
+    }
+
+    int32_t number()
+    {
+        const json& value = next();
+        if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN || value.get<int64_t>() > UINT32_MAX)
+            throw Malformed("argument " + std::to_string(index_) + " is not a 32-bit number");
+        return static_cast<int32_t>(value.get<int64_t>());
+    }
+
+    /// In the application code page.
+    std::string text()
+    {
+        const json& value = next();
+        if (!value.is_string())
+            throw Malformed("argument " + std::to_string(index_) + " is not a text");
+        return host::fromUtf8(value.get<std::string>());
+    }
+
+    objapi::Identity identity()
+    {
+        objapi::Identity object;
+        for (int32_t* field :
+             {&object.ObjType, &object.ObjID, &object.UnitType, &object.UnitID, &object.EnvType, &object.EnvID})
+            *field = number();
+        return object;
+    }
+
+private:
+    const json& next() { return values_[index_++]; }
+
+    const json& values_;
+    size_t index_ = 0;
+};
+
+/// Also for a text that is not UTF-8.
+std::string lineOf(const json& reply)
+{
+    return reply.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string AutomationConnection::answer(std::string_view line)
+{
+    try {
+        const json request = json::parse(line);
+        if (!request.is_object() || !request.contains("method") || !request["method"].is_string())
+            throw Malformed("a request is an object with a method");
+        const std::string method = request["method"];
+        const json& values = request.contains("args") ? request["args"] : json::array();
+        int32_t result = 0;
+        if (method == "SetParam") {
+            Arguments arguments(values, kIdentityLength + 6);
+            const objapi::Identity object = arguments.identity();
+            const std::string verb = arguments.text();
+            const int32_t count = arguments.number();
+            const std::string parameter = arguments.text();
+            arguments.number();
+            const std::string path = arguments.text();
+            result = document_.SetParam(object, verb, count, parameter, path, arguments.number());
+        } else if (method == "SetObjectArray") {
+            Arguments arguments(values, kIdentityLength);
+            result = document_.SetObjectArray(arguments.identity());
+        } else if (method == "SetManyParam") {
+            Arguments arguments(values, 7);
+            const int32_t objectCount = arguments.number();
+            const std::string verb = arguments.text();
+            const int32_t itemCount = arguments.number();
+            const std::string parameter = arguments.text();
+            arguments.number();
+            arguments.text();
+            result = document_.SetManyParam(objectCount, verb, itemCount, parameter, arguments.number());
+        } else if (method == "Raise") {
+            Arguments(values, 0);
+            if (raise)
+                raise();
+        } else if (method == "PrintToFile") {
+            Arguments arguments(values, 1);
+            const std::string file = arguments.text();
+            result = std::filesystem::path(file).is_absolute() ? request_result::kDone : request_result::kFailed;
+            if (result == request_result::kDone)
+                automation().printFile = file;
+        } else {
+            throw Malformed("no method " + method);
+        }
+        return lineOf(json{{"result", result}});
+    } catch (const json::exception& failure) {
+        return lineOf(json{{"error", std::string("not a request: ") + failure.what()}});
+    } catch (const Malformed& failure) {
+        return lineOf(json{{"error", failure.what()}});
+    }
+}
+
+} // namespace workbench

@@ -1,0 +1,33 @@
+// The automation's requests as lines of JSON: {"method": "SetParam", "args": [...]}, answered by {"result": n} or,
+// for a line that is not a request, by {"error": "..."}. While a question in the workbench's window holds a request
+// up, the notice {"waiting": ...} comes once before its answer. Texts are UTF-8 on the wire.
+#pragma once
+
+#include "workbench/source/automation/automation.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace workbench {
+
+/// The name of the workbench's socket, under which a second start finds the first.
+inline constexpr std::string_view kAutomationSocket = "workbench";
+
+inline constexpr std::string_view kWaitingNotice = R"({"waiting": "for an answer in the window"})";
+
+/// One client's connection: its request document lives as long as the connection.
+class AutomationConnection {
+public:
+    /// Brings the main window to the front.
+    std::function<void()> raise;
+
+    /// The reply to one line. A line that is not a well-formed request changes nothing.
+    std::string answer(std::string_view line);
+
+private:
+    RequestDocument document_;
+};
+
+} // namespace workbench

@@ -1,0 +1,159 @@
+// The workers of MAKE: the source is compiled as a make, with its messages in the client's result file, either whole
+// or one block at a time as the client hands the blocks over. A make is refused while other sources are open.
+#include "workbench/source/automation/automation.h"
+
+#include "suite/catalogue/shared_messages.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/compile/logging.h"
+#include "workbench/source/automation/automation_steps.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+
+#include <utility>
+
+using namespace objapi;
+
+namespace workbench {
+namespace {
+
+namespace result = request_result;
+using namespace request_steps;
+
+constexpr int32_t kBlockNotInMake = 12813;
+constexpr ObjectType kBlockTypes[] = {1138945, 1138946, 1138947, 1138948, 1138950};
+
+} // namespace
+
+bool RequestDocument::isMakeRefused(bool visibleToo) const
+{
+    // The client's own object is not among the documents: any other is one too many.
+    return theApp.GetOpenDocumentCount() > 0 && (!visibleToo || theApp.GetVisibleDocumentCount() > 0);
+}
+
+void RequestDocument::takeOwnershipForMake(int32_t flags)
+{
+    theApp.state.showProgress = false;
+    window().minimizeMainWindow();
+    setOwnership(!(flags & request_flag::kUserKeepsControl));
+    if (!theApp.state.jobRunning)
+        user().raiseMainWindow();
+}
+
+void RequestDocument::saveMakeOptions()
+{
+    const CMrvCompileOptions& options = *theSettings.GetCompileOptions();
+    if (!savedOverwrite_)
+        savedOverwrite_ = options.Overwrite;
+    if (!savedObjectCode_)
+        savedObjectCode_ = options.ObjectCode;
+}
+
+void RequestDocument::restoreMakeOptions()
+{
+    CMrvCompileOptions& options = *theSettings.GetCompileOptions();
+    if (savedOverwrite_)
+        options.Overwrite = *std::exchange(savedOverwrite_, std::nullopt);
+    if (savedObjectCode_)
+        options.ObjectCode = *std::exchange(savedObjectCode_, std::nullopt);
+}
+
+int32_t RequestDocument::makeStartWorker(const Identity& object, std::string_view resultFile, std::string_view pathText,
+                                         int32_t flags)
+{
+    saveMakeOptions();
+    if (isMakeRefused(true))
+        return result::kBusy;
+    takeOwnershipForMake(flags);
+    CMrvQuelleDoc* document = openRequestedObject(object, pathText);
+    applyOwnership();
+    if (!document)
+        return result::kDone;
+    document->compiler().RunPreParser(false);
+    automation().requestDocument = document;
+    automation().resultFile = resultFile;
+    document->SetRequestDocument(true);
+    return result::kDone;
+}
+
+int32_t RequestDocument::resultOfMake(CMrvQuelleDoc& document, bool answersWithFile)
+{
+    CompileMessages& messages = document.messages();
+    // A run that failed without saying why must not look like a clean one.
+    if (messages.outcome().failed && messages.outcome().errors == 0)
+        messages.countFailure(catalogue::kInternalError);
+    if (messages.outcome().errors == 0 && messages.outcome().warnings == 0)
+        return result::kMadeClean;
+    const std::string& file = automation().resultFile;
+    if (file.empty())
+        return answersWithFile ? result::kFailed : result::kMadeWithMessages;
+    const int32_t written = WriteTraceFile(messages.counted(), file);
+    return written == result::kFailed || answersWithFile ? written : result::kMadeWithMessages;
+}
+
+int32_t RequestDocument::makeWorker(const Identity& object, std::string_view resultFile, std::string_view pathText,
+                                    int32_t flags)
+{
+    saveMakeOptions();
+    CMrvCompileOptions& options = *theSettings.GetCompileOptions();
+    if (isMakeRefused(false)) {
+        restoreMakeOptions();
+        return result::kBusy;
+    }
+    options.Overwrite = options.ObjectCode = true;
+    takeOwnershipForMake(flags);
+
+    CMrvQuelleDoc* document = openRequestedObject(object, pathText);
+    applyOwnership();
+    int32_t made = result::kDone;
+    if (document) {
+        document->SetRequestDocument(true);
+        automation().resultFile = resultFile;
+        document->compiler().OnCompile();
+        made = resultOfMake(*document, false);
+        // While a make runs the compile keeps its trace buffer for the result file.
+        deleteCompileTraceBuffer();
+        closeLater(*document);
+    }
+    restoreMakeOptions();
+    theApp.state.automationState = AutomationState::Idle;
+    theApp.state.showProgress = true;
+    return made;
+}
+
+int32_t RequestDocument::makeBlock(const Identity& block)
+{
+    AutomationRecord& record = automation();
+    CMrvQuelleDoc* document = record.requestDocument;
+    if (!document || !isOneOf(block, kBlockTypes))
+        return result::kDone;
+    CMrvCompileOptions& options = *theSettings.GetCompileOptions();
+    options.Overwrite = options.ObjectCode = true;
+    const std::string name = nameOf(block);
+    document->compiler().needsReparse = false;
+
+    int32_t made = result::kMadeClean;
+    const int32_t index = document->compiler().blocks().FindBlockByName(name);
+    CompileMessages& messages = document->messages();
+    messages.begin();
+    if (index < 0) {
+        LogMessageAt(kBlockNotInMake, 0, 0, name);
+        messages.collectRemaining();
+        const bool isWritten = WriteTraceFile(messages.counted(), record.resultFile) != result::kFailed;
+        made = isWritten || record.resultFile.empty() ? result::kNoSuchBlock : result::kFailed;
+    } else {
+        const objapi::CurrentSetGuard currentSet;
+        const ObjectSetBracket bracket(document->GetPath());
+        document->compiler().blocks().CompileBlockAt(index);
+        made = resultOfMake(*document, true);
+    }
+    deleteCompileTraceBuffer();
+    closeLater(*document);
+    endRequest();
+    return made;
+}
+
+} // namespace workbench

@@ -1,0 +1,237 @@
+// From the trace buffer into the message list.
+#include "workbench/source/compile/compile_messages.h"
+
+#include "base/logging.h"
+#include "langres/langres.h"
+#include "suite/catalogue/catalogue.h"
+#include "workbench/app/application.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/logging.h"
+#include "workbench/source/document/document.h"
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kCompileHeader = 41001;
+constexpr langres::TextId kSummary = 41002;
+
+constexpr int32_t kTraceCapacity = 1000;
+constexpr size_t kMaxTextLength = 511;
+
+HTraceBuffer traceBuffer = 0;
+HTraceBuffer previousTraceBuffer = 0;
+
+MessageKind kindOf(HTraceEntry entry)
+{
+    switch (static_cast<catalogue::Group>(AUTGetTraceErrGroup(entry))) {
+    case catalogue::Group::Warning: return MessageKind::Warning;
+    case catalogue::Group::Error: return MessageKind::Error;
+    }
+    return MessageKind::Other;
+}
+
+TraceMessage messageOf(HTraceEntry entry)
+{
+    host::SystemString text;
+    AUTGetTraceText(entry, text.out());
+    host::SystemString helpFile;
+    if (AUTGetTraceHelpFile(entry, helpFile.out()) != objapi::kOk)
+        helpFile = {};
+    const uint32_t position = AUTGetTraceAdditionalInfo(entry);
+    // The position value has room for 8 bits of the column only; the text has all of it.
+    const std::optional<catalogue::TextPosition> written = catalogue::positionIn(text.bytes());
+    return {kindOf(entry),
+            AUTGetTraceErrorID(entry),
+            AUTGetTraceServiceNumber(entry),
+            static_cast<int32_t>(rgLineOf(position)),
+            written ? written->column : rgColumnOf(position),
+            std::string(text.bytes().substr(0, kMaxTextLength)),
+            position,
+            std::string(helpFile.bytes())};
+}
+
+int32_t listedNumberOf(const TraceMessage& message)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(message.serviceNumber) << 16 |
+                                static_cast<uint16_t>(message.errorId));
+}
+
+std::string aboutSource(std::string_view text)
+{
+    host::SystemString typeName;
+    AUTGetTypeName(objapi::type::kSource, typeName.out());
+    return std::string(typeName.bytes()) + ": " + std::string(text);
+}
+
+} // namespace
+
+HTraceBuffer compileTraceBuffer()
+{
+    return traceBuffer;
+}
+
+void deleteCompileTraceBuffer()
+{
+    if (!traceBuffer)
+        return;
+    if (AUTGetActiveTraceBuffer() == traceBuffer)
+        AUTSetActiveTraceBuffer(previousTraceBuffer);
+    AUTDeleteTraceBuffer(std::exchange(traceBuffer, 0));
+}
+
+CompileMessages::CompileMessages(CMrvQuelleDoc& document) : document_(document)
+{
+    list_.SetDocument(&document);
+    list_.SetListBox(user().messageListBox());
+}
+
+void CompileMessages::begin()
+{
+    restart();
+    renewTraceBuffer();
+}
+
+void CompileMessages::restart()
+{
+    user().showMessagePane();
+    list_.RemoveAll();
+    outcome_ = {};
+    counted_.clear();
+    makeGroup_ = 0;
+    shownMakeDocument_ = nullptr;
+    tracePosition_ = 0;
+}
+
+void CompileMessages::renewTraceBuffer()
+{
+    deleteCompileTraceBuffer();
+    traceBuffer = AUTCreateTraceBuffer(kTraceCapacity, objapi::kTraceBufferNormal);
+    if (expectSuccess(traceBuffer != 0))
+        previousTraceBuffer = AUTSetActiveTraceBuffer(traceBuffer);
+    tracePosition_ = 0;
+}
+
+void CompileMessages::addCompileHeader()
+{
+    list_.AddSysMessage(langres::format(kCompileHeader, document_.GetPath().GetParentPath()),
+                        MessageKind::CompileHeader, LineSeverity::Plain);
+}
+
+void CompileMessages::addAbortLine(std::string text)
+{
+    markFailed();
+    user().setStatusText(text);
+    list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
+}
+
+void CompileMessages::addSummary()
+{
+    if (theApp.state.jobRunning)
+        return;
+    const std::string summary = langres::format(kSummary, outcome_.errors, outcome_.warnings);
+    user().setStatusText(summary);
+    list_.AddSysMessage(summary, MessageKind::Summary,
+                        outcome_.errors > 0 ? LineSeverity::Failure : LineSeverity::Plain);
+    list_.ScrollToEnd();
+}
+
+void CompileMessages::addDownloadLine(const std::string& text)
+{
+    user().showMessagePane();
+    user().setStatusText(text);
+    list_.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
+    list_.ScrollToEnd();
+}
+
+void CompileMessages::CollectTraceMessages(int32_t group)
+{
+    collect(group, true);
+}
+
+void CompileMessages::collectRemaining()
+{
+    collect(makeGroup_, !theApp.state.jobRunning);
+}
+
+void CompileMessages::collect(int32_t group, bool isListed)
+{
+    for (const int32_t end = AUTGetNumberOfTraceEntries(traceBuffer); tracePosition_ < end; ++tracePosition_) {
+        TraceMessage message = messageOf(AUTGetTraceEntry(traceBuffer, tracePosition_));
+        if (message.kind == MessageKind::Other)
+            continue;
+        if (isListed)
+            list_.AddMessage(message.text, listedNumberOf(message), message.kind, group, message.line, message.column);
+        count(std::move(message));
+    }
+}
+
+void CompileMessages::count(TraceMessage message)
+{
+    const bool isError = message.kind == MessageKind::Error;
+    ++(isError ? outcome_.errors : outcome_.warnings);
+    outcome_.failed |= isError;
+    counted_.push_back(std::move(message));
+}
+
+void CompileMessages::AddMessage(std::string text, int32_t group, int32_t line, int32_t column)
+{
+    list_.AddMessage(std::move(text), 0, MessageKind::BlockHeader, group, line, column);
+}
+
+void CompileMessages::AddObjectMessage(std::string_view sourceName)
+{
+    list_.AddMessage(aboutSource(sourceName), 0, MessageKind::SourceHeader, nextMakeGroup(), kNoPosition, kNoPosition);
+}
+
+void CompileMessages::AddMakeFileMessage(std::string_view text)
+{
+    list_.AddSysMessage(aboutSource(text), MessageKind::Error, LineSeverity::MakeFile, nextMakeGroup());
+    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, aboutSource(text)});
+}
+
+void CompileMessages::countFailure(int32_t number)
+{
+    count({MessageKind::Error, number, objapi::kServiceNumberMrv, 0, 0, catalogue::formatMessage(number)});
+}
+
+CErrList& CompileMessages::shownList()
+{
+    return shownMakeDocument_ ? shownMakeDocument_->GetErrorList() : list_;
+}
+
+void CompileMessages::GoToNextError()
+{
+    if (CErrEntry* error = shownList().GetNextErrorPos())
+        shownList().SetCurrentEntry(error, true);
+}
+
+void CompileMessages::GoToPreviousError()
+{
+    if (CErrEntry* error = shownList().GetPrevErrorPos())
+        shownList().SetCurrentEntry(error, true);
+}
+
+bool CompileMessages::ShowMessagePosition(const CErrEntry& entry)
+{
+    if (entry.GetLine() <= 0)
+        return true;
+    SourceEditor* editor = document_.GetSourceView();
+    return editor && editor->GoToPosition(entry.GetLine(), entry.GetColumn(), true);
+}
+
+void CompileMessages::OnViewActivated()
+{
+    if (document_.IsOpenedHidden())
+        return;
+    if (theApp.state.makeNavigation && theApp.state.currentMakeDocument != &document_)
+        shownMakeDocument_ = theApp.state.currentMakeDocument;
+    CErrList& list = shownList();
+    // The make's window let go of the box when this one was activated; the make's messages take it back here.
+    if (&list != &list_ && !list.GetListBox())
+        list.SetListBox(user().messageListBox());
+    if (list.GetListBox() && list.GetListBox()->shownList() != &list)
+        list.Refill(false);
+    user().refreshCaptions();
+}
+
+} // namespace workbench

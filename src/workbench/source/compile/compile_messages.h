@@ -1,0 +1,105 @@
+// What a document's last compile had to say: the way of the messages from the trace buffer into the message list, the
+// outcome, and the moves from error to error.
+#pragma once
+
+#include "suite/objapi/trace.h"
+#include "workbench/compile/message_list.h"
+
+namespace workbench {
+
+struct CompileOutcome {
+    int32_t errors = 0;
+    int32_t warnings = 0;
+    /// Also without a counted error: the run broke off, or a block failed whose messages a full buffer dropped.
+    bool failed = false;
+};
+
+/// An error or a warning as it was logged.
+struct TraceMessage {
+    MessageKind kind;
+    int32_t errorId;
+    int32_t serviceNumber;
+    int32_t line;
+    int32_t column;
+    std::string text;
+    /// As logged: the position, 0 for none.
+    uint32_t additionalInfo = 0;
+    /// Empty when none is known.
+    std::string helpFile;
+};
+
+/// The trace buffer of the running compile; 0 for none. There is one in the process.
+HTraceBuffer compileTraceBuffer();
+/// Makes the buffer that was active before it active again.
+void deleteCompileTraceBuffer();
+
+class CompileMessages {
+public:
+    explicit CompileMessages(CMrvQuelleDoc& document);
+
+    CErrList& list() { return list_; }
+    const CompileOutcome& outcome() const { return outcome_; }
+    /// All that were counted, listed or not, in the order of their logging.
+    const std::vector<TraceMessage>& counted() const { return counted_; }
+
+    /// Forgets the last compile and starts a new trace buffer.
+    void begin();
+    /// Forgets the last compile, but keeps what the trace buffer holds already.
+    void restart();
+    /// Starts a new trace buffer for the same compile. Collect what is left in the old one first.
+    void renewTraceBuffer();
+    void addCompileHeader();
+    /// The closing lines also take the status bar, which shows no earlier message then.
+    void addAbortLine(std::string text);
+    /// Left out while automation owns the run.
+    void addSummary();
+    /// What a download has done, below the compile's messages.
+    void addDownloadLine(const std::string& text);
+    void markFailed() { outcome_.failed = true; }
+    /// An error that nobody logged, such as a failure that gave no reason.
+    void countFailure(int32_t number);
+
+    /// Lists and counts what has been logged since the last call, under the header of that group.
+    void CollectTraceMessages(int32_t group);
+    /// The same for what no block has collected. While automation owns the run it is only counted.
+    void collectRemaining();
+
+    /// A block's header.
+    void AddMessage(std::string text, int32_t group, int32_t line, int32_t column);
+
+    // In a make every header opens a group of its own.
+    int32_t nextMakeGroup() { return ++makeGroup_; }
+    /// A source's header.
+    void AddObjectMessage(std::string_view sourceName);
+    /// An error about a line of the make file.
+    void AddMakeFileMessage(std::string_view text);
+
+    /// The list that the output bar shows with this document; the moves from error to error go through it.
+    CErrList& shownList();
+    bool HasNextError() { return shownList().GetNextErrorPos() != nullptr; }
+    bool HasPreviousError() { return shownList().GetPrevErrorPos() != nullptr; }
+    void GoToNextError();
+    void GoToPreviousError();
+    /// True also for an entry without a line, which moves nothing.
+    bool ShowMessagePosition(const CErrEntry& entry);
+
+    /// The make file whose messages the output bar shows with this source; null for its own.
+    CMrvQuelleDoc* shownMakeDocument() const { return shownMakeDocument_; }
+    void showMessagesOf(CMrvQuelleDoc* makeDocument) { shownMakeDocument_ = makeDocument; }
+    /// The source view has become active.
+    void OnViewActivated();
+
+private:
+    void collect(int32_t group, bool isListed);
+    void count(TraceMessage message);
+
+    CMrvQuelleDoc& document_;
+    CErrListAscii list_;
+    CompileOutcome outcome_;
+    std::vector<TraceMessage> counted_;
+    int32_t tracePosition_ = 0;
+    int32_t makeGroup_ = 0;
+    CMrvQuelleDoc* shownMakeDocument_ = nullptr;
+};
+
+} // namespace workbench

@@ -1,0 +1,249 @@
+// The compile of a source, of a make file, and of a source for a make file.
+#include "workbench/source/compile/source_compiler.h"
+
+#include "base/logging.h"
+#include "host/code_page.h"
+#include "host/com/activation.h"
+#include "host/scope_guard.h"
+#include "host/system_string.h"
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/logging.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
+#include "workbench/source/preparser/make_pre_parser.h"
+#include "workbench/source/preparser/source_pre_parser.h"
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kCompileStopped = 32039;
+constexpr langres::TextId kCaption = 32207;
+constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
+constexpr langres::TextId kNoTextNotCompiled = 32226;
+constexpr langres::TextId kSelectionErrorTitle = 41000;
+constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
+
+bool runCatchingNoMemory(const std::function<bool()>& run)
+{
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0);
+        return false;
+    }
+}
+
+} // namespace
+
+SourceCompiler::SourceCompiler(CMrvQuelleDoc& document) : document_(document), blocks_(document), makeList_(document) {}
+
+SourceCompiler::~SourceCompiler() = default;
+
+void SourceCompiler::OnCompile()
+{
+    CMrvBaustein::SymbolCreationRefused = false;
+    document_.CommitText();
+    const objapi::CurrentSetGuard currentSet;
+    const ObjectSetBracket bracket(document_.GetPath());
+    const WaitCursor wait;
+    if (document_.IsMrvSource())
+        CompileSource(true);
+    else
+        DoCompileMakeFile(true);
+}
+
+void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlocks)
+{
+    if (!IsCompilableText())
+        return;
+    CMrvBaustein::SymbolCreationRefused = false;
+    const objapi::CurrentSetGuard currentSet;
+    std::optional<ObjectSetBracket> bracket;
+    if (document_.GetSourceView()) {
+        document_.CommitText();
+        bracket.emplace(document_.GetPath());
+    }
+    // The pre-parser's messages go into the buffer of this compile, and are listed with the blocks' messages.
+    CompileMessages& messages = document_.messages();
+    messages.renewTraceBuffer();
+    const host::ScopeGuard dropBuffer([] { deleteCompileTraceBuffer(); });
+    if (forcePreParse || needsReparse || blocks_.GetBlocks().empty())
+        runCatchingNoMemory([this] {
+            RunPreParser(true);
+            return true;
+        });
+    else
+        blocks_.ResetSymbolNumbers();
+
+    if (!chooseBlocks())
+        return;
+    const int32_t chosen = blocks_.GetSelectedCount();
+    if (!SaveBeforeCompile() || chosen == 0)
+        return;
+    document_.blockInfos().clear();
+    messages.restart();
+    runAndReport([this] { return blocks_.CompileSelected(); }, std::string(kSelectionCancelled));
+    host::SystemString title(langres::text(kSelectionErrorTitle));
+    expectSuccess(AUTSetErrorTitle(title.in()) >= 0);
+}
+
+void SourceCompiler::CompileSource(bool force)
+{
+    if (!begin())
+        return;
+    if (force || forcePreParse || blocks_.GetBlocks().empty())
+        RunPreParser(true);
+    runAndReport([this] { return blocks_.Compile(); }, langres::text(kCompileStopped));
+    // That request writes its result file from the buffer.
+    if (theApp.state.automationState != AutomationState::MakeBlock)
+        deleteCompileTraceBuffer();
+}
+
+void SourceCompiler::DoCompileMakeFile(bool force)
+{
+    if (!begin())
+        return;
+    if (force || forcePreParse || makeList_.GetEntries().empty())
+        RunPreParser(true);
+    document_.messages().collectRemaining();
+    theApp.state.currentMakeDocument = &document_;
+    runAndReport([this] { return makeList_.CompileAll(); }, langres::text(kCompileStopped));
+    makeList_.RemoveAll();
+    deleteCompileTraceBuffer();
+}
+
+bool SourceCompiler::IsCompilableText()
+{
+    if (!document_.HoldsZeroByte())
+        return true;
+    user().tell(langres::text(kCaption), langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())));
+    return false;
+}
+
+bool SourceCompiler::begin()
+{
+    if (!IsCompilableText() || !SaveBeforeCompile()) {
+        document_.messages().markFailed();
+        return false;
+    }
+    document_.blockInfos().clear();
+    document_.messages().begin();
+    return true;
+}
+
+void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::string& abortText)
+{
+    CompileMessages& messages = document_.messages();
+    messages.addCompileHeader();
+    theApp.state.compileFolderPath = document_.GetPath().GetParentPath();
+    const host::ScopedValue running(theApp.state.compileRunning, true);
+    if (const SourceEditor* editor = document_.GetSourceView(); editor && editor->frame())
+        editor->frame()->activateFrame();
+
+    const bool completed = runCatchingNoMemory(run);
+    messages.collectRemaining();
+    if (!completed)
+        messages.addAbortLine(abortText);
+    messages.addSummary();
+}
+
+bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options)
+{
+    CompileMessages& messages = makeDocument.messages();
+    document_.messages().showMessagesOf(&makeDocument);
+    document_.CommitText();
+    if (!IsCompilableText() || !SaveBeforeCompile()) {
+        messages.markFailed();
+        return true;
+    }
+
+    // Each source has a buffer of its own, so that the messages of one cannot crowd out those of the next.
+    messages.collectRemaining();
+    messages.renewTraceBuffer();
+    document_.blockInfos().clear();
+    messages.AddObjectMessage(document_.GetObjectName());
+    RunPreParser(true, options);
+
+    blocks_.SetOverwriteAll(makeDocument.compiler().blocks().IsOverwriteAll());
+    const host::ScopeGuard forgetMake([this] {
+        makeDocument_ = nullptr;
+        blocks_.SetOverwriteAll(false);
+        // The blocks carry the make file's options.
+        forcePreParse = true;
+    });
+    makeDocument_ = &makeDocument;
+    const bool goesOn = blocks_.CompileForMake();
+    messages.collectRemaining();
+    return goesOn;
+}
+
+bool SourceCompiler::SaveBeforeCompile()
+{
+    if (!theSettings.GetSave())
+        return true;
+    if (!document_.IsModified()) {
+        if (document_.IsMrvSource() && !document_.IsOpenedHidden() && !document_.IsObjectReadOnly())
+            document_.file().StoreChangeTime();
+        return true;
+    }
+
+    user().raiseMainWindow();
+    const Answer answer =
+        !theSettings.GetSaveDlg()
+            ? Answer::Yes
+            : user().ask(langres::text(kCaption),
+                         langres::format(kSaveBeforeCompileQuestion, document_.GetObjectName()), Buttons::YesNoCancel);
+    if (answer == Answer::Yes)
+        document_.Save();
+    return answer != Answer::Cancel;
+}
+
+std::unique_ptr<CMrvPreParser> SourceCompiler::CreatePreParser()
+{
+    if (document_.IsMrvSource())
+        return std::make_unique<CMrvPreparseMrv>(document_);
+    return std::make_unique<CMrvPreparseInp>(makeList_);
+}
+
+void SourceCompiler::RunPreParser(bool report, const std::optional<CMrvCompileOptions>& startOptions)
+{
+    blocks_.RemoveAll();
+    makeList_.RemoveAll();
+    const objapi::ScopedSet objectSet(objapi::set_mode::kRead);
+    if (!expectSuccess(objectSet.handle() != 0))
+        return;
+    const auto preParser = CreatePreParser();
+    preParser->SetOptions(startOptions);
+    preParser->Parse(document_.GetText(), report);
+
+    // Without a report the faulty blocks are left out, so a compile must not rely on the list.
+    forcePreParse = !report;
+    needsReparse = false;
+}
+
+int32_t SourceCompiler::PrepareBlocks()
+{
+    RunPreParser(false);
+    return blocks_.GetBlockCount();
+}
+
+com::Ptr<IMrvContext> SourceCompiler::GetCompileContext()
+{
+    if (!context_)
+        com::create(CLSID_CoMrvContext, context_);
+    return context_;
+}
+
+const compile::StandardLibraries& SourceCompiler::ResolveStandardLibraries()
+{
+    if (!standardLibraries_)
+        standardLibraries_ = compile::findStandardLibraries(document_.GetPath().GetIdentity());
+    return *standardLibraries_;
+}
+
+} // namespace workbench

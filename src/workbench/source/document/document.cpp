@@ -1,0 +1,293 @@
+// The life of a document: opening, saving and closing, its titles, and its text.
+#include "workbench/source/document/document.h"
+
+#include "controls/editor/interfaces.h"
+#include "host/code_page.h"
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document_template.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
+#include "workbench/source/print/print_layout.h"
+
+#include <algorithm>
+
+using namespace workbench;
+
+namespace {
+
+constexpr langres::TextId kCaption = 32207;
+constexpr langres::TextId kSaveChangesQuestion = 32220;
+constexpr langres::TextId kFileUnreadable = 32222;
+constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kChangedOnDisk = 32227;
+
+/// Of a source: 1 once the workbench has saved it.
+constexpr objapi::Attribute kSavedMark = 4110;
+
+constexpr const char* kTypeName = "MRV-Quelle";
+constexpr const char* kNoPathName = "x$y$z$x$";
+
+struct TitleParts {
+    std::string name;
+    std::string location;
+};
+
+// The path text is Project\Program\Sources\Name, or Project\Station\CPU\Program\Sources\Name.
+TitleParts titlePartsOf(std::string_view pathText)
+{
+    constexpr size_t kPartsWithoutStation = 4;
+    std::array<std::string, 6> parts;
+    size_t count = 0;
+    while (count < parts.size() && !pathText.empty()) {
+        const size_t cut = pathText.front() == '\\' ? std::string_view::npos : pathText.find('\\');
+        parts[count++] = pathText.substr(0, cut);
+        pathText = cut == std::string_view::npos ? "" : pathText.substr(cut + 1);
+    }
+    if (count == kPartsWithoutStation)
+        return {parts[count - 1], parts[0] + '\\' + parts[1]};
+    return {parts.back(), parts[0] + '\\' + parts[1] + '\\' + parts[2]};
+}
+
+} // namespace
+
+CMrvQuelleDoc::CMrvQuelleDoc(CMrvMultiViewDocTemplate& owner)
+    : template_(owner), pathName_(kTypeName), file_(std::make_unique<SourceFile>(path_)),
+      printLayout_(std::make_unique<PrintLayout>()), messages_(std::make_unique<CompileMessages>(*this)),
+      blockInfos_(std::make_unique<BlockInfos>()), compiler_(std::make_unique<SourceCompiler>(*this)),
+      testSession_(std::make_unique<TestSession>(*this))
+{
+    theSourceDocuments.push_back(this);
+}
+
+CMrvQuelleDoc::~CMrvQuelleDoc()
+{
+    std::erase(theSourceDocuments, this);
+    if (theApp.state.currentMakeDocument == this)
+        theApp.state.currentMakeDocument = nullptr;
+    for (const CMrvQuelleDoc* other : theSourceDocuments) {
+        if (other->messages().shownMakeDocument() == this)
+            other->messages().showMessagesOf(nullptr);
+    }
+    if (accessToken_)
+        theApp.ReleaseObjectAccess(&accessToken_);
+}
+
+void CMrvQuelleDoc::takeCurrentPath()
+{
+    path_ = *theApp.GetCurrentPath();
+    path_.CopyTo(*theApp.GetLastOpenedPath());
+    openedHidden_ = path_.IsHiddenOpen();
+}
+
+bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
+{
+    CMrvBaustein::SymbolCreationRefused = false;
+    takeCurrentPath();
+    if (!readText(pathName))
+        return false;
+    objectReadOnly_ = holdsZeroByte_ ||
+                      path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
+    file_->LoadChangeTime();
+    theApp.state.interactive = true;
+    file_->LockFile();
+    SetPathName(pathName);
+    UpdateAllViews(nullptr, Hint::DocumentOpened, pathName_);
+    return true;
+}
+
+bool CMrvQuelleDoc::OnNewDocument()
+{
+    takeCurrentPath();
+    objectReadOnly_ = path_.IsObjectReadOnly(false) != kWritable;
+    theApp.state.interactive = true;
+    file_->LoadChangeTime();
+    SetPathName(path_.GetName());
+    return true;
+}
+
+void CMrvQuelleDoc::OnCloseDocument()
+{
+    closeAllViews();
+    template_.RemoveDocument(*this);
+}
+
+void CMrvQuelleDoc::OnChangedViewList()
+{
+    sourceView_ = nullptr;
+    for (DocumentView* view : GetViews()) {
+        if (view->viewClass() == ViewClass::Source)
+            sourceView_ = static_cast<SourceEditor*>(view);
+    }
+    // A test view cannot stay alone. Its leaving calls this again.
+    if (testSession_ && testSession_->testView() && !sourceView_)
+        testSession_->onViewsChanged();
+    else if (DocumentView* testView = sourceView_ ? nullptr : GetView(1, ViewClass::Debug))
+        testView->closeView();
+    else if (GetViews().empty() && AutoDelete)
+        OnCloseDocument();
+    else
+        UpdateFrameCounts();
+}
+
+bool CMrvQuelleDoc::SaveModified()
+{
+    theApp.state.openState = OpenState::Closing;
+    if (!modified_)
+        return true;
+    const Answer answer = user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, GetObjectName()),
+                                     Buttons::YesNoCancel);
+    return answer == Answer::No || (answer == Answer::Yes && Save());
+}
+
+bool CMrvQuelleDoc::Save()
+{
+    if (!file_->canWriteInPlace())
+        return user().saveAs(*this);
+    switch (askAboutChangesOnDisk()) {
+    case Answer::Cancel: return false;
+    case Answer::Reload: return Reload();
+    default: break;
+    }
+    if (!DoSave(path_.GetName()))
+        return false;
+
+    const objapi::CurrentSetGuard currentSet;
+    if (path_.EnterObjectSet())
+        AUTSetLongAttribute(path_.GetObject(), kSavedMark, 1);
+    file_->StampSavedFile();
+    file_->LockFile();
+    modified_ = false;
+    if (sourceView_)
+        sourceView_->onSaved();
+    return true;
+}
+
+Answer CMrvQuelleDoc::askAboutChangesOnDisk()
+{
+    if (!file_->hasChangedOnDisk())
+        return Answer::Save;
+    return user().ask(langres::text(kCaption), langres::format(kChangedOnDisk, GetObjectName()),
+                      Buttons::SaveReloadCancel, Severity::Warning);
+}
+
+bool CMrvQuelleDoc::readText(const std::string& pathName)
+{
+    auto content = SourceFile::read(pathName);
+    if (!content) {
+        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
+        return false;
+    }
+    // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.
+    holdsZeroByte_ = content->holdsZeroByte;
+    text_ = std::move(content->text);
+    file_->rememberContent(content->digest);
+    UpdateAllViews(nullptr, Hint::TextLoaded);
+    modified_ = false;
+    return true;
+}
+
+bool CMrvQuelleDoc::Reload()
+{
+    if (!readText(path_.GetName()))
+        return false;
+    file_->LoadChangeTime();
+    return true;
+}
+
+bool CMrvQuelleDoc::DoSave(const std::string& pathName)
+{
+    CommitText();
+    const std::error_code error = file_->write(pathName, text_);
+    if (error)
+        user().tell(langres::text(kCaption),
+                    langres::format(kFileNotWritten, host::fromUtf8(pathName), error.message()));
+    return !error;
+}
+
+void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentList)
+{
+    pathName_ = pathName.empty() ? kNoPathName : pathName;
+    UpdateFrameCounts();
+    if (addToRecentList && !theApp.state.quietAutomation && !openedHidden_)
+        user().addToRecentList(pathName_);
+}
+
+std::string CMrvQuelleDoc::GetTitle() const
+{
+    const TitleParts parts = titlePartsOf(path_.GetParentPath());
+    return parts.name + " -- " + parts.location;
+}
+
+std::string CMrvQuelleDoc::GetCaptionText() const
+{
+    const TitleParts parts = titlePartsOf(path_.GetParentPath());
+    return parts.name + ";;" + parts.location + ";";
+}
+
+void CMrvQuelleDoc::SetHiddenOpen(bool hidden)
+{
+    openedHidden_ = hidden;
+    path_.SetHiddenOpen(hidden);
+}
+
+std::string CMrvQuelleDoc::GetTextRange(int32_t first, int32_t end) const
+{
+    if (first < 0 || first >= end || first >= std::ssize(text_))
+        return {};
+    return host::fromWide(std::u16string_view(text_).substr(first, end - first));
+}
+
+void CMrvQuelleDoc::SetText(std::u16string text, DocumentView* sender)
+{
+    text_ = std::move(text);
+    // A text ends at a zero, unless the file had one: then it is kept whole, to be saved as it was.
+    if (!holdsZeroByte_)
+        text_.resize(std::min(text_.find(u'\0'), text_.size()));
+    UpdateAllViews(sender, Hint::TextReplaced);
+}
+
+void CMrvQuelleDoc::CommitText()
+{
+    if (sourceView_)
+        sourceView_->CommitText();
+}
+
+IRaVizAsciiView* CMrvQuelleDoc::editorControl() const
+{
+    return sourceView_ ? sourceView_->control() : nullptr;
+}
+
+void CMrvQuelleDoc::GetCaretPos(int32_t& line, int32_t& column) const
+{
+    const editor::Position caret =
+        editorControl() ? editorControl()->GetCaretPos() : editor::Position{kNoPosition, kNoPosition};
+    line = caret.line;
+    column = caret.column;
+}
+
+int32_t CMrvQuelleDoc::GetLineCount() const
+{
+    if (editorControl())
+        return editorControl()->GetLineCount();
+    int32_t lines = 1;
+    for (size_t i = 0; i < text_.size(); ++i)
+        lines += text_[i] == u'\n' || (text_[i] == u'\r' && text_[i + 1] != u'\n');
+    return lines;
+}
+
+void CMrvQuelleDoc::SetReadOnly(bool readOnly)
+{
+    if (sourceView_)
+        sourceView_->SetReadOnly(readOnly || holdsZeroByte_);
+}
+
+CErrList& CMrvQuelleDoc::GetErrorList() const
+{
+    return messages_->list();
+}

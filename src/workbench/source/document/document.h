@@ -1,0 +1,126 @@
+// The document of one source or make file. It holds the object's path and the text; each further topic is a component
+// that it owns, in a header of its own (docs/workbench_core.md).
+#pragma once
+
+#include "workbench/app/path.h"
+#include "workbench/app/services.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/document/multi_view_document.h"
+
+#include <memory>
+#include <string>
+
+class CErrList;
+class CMrvMultiViewDocTemplate;
+
+namespace workbench {
+class BlockInfos;
+class CompileMessages;
+class PrintLayout;
+class SourceCompiler;
+class SourceFile;
+class TestSession;
+} // namespace workbench
+
+class CMrvQuelleDoc final : public CMrvMultiViewDoc {
+public:
+    /// Use the template's CreateNewDocument or OpenDocumentFile.
+    explicit CMrvQuelleDoc(CMrvMultiViewDocTemplate& owner);
+    ~CMrvQuelleDoc() override;
+
+    /// The file, its lock and the change time.
+    workbench::SourceFile& file() const { return *file_; }
+    /// The blocks or the make list, and the compile.
+    workbench::SourceCompiler& compiler() const { return *compiler_; }
+    /// What the last compile had to say, and its outcome.
+    workbench::CompileMessages& messages() const { return *messages_; }
+    /// The blocks to download.
+    workbench::BlockInfos& blockInfos() const { return *blockInfos_; }
+    workbench::PrintLayout& printLayout() const { return *printLayout_; }
+    /// Block infos for the debugger, breakpoints, the test state and the test commands.
+    workbench::TestSession& testSession() const { return *testSession_; }
+
+    // Both take the application's current path over.
+    bool OnOpenDocument(const std::string& pathName);
+    bool OnNewDocument();
+    /// Closes the views and deletes the document, without a question.
+    void OnCloseDocument();
+    /// Asks about a modified text. False when the document has to stay open.
+    bool SaveModified();
+    /// Writes the text and stamps the object, without a question. False, after a message, when the text is still
+    /// unsaved.
+    bool Save();
+    /// Only writes the text, into any file. False after a message.
+    bool DoSave(const std::string& pathName);
+    /// Save when the file holds what the document read or wrote last; else the user's choice: save over it, reload
+    /// it, or cancel.
+    workbench::Answer askAboutChangesOnDisk();
+    /// The file's text replaces the document's. False after a message.
+    bool Reload();
+
+    CPath& GetPath() { return path_; }
+    /// The short name.
+    const std::string& GetObjectName() const { return path_.GetShortName(); }
+    bool IsMrvSource() const { return path_.IsMrvSource(); }
+    bool IsObjectReadOnly() const { return objectReadOnly_; }
+    /// Then it is no source text. It is read-only, and kept whole.
+    bool HoldsZeroByte() const { return holdsZeroByte_; }
+    /// The file, in UTF-8.
+    const std::string& GetPathName() const { return pathName_; }
+    void SetPathName(const std::string& pathName, bool addToRecentList = true);
+    std::string GetTitle() const;
+    std::string GetCaptionText() const;
+
+    /// Opened for a make, without a window.
+    bool IsOpenedHidden() const { return openedHidden_; }
+    void SetHiddenOpen(bool hidden);
+    /// Opened to serve a print or automation request.
+    bool IsRequestDocument() const { return requestDocument_; }
+    void SetRequestDocument(bool forRequest) { requestDocument_ = forRequest; }
+    /// The document gives the token back when it goes.
+    void SetAccessToken(workbench::AccessToken token) { accessToken_ = token; }
+
+    /// As of the last commit.
+    const std::u16string& GetText() const { return text_; }
+    /// The characters [first, end) in the application code page.
+    std::string GetTextRange(int32_t first, int32_t end) const;
+    void SetText(std::u16string text, workbench::DocumentView* sender = nullptr);
+    /// Fetches the editor's text, if there is an editor.
+    void CommitText();
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+    workbench::SourceEditor* GetSourceView() const { return sourceView_; }
+    /// Both -1 without an editor.
+    void GetCaretPos(int32_t& line, int32_t& column) const;
+    int32_t GetLineCount() const;
+    void SetReadOnly(bool readOnly);
+
+    CErrList& GetErrorList() const;
+
+private:
+    void OnChangedViewList() override;
+    void takeCurrentPath();
+    /// The file's text becomes the document's, unmodified. False after a message.
+    bool readText(const std::string& pathName);
+    IRaVizAsciiView* editorControl() const;
+
+    CMrvMultiViewDocTemplate& template_;
+    CPath path_;
+    std::string pathName_;
+    std::u16string text_;
+    workbench::SourceEditor* sourceView_ = nullptr;
+    workbench::AccessToken accessToken_ = 0;
+    bool modified_ = false;
+    bool objectReadOnly_ = false;
+    bool holdsZeroByte_ = false;
+    bool openedHidden_ = false;
+    bool requestDocument_ = false;
+
+    std::unique_ptr<workbench::SourceFile> file_;
+    std::unique_ptr<workbench::PrintLayout> printLayout_;
+    std::unique_ptr<workbench::CompileMessages> messages_;
+    std::unique_ptr<workbench::BlockInfos> blockInfos_;
+    std::unique_ptr<workbench::SourceCompiler> compiler_;
+    std::unique_ptr<workbench::TestSession> testSession_;
+};

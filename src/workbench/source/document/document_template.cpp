@@ -1,0 +1,126 @@
+// Opening documents and giving them frames.
+#include "workbench/source/document/document_template.h"
+
+#include "host/scope_guard.h"
+#include "workbench/app/application.h"
+#include "workbench/source/document/document.h"
+
+#include <algorithm>
+
+using namespace workbench;
+
+namespace {
+
+struct ViewEntry {
+    ViewClass viewClass;
+    /// Which of the document's views of that class serves instead of a new one; 0 for none.
+    int32_t reuseCount;
+    bool mayStartVisible;
+};
+
+constexpr ViewEntry kViewTable[] = {{ViewClass::Source, 0, true}, {ViewClass::Debug, 1, false}};
+constexpr size_t kDefaultView = 0;
+
+} // namespace
+
+CMrvMultiViewDocTemplate::CMrvMultiViewDocTemplate() = default;
+
+CMrvMultiViewDocTemplate::~CMrvMultiViewDocTemplate()
+{
+    CloseAllDocuments();
+}
+
+CMrvQuelleDoc& CMrvMultiViewDocTemplate::CreateNewDocument()
+{
+    return *documents_.emplace_back(std::make_unique<CMrvQuelleDoc>(*this));
+}
+
+CMrvQuelleDoc* CMrvMultiViewDocTemplate::OpenDocumentFile(const std::string& pathName, bool makeVisible)
+{
+    // The argument may be a text of the current path, which the document takes over and clears.
+    const std::string file = pathName;
+    const bool wantsFrame = factory_ && !theApp.GetCurrentPath()->IsHiddenOpen();
+    CMrvQuelleDoc& document = CreateNewDocument();
+
+    // The view exists before the text is loaded, and so hears of that.
+    DocumentFrame* frame = wantsFrame ? factory_->createFrame() : nullptr;
+    const bool hasView = frame && CreateViewInFrame(document, *frame, kDefaultView);
+    if (frame && !hasView)
+        frame->destroyFrame();
+    if (wantsFrame != hasView || !(file.empty() ? document.OnNewDocument() : document.OnOpenDocument(file))) {
+        document.OnCloseDocument();
+        return nullptr;
+    }
+    if (hasView) {
+        frame->InitialUpdateFrame(makeVisible);
+        document.UpdateFrameCounts();
+    }
+    return &document;
+}
+
+void CMrvMultiViewDocTemplate::ShowDocument(CMrvQuelleDoc& document)
+{
+    const DocumentView* view = document.GetSourceView();
+    if (!view)
+        view = CreateViewFrame(document, nullptr, kDefaultView, true);
+    if (view && view->frame())
+        view->frame()->activateFrame();
+}
+
+// The document leaves the list first, so that its destructor finds the list whole.
+void CMrvMultiViewDocTemplate::RemoveDocument(CMrvQuelleDoc& document)
+{
+    const auto found = std::ranges::find(documents_, &document, &std::unique_ptr<CMrvQuelleDoc>::get);
+    const std::unique_ptr<CMrvQuelleDoc> leaving = std::move(*found);
+    documents_.erase(found);
+}
+
+bool CMrvMultiViewDocTemplate::SaveAllModified()
+{
+    // By index, because a save as adds a document.
+    for (size_t i = 0; i < documents_.size(); ++i) {
+        if (!documents_[i]->SaveModified())
+            return false;
+    }
+    return true;
+}
+
+void CMrvMultiViewDocTemplate::CloseAllDocuments()
+{
+    while (!documents_.empty())
+        documents_.front()->OnCloseDocument();
+}
+
+std::optional<ViewClass> CMrvMultiViewDocTemplate::GetViewClass(size_t index)
+{
+    return index < std::size(kViewTable) ? std::optional(kViewTable[index].viewClass) : std::nullopt;
+}
+
+DocumentView* CMrvMultiViewDocTemplate::CreateViewFrame(CMrvQuelleDoc& document, DocumentFrame* frame, size_t index,
+                                                        bool makeVisible)
+{
+    if (!GetViewClass(index))
+        return nullptr;
+    const ViewEntry& entry = kViewTable[index];
+    if (DocumentView* existing = document.GetView(entry.reuseCount, entry.viewClass))
+        return existing;
+
+    DocumentFrame* target = frame || !factory_ ? frame : factory_->createFrame();
+    DocumentView* view = target ? CreateViewInFrame(document, *target, index) : nullptr;
+    if (!view) {
+        if (target != frame)
+            target->destroyFrame();
+        return nullptr;
+    }
+    view->OnUpdate(nullptr, Hint::TextLoaded, {});
+    target->InitialUpdateFrame(makeVisible && entry.mayStartVisible);
+    document.UpdateFrameCounts();
+    return view;
+}
+
+DocumentView* CMrvMultiViewDocTemplate::CreateViewInFrame(CMrvQuelleDoc& document, DocumentFrame& frame, size_t index)
+{
+    const auto viewClass = GetViewClass(index);
+    const host::ScopedValue keepAlive(document.AutoDelete, false);
+    return viewClass ? frame.createView(document, *viewClass) : nullptr;
+}

@@ -1,0 +1,156 @@
+// A source's file holds its text in the application code page, and nothing else.
+#include "workbench/source/document/source_file.h"
+
+#include "host/code_page.h"
+#include "workbench/app/path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace workbench {
+namespace {
+
+namespace attribute = objapi::attribute;
+
+constexpr host::TimeStamp kBlankStamp = {{' ', ' ', ' ', ' ', ' ', ' '}};
+constexpr int64_t kMillisecondsPerSecond = 1000;
+
+// Replacing a file asks only for the right to write its folder, so the file's own is checked here.
+bool isReadOnly(const std::filesystem::path& file)
+{
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 &&
+           ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(file.c_str(), W_OK) != 0);
+}
+
+bool isThere(const std::filesystem::path& file)
+{
+    return access(file.c_str(), F_OK) == 0;
+}
+
+size_t digestOf(std::string_view bytes)
+{
+    return std::hash<std::string_view>()(bytes);
+}
+
+SYSTEMTIME modificationTimeOf(const std::string& file)
+{
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 ? host::localTime(status.st_mtime * kMillisecondsPerSecond)
+                                            : host::localTime();
+}
+
+void setModificationTime(const std::string& file, const SYSTEMTIME& time)
+{
+    const timespec times[] = {{0, UTIME_OMIT}, {host::fromLocalTime(time) / kMillisecondsPerSecond, 0}};
+    utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+} // namespace
+
+std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file)
+{
+    const auto bytes = host::readFile(file);
+    if (!bytes)
+        return std::nullopt;
+    return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};
+}
+
+std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text)
+{
+    if (isReadOnly(file))
+        return std::make_error_code(std::errc::permission_denied);
+
+    // The lock is held until the new file has taken the old one's place.
+    const bool isOwnFile = file == path_.GetName();
+    const bool wasLocked = isOwnFile && lock_;
+    if (isOwnFile)
+        ReleaseFileLock();
+    host::FileDescriptor lock;
+    if (isThere(file) && !(lock = host::lockFile(file, host::LockWait::FailIfHeld)))
+        return std::make_error_code(std::errc::device_or_resource_busy);
+
+    const std::string bytes = host::fromWide(text);
+    const std::error_code error = host::replaceFile(file, bytes);
+    lock = {};
+    if (isOwnFile && !error)
+        rememberContent(digestOf(bytes));
+    if (wasLocked)
+        LockFile();
+    return error;
+}
+
+bool SourceFile::LockFile()
+{
+    if (!lock_ && writable_ && isThere(path_.GetName()) && !IsFileReadOnly()) {
+        lock_ = host::lockFile(path_.GetName(), host::LockWait::FailIfHeld);
+        writable_ = static_cast<bool>(lock_);
+    }
+    return static_cast<bool>(lock_);
+}
+
+bool SourceFile::hasChangedOnDisk() const
+{
+    if (!knownDigest_)
+        return false;
+    const auto bytes = host::readFile(path_.GetName());
+    return bytes && digestOf(*bytes) != *knownDigest_;
+}
+
+bool SourceFile::IsFileReadOnly() const
+{
+    return isReadOnly(path_.GetName());
+}
+
+bool SourceFile::canWriteInPlace()
+{
+    return LockFile() || !isThere(path_.GetName());
+}
+
+void SourceFile::SetChangeTime(const SYSTEMTIME& time)
+{
+    exactChangeTime_ = changeTime_ = time;
+    changeTime_.wSecond -= time.wSecond % 2;
+    changeTime_.wMilliseconds = 0;
+}
+
+void SourceFile::StampChangeTime()
+{
+    SetChangeTime(host::localTime());
+    isNew_ = false;
+}
+
+void SourceFile::LoadChangeTime()
+{
+    SetChangeTime(modificationTimeOf(path_.GetName()));
+    sourceStamp_ = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp).value_or(kBlankStamp);
+    if (sourceStamp_ != kBlankStamp)
+        return;
+    sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
+    AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
+}
+
+void SourceFile::StoreChangeTime()
+{
+    const objapi::CurrentSetGuard currentSet;
+    sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
+    if (!path_.EnterObjectSet())
+        return;
+    for (const objapi::Attribute stamp : {attribute::kChangedStamp, attribute::kContentStamp})
+        AUTSetTimestampAttribute(path_.GetObject(), stamp, &sourceStamp_);
+    path_.SaveObjectSetLogged();
+}
+
+void SourceFile::StampSavedFile()
+{
+    const objapi::CurrentSetGuard currentSet;
+    setModificationTime(path_.GetName(), changeTime_);
+    if (path_.EnterObjectSet()) {
+        if (const auto stamp = objapi::stampAttribute(path_.GetProgramLink24Object(), attribute::kChangedStamp))
+            AUTSetTimestampAttribute(path_.GetObject(), attribute::kFileStamp, &*stamp);
+    }
+    StoreChangeTime();
+}
+
+} // namespace workbench

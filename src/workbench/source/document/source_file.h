@@ -1,0 +1,75 @@
+// The file behind a document: its bytes, its lock, and the change time that is kept in step with the project object.
+#pragma once
+
+#include "host/files.h"
+#include "host/time_stamp.h"
+
+#include <optional>
+#include <string>
+
+class CPath;
+
+namespace workbench {
+
+class SourceFile {
+public:
+    explicit SourceFile(CPath& path) : path_(path) {}
+
+    struct Content {
+        std::u16string text;
+        /// A source never does: the file is another program's, or damaged.
+        bool holdsZeroByte = false;
+        /// Of the bytes, to tell later whether the file still holds them.
+        size_t digest = 0;
+    };
+    /// Every byte of it. Nothing when the file cannot be read.
+    static std::optional<Content> read(const std::filesystem::path& file);
+    /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
+    /// another.
+    std::error_code write(const std::filesystem::path& file, std::u16string_view text);
+
+    /// Keeps other programs from saving the file. False when it is read-only or another holds it; once another has
+    /// held it, the document stays read-only.
+    bool LockFile();
+    void ReleaseFileLock() { lock_ = {}; }
+    bool IsFileReadOnly() const;
+    /// Another program, another workbench say, held the file for writing when the document tried to lock it.
+    bool isHeldByAnother() const { return !writable_; }
+    /// Takes the lock, if it is to be had by now.
+    bool canWriteInPlace();
+
+    /// The document holds what the file held then: read or written by it.
+    void rememberContent(size_t digest) { knownDigest_ = digest; }
+    /// Since it was read or written, another program has written other bytes into the file.
+    bool hasChangedOnDisk() const;
+
+    /// Local time, in even seconds.
+    const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
+    /// The change time as the project object has it. The debugger compares it with the stamps of blocks.
+    const host::TimeStamp& GetSourceStamp() const { return sourceStamp_; }
+    /// No edit has been stamped yet.
+    bool IsNewDocument() const { return isNew_; }
+
+    void SetChangeTime(const SYSTEMTIME& time);
+    /// The text has been edited now.
+    void StampChangeTime();
+    void LoadChangeTime();
+    /// Into the project object, which is saved.
+    void StoreChangeTime();
+    /// The same after a save; the file gets the change time, and the object the stamp of its symbol table.
+    void StampSavedFile();
+
+private:
+    CPath& path_;
+    host::FileDescriptor lock_;
+    bool writable_ = true;
+    std::optional<size_t> knownDigest_;
+    SYSTEMTIME changeTime_{};
+    /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
+    /// within them look older than the compiled blocks.
+    SYSTEMTIME exactChangeTime_{};
+    host::TimeStamp sourceStamp_;
+    bool isNew_ = true;
+};
+
+} // namespace workbench

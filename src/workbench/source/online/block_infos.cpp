@@ -1,0 +1,130 @@
+// Block infos from the blocks of a source and from those that the compile component reports.
+#include "workbench/source/online/block_infos.h"
+
+#include "compile/interfaces.h"
+#include "host/ascii.h"
+#include "host/code_page.h"
+#include "workbench/app/application.h"
+#include "workbench/compile/block.h"
+#include "workbench/source/document/document.h"
+
+namespace workbench {
+namespace {
+
+constexpr size_t kMaxSourceNameLength = 24;
+constexpr size_t kMaxBlockNameLength = 27;
+/// What a choice's block shows for a name or symbol that it does not have.
+constexpr std::string_view kNoName = "-";
+
+/// A block of the choice shows the block's name and its symbol, or the symbol alone when they are the same.
+std::unique_ptr<CMrvBaustein> choiceBlockOf(const CBlkInfo& info, CMrvQuelleDoc& document)
+{
+    auto block = std::make_unique<CMrvBaustein>(std::string(), &document, info.startLine, 0, info.endLine, 0);
+    if (info.symbolName.empty()) {
+        block->Name = info.blockName;
+        block->Symbol = kNoName;
+    } else if (!host::equalsIgnoringCase(info.blockName, info.symbolName)) {
+        block->Name = info.blockName;
+        block->Symbol = info.symbolName;
+    } else {
+        block->Name = info.symbolName;
+        block->Symbol = kNoName;
+    }
+    return block;
+}
+
+} // namespace
+
+BlockInfos::BlockInfos() = default;
+
+BlockInfos::~BlockInfos() = default;
+
+BlockDescription MakeBlkInfo(const CMrvBaustein& block)
+{
+    return {
+        .sourceName = block.Document->GetObjectName().substr(0, kMaxSourceNameLength),
+        .symbolName = block.Symbol,
+        .blockName = block.Name.empty() ? prefixOf(block.BlockType) + std::to_string(block.Number) : block.Name,
+        .number = block.Number,
+        .kind = block.BlockType,
+        .startLine = block.StartLine,
+        .endLine = block.EndLine,
+        .startColumn = block.StartPos,
+        .endColumn = block.EndPos,
+        .callPath = block.Environment.effectivePath(),
+        .condition = block.Environment.effectiveCondition(),
+    };
+}
+
+void BlockInfos::AddCompiledBlockInfo(const CMrvBaustein& block)
+{
+    changed_ = true;
+    if (block.BlockType != TCSRV_GDT)
+        add(MakeBlkInfo(block));
+}
+
+void BlockInfos::AddReportedBlockInfo(IMrvBlock& block)
+{
+    BlockDescription description;
+    uint16_t number = 0;
+    host::SystemString name;
+    block.get_BlockNr(&number);
+    block.get_BlockType(&description.kind);
+    block.get_Name(name.out());
+    if (description.kind == TCSRV_SFB)
+        description.kind = TCSRV_UNDEF;
+    if (known_.contains({description.kind, number}))
+        return;
+
+    description.number = number;
+    description.blockName = host::fromWide(name.wide()).substr(0, kMaxBlockNameLength);
+    description.startLine = description.endLine = description.startColumn = description.endColumn = 1;
+    add(std::move(description));
+}
+
+void BlockInfos::add(BlockDescription description)
+{
+    known_.emplace(description.kind, description.number);
+    static_cast<BlockDescription&>(*infos_.emplace_back(std::make_unique<CBlkInfo>())) = std::move(description);
+    changed_ = true;
+}
+
+void BlockInfos::clear()
+{
+    infos_.clear();
+    known_.clear();
+    downloadChoice_.clear();
+    ++generation_;
+}
+
+std::vector<CMrvBaustein*> BlockInfos::downloadChoice(CMrvQuelleDoc& document)
+{
+    if (downloadChoice_.empty()) {
+        for (const auto& info : infos_)
+            downloadChoice_.push_back(choiceBlockOf(*info, document));
+    }
+    std::vector<CMrvBaustein*> blocks;
+    for (const auto& block : downloadChoice_)
+        blocks.push_back(block.get());
+    return blocks;
+}
+
+void BlockInfos::markUnchosen()
+{
+    for (const auto& block : downloadChoice_) {
+        if (block->Selected)
+            continue;
+        for (const auto& info : infos_) {
+            if (host::equalsIgnoringCase(info->blockName, block->Name))
+                info->workbenchMark = kNotToBeDownloaded;
+        }
+    }
+}
+
+void BlockInfos::clearDownloadMarks()
+{
+    for (const auto& info : infos_)
+        info->workbenchMark = 0;
+}
+
+} // namespace workbench

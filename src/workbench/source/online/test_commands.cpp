@@ -1,0 +1,382 @@
+// The test commands of a document, what their menu entries and buttons show, and the caret that steers monitoring.
+#include "debugger/data/connection.h"
+#include "langres/langres.h"
+#include "suite/online/functions.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
+
+#include <algorithm>
+
+namespace workbench {
+namespace {
+
+constexpr langres::TextId kHaltedQuestion = 40060;
+constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kDeleteBreakpointText = 32020;
+constexpr langres::TextId kSetBreakpointText = 32021;
+/// Why Monitor is disabled.
+constexpr langres::TextId kMonitorNeedsSaving = 32022;
+constexpr langres::TextId kMonitorAfterBreakpointTest = 32023;
+constexpr langres::TextId kMonitorNeedsSource = 32024;
+
+/// The pending online commands that restart a test on another CPU.
+constexpr int16_t kPendingMonitoring = 1;
+constexpr int16_t kPendingBreakpointTest = 2;
+
+} // namespace
+
+void TestSession::postCommand(CommandId id)
+{
+    host::postMessage(commands_.handle(), {.wParam = static_cast<WPARAM>(id)});
+}
+
+void TestSession::OnIdle()
+{
+    PurgeDeletedBreakPoints();
+}
+
+int32_t TestSession::caretLine() const
+{
+    int32_t line = -1;
+    int32_t column = 0;
+    document_.GetCaretPos(line, column);
+    return line;
+}
+
+bool TestSession::isTestCommand(CommandId id) const
+{
+    switch (id) {
+    case command::kEndTest:
+    case command::kMonitor:
+    case command::kBreakpointTest:
+    case command::kToggleBreakpoint:
+    case command::kDeleteAllBreakpoints:
+    case command::kResume:
+    case command::kRunToCaret:
+    case command::kStepOver:
+    case command::kStepInto:
+    case command::kTestOption1:
+    case command::kTestOption2:
+    case command::kDisplayOption:
+    case command::kChooseRedundantCpu:
+    case command::kCloseTestPane:
+    case command::kTestPaneEntry: return true;
+    default: return false;
+    }
+}
+
+bool TestSession::OnCommand(CommandId id)
+{
+    switch (id) {
+    case command::kMonitor: OnMonitoring(); return true;
+    case command::kBreakpointTest: OnBreakpointTest(); return true;
+    case command::kResume: OnReleaseAndRun(); return true;
+    case command::kToggleBreakpoint: ToggleBreakPointAtLine(caretLine()); return true;
+    case command::kDeleteAllBreakpoints: DeleteAllBreakPoints(); return true;
+    case command::kFileClose: document_.OnCloseDocument(); return true;
+    case command::kRunToCaret: OnRunToCaret(); return true;
+    case command::kStepOver: OnStep(DebugMode::StepOver); return true;
+    case command::kStepInto: OnStep(DebugMode::StepInto); return true;
+    case command::kTestOption1: OnTestOption(1); return true;
+    case command::kTestOption2: OnTestOption(2); return true;
+    case command::kDisplayOption: OnDisplayOption(); return true;
+    case command::kEndTest: OnEndTest(); return true;
+    case command::kCloseTestPane: OnCloseTestPane(); return true;
+    case command::kChooseRedundantCpu: OnChooseRedundantCpu(); return true;
+    case command::kTestPaneEntry: return true;
+    default: return false;
+    }
+}
+
+CommandState TestSession::commandState(CommandId id)
+{
+    const bool isSource = document_.IsMrvSource();
+    const bool isUnmodified = isSource && !document_.IsModified();
+    const bool isBreakpointTesting = isBreakpointTest(state_);
+    const bool isHaltedHere = isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument();
+    CommandState shown;
+    switch (id) {
+    case command::kEndTest: shown.enabled = testView_ != nullptr; break;
+    case command::kMonitor:
+        shown.enabled = isUnmodified && !isBreakpointTesting;
+        shown.checked = shown.enabled && inTestList_;
+        if (!shown.enabled)
+            shown.whyDisabled = langres::text(!isSource             ? kMonitorNeedsSource
+                                              : isBreakpointTesting ? kMonitorAfterBreakpointTest
+                                                                    : kMonitorNeedsSaving);
+        break;
+    case command::kBreakpointTest:
+        shown.enabled = isUnmodified && CanUseBreakpoints();
+        shown.checked = shown.enabled && isBreakpointTesting;
+        break;
+    case command::kToggleBreakpoint: {
+        shown.enabled = isSource && CanUseBreakpoints();
+        // While the caret is unknown the entry keeps the text it has.
+        if (const int32_t line = caretLine(); line >= 0)
+            shown.text = langres::text(HasBreakPointAtLine(line) ? kDeleteBreakpointText : kSetBreakpointText);
+        break;
+    }
+    case command::kResume:
+        shown.enabled = isUnmodified && (isBreakpointTesting || state_ == TestState::BreakpointsReleased);
+        break;
+    case command::kRunToCaret: shown.enabled = isHaltedHere && testView_ && testView_->IsCursorBlockActive(); break;
+    case command::kStepOver:
+    case command::kStepInto: shown.enabled = isHaltedHere && !document_.IsModified(); break;
+    case command::kTestOption1:
+    case command::kTestOption2:
+        shown.enabled = document_.GetSourceView() != nullptr;
+        shown.checked = testOption_ == (id == command::kTestOption1 ? 1 : 2);
+        break;
+    case command::kDisplayOption: shown.checked = displayOption_; break;
+    case command::kChooseRedundantCpu: shown.enabled = document_.GetPath().IsInHSystem(); break;
+    case command::kDeleteAllBreakpoints: shown.enabled = hasBreakpoints(); break;
+    case command::kModePane: {
+        const std::string text = runState_ && testValue_ != kNoTestValue
+                                     ? langres::text(static_cast<langres::TextId>(testValue_))
+                                     : std::string();
+        shown.enabled = !text.empty();
+        shown.text = text;
+        break;
+    }
+    default: break;
+    }
+    return shown;
+}
+
+bool TestSession::HasBreakPointAtLine(int32_t line) const
+{
+    return std::ranges::any_of(breakpoints_, [&](const CMrvBrkPointInfo* breakpoint) {
+        return !breakpoint->IsDeleted() && breakpoint->IsCyclic() && breakpoint->covers(line);
+    });
+}
+
+void TestSession::OnMonitoring()
+{
+    inTestList_ = false;
+    if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased) {
+        if (testView_ && !testView_->isReleased() && hasBreakpoints() && state_ == TestState::BreakpointsReleased) {
+            CloseTestSession();
+            testView_->SendConnectionCommand(DebugMode::Continue, -1);
+            SetTestState(TestState::Off);
+            DeleteAllBreakPoints();
+        }
+        if (testView_)
+            testView_->OnClose();
+        statusLine_ = 0;
+        // Without a live block window nothing would change the state, and the command would repeat for ever.
+        if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased)
+            SetTestState(TestState::Stopped);
+        postCommand(command::kMonitor);
+        user().refreshCaptions();
+        return;
+    }
+    if (state_ != TestState::Off && state_ != TestState::Stopped) {
+        if (testView_) {
+            tellTestEnds();
+            testView_->OnClose();
+        }
+        SetTestState(TestState::Stopped);
+        statusLine_ = 0;
+        user().refreshCaptions();
+        return;
+    }
+    // A breakpoint test has given the block infos the environments of its breakpoints.
+    UpdateBlockInfosFromBlocks();
+    CMrvTestView* view = OpenTestPane();
+    if (view && view->ToggleMonitoring()) {
+        tellTestStarts();
+        view->StartTestMode(CMrvTestView::Mode::Status);
+        MonitorAtCaret(caretLine(), 3, 0);
+        inTestList_ = true;
+    } else {
+        CloseTestSession();
+    }
+    user().refreshCaptions();
+}
+
+void TestSession::OnBreakpointTest()
+{
+    if (!isIdle(state_)) {
+        tellTestEnds();
+        if (testView_)
+            testView_->ReleaseBreakpoints();
+        SetTestState(TestState::Off);
+        SetTestState(TestState::BreakpointsReleased);
+    } else {
+        continueOnClose_ = !hasBreakpoints();
+        if (StartBreakpointTest()) {
+            tellTestStarts();
+        } else {
+            CloseTestSession();
+            for (int32_t i = 0; i < breakpoints_.GetSize(); ++i)
+                DeleteBreakPoint(breakpoints_[i]);
+        }
+    }
+    user().refreshCaptions();
+}
+
+bool TestSession::StartBreakpointTest()
+{
+    if (!isIdle(state_))
+        return true;
+    CMrvTestView* view = OpenTestPane();
+    if (!view)
+        return true;
+    RebuildBlockInfos();
+    if (!view->StartTestMode(CMrvTestView::Mode::BreakpointTest)) {
+        noContinue_ = true;
+        CloseTestSession();
+        return false;
+    }
+    SetTestState(TestState::BreakpointTest);
+    return true;
+}
+
+void TestSession::OnReleaseAndRun()
+{
+    document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
+    if (!testView_)
+        return;
+    if (state_ == TestState::BreakpointsReleased) {
+        continueOnClose_ = true;
+        CloseTestSession();
+        testView_->SendConnectionCommand(DebugMode::Continue, -1);
+        SetTestState(TestState::Off);
+        return;
+    }
+    SetTestState(TestState::BreakpointTest);
+    continueOnClose_ = !hasBreakpoints();
+    testView_->SendConnectionCommand(DebugMode::Continue, -1);
+}
+
+void TestSession::OnRunToCaret()
+{
+    int32_t line = caretLine();
+    if (!testView_ || line == position_.firstLine)
+        return;
+    FindBlockInfoAtLine(line, kSearchForward);
+    SetTestState(TestState::BreakpointTest);
+    testView_->SendConnectionCommand(DebugMode::RunToLine, line);
+}
+
+void TestSession::OnStep(DebugMode mode)
+{
+    if (!testView_)
+        return;
+    SetTestState(TestState::BreakpointTest);
+    testView_->SendRunCommand(mode);
+}
+
+void TestSession::OnTestOption(uint8_t option)
+{
+    testOption_ = option;
+    if (testView_)
+        testView_->SendTestOption(option, caretLine());
+}
+
+void TestSession::OnDisplayOption()
+{
+    displayOption_ = !displayOption_;
+    document_.UpdateAllViews(nullptr, Hint::DisplayOptionChanged, int32_t{displayOption_});
+}
+
+void TestSession::OnChooseRedundantCpu()
+{
+    CPath& path = document_.GetPath();
+    const ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    if (!cpu)
+        return;
+    HObject chosen = 0;
+    if (KXvb_SelectHCpu(static_cast<intptr_t>(cpu), 0, reinterpret_cast<intptr_t>(&chosen)) != 0 || !chosen ||
+        chosen == cpu)
+        return;
+    if (HObject program = 0; KXvb_HGetCpu0Res(chosen, &program) == 0 && program)
+        path.SelectCpu(chosen, program);
+    switch (state_) {
+    case TestState::Monitoring:
+        onlineSelection_ = 1;
+        pendingOnlineCommand_ = kPendingMonitoring;
+        OnEndTest();
+        break;
+    case TestState::Stopped:
+        onlineSelection_ = 0;
+        OnEndTest();
+        break;
+    case TestState::BreakpointsStarting:
+    case TestState::BreakpointPlacing:
+    case TestState::BreakpointTest:
+        onlineSelection_ = 1;
+        pendingOnlineCommand_ = kPendingBreakpointTest;
+        OnBreakpointTest();
+        OnReleaseAndRun();
+        break;
+    case TestState::BreakpointsReleased:
+        onlineSelection_ = 0;
+        OnReleaseAndRun();
+        break;
+    default: break;
+    }
+}
+
+void TestSession::OnEndTest()
+{
+    if (state_ == TestState::BreakpointTest && testView_ && testView_->isHalted() &&
+        user().ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
+                   Severity::Warning) != Answer::Yes) {
+        noContinue_ = false;
+        return;
+    }
+    tellTestEnds();
+    CloseTestSession();
+    DeleteAllBreakPoints();
+    user().refreshCaptions();
+    noContinue_ = false;
+}
+
+void TestSession::RunPendingOnlineCommand()
+{
+    const int16_t pending = pendingOnlineCommand_;
+    if (pending != kPendingMonitoring && pending != kPendingBreakpointTest)
+        return;
+    pendingOnlineCommand_ = 0;
+    onlineSelection_ = 0;
+    if (pending == kPendingMonitoring)
+        OnMonitoring();
+    else
+        OnBreakpointTest();
+}
+
+void TestSession::MonitorAtCaret(int32_t lineOrCode, int mode, WPARAM flags)
+{
+    (void)flags;
+    if (!testView_ || state_ == TestState::Off || statusLock_)
+        return;
+    int32_t first = 0;
+    int32_t column = 0;
+    document_.GetCaretPos(first, column);
+    int32_t last = 0;
+    if (IRaVizAsciiView* control = document_.GetSourceView() ? document_.GetSourceView()->control() : nullptr) {
+        const editor::Range selection = control->GetSelection();
+        if (selection.start != selection.end) {
+            first = selection.start.line;
+            last = selection.end.column == 1 ? selection.end.line - 1 : selection.end.line;
+        }
+    }
+    if (state_ == TestState::Monitoring) {
+        if (mode == 2 && lineOrCode == kSearchBackward)
+            first = statusLine_ < 2 ? statusLine_ : statusLine_ - 1;
+        else if (mode == 2 && lineOrCode == kSearchForward)
+            first = statusLine_ >= document_.GetLineCount() ? statusLine_ : statusLine_ + 1;
+        else if (mode == 3)
+            first = lineOrCode;
+        testView_->StatusAtPosition(first, last, mode == 2 ? lineOrCode : 0);
+        statusLine_ = first;
+    } else if (state_ == TestState::BreakpointTest && testView_->isHalted()) {
+        statusLine_ = first;
+    }
+}
+
+} // namespace workbench

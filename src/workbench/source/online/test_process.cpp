@@ -1,0 +1,88 @@
+// What the online tests of all documents share in one program.
+#include "workbench/source/online/test_process.h"
+
+#include "debugger/data/connection.h"
+#include "host/ascii.h"
+#include "workbench/app/application.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
+
+#include <algorithm>
+
+namespace workbench {
+
+TestProcess& testProcess()
+{
+    static TestProcess process;
+    return process;
+}
+
+void TestSession::setHost(TestHost* host)
+{
+    testProcess().host = host;
+}
+
+TestHost* TestSession::host()
+{
+    return testProcess().host;
+}
+
+CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName)
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        const TestSession& session = document->testSession();
+        const bool isTesting =
+            session.testView() && std::ranges::any_of(session.infos_, [&](const auto& info) {
+                return host::isAlive(info->blockWindow) && host::equalsIgnoringCase(info->blockName, blockName);
+            });
+        if (isTesting)
+            return document;
+    }
+    return nullptr;
+}
+
+int32_t TestSession::openTestPaneCount()
+{
+    return testProcess().openPaneCount;
+}
+
+CMrvQuelleDoc* TestSession::activeTestDocument()
+{
+    return testProcess().activeDocument;
+}
+
+CMrvAsArray& TestSession::connections()
+{
+    static CMrvAsArray list;
+    return list;
+}
+
+void TestSession::SetActiveTestDocument(bool clear)
+{
+    testProcess().activeDocument = clear ? nullptr : &document_;
+    document_.UpdateAllViews(nullptr, Hint::TestValueChanged, testValue_);
+}
+
+bool TestSession::IsActiveTestDocument() const
+{
+    return testProcess().activeDocument == &document_;
+}
+
+bool TestSession::AddToTestDocList()
+{
+    if (std::ranges::find(testProcess().documentsUnderTest, &document_) == testProcess().documentsUnderTest.end())
+        testProcess().documentsUnderTest.push_back(&document_);
+    return true;
+}
+
+bool TestSession::RemoveFromTestDocList()
+{
+    inTestList_ = false;
+    const auto found = std::ranges::find(testProcess().documentsUnderTest, &document_);
+    if (found == testProcess().documentsUnderTest.end())
+        return false;
+    testProcess().documentsUnderTest.erase(found);
+    return true;
+}
+
+} // namespace workbench

@@ -1,0 +1,231 @@
+// The online test of a document: the block infos that the debugger works on, the user's breakpoints, the test state
+// and the commands that start, steer and end a test. The document owns it; its test view is the debugger's partner.
+#pragma once
+
+#include "debugger/data/block_info.h"
+#include "debugger/data/protocol.h"
+#include "workbench/app/test_sessions.h"
+#include "workbench/commands/command_ids.h"
+#include "workbench/commands/router.h"
+
+#include <memory>
+#include <vector>
+
+class CMrvQuelleDoc;
+class CMrvTestView;
+
+namespace workbench {
+
+/// What a test needs of the program around the document.
+class TestHost {
+public:
+    /// The debugger's hidden frame, loaded on first use; 0 after a message.
+    virtual HWND loadDebugger() = 0;
+
+protected:
+    ~TestHost() = default;
+};
+
+/// The states of a test.
+enum class TestState : int16_t {
+    Off = 0,
+    Monitoring = 1,
+    BreakpointsStarting = 2,
+    BreakpointPlacing = 3,
+    BreakpointTest = 6,
+    BreakpointsReleased = 8,
+    Stopped = 9,
+};
+
+/// Breakpoints are being placed, or the test runs with them.
+inline bool isBreakpointTest(TestState state)
+{
+    return state == TestState::BreakpointsStarting || state == TestState::BreakpointTest;
+}
+
+/// The states in which a breakpoint test may start.
+inline bool isIdle(TestState state)
+{
+    return state == TestState::Off || state == TestState::BreakpointPlacing ||
+           state == TestState::BreakpointsReleased || state == TestState::Stopped;
+}
+
+/// Where the debugger stands: a monitored range or the statement where the controller halted.
+struct OnlinePosition {
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
+};
+
+class TestSession {
+public:
+    /// The search codes of FindBlockInfoAtLine.
+    static constexpr int kSearchForward = '(';
+    static constexpr int kSearchBackward = '&';
+    /// A test value that shows nothing in the status bar.
+    static constexpr int32_t kNoTestValue = -1;
+    /// The run-state text of a halted controller, which is also the test value that means "halted".
+    static constexpr int32_t kHaltedText = 33023;
+
+    explicit TestSession(CMrvQuelleDoc& document);
+    TestSession(const TestSession&) = delete;
+    TestSession& operator=(const TestSession&) = delete;
+    ~TestSession();
+
+    /// Names the program around all documents; null before it ends.
+    static void setHost(TestHost* host);
+    static TestHost* host();
+    /// Of the whole program.
+    static int32_t openTestPaneCount();
+    static CMrvQuelleDoc* activeTestDocument();
+    /// The document whose test has the block, "FB10", in the debugger; null for none.
+    static CMrvQuelleDoc* documentTesting(std::string_view blockName);
+    /// The connections of the debugger, one list for the program.
+    static CMrvAsArray& connections();
+
+    // Block infos
+
+    /// Built from the last compile's blocks on first use; every one of type OB, FB or FC reaches to the next.
+    const std::vector<std::unique_ptr<CBlkInfo>>& blockInfoArray();
+    void RebuildBlockInfos();
+    /// Each OB, FB and FC takes the call environment of the block at its start line.
+    void UpdateBlockInfosFromBlocks();
+    /// The line may move to the start or end of the block that is found. Never null.
+    CBlkInfo* FindBlockInfoAtLine(int32_t& line, int code);
+    CBlkInfo* FindBlockInfo(int32_t number, TCSRV_BLOCK_TYPE kind);
+    /// Only for a block info of this document.
+    bool owns(const CBlkInfo* block) const;
+    /// The block that the debugger last reported a position in.
+    CBlkInfo* positionBlock() const { return positionBlock_; }
+    void setPositionBlock(CBlkInfo* block) { positionBlock_ = block; }
+
+    // Breakpoints
+
+    int32_t GetBreakPointCount() const { return breakpoints_.GetSize(); }
+    /// Null for an entry marked deleted, unless those are asked for.
+    CMrvBrkPointInfo* GetBreakPoint(int32_t index, bool includeDeleted) const;
+    void DeleteBreakPoint(CMrvBrkPointInfo* breakpoint);
+    void DeleteAllBreakPoints();
+    void ToggleBreakPointAtLine(int32_t line);
+    /// Frees the breakpoints that the debugger has let go of.
+    void PurgeDeletedBreakPoints();
+    bool hasBreakpoints() const;
+
+    // State
+
+    TestState GetTestState() const { return state_; }
+    void SetTestState(TestState state);
+    int16_t GetSecondaryTestState() const { return secondaryState_; }
+    void SetSecondaryTestState(int16_t state);
+    int32_t GetTestValue() const { return testValue_; }
+    void SetTestValue(int32_t value);
+    bool GetRunStateFlag() const { return runState_; }
+    void SetRunStateFlag(bool running) { runState_ = running; }
+    bool CanUseBreakpoints() const { return state_ != TestState::Monitoring; }
+    void SetActiveTestDocument(bool clear);
+    bool IsActiveTestDocument() const;
+    bool AddToTestDocList();
+    bool RemoveFromTestDocList();
+
+    const OnlinePosition& onlinePosition() const { return position_; }
+    int32_t statusLine() const { return statusLine_; }
+    bool displayOption() const { return displayOption_; }
+    uint8_t testOption() const { return testOption_; }
+    bool noContinue() const { return noContinue_; }
+    void setNoContinue(bool on) { noContinue_ = on; }
+    /// Whether the caret goes to the statement where the controller halted.
+    bool followsPosition() const { return followsPosition_; }
+    void setFollowsPosition(bool on) { followsPosition_ = on; }
+    bool continueOnClose() const { return continueOnClose_; }
+    void setContinueOnClose(bool on) { continueOnClose_ = on; }
+
+    // The test pane
+
+    CMrvTestView* testView() const { return testView_.get(); }
+    /// Null without a source view.
+    CMrvTestView* OpenTestPane();
+    /// Once for a session: a second call while the pane is closing does nothing.
+    void CloseTestSession();
+    /// The source view goes away.
+    void EndTestView();
+    /// The document's views have changed: without a source view the test ends.
+    void onViewsChanged();
+    /// The view leaves the document at once, which may then close.
+    void dropTestView();
+    void MonitorAtCaret(int32_t lineOrCode, int mode, WPARAM flags);
+    void OnTestStopRequest();
+    LRESULT OnDebuggerPosition(uint32_t message, LPARAM value);
+    /// Both 0.
+    int GetLineExtent(int32_t firstLine, int32_t lastLine, int32_t& top, int32_t& bottom) const;
+
+    // Commands
+
+    bool isTestCommand(CommandId id) const;
+    /// False for a command that is not one of the test's.
+    bool OnCommand(CommandId id);
+    /// What the menu entry, button or pane of a test command shows, by the test state.
+    CommandState commandState(CommandId id);
+    bool isEnabled(CommandId id) { return commandState(id).enabled; }
+    /// The online command that a change of CPU left to run once the test pane has closed.
+    void RunPendingOnlineCommand();
+    /// Runs the command later, on this document.
+    void postCommand(CommandId id);
+    /// Whoever drains the queue calls this after it: deleted breakpoints are freed.
+    void OnIdle();
+
+    /// False when a test was due and could not start; the session is then closed.
+    bool StartBreakpointTest();
+
+private:
+    void OnMonitoring();
+    void OnBreakpointTest();
+    void OnReleaseAndRun();
+    void OnToggleBreakpoint();
+    void OnRunToCaret();
+    void OnStep(DebugMode mode);
+    void OnTestOption(uint8_t option);
+    void OnDisplayOption();
+    void OnEndTest();
+    void OnCloseTestPane();
+    void OnChooseRedundantCpu();
+    /// Tells the online-access service that the test of this document starts or ends.
+    void tellTestStarts();
+    void tellTestEnds();
+    bool HasBreakPointAtLine(int32_t line) const;
+    void endTest();
+    int32_t caretLine() const;
+
+    CMrvQuelleDoc& document_;
+    std::vector<std::unique_ptr<CBlkInfo>> infos_;
+    uint32_t infosGeneration_ = 0;
+    CMrvBrkPntInfoArray breakpoints_;
+    bool breakpointsChanged_ = false;
+    CBlkInfo* positionBlock_ = nullptr;
+
+    TestState state_ = TestState::Off;
+    int16_t secondaryState_ = 0;
+    int32_t testValue_ = kNoTestValue;
+    bool runState_ = false;
+    OnlinePosition position_;
+    int32_t statusLine_ = 0;
+    bool statusLock_ = false;
+    bool displayOption_ = false;
+    uint8_t testOption_ = 2;
+    bool noContinue_ = false;
+    bool followsPosition_ = true;
+    bool continueOnClose_ = false;
+    bool inTestList_ = false;
+    bool isOnlineServiceTold_ = false;
+    /// The choice of a CPU of a redundant system, and the command that restarts the test on it.
+    int32_t onlineSelection_ = 0;
+    int16_t pendingOnlineCommand_ = 0;
+
+    std::unique_ptr<CMrvTestView> testView_;
+    /// Set between CloseTestSession and the posted close of the pane.
+    bool closing_ = false;
+    host::Endpoint commands_;
+};
+
+/// The test sessions of the documents, for the debugger's step into a block of another source.
+TestSessions& documentTestSessions();
+
+} // namespace workbench

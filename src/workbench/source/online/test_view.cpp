@@ -1,0 +1,796 @@
+// The test view's side of the debugger's messages, and the value marks beside the editor's lines.
+#include "workbench/source/online/test_view.h"
+
+#include "debugger/data/block_info.h"
+#include "host/code_page.h"
+#include "langres/langres.h"
+#include "suite/objapi/objapi.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+#include "workbench/source/online/test_session.h"
+
+#include <algorithm>
+
+using workbench::Hint;
+using workbench::TestSession;
+using workbench::TestState;
+
+namespace {
+
+constexpr langres::TextId kCaptionText = 40049;
+constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kFromOtherSource = 40066;
+constexpr size_t kMaxCaptionLength = 100;
+constexpr std::u16string_view kSeparator = u" = ";
+
+// The run-state texts of the status bar.
+constexpr int32_t kTextStop = 33029;
+constexpr int32_t kTextHold = 33023;
+constexpr int32_t kTextRun = 33024;
+constexpr int32_t kTextStartup = 33025;
+constexpr int32_t kTextUnknownState = 33026;
+
+struct RunState {
+    int32_t textId;
+    bool flag;
+};
+
+RunState runStateOf(WPARAM state)
+{
+    switch (state) {
+    case 1: return {kTextStop, true};
+    case 2: return {TestSession::kNoTestValue, false};
+    case 3: return {kTextRun, true};
+    case 4: return {kTextHold, true};
+    case 5: return {kTextStartup, true};
+    default: return {kTextUnknownState, true};
+    }
+}
+
+std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
+{
+    switch (kind) {
+    case TCSRV_UNDEF: return objapi::BlockKind::None;
+    case TCSRV_OB: return objapi::BlockKind::Ob;
+    case TCSRV_FB: return objapi::BlockKind::Fb;
+    case TCSRV_FC: return objapi::BlockKind::Fc;
+    default: return std::nullopt;
+    }
+}
+
+/// The other source that the program's block was compiled from last, when it is not the document's own: the
+/// controller then holds that source's block, or none of this one's. Empty when it is the document's own.
+std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
+{
+    if (kind == objapi::BlockKind::None)
+        return {};
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
+    const HObject block = folder ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    if (!source || objapi::identityOf(source) == document.GetPath().GetIdentity())
+        return {};
+    return objapi::nameOf(source);
+}
+
+bool isTestWithBreakpoints(TestState state)
+{
+    return state >= TestState::BreakpointsStarting && state <= TestState::BreakpointTest;
+}
+
+std::string captionFor(const CMrvQuelleDoc& document)
+{
+    std::string caption = langres::format(kCaptionText, document.GetObjectName());
+    if (caption.size() > kMaxCaptionLength)
+        caption.resize(kMaxCaptionLength);
+    return caption;
+}
+
+} // namespace
+
+// The value records
+
+CMRVScopeResultsValue::CMRVScopeResultsValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView,
+                                             const DebugStyles& styles, bool first, ValueRect& area,
+                                             const ValueCanvas* canvas)
+    : line_(entry.line), column_(entry.column), first_(first), debugView_(debugView)
+{
+    Update(entry, styles, area, canvas, false);
+}
+
+CMRVScopeResultsValue::~CMRVScopeResultsValue()
+{
+    if (debugView_ && mark_)
+        debugView_->RemoveValueMark(mark_);
+}
+
+std::string CMRVScopeResultsValue::textFor(const std::string& name, const std::string& value) const
+{
+    return (first_ ? "" : ", ") + name + " = " + value;
+}
+
+void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyles& styles, ValueRect& area,
+                                   const ValueCanvas* canvas, bool keepLeft)
+{
+    backgroundDone_ = false;
+    ValueMarkItem item;
+    item.separatorStyle = styles.separator;
+    item.nameStyle = styles.name;
+    if (entry.isValid != current_)
+        item.changes |= ValueMarkItem::kValueText;
+    current_ = entry.isValid;
+    item.valueStyle = current_ ? styles.currentValue : styles.staleValue;
+    item.changes |= ValueMarkItem::kValueStyle;
+    column_ = entry.column;
+
+    // A value that is not current keeps the last text it had.
+    if (current_ || displayText_.empty()) {
+        if (entry.name != name_ || displayText_.empty())
+            item.changes |= ValueMarkItem::kNameText;
+        if (entry.value != value_ || displayText_.empty())
+            item.changes |= ValueMarkItem::kValueText;
+        name_ = entry.name;
+        value_ = entry.value;
+        displayText_ = textFor(name_, value_);
+    }
+    item.changes |= ValueMarkItem::kNameStyle | ValueMarkItem::kSeparatorStyle;
+    send(std::move(item));
+    Layout(area, canvas, keepLeft);
+}
+
+void CMRVScopeResultsValue::Layout(ValueRect& area, const ValueCanvas* canvas, bool keepLeft)
+{
+    rect_ = area;
+    if (keepLeft)
+        rect_.right = rect_.left;
+    else
+        rect_.left = rect_.right;
+    if (canvas) {
+        const ValueCanvas::Extent extent = canvas->measure(displayText_);
+        rect_.right = rect_.left + extent.width;
+        rect_.bottom = rect_.top + extent.height;
+    }
+    area = rect_;
+}
+
+void CMRVScopeResultsValue::Paint(ValueCanvas& canvas)
+{
+    if (!backgroundDone_) {
+        canvas.fillBackground(rect_);
+        backgroundDone_ = true;
+    }
+    canvas.drawText(rect_, displayText_, current_);
+}
+
+void CMRVScopeResultsValue::send(ValueMarkItem item)
+{
+    if (!debugView_)
+        return;
+    item.position = {line_, column_};
+    item.name = host::toWide(name_);
+    item.separator = kSeparator;
+    item.value = host::toWide(value_);
+    if (!mark_) {
+        mark_ = debugView_->AddValueMark(item);
+        return;
+    }
+    // A failed change leaves the mark as it was; the rest of the block is still shown.
+    debugView_->ChangeValueMark(mark_, item);
+}
+
+void CMRVScopeResultsValue::ReapplyStyles(const DebugStyles& styles)
+{
+    if (!debugView_ || !mark_)
+        return;
+    ValueMarkItem item;
+    item.changes = ValueMarkItem::kNameStyle | ValueMarkItem::kSeparatorStyle | ValueMarkItem::kValueStyle;
+    item.position = {line_, column_};
+    item.nameStyle = styles.name;
+    item.separatorStyle = styles.separator;
+    item.valueStyle = current_ ? styles.currentValue : styles.staleValue;
+    debugView_->ChangeValueMark(mark_, item);
+}
+
+void CMRVScopeResultsValue::SetFirst(bool first)
+{
+    first_ = first;
+    if (!displayText_.empty())
+        displayText_ = textFor(name_, value_);
+}
+
+CMRVScopeResults::CMRVScopeResults(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles,
+                                   const workbench::TestSession& session, ValueRect client, const ValueCanvas* canvas)
+    : line_(entry.line), rect_(client)
+{
+    session.GetLineExtent(line_, line_, rect_.top, rect_.bottom);
+    rect_.right = rect_.left;
+    ValueRect area = rect_;
+    values_.push_back(std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, true, area, canvas));
+}
+
+CMRVScopeResults::Added CMRVScopeResults::AddValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView,
+                                                   const DebugStyles& styles, const ValueCanvas* canvas)
+{
+    ValueRect area = values_.empty() ? rect_ : values_.back()->rect();
+    size_t index = values_.size();
+    for (size_t i = 0; i < values_.size(); ++i) {
+        CMRVScopeResultsValue& value = *values_[i];
+        if (value.column() == entry.column) {
+            area = value.rect();
+            value.Update(entry, styles, area, canvas, true);
+            for (size_t next = i + 1; next < values_.size(); ++next)
+                values_[next]->Layout(area, canvas, false);
+            return {value.isCurrent(), area};
+        }
+        if (value.column() > entry.column) {
+            index = i;
+            if (i > 0)
+                area = values_[i - 1]->rect();
+            break;
+        }
+    }
+    if (index == 0 && !values_.empty()) {
+        values_.front()->SetFirst(false);
+        area.left = area.right = 0;
+    }
+    const auto added =
+        values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(index),
+                       std::make_unique<CMRVScopeResultsValue>(entry, debugView, styles, index == 0, area, canvas));
+    for (auto behind = added + 1; behind != values_.end(); ++behind)
+        (*behind)->Layout(area, canvas, false);
+    return {(*added)->isCurrent(), area};
+}
+
+void CMRVScopeResults::Relayout(const workbench::TestSession& session, const ValueCanvas* canvas)
+{
+    session.GetLineExtent(line_, line_, rect_.top, rect_.bottom);
+    rect_.left = rect_.right = 0;
+    ValueRect area = rect_;
+    for (const auto& value : values_)
+        value->Layout(area, canvas, false);
+}
+
+void CMRVScopeResults::Paint(ValueCanvas& canvas)
+{
+    for (auto value = values_.rbegin(); value != values_.rend(); ++value)
+        (*value)->Paint(canvas);
+}
+
+void CMRVScopeResults::ReapplyStyles(const DebugStyles& styles)
+{
+    for (const auto& value : values_)
+        value->ReapplyStyles(styles);
+}
+
+void CMRVScopeResults::detach()
+{
+    for (const auto& value : values_)
+        value->detach();
+}
+
+// The view
+
+void CMrvTestView::detachEditor()
+{
+    debugView_ = nullptr;
+    for (const auto& line : results_)
+        line->detach();
+}
+
+CMrvTestView::CMrvTestView(CMrvQuelleDoc& document, TestSession& session, IRaVizDebugView* debugView)
+    : document_(document), session_(session), debugView_(debugView), caption_(captionFor(document)),
+      endpoint_([this](const host::Message& message) { return handle(message); })
+{
+}
+
+CMrvTestView::~CMrvTestView()
+{
+    if (!destroyed_)
+        OnDestroy();
+}
+
+workbench::DocumentFrame* CMrvTestView::frame() const
+{
+    return document_.GetSourceView() ? document_.GetSourceView()->frame() : nullptr;
+}
+
+void CMrvTestView::closeView()
+{
+    // This view is gone when it returns.
+    session_.dropTestView();
+}
+
+LRESULT CMrvTestView::send(HWND window, uint32_t number, WPARAM wParam, LPARAM lParam)
+{
+    return host::sendMessage(window, {.number = number, .wParam = wParam, .lParam = lParam});
+}
+
+HWND CMrvTestView::activeWindow() const
+{
+    const CBlkInfo* active = session_.positionBlock();
+    return active ? active->blockWindow : 0;
+}
+
+bool CMrvTestView::hasLiveActiveWindow() const
+{
+    return host::isAlive(activeWindow());
+}
+
+DebugStyles CMrvTestView::styles() const
+{
+    const workbench::SourceEditor* editor = document_.GetSourceView();
+    return editor ? editor->debugStyles() : DebugStyles{};
+}
+
+bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo* block)
+{
+    if (!session_.AddToTestDocList())
+        return false;
+    if (!block) {
+        int32_t line = position ? *position : -1;
+        if (line == -1) {
+            int32_t column = 0;
+            document_.GetCaretPos(line, column);
+        }
+        block = session_.FindBlockInfoAtLine(line, code);
+    }
+    if (!block)
+        return false;
+    if (host::isAlive(block->blockWindow)) {
+        RequestBlockWindow(block);
+    } else {
+        const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
+        if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
+            !other.empty()) {
+            workbench::user().alert(
+                langres::text(kDebuggerCaption),
+                langres::format(kFromOtherSource, block->blockName, other, document_.GetObjectName()),
+                workbench::Severity::Warning, false);
+            return false;
+        }
+        workbench::TestHost* host = TestSession::host();
+        const HWND debugger = kind && host ? host->loadDebugger() : 0;
+        if (!debugger)
+            return false;
+        send(debugger, WM_DBG_ATTACH, handle(), reinterpret_cast<LPARAM>(block));
+        CPath& path = document_.GetPath();
+        const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
+                                       document_.file().GetSourceStamp()};
+        if (!LoadBlockIntoDebugger(request, *kind, block)) {
+            send(block->blockWindow, WM_DBG_CLOSE);
+            block->blockWindow = 0;
+            return false;
+        }
+    }
+    session_.setPositionBlock(block);
+    document_.SetReadOnly(true);
+    SendTestOption(session_.testOption(), 0);
+    return true;
+}
+
+LRESULT CMrvTestView::RequestBlockWindow(CBlkInfo* block)
+{
+    if (workbench::TestHost* host = TestSession::host())
+        send(host->loadDebugger(), WM_DBG_ATTACH, handle(), reinterpret_cast<LPARAM>(block));
+    return 1;
+}
+
+LRESULT CMrvTestView::LoadBlockIntoDebugger(const DBG_LOAD_REQUEST& request, objapi::BlockKind kind, CBlkInfo* block)
+{
+    if (!host::isAlive(block->blockWindow))
+        return 0;
+    const LoadRequestSlot slot(request);
+    return send(block->blockWindow, WM_DBG_LOADBLOCK, static_cast<WPARAM>(kind), block->number);
+}
+
+bool CMrvTestView::StartTestMode(Mode mode)
+{
+    bool result = true;
+    if (mode == Mode::BreakpointTest) {
+        for (int32_t i = 0; result && i < session_.GetBreakPointCount(); ++i) {
+            CMrvBrkPointInfo* breakpoint = session_.GetBreakPoint(i, false);
+            if (!breakpoint || breakpoint->GetType() != 'c' || breakpoint->IsInActive())
+                continue;
+            CBlkInfo* block = breakpoint->GetBlockInfo();
+            if (!block) {
+                result = false;
+            } else {
+                block->callPath = breakpoint->environment.effectivePath();
+                block->condition = breakpoint->environment.effectiveCondition();
+                result = host::isAlive(block->blockWindow) ? block->GetDbgStatus() == 0
+                                                           : EnsureBlockLoaded(nullptr, 0, block);
+            }
+            if (!result) {
+                breakpoint->SetActive(TI_BRK_STATUS::Inactive);
+                continue;
+            }
+            session_.SetTestState(TestState::BreakpointsStarting);
+            const bool covered = std::ranges::any_of(*block->GetBreakPointList(), [&](CMrvBrkPointInfo* other) {
+                return other != breakpoint && other->GetDebugBrkInfo() && other->covers(breakpoint->GetLine());
+            });
+            if (covered) {
+                breakpoint->SetActive(TI_BRK_STATUS::Deleted);
+                session_.DeleteBreakPoint(breakpoint);
+            } else if (!(result = SetBreakpoint(breakpoint))) {
+                breakpoint->SetActive(TI_BRK_STATUS::Inactive);
+            }
+        }
+    } else if (mode == Mode::StatusAtCaret) {
+        int32_t line = 0;
+        int32_t column = 0;
+        document_.GetCaretPos(line, column);
+        const CBlkInfo* block = session_.FindBlockInfoAtLine(line, TestSession::kSearchForward);
+        if (!block || block->kind == TCSRV_UNDEF)
+            result = EnsureBlockLoaded(nullptr, 0, nullptr);
+    }
+    if (!result)
+        return false;
+    if (!hasLiveActiveWindow()) {
+        result = EnsureBlockLoaded(nullptr, 0, nullptr);
+        if (!result || !hasLiveActiveWindow())
+            return false;
+    }
+    session_.SetTestState(TestState::Monitoring);
+    send(activeWindow(), WM_DBG_SETMODE, static_cast<WPARAM>(mode));
+    session_.SetTestState(static_cast<TestState>(mode));
+    statusOn_ = true;
+    send(activeWindow(), WM_DBG_MONITORFLAG, 1);
+    send(activeWindow(), WM_DBG_MONITOR, 1, static_cast<LPARAM>(handle()));
+    return true;
+}
+
+void CMrvTestView::StopTestMode()
+{
+    if (!hasLiveActiveWindow())
+        return;
+    send(activeWindow(), WM_DBG_RESET);
+    if (session_.GetTestState() == TestState::Monitoring) {
+        statusOn_ = false;
+        send(activeWindow(), WM_DBG_MONITORFLAG, 0);
+        send(activeWindow(), WM_DBG_MONITOR, 0, static_cast<LPARAM>(handle()));
+        activeBlock_ = nullptr;
+    }
+}
+
+bool CMrvTestView::ToggleMonitoring()
+{
+    if (!hasLiveActiveWindow() && !EnsureBlockLoaded(nullptr, 0, nullptr))
+        return false;
+    if (!hasLiveActiveWindow())
+        return false;
+    session_.SetTestState(TestState::Monitoring);
+    return true;
+}
+
+void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int code)
+{
+    int32_t line = firstLine;
+    CBlkInfo* block = session_.FindBlockInfoAtLine(line, code);
+    const CBlkInfo* active = session_.positionBlock();
+    const bool isActive = active && block && active->blockWindow && active->blockWindow == block->blockWindow;
+    if (block && !isActive && block->kind != TCSRV_UNDEF) {
+        const auto mode = static_cast<Mode>(session_.GetTestState());
+        if (!EnsureBlockLoaded(&firstLine, code, block) || !StartTestMode(mode)) {
+            session_.CloseTestSession();
+            return;
+        }
+    }
+    RangeRequest request = RangeRequest::Report;
+    if (statusOn_) {
+        ClearResults();
+        request = RangeRequest::Move;
+    }
+    if (block && host::isAlive(block->blockWindow)) {
+        activeBlock_ = block;
+        send(block->blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(request), packLines(firstLine, lastLine));
+    }
+}
+
+void CMrvTestView::ToggleStatus()
+{
+    if (session_.GetTestState() != TestState::Monitoring)
+        return;
+    statusOn_ = !statusOn_;
+    send(activeWindow(), WM_DBG_MONITORFLAG, statusOn_);
+    send(activeWindow(), WM_DBG_MONITOR, statusOn_, static_cast<LPARAM>(handle()));
+}
+
+bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
+{
+    const TestState before = session_.GetTestState();
+    CBlkInfo* block = breakpoint->GetLine() > 0 ? breakpoint->GetBlockInfo() : nullptr;
+    if (!block || !EnsureBlockLoaded(nullptr, 0, block))
+        return false;
+    if (!StartTestMode(Mode::StatusAtCaret)) {
+        session_.CloseTestSession();
+        return false;
+    }
+    bool result =
+        send(block->blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoint), breakpoint->GetLine()) == 0;
+    if (result && workbench::isBreakpointTest(before)) {
+        result = send(block->blockWindow, WM_DBG_ACTIVATEBP, static_cast<WPARAM>(DebugMode::Released),
+                      reinterpret_cast<LPARAM>(breakpoint)) != 0;
+        released_ = false;
+    }
+    if (result)
+        session_.SetTestState(before);
+    if (breakpoint->IsDeleted())
+        session_.DeleteBreakPoint(breakpoint);
+    return result;
+}
+
+LRESULT CMrvTestView::ReleaseBreakpoints()
+{
+    LRESULT answer = 0;
+    const TestState state = session_.GetTestState();
+    if (state != TestState::Off && state != TestState::Monitoring) {
+        for (const auto& block : session_.blockInfoArray()) {
+            if (!host::isAlive(block->blockWindow))
+                continue;
+            send(block->blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Released),
+                 reinterpret_cast<LPARAM>(block.get()));
+            released_ = true;
+            answer = send(block->blockWindow, WM_DBG_END, session_.noContinue());
+        }
+    }
+    session_.setNoContinue(false);
+    return answer;
+}
+
+void CMrvTestView::DeleteAllBreakpoints()
+{
+    for (const auto& block : session_.blockInfoArray())
+        send(block->blockWindow, WM_DBG_DELETEALLBP);
+}
+
+void CMrvTestView::ClearBreakpointsAfterStop()
+{
+    for (const auto& block : session_.blockInfoArray())
+        send(block->blockWindow, WM_DBG_DELETETEMPBP);
+}
+
+LRESULT CMrvTestView::SendTestOption(uint16_t option, LPARAM value)
+{
+    return send(activeWindow(), WM_DBG_MONITORKIND, option, value);
+}
+
+void CMrvTestView::LeaveHalt()
+{
+    const bool wasHalted = std::exchange(halted_, false);
+    ClearResults();
+    // The arrow of the halt goes with it; a view that is going away has no marks left to change.
+    if (wasHalted && !destroying_)
+        document_.UpdateAllViews(this, Hint::TestPositionChanged);
+}
+
+LRESULT CMrvTestView::SendRunCommand(DebugMode command)
+{
+    LeaveHalt();
+    activeBlock_ = session_.positionBlock();
+    return send(connectionWindow_, WM_DBG_STEP, static_cast<WPARAM>(command));
+}
+
+LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
+{
+    const bool runsOn =
+        command == DebugMode::RunToLine || command == DebugMode::Continue || command == DebugMode::ContinueArmed;
+    if (!runsOn || !host::isAlive(connectionWindow_)) {
+        halted_ = false;
+        return 0;
+    }
+    LeaveHalt();
+    if (command == DebugMode::RunToLine)
+        return send(connectionWindow_, WM_DBG_RESUME, static_cast<WPARAM>(command), value);
+    const LRESULT answer = send(connectionWindow_, WM_DBG_RUNCONTROL, static_cast<WPARAM>(command), value);
+    released_ = command == DebugMode::Continue;
+    return answer;
+}
+
+bool CMrvTestView::IsCursorBlockActive()
+{
+    int32_t line = 0;
+    int32_t column = 0;
+    document_.GetCaretPos(line, column);
+    const CBlkInfo* atCaret = session_.FindBlockInfoAtLine(line, 0);
+    const CBlkInfo* active = session_.positionBlock();
+    return atCaret && active && active->blockWindow && atCaret->blockWindow == active->blockWindow;
+}
+
+void CMrvTestView::CloseBlockWindows(bool post)
+{
+    for (const auto& block : session_.blockInfoArray()) {
+        if (!host::isAlive(block->blockWindow))
+            continue;
+        if (post)
+            host::postMessage(block->blockWindow, {.number = WM_DBG_CLOSE});
+        else
+            send(block->blockWindow, WM_DBG_CLOSE);
+        block->blockWindow = 0;
+    }
+}
+
+CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
+{
+    if (!block->GetFBWnd() && !EnsureBlockLoaded(nullptr, 0, block))
+        return nullptr;
+    return block->GetFBWnd();
+}
+
+void CMrvTestView::OnClose()
+{
+    const TestState state = session_.GetTestState();
+    if (state == TestState::Monitoring) {
+        StopTestMode();
+    } else if (isTestWithBreakpoints(state)) {
+        ReleaseBreakpoints();
+        DeleteAllBreakpoints();
+    }
+    CloseBlockWindows(true);
+}
+
+void CMrvTestView::OnDestroy()
+{
+    destroying_ = true;
+    ReleaseBreakpoints();
+    DeleteAllBreakpoints();
+    if (session_.continueOnClose() && session_.IsActiveTestDocument())
+        SendConnectionCommand(released_ ? DebugMode::Continue : DebugMode::ContinueArmed, -1);
+    session_.setContinueOnClose(true);
+    StopTestMode();
+    CloseBlockWindows(false);
+    results_.clear();
+    destroyed_ = true;
+}
+
+void CMrvTestView::OnUpdate(DocumentView* sender, Hint hint, const workbench::HintValue& value)
+{
+    if (sender == this)
+        return;
+    switch (hint) {
+    case Hint::DisplayOptionChanged:
+        if (const int32_t* option = std::get_if<int32_t>(&value))
+            send(activeWindow(), WM_DBG_START, static_cast<WPARAM>(*option));
+        break;
+    case Hint::BreakpointsChanged: {
+        const TestState state = session_.GetTestState();
+        if (state == TestState::Off || state == TestState::Monitoring)
+            break;
+        // Setting them changes the test state on the way; the caret stays where the user put it meanwhile.
+        session_.setFollowsPosition(false);
+        if (CMrvBrkPointInfo* const* breakpoint = std::get_if<CMrvBrkPointInfo*>(&value); breakpoint && *breakpoint) {
+            SetBreakpoint(*breakpoint);
+            session_.setFollowsPosition(true);
+            break;
+        }
+        // Deletions that the debugger still holds go first; that is how they reach the controller.
+        for (const bool activePass : {false, true}) {
+            for (int32_t i = 0; i < session_.GetBreakPointCount(); ++i) {
+                CMrvBrkPointInfo* breakpoint = session_.GetBreakPoint(i, true);
+                if (!breakpoint)
+                    continue;
+                const bool wanted = breakpoint->GetDebugBrkInfo() ||
+                                    (activePass ? breakpoint->IsActive() || breakpoint->IsActiveandChanged()
+                                                : breakpoint->IsInActive());
+                if (wanted && (activePass || !breakpoint->IsDeleted() || breakpoint->GetDebugBrkInfo()))
+                    SetBreakpoint(breakpoint);
+            }
+        }
+        session_.setFollowsPosition(true);
+        break;
+    }
+    case Hint::EditorOptionsChanged:
+        for (const auto& line : results_)
+            line->ReapplyStyles(styles());
+        break;
+    case Hint::ValuesNeedLayout:
+        for (const auto& line : results_)
+            line->Relayout(session_, canvas_);
+        break;
+    default: break;
+    }
+}
+
+void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
+{
+    valueCount_ = static_cast<uint32_t>(block.entries.size());
+    const DebugStyles current = styles();
+    const ValueRect client = canvas_ ? canvas_->clientRect() : ValueRect{};
+    ValueRect updated{0, 0, 1, 1};
+    const auto include = [&updated](const ValueRect& area) {
+        updated = {std::min(updated.left, area.left), std::min(updated.top, area.top),
+                   std::max(updated.right, area.right), std::max(updated.bottom, area.bottom)};
+    };
+    for (const DBG_VALUE_ENTRY& entry : block.entries) {
+        if (entry.isMessage || entry.line == 0)
+            continue;
+        const auto line =
+            std::ranges::find_if(results_, [&](const auto& found) { return found->line() == entry.line; });
+        if (line == results_.end()) {
+            results_.push_back(
+                std::make_unique<CMRVScopeResults>(entry, debugView_, current, session_, client, canvas_));
+            include(client);
+            continue;
+        }
+        const CMRVScopeResults::Added added = (*line)->AddValue(entry, debugView_, current, canvas_);
+        include(added.area);
+        document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated);
+    }
+    extent_.right = updated.right;
+    extent_.bottom = updated.bottom;
+}
+
+void CMrvTestView::Draw(ValueCanvas& canvas)
+{
+    scrollWidth_ = extent_.right + 10;
+    for (const auto& line : results_)
+        line->Paint(canvas);
+}
+
+LRESULT CMrvTestView::handle(const host::Message& message)
+{
+    switch (message.number) {
+    case WM_DBG_CPUSTATE: {
+        const RunState state =
+            message.lParam ? runStateOf(message.wParam) : RunState{static_cast<int32_t>(message.wParam), true};
+        session_.SetRunStateFlag(state.flag);
+        session_.SetTestValue(state.textId);
+        return 0;
+    }
+    case WM_DBG_ISDEBUGDOC: return session_.IsActiveTestDocument();
+    case WM_DBG_STATUSPOS:
+    case WM_DBG_BREAKPOS:
+        if (workbench::DocumentFrame* shown = frame())
+            shown->activateFrame();
+        session_.OnDebuggerPosition(message.number, static_cast<LPARAM>(static_cast<uint32_t>(message.wParam) << 16 |
+                                                                        static_cast<uint16_t>(message.lParam)));
+        return 1;
+    case WM_DBG_VALUES: {
+        // The block info may have gone since the values were posted.
+        const auto* sender = reinterpret_cast<const CBlkInfo*>(message.wParam);
+        const auto* values = message.payloadAs<DBG_VALUE_BLOCK>();
+        if (values && sender && sender == activeBlock_ && session_.owns(sender))
+            ShowStatusData(*values);
+        return 1;
+    }
+    case WM_DBG_VALUECOUNT: valueCount_ = static_cast<uint32_t>(message.wParam); return 1;
+    case WM_DBG_WINDOWGONE: {
+        auto* block = reinterpret_cast<CBlkInfo*>(message.lParam);
+        if (session_.owns(block))
+            block->blockWindow = 0;
+        session_.OnDebuggerPosition(WM_DBG_CLOSED, 0);
+        return 0;
+    }
+    case WM_DBG_ATTACHED: {
+        auto* block = reinterpret_cast<CBlkInfo*>(message.lParam);
+        if (!session_.owns(block))
+            return 0;
+        block->blockWindow = static_cast<HWND>(message.wParam);
+        host::postMessage(block->blockWindow, {.number = WM_DBG_START, .wParam = session_.displayOption()});
+        return 1;
+    }
+    case WM_DBG_CONNWINDOW: connectionWindow_ = static_cast<HWND>(message.wParam); return 0;
+    case WM_DBG_BPSTATE: {
+        auto* placed = reinterpret_cast<CMrvTIBrkPoint*>(message.lParam);
+        CMrvBrkPointInfo* breakpoint = placed ? placed->getBrkInfo() : nullptr;
+        if (!breakpoint)
+            return 1;
+        breakpoint->SetAsActive(placed->getStatus());
+        breakpoint->SetActive(placed->getStatus() != TI_BRK_STATUS::Inactive ? TI_BRK_STATUS::Active
+                                                                             : TI_BRK_STATUS::Inactive);
+        document_.UpdateAllViews(this, Hint::BreakpointStateChanged, breakpoint);
+        return 1;
+    }
+    case WM_DBG_HALTED:
+        halted_ = true;
+        // What was shown before belongs to the run or the monitoring before; the halt's own values follow.
+        ClearResults();
+        // The view lays its own values out again too.
+        document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
+        session_.SetActiveTestDocument(false);
+        ClearBreakpointsAfterStop();
+        return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
+    case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,223 @@
+// The test view: the debugger's partner window for one document. It paints nothing; it loads blocks into the
+// debugger, drives monitoring, breakpoints and steps with messages, and turns the values that come back into marks
+// beside the editor's lines.
+#pragma once
+
+#include "controls/editor/interfaces.h"
+#include "debugger/data/protocol.h"
+#include "workbench/source/document/views.h"
+
+#include <memory>
+#include <vector>
+
+class CBlkInfo;
+class CMrvBrkPointInfo;
+class CMrvFBDebugWindow;
+class CMrvQuelleDoc;
+
+namespace workbench {
+class TestSession;
+}
+
+using workbench::DebugStyles;
+
+namespace workbench {
+
+/// Where a value lies in the test view, in its pixels.
+struct ValueRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const ValueRect&) const = default;
+};
+
+/// Measures and draws the test view's values in the editor's font. Without one the values keep no width.
+class ValueCanvas {
+public:
+    struct Extent {
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    virtual ValueRect clientRect() const = 0;
+    /// One line of text.
+    virtual Extent measure(std::string_view text) const = 0;
+    virtual void fillBackground(const ValueRect& area) = 0;
+    /// Single line, at the bottom of the area; a value that is not current in the colour of a button's shadow.
+    virtual void drawText(const ValueRect& area, std::string_view text, bool current) = 0;
+
+protected:
+    ~ValueCanvas() = default;
+};
+
+} // namespace workbench
+
+using workbench::ValueCanvas;
+using workbench::ValueRect;
+
+/// One monitored value beside its line. It owns its mark.
+class CMRVScopeResultsValue {
+public:
+    /// Laid out from the right edge of `area`, which receives its rectangle.
+    CMRVScopeResultsValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles,
+                          bool first, ValueRect& area, const ValueCanvas* canvas);
+    CMRVScopeResultsValue(const CMRVScopeResultsValue&) = delete;
+    CMRVScopeResultsValue& operator=(const CMRVScopeResultsValue&) = delete;
+    ~CMRVScopeResultsValue();
+
+    void Update(const DBG_VALUE_ENTRY& entry, const DebugStyles& styles, ValueRect& area, const ValueCanvas* canvas,
+                bool keepLeft);
+    /// From the left edge of `area` (keepLeft) or from its right edge; `area` receives the value's rectangle.
+    void Layout(ValueRect& area, const ValueCanvas* canvas, bool keepLeft);
+    void Paint(ValueCanvas& canvas);
+    void ReapplyStyles(const DebugStyles& styles);
+    /// The first value of a line has no ", " before it.
+    void SetFirst(bool first);
+
+    uint16_t column() const { return column_; }
+    bool isCurrent() const { return current_; }
+    /// "x = 3", behind ", " unless it is the first.
+    const std::string& displayText() const { return displayText_; }
+    editor::ValueMarkId mark() const { return mark_; }
+    const ValueRect& rect() const { return rect_; }
+    /// The editor has gone: its marks went with it.
+    void detach() { debugView_ = nullptr; }
+
+private:
+    std::string textFor(const std::string& name, const std::string& value) const;
+    void send(ValueMarkItem item);
+
+    int32_t line_ = 0;
+    uint16_t column_ = 0;
+    bool current_ = false;
+    bool first_ = false;
+    bool backgroundDone_ = false;
+    ValueRect rect_;
+    std::string name_;
+    std::string value_;
+    std::string displayText_;
+    editor::ValueMarkId mark_ = 0;
+    IRaVizDebugView* debugView_;
+};
+
+/// The values of one line, in the order of their columns.
+class CMRVScopeResults {
+public:
+    /// The line's area is `client` with the line's top and bottom, and no width yet.
+    CMRVScopeResults(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles,
+                     const workbench::TestSession& session, ValueRect client, const ValueCanvas* canvas);
+
+    int32_t line() const { return line_; }
+    const ValueRect& rect() const { return rect_; }
+    struct Added {
+        bool isCurrent;
+        /// The rectangle of the line's last value.
+        ValueRect area;
+    };
+    /// Inserts or updates the value of the entry's column; the values behind it move.
+    Added AddValue(const DBG_VALUE_ENTRY& entry, IRaVizDebugView* debugView, const DebugStyles& styles,
+                   const ValueCanvas* canvas);
+    /// From the line's left edge again, with its top and bottom as the document gives them now.
+    void Relayout(const workbench::TestSession& session, const ValueCanvas* canvas);
+    void ReapplyStyles(const DebugStyles& styles);
+    /// The last value first.
+    void Paint(ValueCanvas& canvas);
+    void detach();
+    const std::vector<std::unique_ptr<CMRVScopeResultsValue>>& values() const { return values_; }
+
+private:
+    int32_t line_;
+    ValueRect rect_;
+    std::vector<std::unique_ptr<CMRVScopeResultsValue>> values_;
+};
+
+class CMrvTestView final : public workbench::DocumentView {
+public:
+    /// The test modes of StartTestMode.
+    enum class Mode : uint16_t { Status = 1, BreakpointTest = 2, StatusAtCaret = 3 };
+
+    CMrvTestView(CMrvQuelleDoc& document, workbench::TestSession& session, IRaVizDebugView* debugView);
+    ~CMrvTestView();
+
+    HWND handle() const { return endpoint_.handle(); }
+    const std::string& caption() const { return caption_; }
+
+    workbench::ViewClass viewClass() const override { return workbench::ViewClass::Debug; }
+    void OnUpdate(DocumentView* sender, workbench::Hint hint, const workbench::HintValue& value) override;
+    workbench::DocumentFrame* frame() const override;
+    void closeView() override;
+
+    /// Null position: the caret's line. Null block: the block found there.
+    bool EnsureBlockLoaded(const int32_t* line, int code, CBlkInfo* block);
+    LRESULT RequestBlockWindow(CBlkInfo* block);
+    LRESULT LoadBlockIntoDebugger(const DBG_LOAD_REQUEST& request, objapi::BlockKind kind, CBlkInfo* block);
+    bool StartTestMode(Mode mode);
+    void StopTestMode();
+    bool ToggleMonitoring();
+    void StatusAtPosition(int32_t firstLine, int32_t lastLine, int code);
+    void ToggleStatus();
+    bool SetBreakpoint(CMrvBrkPointInfo* breakpoint);
+    LRESULT ReleaseBreakpoints();
+    void DeleteAllBreakpoints();
+    void ClearBreakpointsAfterStop();
+    LRESULT SendTestOption(uint16_t option, LPARAM value);
+    LRESULT SendRunCommand(DebugMode command);
+    LRESULT SendConnectionCommand(DebugMode command, LPARAM value);
+    /// The controller runs on: the halt's marks and values go.
+    void LeaveHalt();
+    bool IsCursorBlockActive();
+    void CloseBlockWindows(bool post);
+    /// Loads the block first when it has no window. Null when that fails.
+    CMrvFBDebugWindow* GetBlockWindow(CBlkInfo* block);
+
+    /// What the user's close of the pane does: the test ends in the debugger.
+    void OnClose();
+    /// Before the view goes: breakpoints out, and the controller runs on.
+    void OnDestroy();
+
+    bool isHalted() const { return halted_; }
+    bool isReleased() const { return released_; }
+    bool isStatusOn() const { return statusOn_; }
+    CBlkInfo* activeBlock() const { return activeBlock_; }
+    const std::vector<std::unique_ptr<CMRVScopeResults>>& results() const { return results_; }
+    void ClearResults() { results_.clear(); }
+    /// The editor has gone before the view.
+    void detachEditor();
+    /// What measures and draws the values; null for none.
+    void setCanvas(ValueCanvas* canvas) { canvas_ = canvas; }
+    /// The right and bottom edges of what the values cover.
+    const ValueRect& extent() const { return extent_; }
+    /// The view's drawing operation: every line's values into the canvas.
+    void Draw(ValueCanvas& canvas);
+    /// The width the view scrolls over, after a drawing.
+    int32_t scrollWidth() const { return scrollWidth_; }
+    /// Where the debugger's halts are sent on to.
+    void setParentWindow(HWND parent) { parentWindow_ = parent; }
+
+private:
+    LRESULT handle(const host::Message& message);
+    void ShowStatusData(const DBG_VALUE_BLOCK& block);
+    HWND activeWindow() const;
+    bool hasLiveActiveWindow() const;
+    DebugStyles styles() const;
+    static LRESULT send(HWND window, uint32_t number, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    CMrvQuelleDoc& document_;
+    workbench::TestSession& session_;
+    IRaVizDebugView* debugView_;
+    std::string caption_;
+    bool released_ = true;
+    bool statusOn_ = false;
+    bool halted_ = false;
+    bool destroying_ = false;
+    bool destroyed_ = false;
+    uint32_t valueCount_ = 0;
+    HWND connectionWindow_ = 0;
+    HWND parentWindow_ = 0;
+    ValueCanvas* canvas_ = nullptr;
+    ValueRect extent_;
+    int32_t scrollWidth_ = 0;
+    CBlkInfo* activeBlock_ = nullptr;
+    std::vector<std::unique_ptr<CMRVScopeResults>> results_;
+    host::Endpoint endpoint_;
+};

@@ -1,0 +1,55 @@
+// Opening and closing a document's print layout.
+#include "workbench/source/print/print_layout.h"
+
+#include "suite/objapi/objapi.h"
+#include "workbench/compile/logging.h"
+
+namespace workbench {
+namespace {
+
+/// The texts that each document fills for itself.
+constexpr objapi::Attribute kDocumentTexts[] = {50, 53, 54};
+
+} // namespace
+
+PrintLayout::PrintLayout()
+{
+    const objapi::CurrentSetGuard currentSet;
+    objectSet_ = AUTOpenObjectSet(objapi::set_mode::kRead);
+    object = AUTGetObject(objapi::type::kPrintLayout, number, 0, 0, 0, 0);
+    if (!expectSuccess(objectSet_ != 0 && object != 0))
+        return;
+    for (const objapi::Attribute attribute : kDocumentTexts)
+        expectSuccess(objapi::setTextAttribute(object, attribute, "") == objapi::kOk);
+    for (objapi::Attribute i = 0; i < texts.size(); ++i)
+        texts[i] = objapi::textAttribute(object, kFirstText + i);
+}
+
+void PrintLayout::refetch(int32_t environmentType, int32_t environmentId)
+{
+    const objapi::CurrentSetGuard current(objectSet_);
+    const auto fetch = [&] {
+        object = AUTGetObject(objapi::type::kPrintLayout, number, 0, 0, environmentType, environmentId);
+        return expectSuccess(object != 0);
+    };
+    if (!fetch())
+        return;
+    if (const std::optional<int32_t> named = objapi::longAttribute(object, objapi::attribute::kPrintLayoutNumber)) {
+        number = *named;
+        fetch();
+    }
+}
+
+void PrintLayout::take(HObject chosen)
+{
+    object = chosen;
+    number = objapi::identityOf(chosen).ObjID;
+}
+
+PrintLayout::~PrintLayout()
+{
+    if (objectSet_)
+        expectSuccess(AUTOSCloseObjectSet(objectSet_) == objapi::kOk);
+}
+
+} // namespace workbench
