@@ -113,7 +113,9 @@ TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
     ASSERT_TRUE(run(command::kHelpContents));
     HelpViewer& viewer = *HelpViewer::current();
     EXPECT_FALSE(viewer.backButton().isEnabled());
-    Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
+    // The same page twice is one step of the way.
+    for (int time = 0; time < 2; ++time)
+        Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
     EXPECT_EQ(viewer.page(), "testing_online.md");
     viewer.showMessage(4448);
     EXPECT_EQ(viewer.page(), "4448");
