@@ -153,6 +153,9 @@ private:
     CMrvMdiWnd* shownFrame_ = nullptr;
     HWND debuggerWindow_ = 0;
     bool idleRunning_ = false;
+    /// Something has happened since the command states were last refreshed that may have changed them.
+    bool statesStale_ = true;
+    std::unique_ptr<QObject> stateWatch_;
     std::string savedHelpPath_;
     bool helpPathSaved_ = false;
     uint16_t skipNextHelp_ = 0;
