@@ -4,8 +4,9 @@
 //
 // usage: window_bench SOURCE.mrv [--editor-only]
 //
-// Each figure is one line, "name seconds", wall clock on the offscreen platform but for the processor time. Each step
-// ends when the window has painted what it shows, so that the colouring of the lines in view is counted too.
+// Each figure is one line, "name seconds", wall clock but for the processor time; the keystrokes' figures are the means
+// of many keys. The platform is the offscreen one unless QT_QPA_PLATFORM names another. Each step ends when the window
+// has painted what it shows, so that the colouring of the lines in view is counted too.
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
@@ -86,12 +87,29 @@ CRaVizControl& editorOf(const CMrvQuelleDoc& document)
     return dynamic_cast<CMrvSourceView*>(document.GetSourceView())->editorControl();
 }
 
+/// Until the window has painted what the key changed and the idle work after it is done, as in the event loop.
 void pressKey(CMrvMainFrame& frame, CRaVizControl& editor, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::keyClick(editor.focusProxy(), key, modifiers);
     QApplication::processEvents();
-    editor.focusProxy()->repaint();
+    QApplication::processEvents();
     frame.onIdle();
+}
+
+/// The mean over many keys, typed at the caret: a letter, and a backspace that takes it again.
+std::pair<double, double> typedKeys(CMrvMainFrame& frame, CRaVizControl& editor)
+{
+    constexpr int kKeys = 100;
+    double wall = 0;
+    double processor = 0;
+    for (int key = 0; key < kKeys; ++key) {
+        const double processorBefore = processorSeconds();
+        const auto start = Clock::now();
+        pressKey(frame, editor, key % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
+        wall += secondsSince(start);
+        processor += processorSeconds() - processorBefore;
+    }
+    return {wall / kKeys, processor / kKeys};
 }
 
 /// Its number from 1, and its length.
@@ -164,6 +182,9 @@ int run(const std::string& text, bool compiles)
     pressKey(*frame, editor, Qt::Key_Return);
     report("keystroke", secondsSince(start));
     pressKey(*frame, editor, Qt::Key_Backspace);
+    const auto [keyWall, keyProcessor] = typedKeys(*frame, editor);
+    report("keystrokes_mean", keyWall);
+    report("keystrokes_mean_processor", keyProcessor);
 
     // Typing into a long line has it laid out anew, not only painted.
     const auto [longestLine, longestLength] = longestLineOf(text);
@@ -220,7 +241,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "window_bench: %s cannot be read\n", argv[1]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run on a real display names its platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int count = 1;
     QApplication application(count, argv);
     return run(*text, !editorOnly);

@@ -5,8 +5,10 @@
 
 #include "support/application.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -189,6 +191,39 @@ TEST_F(EditorTest, ColoursTheLinesBelowAnEditAndAfterANewStyleAgain)
     EXPECT_EQ(colourAt(document.findBlockByNumber(0), 0), toQColor(0x0000FF));
 }
 
+// The window repaints only what changed: the line typed in, the lines below whose colours the typing changed, and the
+// lines whose background follows the caret. What it shows then is what a fresh paint of it shows.
+TEST_F(EditorTest, ShowsAfterEachKeyWhatAFreshPaintShows)
+{
+    QApplication::setCursorFlashTime(0);
+    control.SetLineNumbers(true);
+    control.SetMarkerBar(true);
+    control.resize(420, 240);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    control.SetText(u"IF x\ny\nIF z\n'a $>\n$<b'\n");
+    const auto shown = [this] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        return control.screen()->grabWindow(control.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [this] { return control.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(shown(), painted());
+
+    ASSERT_EQ(control.SetCaretPos({2, 1}), S_OK);
+    EXPECT_EQ(shown(), painted()) << "the caret's line moved";
+    type("(*");
+    EXPECT_EQ(shown(), painted()) << "the lines below are in the comment now";
+    QTest::keyClick(control.focusProxy(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(), painted()) << "and out of it again";
+    QTest::keyClick(control.focusProxy(), Qt::Key_Down);
+    EXPECT_EQ(shown(), painted());
+    type("\n");
+    EXPECT_EQ(shown(), painted()) << "a new line moves those below";
+    QTest::keyClick(control.focusProxy(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), painted()) << "undone";
+}
+
 // Otherwise the first look at the end of a long source read every line before it, while the user waited.
 TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
 {
@@ -207,6 +242,73 @@ TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
     control.grab();
     const QTextBlock last = control.focusProxy()->findChild<QTextDocument*>()->findBlockByNumber(kLines - 1);
     EXPECT_EQ(colourAt(last, 0), toQColor(0x008000)) << "still in the comment";
+}
+
+// An edit has what is open at each line read again from its line on, but only until it is as it was before.
+TEST_F(EditorTest, ReadsTheStatesAgainOnlyUntilTheyAreAsBefore)
+{
+    constexpr int kLines = 3'000;
+    std::u16string text;
+    for (int line = 0; line < kLines; ++line)
+        text += line % 10 == 0 ? u"(* c\n" : line % 10 == 5 ? u"*) x\n" : u"y := 'z';\n";
+    control.SetText(text);
+    const SourceText& source = dynamic_cast<TextPane&>(*control.focusProxy()).source();
+    ASSERT_TRUE(source.learnStates(kLines + 1));
+
+    ASSERT_EQ(control.SetCaretPos({10, 1}), S_OK);
+    type("z");
+    EXPECT_EQ(source.knownStates(), 10u);
+    EXPECT_TRUE(source.learnStates(11)) << "the states behind line 10 are as they were";
+
+    int growth = 0;
+    const auto agreesWithAFreshRead = [&] {
+        CRaVizControl fresh;
+        configure(fresh.GetStyles());
+        fresh.SetText(control.GetText());
+        const SourceText& read = dynamic_cast<TextPane&>(*fresh.focusProxy()).source();
+        const QTextDocument& document = *dynamic_cast<TextPane&>(*control.focusProxy()).document();
+        const QTextDocument& freshDocument = *dynamic_cast<TextPane&>(*fresh.focusProxy()).document();
+        EXPECT_EQ(document.blockCount(), kLines + 1 + growth);
+        for (int line = 0; line < document.blockCount(); ++line) {
+            const LineState mine = source.stateAt(document.findBlockByNumber(line));
+            const LineState theirs = read.stateAt(freshDocument.findBlockByNumber(line));
+            if (!(mine == theirs))
+                return testing::AssertionFailure() << "line " << line + 1;
+        }
+        return testing::AssertionSuccess();
+    };
+    struct Edit {
+        Position at;
+        QString keys;
+        int backspaces = 0;
+    };
+    // Each group is made before anything is read again.
+    const std::vector<std::vector<Edit>> groups{
+        {{{52, 1}, "x"}, {{1898, 1}, "(*"}},
+        {{{40, 3}, "\n\n"}},
+        {{{503, 1}, "\n"}, {{898, 1}, "(*"}, {{1203, 1}, "\n"}},
+        {{{2, 1}, "*)"}},
+        {{{8, 1}, "'"}},
+        {{{kLines, 1}, "(*\n"}},
+    };
+    for (const std::vector<Edit>& group : groups) {
+        for (const Edit& edit : group) {
+            growth += static_cast<int>(edit.keys.count(u'\n'));
+            ASSERT_EQ(control.SetCaretPos(edit.at), S_OK);
+            // Typing would read the states up to its line.
+            ASSERT_EQ(control.InsertText(edit.keys.toStdU16String()), S_OK);
+            for (int count = 0; count < edit.backspaces; ++count)
+                QTest::keyClick(control.focusProxy(), Qt::Key_Backspace);
+        }
+        EXPECT_TRUE(agreesWithAFreshRead())
+            << "after '" << group.front().keys.toStdString() << "' at line " << group.front().at.line;
+    }
+    ASSERT_EQ(control.SetCaretPos({100, 1}), S_OK);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Delete);
+    growth -= 2;
+    EXPECT_TRUE(agreesWithAFreshRead()) << "after two lines went";
 }
 
 TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)

@@ -96,8 +96,35 @@ void SourceText::onContentsChange(int offset, int removedCount, int addedCount)
                         endsInLine || removedLines == 0 || removesWholeLines};
 
     raw_.replace(start, removed.size(), added.data(), added.size());
-    states_.resize(std::min<size_t>(states_.size(), firstLine));
+    followStates(edit);
     onEdit_(edit);
+}
+
+void SourceText::forgetTokens()
+{
+    states_.resize(1);
+    toRead_.resize(1);
+    knownStates_ = 1;
+}
+
+void SourceText::followStates(const LineEdit& edit)
+{
+    // Entry n is the state at the start of line n + 1; the first line's own start is not touched by the edit.
+    const auto first = static_cast<size_t>(edit.firstLine);
+    const auto removed = static_cast<size_t>(edit.lastLine - edit.firstLine);
+    const auto added = static_cast<size_t>(static_cast<int32_t>(removed) + edit.growth);
+    knownStates_ = std::min(knownStates_, first);
+    if (first >= states_.size())
+        return;
+    const size_t erased = std::min(removed, states_.size() - first);
+    states_.erase(states_.begin() + static_cast<ptrdiff_t>(first),
+                  states_.begin() + static_cast<ptrdiff_t>(first + erased));
+    toRead_.erase(toRead_.begin() + static_cast<ptrdiff_t>(first),
+                  toRead_.begin() + static_cast<ptrdiff_t>(first + erased));
+    states_.insert(states_.begin() + static_cast<ptrdiff_t>(first), added, LineState{});
+    toRead_.insert(toRead_.begin() + static_cast<ptrdiff_t>(first), added, true);
+    if (const size_t behind = first + added; behind < toRead_.size())
+        toRead_[behind] = true;
 }
 
 Position SourceText::positionAt(int offset) const
@@ -130,15 +157,34 @@ LineState SourceText::stateAt(const QTextBlock& block) const
 
 bool SourceText::learnStates(size_t lineCount) const
 {
-    const size_t wanted = std::min(lineCount, static_cast<size_t>(document_.blockCount()));
-    QTextBlock known = document_.findBlockByNumber(static_cast<int>(states_.size() - 1));
+    const auto lines = static_cast<size_t>(document_.blockCount());
+    const size_t wanted = std::min(lineCount, lines);
+    states_.resize(std::min(states_.size(), lines));
+    toRead_.resize(states_.size());
+    QTextBlock known = document_.findBlockByNumber(static_cast<int>(knownStates_ - 1));
     // The copy of the text is read in place: taking each line's text from the document costs as much as its scan.
-    for (; states_.size() < wanted; known = known.next()) {
-        states_.push_back(states_.back());
+    while (knownStates_ < wanted) {
+        LineState state = states_[knownStates_ - 1];
         const QStringView line = QStringView(raw_).mid(known.position(), known.length() - 1);
-        styles_.syntax().advance({line.utf16(), static_cast<size_t>(line.size())}, states_.back());
+        styles_.syntax().advance({line.utf16(), static_cast<size_t>(line.size())}, state);
+        if (knownStates_ == states_.size()) {
+            states_.push_back(state);
+            toRead_.push_back(false);
+        } else if (states_[knownStates_] == state) {
+            // The lines up to the next mark are as they were, and so is what is open at their starts.
+            toRead_[knownStates_] = false;
+            const auto next = std::find(toRead_.begin() + static_cast<ptrdiff_t>(knownStates_), toRead_.end(), true);
+            knownStates_ = static_cast<size_t>(next - toRead_.begin());
+            known = document_.findBlockByNumber(static_cast<int>(knownStates_ - 1));
+            continue;
+        } else {
+            states_[knownStates_] = state;
+            toRead_[knownStates_] = false;
+        }
+        ++knownStates_;
+        known = known.next();
     }
-    return states_.size() >= static_cast<size_t>(document_.blockCount());
+    return knownStates_ >= lines;
 }
 
 } // namespace editor

@@ -36,11 +36,14 @@ public:
     bool learnStates(size_t lineCount) const;
     /// What is open at the start of the line.
     LineState stateAt(const QTextBlock& block) const;
-    size_t knownStates() const { return states_.size(); }
-    void forgetTokens() { states_.resize(1); }
+    size_t knownStates() const { return knownStates_; }
+    void forgetTokens();
 
 private:
     void onContentsChange(int offset, int removedCount, int addedCount);
+    /// The states of the lines that an edit replaced go, those of its new lines are to be read, and so is the state
+    /// behind it, which may stay as it was.
+    void followStates(const LineEdit& edit);
 
     QTextDocument& document_;
     const Styles& styles_;
@@ -51,8 +54,12 @@ private:
     QString lineEnd_ = "\n";
     QString raw_;
     bool isLoading_ = false;
-    /// At the start of each of the first lines.
+    /// At the start of each of the first lines. Those from `knownStates_` on are what they were before the last
+    /// edits: those that an edit may have changed are marked, and once a state that is read again is as it was, so
+    /// are the unmarked ones behind it, up to the next mark.
     mutable std::vector<LineState> states_{1};
+    mutable std::vector<bool> toRead_{false};
+    mutable size_t knownStates_ = 1;
 };
 
 } // namespace editor

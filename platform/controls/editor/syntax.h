@@ -30,6 +30,8 @@ struct LineState {
     int32_t commentDepth = 0;
     /// Which kind of string waits in a break for its continuation; -1 for none.
     int32_t brokenString = -1;
+
+    bool operator==(const LineState&) const = default;
 };
 
 struct Syntax {

@@ -2,6 +2,7 @@
 
 #include "controls/editor/formats.h"
 #include "controls/editor/marker_painting.h"
+#include "host/scope_guard.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -25,8 +26,11 @@ constexpr int kMinimumDigits = 3;
 constexpr qint64 kLearningSliceMilliseconds = 4;
 constexpr size_t kLinesPerLearningStep = 256;
 /// A line longer than this is coloured only around the part in view, in steps of as many characters: what a layout
-/// costs grows with the number of its formats.
+/// costs grows with the number of its formats. Such a line keeps its glyphs for good.
 constexpr int kColouredStep = 1024;
+/// Shorter lines keep theirs while they are among the last so many that came into view: a few pages' worth, so that
+/// a paint draws what it has and only a changed line is shaped again.
+constexpr size_t kLinesKeepingGlyphs = 2048;
 
 /// What a line was coloured for, so that painting it again costs nothing.
 struct Colouring final : QTextBlockUserData {
@@ -49,6 +53,31 @@ struct Colouring final : QTextBlockUserData {
     Basis basis;
 };
 
+/// The plain layout, but a line whose formats alone have changed is laid out and repainted by itself.
+class LineLayout final : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    void relayout(const QTextBlock& block)
+    {
+        const host::ScopedValue reformatting(reformatting_, true);
+        document()->markContentsDirty(block.position(), block.length());
+    }
+
+protected:
+    void documentChanged(int from, int removedCount, int addedCount) override
+    {
+        // The document reports the line as removed and added again; counted twice, the change would reach into the
+        // next line, and the plain layout would then lay out and repaint everything.
+        if (reformatting_ && removedCount == addedCount)
+            removedCount = 0;
+        QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
+    }
+
+private:
+    bool reformatting_ = false;
+};
+
 bool endsWord(const QKeyEvent& key)
 {
     const QString text = key.text();
@@ -59,10 +88,18 @@ bool endsWord(const QKeyEvent& key)
 
 } // namespace
 
+QTextDocument& TextPane::documentWithLineLayout()
+{
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new LineLayout(text));
+    setDocument(text);
+    return *text;
+}
+
 TextPane::TextPane()
     : markers_([this] { return blockCount(); }, [this] { viewport()->update(), gutter_->update(); }),
-      source_(*document(), styles_, [this](const LineEdit& edit) { onEdit(edit); }), gutter_(new QWidget(this)),
-      learner_(new QTimer(this))
+      source_(documentWithLineLayout(), styles_, [this](const LineEdit& edit) { onEdit(edit); }),
+      gutter_(new QWidget(this)), learner_(new QTimer(this))
 {
     learner_->setSingleShot(true);
     learner_->setInterval(0);
@@ -71,9 +108,15 @@ TextPane::TextPane()
     setLineWrapMode(NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     gutter_->installEventFilter(this);
+    gutter_->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(this, &TextPane::blockCountChanged, this, &TextPane::placeGutter);
-    connect(this, &TextPane::updateRequest, gutter_, [this] { gutter_->update(); });
-    connect(this, &TextPane::cursorPositionChanged, viewport(), [this] { viewport()->update(); });
+    connect(this, &TextPane::updateRequest, gutter_, [this](const QRect& area, int dy) {
+        if (dy != 0)
+            gutter_->update();
+        else
+            gutter_->update(0, area.top(), gutter_->width(), area.height());
+    });
+    connect(this, &TextPane::cursorPositionChanged, this, &TextPane::followCaretLine);
     refresh();
 }
 
@@ -123,9 +166,43 @@ void TextPane::onEdit(const LineEdit& edit)
 {
     markers_.follow(edit);
     learnStatesLater();
-    viewport()->update(); // the colours of the lines below may have changed
+    // The document repaints the lines that it changed; the colouring repaints those whose colours it changes.
+    colourSoon();
     if (listener)
         listener->OnTextChanged();
+}
+
+void TextPane::colourSoon()
+{
+    if (std::exchange(colouringQueued_, true))
+        return;
+    // A posted paint waits behind other posted work, so the lines are coloured before it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            colouringQueued_ = false;
+            colourVisibleLines();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextPane::followCaretLine()
+{
+    const QTextBlock line = textCursor().block();
+    if (line == caretLine_)
+        return;
+    updateLine(caretLine_);
+    updateLine(line);
+    caretLine_ = line;
+}
+
+void TextPane::updateLine(const QTextBlock& block)
+{
+    if (!block.isValid() || !block.isVisible())
+        return;
+    const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+    viewport()->update(0, static_cast<int>(std::floor(area.top())), viewport()->width(),
+                       static_cast<int>(std::ceil(area.height())) + 1);
 }
 
 std::vector<TextPane::VisibleLine> TextPane::visibleLines() const
@@ -177,20 +254,45 @@ void TextPane::colourVisibleLines()
 {
     for (const VisibleLine& line : visibleLines()) {
         QTextBlock block = line.block;
+        // Otherwise a line would be shaped anew whenever it is painted.
+        keepGlyphs(block);
         const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(),
                                      colouredColumnsOf(block)};
         if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
             continue;
-        auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
-        // Otherwise a long line would be shaped anew whenever it is painted.
-        const bool keepsGlyphs = block.length() > kColouredStep;
-        if (formats != block.layout()->formats() || keepsGlyphs != block.layout()->cacheEnabled()) {
-            block.layout()->setCacheEnabled(keepsGlyphs);
-            block.layout()->setFormats(formats);
-            document()->markContentsDirty(block.position(), block.length());
-        }
+        if (auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
+            formats != block.layout()->formats())
+            setFormatsOf(block, formats);
         block.setUserData(new Colouring(basis));
     }
+}
+
+void TextPane::keepGlyphs(const QTextBlock& block)
+{
+    QTextLayout& layout = *block.layout();
+    if (layout.cacheEnabled())
+        return;
+    layout.setCacheEnabled(true);
+    if (block.length() > kColouredStep)
+        return;
+    glyphsKept_.push_back(block);
+    while (glyphsKept_.size() > kLinesKeepingGlyphs) {
+        const QTextBlock oldest = glyphsKept_.front();
+        glyphsKept_.pop_front();
+        if (!oldest.isValid() || oldest.length() > kColouredStep)
+            continue;
+        // Laying it out again without the cache frees its glyphs.
+        oldest.layout()->setCacheEnabled(false);
+        setFormatsOf(oldest, oldest.layout()->formats());
+    }
+}
+
+void TextPane::setFormatsOf(const QTextBlock& block, const QList<QTextLayout::FormatRange>& formats)
+{
+    // Only marking the line dirty has the document lay it out again and repaint it; and the next edit's change would
+    // otherwise span every line coloured since the last one.
+    block.layout()->setFormats(formats);
+    static_cast<LineLayout*>(document()->documentLayout())->relayout(block);
 }
 
 void TextPane::paintLineBackgrounds()
@@ -254,6 +356,13 @@ void TextPane::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     placeGutter();
+    colourSoon();
+}
+
+void TextPane::scrollContentsBy(int dx, int dy)
+{
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    colourSoon();
 }
 
 bool TextPane::editByKey(const QKeyEvent& key)

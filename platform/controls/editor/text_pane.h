@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <deque>
+
 namespace editor {
 
 class TextPane final : public QPlainTextEdit {
@@ -41,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* data) override;
@@ -48,8 +51,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTextDocument& documentWithLineLayout();
     void onEdit(const LineEdit& edit);
+    /// Before the next paint, so that the paint finds the lines in view coloured and draws each once.
+    void colourSoon();
     void colourVisibleLines();
+    /// Lets a line keep its shaped glyphs while it is in view; only so many lines keep them.
+    void keepGlyphs(const QTextBlock& block);
+    void setFormatsOf(const QTextBlock& block, const QList<QTextLayout::FormatRange>& formats);
+    /// Repaints the background of the line that the caret leaves and of the one it reaches.
+    void followCaretLine();
+    void updateLine(const QTextBlock& block);
     void learnStatesForASlice();
     /// Of the characters of a line: those around what the viewport shows of it.
     std::pair<int, int> colouredColumnsOf(const QTextBlock& block) const;
@@ -65,6 +77,9 @@ private:
     Typing typing_{source_};
     QWidget* gutter_;
     QTimer* learner_;
+    std::deque<QTextBlock> glyphsKept_;
+    QTextBlock caretLine_;
+    bool colouringQueued_ = false;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
 };

@@ -10,30 +10,35 @@ void CommandMap::on(CommandId id, Handler handler, std::function<bool()> isEnabl
 }
 
 template <typename Function>
-Function CommandRouter::first(CommandId id, Function CommandMap::Entry::*member) const
+const Function* CommandRouter::first(const Route& route, CommandId id, Function CommandMap::Entry::*member)
 {
-    for (const CommandMap* map : route_()) {
+    for (const CommandMap* map : route) {
         const auto found = map->entries_.find(id);
         if (found != map->entries_.end() && found->second.*member)
-            return found->second.*member;
+            return &(found->second.*member);
     }
-    return {};
+    return nullptr;
 }
 
-CommandState CommandRouter::stateOf(CommandId id) const
+CommandState CommandRouter::stateOf(CommandId id, const Route& route) const
 {
     CommandState state;
-    if (const CommandMap::Update update = first(id, &CommandMap::Entry::update))
-        update(state);
+    if (const CommandMap::Update* update = first(route, id, &CommandMap::Entry::update))
+        (*update)(state);
     else
-        state.enabled = first(id, &CommandMap::Entry::handler) != nullptr;
+        state.enabled = first(route, id, &CommandMap::Entry::handler) != nullptr;
     return state;
 }
 
 bool CommandRouter::execute(CommandId id) const
 {
-    const CommandMap::Handler handler = first(id, &CommandMap::Entry::handler);
-    if (!handler || !stateOf(id).enabled)
+    const Route route = route_();
+    const CommandMap::Handler* found = first(route, id, &CommandMap::Entry::handler);
+    if (!found)
+        return false;
+    // A handler may destroy its own map, and with it the function.
+    const CommandMap::Handler handler = *found;
+    if (!stateOf(id, route).enabled)
         return false;
     handler();
     return true;

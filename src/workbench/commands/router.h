@@ -50,13 +50,16 @@ public:
     /// The route is asked for anew each time, since it follows the active window.
     explicit CommandRouter(std::function<Route()> route) : route_(std::move(route)) {}
 
-    CommandState stateOf(CommandId id) const;
+    CommandState stateOf(CommandId id) const { return stateOf(id, route()); }
+    /// Along a route asked for once, for many commands in a row.
+    CommandState stateOf(CommandId id, const Route& route) const;
+    Route route() const { return route_(); }
     /// False when the command is disabled or has no handler. A handler may destroy its own map.
     bool execute(CommandId id) const;
 
 private:
     template <typename Function>
-    Function first(CommandId id, Function CommandMap::Entry::*member) const;
+    static const Function* first(const Route& route, CommandId id, Function CommandMap::Entry::*member);
 
     std::function<Route()> route_;
 };

@@ -45,8 +45,9 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
                "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    const std::string said = "Downloaded FB10, DB10 and OB1 to the CPU 'CPU' of the station 'Station'; its controller "
-                             "loads them when it starts.";
+    const std::string said =
+        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+        "starts.";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);

@@ -546,8 +546,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     test::typeInto(*frame, " ;");
     settle();
     ASSERT_FALSE(monitor->isEnabled());
-    const QString why =
-        "Monitor is off: the source has changes that are not saved. Save, compile and download it to monitor it.";
+    const QString why = "Monitor needs the source saved: save, compile and download it.";
     EXPECT_EQ(monitor->statusTip(), why);
 
     QMenuBar& bar = *frame->menuBar();

@@ -455,9 +455,8 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(dialogTitles.empty());
-    EXPECT_EQ(
-        frame->statusBar()->currentMessage().toStdString(),
-        "Downloaded FB10, DB10 and OB1 to the CPU 'CPU' of the station 'Station'; its controller has loaded them.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#0004\n"; })) << y();
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
@@ -613,6 +612,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             told = box->text().toStdString();
             icon = box->icon();
             stateShown = frame->router().stateOf(command::kModePane).text;
+            shoot(*frame, killed ? "controller_killed_box" : "controller_switched_off_box");
             dialog.accept();
         }});
         if (killed)
@@ -634,6 +634,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         const QLabel* state = dialog.findChild<QLabel*>("state");
         const auto* box = qobject_cast<QMessageBox*>(&dialog);
         said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
+        shoot(dialog, "controller_started_after_loss");
         dialog.accept();
     };
     answerDialogs({record, record});

@@ -36,6 +36,41 @@ using namespace workbench;
 
 namespace {
 
+/// Painting, laying out and the pointer passing over the windows change no command's state; any other event may.
+bool leavesCommandStates(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::LayoutRequest:
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::ToolTip: return true;
+    default: return false;
+    }
+}
+
+/// Marks the command states stale when an event may have changed them, so that the idle time refreshes them only then.
+class StateWatch final : public QObject {
+public:
+    explicit StateWatch(bool& stale) : stale_(stale) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!leavesCommandStates(event->type()))
+            stale_ = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool& stale_;
+};
+
 constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
@@ -121,6 +156,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
         // Losing the focus activates none; the current window stays the one that the commands act on.
         onSubWindowActivated(activeFrame());
     });
+    stateWatch_ = std::make_unique<StateWatch>(statesStale_);
+    qApp->installEventFilter(stateWatch_.get());
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
     host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
     if (theApp.GetDocTemplate())
@@ -242,7 +279,8 @@ void CMrvMainFrame::onIdle()
     router_.execute(command::kIdle);
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_IDLE});
-    refreshCommandStates();
+    if (statesStale_)
+        refreshCommandStates();
     idleRunning_ = false;
 }
 

@@ -145,8 +145,10 @@ bool CMrvMainFrame::runCommand(CommandId id)
 
 void CMrvMainFrame::refreshCommandStates()
 {
+    statesStale_ = false;
+    const CommandRouter::Route route = router_.route();
     for (const auto& [id, made] : actions_) {
-        const CommandState state = router_.stateOf(id);
+        const CommandState state = router_.stateOf(id, route);
         if (made->isEnabled() != state.enabled)
             made->setEnabled(state.enabled);
         if (made->isCheckable() && made->isChecked() != state.checked)
@@ -158,7 +160,7 @@ void CMrvMainFrame::refreshCommandStates()
         if (made->statusTip() != tip)
             made->setStatusTip(tip);
     }
-    statusBar_->update(router_);
+    statusBar_->update(router_, route);
 }
 
 void CMrvMainFrame::addCommands()

@@ -29,6 +29,15 @@ const ModeColours kModeColours[] = {
     {33029, QColor(255, 0, 0)},
 };
 
+/// A pane of a fixed size does not have the bar laid out again when its text changes: it only grows, when a text
+/// needs more room than it has.
+void fitPane(QLabel& label)
+{
+    const QSize wanted = label.sizeHint().expandedTo(label.minimumSize());
+    if (label.minimumSize() != wanted || label.maximumSize() != wanted)
+        label.setFixedSize(wanted);
+}
+
 } // namespace
 
 CMRVStatusBar::CMRVStatusBar()
@@ -52,6 +61,8 @@ CMRVStatusBar::CMRVStatusBar()
     }
     panes_[command::kModePane]->setMinimumWidth(widest + 16);
     panes_[command::kCaretPane]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Ln 00000 Col 000")));
+    for (const auto& [id, label] : panes_)
+        fitPane(*label);
 }
 
 QLabel* CMRVStatusBar::pane(CommandId id) const
@@ -60,15 +71,17 @@ QLabel* CMRVStatusBar::pane(CommandId id) const
     return found == panes_.end() ? nullptr : found->second;
 }
 
-void CMRVStatusBar::update(const CommandRouter& router)
+void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Route& route)
 {
     for (const auto& [id, label] : panes_) {
-        const CommandState state = router.stateOf(id);
+        const CommandState state = router.stateOf(id, route);
         const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
         if (id == command::kModePane && state.enabled && state.text)
             OnSetModeText(*state.text);
-        if (label->text() != text)
+        if (label->text() != text) {
             label->setText(text);
+            fitPane(*label);
+        }
         label->setEnabled(state.enabled);
     }
     paintModePane();

@@ -15,7 +15,7 @@ public:
     CMRVStatusBar();
 
     /// Each pane shows what its command's update gives; a disabled pane shows nothing.
-    void update(const workbench::CommandRouter& router);
+    void update(const workbench::CommandRouter& router, const workbench::CommandRouter::Route& route);
     /// The mode text chooses the mode pane's colours.
     void OnSetModeText(std::string_view text);
     int32_t modeId() const { return modeId_; }
