@@ -377,6 +377,8 @@ constexpr Text kTexts[] = {
     {43231, "&Filter:"},
     {43232, "Block"},
     {43233, "Refers to"},
+    {43240, "&Back"},
+    {43241, "As the catalogue words it:"},
     {43250, "Downloaded {0} to CPU '{1}' in '{2}'; its controller has loaded them."},
     {43251, "Downloaded {0} to CPU '{1}' in '{2}'; its controller loads them when it starts."},
     {43252, " and "},

@@ -1,4 +1,6 @@
 // Identities, copies and jumps: what is removed, and what must stay because removing it would change a result.
+#include "optimizer/elimination/rules.h"
+#include "optimizer/folding/value.h"
 #include "optimizer_fixture.h"
 
 namespace test {
@@ -63,6 +65,44 @@ TEST_F(Elimination, RemovesIdentities)
     expectRewrites(only(&ROOptimizer::elimNeutralInstr), {{"t1 := 0 / 0; y := t1", "y := 0"}});
     expectRewrites(only(&ROOptimizer::elimEqualOpdInstr), {{"t1 := 0 / 0; y := t1"}, {"t1 := 0.0 / 0.0; r := t1"}});
     expectRewrites(allPasses(), {{"t1 := x? + 0; x := t1", ""}, {""}});
+}
+
+// The check of offsets asks the rules with values that it has worked out, not with constants of the unit.
+TEST_F(Elimination, AnswersAValueAsItsConstant)
+{
+    using enum RG_DATA_TYPES;
+    using optimizer::EliminationRules;
+    using optimizer::Value;
+    using OCC_TYPE = EliminationRules::OCC_TYPE;
+    TextUnit unit("");
+    const EliminationRules rules(unit.code);
+    const Value values[] = {{Bool, 0},
+                            {Bool, 1},
+                            {Byte, 255},
+                            {Word, 0xFFFF},
+                            {Word, 7},
+                            {DWord, 0},
+                            {DWord, 0xFFFF'FFFF},
+                            {Int, 0},
+                            {Int, 1},
+                            {Int, -1},
+                            {DInt, 0},
+                            {DInt, 1},
+                            Value::ofReal(0),
+                            Value::ofReal(-0.0F),
+                            Value::ofReal(1),
+                            Value::ofReal(2)};
+    for (const Value& value : values) {
+        const optimizer::OwnedOp constant = optimizer::makeConstant(unit.code, value);
+        for (int code = 0; code < 256; ++code) {
+            for (const OCC_TYPE occurrence : {OCC_TYPE::Q1, OCC_TYPE::Q2}) {
+                const auto instruction = static_cast<INSTR_CODE>(code);
+                EXPECT_EQ(EliminationRules::neutralResultOf(instruction, occurrence, value),
+                          rules.neutralResult(instruction, occurrence, *constant))
+                    << code << " " << unit.textOf(*constant);
+            }
+        }
+    }
 }
 
 TEST_F(Elimination, KeepsWhatTheTestViewShows)

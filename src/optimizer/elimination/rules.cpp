@@ -15,8 +15,6 @@ namespace {
 using enum RG_DATA_TYPES;
 using Code = INSTR_CODE;
 
-constexpr int64_t kAllOnes = -1;
-
 enum class Types { Integers, Real, Numbers, BitStrings, OnlyBool };
 
 /// Zero and one are of the constant's type; all ones means TRUE, 255, 16#FFFF or 16#FFFFFFFF.
@@ -90,13 +88,23 @@ std::vector<Constant> keyConstantsOf(RG_DATA_TYPES type)
     return {Constant::Zero, Constant::One};
 }
 
+int64_t allOnesOf(RG_DATA_TYPES type)
+{
+    switch (type) {
+    case Bool: return 1;
+    case Byte: return 0xFF;
+    case Word: return 0xFFFF;
+    default: return 0xFFFF'FFFF;
+    }
+}
+
 Value valueOfConstant(Constant constant, RG_DATA_TYPES type)
 {
     switch (constant) {
     case Constant::Zero: return Value::ofNumber(type, 0);
     case Constant::MinusZero: return Value::ofReal(-0.0F);
     case Constant::One: return Value::ofNumber(type, 1);
-    default: return Value::ofNumber(type, kAllOnes);
+    default: return Value::ofNumber(type, allOnesOf(type));
     }
 }
 

@@ -26,7 +26,7 @@ bool CErrAscii::ShowHelp() const
     }
     if (!user().SelectHelpFile(GetMessageNo()))
         return false;
-    user().showHelp(static_cast<uint16_t>(GetMessageNo()));
+    user().showMessageHelp(static_cast<uint16_t>(GetMessageNo()), GetText());
     return true;
 }
 

@@ -398,7 +398,8 @@ TEST_F(KxcpuTest, AClientHoldsBoundedStatusJobsAndTheirMemoryGoesWithIt)
     ASSERT_EQ(answerOf(probe, {{"op", "state"}}).value("status", -1), compif::kOk);
     const int64_t before = residentKib(pid);
     constexpr size_t kLimit = compif::online::ControllerService::kMaxStatusJobsPerClient;
-    std::vector<host::LineConnection> clients(16);
+    // Enough of them that what they held shows in the resident size, where the heap gives it back.
+    std::vector<host::LineConnection> clients(kHeapGivesBack ? 16 : 2);
     for (host::LineConnection& client : clients) {
         client = host::LineConnection::connect(name);
         compif::online::Json jobs = compif::online::Json::array();

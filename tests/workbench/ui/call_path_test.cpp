@@ -7,6 +7,7 @@
 #include "suite/compif/online_link.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -15,10 +16,14 @@
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 using namespace workbench;
@@ -69,6 +74,34 @@ protected:
         return nullptr;
     }
 };
+
+// The help of the modal dialog is a window over it, within reach while it runs, and stays when it closes.
+TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({2, 1});
+    HelpViewer* viewer = nullptr;
+    answerDialogs({[&](QDialog& dialog) {
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+        viewer = HelpViewer::current();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_TRUE(viewer->isWindow());
+        EXPECT_EQ(viewer->parentWidget(), &dialog);
+        EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_EQ(viewer->page(), "testing_online.md");
+        EXPECT_EQ(viewer->section(), "Monitoring");
+        EXPECT_TRUE(viewer->browser().toPlainText().contains("Call Environment"));
+        shoot(*viewer, "help_over_call_environment");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    settle();
+    ASSERT_EQ(HelpViewer::current(), viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->parentWidget(), frame.get());
+}
 
 TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
 {

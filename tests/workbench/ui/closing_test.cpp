@@ -45,23 +45,23 @@ TEST_F(Closing, ARunningJobRefusesTheCloseButKeepsTheBarState)
 
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
 {
+    // The test's tool bar is hidden, and is found hidden after a restart.
+    const auto hideAndRestart = [this] {
+        ASSERT_TRUE(run(command::kTestToolBar));
+        ASSERT_TRUE(frame->close());
+        restart();
+        frame->restoreBarState();
+        EXPECT_FALSE(frame->toolBar(langres::kTestToolBar)->isVisibleTo(frame.get()));
+    };
     ASSERT_TRUE(storedBarState().empty());
-    ASSERT_TRUE(run(command::kTestToolBar));
-    ASSERT_TRUE(frame->close());
-    restart();
-    frame->restoreBarState();
-    EXPECT_FALSE(frame->toolBar(langres::kTestToolBar)->isVisibleTo(frame.get()));
+    hideAndRestart();
     EXPECT_FALSE(storedBarState().empty());
 
     // A layout that an older version left, with no mark of its discard, goes once; the next one stays.
     ASSERT_TRUE(theApp.WriteProfileInt("Settings", "Bstateref-Id", 0));
     restart();
     EXPECT_TRUE(storedBarState().empty());
-    ASSERT_TRUE(run(command::kTestToolBar));
-    ASSERT_TRUE(frame->close());
-    restart();
-    frame->restoreBarState();
-    EXPECT_FALSE(frame->toolBar(langres::kTestToolBar)->isVisibleTo(frame.get()));
+    hideAndRestart();
 }
 
 TEST_F(Closing, AnOpenPrintPreviewClosesInsteadOfTheProgram)

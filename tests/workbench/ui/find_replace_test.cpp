@@ -146,7 +146,7 @@ TEST_F(FindReplace, AnEmptySearchAsksForAText)
     EXPECT_EQ(dialogTitles.size(), 1u);
 }
 
-TEST_F(FindReplace, HelpShowsTheContents)
+TEST_F(FindReplace, HelpShowsWhereThePageTellsOfFinding)
 {
     openSource(kText);
     CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
@@ -159,7 +159,8 @@ TEST_F(FindReplace, HelpShowsTheContents)
     const HelpViewer* viewer = HelpViewer::current();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(viewer->page().isEmpty());
+    EXPECT_EQ(viewer->page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer->section(), "Sources");
 }
 
 TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)

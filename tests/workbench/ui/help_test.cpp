@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -107,6 +108,37 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     }
 }
 
+TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    EXPECT_FALSE(viewer.backButton().isEnabled());
+    // The same page twice is one step of the way.
+    for (int time = 0; time < 2; ++time)
+        Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    viewer.showMessage(4448);
+    EXPECT_EQ(viewer.page(), "4448");
+    shoot(viewer, "help_back");
+
+    // Alt+Left as the button does, one place at a time.
+    QApplication::setActiveWindow(&viewer);
+    QTest::keyClick(&viewer.browser(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    QTest::mouseClick(&viewer.backButton(), Qt::LeftButton);
+    EXPECT_TRUE(viewer.page().isEmpty());
+    EXPECT_FALSE(viewer.backButton().isEnabled());
+    EXPECT_FALSE(viewer.back());
+
+    // The contents are a click away from any page, and back leads to the page again.
+    ASSERT_TRUE(run(command::kLanguageHelp));
+    QTest::mouseClick(&viewer.contentsButton(), Qt::LeftButton);
+    EXPECT_TRUE(viewer.page().isEmpty());
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
+    EXPECT_TRUE(viewer.back());
+    EXPECT_EQ(viewer.page(), "language.md");
+}
+
 TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnderIt)
 {
     QApplication::setActiveWindow(frame.get());
@@ -183,7 +215,7 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
     EXPECT_EQ(viewer.context(), 0x20082u);
 }
 
-TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
+TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
 {
     installHelpFiles();
     restart();
@@ -204,6 +236,17 @@ TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
     EXPECT_EQ(viewer->helpFile(), theApp.state.errorHelpPath);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_EQ(theApp.state.helpFilePath, programHelp);
+
+    // The message as it was reported, and what the page of messages says of its group.
+    const QString shown = viewer->browser().toPlainText();
+    shoot(*viewer, "help_message");
+    EXPECT_TRUE(shown.contains("Error 4448")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("'rate' is not declared")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Line 3")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("As the catalogue words it: '{1}' is not declared")) << shown.toStdString();
 
     // A second selection keeps the path from before the first; a service that the suite lacks changes nothing.
     ASSERT_TRUE(frame->SelectHelpFile(kOwnMessage));

@@ -6,6 +6,7 @@
 #include "suite/compif/blocks.h"
 #include "suite/compif/lists/item_translation.h"
 #include "suite/compif/lists/statement_list.h"
+#include "suite/compif/symbol_tables/operands.h"
 #include "suite/guarded.h"
 #include "suite/objapi/objapi.h"
 
@@ -71,10 +72,10 @@ std::optional<controller::Instruction> instructionOf(const AlistItem& item, HObj
 {
     if (item.area == controller::Area::None)
         return translate(item);
-    SymbolItem operand;
-    if (symtab_info_item(attachedSymtab(container), item.value, &operand) != kOk)
+    const Operand* operand = operandOf(attachedSymtab(container), item.value);
+    if (!operand)
         return std::nullopt;
-    return translate(item, operand);
+    return translate(item, *operand);
 }
 
 std::optional<StatementList> regenerate(const void* code, size_t length)
@@ -125,7 +126,9 @@ int32_t alist_create_item(uint32_t list, const AlistItem* item, uint16_t* index)
         const auto instruction = instructionOf(*item, live.container);
         if (!instruction)
             return kBadHandle;
-        if (!live.items.append(*instruction, item->hasLabel ? textOf(item->label) : "", textOf(item->target)))
+        const std::string_view label = item->hasLabel ? textOf(item->label) : "";
+        const std::string_view target = isJump(item->operation) ? textOf(item->target) : "";
+        if (!live.items.append(*instruction, label, target))
             return kBadInstruction;
         *index = static_cast<uint16_t>(live.items.size());
         return kOk;

@@ -5,13 +5,19 @@
 #include "suite/catalogue/catalogue.h"
 #include "workbench/app/ui/qt_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace workbench {
@@ -22,6 +28,11 @@ constexpr langres::TextId kContents = 43191;
 constexpr langres::TextId kErrorWord = 43192;
 constexpr langres::TextId kWarningWord = 43193;
 constexpr langres::TextId kPlaceholders = 43196;
+constexpr langres::TextId kBack = 43240;
+constexpr langres::TextId kCatalogueWording = 43241;
+
+constexpr uint32_t kNoContext = 0;
+constexpr const char* kMessagesPage = "messages.md";
 
 HelpViewer* theViewer = nullptr;
 
@@ -37,7 +48,20 @@ QDir documentation()
 /// The pages written for the workbench's users, in the order of the contents. The other pages of the documentation
 /// are for those who develop the system, and stay out of the help.
 constexpr const char* kUserPages[] = {
-    "first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md", "messages.md", "using_help.md",
+    "first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md", kMessagesPage, "using_help.md",
+};
+
+/// The dialogs' contexts, and the part of a page that tells of each.
+struct DialogTopic {
+    uint32_t context;
+    const char* page;
+    const char* section;
+};
+constexpr DialogTopic kDialogTopics[] = {
+    {131214, "using_the_workbench.md", "Sources"},                        // find and replace
+    {131230, "using_the_workbench.md", "Downloading and the controller"}, // the blocks to download
+    {131231, "using_the_workbench.md", "Compiling"},                      // the blocks to compile
+    {131309, "testing_online.md", "Monitoring"},                          // the call environment
 };
 
 QStringList pages()
@@ -48,6 +72,12 @@ QStringList pages()
             found.push_back(QString::fromLatin1(page));
     }
     return found;
+}
+
+QString readPage(const QString& page)
+{
+    QFile file(documentation().filePath(page));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 /// The page's heading; without one its name.
@@ -64,21 +94,80 @@ QString titleOf(const QString& page)
     return title;
 }
 
+/// A text as it stands, whatever marks of the page's format it holds.
+QString literally(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (QStringLiteral("\\`*_[]<>#|").contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+/// What the page of messages says of the group that the number's row stands in: its heading and the text under it.
+QString groupOf(int32_t number)
+{
+    const QString row = QStringLiteral("| %1 |").arg(number);
+    QString heading;
+    QString text;
+    bool inTable = false;
+    for (const QString& line : readPage(QString::fromLatin1(kMessagesPage)).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("## "))) {
+            heading = line;
+            text.clear();
+            inTable = false;
+        } else if (line.startsWith(u'|')) {
+            inTable = true;
+            if (line.startsWith(row))
+                return heading.isEmpty() ? text : heading + "\n\n" + text;
+        } else if (!inTable && !heading.isEmpty() && !line.trimmed().isEmpty()) {
+            text += line + "\n";
+        }
+    }
+    return {};
+}
+
+const DialogTopic* topicOf(uint32_t context)
+{
+    const auto found = std::ranges::find(kDialogTopics, context, &DialogTopic::context);
+    return found != std::end(kDialogTopics) ? found : nullptr;
+}
+
 } // namespace
 
-HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser)
+HelpViewer::HelpViewer(QWidget* parent)
+    : QDialog(parent), browser_(new QTextBrowser), backButton_(new QPushButton(qtText(kBack))),
+      contentsButton_(new QPushButton(qtText(kContents)))
 {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(qtText(kTitle));
     setModal(false);
     resize(640, 520);
     auto* layout = new QVBoxLayout(this);
+    auto* links = new QHBoxLayout;
+    backButton_->setObjectName(QStringLiteral("Back"));
+    backButton_->setToolTip(QKeySequence(Qt::ALT | Qt::Key_Left).toString(QKeySequence::NativeText));
+    contentsButton_->setObjectName(QStringLiteral("Contents"));
+    for (QPushButton* button : {backButton_, contentsButton_}) {
+        button->setAutoDefault(false);
+        button->setFlat(true);
+        links->addWidget(button);
+    }
+    links->addStretch();
+    layout->addLayout(links);
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
     // The pictures of a page lie beside it.
     browser_->setSearchPaths({documentation().path()});
     connect(browser_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { showTopic(link.fileName().toStdString()); });
+    connect(backButton_, &QPushButton::clicked, this, [this] { back(); });
+    connect(contentsButton_, &QPushButton::clicked, this, [this] { showContents(); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { back(); });
+    backButton_->setEnabled(false);
 }
 
 HelpViewer& HelpViewer::instance(QWidget& parent)
@@ -97,58 +186,142 @@ HelpViewer* HelpViewer::current()
 
 void HelpViewer::showContents()
 {
-    QString text = "# " + qtText(kContents) + "\n\n";
-    for (const QString& page : pages())
-        text += "- [" + titleOf(page) + "](" + page + ")\n";
-    page_.clear();
-    browser_->setMarkdown(text);
-    show();
-    raise();
+    go({});
 }
 
 void HelpViewer::showTopic(std::string_view topic)
 {
     const QString wanted = toQt(topic).trimmed().replace(u' ', u'_');
     for (const QString& page : pages()) {
-        if (wanted.isEmpty() || !page.contains(wanted, Qt::CaseInsensitive))
-            continue;
-        QFile file(documentation().filePath(page));
-        if (!file.open(QIODevice::ReadOnly))
-            break;
-        page_ = page;
-        browser_->setMarkdown(QString::fromUtf8(file.readAll()));
-        show();
-        raise();
-        return;
+        if (!wanted.isEmpty() && page.contains(wanted, Qt::CaseInsensitive)) {
+            go({.page = page});
+            return;
+        }
     }
     showContents();
 }
 
-void HelpViewer::showMessage(int32_t number)
+void HelpViewer::showMessage(int32_t number, std::string_view reported)
 {
-    const catalogue::Message* message = catalogue::findMessage(number);
-    if (!message) {
+    if (!catalogue::findMessage(number)) {
         showContents();
         return;
     }
-    const langres::TextId kind = message->group == catalogue::Group::Error ? kErrorWord : kWarningWord;
-    page_ = QString::number(number);
-    QString page = "# " + qtText(kind) + " " + page_ + "\n\n" + toQt(message->text);
-    if (page.contains(QStringLiteral("{1}")))
-        page += "\n\n" + qtText(kPlaceholders);
-    browser_->setMarkdown(page);
-    show();
-    raise();
+    go({.page = QString::number(number),
+        .message = number,
+        .reported = std::string(catalogue::withoutPosition(reported))});
 }
 
-void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool ofMessages)
+void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool ofMessages, std::string_view reported)
 {
     helpFile_ = helpFile;
     context_ = context;
-    if (ofMessages && context != 0)
-        showMessage(static_cast<int32_t>(context));
+    if (ofMessages && context != kNoContext)
+        showMessage(static_cast<int32_t>(context), reported);
+    else if (const DialogTopic* topic = ofMessages ? nullptr : topicOf(context))
+        go({.page = QString::fromLatin1(topic->page), .section = QString::fromLatin1(topic->section)});
     else
         showContents();
+}
+
+bool HelpViewer::back()
+{
+    if (history_.empty())
+        return false;
+    place_ = std::move(history_.back());
+    history_.pop_back();
+    comeForward();
+    render();
+    return true;
+}
+
+void HelpViewer::go(Place place)
+{
+    const bool isShownAlready = place.page == place_.page && place.section == place_.section &&
+                                place.message == place_.message && place.reported == place_.reported;
+    if (hasShown_ && !isShownAlready)
+        history_.push_back(std::move(place_));
+    place_ = std::move(place);
+    hasShown_ = true;
+    comeForward();
+    render();
+}
+
+void HelpViewer::render()
+{
+    backButton_->setEnabled(canGoBack());
+    if (place_.message != 0)
+        renderMessage();
+    else if (!place_.page.isEmpty())
+        renderPage();
+    else
+        renderContents();
+}
+
+void HelpViewer::renderContents()
+{
+    QString text = "# " + qtText(kContents) + "\n\n";
+    for (const QString& page : pages())
+        text += "- [" + titleOf(page) + "](" + page + ")\n";
+    browser_->setMarkdown(text);
+}
+
+void HelpViewer::renderPage()
+{
+    browser_->setMarkdown(readPage(place_.page));
+    if (place_.section.isEmpty())
+        return;
+    for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0 || block.text() != place_.section)
+            continue;
+        // From the end back up, the heading comes to stand at the top.
+        browser_->moveCursor(QTextCursor::End);
+        browser_->setTextCursor(QTextCursor(block));
+        return;
+    }
+}
+
+void HelpViewer::renderMessage()
+{
+    const catalogue::Message& message = *catalogue::findMessage(place_.message);
+    const langres::TextId kind = message.group == catalogue::Group::Error ? kErrorWord : kWarningWord;
+    const QString wording = toQt(message.text);
+    QString page = "# " + qtText(kind) + " " + QString::number(place_.message) + "\n\n";
+    if (!place_.reported.empty())
+        page += "**" + literally(toQt(place_.reported)) + "**\n\n";
+    page += groupOf(place_.message) + "\n\n";
+    page += qtText(kCatalogueWording) + " " + literally(wording);
+    if (wording.contains(QStringLiteral("{1}")))
+        page += "\n\n" + qtText(kPlaceholders);
+    browser_->setMarkdown(page);
+}
+
+void HelpViewer::comeForward()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal != parentWidget() && !isAncestorOf(modal)) {
+        homes_.emplace_back(parentWidget());
+        setParent(modal, windowFlags());
+        modal->installEventFilter(this);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog that it stood over goes: it returns to the window that it belonged to before.
+    if (event->type() == QEvent::Hide && watched == parentWidget() && !homes_.empty()) {
+        watched->removeEventFilter(this);
+        const bool shown = isVisible();
+        QWidget* home = homes_.back();
+        homes_.pop_back();
+        setParent(home ? home : nullptr, windowFlags());
+        if (shown)
+            show();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool answerHelpMode(QEvent* event, const std::function<void(const QPoint&)>& show)

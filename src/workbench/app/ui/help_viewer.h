@@ -1,15 +1,19 @@
-// The help: one plain viewer of the documentation's pages, and of the catalogue's entry of a compiler message.
+// The help: one plain viewer of the documentation's pages, and of the catalogue's entry of a compiler message. It
+// remembers the way it came, and stays within reach of a modal dialog that asks for it.
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QEvent;
 class QPoint;
+class QPushButton;
 class QTextBrowser;
 
 namespace workbench {
@@ -23,25 +27,57 @@ public:
 
     /// A page of the documentation whose name holds the topic; the contents for any other.
     void showTopic(std::string_view topic);
-    /// What the catalogue says of a message number; the contents for one that it lacks.
-    void showMessage(int32_t number);
+    /// What the catalogue says of a message number, and what its page says of the messages around it; with the
+    /// message as it was reported, in the application code page, when that is given. The contents for a number that
+    /// the catalogue lacks.
+    void showMessage(int32_t number, std::string_view reported = {});
     void showContents();
-    /// A context of a help file: in a file of messages the catalogue's entry of that number, else the contents.
-    /// Context 0 asks for the contents.
-    void showContext(std::string_view helpFile, uint32_t context, bool ofMessages);
+    /// A context of a help file: in a file of messages the catalogue's entry of that number, else the page of the
+    /// dialog or window that the context stands for, or the contents. Context 0 asks for the contents.
+    void showContext(std::string_view helpFile, uint32_t context, bool ofMessages, std::string_view reported = {});
+    /// To the place shown before the last one; false when there is none.
+    bool back();
+    bool canGoBack() const { return !history_.empty(); }
 
     QTextBrowser& browser() const { return *browser_; }
+    QPushButton& backButton() const { return *backButton_; }
+    QPushButton& contentsButton() const { return *contentsButton_; }
     /// The page shown, "" for the contents.
-    const QString& page() const { return page_; }
+    const QString& page() const { return place_.page; }
+    /// The heading of the page that is brought into view, "" for its top.
+    const QString& section() const { return place_.section; }
     /// The help file and the context of the last request by context.
     const std::string& helpFile() const { return helpFile_; }
     uint32_t context() const { return context_; }
 
 private:
+    /// What the viewer shows: the contents (no page), a page of the documentation, or a message (its number).
+    struct Place {
+        QString page;
+        QString section;
+        int32_t message = 0;
+        std::string reported;
+    };
+
     explicit HelpViewer(QWidget* parent);
 
+    void go(Place place);
+    void render();
+    void renderPage();
+    void renderMessage();
+    void renderContents();
+    /// Shown in front: over a modal dialog, as a window of its own, so that it can be reached while the dialog runs.
+    void comeForward();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QTextBrowser* browser_;
-    QString page_;
+    QPushButton* backButton_;
+    QPushButton* contentsButton_;
+    Place place_;
+    bool hasShown_ = false;
+    std::vector<Place> history_;
+    /// The windows that it belonged to before the modal dialogs that it stands over now.
+    std::vector<QPointer<QWidget>> homes_;
     std::string helpFile_;
     uint32_t context_ = 0;
 };

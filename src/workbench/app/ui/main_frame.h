@@ -81,6 +81,8 @@ public:
     /// Chooses the help file of a message's service: the high word of the id. The compiler's own messages, and 0,
     /// take the file of compiler messages. False when the suite has no such service; the file stays as it was.
     bool SelectHelpFile(uint32_t messageId);
+    /// The text of the message whose help is asked for next, as it was reported; empty for none.
+    void setReportedMessage(std::string_view text) { reportedMessage_ = text; }
     /// Brings back the help file from before the first SelectHelpFile that is not undone yet.
     void RestoreHelpFile();
     /// A click in help mode on a part of the window without help of its own: the program's context.
@@ -157,6 +159,7 @@ private:
     std::string savedHelpPath_;
     bool helpPathSaved_ = false;
     uint16_t skipNextHelp_ = 0;
+    std::string reportedMessage_;
     workbench::CommandId trackingId_ = 0;
 };
 

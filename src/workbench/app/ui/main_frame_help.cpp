@@ -92,7 +92,8 @@ void CMrvMainFrame::showHelpFile(uint32_t context, HelpCommand command)
     }
     // A selected help file is one of messages; the program's own has the contents for every context.
     const bool ofMessages = helpPathSaved_ && command == HelpCommand::Context;
-    viewer.showContext(theApp.state.helpFilePath, command == HelpCommand::Finder ? 0 : context, ofMessages);
+    viewer.showContext(theApp.state.helpFilePath, command == HelpCommand::Finder ? 0 : context, ofMessages,
+                       ofMessages ? reportedMessage_ : std::string());
 }
 
 bool CMrvMainFrame::SelectHelpFile(uint32_t messageId)

@@ -212,6 +212,13 @@ void WindowUser::showHelp(uint32_t context)
         mainFrame_.WinHelp(context, HelpCommand::Context);
 }
 
+void WindowUser::showMessageHelp(uint32_t context, std::string_view reported)
+{
+    mainFrame_.setReportedMessage(reported);
+    showHelp(context);
+    mainFrame_.setReportedMessage({});
+}
+
 void WindowUser::beginWait()
 {
     if (waitDepth_++ == 0)

@@ -36,6 +36,7 @@ public:
     void addToRecentList(std::string_view pathName) override;
     bool SelectHelpFile(int32_t messageNumber) override;
     void showHelp(uint32_t context) override;
+    void showMessageHelp(uint32_t context, std::string_view reported) override;
     void beginWait() override;
     void endWait() override;
 
