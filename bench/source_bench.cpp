@@ -1,5 +1,4 @@
 // The whole way of a source through its document, and the pre-parser's share of it, by the number of blocks.
-#include "codegen/list/statement_list.h"
 #include "host/code_page.h"
 #include "scratch_home.h"
 #include "suite/objapi/project.h"
@@ -65,16 +64,7 @@ void compileSource(benchmark::State& state)
     measure(state, [](workbench::SourceCompiler& compiler) { compiler.OnCompile(); });
 }
 
-// The code generator's statement list built through the compiler interface, as the direct road's reference.
-void compileSourceThroughInterface(benchmark::State& state)
-{
-    codegen::setListRoad(codegen::ListRoad::Interface);
-    compileSource(state);
-    codegen::setListRoad(codegen::ListRoad::Direct);
-}
-
 BENCHMARK(preParseSource)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(compileSource)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(compileSourceThroughInterface)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,24 @@ TEST(HandleTable, NeverReusesAHandle)
         EXPECT_EQ(table.find(dead), nullptr);
         EXPECT_FALSE(table.remove(dead));
     }
+}
+
+// It remembers the object that it found last: that must not outlive the object, nor pass to a copy of the table.
+TEST(HandleTable, FindsNoObjectThatIsRemovedOrHeldByAnotherTable)
+{
+    host::HandleTable<int> table;
+    const host::Handle handle = table.add(1);
+    host::HandleTable<int> copy = table;
+    *table.find(handle) = 2;
+    EXPECT_EQ(*copy.find(handle), 1);
+    host::HandleTable<int> assigned;
+    assigned.add(3);
+    assigned = table;
+    *table.find(handle) = 4;
+    EXPECT_EQ(*assigned.find(handle), 2);
+    EXPECT_TRUE(table.remove(handle));
+    EXPECT_EQ(table.find(handle), nullptr);
+    EXPECT_EQ(std::as_const(copy).find(handle), copy.find(handle));
 }
 
 TEST(Modules, FindOnlyTheirOwnFunctions)

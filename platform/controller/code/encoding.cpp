@@ -120,6 +120,11 @@ std::optional<uint8_t> formPosition(const Instruction& instruction)
     return positionOf(instruction);
 }
 
+uint32_t formLength(uint8_t formPosition)
+{
+    return lengthWith(forms()[formPosition].payload);
+}
+
 std::vector<uint8_t> encode(std::span<const Instruction> instructions)
 {
     std::vector<uint8_t> positions;

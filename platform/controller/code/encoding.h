@@ -32,6 +32,8 @@ std::optional<uint32_t> encodedLength(const Instruction& instruction);
 
 /// The position of the instruction's form in the table of forms, with the same condition as encodedLength.
 std::optional<uint8_t> formPosition(const Instruction& instruction);
+/// The length of an instruction whose form stands at that position.
+uint32_t formLength(uint8_t formPosition);
 
 /// Every instruction must have a length, and every jump a target.
 std::vector<uint8_t> encode(std::span<const Instruction> instructions);

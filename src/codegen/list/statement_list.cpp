@@ -1,32 +1,28 @@
-// Turns item descriptions into instructions, and the finished list into machine code.
+// Turns item descriptions into the records of the compiler interface. Each call of the interface that fails ends the
+// block with the message that names the step.
 #include "codegen/list/statement_list.h"
 
 #include "blockstore/blockstore.h"
 #include "codegen/error_log.h"
-#include "codegen/list/interface_list.h"
-#include "controller/code/encoding.h"
-#include "suite/compif/lists/item_translation.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/compif/alist.h"
+#include "suite/compif/blocks.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
+#include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace codegen {
 namespace {
 
-using controller::Form;
 using controller::Format;
-using controller::Instruction;
 using controller::Size;
 
 constexpr blockstore::Phase kPhase = blockstore::Phase::CodeGenerator;
 
-ListRoad road = ListRoad::Direct;
 constexpr uint32_t kMaxCodeBytes = 0xFFFF;
 constexpr uint32_t kMaxByteAddress = 0xFFFF;
-// The index that the list would give its next item when it takes no more.
-constexpr ItemIndex kListFull = 0xFFFF;
 
 bool namesBlock(const Item& item)
 {
@@ -96,44 +92,37 @@ OperandValue operandOf(const Item& item)
     return {item.bitAddress / kByteBits | (item.bitAddress % kByteBits) << 16};
 }
 
-// What the compiler interface receives for an item: the item record, and the operand that its symbol table holds.
-struct Records {
-    AlistItem item;
-    SymbolItem operand;
-};
-
-Records recordsOf(const Item& item)
+// The item record of the compiler interface. With an area, its value is the handle of the operand that the symbol
+// table holds.
+AlistItem recordOf(const Item& item)
 {
-    Records records;
-    records.item = {.operation = item.operation,
-                    .area = item.operandArea,
-                    .condition = item.conditionCode,
-                    .size = item.operandArea == Area::None ? Size::None : sizeOf(item),
-                    .mode = item.addressingMode,
-                    .format = formatOf(item)};
-    if (item.operandArea == Area::None) {
-        records.item.value = item.operandValue;
-        return records;
-    }
-    records.operand.subKind = item.direction;
-    records.operand.number = operandOf(item).number;
-    return records;
+    const bool hasArea = item.operandArea != Area::None;
+    return {.operation = item.operation,
+            .area = item.operandArea,
+            .condition = item.conditionCode,
+            .size = hasArea ? sizeOf(item) : Size::None,
+            .mode = item.addressingMode,
+            .format = formatOf(item),
+            .value = hasArea ? 0 : item.operandValue};
 }
 
-Instruction instructionOf(const Item& item, const Records& records)
+SymbolItem operandRecordOf(const Item& item)
 {
-    if (item.operandArea == Area::None)
-        return compif::translate(records.item);
-    return compif::translate(records.item, records.operand);
+    return {.subKind = item.direction, .number = operandOf(item).number};
 }
 
-// The letter counts steps of 4095, not 4096.
+// The letter counts steps of 4095, not 4096, and the digits are lower-case hexadecimal.
 template <size_t N>
 void writeLabel(char (&text)[N], Label label)
 {
+    static_assert(N > 4, "a letter and three digits");
     constexpr uint32_t kLabelsPerLetter = 4095;
-    fmt::format_to_n(text, N - 1, "{}{:03x}", static_cast<char>('A' + label / kLabelsPerLetter),
-                     label % kLabelsPerLetter);
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    const uint32_t step = label % kLabelsPerLetter;
+    text[0] = static_cast<char>('A' + label / kLabelsPerLetter);
+    text[1] = kDigits[step >> 8];
+    text[2] = kDigits[step >> 4 & 0xF];
+    text[3] = kDigits[step & 0xF];
 }
 
 [[noreturn]] void refuseToGenerate(Message message)
@@ -150,7 +139,7 @@ void checkStore(int32_t result, Message message)
     refuseToGenerate(message);
 }
 
-void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint32_t networkCount)
+void writeCodeArea(rg_d_bst_desc* block, std::span<const uint8_t> code, uint32_t networkCount)
 {
     constexpr blockstore::Area kArea = blockstore::Area::Code;
     checkStore(rg_d_open_abs(block, kArea, blockstore::kWrite | blockstore::kTruncate), Message::CodeAreaNotOpened);
@@ -164,130 +153,85 @@ void writeCodeArea(rg_d_bst_desc* block, const std::vector<uint8_t>& code, uint3
 
 } // namespace
 
-void setListRoad(ListRoad newRoad)
-{
-    road = newRoad;
-}
-
-CGAlist::Arrays& CGAlist::spareArrays()
-{
-    static Arrays spare; // a compile runs on one thread at a time, as the error states of its classes require
-    return spare;
-}
-
-CGAlist::CGAlist(rg_d_bst_desc& block)
-    : block_(block), instructions_(std::move(spareArrays().instructions)),
-      formPositions_(std::move(spareArrays().formPositions)), labels_(std::move(spareArrays().labels))
-{
-}
+CGAlist::CGAlist(rg_d_bst_desc& block) : block_(block) {}
 
 CGAlist::~CGAlist()
 {
     exit();
-    Arrays& spare = spareArrays();
-    spare.instructions = std::move(instructions_);
-    spare.formPositions = std::move(formPositions_);
-    spare.labels = std::move(labels_);
 }
 
 void CGAlist::init()
 {
+    const uint32_t container = block_.blockObject;
     phaseStarted_ = rg_d_init_comp(kPhase) >= 0;
-    if (!phaseStarted_)
+    ownSymtab_ = compif::attachedSymtab(container);
+    isAttached_ = phaseStarted_ && rg_d_get_symtab_handle(&symtab_, kPhase) >= 0 &&
+                  block_attach_symtab(container, symtab_) == compif::kOk;
+    if (!isAttached_ || alist_create(&list_, container) != compif::kOk)
         throw Refusal{CG::ERRORS::InitFailed, Message::NotInitialised, "init", CGError::classes::CGCodegen};
-    if (road == ListRoad::Interface)
-        interface_ = std::make_unique<InterfaceList>(block_.blockObject);
 }
 
 bool CGAlist::exit()
 {
-    interface_.reset();
-    instructions_.clear();
-    formPositions_.clear();
-    labels_.clear();
-    return !std::exchange(phaseStarted_, false) || rg_d_exit_comp(kPhase) >= 0;
-}
-
-ItemIndex CGAlist::appendThroughInterface(const Item& item, std::optional<Label> label)
-{
-    Records records = recordsOf(item);
-    writeLabel(records.item.target, item.labelNumber);
-    if (label) {
-        records.item.hasLabel = true;
-        writeLabel(records.item.label, *label);
-    }
-    return interface_->append(records.item, item.operandArea == Area::None ? nullptr : &records.operand);
+    bool isReleased = list_ == 0 || alist_delete(&list_) == compif::kOk;
+    if (std::exchange(isAttached_, false))
+        isReleased &= block_attach_symtab(block_.blockObject, ownSymtab_) == compif::kOk;
+    count_ = 0;
+    if (std::exchange(phaseStarted_, false))
+        isReleased &= rg_d_exit_comp(kPhase) >= 0;
+    return isReleased;
 }
 
 ItemIndex CGAlist::append(const Item& item, std::optional<Label> label)
 {
-    if (interface_)
-        return appendThroughInterface(item, label);
-    const Records records = recordsOf(item);
-    if (instructions_.size() + 1 == kListFull)
-        refuse(Message::CodeTooLong, "add");
-
-    Instruction instruction = instructionOf(item, records);
-    const std::optional<uint8_t> form = controller::formPosition(instruction);
-    if (!form)
+    AlistItem record = recordOf(item);
+    writeLabel(record.target, item.labelNumber);
+    if (label) {
+        record.hasLabel = true;
+        writeLabel(record.label, *label);
+    }
+    if (item.operandArea != Area::None)
+        enterOperand(operandRecordOf(item), record.value);
+    uint16_t index = 0;
+    if (alist_create_item(list_, &record, &index) != compif::kOk)
         refuse(Message::ItemNotAppended, "add");
-    if (controller::isJump(instruction.operation))
-        instruction.value = item.labelNumber;
+    if (index == kAlistFull)
+        refuse(Message::CodeTooLong, "add");
+    return count_ = index;
+}
 
-    const auto position = static_cast<uint32_t>(instructions_.size());
-    instructions_.push_back(instruction);
-    formPositions_.push_back(*form);
-    if (label)
-        labels_.push_back({*label, position});
-    return static_cast<ItemIndex>(position + 1);
+void CGAlist::enterOperand(SymbolItem operand, uint32_t& handle)
+{
+    const int32_t status = symtab_create_item(symtab_, kSymtabEnterOperand, &operand, &handle);
+    if (status == compif::kNoMemory)
+        refuse(Message{catalogue::kOutOfMemory}, "add");
+    if (status != compif::kOk)
+        refuse(Message::OperandNotRegistered, "add");
 }
 
 void CGAlist::removeLast()
 {
-    if (interface_)
-        return interface_->removeLast();
-    if (instructions_.empty())
+    if (count_ == 0 || alist_delete_item(list_, kAlistDeleteByIndex, count_, 0) != compif::kOk)
         refuse(Message::ItemNotAppended, "add");
-    instructions_.pop_back();
-    formPositions_.pop_back();
-    if (!labels_.empty() && labels_.back().position == instructions_.size())
-        labels_.pop_back();
-}
-
-// Each label stands on one item, and each jump goes to a label that stands.
-void CGAlist::resolveJumps()
-{
-    std::ranges::sort(labels_, {}, &LabelledItem::label);
-    const auto twice = std::ranges::adjacent_find(labels_, {}, &LabelledItem::label);
-    if (twice != labels_.end())
-        refuseToGenerate(Message::NotAssembled);
-
-    for (Instruction& instruction : instructions_) {
-        if (!controller::isJump(instruction.operation))
-            continue;
-        const auto label = static_cast<Label>(instruction.value);
-        const auto target = std::ranges::lower_bound(labels_, label, {}, &LabelledItem::label);
-        if (target == labels_.end() || target->label != label)
-            refuseToGenerate(Message::NotAssembled);
-        instruction.value = target->position;
-    }
+    --count_;
 }
 
 void CGAlist::generate()
 {
-    if (interface_) {
-        InterfaceList::Code code = interface_->generate();
-        code.bytes.resize(code.bytes.size() + code.bytes.size() % 2);
-        return writeCodeArea(&block_, code.bytes, code.networkCount);
-    }
-    resolveJumps();
-    std::vector<uint8_t> code = controller::encode(instructions_, formPositions_);
-    if (code.size() > kMaxCodeBytes)
+    constexpr uint32_t kSpareBytes = 1024;
+    const uint32_t bufferSize = count_ * kAlistMaxItemBytes + kSpareBytes;
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bufferSize);
+    uint32_t length = bufferSize;
+    uint32_t networkCount = 0;
+    const int32_t status = alist_generate(list_, bufferSize, buffer.get(), &networkCount, &length);
+    if (length > kMaxCodeBytes)
         refuseToGenerate(Message::CodeTooLong);
-
-    code.resize(code.size() + code.size() % 2);
-    constexpr uint32_t kOneNetwork = 1;
-    writeCodeArea(&block_, code, kOneNetwork);
+    if (status != compif::kOk)
+        refuseToGenerate(Message::NotAssembled);
+    constexpr uint8_t kFill = 0;
+    if (length % 2 != 0)
+        buffer[length++] = kFill;
+    writeCodeArea(&block_, {buffer.get(), length}, networkCount);
 }
 
 } // namespace codegen

@@ -1,24 +1,16 @@
-// The block's statement list: the generator's own array of instructions, and its way into the code area. The same
-// items can go through the suite's compiler interface instead, which gives the same code more slowly.
+// The block's statement list, built through the suite's compiler interface as any caller of it builds one: each
+// operand enters the code generator's symbol table, each item the list of the block's container, and the interface
+// assembles the list into the machine code that goes into the code area.
 #pragma once
 
 #include "codegen/list/item.h"
-#include "controller/code/instruction.h"
 
-#include <memory>
+#include <cstdint>
 #include <optional>
-#include <vector>
 
 struct rg_d_bst_desc;
 
 namespace codegen {
-
-class InterfaceList;
-
-enum class ListRoad { Direct, Interface };
-
-// For the lists that are made from now on in this process.
-void setListRoad(ListRoad road);
 
 class CGAlist {
 public:
@@ -27,6 +19,7 @@ public:
     CGAlist& operator=(const CGAlist&) = delete;
     ~CGAlist();
 
+    // The block's container must be open. Its own symbol table is attached again by exit().
     void init();
     // False when something could not be released.
     bool exit();
@@ -35,33 +28,20 @@ public:
     ItemIndex append(const Item& item, std::optional<Label> label);
     void removeLast();
 
-    // Resolves the jumps, encodes the list and stores the machine code.
+    // Encodes the list and stores the machine code.
     void generate();
 
 private:
-    struct LabelledItem {
-        Label label;
-        uint32_t position; // from 0
-    };
-
-    // The room of the arrays, handed on from one block's list to the next.
-    struct Arrays {
-        std::vector<controller::Instruction> instructions;
-        std::vector<uint8_t> formPositions;
-        std::vector<LabelledItem> labels;
-    };
-    static Arrays& spareArrays();
-
-    void resolveJumps();
-    ItemIndex appendThroughInterface(const Item& item, std::optional<Label> label);
+    // The handle becomes the item's value.
+    void enterOperand(SymbolItem operand, uint32_t& handle);
 
     rg_d_bst_desc& block_;
     bool phaseStarted_ = false;
-    std::unique_ptr<InterfaceList> interface_; // on the other road
-    // Until the list is generated, a jump holds the number of its label in place of its target's position.
-    std::vector<controller::Instruction> instructions_;
-    std::vector<uint8_t> formPositions_; // of each instruction, found as it is appended
-    std::vector<LabelledItem> labels_;
+    uint32_t ownSymtab_ = 0; // the container's, while the code generator's is attached
+    uint32_t symtab_ = 0;
+    bool isAttached_ = false;
+    uint32_t list_ = 0;
+    ItemIndex count_ = 0;
 };
 
 } // namespace codegen

@@ -14,8 +14,11 @@ UserInterface* installed = nullptr;
 
 } // namespace
 
-Answer UserInterface::ask(std::string_view, std::string_view, Buttons buttons, Severity)
+Answer UserInterface::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity)
 {
+    // Nobody chooses between two texts of a file: neither is lost, and the reason why nothing was saved is told.
+    if (buttons == Buttons::SaveReloadCancel)
+        tell(caption, text);
     return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
@@ -36,6 +39,8 @@ void UserInterface::alert(std::string_view caption, std::string_view text, Sever
 
 bool UserInterface::saveAs(CMrvQuelleDoc& document)
 {
+    if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
+        return answer == Answer::Reload && document.Reload();
     return document.DoSave(document.GetPathName());
 }
 

@@ -24,7 +24,8 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
 
-    /// The plain form cancels, or declines where it cannot. A warning shows the warning's icon.
+    /// The plain form cancels, or declines where it cannot; about a file changed on disk it also tells the text. A
+    /// warning shows the warning's icon.
     virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                        Severity severity = Severity::Question);
     /// About an existing block such as "FB12". The plain form overwrites.
@@ -34,7 +35,8 @@ public:
     /// A box with the icon of the severity, with OK, or with OK and Cancel. The plain form writes the text to stderr.
     virtual void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel);
     /// For a document whose file cannot be written in place. True when the text was written somewhere.
-    /// The plain form knows no other place: it tries the same file, and tells why that fails.
+    /// The plain form knows no other place: it tries the same file, unless that has changed on disk, and tells why that
+    /// fails.
     virtual bool saveAs(CMrvQuelleDoc& document);
 
     /// Shows the main window, also a hidden one, in front of all others.

@@ -94,6 +94,27 @@ TEST_F(Document, AFailedSaveKeepsTheFileAndTheDocument)
     EXPECT_EQ(host::readFile(file), "new");
 }
 
+// Held by another program at its opening, the document has no file of its own to write; nor does the save that then
+// tries the same file go over what the other has saved meanwhile, unless the user says so.
+TEST_F(Document, ASaveIntoAFileThatAnotherHasChangedAsksFirst)
+{
+    const HObject source = addSource("main", "old");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherProgram = host::lockFile(file, host::LockWait::FailIfHeld);
+    CMrvQuelleDoc& document = open(source);
+    EXPECT_TRUE(document.file().isHeldByAnother());
+    ASSERT_EQ(host::replaceFile(file, "the other's"), std::error_code());
+    otherProgram = {};
+    edit(document, u"new");
+
+    user.answer = Answer::Cancel;
+    EXPECT_FALSE(document.Save());
+    EXPECT_EQ(host::readFile(file), "the other's");
+    user.answer = Answer::Save;
+    EXPECT_TRUE(document.Save());
+    EXPECT_EQ(host::readFile(file), "new");
+}
+
 TEST_F(Document, TheQuestionBeforeACompileSavesOrStopsIt)
 {
     theSettings.SetSave(true);

@@ -113,7 +113,9 @@ TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
     ASSERT_TRUE(run(command::kHelpContents));
     HelpViewer& viewer = *HelpViewer::current();
     EXPECT_FALSE(viewer.backButton().isEnabled());
-    Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
+    // The same page twice is one step of the way.
+    for (int time = 0; time < 2; ++time)
+        Q_EMIT viewer.browser().anchorClicked(QUrl("testing_online.md"));
     EXPECT_EQ(viewer.page(), "testing_online.md");
     viewer.showMessage(4448);
     EXPECT_EQ(viewer.page(), "4448");
@@ -135,31 +137,6 @@ TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
     EXPECT_TRUE(viewer.back());
     EXPECT_EQ(viewer.page(), "language.md");
-}
-
-TEST_F(Help, FOneOnAMessageShowsItAsReportedWithWhatItsPageSaysOfIt)
-{
-    openSource(kUndeclared);
-    ASSERT_TRUE(run(command::kCompile));
-    CToolError& list = frame->outputBar().messageList();
-    const int errorRow = messageRowOfLine(3);
-    ASSERT_GE(errorRow, 0);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(errorRow)).center());
-    list.setFocus();
-    QTest::keyClick(&list, Qt::Key_F1);
-    HelpViewer* viewer = HelpViewer::current();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->page(), "4448");
-    const QString shown = viewer->browser().toPlainText();
-    shoot(*viewer, "help_message");
-    EXPECT_TRUE(shown.contains("Error 4448")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("'rate' is not declared")) << shown.toStdString();
-    EXPECT_FALSE(shown.contains("Line 3")) << shown.toStdString();
-    // The group that the page of messages puts it in, and what it says of the group.
-    EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.contains("As the catalogue words it: '{1}' is not declared")) << shown.toStdString();
 }
 
 TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnderIt)
@@ -238,7 +215,7 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
     EXPECT_EQ(viewer.context(), 0x20082u);
 }
 
-TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
+TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
 {
     installHelpFiles();
     restart();
@@ -259,6 +236,17 @@ TEST_F(Help, AMessageShowsFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)
     EXPECT_EQ(viewer->helpFile(), theApp.state.errorHelpPath);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_EQ(theApp.state.helpFilePath, programHelp);
+
+    // The message as it was reported, and what the page of messages says of its group.
+    const QString shown = viewer->browser().toPlainText();
+    shoot(*viewer, "help_message");
+    EXPECT_TRUE(shown.contains("Error 4448")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("'rate' is not declared")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Line 3")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("As the catalogue words it: '{1}' is not declared")) << shown.toStdString();
 
     // A second selection keeps the path from before the first; a service that the suite lacks changes nothing.
     ASSERT_TRUE(frame->SelectHelpFile(kOwnMessage));

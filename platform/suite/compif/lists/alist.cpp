@@ -6,6 +6,7 @@
 #include "suite/compif/blocks.h"
 #include "suite/compif/lists/item_translation.h"
 #include "suite/compif/lists/statement_list.h"
+#include "suite/compif/symbol_tables/operands.h"
 #include "suite/guarded.h"
 #include "suite/objapi/objapi.h"
 
@@ -28,10 +29,12 @@ struct LiveList {
     }
 };
 
+// At namespace scope, so that the lookup of every item asks no guard of a first use.
+host::HandleTable<LiveList> liveLists;
+
 host::HandleTable<LiveList>& lists()
 {
-    static host::HandleTable<LiveList> table;
-    return table;
+    return liveLists;
 }
 
 host::Handle addList(HObject container, bool isRegenerated, StatementList items)
@@ -71,10 +74,10 @@ std::optional<controller::Instruction> instructionOf(const AlistItem& item, HObj
 {
     if (item.area == controller::Area::None)
         return translate(item);
-    SymbolItem operand;
-    if (symtab_info_item(attachedSymtab(container), item.value, &operand) != kOk)
+    const Operand* operand = operandOf(attachedSymtab(container), item.value);
+    if (!operand)
         return std::nullopt;
-    return translate(item, operand);
+    return translate(item, *operand);
 }
 
 std::optional<StatementList> regenerate(const void* code, size_t length)
@@ -125,7 +128,9 @@ int32_t alist_create_item(uint32_t list, const AlistItem* item, uint16_t* index)
         const auto instruction = instructionOf(*item, live.container);
         if (!instruction)
             return kBadHandle;
-        if (!live.items.append(*instruction, item->hasLabel ? textOf(item->label) : "", textOf(item->target)))
+        const std::string_view label = item->hasLabel ? textOf(item->label) : "";
+        const std::string_view target = isJump(item->operation) ? textOf(item->target) : "";
+        if (!live.items.append(*instruction, label, target))
             return kBadInstruction;
         *index = static_cast<uint16_t>(live.items.size());
         return kOk;
@@ -152,7 +157,7 @@ int32_t alist_generate(uint32_t list, uint32_t bufferSize, void* buffer, uint32_
         *codeLength = static_cast<uint32_t>(code->size());
         if (code->size() > bufferSize)
             return kBufferTooSmall;
-        std::ranges::copy(*code, static_cast<uint8_t*>(buffer));
+        std::memcpy(buffer, code->data(), code->size());
         return kOk;
     });
 }

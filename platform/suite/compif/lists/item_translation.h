@@ -4,14 +4,14 @@
 
 #include "controller/code/instruction.h"
 #include "suite/compif/alist.h"
-#include "suite/compif/symtab.h"
+#include "suite/compif/symbol_tables/operands.h"
 
 namespace compif {
 namespace detail {
 
 using namespace controller;
 
-inline Form formOf(const AlistItem& item, const SymbolItem& operand)
+inline Form formOf(const AlistItem& item, const Operand& operand)
 {
     const bool isParameter = item.area == Area::Constant || item.area == Area::Parameter;
     if (isParameter && item.mode == Mode::SlotNumber)
@@ -32,7 +32,7 @@ inline bool isNumbered(const Form& form)
     return form.area == Area::Timer || form.area == Area::Counter || form.size == Size::Block;
 }
 
-inline uint32_t valueOf(Operation operation, const Form& form, const SymbolItem& operand)
+inline uint32_t valueOf(Operation operation, const Form& form, const Operand& operand)
 {
     if (operation == Operation::Parameter)
         return operand.number;
@@ -62,7 +62,7 @@ inline controller::Instruction translate(const AlistItem& item)
 }
 
 /// For an item with an area, and the operand behind its handle.
-inline controller::Instruction translate(const AlistItem& item, const SymbolItem& operand)
+inline controller::Instruction translate(const AlistItem& item, const Operand& operand)
 {
     using namespace controller;
     const Form form = detail::formOf(item, operand);

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include <set>
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
 
 namespace compif {
 namespace {
@@ -20,65 +20,96 @@ std::string labelText(size_t number)
 
 } // namespace
 
-StatementList::StatementList(controller::Code code) : code_(std::move(code)), labels_(code_.instructions.size())
+uint64_t StatementList::LabelText::key() const
 {
-    std::set<uint32_t> targets;
-    for (const Instruction& instruction : code_.instructions) {
-        if (isJump(instruction.operation))
-            targets.insert(instruction.value);
-    }
-    for (size_t number = 0; uint32_t target : targets)
-        labels_[target].own = labelText(number++);
-    for (size_t i = 0; i < size(); ++i) {
-        if (isJump(code_.instructions[i].operation))
-            labels_[i].target = labels_[code_.instructions[i].value].own;
-    }
+    return std::bit_cast<uint64_t>(characters_);
 }
 
-bool StatementList::append(const Instruction& instruction, std::string_view label, std::string_view target)
+StatementList::StatementList(controller::Code code) : code_(std::move(code))
 {
-    const auto length = encodedLength(instruction);
-    if (!length)
-        return false;
-    code_.instructions.push_back(instruction);
-    code_.offsets.push_back(code_.offsets.back() + *length);
-    labels_.push_back({std::string(label), std::string(target)});
-    return true;
+    std::vector<uint32_t> targets;
+    for (const Instruction& instruction : code_.instructions) {
+        formPositions_.push_back(controller::formPosition(instruction).value());
+        if (isJump(instruction.operation))
+            targets.push_back(instruction.value);
+    }
+    std::ranges::sort(targets);
+    const auto [end, last] = std::ranges::unique(targets);
+    targets.erase(end, last);
+
+    for (size_t number = 0; uint32_t target : targets)
+        labels_.push_back({target, LabelText(labelText(number++))});
+    for (Instruction& instruction : code_.instructions) {
+        if (!isJump(instruction.operation))
+            continue;
+        const auto number = std::ranges::lower_bound(targets, instruction.value) - targets.begin();
+        instruction.value = static_cast<uint32_t>(targets_.size());
+        targets_.push_back(labels_[number].text);
+    }
 }
 
 void StatementList::removeLast()
 {
+    if (isJumpAt(size() - 1))
+        targets_.pop_back();
+    if (labelAt(size() - 1))
+        labels_.pop_back();
     code_.instructions.pop_back();
-    code_.offsets.pop_back();
-    labels_.pop_back();
+    formPositions_.pop_back();
+    if (code_.offsets.size() > size() + 1)
+        code_.offsets.pop_back();
+}
+
+const controller::Code& StatementList::code() const
+{
+    for (size_t i = code_.offsets.size() - 1; i < size(); ++i)
+        code_.offsets.push_back(code_.offsets.back() + controller::formLength(formPositions_[i]));
+    return code_;
+}
+
+const StatementList::LabelText* StatementList::labelAt(size_t position) const
+{
+    const auto label = std::ranges::lower_bound(labels_, position, {}, &Label::position);
+    return label != labels_.end() && label->position == position ? &label->text : nullptr;
 }
 
 std::optional<std::vector<uint8_t>> StatementList::assemble() const
 {
-    std::unordered_map<std::string_view, uint32_t> positions;
-    for (uint32_t i = 0; i < size(); ++i) {
-        if (!labels_[i].own.empty() && !positions.emplace(labels_[i].own, i).second)
-            return std::nullopt;
-    }
+    struct Target {
+        uint64_t label;
+        uint32_t position;
+    };
+    std::vector<Target> byLabel;
+    byLabel.reserve(labels_.size());
+    for (const Label& label : labels_)
+        byLabel.push_back({label.text.key(), label.position});
+    std::ranges::sort(byLabel, {}, &Target::label);
+    if (std::ranges::adjacent_find(byLabel, {}, &Target::label) != byLabel.end())
+        return std::nullopt;
 
     std::vector<Instruction> instructions = code_.instructions;
-    for (size_t i = 0; i < size(); ++i) {
-        if (!isJump(instructions[i].operation))
+    for (Instruction& instruction : instructions) {
+        if (!isJump(instruction.operation))
             continue;
-        const auto target = positions.find(labels_[i].target);
-        if (target == positions.end())
+        const uint64_t label = targets_[instruction.value].key();
+        const auto target = std::ranges::lower_bound(byLabel, label, {}, &Target::label);
+        if (target == byLabel.end() || target->label != label)
             return std::nullopt;
-        instructions[i].value = target->second;
+        instruction.value = target->position;
     }
-    return controller::encode(instructions);
+    return controller::encode(instructions, formPositions_);
 }
 
 std::string StatementList::listing() const
 {
     std::string text;
+    auto label = labels_.begin();
     for (size_t i = 0; i < size(); ++i) {
-        const auto& [own, target] = labels_[i];
-        text += fmt::format("{:6}{}\n", own.empty() ? "" : own + ':', instructionText(code_.instructions[i], target));
+        const bool isLabelled = label != labels_.end() && label->position == i;
+        const std::string own = isLabelled ? fmt::format("{}:", (label++)->text.text()) : "";
+        const Instruction& instruction = code_.instructions[i];
+        const std::string_view target = isJumpAt(i) ? targets_[instruction.value].text() : "";
+        text += fmt::format("{:6}{}\n", own, instructionText(instruction, target));
     }
     return text;
 }

@@ -4,10 +4,14 @@
 #include "host/handle_table.h"
 #include "suite/compif/declarations/item_values.h"
 #include "suite/compif/status.h"
+#include "suite/compif/symbol_tables/operands.h"
 #include "suite/compif/symbol_tables/symbol_lookup.h"
 #include "suite/guarded.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/store/call.h"
+
+#include <optional>
+#include <vector>
 
 using namespace compif;
 
@@ -15,10 +19,43 @@ namespace {
 
 constexpr Status kNoSuchSymbol = host::statusCode(0xFFDE0030);
 
+// A code generator enters every operand of a block, so an item is a place in an array, and its handle that place
+// counted from 1. A released item leaves its place empty: handles are never reused.
+class Items {
+public:
+    uint32_t add(const SymbolItem& item)
+    {
+        if (items_.size() == kLastHandle)
+            throw std::bad_alloc();
+        items_.emplace_back(Operand{item.dataBlock, item.subKind, item.area, item.size, item.number});
+        return static_cast<uint32_t>(items_.size());
+    }
+
+    const Operand* find(uint32_t handle) const
+    {
+        const bool isPlace = handle != 0 && handle <= items_.size();
+        return isPlace && items_[handle - 1] ? &*items_[handle - 1] : nullptr;
+    }
+
+    bool remove(uint32_t handle)
+    {
+        if (!find(handle))
+            return false;
+        items_[handle - 1].reset();
+        return true;
+    }
+
+private:
+    // Handles stay positive for callers that keep them in signed variables.
+    static constexpr size_t kLastHandle = INT32_MAX;
+
+    std::vector<std::optional<Operand>> items_;
+};
+
 struct SymbolTable {
     HObject symbolList = 0;
     HObjectSet set = 0;
-    host::HandleTable<SymbolItem> items = {};
+    Items items = {};
 
     HObject liveSymbolList() const
     {
@@ -28,10 +65,12 @@ struct SymbolTable {
     }
 };
 
+// At namespace scope, so that the lookup of every operand asks no guard of a first use.
+host::HandleTable<SymbolTable> symbolTables;
+
 host::HandleTable<SymbolTable>& tables()
 {
-    static host::HandleTable<SymbolTable> instance;
-    return instance;
+    return symbolTables;
 }
 
 SymbolArea areaOf(objapi::BlockKind kind)
@@ -148,20 +187,25 @@ int32_t symtab_create_item(uint32_t table, uint8_t mode, SymbolItem* item, uint3
     return suite::guarded(kNoMemory, [&] {
         if (mode == kSymtabLookUpName && !lookUp(*found, *item))
             return kNoSuchSymbol;
-        *handle = found->items.add(SymbolItem{item->dataBlock, item->subKind, item->area, item->size, item->number});
+        *handle = found->items.add(*item);
         return kOk;
     });
 }
 
-int32_t symtab_info_item(uint32_t table, uint32_t handle, SymbolItem* item)
+const Operand* compif::operandOf(uint32_t table, uint32_t handle)
 {
     const SymbolTable* found = tables().find(table);
-    const SymbolItem* kept = found ? found->items.find(handle) : nullptr;
+    return found ? found->items.find(handle) : nullptr;
+}
+
+int32_t symtab_info_item(uint32_t table, uint32_t handle, SymbolItem* item)
+{
+    const Operand* kept = operandOf(table, handle);
     if (!kept)
         return kBadHandle;
     if (!item)
         return kBadArgument;
-    *item = *kept;
+    *item = {kept->dataBlock, kept->subKind, kept->area, kept->size, kept->number};
     return kOk;
 }
 

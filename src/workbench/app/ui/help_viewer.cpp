@@ -237,7 +237,9 @@ bool HelpViewer::back()
 
 void HelpViewer::go(Place place)
 {
-    if (hasShown_)
+    const bool isShownAlready = place.page == place_.page && place.section == place_.section &&
+                                place.message == place_.message && place.reported == place_.reported;
+    if (hasShown_ && !isShownAlready)
         history_.push_back(std::move(place_));
     place_ = std::move(place);
     hasShown_ = true;

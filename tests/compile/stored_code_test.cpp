@@ -1,22 +1,16 @@
-// The code generator builds its statement list itself; the same items built through the compiler interface must give
-// the same machine code, byte for byte and network for network, for every program of the program tests.
-#include "codegen/list/statement_list.h"
+// What the code generator stores for every program of the program tests: one network of machine code, which the
+// compiler interface reads back into a statement list that assembles into the same bytes, as the debugger needs.
+#include "suite/compif/alist.h"
 #include "suite/compif/blocks.h"
 #include "support/test_compiler.h"
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 
 namespace test {
 namespace {
-
-struct Networks {
-    std::optional<std::string> first, second;
-    bool operator==(const Networks&) const = default;
-};
 
 std::string textOf(const std::filesystem::path& file)
 {
@@ -56,28 +50,25 @@ bool namesBlocksByNumber(const std::string& source)
     return true;
 }
 
-using CodeByBlock = std::map<std::string, Networks>;
-
-CodeByBlock codeOf(const TestCompiler& compiler, const std::vector<std::string>& blocks)
+/// The code of the list that the interface regenerates from `code`, or nothing when either step fails.
+std::optional<std::string> reassembled(HObject block, const std::string& code)
 {
-    CodeByBlock code;
-    for (const std::string& name : blocks) {
-        if (const HObject block = compiler.project.block(name))
-            code[name] = {compif::readNetwork(block, compif::area::kCode, 1),
-                          compif::readNetwork(block, compif::area::kCode, 2)};
-    }
-    return code;
+    uint32_t list = 0;
+    if (alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list) != compif::kOk)
+        return std::nullopt;
+    std::string bytes(code.size() + kAlistMaxItemBytes, '\0');
+    uint32_t networks = 0;
+    uint32_t length = static_cast<uint32_t>(bytes.size());
+    const int32_t status = alist_generate(list, length, bytes.data(), &networks, &length);
+    alist_delete(&list);
+    if (status != compif::kOk || networks != 1)
+        return std::nullopt;
+    // The stored code is rounded up to an even length.
+    bytes.resize(length + length % 2);
+    return bytes;
 }
 
-CodeByBlock compiledThrough(TestCompiler& compiler, codegen::ListRoad road, const std::string& source)
-{
-    codegen::setListRoad(road);
-    compiler.compile(source);
-    codegen::setListRoad(codegen::ListRoad::Direct);
-    return codeOf(compiler, codeBlocksOf(source));
-}
-
-TEST(ListRoads, GiveTheSameCodeForEveryProgram)
+TEST(StoredCode, IsOneNetworkThatTheInterfaceReadsBackAsItWasWritten)
 {
     TestCompiler compiler;
     size_t compared = 0;
@@ -91,11 +82,18 @@ TEST(ListRoads, GiveTheSameCodeForEveryProgram)
             SCOPED_TRACE(entry.path().filename().string() + " with options " + std::to_string(options));
             compiler->put_Optimize(options & 1 ? VARIANT_TRUE : VARIANT_FALSE);
             compiler->put_DebugInfo(options & 2 ? VARIANT_TRUE : VARIANT_FALSE);
-            const CodeByBlock direct = compiledThrough(compiler, codegen::ListRoad::Direct, source);
-            const CodeByBlock throughInterface = compiledThrough(compiler, codegen::ListRoad::Interface, source);
-            EXPECT_EQ(direct, throughInterface);
-            for (const auto& [block, networks] : direct)
-                compared += networks.first.has_value();
+            compiler.compile(source);
+            for (const std::string& name : codeBlocksOf(source)) {
+                const HObject block = compiler.project.block(name);
+                const std::optional<std::string> code =
+                    block ? compif::readNetwork(block, compif::area::kCode, 1) : std::nullopt;
+                if (!code)
+                    continue;
+                SCOPED_TRACE(name);
+                EXPECT_EQ(compif::readNetwork(block, compif::area::kCode, 2), std::nullopt);
+                EXPECT_EQ(reassembled(block, *code), code);
+                ++compared;
+            }
         }
     }
     EXPECT_GT(compared, 100U);
