@@ -1,5 +1,8 @@
 // The home as tarvo meets it: what it refuses to trust, and what it says when its registry cannot be used.
+#include "host/com/activation.h"
 #include "host/files.h"
+#include "host/modules.h"
+#include "host/registry/security.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -106,6 +109,36 @@ TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "tarvo: " + (home() / "registry.db").string() + ": file is not a database\n");
     EXPECT_EQ(host::readFile(home() / "registry.db"), garbage);
+}
+
+// The registry can be read, but the compiler's registration cannot be written.
+TEST_F(Home, ARegistrationThatTheFullDiskRefusesIsNamedWithTheReason)
+{
+    {
+        const host::AsAdministrator unregistering;
+        auto* unregister = host::Module("compile_server").find<DllRegisterServerFunction>("DllUnregisterServer");
+        ASSERT_TRUE(unregister);
+        ASSERT_EQ(unregister(), S_OK);
+    }
+    const fs::path mark = test::scratchFolder() / "failed";
+    setenv("LD_PRELOAD", (fs::read_symlink("/proc/self/exe").parent_path() / "libfailing_writes.so").c_str(), 1);
+    setenv("FAILING_WRITE_FOLDER", fs::canonical(home()).c_str(), 1);
+    setenv("FAILING_WRITE_NUMBER", "1", 1);
+    setenv("FAILING_WRITE_MARK", mark.c_str(), 1);
+    setenv("FAILING_WRITE_ERROR", std::to_string(ENOSPC).c_str(), 1);
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+    const test::ProgramResult result = tarvo({"compile", project, "main"});
+    for (const char* name :
+         {"LD_PRELOAD", "FAILING_WRITE_FOLDER", "FAILING_WRITE_NUMBER", "FAILING_WRITE_MARK", "FAILING_WRITE_ERROR"})
+        unsetenv(name);
+    setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1);
+
+    ASSERT_TRUE(fs::exists(mark));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("The compiler could not be loaded. Sources can be edited, but not compiled.\n" +
+                                      (home() / "registry.db").string() + ": database or disk is full\n"));
 }
 
 TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)

@@ -41,6 +41,25 @@ void useOwnServer(const fs::path& other, const fs::path& own)
     servers.byOther.insert_or_assign(other, own);
 }
 
+/// Why seeding could not register a class, by the class's text.
+struct RegistrationFailures {
+    std::mutex mutex;
+    std::map<std::string, std::string> byClass;
+};
+
+RegistrationFailures& registrationFailures()
+{
+    static auto& failures = *new RegistrationFailures;
+    return failures;
+}
+
+void noteRegistration(const CLSID& clsid, std::string failure)
+{
+    RegistrationFailures& failures = registrationFailures();
+    const std::scoped_lock lock(failures.mutex);
+    failures.byClass.insert_or_assign(com::toString(clsid), std::move(failure));
+}
+
 /// Every class of a module that this process replaces comes from its own.
 fs::path serverInUse(const CLSID& clsid)
 {
@@ -118,10 +137,13 @@ fs::path seedServer(const CLSID& clsid, std::string_view moduleName)
         std::error_code ignored;
         return !fs::exists(serverOf(clsid), ignored);
     };
+    noteRegistration(clsid, {});
     host::runSeedingStep(moduleName, isMissing, [&] {
         const host::AsAdministrator seedingIgnoresRights;
-        if (auto* registerServer = host::Module(moduleName).find<DllRegisterServerFunction>("DllRegisterServer"))
-            registerServer();
+        auto* registerServer = host::Module(moduleName).find<DllRegisterServerFunction>("DllRegisterServer");
+        host::takeRegistryFailure();
+        if (registerServer && FAILED(registerServer()))
+            noteRegistration(clsid, host::takeRegistryFailure());
     });
 
     const fs::path own = host::findModule(moduleName);
@@ -131,6 +153,14 @@ fs::path seedServer(const CLSID& clsid, std::string_view moduleName)
         return {};
     useOwnServer(named, own);
     return named;
+}
+
+std::string registrationFailure(const CLSID& clsid)
+{
+    RegistrationFailures& failures = registrationFailures();
+    const std::scoped_lock lock(failures.mutex);
+    const auto failure = failures.byClass.find(toString(clsid));
+    return failure == failures.byClass.end() ? std::string() : failure->second;
 }
 
 } // namespace com

@@ -45,4 +45,8 @@ HRESULT registerServerOf(const CLSID& clsid, const std::filesystem::path& module
 /// and the other one is returned; else the result is empty.
 std::filesystem::path seedServer(const CLSID& clsid, std::string_view moduleName);
 
+/// Why the latest seedServer of this class could not register it, naming the registry's file, as a full disk;
+/// empty when it did, or had no need to.
+std::string registrationFailure(const CLSID& clsid);
+
 } // namespace com

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace host::registry {
 namespace {
@@ -104,14 +105,13 @@ std::filesystem::path Operation::file()
     return privateHomeFile(kFileName);
 }
 
-const std::string& Operation::latestFailure()
+std::string Operation::takeFailure()
 {
-    return failureOfThisThread;
+    return std::exchange(failureOfThisThread, {});
 }
 
 LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Operation&)>& body) noexcept
 {
-    failureOfThisThread.clear();
     try {
         const std::scoped_lock lock(process().mutex);
         Operation operation(currentHive());

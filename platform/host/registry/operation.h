@@ -25,8 +25,9 @@ public:
     static constexpr const char* kFileName = "registry.db";
     /// Refuses a file that is not the user's alone.
     static std::filesystem::path file();
-    /// Why the latest call of this thread failed with ERROR_REGISTRY_IO_FAILED, naming the file; else empty.
-    static const std::string& latestFailure();
+    /// Why the latest call of this thread that failed with ERROR_REGISTRY_IO_FAILED failed, naming the file, unless
+    /// it has been taken since; else empty.
+    static std::string takeFailure();
 
     /// The key of a handle that has these rights, as it is now.
     OpenKey keyOf(HKEY handle, REGSAM rights);

@@ -89,10 +89,16 @@ LSTATUS deleteRegistryTree(HKEY parent, const std::string& subKey)
     return RegDeleteKeyA(parent, subKey.c_str());
 }
 
+std::string takeRegistryFailure()
+{
+    return registry::Operation::takeFailure();
+}
+
 std::string registryProblem()
 {
-    const RegistryKey machine = RegistryKey::open(HKEY_LOCAL_MACHINE, "");
-    return machine.status() == ERROR_REGISTRY_IO_FAILED ? registry::Operation::latestFailure() : std::string();
+    takeRegistryFailure();
+    const LSTATUS status = RegistryKey::open(HKEY_LOCAL_MACHINE, "").status();
+    return status == ERROR_REGISTRY_IO_FAILED ? takeRegistryFailure() : std::string();
 }
 
 } // namespace host

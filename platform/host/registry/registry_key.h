@@ -48,8 +48,12 @@ private:
     LSTATUS status_ = ERROR_SUCCESS;
 };
 
-/// Why the registry cannot be used at all, which every call then answers with ERROR_REGISTRY_IO_FAILED: its file, and
-/// what is wrong with it. Empty when it can be used.
+/// Why the latest registry call of this thread that failed with ERROR_REGISTRY_IO_FAILED failed: the registry's file,
+/// and what is wrong with it, such as a full disk. Taken once; empty when there was no such call since.
+std::string takeRegistryFailure();
+
+/// Why the registry cannot be used at all, which every call then answers with ERROR_REGISTRY_IO_FAILED, in the same
+/// form. Empty when it can be read.
 std::string registryProblem();
 
 /// Deletes a key with all that lies below it.

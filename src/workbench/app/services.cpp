@@ -90,8 +90,11 @@ com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()
     if (!compileComponent_ && !compileComponentFailed_ && FAILED(com::create(CLSID_CoMrvCompile, compileComponent_))) {
         compileComponentFailed_ = true;
         std::string text = langres::text(kTextNoCompiler);
-        if (const std::string problem = host::registryProblem(); !problem.empty())
-            text += "\n\n" + host::fromUtf8(problem);
+        std::string problem = host::registryProblem();
+        if (problem.empty())
+            problem = com::registrationFailure(CLSID_CoMrvCompile);
+        if (!problem.empty())
+            text += "\n" + host::fromUtf8(problem);
         user().tell(langres::text(kCaptionNoCompiler), text);
     }
     return compileComponent_;
