@@ -91,6 +91,20 @@ HObject openProject(const fs::path& folder)
     return callForHandle([&] { return rootOf(openProjectFile(folder)).handle(); });
 }
 
+HObject preferProject(const fs::path& folder)
+{
+    return callForHandle([&] {
+        ProjectFile& project = openProjectFile(folder);
+        preferProjectFile(project);
+        return rootOf(project).handle();
+    });
+}
+
+fs::path folderOf(HObject object)
+{
+    return call(fs::path(), [&] { return Object::from(object).project().folder(); });
+}
+
 HObject addProgram(HObject project, std::string_view name)
 {
     return callForHandle([&] { return createProgram(Object::from(project), name).handle(); });
