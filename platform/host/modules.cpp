@@ -65,6 +65,17 @@ HMODULE loadModule(std::string_view name)
     return nullptr;
 }
 
+fs::path findModule(std::string_view name)
+{
+    const fs::path file = libraryFileName(name);
+    for (const fs::path& folder : foldersToSearch(name)) {
+        std::error_code missing;
+        if (fs::path found = fs::canonical(folder / file, missing); !missing)
+            return found;
+    }
+    return {};
+}
+
 void freeModule(HMODULE module)
 {
     if (module)

@@ -13,6 +13,9 @@ namespace host {
 /// from the current one. With an absolute path it looks in that folder alone. Null when there is no such module.
 HMODULE loadModule(std::string_view name);
 
+/// The file that loadModule would load, without loading it; empty when there is none.
+std::filesystem::path findModule(std::string_view name);
+
 /// Undoes one loadModule. The code stays mapped: objects that it made may outlive the handle.
 void freeModule(HMODULE module);
 

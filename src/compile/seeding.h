@@ -8,6 +8,7 @@ inline constexpr const char* kStandardLibraryName = "MRV Library";
 inline constexpr const char* kStandardLibraryFolder = "standard_library";
 
 /// Registers the compile component and makes the standard library known, each unless the home has it already.
+/// Where the home names those of another installation, it says so on stderr, and this process uses its own.
 /// A program calls this before it creates the component.
 void seedHome();
 

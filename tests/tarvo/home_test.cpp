@@ -1,5 +1,6 @@
 // The home as tarvo meets it: what it refuses to trust, and what it says when its registry cannot be used.
 #include "host/files.h"
+#include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 
@@ -113,6 +114,58 @@ TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
     setenv("TARVO_HOME", missingHome.c_str(), 1);
     EXPECT_EQ(tarvo({"new", missingHome / "plant"}).status, 0);
     EXPECT_EQ(fs::status(missingHome).permissions(), fs::perms::owner_all);
+}
+
+// As a build and an installed product may: whichever seeded the home, each compiles with what it was made with.
+TEST(SharedHome, EachInstallationCompilesWithItsOwnCompilerAndStandardLibraryAndSaysSoOnce)
+{
+    const fs::path scratch = test::scratchFolder();
+    const fs::path other = scratch / "other";
+    fs::copy(fs::path(test::programPath("tarvo")).parent_path(), other, fs::copy_options::recursive);
+    const std::string project = scratch / "plant";
+    const std::string seed = scratch / "seed.mrv";
+    const std::string source = scratch / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(seed, kProgram));
+    ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC1 : INT\nVAR_TEMP\n    s : STRING[8];\nEND_VAR\nBEGIN\n"
+                                           "    s := 'abc';\n    FC1 := LEN(s);\nEND_FUNCTION\n"));
+    for (const Words& words :
+         {Words{"new", project}, {"import", project, seed, source}, {"compile", project, "seed"}}) {
+        Words command{other / "tarvo"};
+        command.insert(command.end(), words.begin(), words.end());
+        const test::ProgramResult result = test::runProgram(command);
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    // The other installation's standard library lacks what this one's has.
+    fs::remove_all(other / "standard_library");
+    {
+        const objapi::ScopedSet set;
+        ASSERT_TRUE(objapi::createLibrary(other / "standard_library", "MRV Library"));
+    }
+
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", (scratch / "loaded").c_str(), 1);
+    const test::ProgramResult compiled = tarvo({"compile", project, "main"});
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.err, "tarvo: the home " + home().string() + " names the compiler " +
+                                (other / "libcompile_server.so").string() + " and the standard library " +
+                                (other / "standard_library").string() +
+                                " of another installation; this one uses its own\n"
+                                "sources/main.mrv: 0 error(s), 0 warning(s)\n");
+    // The block that carries out LEN comes from the standard library.
+    EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\n  FC1\n  FC1041 +LEN\n  OB1\n"));
+
+    int logs = 0;
+    for (const auto& log : fs::directory_iterator(scratch)) {
+        if (log.path().filename().string().starts_with("loaded.")) {
+            const std::string loaded = host::readFile(log.path()).value_or("");
+            EXPECT_THAT(loaded, HasSubstr("libcompile_server.so"));
+            EXPECT_EQ(loaded.find(other.string() + '/'), std::string::npos) << "a module of the other is loaded";
+            ++logs;
+        }
+    }
+    EXPECT_EQ(logs, 1);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -240,12 +242,23 @@ size_t bucketOf(const Form& form)
     return (area * kSizes + size) * kModes + mode;
 }
 
+// A form's fields as one number, so that forms compare in one step.
+uint64_t keyOf(const Form& form)
+{
+    static_assert(sizeof(Form) <= sizeof(uint64_t) && std::has_unique_object_representations_v<Form>);
+    uint64_t key = 0;
+    std::memcpy(&key, &form, sizeof form);
+    return key;
+}
+
 // The table, and the positions of its forms by bucket in one array: those of bucket b stand from starts[b] to
-// starts[b + 1], in the order of the table, so that of two equal forms the first one counts.
+// starts[b + 1], in the order of the table, so that of two equal forms the first one counts. Each has its key beside
+// it.
 struct FormSet {
     FormTable table = makeForms();
     std::vector<uint16_t> starts = std::vector<uint16_t>(kBuckets + 1);
     std::vector<uint8_t> positions = std::vector<uint8_t>(table.size());
+    std::vector<uint64_t> keys = std::vector<uint64_t>(table.size());
 
     // Out of line, so that a lookup does not pay for the building that only the first one does.
     [[gnu::noinline]] FormSet()
@@ -255,8 +268,11 @@ struct FormSet {
             ++counts.at(bucketOf(entry.form));
         std::partial_sum(counts.begin(), counts.end(), starts.begin() + 1);
         std::vector<uint16_t> next(starts.begin(), starts.end() - 1);
-        for (size_t position = 0; position < table.size(); ++position)
-            positions[next[bucketOf(table[position].form)]++] = static_cast<uint8_t>(position);
+        for (size_t position = 0; position < table.size(); ++position) {
+            const uint16_t place = next[bucketOf(table[position].form)]++;
+            positions[place] = static_cast<uint8_t>(position);
+            keys[place] = keyOf(table[position].form);
+        }
     }
 };
 
@@ -279,8 +295,9 @@ std::optional<uint8_t> findForm(const Form& form)
     if (bucket == kNoBucket)
         return std::nullopt;
     const FormSet& set = formSet();
+    const uint64_t key = keyOf(form);
     for (size_t i = set.starts[bucket]; i < set.starts[bucket + 1]; ++i) {
-        if (set.table[set.positions[i]].form == form)
+        if (set.keys[i] == key)
             return set.positions[i];
     }
     return std::nullopt;

@@ -87,7 +87,7 @@ void CRaVizControl::EndPrint()
 
 void CRaVizControl::SetText(std::u16string_view text)
 {
-    text_->source().reset(text, [&] { text_->setPlainText(toQString(text)); });
+    text_->source().reset(text, [&] { text_->loadText(toQString(text)); });
     text_->learnStatesLater();
     text_->markers().loseAll();
     SetModified(false);

@@ -109,7 +109,7 @@ TextPane::TextPane()
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     gutter_->installEventFilter(this);
     gutter_->setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(this, &TextPane::blockCountChanged, this, &TextPane::placeGutter);
+    connect(this, &TextPane::blockCountChanged, this, qOverload<int>(&TextPane::placeGutter));
     connect(this, &TextPane::updateRequest, gutter_, [this](const QRect& area, int dy) {
         if (dy != 0)
             gutter_->update();
@@ -318,9 +318,33 @@ int TextPane::markerBarWidth() const
     return showsMarkerBar_ ? fontMetrics().height() + kGutterPadding / 2 : 0;
 }
 
+void TextPane::loadText(const QString& text)
+{
+    // The gutter is as wide as the text needs, and a vertical scroll bar that it needs is there, before the text is
+    // laid out: a view that became narrower afterwards would lay it all out again.
+    const int lineCount = static_cast<int>(text.count(u'\n')) + 1;
+    placeGutter(lineCount);
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAsNeeded && lineCount * fontMetrics().lineSpacing() > viewport()->height())
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    {
+        const host::ScopedValue loading(loadsText_, true);
+        setPlainText(text);
+    }
+    setVerticalScrollBarPolicy(policy);
+    placeGutter();
+}
+
 void TextPane::placeGutter()
 {
-    const int digits = std::max<int>(QString::number(blockCount()).size(), kMinimumDigits);
+    placeGutter(blockCount());
+}
+
+void TextPane::placeGutter(int lineCount)
+{
+    if (loadsText_) // on the way the text has a single line
+        return;
+    const int digits = std::max<int>(QString::number(lineCount).size(), kMinimumDigits);
     const int numbersWidth = showsLineNumbers_ ? digits * fontMetrics().horizontalAdvance(u'9') + kGutterPadding : 0;
     const int width = markerBarWidth() + numbersWidth;
     setViewportMargins(width, 0, 0, 0);

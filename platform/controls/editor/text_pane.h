@@ -27,6 +27,8 @@ public:
     const SourceText& source() const { return source_; }
     TypingOptions& typingOptions() { return typing_.options; }
 
+    /// Replaces the text; that is no edit.
+    void loadText(const QString& text);
     void showLineNumbers(bool on);
     void showMarkerBar(bool on);
 
@@ -69,6 +71,7 @@ private:
     void paintGutter();
     int markerBarWidth() const;
     void placeGutter();
+    void placeGutter(int lineCount);
     bool editByKey(const QKeyEvent& key);
 
     Styles styles_;
@@ -80,6 +83,7 @@ private:
     std::deque<QTextBlock> glyphsKept_;
     QTextBlock caretLine_;
     bool colouringQueued_ = false;
+    bool loadsText_ = false;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
 };

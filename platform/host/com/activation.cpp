@@ -8,8 +8,12 @@
 #include "host/registry/security.h"
 
 #include <climits>
+#include <map>
+#include <mutex>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 thread_local int initialisations = 0;
 
@@ -18,9 +22,38 @@ std::string serverKeyOf(const CLSID& clsid)
     return "CLSID\\" + com::toString(clsid) + "\\InprocServer32";
 }
 
+/// The modules of another installation that the home names, and this process's own ones that stand in for them.
+struct OwnServers {
+    std::mutex mutex;
+    std::map<fs::path, fs::path> byOther;
+};
+
+OwnServers& ownServers()
+{
+    static auto& servers = *new OwnServers;
+    return servers;
+}
+
+void useOwnServer(const fs::path& other, const fs::path& own)
+{
+    OwnServers& servers = ownServers();
+    const std::scoped_lock lock(servers.mutex);
+    servers.byOther.insert_or_assign(other, own);
+}
+
+/// Every class of a module that this process replaces comes from its own.
+fs::path serverInUse(const CLSID& clsid)
+{
+    const fs::path named = com::serverOf(clsid);
+    OwnServers& servers = ownServers();
+    const std::scoped_lock lock(servers.mutex);
+    const auto own = servers.byOther.find(named);
+    return own == servers.byOther.end() ? named : own->second;
+}
+
 HRESULT getClassFactory(const CLSID& clsid, com::Ptr<IClassFactory>& factory)
 {
-    const std::filesystem::path server = com::serverOf(clsid);
+    const fs::path server = serverInUse(clsid);
     if (server.empty())
         return REGDB_E_CLASSNOTREG;
     auto* getClassObject = host::Module(server.native()).find<DllGetClassObjectFunction>("DllGetClassObject");
@@ -79,17 +112,25 @@ HRESULT registerServerOf(const CLSID& clsid, const std::filesystem::path& module
     return key.setText("ThreadingModel", "Apartment") == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
-void seedServer(const CLSID& clsid, std::string_view moduleName)
+fs::path seedServer(const CLSID& clsid, std::string_view moduleName)
 {
     const auto isMissing = [&] {
         std::error_code ignored;
-        return !std::filesystem::exists(serverOf(clsid), ignored);
+        return !fs::exists(serverOf(clsid), ignored);
     };
     host::runSeedingStep(moduleName, isMissing, [&] {
         const host::AsAdministrator seedingIgnoresRights;
         if (auto* registerServer = host::Module(moduleName).find<DllRegisterServerFunction>("DllRegisterServer"))
             registerServer();
     });
+
+    const fs::path own = host::findModule(moduleName);
+    const fs::path named = serverOf(clsid);
+    std::error_code missing;
+    if (own.empty() || !fs::exists(named, missing) || fs::equivalent(named, own, missing))
+        return {};
+    useOwnServer(named, own);
+    return named;
 }
 
 } // namespace com

@@ -13,7 +13,8 @@ extern "C" {
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 
-/// Loads the module that HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names and asks its DllGetClassObject.
+/// Loads the module that HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names, or the one that seedServer chose, and
+/// asks its DllGetClassObject.
 HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, DWORD context, const IID& iid, void** result);
 
 // What a server exports.
@@ -40,6 +41,8 @@ std::filesystem::path serverOf(const CLSID& clsid);
 HRESULT registerServerOf(const CLSID& clsid, const std::filesystem::path& module);
 
 /// Seeds the home: has the product's module of that name register itself, unless the class has a module that exists.
-void seedServer(const CLSID& clsid, std::string_view moduleName);
+/// Where the home names another installation's module, this process creates the class from its own all the same,
+/// and the other one is returned; else the result is empty.
+std::filesystem::path seedServer(const CLSID& clsid, std::string_view moduleName);
 
 } // namespace com

@@ -91,6 +91,30 @@ HObject openProject(const fs::path& folder)
     return callForHandle([&] { return rootOf(openProjectFile(folder)).handle(); });
 }
 
+HObject preferProject(const fs::path& folder)
+{
+    return callForHandle([&] {
+        ProjectFile& project = openProjectFile(folder);
+        preferProjectFile(project);
+        return rootOf(project).handle();
+    });
+}
+
+fs::path folderOf(HObject object)
+{
+    return call(fs::path(), [&] { return Object::from(object).project().folder(); });
+}
+
+std::string projectListProblem()
+{
+    try {
+        checkProjectList();
+        return {};
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+}
+
 HObject addProgram(HObject project, std::string_view name)
 {
     return callForHandle([&] { return createProgram(Object::from(project), name).handle(); });

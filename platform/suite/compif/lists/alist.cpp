@@ -29,10 +29,12 @@ struct LiveList {
     }
 };
 
+// At namespace scope, so that the lookup of every item asks no guard of a first use.
+host::HandleTable<LiveList> liveLists;
+
 host::HandleTable<LiveList>& lists()
 {
-    static host::HandleTable<LiveList> table;
-    return table;
+    return liveLists;
 }
 
 host::Handle addList(HObject container, bool isRegenerated, StatementList items)
@@ -155,7 +157,7 @@ int32_t alist_generate(uint32_t list, uint32_t bufferSize, void* buffer, uint32_
         *codeLength = static_cast<uint32_t>(code->size());
         if (code->size() > bufferSize)
             return kBufferTooSmall;
-        std::ranges::copy(*code, static_cast<uint8_t*>(buffer));
+        std::memcpy(buffer, code->data(), code->size());
         return kOk;
     });
 }

@@ -65,10 +65,12 @@ struct SymbolTable {
     }
 };
 
+// At namespace scope, so that the lookup of every operand asks no guard of a first use.
+host::HandleTable<SymbolTable> symbolTables;
+
 host::HandleTable<SymbolTable>& tables()
 {
-    static host::HandleTable<SymbolTable> instance;
-    return instance;
+    return symbolTables;
 }
 
 SymbolArea areaOf(objapi::BlockKind kind)

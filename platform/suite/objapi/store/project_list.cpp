@@ -9,7 +9,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <list>
+#include <set>
 
 namespace objapi {
 namespace {
@@ -35,6 +37,7 @@ struct OpenProjects {
     fs::path home;
     std::map<int32_t, ProjectFile*> byNumber; ///< of that home
     std::list<ProjectFile> all;
+    std::set<fs::path> preferred;
 };
 
 OpenProjects& openProjects()
@@ -43,6 +46,7 @@ OpenProjects& openProjects()
     if (fs::path home = host::homeFolder(); home != projects.home) {
         projects.home = std::move(home);
         projects.byNumber.clear();
+        projects.preferred.clear();
     }
     return projects;
 }
@@ -120,6 +124,11 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
     return project;
 }
 
+void preferProjectFile(const ProjectFile& project)
+{
+    openProjects().preferred.insert(project.folder());
+}
+
 void checkProjectList()
 {
     withList([](host::Database&) { return 0; });
@@ -154,9 +163,11 @@ ProjectFile& projectFileByNumber(int32_t environmentNumber)
 
 std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name)
 {
-    const std::vector<ListEntry> entries = withList([&](host::Database& list) {
+    std::vector<ListEntry> entries = withList([&](host::Database& list) {
         return select(list, "SELECT * FROM projects WHERE type = ? ORDER BY number DESC", type);
     });
+    const std::set<fs::path>& preferred = openProjects().preferred;
+    std::ranges::stable_partition(entries, [&](const ListEntry& entry) { return preferred.contains(entry.folder); });
     std::vector<ProjectFile*> projects;
     for (const ListEntry& entry : entries) {
         if (name && !host::equalsIgnoringCase(*name, entry.name))

@@ -13,6 +13,9 @@ ProjectFile& openProjectFile(const std::filesystem::path& folder);
 /// also when the project is to lie inside it.
 void checkProjectList();
 
+/// Lists it, in this process, before the others of its type and name.
+void preferProjectFile(const ProjectFile& project);
+
 /// Takes a project whose creation failed out of the list and out of the open ones, as far as the list can be written.
 void forgetProjectFile(const std::filesystem::path& folder) noexcept;
 

@@ -168,15 +168,18 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
 
 void CMrvMdiWnd::InitialUpdateFrame(bool makeVisible)
 {
+    const bool shows = makeVisible && !(document_ && document_->IsOpenedHidden());
+    // At its final size before the text comes, so that the text is laid out once.
+    if (shows)
+        showPlaced();
     if (sourceView_)
         sourceView_->OnInitialUpdate();
     if (testView_)
         testView_->OnInitialUpdate();
-    if (!makeVisible || (document_ && document_->IsOpenedHidden())) {
+    if (!shows) {
         hide();
         return;
     }
-    showPlaced();
     activateFrame();
 }
 
