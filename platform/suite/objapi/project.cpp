@@ -105,6 +105,16 @@ fs::path folderOf(HObject object)
     return call(fs::path(), [&] { return Object::from(object).project().folder(); });
 }
 
+std::string projectListProblem()
+{
+    try {
+        checkProjectList();
+        return {};
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+}
+
 HObject addProgram(HObject project, std::string_view name)
 {
     return callForHandle([&] { return createProgram(Object::from(project), name).handle(); });

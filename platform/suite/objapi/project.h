@@ -25,6 +25,9 @@ HObject preferProject(const std::filesystem::path& folder);
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);
 
+/// Why the home's list of projects cannot be used, naming the file or the home; empty when it can.
+std::string projectListProblem();
+
 /// Adds a program with its source folder, block folder and symbol table, in the project handle's set, unsaved.
 /// It runs on the project's CPU, if there is one.
 HObject addProgram(HObject project, std::string_view name);

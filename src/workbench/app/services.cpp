@@ -91,7 +91,7 @@ com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()
         compileComponentFailed_ = true;
         std::string text = langres::text(kTextNoCompiler);
         if (const std::string problem = host::registryProblem(); !problem.empty())
-            text += "\n" + host::fromUtf8(problem);
+            text += "\n\n" + host::fromUtf8(problem);
         user().tell(langres::text(kCaptionNoCompiler), text);
     }
     return compileComponent_;

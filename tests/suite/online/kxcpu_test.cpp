@@ -361,24 +361,23 @@ TEST_F(KxcpuTest, CyclesRunWhileClientsAskWithoutPause)
         return std::stoll(text.substr(text.find("16#") + 3), nullptr, 16);
     };
 
+    // One client that asks again as soon as it is answered makes the shortest passes between cycles, each far below
+    // a millisecond: the time must add up over them. A quarter of the cycles due leaves room for a loaded machine; the
+    // bench gives the figure.
     std::atomic<bool> isDone = false;
     std::atomic<int> answers = 0;
-    std::vector<std::thread> clients;
-    for (int client = 0; client < 5; ++client) {
-        clients.emplace_back([&] {
-            host::LineConnection connection = host::LineConnection::connect(name);
-            while (!isDone && connection.send(R"({"op": "state"})") && connection.receive(2000ms))
-                ++answers;
-        });
-    }
+    std::thread client([&] {
+        host::LineConnection connection = host::LineConnection::connect(name);
+        while (!isDone && connection.send(R"({"op": "state"})") && connection.receive(2000ms))
+            ++answers;
+    });
     const int64_t before = cycles();
     std::this_thread::sleep_for(2s);
     const int64_t ran = cycles() - before;
     isDone = true;
-    for (std::thread& client : clients)
-        client.join();
-    EXPECT_GT(answers, 100) << "the clients were answered";
-    EXPECT_GT(ran, 2) << "cycles in 2 s of the 200 due, while " << answers << " requests were answered";
+    client.join();
+    EXPECT_GT(answers, 100) << "the client was answered";
+    EXPECT_GE(ran, 50) << "cycles in 2 s of the 200 due, while " << answers << " requests were answered";
 }
 
 TEST_F(KxcpuTest, AClientHoldsBoundedStatusJobsAndTheirMemoryGoesWithIt)

@@ -564,6 +564,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
                        "this window has ended.");
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
+    EXPECT_EQ(dialogTitles.size(), 3u) << "the compile's question, the download's and the box, nothing more";
     EXPECT_EQ(marks(), "");
 
     // The controller's FB10 is fb10b's now: cycle does not monitor it as its own.
@@ -615,6 +616,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             shoot(*frame, killed ? "controller_killed_box" : "controller_switched_off_box");
             dialog.accept();
         }});
+        const size_t boxesBefore = dialogTitles.size();
         if (killed)
             ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
         else
@@ -623,6 +625,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
                         "test of FB10 has ended, and the controller's state is unknown.");
         EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
         EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
         EXPECT_EQ(marks(), "");

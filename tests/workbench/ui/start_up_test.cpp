@@ -1,6 +1,8 @@
 // What a restart finds as it was: the recent sources and the window placements; and the one running instance.
 #include "window_fixture.h"
 
+#include "host/home.h"
+
 #include "workbench/app/application.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -14,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <unistd.h>
 
 using namespace workbench;
 
@@ -160,6 +164,17 @@ TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);
+}
+
+TEST_F(StartUp, AListOfProjectsThatIsNotTheUsersAloneRefusesTheStartAndIsNamed)
+{
+    const std::filesystem::path list = host::homeFolder() / "projects.db";
+    constexpr uid_t kOtherUser = 65534;
+    ASSERT_EQ(chown(list.c_str(), kOtherUser, -1), 0);
+    std::string told;
+    const int status = runWorkbench(*qApp, [&told](std::string_view text) { told = std::string(text); });
+    EXPECT_EQ(status, kExitFailedStart);
+    EXPECT_EQ(told, list.string() + " belongs to another user (uid 65534), so it is not used");
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
     QString told;
     answerDialogs({[&told](QDialog& dialog) {
         told = dynamic_cast<QMessageBox&>(dialog).text();
-        shoot(*dialog.parentWidget()->window(), "no_compiler");
+        shoot(dialog, "no_compiler");
         dialog.done(QMessageBox::Ok);
     }});
     openSource("FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n");

@@ -14,8 +14,10 @@
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/window_user.h"
 
+#include "host/code_page.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
+#include "suite/objapi/project.h"
 #include "workbench/source/automation/attendance.h"
 #include "workbench/source/automation/automation_client.h"
 #include "workbench/source/automation/command_line_job.h"
@@ -84,6 +86,11 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         return kExitFailedStart;
     }
     application.setApplicationDisplayName(qtText(kApplicationName));
+    // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used.
+    if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
+        show(host::fromUtf8(problem));
+        return kExitFailedStart;
+    }
     // A refused start leaves everything as the running instance has it.
     SingleInstance instance;
     if (!instance.acquire()) {
