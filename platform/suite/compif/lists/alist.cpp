@@ -70,14 +70,17 @@ std::string_view textOf(const char (&field)[N])
     return {field, strnlen(field, N)};
 }
 
-std::optional<controller::Instruction> instructionOf(const AlistItem& item, HObject container)
+// False when the operand's handle names nothing.
+bool translateInto(controller::Instruction& instruction, const AlistItem& item, HObject container)
 {
-    if (item.area == controller::Area::None)
-        return translate(item);
+    if (item.area == controller::Area::None) {
+        instruction = translate(item);
+        return true;
+    }
     const Operand* operand = operandOf(attachedSymtab(container), item.value);
-    if (!operand)
-        return std::nullopt;
-    return translate(item, *operand);
+    if (operand)
+        instruction = translate(item, *operand);
+    return operand != nullptr;
 }
 
 std::optional<StatementList> regenerate(const void* code, size_t length)
@@ -125,12 +128,12 @@ int32_t alist_create_item(uint32_t list, const AlistItem* item, uint16_t* index)
             *index = kAlistFull;
             return kOk;
         }
-        const auto instruction = instructionOf(*item, live.container);
-        if (!instruction)
+        controller::Instruction instruction;
+        if (!translateInto(instruction, *item, live.container))
             return kBadHandle;
         const std::string_view label = item->hasLabel ? textOf(item->label) : "";
         const std::string_view target = isJump(item->operation) ? textOf(item->target) : "";
-        if (!live.items.append(*instruction, label, target))
+        if (!live.items.append(instruction, label, target))
             return kBadInstruction;
         *index = static_cast<uint16_t>(live.items.size());
         return kOk;
