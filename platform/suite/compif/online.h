@@ -24,6 +24,8 @@ inline constexpr Status kNoStepHere = host::statusCode(0xFFDE0071);
 inline constexpr Status kTooManyStatusJobs = host::statusCode(0xFFDFD064);
 /// More armed breakpoints than the controller's limit.
 inline constexpr Status kTooManyBreakpoints = host::statusCode(0xFFDFD062);
+/// More breakpoints, armed or not, than one client may hold.
+inline constexpr Status kTooManyBreakpointJobs = host::statusCode(0xFFDFD065);
 inline constexpr Status kNotHalted = host::statusCode(0xFFDFD081);
 /// The controller is halted, so nothing may be downloaded.
 inline constexpr Status kHalted = host::statusCode(0xFFDFD0A0);

@@ -1,4 +1,5 @@
 // The controller as a process of its own, driven by tarvo cpu and by the online functions over its socket.
+#include "controller/machine/call_stack.h"
 #include "host/detached_streams.h"
 #include "host/files.h"
 #include "host/local_socket.h"
@@ -380,47 +381,78 @@ TEST_F(KxcpuTest, CyclesRunWhileClientsAskWithoutPause)
     EXPECT_GE(ran, 50) << "cycles in 2 s of the 200 due, while " << answers << " requests were answered";
 }
 
-TEST_F(KxcpuTest, AClientHoldsBoundedStatusJobsAndTheirMemoryGoesWithIt)
+TEST_F(KxcpuTest, AClientHoldsBoundedJobsOfEachKindAndTheirMemoryGoesWithIt)
 {
+    using compif::online::ControllerService;
+    using compif::online::Json;
     const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
     set.reset();
-    const auto answerOf = [](host::LineConnection& connection, const compif::online::Json& request) {
-        return connection.send(request.dump()) ? compif::online::Json::parse(connection.receive(5000ms).value_or("{}"))
-                                               : compif::online::Json{};
+    const auto answerOf = [](host::LineConnection& connection, const Json& request) {
+        return connection.send(request.dump()) ? Json::parse(connection.receive(5000ms).value_or("{}")) : Json{};
     };
-    compif::online::Json create{{"op", "status_create"}, {"items", compif::online::Json::array()}};
     const uint32_t fb = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Fb));
+    Json items = Json::array();
     for (uint32_t item = 0; item < 255; ++item)
-        create["items"].push_back({{"address", {fb, 10, item}}, {"index", item + 1}});
+        items.push_back({{"address", {fb, 10, item}}, {"index", item + 1}});
+    const Json deepestPath(std::vector<Json>(controller::CallStack::kMaxDepth, Json{fb, 10, 0}));
 
+    struct Kind {
+        std::string_view jobs;
+        Json create;
+        size_t limit;
+        compif::Status refusal;
+        std::string_view install; ///< and then a release of all, for a kind that is armed here
+        std::string_view release;
+    };
+    const Kind kKinds[] = {
+        {"status jobs",
+         {{"op", "status_create"}, {"items", items}},
+         ControllerService::kMaxStatusJobsPerClient,
+         compif::kTooManyStatusJobs,
+         "status_install",
+         "status_release"},
+        {"breakpoints",
+         {{"op", "bp_create"}, {"address", {fb, 10, 0}}, {"path", deepestPath}},
+         ControllerService::kMaxBreakpointsPerClient,
+         compif::kTooManyBreakpointJobs,
+         "",
+         ""},
+    };
     host::LineConnection probe = host::LineConnection::connect(name);
     ASSERT_EQ(answerOf(probe, {{"op", "state"}}).value("status", -1), compif::kOk);
-    const int64_t before = residentKib(pid);
-    constexpr size_t kLimit = compif::online::ControllerService::kMaxStatusJobsPerClient;
-    // Enough of them that what they held shows in the resident size, where the heap gives it back.
-    std::vector<host::LineConnection> clients(kHeapGivesBack ? 16 : 2);
-    for (host::LineConnection& client : clients) {
-        client = host::LineConnection::connect(name);
-        compif::online::Json jobs = compif::online::Json::array();
-        for (size_t job = 0; job < kLimit; ++job) {
-            const compif::online::Json created = answerOf(client, create);
-            ASSERT_EQ(created.value("status", -1), compif::kOk) << "job " << job << ": " << created.dump();
-            ASSERT_EQ(answerOf(client, {{"op", "status_install"}, {"job", created.at("job")}}).at("status"), 0);
-            jobs.push_back(created.at("job"));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.jobs);
+        const int64_t before = residentKib(pid);
+        // Enough of them that what they held shows in the resident size, where the heap gives it back.
+        std::vector<host::LineConnection> clients(kHeapGivesBack ? 16 : 2);
+        for (host::LineConnection& client : clients) {
+            client = host::LineConnection::connect(name);
+            Json jobs = Json::array();
+            for (size_t job = 0; job < kind.limit; ++job) {
+                const Json created = answerOf(client, kind.create);
+                ASSERT_EQ(created.value("status", -1), compif::kOk) << "job " << job << ": " << created.dump();
+                if (!kind.install.empty()) {
+                    ASSERT_EQ(answerOf(client, {{"op", kind.install}, {"job", created.at("job")}}).at("status"), 0);
+                }
+                jobs.push_back(created.at("job"));
+            }
+            const Json refused = answerOf(client, kind.create);
+            EXPECT_EQ(refused.value("status", 0), kind.refusal);
+            EXPECT_EQ(refused.value("error", ""),
+                      fmt::format("a client may hold at most {} {}", kind.limit, kind.jobs));
+            if (!kind.release.empty()) {
+                ASSERT_EQ(answerOf(client, {{"op", kind.release}, {"jobs", jobs}}).at("status"), 0);
+            }
         }
-        const compif::online::Json refused = answerOf(client, create);
-        EXPECT_EQ(refused.value("status", 0), compif::kTooManyStatusJobs);
-        EXPECT_EQ(refused.value("error", ""), fmt::format("a client may hold at most {} status jobs", kLimit));
-        ASSERT_EQ(answerOf(client, {{"op", "status_release"}, {"jobs", jobs}}).at("status"), 0);
-    }
-    const int64_t held = residentKib(pid);
-    EXPECT_EQ(answerOf(probe, create).value("status", -1), compif::kOk) << "the limit is each client's own";
+        const int64_t held = residentKib(pid);
+        EXPECT_EQ(answerOf(probe, kind.create).value("status", -1), compif::kOk) << "the limit is each client's own";
 
-    clients.clear();
-    if (kHeapGivesBack) {
-        for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
-            std::this_thread::sleep_for(10ms);
-        EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the clients went, of " << held - before;
+        clients.clear();
+        if (kHeapGivesBack) {
+            for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the clients went, of " << held - before;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // Requests to the controller that make no sense: each is refused whole, naming its field, and changes nothing.
+#include "controller/machine/call_stack.h"
 #include "suite/online/online_fixture.h"
 
 #include <gmock/gmock.h>
@@ -60,6 +61,16 @@ TEST_F(RequestTest, AMalformedRequestIsRefusedNamingItsFieldAndChangesNothing)
     EXPECT_THAT(
         controller->service().handle(0, {{"op", "step"}, {"address", {fb, 10, 0}}, {"into", "yes"}}).value("error", ""),
         HasSubstr("'into'"));
+    // A call path longer than calls can nest would match no call.
+    const Json tooDeep(std::vector<Json>(controller::CallStack::kMaxDepth + 1, Json{fb, 10, 0}));
+    for (Json request : {Json{{"op", "bp_create"}, {"address", {fb, 10, 0}}},
+                         Json{{"op", "status_create"}, {"items", {{{"address", {fb, 10, 0}}, {"index", 1}}}}}}) {
+        request["path"] = tooDeep;
+        const Json refused = controller->service().handle(0, request);
+        EXPECT_EQ(refused.value("status", 0), compif::kBadArgument) << request.at("op");
+        EXPECT_THAT(refused.value("error", ""), HasSubstr("'path'"));
+    }
+    EXPECT_EQ(controller->service().jobCount(), 0U);
     EXPECT_EQ(valueOf("MW10"), "MW10 = 16#0000");
     EXPECT_EQ(valueOf("MW12"), "MW12 = 16#0000");
     EXPECT_EQ(answer(R"({"op": "get_limit"})").at("limit"), compif::online::ControllerService::kDefaultBreakpointLimit);

@@ -16,7 +16,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace compif::online {
 namespace {
@@ -52,6 +54,18 @@ Json destroyJobOf(Jobs& jobs, ClientId client, const Json& request)
     if (const auto found = findJobOf(jobs, client, request); found != jobs.end())
         jobs.erase(found);
     return reply(kOk);
+}
+
+/// The refusal of a job more than a client may hold of its kind; nothing while it may have one more.
+template <typename Jobs>
+std::optional<Json> refusalBeyond(const Jobs& jobs, ClientId client, size_t most, Status status, std::string_view kind)
+{
+    const auto isOfClient = [&](const auto& entry) { return entry.second.client == client; };
+    if (static_cast<size_t>(std::ranges::count_if(jobs, isOfClient)) < most)
+        return std::nullopt;
+    Json answer = reply(status);
+    answer["error"] = fmt::format("a client may hold at most {} {}", most, kind);
+    return answer;
 }
 
 Position positionOf(const Json& address)
@@ -386,12 +400,8 @@ Json ControllerService::resume(ClientId, const Json&)
 
 Json ControllerService::createStatusJob(ClientId client, const Json& request)
 {
-    const auto isOfClient = [&](const auto& entry) { return entry.second.client == client; };
-    if (static_cast<size_t>(std::ranges::count_if(statusJobs_, isOfClient)) >= kMaxStatusJobsPerClient) {
-        Json answer = reply(kTooManyStatusJobs);
-        answer["error"] = fmt::format("a client may hold at most {} status jobs", kMaxStatusJobsPerClient);
-        return answer;
-    }
+    if (auto refusal = refusalBeyond(statusJobs_, client, kMaxStatusJobsPerClient, kTooManyStatusJobs, "status jobs"))
+        return *std::move(refusal);
     StatusJob job;
     job.client = client;
     const Json& items = request.at("items");
@@ -437,6 +447,9 @@ Json ControllerService::releaseStatusJobs(ClientId client, const Json& request)
 
 Json ControllerService::createBreakpoint(ClientId client, const Json& request)
 {
+    if (auto refusal =
+            refusalBeyond(breakpoints_, client, kMaxBreakpointsPerClient, kTooManyBreakpointJobs, "breakpoints"))
+        return *std::move(refusal);
     Breakpoint breakpoint;
     breakpoint.client = client;
     breakpoint.position = positionOf(request.at("address"));

@@ -30,6 +30,9 @@ public:
     static constexpr uint32_t kDefaultBreakpointLimit = 16;
     /// The status jobs that one client may hold at once; a workbench needs one for each block it monitors.
     static constexpr size_t kMaxStatusJobsPerClient = 64;
+    /// The breakpoints that one client may hold at once, armed or not. A debugger holds one for each breakpoint it
+    /// has installed and ends the others, and the controller arms no more than its breakpoint limit of them.
+    static constexpr size_t kMaxBreakpointsPerClient = 256;
 
     /// Loads the code and data blocks of the station, a block folder; the controller is stopped.
     explicit ControllerService(HObject station);

@@ -5,6 +5,7 @@
 #include "suite/compif/online/request_check.h"
 
 #include "controller/address_text.h"
+#include "controller/machine/call_stack.h"
 #include "suite/compif/online/controller_service.h"
 
 #include <fmt/format.h>
@@ -83,7 +84,11 @@ std::optional<std::string> fieldFault(const Field& field, const Json& value)
     case Kind::Addresses: return textsFault(field.name, value, "addresses such as \"MW2\"", controller::parseAddress);
     case Kind::CodeAddress:
         return isCodeAddress(value) ? std::nullopt : fault("the class and number of a code block and an offset");
-    case Kind::CallPath: return isListOf(value, isCodeAddress) ? std::nullopt : fault("a list of code addresses");
+    case Kind::CallPath:
+        // A path longer than calls can nest would match no call.
+        return value.size() <= controller::CallStack::kMaxDepth && isListOf(value, isCodeAddress)
+                   ? std::nullopt
+                   : fault(fmt::format("a list of at most {} code addresses", controller::CallStack::kMaxDepth));
     case Kind::StatusItems:
         return !value.empty() && isListOf(value, isStatusItem)
                    ? std::nullopt
