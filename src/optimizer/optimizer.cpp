@@ -8,8 +8,8 @@
 
 using optimizer::Cursor;
 
-ROOptimizer::ROOptimizer(BCode* code, DBG_OPT_TYPE debug, RNG_CHK_OPT_TYPE rangeCheck)
-    : debug_(debug), rangeCheck_(rangeCheck), code_(*code),
+ROOptimizer::ROOptimizer(BCode* code, DBG_OPT_TYPE debug, RNG_CHK_OPT_TYPE rangeCheck, OK_FLAG_OPT_TYPE okFlag)
+    : debug_(debug), rangeCheck_(rangeCheck), okFlag_(okFlag), code_(*code),
       rules_(optimizer::guarded(setError, [&] { return std::make_unique<optimizer::EliminationRules>(*code); }))
 {
 }

@@ -44,7 +44,8 @@ public:
     enum class VALUE_TYPE { Zero = 0, One = 1 };
     enum class UPD_TOP_FLAG { Leave = 0, Update = 1 };
 
-    ROOptimizer(BCode* code, DBG_OPT_TYPE debug, RNG_CHK_OPT_TYPE rangeCheck);
+    ROOptimizer(BCode* code, DBG_OPT_TYPE debug, RNG_CHK_OPT_TYPE rangeCheck,
+                OK_FLAG_OPT_TYPE okFlag = OK_FLAG_OPT_TYPE::Off);
     ~ROOptimizer();
 
     /// Runs all passes, up to the first that fails; the unit is then of no further use. `tmpCounter` is the next free
@@ -116,10 +117,12 @@ private:
     ELIM_FLAG mergeIntoDefinition(Cursor& move, const ROParConverter& checks);
     DEL_FLAG deleteDefinitions(Cursor& at, Cursor from, std::unordered_set<ROTmpNr> wanted);
     bool hasTestInformation() const { return debug_ != DBG_OPT_TYPE::Off; }
+    bool clearsOkOnFaults() const { return okFlag_ != OK_FLAG_OPT_TYPE::Off; }
     Cursor firstInstruction() const;
 
     DBG_OPT_TYPE debug_;
     RNG_CHK_OPT_TYPE rangeCheck_;
+    OK_FLAG_OPT_TYPE okFlag_;
     BCode& code_;
     std::unique_ptr<optimizer::EliminationRules> rules_;
     std::unordered_set<ROTmpNr> deletedTemporaries_;

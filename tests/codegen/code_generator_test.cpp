@@ -164,10 +164,11 @@ TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShif
     tooLong.move(tooLong.memory(tooLong.string(4), 0), tooLong.text("ABCDE"));
     EXPECT_EQ(tooLong.generate(kOptimized).error, CG::ERRORS::Unsupported);
 
+    // The shift is the one without the OK flag, which the flag only clears.
     unit.emit(ShiftLeft, word(4, Type::DWord), word(0, Type::DWord), integer(-1));
     const GeneratedBlock shifted = unit.generate({.okFlag = true});
     EXPECT_EQ(shifted.error, CG::ERRORS::None);
-    EXPECT_EQ(shifted.listing(), "L MD0; T MD4; BE");
+    EXPECT_EQ(shifted.listing(), "L MD0; SLD 65535; CLR; = L0.0; T MD4; BE");
     EXPECT_THAT(log.numbers(), ElementsAre(20488, 20530));
 }
 

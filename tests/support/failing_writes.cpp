@@ -29,20 +29,22 @@ struct Orders {
     int error = EIO;
 };
 
+// Never destroyed: a program may still write while its exit handlers run, after the destructors of this library's
+// statics, and a write then must still find the orders.
 const Orders& orders()
 {
-    static const Orders given = [] {
-        Orders read;
+    static const Orders* const given = [] {
+        auto* read = new Orders;
         if (const char* folder = std::getenv("FAILING_WRITE_FOLDER"))
-            read.folder = std::string(folder) + "/";
+            read->folder = std::string(folder) + "/";
         if (const char* number = std::getenv("FAILING_WRITE_NUMBER"))
-            read.number = std::strtol(number, nullptr, 10);
-        read.mark = std::getenv("FAILING_WRITE_MARK");
+            read->number = std::strtol(number, nullptr, 10);
+        read->mark = std::getenv("FAILING_WRITE_MARK");
         if (const char* error = std::getenv("FAILING_WRITE_ERROR"))
-            read.error = static_cast<int>(std::strtol(error, nullptr, 10));
+            read->error = static_cast<int>(std::strtol(error, nullptr, 10));
         return read;
     }();
-    return given;
+    return *given;
 }
 
 long writesSoFar = 0;

@@ -282,7 +282,7 @@ constexpr Message kMessages[] = {
     error(20521, "internal error: an operand cannot be entered into the statement list (in {1})"),
     error(20528, "internal error: an instruction cannot be entered into the statement list (in {1})"),
     error(20529, "the length of the block's local data cannot be stored"),
-    warning(20530, "a negative shift count shifts nothing"),
+    warning(20530, "a negative shift count clears OK"),
     error(20531, "internal error: an operand cannot be entered into the debug information (in {1})"),
     error(20532, "the machine code of the block is longer than 65535 bytes; split the block"),
     warning(20533, "the debug information is too large and is not stored; split the block"),

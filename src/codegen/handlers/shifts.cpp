@@ -1,5 +1,8 @@
 // Shifts and rotations. The machine takes the value in AKKU1 and the count in AKKU2. Whenever the count needs work
 // of its own, the value waits in AR1.
+//
+// With the OK flag a negative count clears OK and is then used as it is without the flag, so that the value never
+// depends on the option.
 #include "codegen/emitter/ok_check.h"
 #include "codegen/handlers/conversions.h"
 #include "codegen/handlers/operations.h"
@@ -42,9 +45,11 @@ public:
 
     void byConstant(uint32_t count)
     {
-        if (cg_.options().okFlag && static_cast<int32_t>(count) < 0)
-            return warn(Message::NegativeShiftCount, rule_.name);
         cg_.awl(rule_.forDword, byte(count));
+        if (cg_.options().okFlag && static_cast<int32_t>(count) < 0) {
+            warn(Message::NegativeShiftCount, rule_.name);
+            cg_.resetOkFlag();
+        }
     }
 
     void byAkku2()
@@ -65,7 +70,9 @@ private:
         if (!cg_.options().okFlag)
             return;
         cg_.compareWith(dword(0), Condition::Less, compareCount_);
-        check_.failIf(JumpIfTrue);
+        OkCheck negative(cg_);
+        negative.passIf(JumpIfFalse);
+        negative.fail();
         cg_.awl(SwapAccus);
     }
 

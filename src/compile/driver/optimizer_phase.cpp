@@ -129,7 +129,8 @@ ROOptimizerErrors runOptimizer(RG_GLOBAL_DATA& data)
 {
     try {
         ROOptimizer passes(data.code, data.debugInfo ? DBG_OPT_TYPE::On : DBG_OPT_TYPE::Off,
-                           data.rangeCheck ? RNG_CHK_OPT_TYPE::On : RNG_CHK_OPT_TYPE::Off);
+                           data.rangeCheck ? RNG_CHK_OPT_TYPE::On : RNG_CHK_OPT_TYPE::Off,
+                           data.okFlag ? OK_FLAG_OPT_TYPE::On : OK_FLAG_OPT_TYPE::Off);
         std::string missingFunction;
         passes.convAndOptBCode(&data.temporaryCount, missingFunction);
         return ROOptimizer::getError();

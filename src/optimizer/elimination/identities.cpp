@@ -53,7 +53,9 @@ ELIM_FLAG ROOptimizer::checkForNeutralInstr(RONeutralInstrKey::OCC_TYPE occurren
                                             Cursor& at)
 {
     const std::optional<RES_TYPE> result = rules_->neutralResult(at->getInstrCode(), occurrence, constant);
-    if (!result)
+    const bool isDivisorConstant = occurrence == RONeutralInstrKey::OCC_TYPE::Q2;
+    if (!result || (clearsOkOnFaults() && EliminationRules::mayHideAFault(at->getInstrCode(), constant.getDataType(),
+                                                                          isDivisorConstant)))
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
     // With test information an operation gives way only to a variable, which the test view can show in its place.
@@ -73,7 +75,7 @@ ELIM_FLAG ROOptimizer::checkForEqualOpds(Cursor& at)
     const BCInstructionOp& q1 = *at->getQ1Op();
     const BCInstructionOp& q2 = *at->getQ2Op();
     const std::optional<RES_TYPE> rule = EliminationRules::equalOperandsResult(at->getInstrCode(), q1.getDataType());
-    if (!rule)
+    if (!rule || (clearsOkOnFaults() && EliminationRules::mayHideAFault(at->getInstrCode(), q1.getDataType(), false)))
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
     if (!(q1 == q2) || isShown(&q2) || (isShown(&q1) && *rule != RES_TYPE::Q1))

@@ -252,6 +252,11 @@ std::optional<RES_TYPE> EliminationRules::equalOperandsResult(INSTR_CODE code, R
     return std::nullopt;
 }
 
+bool EliminationRules::mayHideAFault(INSTR_CODE code, RG_DATA_TYPES type, bool isDivisorConstant)
+{
+    return type == Real || ((code == Code::Div || code == Code::Mod) && !isDivisorConstant);
+}
+
 EliminationRules::Rules& EliminationRules::rulesAt(INSTR_CODE code, OCC_TYPE occurrence)
 {
     return neutral_[static_cast<size_t>(code) * 2 + static_cast<size_t>(occurrence)];

@@ -83,6 +83,9 @@ public:
     static std::optional<RES_TYPE> neutralResultOf(INSTR_CODE code, OCC_TYPE occurrence, const Value& constant);
     /// For two equal operands of the type.
     static std::optional<RES_TYPE> equalOperandsResult(INSTR_CODE code, RG_DATA_TYPES type);
+    /// Whether the operation that a rule removes could fail at run time, which clears OK where the block asks for it:
+    /// a REAL that is infinite or not a number passes through, or an integer is divided by what may be 0.
+    static bool mayHideAFault(INSTR_CODE code, RG_DATA_TYPES type, bool isDivisorConstant);
 
 private:
     struct Entry {
