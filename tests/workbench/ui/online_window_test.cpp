@@ -591,9 +591,10 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  MW6 := INT_TO_WORD(x);\n"
-               "END_FUNCTION_BLOCK\n",
-               "fb10b");
+    openSource(
+        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  MW6 := INT_TO_WORD(x);\n"
+        "END_FUNCTION_BLOCK\n",
+        "fb10b");
     answerDialogs({[](QDialog& dialog) {
         if (QPushButton* overwrite = dialog.findChild<QPushButton*>("choice11"))
             overwrite->click();
