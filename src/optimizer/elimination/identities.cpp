@@ -54,8 +54,8 @@ ELIM_FLAG ROOptimizer::checkForNeutralInstr(RONeutralInstrKey::OCC_TYPE occurren
 {
     const std::optional<RES_TYPE> result = rules_->neutralResult(at->getInstrCode(), occurrence, constant);
     const bool isDivisorConstant = occurrence == RONeutralInstrKey::OCC_TYPE::Q2;
-    if (!result || (clearsOkOnFaults() && EliminationRules::mayHideAFault(at->getInstrCode(), constant.getDataType(),
-                                                                          isDivisorConstant)))
+    if (!result || (clearsOkOnFaults() &&
+                    EliminationRules::mayHideAFault(at->getInstrCode(), constant.getDataType(), isDivisorConstant)))
         return ELIM_FLAG::Unchanged;
     clearIdleTestFlags(at);
     // With test information an operation gives way only to a variable, which the test view can show in its place.

@@ -578,10 +578,43 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "FB10 on the controller comes from the source fb10b, not from cycle. Compile and download cycle "
-                       "to test its FB10.");
+    EXPECT_EQ(told[0], "FB10 was compiled last from the source fb10b, not from cycle. Compile and download cycle to "
+                       "test its FB10.");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads
+// is the other's: the refusal says where the block was compiled from, and claims nothing about the controller.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompileNotTheController)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    openSource(
+        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  MW6 := INT_TO_WORD(x);\n"
+        "END_FUNCTION_BLOCK\n",
+        "fb10b");
+    answerDialogs({[](QDialog& dialog) {
+        if (QPushButton* overwrite = dialog.findChild<QPushButton*>("choice11"))
+            overwrite->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told.push_back(box ? box->text().toStdString() : "?");
+        dialog.accept();
+    }});
+    cycle.GetSourceView()->frame()->activateFrame();
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "FB10 was compiled last from the source fb10b, not from cycle. Compile and download cycle to "
+                       "test its FB10.");
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "the controller runs cycle's FB10 still";
 }
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its

@@ -59,8 +59,9 @@ std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
     }
 }
 
-/// The other source that the program's block was compiled from last, when it is not the document's own: the
-/// controller then holds that source's block, or none of this one's. Empty when it is the document's own.
+/// The other source that the program's block was compiled from last, when it is not the document's own: the test would
+/// read that source's test information for this one's lines, whichever block the controller holds. Empty when it is
+/// the document's own.
 std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
 {
     if (kind == objapi::BlockKind::None)
