@@ -28,15 +28,15 @@ struct NeutralRule {
 };
 
 // A rule must hold for every value that the other operand can have on the controller. A REAL may be -0.0, infinite or
-// not a number: 0.0 + -0.0 is 0.0, and infinity times 0.0 is not a number. The controller's quotient by zero is 0.
+// not a number: 0.0 + -0.0 is 0.0, and infinity times 0.0 is not a number. Not even x * 1.0 holds for every REAL: a
+// signalling NaN comes out of any arithmetic quiet, so no rule has a REAL. The controller's quotient by zero is 0.
 constexpr NeutralRule kNeutralRules[] = {
     {Code::Add, Types::Integers, Constant::Zero, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Add, Types::Real, Constant::MinusZero, RES_TYPE::Q2, RES_TYPE::Q1},
-    {Code::Sub, Types::Numbers, Constant::Zero, {}, RES_TYPE::Q1},
+    {Code::Sub, Types::Integers, Constant::Zero, {}, RES_TYPE::Q1},
     {Code::Mul, Types::Integers, Constant::Zero, RES_TYPE::Zero, RES_TYPE::Zero},
-    {Code::Mul, Types::Numbers, Constant::One, RES_TYPE::Q2, RES_TYPE::Q1},
+    {Code::Mul, Types::Integers, Constant::One, RES_TYPE::Q2, RES_TYPE::Q1},
     {Code::Div, Types::Integers, Constant::Zero, RES_TYPE::Zero, {}},
-    {Code::Div, Types::Numbers, Constant::One, {}, RES_TYPE::Q1},
+    {Code::Div, Types::Integers, Constant::One, {}, RES_TYPE::Q1},
     {Code::Mod, Types::Integers, Constant::Zero, RES_TYPE::Zero, {}},
     {Code::Mod, Types::Integers, Constant::One, {}, RES_TYPE::Zero},
     {Code::And, Types::BitStrings, Constant::Zero, RES_TYPE::Zero, RES_TYPE::Zero},
