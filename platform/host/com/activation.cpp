@@ -10,6 +10,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -22,52 +23,58 @@ std::string serverKeyOf(const CLSID& clsid)
     return "CLSID\\" + com::toString(clsid) + "\\InprocServer32";
 }
 
-/// The modules of another installation that the home names, and this process's own ones that stand in for them.
-struct OwnServers {
-    std::mutex mutex;
-    std::map<fs::path, fs::path> byOther;
+/// A map that any thread of the process may write and read; it lives until the process ends.
+template <typename Key, typename Value>
+class SharedMap {
+public:
+    void put(Key key, Value value)
+    {
+        const std::scoped_lock lock(mutex_);
+        entries_.insert_or_assign(std::move(key), std::move(value));
+    }
+
+    /// The value of the key, or `absent`.
+    Value find(const Key& key, Value absent) const
+    {
+        const std::scoped_lock lock(mutex_);
+        const auto found = entries_.find(key);
+        return found == entries_.end() ? std::move(absent) : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<Key, Value> entries_;
 };
 
-OwnServers& ownServers()
+/// The modules of another installation that the home names, and this process's own ones that stand in for them.
+SharedMap<fs::path, fs::path>& ownServers()
 {
-    static auto& servers = *new OwnServers;
+    static auto& servers = *new SharedMap<fs::path, fs::path>;
     return servers;
 }
 
 void useOwnServer(const fs::path& other, const fs::path& own)
 {
-    OwnServers& servers = ownServers();
-    const std::scoped_lock lock(servers.mutex);
-    servers.byOther.insert_or_assign(other, own);
+    ownServers().put(other, own);
 }
 
 /// Why seeding could not register a class, by the class's text.
-struct RegistrationFailures {
-    std::mutex mutex;
-    std::map<std::string, std::string> byClass;
-};
-
-RegistrationFailures& registrationFailures()
+SharedMap<std::string, std::string>& registrationFailures()
 {
-    static auto& failures = *new RegistrationFailures;
+    static auto& failures = *new SharedMap<std::string, std::string>;
     return failures;
 }
 
 void noteRegistration(const CLSID& clsid, std::string failure)
 {
-    RegistrationFailures& failures = registrationFailures();
-    const std::scoped_lock lock(failures.mutex);
-    failures.byClass.insert_or_assign(com::toString(clsid), std::move(failure));
+    registrationFailures().put(com::toString(clsid), std::move(failure));
 }
 
 /// Every class of a module that this process replaces comes from its own.
 fs::path serverInUse(const CLSID& clsid)
 {
     const fs::path named = com::serverOf(clsid);
-    OwnServers& servers = ownServers();
-    const std::scoped_lock lock(servers.mutex);
-    const auto own = servers.byOther.find(named);
-    return own == servers.byOther.end() ? named : own->second;
+    return ownServers().find(named, named);
 }
 
 HRESULT getClassFactory(const CLSID& clsid, com::Ptr<IClassFactory>& factory)
@@ -157,10 +164,7 @@ fs::path seedServer(const CLSID& clsid, std::string_view moduleName)
 
 std::string registrationFailure(const CLSID& clsid)
 {
-    RegistrationFailures& failures = registrationFailures();
-    const std::scoped_lock lock(failures.mutex);
-    const auto failure = failures.byClass.find(toString(clsid));
-    return failure == failures.byClass.end() ? std::string() : failure->second;
+    return registrationFailures().find(toString(clsid), std::string());
 }
 
 } // namespace com
