@@ -305,8 +305,10 @@ TEST_F(Printing, TabsPrintAsTheyStandInThePreviewForEveryTabWidth)
     for (const int32_t tabWidth : {8, 4}) {
         SCOPED_TRACE(tabWidth);
         theSettings.SetTabWidth(tabWidth);
-        openSource("FUNCTION FC1 : VOID\nVAR\n\ta : INT;\n\t\tb : INT;\nEND_VAR\n"
-                   "BEGIN\n\ta := 1;\nEND_FUNCTION\n",
+        // Beside each line indented by tabs stands one indented by as many columns in blanks.
+        const std::string oneTab(static_cast<size_t>(tabWidth), ' ');
+        openSource("FUNCTION FC1 : VOID\nVAR\n\ta : INT;\n\t\tb : INT;\n" + oneTab + "c : INT;\n" + oneTab + oneTab +
+                       "d : INT;\nEND_VAR\nBEGIN\n\ta := 1;\nEND_FUNCTION\n",
                    "tabs" + std::to_string(tabWidth));
         // File > Print, on the printer that the print dialog hands over.
         const std::filesystem::path printed = scratchFolder() / "printed.pdf";
@@ -339,6 +341,11 @@ TEST_F(Printing, TabsPrintAsTheyStandInThePreviewForEveryTabWidth)
         const std::string two = lineHolding(text, "b : INT;");
         EXPECT_TRUE(std::regex_match(one, std::regex(" *3 +a : INT;"))) << one;
         EXPECT_TRUE(std::regex_match(two, std::regex(" *4 +b : INT;"))) << two;
+        // A tab is as wide as the tab width in columns, not as the toolkit's own tab stops.
+        const std::string blanks = lineHolding(text, "c : INT;");
+        const std::string twoBlanks = lineHolding(text, "d : INT;");
+        EXPECT_EQ(one.find('a'), blanks.find('c')) << one << "\n" << blanks;
+        EXPECT_EQ(two.find('b'), twoBlanks.find('d')) << two << "\n" << twoBlanks;
         EXPECT_LT(one.find('a'), two.find('b')) << one << "\n" << two;
         ASSERT_TRUE(run(command::kFileClose));
         settle();
