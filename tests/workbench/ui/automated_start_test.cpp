@@ -16,8 +16,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -224,6 +226,59 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
     EXPECT_FALSE(std::filesystem::exists(givenUp));
     const ProgramResult listed = runProgram({"tarvo", "list", folder});
     EXPECT_THAT(listed.out, testing::Not(HasSubstr("FC2"))) << listed.out;
+}
+
+/// A title as the desktop shows it: the toolkit adds the program's display name, when one is given, to a title that
+/// does not end with it.
+QString shownTitle(const QWidget& window)
+{
+    const QString title = window.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    const bool isNameGiven = name != QCoreApplication::applicationName();
+    return isNameGiven && !title.endsWith(name) ? title + QStringLiteral(" \u2014 ") + name : title;
+}
+
+TEST_F(AutomatedStart, TitlesNameTheProgramOnceAndADialogItsPurposeWithoutMenuMarks)
+{
+    const std::string folder = project.folder().string();
+    QString mainTitle;
+    QString folderTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0)
+            return;
+        CMrvMainFrame* frame = mainFrame();
+        auto* window = frame->findChild<QMdiSubWindow*>();
+        if (!window)
+            return;
+        window->showMaximized();
+        QApplication::processEvents();
+        mainTitle = shownTitle(*frame);
+
+        // File > Open, and in its browser the button that adds a project: the folder dialog says what it is for.
+        QTimer::singleShot(0, qApp, [&] {
+            auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            QTimer::singleShot(0, qApp, [&] {
+                if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    folderTitle = shownTitle(*chooser);
+                    chooser->reject();
+                }
+            });
+            for (QPushButton* button : browser->findChildren<QPushButton*>())
+                if (button->text() == "Add &Project...")
+                    button->click();
+            browser->reject();
+        });
+        frame->runCommand(command::kFileOpen);
+        frame->runCommand(command::kCloseAll);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_TRUE(mainTitle.startsWith("MRV - [sound")) << mainTitle.toStdString();
+    EXPECT_EQ(mainTitle.count("MRV"), 1) << mainTitle.toStdString();
+    EXPECT_EQ(folderTitle.toStdString(), "Add Project");
 }
 
 } // namespace
