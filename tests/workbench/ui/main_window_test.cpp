@@ -568,6 +568,26 @@ TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
     }
 }
 
+TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
+{
+    openSource(kPumpSource);
+    frame->show();
+    frame->resize(1024, 768);
+    settle();
+    const auto sourcesShare = [this] {
+        const int sources = frame->centralWidget()->height();
+        return static_cast<double>(sources) / (sources + frame->outputBar().height());
+    };
+    const double share = sourcesShare();
+    frame->resize(640, 420);
+    settle();
+    shoot(*frame, "small_main_window");
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+    frame->resize(1024, 768);
+    settle();
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+}
+
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
