@@ -171,7 +171,7 @@ constexpr MenuItem kEditorInTest[] = {
     {1, 0xE122, "&Copy"},
     {1, 0, ""},
     {1, 32844, "Set/Delete B&reakpoint"},
-    {1, 32848, "Resu&me"},
+    {1, 32848, "Res&ume"},
     {1, 32849, "Run to &Cursor"},
     {1, 32850, "&Next Statement"},
     {1, 32865, "&Step Into"},
