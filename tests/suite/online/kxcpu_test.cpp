@@ -172,6 +172,39 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
+// A block whose last compile failed is no compiled block of its source: the download leaves it out and says so,
+// and the controller keeps the one it has.
+TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailedAndFails)
+{
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    std::string faulty = kGuardedCall;
+    faulty.replace(faulty.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
+    ASSERT_FALSE(host::replaceFile(file, faulty));
+    ASSERT_EQ(tarvo({"import", project, file.string()}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 1);
+
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 1);
+    EXPECT_EQ(downloaded.err, "tarvo: not downloaded, as their source has changed since they were last compiled: "
+                              "FB10\n");
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+
+    const std::filesystem::path alone = scratchFolder() / "alone.mrv";
+    ASSERT_FALSE(host::replaceFile(alone, "FUNCTION FC7 : INT\nBEGIN\n  FC7 := 7;\nEND_FUNCTION\n"));
+    ASSERT_EQ(tarvo({"import", project, alone.string()}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "alone"}).status, 0);
+    ASSERT_FALSE(host::replaceFile(alone, "FUNCTION FC7 : INT\nBEGIN\n  FC7 := seven;\nEND_FUNCTION\n"));
+    ASSERT_EQ(tarvo({"import", project, alone.string()}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "alone"}).status, 1);
+    ASSERT_FALSE(host::replaceFile(file, kGuardedCall));
+    ASSERT_EQ(tarvo({"import", project, file.string()}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
+              "tarvo: not downloaded, as their source has changed since they were last compiled: FC7\n");
+}
+
 TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
 {
     for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
