@@ -133,15 +133,15 @@ class CpuCommand final : public Command {
     }
 
     /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
-    /// the one it has.
+    /// the one it has. The download fails when that leaves nothing to send.
     static ExitStatus download(const Project& project, uint32_t online)
     {
         std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
         const std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
         std::erase_if(blocks, [&](HObject block) { return std::ranges::find(older, block) != older.end(); });
         std::string names;
-        for (HObject block : older)
-            names += (names.empty() ? "" : ", ") + objapi::nameOf(block);
+        for (size_t i = 0; i < older.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == older.size() ? " and " : ", ") + objapi::nameOf(older[i]);
         if (!older.empty() && blocks.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the source has changed since the last compile "
                                               "of " +
@@ -153,11 +153,12 @@ class CpuCommand final : public Command {
                                               "starts a new one, with all memory zero");
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
-        if (older.empty())
-            return ExitStatus::Done;
-        fmt::print(stderr, "tarvo: not downloaded, as their source has changed since they were last compiled: {}\n",
-                   names);
-        return ExitStatus::Failed;
+        if (!older.empty())
+            fmt::print(stderr, "tarvo: {}\n",
+                       older.size() == 1 ? names + " was not downloaded: its source has changed since its last compile"
+                                         : names + " were not downloaded: their source has changed since their last "
+                                                   "compile");
+        return ExitStatus::Done;
     }
 
     std::string action_;

@@ -105,9 +105,8 @@ TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
     ASSERT_GT(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "Downloaded DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
-                             "starts. Not downloaded, as their source has changed since they were last compiled: "
-                             "FB10.";
+    const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
+                             "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);

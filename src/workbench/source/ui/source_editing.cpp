@@ -325,13 +325,15 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Load
 {
     constexpr langres::TextId kLoadedNow = 43250;
     constexpr langres::TextId kLoadedAtStart = 43251;
-    constexpr langres::TextId kLeftOut = 43255;
+    constexpr langres::TextId kOneLeftOut = 43255;
+    constexpr langres::TextId kSomeLeftOut = 43257;
     const std::string where = objapi::nameOf(cpu ? cpu : station);
-    std::string text =
-        langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
-                        listOfNames(namesOfDownloaded(document.blockInfos())), where, objapi::nameOf(station));
+    // What was left out comes first, where the status bar shows it.
+    std::string text;
     if (!leftOut.empty())
-        text += " " + langres::format(kLeftOut, listOfNames(leftOut));
+        text = langres::format(leftOut.size() == 1 ? kOneLeftOut : kSomeLeftOut, listOfNames(leftOut)) + " ";
+    text += langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
+                            listOfNames(namesOfDownloaded(document.blockInfos())), where, objapi::nameOf(station));
     document.messages().addDownloadLine(text);
 }
 
