@@ -11,8 +11,6 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include <thread>
-
 #include "controls/editor/control.h"
 #include "suite/objapi/objapi.h"
 
@@ -63,8 +61,6 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     shoot(*frame, "download_confirmed");
 }
 
-constexpr auto kOneSecondLater = std::chrono::milliseconds(1100);
-
 /// When each block of the station was compiled.
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {
@@ -88,8 +84,7 @@ TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
     const std::map<std::string, host::TimeStamp> first = stationStamps(project);
     ASSERT_EQ(first.size(), 3U);
 
-    // An undeclared name, typed into FB10. A saved source knows its time to the second.
-    std::this_thread::sleep_for(kOneSecondLater);
+    // An undeclared name, typed into FB10.
     CRaVizControl& editor = editorOf(document);
     editor.SetSelection({{4, 12}, {4, 12}});
     QTest::keyClicks(editor.focusProxy(), " z := 2;");
