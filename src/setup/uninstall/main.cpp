@@ -2,10 +2,14 @@
 // otherwise. It writes nothing itself; msiexec.exe takes the rights it needs.
 #include "setup/uninstall/launcher.h"
 
+#include "host/home.h"
+
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    if (!host::acceptHome("uninstall_app"))
+        return 1;
     std::vector<installer::Text> words;
     for (int at = 1; at < argc; ++at)
         words.push_back(installer::wide(argv[at]));
