@@ -110,6 +110,11 @@ fs::path driveFolder()
     return drive;
 }
 
+void keepMachinePrivate()
+{
+    umask(umask(0) | S_IRWXG | S_IRWXO);
+}
+
 fs::path hostPath(TextView windowsPath)
 {
     fs::path path;

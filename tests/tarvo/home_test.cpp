@@ -270,6 +270,35 @@ TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
     EXPECT_EQ(fs::status(missingHome).permissions(), fs::perms::owner_all);
 }
 
+// Whatever umask they are started with, the programs make a new home that is the user's alone, and nothing anywhere
+// that others may write.
+TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
+{
+    const fs::path scratch = test::scratchFolder();
+    const std::string project = scratch / "plant";
+    const std::string source = scratch / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(source, kProgram));
+    const mode_t umaskBefore = umask(0);
+    for (const Words& words : {Words{"tarvo", "new", project},
+                               {"tarvo", "import", project, source},
+                               {"tarvo", "compile", project, "main"},
+                               {"msiexec", "/REGSERVER"}}) {
+        const test::ProgramResult result = test::runProgram(words);
+        EXPECT_EQ(result.status, 0) << words[1] << ": " << result.err;
+    }
+    umask(umaskBefore);
+
+    for (const auto& entry : fs::recursive_directory_iterator(home())) {
+        if (entry.is_symlink() || entry.is_socket())
+            continue;
+        const fs::perms mode = entry.symlink_status().permissions();
+        EXPECT_EQ(mode, entry.is_directory() ? fs::perms::owner_all : kOwnerOnly) << entry.path();
+    }
+    constexpr fs::perms kWrittenByOthers = fs::perms::group_write | fs::perms::others_write;
+    for (const auto& entry : fs::recursive_directory_iterator(project))
+        EXPECT_EQ(entry.status().permissions() & kWrittenByOthers, fs::perms::none) << entry.path();
+}
+
 // As a build and an installed product may: whichever seeded the home, each compiles with what it was made with.
 TEST(SharedHome, EachInstallationCompilesWithItsOwnCompilerAndStandardLibraryAndSaysSoOnce)
 {

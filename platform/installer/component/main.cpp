@@ -122,6 +122,7 @@ int main(int argc, char** argv)
     }
     if (!host::acceptHome(programFile().filename().string()))
         exitWithCode(kFailed);
+    keepMachinePrivate();
     const Text versionIni = windowsPath(programFile().parent_path()) + u"\\Version.ini";
     std::optional<component::Identification> identification = component::readVersionIni(versionIni);
     if (identification)

@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     }
     if (!host::acceptHome("msiexec"))
         exitWithCode(ERROR_INSTALL_FAILURE);
+    keepMachinePrivate();
     if (parsed->command == Command::RegisterServer) {
         seedInstaller();
         exitWithCode(ERROR_SUCCESS);
