@@ -219,6 +219,21 @@ INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::Combine(testing::ValuesIn(kPla
                              return std::string(std::get<0>(info.param).name) + "For" + std::get<1>(info.param).name;
                          });
 
+// The controller's sockets lie in that folder; it used to be found wanting only after the controller did not come.
+TEST_F(Home, ALinkedSocketFolderIsRefusedBeforeTheControllerIsAskedFor)
+{
+    const fs::path elsewhere = test::scratchFolder() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    fs::remove_all(home() / "sockets");
+    fs::create_directory_symlink(elsewhere, home() / "sockets");
+
+    const test::ProgramResult result = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvo: " + (home() / "sockets").string() + " is a symbolic link, so it is not used\n");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
 {
     for (const char* side : {"registry.db-wal", "registry.db-shm"})
