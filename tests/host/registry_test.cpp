@@ -59,23 +59,6 @@ TEST(Registry, SeedingKeepsEveryValueButASuiteFolderThatIsGone)
     EXPECT_EQ(paths.text("kxbin_sdir"), "mine");
 }
 
-// A removal takes the values that the product's installation wrote over the seeded ones; no program that opens the
-// registry later may bring them back.
-TEST(Registry, IsSeededWholeOnceSoThatWhatARemovalTookStaysTaken)
-{
-    constexpr const char* kProduct = R"(SOFTWARE\VANDRELL\RIZOZ\MRV)";
-    test::ChildProcess removal([&] {
-        const host::AsAdministrator removing;
-        return RegDeleteValueA(RegistryKey::open(HKEY_LOCAL_MACHINE, kProduct, KEY_ALL_ACCESS).handle(),
-                               "VersionString");
-    });
-    ASSERT_EQ(removal.wait(), ERROR_SUCCESS);
-    test::ChildProcess later(
-        [&] { return RegistryKey::open(HKEY_LOCAL_MACHINE, kProduct).text("VersionString") ? 1 : 0; });
-    EXPECT_EQ(later.wait(), 0);
-    EXPECT_EQ(RegistryKey::open(HKEY_LOCAL_MACHINE, kProduct).text("TechnVersion"), "6.0.0.0");
-}
-
 TEST(Registry, ADamagedFileFailsEveryCallAndIsLeftAlone)
 {
     const std::string garbage(5000, 'x');

@@ -9,18 +9,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace host::registry {
 namespace {
 
 constexpr const char* kSuiteFolderValue = "TARVO_Dir";
-constexpr const char* kSuitePaths = R"(SOFTWARE\VANDRELL\TARVO\2.0\General\Paths)";
-/// The registry's user version once it was seeded whole. After that only a suite folder that is gone is seeded
-/// again: what an installer's removal took stays taken.
-constexpr int64_t kSeededWhole = 1;
 
 struct Row {
     HKEY root;
@@ -47,11 +41,6 @@ std::string loginName()
     return user ? user->pw_name : "NoName";
 }
 
-Value suiteFolder()
-{
-    return text(kSuiteFolderValue, productFolder().parent_path().string());
-}
-
 std::vector<Row> seedRows()
 {
     constexpr HKEY kMachine = HKEY_LOCAL_MACHINE;
@@ -60,7 +49,9 @@ std::vector<Row> seedRows()
     return {
         {kMachine, suite + R"(General\Languages)", {text("Current", "ENGLISH"), text("MnemonicSet", "IEC")}},
         {kMachine, suite + R"(General\LangExtensions)", {text("ENGLISH", "B")}},
-        {kMachine, kSuitePaths, {suiteFolder(), text("KXbin_SDir", "bin")}},
+        {kMachine,
+         suite + R"(General\Paths)",
+         {text(kSuiteFolderValue, productFolder().parent_path().string()), text("KXbin_SDir", "bin")}},
         {kMachine, suite + R"(General\UserInfo)", {text("Name", loginName()), text("Company", "")}},
         {kMachine, suite + R"(General\Errors\ENGLISH\MRV)", {text("help_path", R"(bin\mrverrB.hlp)")}},
         {kMachine,
@@ -84,17 +75,6 @@ std::vector<Row> seedRows()
         {HKEY_PERFORMANCE_DATA, ""},
         {HKEY_DYN_DATA, ""},
     };
-}
-
-std::vector<Row> rowsToSeedAgain()
-{
-    return {{HKEY_LOCAL_MACHINE, kSuitePaths, {suiteFolder()}}};
-}
-
-bool isSeededWhole(Hive& hive)
-{
-    Query version = hive.database().query("PRAGMA user_version");
-    return version.step() && version.integer(0) == kSeededWhole;
 }
 
 Path pathOf(const Row& row)
@@ -162,15 +142,13 @@ void add(Hive& hive, const Row& row)
 
 void seed(Hive& hive)
 {
-    const bool isWhole = isSeededWhole(hive);
-    const std::vector<Row> rows = isWhole ? rowsToSeedAgain() : seedRows();
-    if (isWhole && isSeeded(hive, rows))
+    const std::vector<Row> rows = seedRows();
+    if (isSeeded(hive, rows))
         return;
     Transaction transaction(hive.database());
     hive.createTables();
     for (const Row& row : rows)
         add(hive, row);
-    hive.database().executeScript(fmt::format("PRAGMA user_version = {}", kSeededWhole).c_str());
     transaction.commit();
 }
 
