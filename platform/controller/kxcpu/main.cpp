@@ -4,6 +4,7 @@
 // than a request may be, closes that client. Between cycles it serves its clients, a few requests of each at a time,
 // so that no client holds the cycles up; it ends when a client tells it to go off. What one large request took, and
 // what a client that went held, is given back to the system after it.
+#include "host/home.h"
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
     std::string path;
     app.add_option("--path", path, "The online path of the CPU")->required();
     CLI11_PARSE(app, argc, argv);
+    if (!host::acceptHome("kxcpu"))
+        return 1;
 
     const auto cpuIdentity = compif::cpuOfOnlinePath(path);
     if (!cpuIdentity) {
