@@ -86,6 +86,8 @@ public:
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
+    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
+    void endTestAfter(compif::Status result);
 
 private:
     struct Step;
@@ -118,8 +120,6 @@ private:
     bool prepareValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
-    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
-    void endTestAfter(compif::Status result);
     /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.
     std::string replacingSource() const;
     void resetMonitoring();
@@ -231,10 +231,14 @@ private:
     LRESULT runAll(DebugMode command);
     LRESULT resume(int line);
     LRESULT step(DebugMode command);
+    /// The controller has gone: the test of the block at the halt, or of the first with breakpoints, ends, told once.
+    void linkLost();
 
     CMRVDebugWindow& frame_;
     CMrvAs& connection_;
     AlistBreakEvent event_;
     AlistPosition position_;
     uint32_t breakpointMessage_ = host::registerMessage(compif::kBreakpointMessageName);
+    /// Every breakpoint job of the connection hears of the loss; only the first tells it.
+    bool isLossTold_ = false;
 };
