@@ -222,6 +222,9 @@ private:
 class CMrvAsWnd {
 public:
     static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
+    /// The controller has gone: the breakpoint test of the block at the halt, or else of another block of the
+    /// connection, ends, and the loss is told once, however many jobs hear of it.
+    void linkLost();
 
 private:
     CMrvAsWnd(CMRVDebugWindow& frame, CMrvAs& connection) : frame_(frame), connection_(connection) {}
@@ -231,14 +234,11 @@ private:
     LRESULT runAll(DebugMode command);
     LRESULT resume(int line);
     LRESULT step(DebugMode command);
-    /// The controller has gone: the test of the block at the halt, or of the first with breakpoints, ends, told once.
-    void linkLost();
 
     CMRVDebugWindow& frame_;
     CMrvAs& connection_;
     AlistBreakEvent event_;
     AlistPosition position_;
     uint32_t breakpointMessage_ = host::registerMessage(compif::kBreakpointMessageName);
-    /// Every breakpoint job of the connection hears of the loss; only the first tells it.
     bool isLossTold_ = false;
 };

@@ -97,10 +97,11 @@ void CMrvAsWnd::linkLost()
     CMrvFBDebugWindow* window = connection_.GetCurrentBrkPosFBWnd();
     if (!window)
         window = connection_.GetBlkWnd4SingelStep();
-    CMrvBrkPntInfoArray& breakpoints = *connection_.GetAsBrkpntArray();
-    for (int i = 0; !window && i < breakpoints.GetCount(); ++i) {
-        const CBlkInfo* block = breakpoints[i]->GetBlockInfo();
-        window = block ? block->GetFBWnd() : nullptr;
+    // A monitored block hears of the loss through its own status job.
+    for (int i = 0; !window && i < connection_.GetBlkInfoCount(); ++i) {
+        CMrvFBDebugWindow* other = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
+        if (other && other->mode() != DebugMode::None && other->mode() != DebugMode::Status)
+            window = other;
     }
     if (window)
         window->endTestAfter(compif::kLinkLost);

@@ -318,38 +318,50 @@ TEST_F(OnlineDisplay, TheHaltArrowGoesWhenTheControllerNoLongerHalts)
     }
 }
 
-TEST_F(OnlineDisplay, AControllerLostAtAHaltIsToldOnceAndEndsTheTest)
+// Lost in a breakpoint test, halted at its breakpoint or before any halt: told once, as while monitoring, and the test
+// ends.
+TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
-    setInput(3);
-    editor.SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+    for (const bool isHalted : {true, false}) {
+        SCOPED_TRACE(isHalted ? "halted" : "before a halt");
+        if (!isHalted) {
+            ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+            downloadToController();
+            controller->service().handle(0, {{"op", "run"}});
+        }
+        setInput(3);
+        editor.SetCaretPos({kFirstStatement, 1});
+        if (isHalted) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        ASSERT_EQ(showsHaltAt(document, kFirstStatement), isHalted);
 
-    std::vector<std::string> told;
-    std::string modeWhileTold;
-    const auto record = [&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        told.push_back(box ? box->text().toStdString() : "?");
-        modeWhileTold = modePane();
-        shoot(*frame, "lost_at_halt");
-        dialog.accept();
-    };
-    answerDialogs({record, record, record});
-    controller->breakLinks();
-    advance(100);
-    ASSERT_EQ(told.size(), 1U) << "the loss is told once";
-    EXPECT_EQ(told[0], "The connection to the controller was lost: it was switched off, or its program ended. The "
-                       "test of FB10 has ended, and the controller's state is unknown.");
-    EXPECT_EQ(modeWhileTold, "UNKNOWN");
-    EXPECT_EQ(document.testSession().testView(), nullptr);
-    EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
-    EXPECT_FALSE(editor.GetReadOnly());
-    EXPECT_FALSE(isEnabled(command::kEndTest));
-    EXPECT_FALSE(isEnabled(command::kStepOver));
+        std::vector<std::string> told;
+        std::string modeWhileTold;
+        const auto record = [&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "?");
+            modeWhileTold = modePane();
+            shoot(*frame, isHalted ? "lost_at_halt" : "lost_before_halt");
+            dialog.accept();
+        };
+        answerDialogs({record, record, record});
+        controller->breakLinks();
+        advance(100);
+        ASSERT_EQ(told.size(), 1U) << "the loss is told once";
+        EXPECT_EQ(told[0], "The connection to the controller was lost: it was switched off, or its program ended. The "
+                           "test of FB10 has ended, and the controller's state is unknown.");
+        EXPECT_EQ(modeWhileTold, "UNKNOWN");
+        EXPECT_EQ(document.testSession().testView(), nullptr);
+        EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
+        EXPECT_FALSE(editor.GetReadOnly());
+        EXPECT_FALSE(isEnabled(command::kEndTest));
+        EXPECT_FALSE(isEnabled(command::kStepOver));
+    }
 }
 
 TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
