@@ -401,6 +401,17 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// The source, compiled and running as above, monitored at its line 5 until that line shows y = 4 and x = 3.
+    void monitorLine5WithInput3(const CMrvQuelleDoc& source)
+    {
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        CRaVizControl& editor = editorOf(source);
+        const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    }
+
     pid_t pid = 0;
 };
 
@@ -525,12 +536,9 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 
     openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
                "END_FUNCTION_BLOCK\n",
@@ -590,12 +598,9 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 
     openSource(kPlant, "copy");
     std::vector<std::string> told;
