@@ -154,6 +154,14 @@ bool LineConnection::waitUntil(Condition isDone, milliseconds timeout)
     return isDone();
 }
 
+bool LineConnection::hasPeerClosed() const
+{
+    if (!socket_)
+        return true;
+    pollfd watched{socket_.get(), POLLRDHUP, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool LineConnection::send(std::string_view line)
 {
     if (unsent_.size() + line.size() > kMaxBuffered)

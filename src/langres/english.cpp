@@ -84,8 +84,8 @@ constexpr Text kTexts[] = {
     {32227, "{0} has been changed on disk by another program since it was read. Save the text of this window over "
             "it, reload it from the disk (the changes in this window are lost), or cancel?"},
     {32228, "&Reload"},
-    {32229, "{0} is open for writing in another program, another workbench say. It opens read-only here; close it "
-            "there and open it again to edit it."},
+    {32229, "{0} is open for writing in another program, such as another workbench. It opens read-only here; close "
+            "it there and open it again to edit it."},
     {32234, "Create the reference data of {0}? The source is compiled for it."},
     {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
             "ltige Aktion"},
