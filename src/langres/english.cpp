@@ -18,6 +18,8 @@ constexpr Text kTexts[] = {
     {32022, "Monitor needs the source saved: save, compile and download it."},
     {32023, "Monitor is off while a breakpoint test runs: end that first."},
     {32024, "Monitor works on the blocks of a source, not on a make file."},
+    {32025, "Download needs compiled blocks: compile the source first."},
+    {32026, "Download waits while the source is under test: end the test first."},
     {32027, "Source:"},
     {32028, "Block:"},
     {32029, "Remaining:"},

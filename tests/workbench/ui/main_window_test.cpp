@@ -534,7 +534,6 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
-// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
 /// The letter after the & of an entry, in upper case; none for an entry without one.
 QChar mnemonicOf(const QString& text)
 {
@@ -588,12 +587,16 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     EXPECT_NEAR(sourcesShare(), share, 0.05);
 }
 
+// Monitor and Download greyed say why, in their status tips, and so in the status bar while the pointer is on them.
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     QAction* monitor = frame->action(command::kMonitor);
     ASSERT_NE(monitor, nullptr);
     settle();
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
+              "Download needs compiled blocks: compile the source first.");
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
 
