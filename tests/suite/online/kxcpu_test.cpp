@@ -267,8 +267,7 @@ TEST_F(KxcpuTest, AConnectionBeyondTheBoundIsRefusedAtOnceAndOneThatEndsMakesRoo
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_max < compif::kMaxControllerConnections + 100)
-        GTEST_SKIP() << "this process may open only " << files.rlim_max << " files";
+    ASSERT_GE(files.rlim_cur, compif::kMaxControllerConnections + 100) << "files that this process may open";
     const auto answersState = [](host::LineConnection& connection) {
         return connection.send(R"({"op": "state"})") &&
                connection.receive(30s).value_or("").find("\"state\"") != std::string::npos;
