@@ -8,6 +8,7 @@
 // All of its clients are one user's, so the bound on its connections is that user's: one beyond it is answered with
 // the refusal and closed at once, and only the clients that the system reports ready are read, so idle ones cost
 // nothing.
+#include "host/home.h"
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -230,6 +231,8 @@ int main(int argc, char** argv)
     std::string path;
     app.add_option("--path", path, "The online path of the CPU")->required();
     CLI11_PARSE(app, argc, argv);
+    if (!host::acceptHome("kxcpu"))
+        return 1;
 
     const auto cpuIdentity = compif::cpuOfOnlinePath(path);
     if (!cpuIdentity) {

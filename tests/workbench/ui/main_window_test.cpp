@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <map>
+
 using namespace workbench;
 
 namespace test {
@@ -533,6 +535,59 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
 }
 
 // Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
+/// The letter after the & of an entry, in upper case; none for an entry without one.
+QChar mnemonicOf(const QString& text)
+{
+    const qsizetype marker = text.indexOf(u'&');
+    return marker >= 0 && marker + 1 < text.size() ? text[marker + 1].toUpper() : QChar();
+}
+
+void expectMnemonicsDiffer(const QMenu& menu)
+{
+    std::map<QChar, QString> taken;
+    for (const QAction* entry : menu.actions()) {
+        if (entry->isSeparator())
+            continue;
+        if (const QChar letter = mnemonicOf(entry->text()); !letter.isNull()) {
+            const auto [held, isNew] = taken.emplace(letter, entry->text());
+            EXPECT_TRUE(isNew) << menu.title().toStdString() << ": " << entry->text().toStdString() << " and "
+                               << held->second.toStdString();
+        }
+        if (entry->menu())
+            expectMnemonicsDiffer(*entry->menu());
+    }
+}
+
+TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    for (const QAction* title : frame->menuBar()->actions()) {
+        if (title->menu())
+            expectMnemonicsDiffer(*title->menu());
+    }
+}
+
+TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
+{
+    openSource(kPumpSource);
+    frame->show();
+    frame->resize(1024, 768);
+    settle();
+    const auto sourcesShare = [this] {
+        const int sources = frame->centralWidget()->height();
+        return static_cast<double>(sources) / (sources + frame->outputBar().height());
+    };
+    const double share = sourcesShare();
+    frame->resize(640, 420);
+    settle();
+    shoot(*frame, "small_main_window");
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+    frame->resize(1024, 768);
+    settle();
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+}
+
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -159,6 +161,31 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    ASSERT_NE(document.testSession().testView(), nullptr);
+
+    QMenuBar& bar = *frame->menuBar();
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    QMenu* debug = nullptr;
+    for (QAction* title : bar.actions())
+        if (title->text() == "&Debug")
+            debug = title->menu();
+    ASSERT_TRUE(debug && debug->isVisible());
+    QTest::keyClick(debug, Qt::Key_E);
+    advance(20);
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_FALSE(debug->isVisible());
 }
 
 TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)
