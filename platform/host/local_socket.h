@@ -100,13 +100,15 @@ public:
     /// For poll: readable when a client waits.
     int descriptor() const { return socket_.get(); }
 
-    /// Closed when nobody waits, or the one who did was refused.
+    /// Closed when nobody waits, or the one who did was refused. Out of descriptors, those who wait are closed.
     LineConnection accept();
 
 private:
     std::filesystem::path file_;
     FileDescriptor lock_;
     FileDescriptor socket_;
+    /// Given up for a moment to take a client that must be closed when the process is out of descriptors.
+    FileDescriptor spare_;
     bool isNameTaken_ = false;
 };
 

@@ -1,8 +1,10 @@
-// The home as the programs meet it: what they refuse to trust, and what tarvo says when its registry cannot be used.
+// The home as the programs meet it and leave it: what they refuse to trust, what tarvo says when its registry cannot
+// be used, and a registry whole without its log.
 #include "host/com/activation.h"
 #include "host/files.h"
 #include "host/modules.h"
 #include "host/registry/security.h"
+#include "host/sqlite.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -245,6 +247,59 @@ TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "tarvo: " + (home() / "registry.db").string() + ": file is not a database\n");
     EXPECT_EQ(host::readFile(home() / "registry.db"), garbage);
+}
+
+// A copy or a backup of registry.db alone is the registry, once the program that wrote it has ended.
+TEST_F(Home, RegistryHoldsTheRegistryWithoutItsLogWhenTheProgramEnds)
+{
+    const fs::path copy = test::scratchFolder() / "registry.db";
+    fs::copy_file(home() / "registry.db", copy);
+
+    host::Database database(copy, host::Database::Access::ReadOnly);
+    host::Query keys = database.query("SELECT count(*) FROM registry_key");
+    ASSERT_TRUE(keys.step());
+    EXPECT_GT(keys.integer(0), 0);
+}
+
+TEST_F(Home, AnEmptyRegistryIsSaidToBeMadeAnewOnce)
+{
+    const fs::path file = home() / "registry.db";
+    for (const char* side : {"-wal", "-shm"})
+        fs::remove(file.native() + side);
+    ASSERT_FALSE(host::replaceFile(file, ""));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    const test::ProgramResult anew = tarvo({"compile", project, "main"});
+    EXPECT_EQ(anew.status, 0);
+    EXPECT_THAT(anew.err, testing::StartsWith("tarvo: " + file.string() +
+                                              " was empty, so it is made anew as a new home's\n"
+                                              "sources/main.mrv: 0 error(s)"));
+    const test::ProgramResult again = tarvo({"compile", project, "main"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_THAT(again.err, testing::StartsWith("sources/main.mrv: 0 error(s)"));
+}
+
+// SQLite cannot open a database whose path, with the suffix of a side file, exceeds its limit.
+TEST(LongPath, OfAProjectOrAHomeIsSaidToBeTooLong)
+{
+    fs::path deep = test::scratchFolder();
+    while (deep.native().size() < 520)
+        deep /= std::string(50, 'd');
+    fs::create_directories(deep);
+    const std::pair<fs::path, const char*> kCases[] = {
+        {home(), "/project.db: the path is too long"},
+        {deep / "home", "/projects.db: the path is too long"},
+    };
+    const std::string before = home();
+    for (const auto& [homeFolder, line] : kCases) {
+        SCOPED_TRACE(homeFolder.string());
+        setenv("TARVO_HOME", homeFolder.c_str(), 1);
+        const test::ProgramResult made = tarvo({"new", (deep / "plant").string()});
+        setenv("TARVO_HOME", before.c_str(), 1);
+        EXPECT_EQ(made.status, 1);
+        EXPECT_THAT(made.err, HasSubstr(line));
+        EXPECT_THAT(made.err, HasSubstr("a database's may have at most"));
+    }
 }
 
 // The registry can be read, but the compiler's registration cannot be written.

@@ -27,8 +27,6 @@ using controller::BlockId;
 using controller::Position;
 using controller::Verdict;
 
-constexpr size_t kMaxStatusItems = 255;
-
 Json reply(Status status)
 {
     return Json{{"status", status}};
@@ -413,8 +411,6 @@ Json ControllerService::createStatusJob(ClientId client, const Json& request)
     job.client = client;
     const Json& items = request.at("items");
     for (const Json& item : items) {
-        if (job.offsets.size() == kMaxStatusItems)
-            break;
         const Position position = positionOf(item.at("address"));
         if (job.offsets.empty())
             job.block = position.block;
