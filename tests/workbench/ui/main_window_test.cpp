@@ -534,7 +534,6 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
-// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
 /// The letter after the & of an entry, in upper case; none for an entry without one.
 QChar mnemonicOf(const QString& text)
 {
@@ -588,6 +587,7 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     EXPECT_NEAR(sourcesShare(), share, 0.05);
 }
 
+// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
