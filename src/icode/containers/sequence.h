@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 #include "base/small_objects.h"
 #include "icode/stream_fields.h"
 
@@ -69,7 +70,7 @@ using RGISequenceIterator = RGSequenceIterator<T*>;
 
 enum class SequenceError : uint8_t {
     None = 0,
-    Full = 1,
+    Full = 1, // or out of memory
     AtEnd = 2,
     ReadFailed = 3,
     WriteFailed = 4,
@@ -262,10 +263,12 @@ public:
 
     static std::unique_ptr<RGIPSequence> iload(std::istream& in, Context* context)
     {
-        return icode::loadNew<RGIPSequence>(in, context);
+        return icode::loadNew<RGIPSequence>(in, context, [] { throw RGErrorNoHeap("rgypseq", kNotLoadedSite); });
     }
 
 private:
+    static constexpr int kNotLoadedSite = 346;
+
     bool saveElements(std::ostream& out) const
     {
         if (this->size() != this->length() || !icode::writeFields(out, this->length()))

@@ -1,14 +1,11 @@
 // Three-address instructions and their stream form.
 #include "icode/instructions/instruction.h"
 
+#include <new>
+
 namespace {
 
 using OpPointer = BCInstruction::OpPointer;
-
-OpPointer copyOf(const BCInstructionOp* op)
-{
-    return op ? op->newCopy() : nullptr;
-}
 
 bool areEqual(const OpPointer& left, const OpPointer& right)
 {
@@ -35,6 +32,18 @@ bool loadOptional(std::istream& in, BCode* unit, OpPointer& op)
 }
 
 } // namespace
+
+BCInstruction::OpPointer BCInstruction::copyOf(const BCInstructionOp* op)
+{
+    if (!op)
+        return nullptr;
+    try {
+        return op->newCopy();
+    } catch (const std::bad_alloc&) {
+        setError(InstructionError::NotCopied);
+        return nullptr;
+    }
+}
 
 BCInstruction::BCInstruction(INSTR_CODE code, const BCInstructionOp* z, const BCInstructionOp* q1,
                              const BCInstructionOp* q2)
