@@ -1,5 +1,6 @@
 // Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state, and
 // a compile that runs out of memory ends with its message, never with a block.
+#include "blockstore/store_fixture.h"
 #include "host/code_page.h"
 #include "icode/unit_fixture.h"
 #include "optimizer/lowering/instr_converter.h"
@@ -248,6 +249,45 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     const std::string unitBytes = bytesOf(*unit);
     expectEveryFailureHandled({"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }});
 }
+
+} // namespace
+} // namespace test
+
+// An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
+TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
+{
+    using test::failingAt;
+    open();
+    rg_d_bst_desc* source = openBlock(1);
+    ASSERT_EQ(rg_d_open_abs(source, Area::Operands, blockstore::kCreate), 0);
+    const std::string text(200, 'a');
+    const long allocations = test::forEachAllocation([&](long failing) {
+        int32_t status = 0;
+        if (!failingAt(failing, [&] { status = rg_d_write(source, Area::Operands, text.data(), text.size()); }))
+            return false;
+        EXPECT_EQ(status, blockstore::kNoMemory);
+        EXPECT_EQ(rg_d_act_pos(source, Area::Operands), 0);
+        EXPECT_EQ(rg_d_abs_size(source, Area::Operands), 0);
+        return true;
+    });
+    EXPECT_GT(allocations, 0);
+
+    _cit_user_attribute attribute{};
+    std::string(30, 'n').copy(attribute.name, sizeof attribute.name - 1);
+    std::string(200, 'v').copy(attribute.value, sizeof attribute.value - 1);
+    EXPECT_GT(test::forEachAllocation([&](long failing) {
+                  int32_t status = 0;
+                  if (!failingAt(failing, [&] { status = rg_d_write_block_attribute(source, &attribute); }))
+                      return false;
+                  EXPECT_EQ(status, blockstore::kFailed);
+                  return true;
+              }),
+              0);
+    discard(source);
+}
+
+namespace test {
+namespace {
 
 const char* const kFunctionBlock = R"(FUNCTION_BLOCK FB10
 VAR_INPUT a : INT; END_VAR

@@ -86,7 +86,13 @@ void BCInstruction::save(std::ostream& out) const
 
 std::unique_ptr<BCInstruction> BCInstruction::iload(std::istream& in, BCode* unit)
 {
-    auto loaded = std::make_unique<BCInstruction>(INSTR_CODE::Nop);
+    std::unique_ptr<BCInstruction> loaded;
+    try {
+        loaded = std::make_unique<BCInstruction>(INSTR_CODE::Nop);
+    } catch (const std::bad_alloc&) {
+        setError(InstructionError::StreamFailed);
+        return nullptr;
+    }
     if (icode::readFields(in, loaded->code_) && loadOptional(in, unit, loaded->z_) &&
         loadOptional(in, unit, loaded->q1_) && loadOptional(in, unit, loaded->q2_))
         return loaded;
