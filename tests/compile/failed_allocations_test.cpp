@@ -121,6 +121,33 @@ int countLegal(const ROParConverter& checks, OperandClass formal)
     return count;
 }
 
+/// A list that is read comes back whole or not at all. When the list itself cannot be made, the first allocation,
+/// its error is `notMade`; later failures leave the list's error, or throw from its elements as every container does.
+template <class List, class Reader>
+Row listLoading(const char* name, std::string bytes, Reader read, typename List::ERRORS notMade)
+{
+    return {name, [=](long failing) {
+                bool threw = false;
+                const auto loaded = readFailing(bytes, failing, [&](std::istream& in) {
+                    try {
+                        return read(in);
+                    } catch (const std::bad_alloc&) {
+                        threw = true;
+                        return decltype(read(in))();
+                    }
+                });
+                if (!loaded)
+                    return false;
+                EXPECT_EQ(*loaded, nullptr);
+                if (failing == 1)
+                    EXPECT_EQ(List::getError(), notMade);
+                else
+                    EXPECT_TRUE(threw || List::hasError());
+                List::resetError();
+                return true;
+            }};
+}
+
 class FailedAllocations : public UnitFixture {
 protected:
     static void expectEveryFailureHandled(const Row& row)
@@ -247,7 +274,25 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
 
     fillUnit();
     const std::string unitBytes = bytesOf(*unit);
-    expectEveryFailureHandled({"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }});
+    const Row lists[] = {
+        {"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }},
+        listLoading<BCOperandList>(
+            "BCOperandList::iload", bytesOf(unit->getOpList()),
+            [code](std::istream& in) { return BCOperandList::iload(in, code); }, RefTableError::NoMemory),
+        listLoading<BCConstantList>("BCConstantList::iload", bytesOf(unit->getConstList()), BCConstantList::iload,
+                                    RefTableError::NoMemory),
+        listLoading<BCInstructionList>(
+            "BCInstructionList::iload", bytesOf(unit->getInstrList()),
+            [code](std::istream& in) { return BCInstructionList::iload(in, code); }, SequenceError::Full),
+        listLoading<BCLDList>(
+            "BCLDList::iload", bytesOf(unit->getLSDList()),
+            [types](std::istream& in) { return BCLDList::iload(in, types); }, SequenceError::Full),
+        listLoading<BCSSBList>(
+            "BCSSBList::iload", bytesOf(unit->getSSBList()),
+            [types](std::istream& in) { return BCSSBList::iload(in, types); }, InterfaceListError::NotMade),
+    };
+    for (const Row& row : lists)
+        expectEveryFailureHandled(row);
 }
 
 } // namespace
