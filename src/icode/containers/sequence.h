@@ -199,8 +199,17 @@ public:
     bool ownsElements() const { return ownsElements_; }
     void ownsElements(bool owns) { ownsElements_ = owns; }
 
-    void putLeft(std::unique_ptr<T> element) { Plain::putLeft(element.release()); }
-    void putRight(std::unique_ptr<T> element) { Plain::putRight(element.release()); }
+    /// An element whose node cannot be made is deleted, as the sequence would have.
+    void putLeft(std::unique_ptr<T> element)
+    {
+        Plain::putLeft(element.get());
+        element.release();
+    }
+    void putRight(std::unique_ptr<T> element)
+    {
+        Plain::putRight(element.get());
+        element.release();
+    }
     bool putActLeft(Iterator& at, std::unique_ptr<T> element)
     {
         return releaseIf(Plain::putActLeft(at, element.get()), element);
