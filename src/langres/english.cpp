@@ -385,6 +385,10 @@ constexpr Text kTexts[] = {
     {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
             "replaced. Replace it?"},
     {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
+    {43255, "{0} was not downloaded: its source has changed since its last compile."},
+    {43256, "Nothing was downloaded: the source has changed since the last compile of {0}. Compile it without "
+            "errors first."},
+    {43257, "{0} were not downloaded: their source has changed since their last compile."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
