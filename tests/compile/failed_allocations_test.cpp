@@ -1,6 +1,7 @@
 // Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state, and
 // a compile that runs out of memory ends with its message, never with a block.
 #include "blockstore/store_fixture.h"
+#include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/code_page.h"
 #include "icode/unit_fixture.h"
 #include "optimizer/lowering/instr_converter.h"
@@ -252,6 +253,25 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         filling<ROFBParDict>("ROFBParDict"),
         filling<ROFCParDict>("ROFCParDict"),
         filling<ROICParDict>("ROICParDict"),
+        {"newArrays",
+         [](long failing) {
+             TestStatements* statements = nullptr;
+             TestOperands* operands = nullptr;
+             TestVariables* variables = nullptr;
+             bool threw = false;
+             const bool failed = failingAt(failing, [&] {
+                 try {
+                     newArrays(&statements, &operands, &variables, nullptr, nullptr);
+                 } catch (const std::bad_alloc&) {
+                     threw = true;
+                 }
+             });
+             // An array that cannot be had is null; one whose slots cannot be had throws, and the caller frees the
+             // arrays made before it.
+             EXPECT_EQ(failed, threw || !statements || !operands || !variables);
+             deleteArrays(statements, operands, variables, nullptr, nullptr);
+             return failed;
+         }},
         {"ROParConverter",
          [&](long failing) {
              ROParConverter::resetError();
