@@ -1,5 +1,5 @@
-// Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state, and
-// a compile that runs out of memory ends with its message, never with a block.
+// Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state. A
+// compile that runs out of memory stores the whole block or says why not, and the program goes on.
 #include "blockstore/store_fixture.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/code_page.h"
