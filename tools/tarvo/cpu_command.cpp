@@ -30,6 +30,7 @@ std::string describe(int32_t status)
         {compif::kNoAnswer, "the controller does not answer; what was asked may still be done once it answers again"},
         {compif::kNoController, "the controller cannot be reached"},
         {compif::kOtherUser, "the controller belongs to another user"},
+        {compif::kTooManyConnections, "the controller serves as many connections as it may; one must end first"},
         {compif::kHalted, "the controller is halted at a breakpoint"},
         {compif::kBadArgument, "the controller refused the request"},
     };

@@ -87,6 +87,8 @@ public:
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
+    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
+    void endTestAfter(compif::Status result);
 
 private:
     struct Step;
@@ -119,8 +121,6 @@ private:
     bool prepareValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
-    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
-    void endTestAfter(compif::Status result);
     /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.
     std::string replacingSource() const;
     void resetMonitoring();
@@ -232,6 +232,9 @@ private:
 class CMrvAsWnd {
 public:
     static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
+    /// The controller has gone: the breakpoint test of the block at the halt, or else of another block of the
+    /// connection, ends, and the loss is told once, however many jobs hear of it.
+    void linkLost();
 
 private:
     CMrvAsWnd(CMRVDebugWindow& frame, CMrvAs& connection) : frame_(frame), connection_(connection) {}
@@ -247,4 +250,5 @@ private:
     AlistBreakEvent event_;
     AlistPosition position_;
     uint32_t breakpointMessage_ = host::registerMessage(compif::kBreakpointMessageName);
+    bool isLossTold_ = false;
 };

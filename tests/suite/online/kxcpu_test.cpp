@@ -285,7 +285,8 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
-    std::vector<host::LineConnection> many(std::min<rlim_t>(1000, files.rlim_cur / 2 - 50));
+    std::vector<host::LineConnection> many(
+        std::min<rlim_t>(compif::kMaxControllerConnections - 10, files.rlim_cur / 2 - 50));
     for (host::LineConnection& connection : many)
         connection = host::LineConnection::connect(name);
     EXPECT_TRUE(std::ranges::all_of(many, answersState)) << "of " << many.size();
@@ -297,6 +298,38 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
             std::this_thread::sleep_for(10ms);
         EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept for the client that went";
     }
+}
+
+// Each connection holds memory and a descriptor of the controller's; one beyond the bound would wait unanswered.
+TEST_F(KxcpuTest, AConnectionBeyondTheBoundIsRefusedAtOnceAndOneThatEndsMakesRoom)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    ASSERT_GE(files.rlim_cur, compif::kMaxControllerConnections + 100) << "files that this process may open";
+    const auto answersState = [](host::LineConnection& connection) {
+        return connection.send(R"({"op": "state"})") &&
+               connection.receive(30s).value_or("").find("\"state\"") != std::string::npos;
+    };
+    std::vector<host::LineConnection> held(compif::kMaxControllerConnections);
+    for (host::LineConnection& connection : held)
+        connection = host::LineConnection::connect(name);
+    ASSERT_TRUE(std::ranges::all_of(held, answersState));
+
+    host::LineConnection beyond = host::LineConnection::connect(name);
+    ASSERT_TRUE(beyond.send(R"({"op": "state"})"));
+    const std::string refusal = beyond.receive(2000ms).value_or("");
+    EXPECT_NE(refusal.find(std::to_string(compif::kTooManyConnections)), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("at most 1000 connections"), std::string::npos) << refusal;
+    EXPECT_FALSE(beyond.receive(2000ms)) << "and the connection is closed";
+
+    held.back().close();
+    std::this_thread::sleep_for(100ms);
+    host::LineConnection next = host::LineConnection::connect(name);
+    EXPECT_TRUE(answersState(next));
 }
 
 TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)

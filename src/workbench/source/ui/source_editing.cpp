@@ -205,6 +205,17 @@ bool canDownload(CMrvQuelleDoc& document)
     return !document.blockInfos().all().empty() && document.testSession().GetTestState() == TestState::Off;
 }
 
+/// A download disabled says why, as Monitor does.
+void showDownload(CMrvQuelleDoc& document, CommandState& state)
+{
+    constexpr langres::TextId kDownloadNeedsCompile = 32025;
+    constexpr langres::TextId kDownloadAfterTest = 32026;
+    state.enabled = canDownload(document);
+    if (!state.enabled)
+        state.whyDisabled =
+            langres::text(document.blockInfos().all().empty() ? kDownloadNeedsCompile : kDownloadAfterTest);
+}
+
 bool canCompileSelection(CMrvQuelleDoc& document)
 {
     return !document.IsObjectReadOnly() && document.testSession().GetTestState() == TestState::Off &&
@@ -483,11 +494,10 @@ void addSourceEditing(Extensions& extensions)
         commands.on(
             command::kCompileSelection, [source] { OnCompileSelection(*source); },
             [source] { return canCompileSelection(*source); });
-        commands.on(
-            command::kDownload, [source] { OnDownload(*source); }, [source] { return canDownload(*source); });
-        commands.on(
-            command::kDownloadSelection, [source] { OnDownloadSelection(*source); },
-            [source] { return canDownload(*source); });
+        commands.on(command::kDownload, [source] { OnDownload(*source); });
+        commands.onUpdate(command::kDownload, [source](CommandState& state) { showDownload(*source, state); });
+        commands.on(command::kDownloadSelection, [source] { OnDownloadSelection(*source); });
+        commands.onUpdate(command::kDownloadSelection, [source](CommandState& state) { showDownload(*source, state); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         for (const auto& [id, function] :
              {std::pair{command::kCpuStatus, "KX-Status"}, std::pair{command::kModuleState, "Modulestate"},
