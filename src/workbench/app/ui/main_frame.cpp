@@ -26,6 +26,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -171,6 +172,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     });
     stateWatch_ = std::make_unique<StateWatch>(statesStale_);
     qApp->installEventFilter(stateWatch_.get());
+    // Paste follows what another program puts on the clipboard, though no event of ours tells of it.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { statesStale_ = true; });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
     host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
     if (theApp.GetDocTemplate())

@@ -156,8 +156,7 @@ void CMrvMainFrame::refreshCommandStates()
             made->setChecked(state.checked);
         if (state.text && made->text() != toQt(*state.text))
             made->setText(toQt(*state.text));
-        const QString tip =
-            !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : entry.prompt;
+        const QString tip = !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : entry.prompt;
         if (made->statusTip() != tip)
             made->setStatusTip(tip);
     }

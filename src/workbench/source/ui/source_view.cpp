@@ -519,8 +519,7 @@ void CMrvSourceView::addCommands()
     map.on(
         command::kCut, [this] { control_->Cut(); }, [this, editable] { return hasSelection() && editable(); });
     map.on(
-        command::kPaste, [this] { control_->Paste(); },
-        [editable] { return clipboardHoldsText() && editable(); });
+        command::kPaste, [this] { control_->Paste(); }, [editable] { return clipboardHoldsText() && editable(); });
     map.on(
         command::kUndo, [this] { control_->Undo(); }, [this, editable] { return editable() && control_->CanUndo(); });
     map.on(
