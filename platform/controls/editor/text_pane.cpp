@@ -295,12 +295,12 @@ void TextPane::colourLine(QTextBlock block)
 
 void TextPane::colourAhead()
 {
-    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show.
+    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. The view has laid
+    // out the last page already, to find how far it scrolls.
     const int page = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
     const auto colourFrom = [this, page](QTextBlock block, bool forward) {
         for (int line = 0; line < page && block.isValid(); ++line) {
-            if (block.layout()->lineCount() == 0)
-                colourLine(block);
+            colourLine(block);
             block = forward ? block.next() : block.previous();
         }
     };
