@@ -21,6 +21,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cctype>
+#include <set>
+
 using namespace workbench;
 
 namespace test {
@@ -90,6 +93,20 @@ protected:
         return *qobject_cast<QAbstractScrollArea*>(editor.focusProxy())->viewport();
     }
     std::string modePane() { return frame->router().stateOf(command::kEditModePane).text.value_or("?"); }
+    /// The entries whose letter after the '&' an entry above them has already taken.
+    static std::vector<std::string> sharingALetter(const std::vector<std::string>& entries)
+    {
+        std::set<char> taken;
+        std::vector<std::string> sharing;
+        for (const std::string& entry : entries) {
+            const size_t marker = entry.find('&');
+            if (marker == std::string::npos || marker + 1 == entry.size())
+                continue;
+            if (!taken.insert(static_cast<char>(std::toupper(static_cast<unsigned char>(entry[marker + 1])))).second)
+                sharing.push_back(entry);
+        }
+        return sharing;
+    }
 };
 
 TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
@@ -103,11 +120,12 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
         const char* mode;
     };
     for (const Case& when :
-         {Case{TestState::Off, "Co&mpile", "INS"}, Case{TestState::Monitoring, "Resu&me", "READ"},
-          Case{TestState::BreakpointPlacing, "Co&mpile", "READ"}, Case{TestState::Stopped, "Resu&me", ""}}) {
+         {Case{TestState::Off, "Co&mpile", "INS"}, Case{TestState::Monitoring, "Res&ume", "READ"},
+          Case{TestState::BreakpointPlacing, "Co&mpile", "READ"}, Case{TestState::Stopped, "Res&ume", ""}}) {
         session.SetTestState(when.state);
         const std::vector<std::string> entries = rightClickMenu(textOf(editor));
         EXPECT_NE(std::ranges::find(entries, when.entry), entries.end()) << static_cast<int>(when.state);
+        EXPECT_EQ(sharingALetter(entries), std::vector<std::string>{}) << static_cast<int>(when.state);
         EXPECT_EQ(modePane(), when.mode) << static_cast<int>(when.state);
     }
     session.SetTestState(TestState::Off);
@@ -124,7 +142,7 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
     host::replaceFile(objapi::fileOf(makeFile), "main\n");
     const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
     EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
-                                                     "&Go To Line...", "&Toggle Bookmark", "Co&mpile"}));
+                                                     "&Go To Line...", "T&oggle Bookmark", "Co&mpile"}));
 }
 
 TEST_F(EditingMenus, TheEditEntriesFollowTheClipboardAndTheKeysTyped)
