@@ -12,7 +12,9 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
@@ -141,6 +143,28 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
     const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
     EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
                                                      "&Go To Line...", "T&oggle Bookmark", "Co&mpile"}));
+}
+
+TEST_F(EditingMenus, TheEditEntriesFollowTheClipboardAndTheKeysTyped)
+{
+    CMrvQuelleDoc& source = openSource(numberedLines(3));
+    CRaVizControl& editor = editorOf(source);
+    QClipboard& clipboard = *QApplication::clipboard();
+    const QAction& paste = *frame->action(command::kPaste);
+    const QAction& undo = *frame->action(command::kUndo);
+    for (const char* held : {"", "MW0 := 1;", ""}) {
+        if (*held)
+            clipboard.setText(held);
+        else
+            clipboard.clear();
+        settle();
+        EXPECT_EQ(paste.isEnabled(), *held != 0) << "with \"" << held << "\" on the clipboard";
+    }
+
+    ASSERT_FALSE(undo.isEnabled());
+    QTest::keyClick(editor.focusProxy(), Qt::Key_X);
+    settle();
+    EXPECT_TRUE(undo.isEnabled()) << "the states are refreshed after the key is pressed";
 }
 
 TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)
