@@ -32,6 +32,15 @@ std::vector<std::string> stationBlocks(const TestProject& project)
     return names;
 }
 
+/// The last line of the output bar, and the status bar.
+void expectSaid(CMrvMainFrame& frame, const std::string& said)
+{
+    const CToolError& list = frame.outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), said);
+}
+
 TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
@@ -56,10 +65,7 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     const std::string said =
         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
         "starts.";
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    expectSaid(*frame, said);
     shoot(*frame, "download_confirmed");
 }
 
@@ -110,10 +116,7 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
 
     const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
                              "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
     EXPECT_NE(second.at("OB1"), first.at("OB1"));
@@ -149,10 +152,7 @@ TEST_P(DownloadAfterAnUncalledBlockFailed, NamesItAsNotDownloaded)
 
     const std::string said = "OB1 was not downloaded: its source has changed since its last compile. Downloaded FB1 "
                              "and DB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    expectSaid(*frame, said);
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB1", "DB1"}));
     shoot(*frame, isThroughMake ? "download_uncalled_failed_make" : "download_uncalled_failed");
 }
