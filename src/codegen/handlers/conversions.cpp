@@ -151,7 +151,7 @@ void realToInt(CGCodegen& cg)
     if (!cg.options().okFlag)
         return;
     OkCheck check(cg);
-    // Before the jump on overflow, which must bring back what RND left as well.
+    // Pushed before the jump on overflow, so that the TAK at the end brings back what RND left on that path too.
     cg.awl(Push);
     check.failIf(JumpIfOverflow);
     checkFitsInt(cg, check);
