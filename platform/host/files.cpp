@@ -52,6 +52,11 @@ FileDescriptor lockFile(const fs::path& file, LockWait wait)
     return descriptor;
 }
 
+void makePrivateFile(const fs::path& file)
+{
+    mknod(file.c_str(), S_IFREG | S_IRUSR | S_IWUSR, 0);
+}
+
 std::optional<std::string> readFile(const fs::path& file)
 {
     const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));

@@ -35,6 +35,9 @@ enum class LockWait { Wait, FailIfHeld };
 /// Takes the exclusive advisory lock on a file, which is made when missing. The lock lasts as long as the descriptor.
 FileDescriptor lockFile(const std::filesystem::path& file, LockWait wait);
 
+/// Makes a missing file, empty and for its owner alone whatever the umask; an existing one is left as it is.
+void makePrivateFile(const std::filesystem::path& file);
+
 /// Nothing when the file cannot be read to its end.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 

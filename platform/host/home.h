@@ -17,8 +17,17 @@ struct UnsafeHomeError : std::runtime_error {
 /// missing. The environment is read at every call, so whoever keeps a file of the home open compares the folder.
 std::filesystem::path homeFolder();
 
-/// The file of that name in the home. Throws UnsafeHomeError when the home or the file, if it exists, is not the
-/// user's own or others may write it, since whoever can change it decides what the user's programs load and run.
+/// The home, as every program of the product opens it. Throws UnsafeHomeError when the home, or anything below it,
+/// is not the user's own or others may write it, or when a folder or database file of its own is a symbolic link:
+/// whoever can change them decides what the user's programs load and run. The first call of a process also keeps
+/// others from writing whatever the process makes from then on.
+std::filesystem::path trustedHome();
+
+/// For the start of a program: false, after one line "<program>: <reason>" on stderr, when the home is refused.
+bool acceptHome(std::string_view program);
+
+/// The file of that name in the trusted home; the file and the side files of a database by that name are checked at
+/// every call.
 std::filesystem::path privateHomeFile(std::string_view name);
 
 /// Puts into the home what a first start needs. `seed` runs only while `isNeeded` holds, and in one process at a

@@ -154,6 +154,14 @@ bool LineConnection::waitUntil(Condition isDone, milliseconds timeout)
     return isDone();
 }
 
+bool LineConnection::hasPeerClosed() const
+{
+    if (!socket_)
+        return true;
+    pollfd watched{socket_.get(), POLLRDHUP, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool LineConnection::send(std::string_view line)
 {
     if (unsent_.size() + line.size() > kMaxBuffered)
@@ -218,6 +226,7 @@ LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)
     socket_ = socketAt(name, bind);
     if (listen(socket_.get(), SOMAXCONN) != 0)
         socket_ = {};
+    spare_ = FileDescriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
 }
 
 LineListener::~LineListener()
@@ -228,7 +237,19 @@ LineListener::~LineListener()
 
 LineConnection LineListener::accept()
 {
-    return LineConnection(FileDescriptor(accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)));
+    constexpr int kFlags = SOCK_CLOEXEC | SOCK_NONBLOCK;
+    FileDescriptor socket(accept4(socket_.get(), nullptr, nullptr, kFlags));
+    // Out of descriptors, a waiting client would wait in vain, and poll would report it at once again and again: the
+    // descriptor kept for this takes it and closes it. The system reports the lack also when nobody waits.
+    while (!socket && (errno == EMFILE || errno == ENFILE) && spare_) {
+        spare_ = {};
+        const bool wasWaiting = static_cast<bool>(FileDescriptor(accept4(socket_.get(), nullptr, nullptr, kFlags)));
+        spare_ = FileDescriptor(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!wasWaiting)
+            break;
+        socket = FileDescriptor(accept4(socket_.get(), nullptr, nullptr, kFlags));
+    }
+    return LineConnection(std::move(socket));
 }
 
 } // namespace host

@@ -38,6 +38,9 @@ public:
     /// Waits until all is sent.
     bool flush(std::chrono::milliseconds timeout);
 
+    /// The peer has closed the connection, or it is closed here; lines that it sent before may still wait to be taken.
+    bool hasPeerClosed() const;
+
     /// The next whole line without its line feed. One read can bring several, so call it until it gives nothing.
     std::optional<std::string> receive(std::chrono::milliseconds timeout = {});
 
@@ -48,8 +51,10 @@ public:
 
     void close() { *this = {}; }
 
-private:
+    /// A whole line has been read and waits to be taken.
     bool hasLine() const { return received_.find('\n') != std::string::npos; }
+
+private:
     void transmit();
 
     /// Sends what fits, and reads until there is a line or nothing more to read.
@@ -95,13 +100,15 @@ public:
     /// For poll: readable when a client waits.
     int descriptor() const { return socket_.get(); }
 
-    /// Closed when nobody waits, or the one who did was refused.
+    /// Closed when nobody waits, or the one who did was refused. Out of descriptors, those who wait are closed.
     LineConnection accept();
 
 private:
     std::filesystem::path file_;
     FileDescriptor lock_;
     FileDescriptor socket_;
+    /// Given up for a moment to take a client that must be closed when the process is out of descriptors.
+    FileDescriptor spare_;
     bool isNameTaken_ = false;
 };
 

@@ -106,6 +106,18 @@ std::string uriOf(const std::filesystem::path& file, Database::Access access)
     return access == Database::Access::Immutable ? uri + "?immutable=1" : uri;
 }
 
+/// SQLite cannot open a file whose name, with the longest of the suffixes of its side files, exceeds its limit.
+void checkPathLength(const std::filesystem::path& file)
+{
+    constexpr size_t kLongestSuffix = std::string_view("-journal").size();
+    if (file == ":memory:" || file.empty())
+        return;
+    const size_t longest = sqlite3_vfs_find(nullptr)->mxPathname - kLongestSuffix;
+    if (std::filesystem::absolute(file).native().size() > longest)
+        throw SqliteError(SQLITE_CANTOPEN,
+                          fmt::format("the path is too long: a database's may have at most {} bytes", longest));
+}
+
 } // namespace
 
 Query::Query(Query&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)), pool_(other.pool_) {}
@@ -181,6 +193,7 @@ void Query::bind(int index, std::nullptr_t)
 
 Database::Database(const std::filesystem::path& file, Access access)
 {
+    checkPathLength(file);
     const int flags = openFlags(access) | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(uriOf(file, access).c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
         const SqliteError error = errorOf(connection_);
@@ -212,6 +225,14 @@ void Database::useWriteAheadLog()
         if (result != SQLITE_BUSY || waited >= kBusyTimeoutMs)
             return check(result, connection_);
     }
+}
+
+void Database::foldLog() noexcept
+{
+    // What a reader of another process still needs stays in the log; the rest is folded without waiting for it.
+    sqlite3_busy_timeout(connection_, 0);
+    sqlite3_wal_checkpoint_v2(connection_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
 }
 
 int64_t Database::lastInsertedRow() const

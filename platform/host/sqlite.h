@@ -97,6 +97,9 @@ public:
     /// Switches to the write-ahead log, also while another process is doing the same.
     void useWriteAheadLog();
 
+    /// Copies the write-ahead log into the file and empties it, as far as other connections let it at once.
+    void foldLog() noexcept;
+
     int64_t lastInsertedRow() const;
     sqlite3* handle() const { return connection_; }
 

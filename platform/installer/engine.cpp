@@ -9,11 +9,13 @@
 #include "installer/registry_tree.h"
 #include "installer/shared_files.h"
 #include "installer/shared_values.h"
+#include "installer/unfinished_install.h"
 
 #include "host/ascii.h"
 #include "host/files.h"
 #include "host/modules.h"
 #include "host/registry/registry.h"
+#include "host/scope_guard.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -576,6 +578,33 @@ void setSessionLog(MSIHANDLE session, TextView logFile)
         state->logFile = Text(logFile);
 }
 
+namespace {
+
+/// Undoes the installation that a run before left cut off, by a removal of its package. The product's code when
+/// there was one; a failed undo is told and not tried again.
+std::optional<Text> undoCutOffInstall(const Text& logFile)
+{
+    const std::optional<UnfinishedInstall> cutOff = unfinishedInstall();
+    if (!cutOff)
+        return std::nullopt;
+    forgetUnfinishedInstall();
+    const UINT result = runPackage({.operation = Operation::Remove,
+                                    .target = cutOff->package,
+                                    .quiet = true,
+                                    .logFile = logFile,
+                                    .undoesCutOff = true});
+    const std::string line =
+        result == ERROR_SUCCESS
+            ? fmt::format("msiexec: the installation of {} that was cut off is undone", utf8(cutOff->package))
+            : fmt::format("msiexec: the installation of {} that was cut off could not be undone: return value {}",
+                          utf8(cutOff->package), result);
+    std::cerr << line << "\n";
+    appendToLog(logFile, line);
+    return cutOff->productCode;
+}
+
+} // namespace
+
 UINT runPackage(const RunRequest& request)
 {
     // A log that cannot be written would lose every line of the run unseen.
@@ -583,6 +612,22 @@ UINT runPackage(const RunRequest& request)
         std::cerr << "msiexec: the log file " << utf8(request.logFile) << " cannot be written\n";
         return ERROR_INSTALL_LOG_FAILURE;
     }
+    // One run at a time on the machine; what a run starts runs inside it.
+    host::FileDescriptor lock;
+    const bool isTopLevel = !std::getenv(kRunVariable);
+    if (isTopLevel) {
+        lock = host::lockFile(hostPath(windowsFolder() + u"Installer\\.running"), host::LockWait::Wait);
+        setenv(kRunVariable, "1", 1);
+    }
+    const host::ScopeGuard endOfRun([isTopLevel] {
+        if (isTopLevel)
+            unsetenv(kRunVariable);
+    });
+    const std::optional<Text> undone = isTopLevel ? undoCutOffInstall(request.logFile) : std::nullopt;
+    if (undone && request.operation == Operation::Remove &&
+        host::equalsIgnoringCase(utf8(*undone), utf8(request.target)))
+        return ERROR_SUCCESS;
+
     UINT result = ERROR_SUCCESS;
     const MSIHANDLE handle = openSession(request, &result);
     if (!handle) {
@@ -595,16 +640,12 @@ UINT runPackage(const RunRequest& request)
     const std::shared_ptr<SessionState> session = sessionOf(handle);
     MsiCloseHandle(handle);
 
-    // One run at a time on the machine; what a run starts runs inside it.
-    host::FileDescriptor lock;
-    const bool isTopLevel = !std::getenv(kRunVariable);
-    if (isTopLevel) {
-        lock = host::lockFile(hostPath(windowsFolder() + u"Installer\\.running"), host::LockWait::Wait);
-        setenv(kRunVariable, "1", 1);
-    }
     const Text code = session->property(u"ProductCode");
+    const bool isNoted = isTopLevel && request.operation == Operation::Install && !isRegistered(code);
+    if (isNoted)
+        noteUnfinishedInstall({code, session->originalPackage});
     writeToLog(*session, "=== Logging started: " + utf8(session->originalPackage) + " ===");
-    if (request.operation == Operation::Remove && !isRegistered(code)) {
+    if (request.operation == Operation::Remove && !isRegistered(code) && !request.undoesCutOff) {
         result = ERROR_UNKNOWN_PRODUCT;
     } else {
         result = request.quiet ? ERROR_SUCCESS : runSequence(session, "InstallUISequence");
@@ -616,8 +657,8 @@ UINT runPackage(const RunRequest& request)
         result = ERROR_SUCCESS_REBOOT_REQUIRED;
     writeToLog(*session,
                fmt::format("=== Logging stopped: {} === Return value {}.", utf8(session->originalPackage), result));
-    if (isTopLevel)
-        unsetenv(kRunVariable);
+    if (isNoted)
+        forgetUnfinishedInstall();
     return result;
 }
 

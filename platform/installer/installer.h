@@ -20,6 +20,8 @@ struct RunRequest {
     bool quiet = false;
     /// The /L*v log; empty for none.
     Text logFile;
+    /// A removal that undoes an installation that was cut off, of a product that may not be registered yet.
+    bool undoesCutOff = false;
 };
 
 /// What msiexec.exe is asked: switches in any case, "/i" or "/x" with a package or a product code, "/qn", "/L*v"

@@ -102,11 +102,17 @@ fs::path driveFolder()
     const fs::path drive = host::homeFolder() / "drive_c";
     std::error_code error;
     if (!fs::is_directory(drive / "Temp", error)) {
-        for (const char* folder : {"Windows/System32", "Windows/Installer", "ProgramData"})
-            fs::create_directories(drive / folder, error);
-        mkdir((drive / "Temp").c_str(), S_IRWXU);
+        // The drive is the user's alone, whatever the umask; Temp comes last, since it marks a drive made whole.
+        mkdir(drive.c_str(), S_IRWXU);
+        for (const char* folder : {"Windows", "Windows/System32", "Windows/Installer", "ProgramData", "Temp"})
+            mkdir((drive / folder).c_str(), S_IRWXU);
     }
     return drive;
+}
+
+void keepMachinePrivate()
+{
+    umask(umask(0) | S_IRWXG | S_IRWXO);
 }
 
 fs::path hostPath(TextView windowsPath)

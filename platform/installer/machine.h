@@ -37,6 +37,10 @@ std::filesystem::path driveFolder();
 
 std::filesystem::path hostPath(TextView windowsPath);
 
+/// For the installer's programs: what the process makes from now on is its user's alone, whatever the umask, since
+/// the machine lies in the home.
+void keepMachinePrivate();
+
 /// "C:\..." below the drive, "Z:\..." elsewhere. A folder gets no trailing backslash.
 Text windowsPath(const std::filesystem::path& hostPath);
 

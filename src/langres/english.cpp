@@ -18,6 +18,8 @@ constexpr Text kTexts[] = {
     {32022, "Monitor needs the source saved: save, compile and download it."},
     {32023, "Monitor is off while a breakpoint test runs: end that first."},
     {32024, "Monitor works on the blocks of a source, not on a make file."},
+    {32025, "Download needs compiled blocks: compile the source first."},
+    {32026, "Download waits while the source is under test: end the test first."},
     {32027, "Source:"},
     {32028, "Block:"},
     {32029, "Remaining:"},
@@ -82,8 +84,8 @@ constexpr Text kTexts[] = {
     {32227, "{0} has been changed on disk by another program since it was read. Save the text of this window over "
             "it, reload it from the disk (the changes in this window are lost), or cancel?"},
     {32228, "&Reload"},
-    {32229, "{0} is open for writing in another program, another workbench say. It opens read-only here; close it "
-            "there and open it again to edit it."},
+    {32229, "{0} is open for writing in another program, such as another workbench. It opens read-only here; close "
+            "it there and open it again to edit it."},
     {32234, "Create the reference data of {0}? The source is compiled for it."},
     {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
             "ltige Aktion"},
@@ -385,6 +387,10 @@ constexpr Text kTexts[] = {
     {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
             "replaced. Replace it?"},
     {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
+    {43255, "{0} was not downloaded: its source has changed since its last compile."},
+    {43256, "Nothing was downloaded: the source has changed since the last compile of {0}. Compile it without "
+            "errors first."},
+    {43257, "{0} were not downloaded: their source has changed since their last compile."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -9,7 +9,7 @@ constexpr MenuItem kMain[] = {
     {1, 0xE100, "&New...", "Ctrl+N"},
     {1, 0xE101, "&Open...", "Ctrl+O"},
     {1, 0xE102, "&Close", "Ctrl+F4"},
-    {1, 32880, "Close A&ll"},
+    {1, 32880, "Clos&e All"},
     {1, 0, ""},
     {1, 0xE103, "&Save", "Ctrl+S"},
     {1, 0xE104, "Save &As..."},
@@ -52,7 +52,7 @@ constexpr MenuItem kMain[] = {
     {2, 32884, "&Remove All Bookmarks", "Ctrl+Shift+F2"},
 
     {0, 0, "&Insert"},
-    {1, 32866, "Block &Call..."},
+    {1, 32866, "Block C&all..."},
     {1, 0, ""},
     {1, 0, "Block &Template"},
     {2, 32800, "&OB"},
@@ -76,7 +76,7 @@ constexpr MenuItem kMain[] = {
 
     {0, 0, "&PLC"},
     {1, 32830, "&Download", "Ctrl+L"},
-    {1, 32875, "Download &Selection..."},
+    {1, 32875, "Download Se&lection..."},
     {1, 0, ""},
     {1, 32833, "Operating &Mode..."},
     {1, 32834, "&Reset Memory..."},
@@ -89,14 +89,14 @@ constexpr MenuItem kMain[] = {
 
     {0, 0, "&Debug"},
     {1, 32841, "&Monitor", "Ctrl+F7"},
-    {1, 32842, "&Breakpoints Active"},
+    {1, 32842, "Break&points Active"},
     {1, 32840, "&End Test"},
     {1, 0, ""},
     {1, 32844, "Set/Delete B&reakpoint", "F9"},
     {1, 32845, "Delete &All Breakpoints", "Ctrl+Shift+F9"},
     {1, 32847, "Edit Brea&kpoints..."},
     {1, 0, ""},
-    {1, 32848, "Resu&me", "F5"},
+    {1, 32848, "Res&ume", "F5"},
     {1, 32849, "Run to &Cursor", "Ctrl+F10"},
     {1, 32850, "&Next Statement", "F10"},
     {1, 32865, "&Step Into", "F11"},
@@ -104,13 +104,13 @@ constexpr MenuItem kMain[] = {
     {1, 0, "&Test Environment"},
     {2, 32852, "&First Pass of a Loop"},
     {2, 32851, "&Last Pass of a Loop"},
-    {1, 32853, "Call &Environment..."},
-    {1, 32861, "&Symbolic Operands"},
+    {1, 32853, "Call En&vironment..."},
+    {1, 32861, "S&ymbolic Operands"},
 
     {0, 0, "&View"},
     {1, 0xE800, "&Standard Toolbar"},
     {1, 32860, "&Debug Toolbar"},
-    {1, 32885, "&Bookmark Toolbar"},
+    {1, 32885, "Boo&kmark Toolbar"},
     {1, 0xE801, "Status &Bar"},
     {1, 40175, "&Output Window"},
     {1, 0, ""},
@@ -171,7 +171,7 @@ constexpr MenuItem kEditorInTest[] = {
     {1, 0xE122, "&Copy"},
     {1, 0, ""},
     {1, 32844, "Set/Delete B&reakpoint"},
-    {1, 32848, "Resu&me"},
+    {1, 32848, "Res&ume"},
     {1, 32849, "Run to &Cursor"},
     {1, 32850, "&Next Statement"},
     {1, 32865, "&Step Into"},
@@ -181,7 +181,7 @@ constexpr MenuItem kEditorInTest[] = {
 
 constexpr MenuItem kFrame[] = {
     {1, 0xE100, "&New..."},           {1, 0xE101, "&Open..."},      {1, 0, ""},
-    {1, 0xE800, "&Standard Toolbar"}, {1, 32860, "&Debug Toolbar"}, {1, 32885, "&Bookmark Toolbar"},
+    {1, 0xE800, "&Standard Toolbar"}, {1, 32860, "&Debug Toolbar"}, {1, 32885, "Boo&kmark Toolbar"},
     {1, 40175, "&Output Window"},
 };
 

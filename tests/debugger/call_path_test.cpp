@@ -61,8 +61,12 @@ protected:
 TEST_F(CallPaths, ACallPathSelectsOneOfTwoCalls)
 {
     CMrvBrkPointInfo breakpoint(5, &block);
+    // As the breakpoint page stores it: the block itself first, its outermost caller last.
     breakpoint.environment.isPathUsed = true;
-    breakpoint.callerTexts = {"FC2", "OB1"};
+    breakpoint.environment.path = {3,
+                                   {objapi::blockType(objapi::BlockKind::Fb), objapi::blockType(objapi::BlockKind::Fc),
+                                    objapi::blockType(objapi::BlockKind::Ob)},
+                                   {10, 2, 1}};
     install(breakpoint);
     EXPECT_EQ(instancesOfHalts(3), (std::vector<uint16_t>{11, 11, 11}));
 }
@@ -71,7 +75,7 @@ TEST_F(CallPaths, AnInstanceConditionSelectsOneOfTwoCalls)
 {
     CMrvBrkPointInfo breakpoint(5, &block);
     breakpoint.environment.isConditionUsed = true;
-    breakpoint.instanceDbText = "DB10";
+    breakpoint.environment.condition.instanceDb = 10;
     install(breakpoint);
     EXPECT_EQ(instancesOfHalts(3), (std::vector<uint16_t>{10, 10, 10}));
 }

@@ -4,7 +4,9 @@
 #include "support/child_process.h"
 #include "support/test_home.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,4 +118,38 @@ TEST(LocalSocket, RefusesAPeerOfAnotherUser)
         return LineConnection(host::FileDescriptor(ends[0])) ? 1 : 0;
     });
     EXPECT_EQ(child.wait(), 0);
+}
+
+// Out of descriptors, a client left waiting would be reported ready again at once by every poll, for ever.
+TEST(LocalSocket, AListenerOutOfDescriptorsClosesAWaitingClientAtOnce)
+{
+    LineListener listener("name");
+    test::ChildProcess client([] {
+        LineConnection connection = LineConnection::connect("name");
+        return connection && !connection.receive(5000ms) && !connection ? 0 : 1;
+    });
+
+    rlimit before{};
+    getrlimit(RLIMIT_NOFILE, &before);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit few = before;
+    few.rlim_cur = highest + 8;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<host::FileDescriptor> fillers;
+    while (host::FileDescriptor filler{open("/dev/null", O_RDONLY | O_CLOEXEC)})
+        fillers.push_back(std::move(filler));
+    bool isAccepted = false;
+    for (int tries = 0; tries < 500 && !client.hasEnded(); ++tries) {
+        isAccepted |= static_cast<bool>(listener.accept());
+        std::this_thread::sleep_for(10ms);
+    }
+    fillers.clear();
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    EXPECT_FALSE(isAccepted);
+    EXPECT_EQ(client.wait(), 0) << "the client was left waiting";
+    LineConnection next = LineConnection::connect("name");
+    EXPECT_TRUE(next && listener.accept()) << "and the listener goes on";
 }

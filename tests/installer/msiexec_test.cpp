@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 using namespace installer;
@@ -68,6 +70,34 @@ TEST_F(Msiexec, InstallsAndRemovesAProduct)
     EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), std::nullopt);
     EXPECT_EQ(cachedPackage(kTool), u"");
     EXPECT_FALSE(fs::exists(hostPath(cache)));
+}
+
+// Killed, or with the power gone, after it wrote its files and values but before it registered the product: nothing
+// could name what it wrote, and so nothing would take it away.
+TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
+{
+    constexpr DWORD kKilled = 128 + SIGKILL;
+    const auto isWritten = [&] {
+        return fs::exists(programFiles / "tool.txt") || registryText(u"Software\\Vandrell\\Tool", u"Folder");
+    };
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    ASSERT_TRUE(isWritten());
+    ASSERT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+
+    const fs::path log = test::scratchFolder() / "removal.log";
+    EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn /l*v " + quoted(log)), 0u);
+    EXPECT_FALSE(isWritten());
+    EXPECT_FALSE(fs::exists(programFiles));
+    EXPECT_NE(host::readFile(log).value_or("").find("the installation of " + utf8(windowsPath(package)) +
+                                                    " that was cut off is undone"),
+              std::string::npos);
+
+    // Cut off again, the next installation begins from nothing and ends whole, and its removal leaves nothing.
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
+    EXPECT_FALSE(isWritten());
 }
 
 TEST_F(Msiexec, AnUpgradeKeepsWhatTheNewVersionInstalledWheneverTheOldOneGoes)

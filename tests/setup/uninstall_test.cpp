@@ -3,6 +3,7 @@
 #include "host/files.h"
 #include "host/modules.h"
 #include "installer/installer.h"
+#include "support/child_process.h"
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,28 @@ TEST(Launcher, EndsWithOneForEveryFailure)
         EXPECT_EQ(setup::launcherExitCode(c.code), c.exit) << c.code.value_or(0);
     // No installer in the system folder: nothing starts.
     EXPECT_EQ(setup::RunMsiexec(u"/x {00000000-0000-0000-0000-000000000000}"), std::nullopt);
+}
+
+// The installer of the system folder is a link into whatever registered it, which may have gone since.
+TEST(Launcher, NamesTheInstallerThatIsMissing)
+{
+    seedInstaller();
+    const Text program = systemFolder() + u"msiexec.exe";
+    const fs::path link = hostPath(program);
+    const fs::path gone = test::scratchFolder() / "removed build" / "msiexec";
+    ASSERT_TRUE(fs::remove(link));
+    fs::create_symlink(gone, link);
+    const std::string named = "uninstall_app: the installer " + utf8(program) + " (" + link.string() + ")";
+    const std::vector<std::string> words{"uninstall_app", "/x", utf8(kProduct), "/qn"};
+
+    test::ProgramResult result = test::runProgram(words);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, named + " leads to " + gone.string() + ", which is missing\n");
+
+    ASSERT_TRUE(fs::remove(link));
+    result = test::runProgram(words);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, named + " is missing\n");
 }
 
 TEST(Launcher, HandsOnItsWordsUnchanged)

@@ -1,12 +1,14 @@
 // Loaded before the C library into a program under test, this library makes one write to a folder fail, as a disk
 // that reports an error would: the Nth of the calls below whose file lies in the folder returns EIO and changes
-// nothing. Every other call goes through. It reads its orders from the environment:
+// nothing, and with FAILING_WRITE_ONWARDS so does every call after it. Every other call goes through. It reads its
+// orders from the environment:
 //
 //   FAILING_WRITE_FOLDER   the folder, as an absolute path without links
 //   FAILING_WRITE_NUMBER   N, counted from 1 over the whole process
 //   FAILING_WRITE_MARK     a file that is created when the failure has been given; without it, the program ran
 //                          through with fewer writes than N
 //   FAILING_WRITE_ERROR    the errno to give, EIO when not set; 28 (ENOSPC) is a full disk
+//   FAILING_WRITE_ONWARDS  when set, every later call of the folder fails too, as on a disk that stays full
 //
 // Writes, positioned writes, truncations, syncs and renames count, for SQLite and for plain files alike.
 #include <dlfcn.h>
@@ -27,6 +29,7 @@ struct Orders {
     long number = 0;
     const char* mark = nullptr;
     int error = EIO;
+    bool isOnwards = false;
 };
 
 // Never destroyed: a program may still write while its exit handlers run, after the destructors of this library's
@@ -42,6 +45,7 @@ const Orders& orders()
         read->mark = std::getenv("FAILING_WRITE_MARK");
         if (const char* error = std::getenv("FAILING_WRITE_ERROR"))
             read->error = static_cast<int>(std::strtol(error, nullptr, 10));
+        read->isOnwards = std::getenv("FAILING_WRITE_ONWARDS") != nullptr;
         return read;
     }();
     return *given;
@@ -63,10 +67,17 @@ bool descriptorInFolder(int descriptor)
     return length > 0 && liesInFolder(std::string(target, static_cast<size_t>(length)));
 }
 
-// True for the one call that must fail; it then leaves the mark and sets errno.
+// True for the calls that must fail; the first leaves the mark, and each sets errno.
 bool mustFail(bool inFolder)
 {
-    if (!inFolder || orders().number <= 0 || ++writesSoFar != orders().number)
+    if (!inFolder || orders().number <= 0)
+        return false;
+    ++writesSoFar;
+    if (orders().isOnwards && writesSoFar > orders().number) {
+        errno = orders().error;
+        return true;
+    }
+    if (writesSoFar != orders().number)
         return false;
     if (orders().mark) {
         using OpenFunction = int (*)(const char*, int, ...);

@@ -2,6 +2,7 @@
 // each such compile says that it failed, or has stored every block; and each block of the project is wholly as
 // it was or wholly as compiled, with its code, interface, attributes, test information and source areas. A block left
 // as it was keeps its time stamps too, and one stored anew has time stamps of its own.
+#include "host/scope_guard.h"
 #include "plant_source.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -294,6 +295,29 @@ TEST_F(FailingWrites, ACompileOnAFullDiskSaysThatTheDiskIsFull)
     }
     EXPECT_GT(failures, 0);
     std::cout << failures << " compiles found the disk full\n";
+}
+
+// Each block of the source finds the disk full, and the source says so once. The first writes of a compile are not
+// the blocks', so the disk fills up later and later until the blocks find it full.
+TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForTheSource)
+{
+    const std::string line = "sources/new.mrv: error 8455: the block cannot be opened or written in the project: ";
+    ASSERT_EQ(compile("old").status, 0);
+    setenv("FAILING_WRITE_ONWARDS", "1", 1);
+    const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
+    ProgramResult result;
+    for (int number = 1; !testing::Test::HasFailure(); ++number) {
+        fs::remove(mark());
+        result = failingAt(
+            number, [&] { return compile("new"); }, ENOSPC);
+        ASSERT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
+        if (result.err.find(line) != std::string::npos)
+            break;
+    }
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.find(line), result.err.rfind(line)) << result.err;
+    EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
 }
 
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.

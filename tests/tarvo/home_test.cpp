@@ -1,8 +1,10 @@
-// The home as tarvo meets it: what it refuses to trust, and what it says when its registry cannot be used.
+// The home as the programs meet it and leave it: what they refuse to trust, what tarvo says when its registry cannot
+// be used, and a registry whole without its log.
 #include "host/com/activation.h"
 #include "host/files.h"
 #include "host/modules.h"
 #include "host/registry/security.h"
+#include "host/sqlite.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -11,6 +13,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
 
 namespace {
 
@@ -98,6 +102,140 @@ TEST_P(HomeRefusal, EndsWithOneLineThatNamesTheFileAndMakesNothing)
 
 INSTANTIATE_TEST_SUITE_P(, HomeRefusal, testing::ValuesIn(kRefusals), [](const auto& info) { return info.param.name; });
 
+/// What the home holds, each entry by its kind and a file by its content; a link is not followed.
+std::map<fs::path, std::string> contentOf(const fs::path& folder)
+{
+    std::map<fs::path, std::string> content;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink())
+            content[entry.path()] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            content[entry.path()] = host::readFile(entry.path()).value_or("<unreadable>");
+        else
+            content[entry.path()] = "<other>";
+    }
+    return content;
+}
+
+/// Something that another user put into the home, or left open to others, while it was not the user's alone.
+struct Plant {
+    const char* name;
+    const char* path; ///< in the home; empty for the home itself
+    enum class Kind { File, Folder, Link } kind;
+    uid_t owner;
+    fs::perms mode;
+    const char* reason;
+};
+
+constexpr auto kFolderOnly = fs::perms::owner_all;
+const Plant kPlants[] = {
+    {"AnOpenHome", "", Plant::Kind::Folder, 0, kOpen, "may be written by others (mode 0777)"},
+    {"AnOpenLog", "registry.db-wal", Plant::Kind::File, 0,
+     kOwnerOnly | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+     "may be written by others"},
+    {"AJournalOfAnother", "projects.db-journal", Plant::Kind::File, kOtherUser, kOwnerOnly, "belongs to another user"},
+    {"AnOpenSystemFolder", "drive_c/Windows/System32", Plant::Kind::Folder, 0, kOpen, "may be written by others"},
+    {"ADriveOfAnother", "drive_c", Plant::Kind::Folder, kOtherUser, kFolderOnly, "belongs to another user"},
+    {"ALinkedSocketFolder", "sockets", Plant::Kind::Link, 0, kFolderOnly, "is a symbolic link"},
+};
+
+/// A program of the product as a user starts it, and the status it ends with when it refuses the home.
+struct Program {
+    const char* name;
+    Words words;
+    int status;
+};
+
+// A program that takes the home goes on working in it, as the workbench does, until it is stopped after this.
+constexpr std::chrono::seconds kLongestRefusal{20};
+// The installer's programs end with 1603, of which the shell sees the low byte.
+constexpr int kInstallFailureSeen = 1603 & 0xFF;
+const Program kPrograms[] = {
+    {"tarvo", {"list", "PROJECT"}, 1},
+    {"msiexec", {"/REGSERVER"}, kInstallFailureSeen},
+    {"uninstall_app", {"/x", "{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}", "/qn"}, 1},
+    {"component_setup", {"-silent"}, kInstallFailureSeen},
+    {"kxcpu", {"--path", "PLANT\\CPU"}, 1},
+    {"workbench", {}, 1},
+};
+
+std::string lastLine(const std::string& text)
+{
+    const std::string_view lines = std::string_view(text).substr(0, text.empty() ? 0 : text.size() - 1);
+    const size_t start = lines.rfind('\n');
+    return std::string(start == std::string_view::npos ? lines : lines.substr(start + 1));
+}
+
+void plant(const Plant& plant, const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    if (plant.kind == Plant::Kind::Link) {
+        const fs::path target = test::scratchFolder() / "elsewhere";
+        fs::create_directories(target);
+        fs::permissions(target, plant.mode);
+        fs::remove_all(path);
+        fs::create_directory_symlink(target, path);
+        return;
+    }
+    if (plant.kind == Plant::Kind::File)
+        ASSERT_FALSE(host::replaceFile(path, "planted"));
+    else
+        fs::create_directories(path);
+    fs::permissions(path, plant.mode);
+    ASSERT_EQ(chown(path.c_str(), plant.owner == 0 ? geteuid() : plant.owner, -1), 0);
+}
+
+class EveryProgram : public Home, public testing::WithParamInterface<std::tuple<Plant, Program>> {};
+
+// Whoever may change what lies in the home decides what the user's programs load and run, and may read what they
+// write there: each program refuses it at once with the same line, and changes nothing in it.
+TEST_P(EveryProgram, RefusesTheHomeWithTheLineThatNamesWhatIsWrongAndLeavesIt)
+{
+    const auto& [planted, program] = GetParam();
+    if (planted.owner != 0 && geteuid() != 0)
+        GTEST_SKIP() << "only the administrator may give a file to another user";
+    ASSERT_EQ(test::runProgram({"msiexec", "/REGSERVER"}).status, 0);
+    const fs::path path = *planted.path ? home() / planted.path : home();
+    plant(planted, path);
+    const std::map<fs::path, std::string> before = contentOf(home());
+
+    Words words{program.name};
+    for (const std::string& word : program.words)
+        words.push_back(word == "PROJECT" ? project : word);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const test::ProgramResult result = test::captureProgram(words, kLongestRefusal);
+    unsetenv("QT_QPA_PLATFORM");
+    EXPECT_FALSE(result.isHeldOpen) << "it went on in the home";
+
+    EXPECT_EQ(result.status, program.status);
+    // The workbench's toolkit may have warned before.
+    const std::string named = *planted.path ? path.string() : "the home " + path.string();
+    const std::string line = lastLine(result.err);
+    EXPECT_THAT(line, testing::StartsWith(std::string(program.name) + ": " + named + ' ' + planted.reason)) << line;
+    EXPECT_THAT(line, testing::EndsWith(", so it is not used")) << line;
+    EXPECT_EQ(contentOf(home()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::Combine(testing::ValuesIn(kPlants), testing::ValuesIn(kPrograms)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "For" + std::get<1>(info.param).name;
+                         });
+
+// The controller's sockets lie in that folder; it used to be found wanting only after the controller did not come.
+TEST_F(Home, ALinkedSocketFolderIsRefusedBeforeTheControllerIsAskedFor)
+{
+    const fs::path elsewhere = test::scratchFolder() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    fs::remove_all(home() / "sockets");
+    fs::create_directory_symlink(elsewhere, home() / "sockets");
+
+    const test::ProgramResult result = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvo: " + (home() / "sockets").string() + " is a symbolic link, so it is not used\n");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
 {
     for (const char* side : {"registry.db-wal", "registry.db-shm"})
@@ -109,6 +247,59 @@ TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "tarvo: " + (home() / "registry.db").string() + ": file is not a database\n");
     EXPECT_EQ(host::readFile(home() / "registry.db"), garbage);
+}
+
+// A copy or a backup of registry.db alone is the registry, once the program that wrote it has ended.
+TEST_F(Home, RegistryHoldsTheRegistryWithoutItsLogWhenTheProgramEnds)
+{
+    const fs::path copy = test::scratchFolder() / "registry.db";
+    fs::copy_file(home() / "registry.db", copy);
+
+    host::Database database(copy, host::Database::Access::ReadOnly);
+    host::Query keys = database.query("SELECT count(*) FROM registry_key");
+    ASSERT_TRUE(keys.step());
+    EXPECT_GT(keys.integer(0), 0);
+}
+
+TEST_F(Home, AnEmptyRegistryIsSaidToBeMadeAnewOnce)
+{
+    const fs::path file = home() / "registry.db";
+    for (const char* side : {"-wal", "-shm"})
+        fs::remove(file.native() + side);
+    ASSERT_FALSE(host::replaceFile(file, ""));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    const test::ProgramResult anew = tarvo({"compile", project, "main"});
+    EXPECT_EQ(anew.status, 0);
+    EXPECT_THAT(anew.err, testing::StartsWith("tarvo: " + file.string() +
+                                              " was empty, so it is made anew as a new home's\n"
+                                              "sources/main.mrv: 0 error(s)"));
+    const test::ProgramResult again = tarvo({"compile", project, "main"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_THAT(again.err, testing::StartsWith("sources/main.mrv: 0 error(s)"));
+}
+
+// SQLite cannot open a database whose path, with the suffix of a side file, exceeds its limit.
+TEST(LongPath, OfAProjectOrAHomeIsSaidToBeTooLong)
+{
+    fs::path deep = test::scratchFolder();
+    while (deep.native().size() < 520)
+        deep /= std::string(50, 'd');
+    fs::create_directories(deep);
+    const std::pair<fs::path, const char*> kCases[] = {
+        {home(), "/project.db: the path is too long"},
+        {deep / "home", "/projects.db: the path is too long"},
+    };
+    const std::string before = home();
+    for (const auto& [homeFolder, line] : kCases) {
+        SCOPED_TRACE(homeFolder.string());
+        setenv("TARVO_HOME", homeFolder.c_str(), 1);
+        const test::ProgramResult made = tarvo({"new", (deep / "plant").string()});
+        setenv("TARVO_HOME", before.c_str(), 1);
+        EXPECT_EQ(made.status, 1);
+        EXPECT_THAT(made.err, HasSubstr(line));
+        EXPECT_THAT(made.err, HasSubstr("a database's may have at most"));
+    }
 }
 
 // The registry can be read, but the compiler's registration cannot be written.
@@ -147,6 +338,35 @@ TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
     setenv("TARVO_HOME", missingHome.c_str(), 1);
     EXPECT_EQ(tarvo({"new", missingHome / "plant"}).status, 0);
     EXPECT_EQ(fs::status(missingHome).permissions(), fs::perms::owner_all);
+}
+
+// Whatever umask they are started with, the programs make a new home that is the user's alone, and nothing anywhere
+// that others may write.
+TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
+{
+    const fs::path scratch = test::scratchFolder();
+    const std::string project = scratch / "plant";
+    const std::string source = scratch / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(source, kProgram));
+    const mode_t umaskBefore = umask(0);
+    for (const Words& words : {Words{"tarvo", "new", project},
+                               {"tarvo", "import", project, source},
+                               {"tarvo", "compile", project, "main"},
+                               {"msiexec", "/REGSERVER"}}) {
+        const test::ProgramResult result = test::runProgram(words);
+        EXPECT_EQ(result.status, 0) << words[1] << ": " << result.err;
+    }
+    umask(umaskBefore);
+
+    for (const auto& entry : fs::recursive_directory_iterator(home())) {
+        if (entry.is_symlink() || entry.is_socket())
+            continue;
+        const fs::perms mode = entry.symlink_status().permissions();
+        EXPECT_EQ(mode, entry.is_directory() ? fs::perms::owner_all : kOwnerOnly) << entry.path();
+    }
+    constexpr fs::perms kWrittenByOthers = fs::perms::group_write | fs::perms::others_write;
+    for (const auto& entry : fs::recursive_directory_iterator(project))
+        EXPECT_EQ(entry.status().permissions() & kWrittenByOthers, fs::perms::none) << entry.path();
 }
 
 // As a build and an installed product may: whichever seeded the home, each compiles with what it was made with.

@@ -247,6 +247,41 @@ TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
     EXPECT_EQ(host::readFile(fs::path(project) / "sources" / "main.mrv"), stored);
 }
 
+// Zeroed pages in the middle of the file, where only the objects that lie there show the damage when they are read.
+TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
+{
+    std::string functions;
+    for (int number = 1; number <= 60; ++number)
+        functions += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
+    makeProject({write("functions.mrv", functions),
+                 write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "functions"}).status, 0);
+    const fs::path file = fs::path(project) / "project.db";
+    constexpr int kPageSize = 4096;
+    constexpr int kZeroedPages = 4;
+    const size_t pages = fs::file_size(file) / kPageSize;
+    ASSERT_GT(pages, 3 * kZeroedPages);
+    std::string bytes = host::readFile(file).value();
+    std::fill_n(bytes.begin() + (pages / 2 - kZeroedPages / 2) * kPageSize, kZeroedPages * kPageSize, '\0');
+    ASSERT_FALSE(host::replaceFile(file, bytes));
+
+    const Words kCommands[] = {{"list", project},
+                               {"compile", project, "main"},
+                               {"compile", project, "functions"},
+                               {"show", project, "FC1"},
+                               {"run", project},
+                               {"cpu", project, "download"},
+                               {"symbol", project, "Pump", "FB10"},
+                               {"import", project, write("pump.mrv", "")}};
+    for (const Words& command : kCommands) {
+        SCOPED_TRACE(command[0] + ' ' + command.back());
+        const test::ProgramResult result = tarvo(command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged, and nothing is written to it ("));
+        EXPECT_EQ(host::readFile(file), bytes);
+    }
+}
+
 struct Failure {
     const char* name;
     Words words; // behind "tarvo"; PROJECT stands for a project with one source, "main"

@@ -23,8 +23,8 @@ namespace result = workbench::request_result;
 /// A workbench that is just ending may take the connection and then go.
 constexpr int kAttempts = 3;
 constexpr int kMillisecondsPerSecond = 1000;
-/// How long tarvo open waits by default for the workbench, which a question in its window can hold up.
-constexpr uint32_t kOpenPatienceSeconds = 300;
+/// How long a command waits by default for the workbench, which a question in its window can hold up.
+constexpr uint32_t kPatienceSeconds = 300;
 /// The first word of a result file's line: its flags, the highest bit for an error.
 constexpr uint32_t kErrorEntry = 0x80000000;
 
@@ -64,6 +64,34 @@ int32_t withWorkbench(Request request, bool* wasRunning = nullptr)
     }
 }
 
+/// How long a command waits for the workbench's answer: a question in its window can hold the request up, and a
+/// request that is given up is not done after all.
+class Patience {
+public:
+    /// The footer of the command's help ends with this.
+    static constexpr const char* kNote =
+        "While a question in the workbench's window holds the request up, this says so on stderr;\n"
+        "after the --wait seconds it gives up with status 1, and the workbench does not do it later.";
+
+    void declare(Arguments& arguments, std::string_view footer)
+    {
+        arguments.number("--wait", seconds_,
+                         "How many seconds to wait for the workbench while a question in its window holds it up");
+        footer_ = footer.empty() ? std::string(kNote) : std::string(footer) + "\n" + kNote;
+        arguments.footer(footer_.c_str());
+    }
+
+    void applyTo(AutomationClient& client) const
+    {
+        client.patience = std::chrono::seconds(seconds_);
+        client.onWaiting = [] { fmt::print(stderr, "tarvo: the workbench is waiting for an answer in its window\n"); };
+    }
+
+private:
+    uint32_t seconds_ = kPatienceSeconds;
+    std::string footer_;
+};
+
 /// A new empty file that only this user can read.
 class ResultFile {
 public:
@@ -101,10 +129,7 @@ class OpenCommand final : public Command {
     {
         arguments.text("SOURCE", name_, "The source or make file; the program's first source when none is named",
                        Arguments::Need::Optional);
-        arguments.number("--wait", waitSeconds_,
-                         "How many seconds to wait for the workbench while a question in its window holds it up");
-        arguments.footer("While a question in the workbench's window holds the source up, this says so on stderr;\n"
-                         "after the --wait seconds it gives up with status 1.");
+        patience_.declare(arguments, {});
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -114,10 +139,7 @@ class OpenCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
-            client.patience = std::chrono::seconds(waitSeconds_);
-            client.onWaiting = [] {
-                fmt::print(stderr, "tarvo: the workbench is waiting for an answer in its window\n");
-            };
+            patience_.applyTo(client);
             return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
         });
         return answer == result::kDone ? ExitStatus::Done : ExitStatus::Failed;
@@ -133,15 +155,15 @@ class OpenCommand final : public Command {
     }
 
     std::string name_;
-    uint32_t waitSeconds_ = kOpenPatienceSeconds;
+    Patience patience_;
 };
 
 class MakeCommand final : public Command {
     void declare(Arguments& arguments) override
     {
         arguments.text("SOURCE", name_, "The source or make file");
-        arguments.footer("The workbench compiles it, and its messages are printed as its result file holds them.\n"
-                         "A workbench that was running keeps running.");
+        patience_.declare(arguments, "The workbench compiles it, and its messages are printed as its result file holds "
+                                     "them.\nA workbench that was running keeps running.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -150,6 +172,7 @@ class MakeCommand final : public Command {
         const RequestedObject object = requestedObject(project.source(name_));
         const ResultFile resultFile;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
+            patience_.applyTo(client);
             // The user's own workbench stays when this client goes.
             const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
             return client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
@@ -165,6 +188,7 @@ class MakeCommand final : public Command {
     }
 
     std::string name_;
+    Patience patience_;
 };
 
 class PrintCommand final : public Command {
@@ -172,7 +196,8 @@ class PrintCommand final : public Command {
     {
         arguments.text("SOURCE", name_, "The source or make file");
         arguments.text("--to", file_, "The PDF file to print into");
-        arguments.footer("The workbench prints it with its print settings: header, footer, line numbers, styles.");
+        patience_.declare(arguments,
+                          "The workbench prints it with its print settings: header, footer, line numbers, styles.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -182,6 +207,7 @@ class PrintCommand final : public Command {
         const std::filesystem::path file = std::filesystem::absolute(file_);
         std::filesystem::remove(file);
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
+            patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))
                 return std::nullopt;
             const int32_t flags = flag::kSilent | (client.wasRunning() ? flag::kUserKeepsControl : 0);
@@ -196,6 +222,7 @@ class PrintCommand final : public Command {
 
     std::string name_;
     std::string file_;
+    Patience patience_;
 };
 
 } // namespace

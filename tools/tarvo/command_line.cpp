@@ -1,5 +1,7 @@
 #include "tarvo/command_line.h"
 
+#include "host/home.h"
+
 #include <CLI/CLI.hpp>
 
 namespace tarvo {
@@ -74,6 +76,8 @@ ExitStatus runCommandLine(std::span<const CommandEntry> entries, int argc, char*
     } catch (const CLI::ParseError& error) {
         failAsWrongUsage(app, error);
     }
+    // Every command works in the home, which is refused before anything in it is used.
+    host::trustedHome();
     return commands.at(app.get_subcommands().front())->run(projectFolder);
 }
 

@@ -5,6 +5,7 @@
 #include "suite/online/h_system.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
+#include "workbench/app/compiled_blocks.h"
 
 #include <fmt/core.h>
 
@@ -29,6 +30,7 @@ std::string describe(int32_t status)
         {compif::kNoAnswer, "the controller does not answer; what was asked may still be done once it answers again"},
         {compif::kNoController, "the controller cannot be reached"},
         {compif::kOtherUser, "the controller belongs to another user"},
+        {compif::kTooManyConnections, "the controller serves as many connections as it may; one must end first"},
         {compif::kHalted, "the controller is halted at a breakpoint"},
         {compif::kBadArgument, "the controller refused the request"},
     };
@@ -117,15 +119,8 @@ class CpuCommand final : public Command {
 
     ExitStatus act(const Project& project, uint32_t online, const std::vector<std::string>& values) const
     {
-        if (action_ == "download") {
-            const int32_t status = compif::downloadProgram(project.blocks, project.station, online);
-            if (status == compif::kLinkLost)
-                throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
-                                                  "starts a new one, with all memory zero");
-            if (status != compif::kOk)
-                throw Failure(ExitStatus::Failed, "the download failed: " + describe(status));
-            return ExitStatus::Done;
-        }
+        if (action_ == "download")
+            return download(project, online);
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
@@ -136,6 +131,35 @@ class CpuCommand final : public Command {
         for (const std::string& line : lines)
             fmt::print("{}\n", line);
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
+    }
+
+    /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
+    /// the one it has. The download fails when that leaves nothing to send.
+    static ExitStatus download(const Project& project, uint32_t online)
+    {
+        std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
+        const std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
+        std::erase_if(blocks, [&](HObject block) { return std::ranges::find(older, block) != older.end(); });
+        std::string names;
+        for (size_t i = 0; i < older.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == older.size() ? " and " : ", ") + objapi::nameOf(older[i]);
+        if (!older.empty() && blocks.empty())
+            throw Failure(ExitStatus::Failed, "nothing was downloaded: the source has changed since the last compile "
+                                              "of " +
+                                                  names + "; compile it without errors first");
+        std::string why;
+        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
+        if (status == compif::kLinkLost)
+            throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
+                                              "starts a new one, with all memory zero");
+        if (status != compif::kOk)
+            throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
+        if (!older.empty())
+            fmt::print(stderr, "tarvo: {}\n",
+                       older.size() == 1 ? names + " was not downloaded: its source has changed since its last compile"
+                                         : names + " were not downloaded: their source has changed since their last "
+                                                   "compile");
+        return ExitStatus::Done;
     }
 
     std::string action_;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 using workbench::MessageKind;
 
@@ -104,11 +106,18 @@ void printAtPlace(const fs::path& file, int32_t line, int32_t column, std::strin
 void printMessages(const Project& project, CMrvQuelleDoc& document)
 {
     SourceLines lines;
+    // A message without a place says the same each time, as a full disk does for every block of a source.
+    std::set<std::tuple<fs::path, MessageKind, int32_t, std::string>> placeless;
     for (const auto& entry : document.GetErrorList().GetEntries()) {
-        if (entry->GetKind() == MessageKind::Error || entry->GetKind() == MessageKind::Warning)
-            printEntry(*entry, fileOfEntry(project, document, *entry), lines);
-        else if (entry->GetKind() == MessageKind::Summary)
-            fmt::print(stderr, "{}: {}\n", shownName(document.GetPathName()), printable(entry->GetText()));
+        if (entry->GetKind() != MessageKind::Error && entry->GetKind() != MessageKind::Warning) {
+            if (entry->GetKind() == MessageKind::Summary)
+                fmt::print(stderr, "{}: {}\n", shownName(document.GetPathName()), printable(entry->GetText()));
+            continue;
+        }
+        const fs::path file = fileOfEntry(project, document, *entry);
+        if (entry->GetLine() > 0 ||
+            placeless.emplace(file, entry->GetKind(), entry->GetMessageNo(), entry->GetText()).second)
+            printEntry(*entry, file, lines);
     }
 }
 

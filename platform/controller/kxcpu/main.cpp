@@ -4,6 +4,11 @@
 // than a request may be, closes that client. Between cycles it serves its clients, a few requests of each at a time,
 // so that no client holds the cycles up; it ends when a client tells it to go off. What one large request took, and
 // what a client that went held, is given back to the system after it.
+//
+// All of its clients are one user's, so the bound on its connections is that user's: one beyond it is answered with
+// the refusal and closed at once, and only the clients that the system reports ready are read, so idle ones cost
+// nothing.
+#include "host/home.h"
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -14,9 +19,11 @@
 #include <fmt/core.h>
 
 #include <malloc.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <list>
 
 namespace {
@@ -35,6 +42,10 @@ constexpr size_t kMaxRequest = 1 << 20;
 constexpr size_t kTrimAfter = 64 << 10;
 /// The requests of one client that one pass answers; the rest wait for the next, after the cycles due.
 constexpr int kRequestsPerPass = 16;
+/// The descriptors kept beside the clients': the socket, its lock, the standard streams, the project's files.
+constexpr rlim_t kOtherDescriptors = 32;
+/// Those found ready beyond it are found by the next pass.
+constexpr size_t kEventsPerWait = 256;
 
 /// The time that has passed, in whole milliseconds, counted from one start: the fractions of short passes add up,
 /// where each pass's own would be cut to nothing.
@@ -57,11 +68,31 @@ private:
 struct Client {
     host::LineConnection connection;
     compif::online::ClientId id = 0;
+    /// It was found readable, writable or ended, or it has lines left from the last pass.
+    bool isReady = true;
+    bool watchesWrites = false;
 };
+
+/// As many as the process may open beside its other descriptors, after raising its own limit as far as it may.
+size_t clientLimit()
+{
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+        return compif::kMaxControllerConnections;
+    descriptors.rlim_cur = descriptors.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    const rlim_t open = descriptors.rlim_cur > kOtherDescriptors ? descriptors.rlim_cur - kOtherDescriptors : 1;
+    return static_cast<size_t>(std::min<rlim_t>(compif::kMaxControllerConnections, open));
+}
 
 class Server {
 public:
-    Server(host::LineListener& listener, ControllerService& service) : listener_(listener), service_(service) {}
+    Server(host::LineListener& listener, ControllerService& service)
+        : listener_(listener), service_(service), readiness_(epoll_create1(EPOLL_CLOEXEC))
+    {
+        watch(EPOLL_CTL_ADD, listener_.descriptor(), EPOLLIN, nullptr);
+    }
 
     void serve()
     {
@@ -81,39 +112,70 @@ public:
     }
 
 private:
+    /// The clients that are ready are marked; the others cost nothing, however many they are.
     void wait()
     {
-        std::vector<pollfd> watched{{listener_.descriptor(), POLLIN, 0}};
-        for (const Client& client : clients_) {
-            const short events = POLLIN | (client.connection.hasUnsent() ? POLLOUT : 0);
-            watched.push_back({client.connection.descriptor(), events, 0});
-        }
+        for (Client& client : clients_)
+            watchWrites(client);
         const auto cycle = service_.timeUntilCycle();
         const int64_t timeout = hasWaitingRequests_ ? 0 : std::min<int64_t>(cycle.value_or(kIdleWait), kIdleWait);
-        poll(watched.data(), watched.size(), static_cast<int>(timeout));
+        std::array<epoll_event, kEventsPerWait> ready;
+        const int count = epoll_wait(readiness_.get(), ready.data(), ready.size(), static_cast<int>(timeout));
+        for (int index = 0; index < count; ++index) {
+            if (auto* client = static_cast<Client*>(ready[index].data.ptr))
+                client->isReady = true;
+        }
+    }
+
+    void watch(int operation, int descriptor, uint32_t events, Client* client)
+    {
+        epoll_event event{.events = events, .data = {.ptr = client}};
+        epoll_ctl(readiness_.get(), operation, descriptor, &event);
+    }
+
+    /// Room to send is asked for only while something waits to be sent.
+    void watchWrites(Client& client)
+    {
+        const bool hasUnsent = client.connection.hasUnsent();
+        if (hasUnsent == client.watchesWrites || client.connection.descriptor() < 0)
+            return;
+        watch(EPOLL_CTL_MOD, client.connection.descriptor(), hasUnsent ? EPOLLIN | EPOLLOUT : uint32_t{EPOLLIN},
+              &client);
+        client.watchesWrites = hasUnsent;
     }
 
     void accept()
     {
         while (host::LineConnection connection = listener_.accept()) {
+            if (clients_.size() >= clientLimit_) {
+                refuse(connection, compif::kTooManyConnections,
+                       fmt::format("the controller serves at most {} connections at once", clientLimit_));
+                continue;
+            }
             connection.limitLines(kMaxRequest);
             Client& client = clients_.emplace_back(Client{std::move(connection)});
             client.id = service_.addClient([&client](const Json& event) { client.connection.send(event.dump()); });
+            watch(EPOLL_CTL_ADD, client.connection.descriptor(), EPOLLIN, &client);
         }
     }
 
     void answer(Client& client)
     {
+        if (!client.isReady)
+            return;
         for (int answered = 0; answered < kRequestsPerPass; ++answered) {
             const auto line = client.connection.receive();
-            if (!line)
+            if (!line) {
+                client.isReady = false;
                 return;
+            }
             isTrimDue_ |= line->size() > kTrimAfter;
             if (client.connection.wasLineCut())
-                return refuse(client, fmt::format("a request may have at most {} bytes", kMaxRequest));
+                return refuse(client.connection, compif::kBadArgument,
+                              fmt::format("a request may have at most {} bytes", kMaxRequest));
             const Json request = Json::parse(*line, nullptr, false);
             if (!request.is_object() || !request.contains("op"))
-                return refuse(client, "not a request");
+                return refuse(client.connection, compif::kBadArgument, "not a request");
             client.connection.send(service_.handle(client.id, request).dump());
         }
         // What is left may lie in the connection's buffer already, where poll does not see it.
@@ -130,11 +192,11 @@ private:
         isTrimDue_ = false;
     }
 
-    static void refuse(Client& client, const std::string& why)
+    static void refuse(host::LineConnection& connection, compif::Status status, const std::string& why)
     {
-        client.connection.send(Json{{"status", compif::kBadArgument}, {"error", why}}.dump());
-        client.connection.flush(std::chrono::milliseconds(100));
-        client.connection.close();
+        connection.send(Json{{"status", status}, {"error", why}}.dump());
+        connection.flush(std::chrono::milliseconds(100));
+        connection.close();
     }
 
     void dropClosed()
@@ -152,6 +214,9 @@ private:
 
     host::LineListener& listener_;
     ControllerService& service_;
+    const size_t clientLimit_ = clientLimit();
+    /// A client leaves it when its descriptor is closed.
+    host::FileDescriptor readiness_;
     std::list<Client> clients_;
     bool isTrimDue_ = false;
     /// A client has more requests than the last pass answered.
@@ -166,6 +231,8 @@ int main(int argc, char** argv)
     std::string path;
     app.add_option("--path", path, "The online path of the CPU")->required();
     CLI11_PARSE(app, argc, argv);
+    if (!host::acceptHome("kxcpu"))
+        return 1;
 
     const auto cpuIdentity = compif::cpuOfOnlinePath(path);
     if (!cpuIdentity) {

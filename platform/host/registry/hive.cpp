@@ -1,5 +1,6 @@
 #include "host/registry/hive.h"
 
+#include "host/files.h"
 #include "host/time_stamp.h"
 
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ constexpr const char* kTables = R"(
 const std::filesystem::path& madePrivate(const std::filesystem::path& file, Database::Access access)
 {
     if (access == Database::Access::Create)
-        mknod(file.c_str(), S_IFREG | S_IRUSR | S_IWUSR, 0);
+        makePrivateFile(file);
     return file;
 }
 

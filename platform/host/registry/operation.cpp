@@ -36,11 +36,32 @@ Process& process()
     return *process;
 }
 
+/// The connection stays open for the keys that are closed later still, but the log goes back into the file, so
+/// that registry.db holds the registry on its own, as a copy or a backup takes it.
+struct FoldLogAtExit {
+    ~FoldLogAtExit()
+    {
+        Process& state = process();
+        const std::unique_lock lock(state.mutex, std::try_to_lock);
+        if (lock && state.hive && state.pid == getpid())
+            state.hive->database().foldLog();
+    }
+} foldLogAtExit;
+
 void forgetHandles(Process& state)
 {
     state.overriddenRoots.clear();
     while (state.handles.size() > 0)
         state.handles.remove(state.handles.begin()->first);
+}
+
+/// A file of no bytes, with no log beside it that would fill it, holds no registry: SQLite takes it for a new one.
+bool isEmptyFile(const std::filesystem::path& file)
+{
+    std::error_code missing;
+    const bool isEmpty = std::filesystem::file_size(file, missing) == 0 && !missing;
+    const bool hasLog = std::filesystem::file_size(file.native() + "-wal", missing) > 0 && !missing;
+    return isEmpty && !hasLog;
 }
 
 /// The hive of the present home. A connection that came through a fork may be neither used nor closed.
@@ -53,10 +74,13 @@ Hive& currentHive()
     if (state.hive && state.file == file)
         return *state.hive;
 
+    const bool wasEmpty = isEmptyFile(file);
     auto hive = std::make_unique<Hive>(file, Database::Access::Create);
     hive->database().useWriteAheadLog();
     hive->database().executeScript("PRAGMA synchronous = NORMAL");
-    seed(*hive);
+    if (seed(*hive) && wasEmpty)
+        fmt::print(stderr, "{}: {} was empty, so it is made anew as a new home's\n", program_invocation_short_name,
+                   file.string());
     if (state.file != file)
         forgetHandles(state);
     state.file = file;

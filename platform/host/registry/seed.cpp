@@ -118,10 +118,15 @@ bool isSeeded(Hive& hive, const Row& row)
            std::ranges::all_of(row.values, [&](const Value& value) { return isSeeded(hive, keys.back().id, value); });
 }
 
+bool isComplete(Hive& hive, const std::vector<Row>& rows)
+{
+    return hive.hasTables() && std::ranges::all_of(rows, [&](const Row& row) { return isSeeded(hive, row); });
+}
+
 bool isSeeded(Hive& hive, const std::vector<Row>& rows)
 {
     const Transaction transaction(hive.database(), Transaction::Kind::Read);
-    return hive.hasTables() && std::ranges::all_of(rows, [&](const Row& row) { return isSeeded(hive, row); });
+    return isComplete(hive, rows);
 }
 
 void add(Hive& hive, const Row& row)
@@ -140,16 +145,20 @@ void add(Hive& hive, const Row& row)
 
 } // namespace
 
-void seed(Hive& hive)
+bool seed(Hive& hive)
 {
     const std::vector<Row> rows = seedRows();
     if (isSeeded(hive, rows))
-        return;
+        return false;
     Transaction transaction(hive.database());
+    // Another process may have seeded it while this one waited.
+    if (isComplete(hive, rows))
+        return false;
     hive.createTables();
     for (const Row& row : rows)
         add(hive, row);
     transaction.commit();
+    return true;
 }
 
 } // namespace host::registry

@@ -10,6 +10,7 @@
 #include "installer/component/component.h"
 
 #include "host/ascii.h"
+#include "host/home.h"
 #include "host/modules.h"
 #include "host/registry/security.h"
 
@@ -119,6 +120,9 @@ int main(int argc, char** argv)
                      "       setup.exe -uninstall [--silent] [-RegKey KEY]\n";
         exitWithCode(kWrongUsage);
     }
+    if (!host::acceptHome(programFile().filename().string()))
+        exitWithCode(kFailed);
+    keepMachinePrivate();
     const Text versionIni = windowsPath(programFile().parent_path()) + u"\\Version.ini";
     std::optional<component::Identification> identification = component::readVersionIni(versionIni);
     if (identification)

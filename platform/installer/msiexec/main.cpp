@@ -1,4 +1,5 @@
 // msiexec.exe: installs and removes packages, in the administrator's name.
+#include "host/home.h"
 #include "host/registry/security.h"
 #include "installer/installer.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
         std::cerr << kUsage;
         exitWithCode(ERROR_INVALID_COMMAND_LINE);
     }
+    if (!host::acceptHome("msiexec"))
+        exitWithCode(ERROR_INSTALL_FAILURE);
+    keepMachinePrivate();
     if (parsed->command == Command::RegisterServer) {
         seedInstaller();
         exitWithCode(ERROR_SUCCESS);

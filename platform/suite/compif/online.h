@@ -33,6 +33,11 @@ inline constexpr Status kHalted = host::statusCode(0xFFDFD0A0);
 inline constexpr Status kNoController = host::statusCode(0xFFDFD001);
 /// The controller of the path is another user's, who alone may reach it; none is started for this one.
 inline constexpr Status kOtherUser = host::statusCode(0xFFDFD0F0);
+/// The controller serves as many connections as it may; one of them must end before another is served.
+inline constexpr Status kTooManyConnections = host::statusCode(0xFFDFD0F1);
+/// The connections that the process of a controller serves at once, all of them its user's. A workbench holds a
+/// few, a command one.
+inline constexpr size_t kMaxControllerConnections = 1000;
 
 /// The registered messages of the jobs.
 inline constexpr const char* kStatusMessageName = "cit_async_alist_status";

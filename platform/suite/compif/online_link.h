@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace compif {
 
@@ -69,8 +70,13 @@ void forgetLostController(const std::string& path);
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 
-/// The blocks of the program's block folder into the CPU's station, replacing those of the same name, and the
-/// station saved. Then the controller that runs, if any, loads them. 0, or a status of the online functions.
+/// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
+/// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in
+/// `why`.
+int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online,
+                       std::string* why = nullptr);
+
+/// All blocks of the program's block folder, as `downloadBlocks`.
 int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online);
 
 } // namespace compif

@@ -2,6 +2,7 @@
 // values with their status job, and its breakpoints and steps.
 #pragma once
 
+#include "debugger/library/call_environment_records.h"
 #include "debugger/library/debugger.h"
 #include "debugger/library/status_job_state.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
@@ -86,6 +87,8 @@ public:
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
+    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
+    void endTestAfter(compif::Status result);
 
 private:
     struct Step;
@@ -118,8 +121,6 @@ private:
     bool prepareValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
-    /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
-    void endTestAfter(compif::Status result);
     /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.
     std::string replacingSource() const;
     void resetMonitoring();
@@ -129,7 +130,6 @@ private:
     void note(uint32_t textId, int line = 0);
     void postValues(std::vector<DBG_VALUE_ENTRY> entries);
     DBG_VALUE_ENTRY entryOf(const TIResultElem& element, bool isValid, int line) const;
-    AlistCallEnvironment callEnvironment();
 
     // Breakpoints.
     void setBreakpoint(CMrvBrkPointInfo* breakpoint, int line);
@@ -137,6 +137,17 @@ private:
     void removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote = true);
     void removeAll(bool temporaryOnly);
     LRESULT installBreakpoints();
+    enum class InstallOutcome { Installed, Rejected, Failed };
+    /// Those to be installed, and those whose call environment the user changed.
+    static bool isToBeInstalled(const CMrvTIBrkPoint& placed);
+    /// Only the user's own breakpoints keep to a call environment; one that runs to a line halts in any call.
+    AlistCallEnvironment environmentOf(const CMrvTIBrkPoint& placed);
+    /// A changed breakpoint replaces the controller's breakpoint that it had.
+    void dropReplaced(CMrvTIBrkPoint& placed);
+    InstallOutcome installOne(CMrvTIBrkPoint& placed);
+    InstallOutcome takeInstallResult(CMrvTIBrkPoint& placed, uint32_t handle, compif::Status installing);
+    /// Lets the breakpoints of this pass halt the controller.
+    bool releaseInstalled();
     LRESULT releaseBreakpoints(WPARAM doNotContinue);
     void setStatus(CMrvTIBrkPoint& placed, TI_BRK_STATUS status);
     static constexpr int kNoStatement = -1;
@@ -196,10 +207,9 @@ private:
     int firstOperand_ = 0;
     int lastOperand_ = 0;
 
-    // The records of the call environment, rebuilt for each job.
-    std::vector<AlistCodeAddress> callPath_;
-    AlistCallPath pathRecord_;
-    AlistCondition conditionRecord_;
+    // The records of the call environment, rebuilt for each job and each breakpoint.
+    CallEnvironmentRecords statusEnvironment_;
+    CallEnvironmentRecords breakpointEnvironment_;
 
     // Stepping.
     bool isStepping_ = false;
@@ -222,6 +232,9 @@ private:
 class CMrvAsWnd {
 public:
     static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
+    /// The controller has gone: the breakpoint test of the block at the halt, or else of another block of the
+    /// connection, ends, and the loss is told once, however many jobs hear of it.
+    void linkLost();
 
 private:
     CMrvAsWnd(CMRVDebugWindow& frame, CMrvAs& connection) : frame_(frame), connection_(connection) {}
@@ -237,4 +250,5 @@ private:
     AlistBreakEvent event_;
     AlistPosition position_;
     uint32_t breakpointMessage_ = host::registerMessage(compif::kBreakpointMessageName);
+    bool isLossTold_ = false;
 };

@@ -194,6 +194,8 @@ void CMrvFBDebugWindow::removeAll(bool temporaryOnly)
     }
 }
 
+// One pass over the placed breakpoints. Once the controller has rejected one, it takes no more: the rest of the
+// pass stays inactive, and the pass still counts as done.
 LRESULT CMrvFBDebugWindow::installBreakpoints()
 {
     if (!breakpoints_)
@@ -202,94 +204,18 @@ LRESULT CMrvFBDebugWindow::installBreakpoints()
     bool isRejected = false;
     for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
         CMrvTIBrkPoint* const next = placed->getNextElem();
-        CMrvBrkPointInfo* const owner = placed->getBrkInfo();
-        const bool isChanged = owner && owner->IsActiveandChanged();
-        const TI_BRK_STATUS status = placed->getStatus();
-        if (status != TI_BRK_STATUS::Active && !(isChanged && status != TI_BRK_STATUS::Active)) {
-            placed = next;
-            continue;
-        }
-        if (isRejected) {
-            setStatus(*placed, TI_BRK_STATUS::Inactive);
-            placed = next;
-            continue;
-        }
-        std::vector<AlistCodeAddress> path;
-        AlistCallPath pathRecord;
-        AlistCondition condition;
-        AlistCallEnvironment environment{static_cast<uint16_t>(placed->getMode())};
-        if (owner && !placed->isTemporary()) {
-            const CallEnvironment& wanted = owner->environment;
-            if (wanted.isPathUsed && owner->getNrOfCaller() > 0) {
-                for (int i = std::min(owner->getNrOfCaller(), CallPath::kMaxLength) - 1; i >= 0; --i)
-                    path.push_back({static_cast<uint32_t>(owner->getCallerBstTyp(i)), owner->getCallerBstNr(i)});
-                if (codeBlock_)
-                    path.push_back({static_cast<uint32_t>(AUTGetObjectType(codeBlock_)),
-                                    static_cast<uint32_t>(blockInfo_->number)});
-                pathRecord = {0, static_cast<uint8_t>(path.size()), path.data()};
-                environment.path = &pathRecord;
-            }
-            if (wanted.isConditionUsed) {
-                const uint16_t global = owner->getDbNr(CMrvBrkPointInfo::DbKind::Global);
-                const uint16_t instance = owner->getDbNr(CMrvBrkPointInfo::DbKind::Instance);
-                condition = {global != 0, instance != 0, global, instance};
-                if (condition.hasGlobal || condition.hasInstance)
-                    environment.condition = &condition;
-            }
-        }
-        if (isChanged && placed->getBrkPointAgHandle()) {
-            uint32_t previous = placed->getBrkPointAgHandle();
-            alist_destroy_breakpoint(&previous);
-            placed->setBrkPointAgHandle(0);
-        }
-        uint32_t handle = 0;
-        const HWND window = connection ? connection->GetAsWndHandle() : 0;
-        const Status created = alist_create_code_bp(online, window, breakpoints_->getCurrAList(),
-                                                    placed->getTriggerAList(), &environment, &handle);
-        if (created != compif::kOk) {
-            resetAndClose(created == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
-            if (created == compif::kNoStepHere)
-                alist_destroy_breakpoint(&handle);
-            return 0;
-        }
-        const Status installing = alist_install_breakpoint(handle);
-        if (isOneOf(installing, kAccepted)) {
-            if (installing == host::statusCode(0xFFDFD011))
-                AUTLogErrorNumber(installing, 3, nullptr);
-            placed->setBrkPointAgHandle(handle);
-            if (owner)
-                owner->SetBPHandle(static_cast<int32_t>(handle));
-            setStatus(*placed, TI_BRK_STATUS::Installed);
-            installed_.push_back(handle);
-        } else if (isOneOf(installing, kRejected)) {
-            frame_.errorBox(debugger::text::kBreakpointRejected);
-            resetMonitoring();
-            isRejected = true;
-            alist_destroy_breakpoint(&handle);
-            if (placed->isTemporary())
-                removeBreakpoint(placed, false);
-            else
+        if (isToBeInstalled(*placed)) {
+            if (isRejected)
                 setStatus(*placed, TI_BRK_STATUS::Inactive);
-        } else {
-            alist_destroy_breakpoint(&handle);
-            if (installing == kRefused) {
-                frame_.errorBox(debugger::text::kBreakpointRefused);
-                resetMonitoring();
-            } else {
-                resetAndClose(installing == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
-            }
-            return 0;
+            else if (const InstallOutcome outcome = installOne(*placed); outcome == InstallOutcome::Failed)
+                return 0;
+            else
+                isRejected = outcome == InstallOutcome::Rejected;
         }
         placed = next;
     }
-    if (!installed_.empty()) {
-        const AlistJobList jobs{static_cast<uint16_t>(installed_.size()), installed_.data()};
-        const Status status = alist_release_breakpoints(&jobs);
-        if (status != compif::kOk && status != kNotReleased) {
-            resetAndClose(debugger::text::kBreakpointsNotReleased);
-            return 0;
-        }
-    }
+    if (!releaseInstalled())
+        return 0;
     if (!isRejected) {
         breakpoints_->relSelectedBrkPoint();
         bool isAnyInstalled = false;
@@ -299,6 +225,93 @@ LRESULT CMrvFBDebugWindow::installBreakpoints()
             note(debugger::text::kBreakpointsInstalled);
     }
     return 1;
+}
+
+bool CMrvFBDebugWindow::isToBeInstalled(const CMrvTIBrkPoint& placed)
+{
+    const CMrvBrkPointInfo* const owner = placed.getBrkInfo();
+    return placed.getStatus() == TI_BRK_STATUS::Active || (owner && owner->IsActiveandChanged());
+}
+
+AlistCallEnvironment CMrvFBDebugWindow::environmentOf(const CMrvTIBrkPoint& placed)
+{
+    const auto mode = static_cast<uint16_t>(placed.getMode());
+    const CMrvBrkPointInfo* const owner = placed.getBrkInfo();
+    if (!owner || placed.isTemporary())
+        return AlistCallEnvironment{mode};
+    const CallEnvironment& wanted = owner->environment;
+    return breakpointEnvironment_.build(wanted.effectivePath(), wanted.effectiveCondition(), mode);
+}
+
+void CMrvFBDebugWindow::dropReplaced(CMrvTIBrkPoint& placed)
+{
+    const CMrvBrkPointInfo* const owner = placed.getBrkInfo();
+    if (!owner || !owner->IsActiveandChanged() || !placed.getBrkPointAgHandle())
+        return;
+    uint32_t previous = placed.getBrkPointAgHandle();
+    alist_destroy_breakpoint(&previous);
+    placed.setBrkPointAgHandle(0);
+}
+
+CMrvFBDebugWindow::InstallOutcome CMrvFBDebugWindow::installOne(CMrvTIBrkPoint& placed)
+{
+    const AlistCallEnvironment environment = environmentOf(placed);
+    dropReplaced(placed);
+    uint32_t handle = 0;
+    const HWND window = connection ? connection->GetAsWndHandle() : 0;
+    const Status created = alist_create_code_bp(online, window, breakpoints_->getCurrAList(), placed.getTriggerAList(),
+                                                &environment, &handle);
+    if (created != compif::kOk) {
+        resetAndClose(created == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
+        if (created == compif::kNoStepHere)
+            alist_destroy_breakpoint(&handle);
+        return InstallOutcome::Failed;
+    }
+    return takeInstallResult(placed, handle, alist_install_breakpoint(handle));
+}
+
+CMrvFBDebugWindow::InstallOutcome CMrvFBDebugWindow::takeInstallResult(CMrvTIBrkPoint& placed, uint32_t handle,
+                                                                       Status installing)
+{
+    if (isOneOf(installing, kAccepted)) {
+        if (installing == host::statusCode(0xFFDFD011))
+            AUTLogErrorNumber(installing, 3, nullptr);
+        placed.setBrkPointAgHandle(handle);
+        if (CMrvBrkPointInfo* const owner = placed.getBrkInfo())
+            owner->SetBPHandle(static_cast<int32_t>(handle));
+        setStatus(placed, TI_BRK_STATUS::Installed);
+        installed_.push_back(handle);
+        return InstallOutcome::Installed;
+    }
+    alist_destroy_breakpoint(&handle);
+    if (isOneOf(installing, kRejected)) {
+        frame_.errorBox(debugger::text::kBreakpointRejected);
+        resetMonitoring();
+        if (placed.isTemporary())
+            removeBreakpoint(&placed, false);
+        else
+            setStatus(placed, TI_BRK_STATUS::Inactive);
+        return InstallOutcome::Rejected;
+    }
+    if (installing == kRefused) {
+        frame_.errorBox(debugger::text::kBreakpointRefused);
+        resetMonitoring();
+    } else {
+        resetAndClose(installing == kFailed ? 0 : debugger::text::kBreakpointNotInstalled);
+    }
+    return InstallOutcome::Failed;
+}
+
+bool CMrvFBDebugWindow::releaseInstalled()
+{
+    if (installed_.empty())
+        return true;
+    const AlistJobList jobs{static_cast<uint16_t>(installed_.size()), installed_.data()};
+    const Status status = alist_release_breakpoints(&jobs);
+    if (status == compif::kOk || status == kNotReleased)
+        return true;
+    resetAndClose(debugger::text::kBreakpointsNotReleased);
+    return false;
 }
 
 LRESULT CMrvFBDebugWindow::releaseBreakpoints(WPARAM doNotContinue)

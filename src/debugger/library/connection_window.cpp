@@ -41,6 +41,8 @@ LRESULT CMrvAsWnd::handle(const host::Message& message)
 void CMrvAsWnd::breakpointEvent(uint32_t job)
 {
     const Status status = alist_read_breakpoint(job, &position_, &event_);
+    if (status == compif::kLinkLost)
+        return linkLost();
     if (std::ranges::find(kIgnored, status) != std::end(kIgnored))
         return;
     if (status == kUnreadableHalt) {
@@ -88,8 +90,26 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     stepping->continueStep(position_, event_);
 }
 
+void CMrvAsWnd::linkLost()
+{
+    if (std::exchange(isLossTold_, true))
+        return;
+    CMrvFBDebugWindow* window = connection_.GetCurrentBrkPosFBWnd();
+    if (!window)
+        window = connection_.GetBlkWnd4SingelStep();
+    // A monitored block hears of the loss through its own status job.
+    for (int i = 0; !window && i < connection_.GetBlkInfoCount(); ++i) {
+        CMrvFBDebugWindow* other = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
+        if (other && other->mode() != DebugMode::None && other->mode() != DebugMode::Status)
+            window = other;
+    }
+    if (window)
+        window->endTestAfter(compif::kLinkLost);
+}
+
 LRESULT CMrvAsWnd::runAll(DebugMode command)
 {
+    isLossTold_ = false;
     const uint8_t flag = command == DebugMode::Continue ? 0 : 1;
     LRESULT result = 1;
     bool isRefused = false;

@@ -144,6 +144,8 @@ void CMRVDebugWindow::conditionChanged(uint32_t job)
         if (window && host::isAlive(window->testView()))
             host::postMessage(window->testView(), {.number = WM_DBG_CPUSTATE, .wParam = state, .lParam = kStateOfCpu});
     }
+    if (isRead && static_cast<TisState>(state) == TisState::LinkLost && connection->GetAsWnd())
+        connection->GetAsWnd()->linkLost();
 }
 
 namespace {

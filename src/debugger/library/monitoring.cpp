@@ -43,31 +43,9 @@ bool isUsable(Status status)
 
 } // namespace
 
-AlistCallEnvironment CMrvFBDebugWindow::callEnvironment()
-{
-    // The block info names the block first and its outermost caller last; the controller wants them the other way.
-    callPath_.clear();
-    const CallPath& path = blockInfo_->callPath;
-    const int32_t length = std::clamp(path.length, 0, CallPath::kMaxLength);
-    for (int32_t k = 0; k < length; ++k) {
-        const int32_t entry = length - 1 - k;
-        callPath_.push_back({static_cast<uint32_t>(path.types[entry]), static_cast<uint32_t>(path.numbers[entry])});
-    }
-    pathRecord_ = {0, static_cast<uint8_t>(callPath_.size()), callPath_.data()};
-    const TriggerCondition& condition = blockInfo_->condition;
-    conditionRecord_ = {condition.globalDb > 0, condition.instanceDb > 0, static_cast<uint16_t>(condition.globalDb),
-                        static_cast<uint16_t>(condition.instanceDb)};
-    AlistCallEnvironment environment;
-    if (!callPath_.empty())
-        environment.path = &pathRecord_;
-    if (conditionRecord_.hasGlobal || conditionRecord_.hasInstance)
-        environment.condition = &conditionRecord_;
-    return environment;
-}
-
 bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
 {
-    const AlistCallEnvironment environment = callEnvironment();
+    const AlistCallEnvironment environment = statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition);
     const AlistTrigger trigger{environment.path || environment.condition ? AlistTriggerMode::LastPass : trigger_};
     const AlistStatusRange range{addressList_, first, last};
     const AlistRangeList ranges{1, &range};

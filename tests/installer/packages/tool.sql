@@ -16,7 +16,8 @@ INSERT INTO Registry VALUES
 INSERT INTO CustomAction VALUES
     ('SetGreeting', 51, 'GREETING', 'hello [ProductName]'),
     ('Broken', 1, 'no_such_library', 'Entry'),
-    ('Tolerated', 65, 'no_such_library', 'Entry');
+    ('Tolerated', 65, 'no_such_library', 'Entry'),
+    ('CutOff', 1, 'installer_test_cut_off', 'CutOff');
 INSERT INTO InstallUISequence VALUES ('SetUiSeen', '', 10);
 INSERT INTO CustomAction VALUES ('SetUiSeen', 51, 'UI_SEEN', '1');
 INSERT INTO InstallExecuteSequence VALUES
@@ -28,5 +29,6 @@ INSERT INTO InstallExecuteSequence VALUES
     ('RemoveRegistryValues', '', 410),
     ('InstallFiles', '', 500),
     ('WriteRegistryValues', '', 510),
+    ('CutOff', 'CUT', 520),
     ('UnregisterProduct', '', 600),
     ('RegisterProduct', '', 610);

@@ -172,6 +172,48 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
+// A block whose last compile failed is no compiled block of its source: the download leaves it out and says so,
+// and the controller keeps the one it has. With nothing else to send, the download fails.
+TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
+{
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    const auto compileFaulty = [&](std::string text) {
+        ASSERT_FALSE(host::replaceFile(file, text));
+        ASSERT_EQ(tarvo({"import", project, file.string()}).status, 0);
+        ASSERT_EQ(tarvo({"compile", project, "main"}).status, 1);
+    };
+    std::string faulty = kGuardedCall;
+    faulty.replace(faulty.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
+    ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its source has changed since its last compile\n");
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+
+    faulty.replace(faulty.find("MW2 := INT_TO_WORD(DB10.y);"), 27, "MW2 := w;");
+    ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
+    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile\n");
+
+    // A project of one function, whose last compile failed.
+    const std::string alone = (scratchFolder() / "alone").string();
+    const std::filesystem::path function = scratchFolder() / "fc.mrv";
+    ASSERT_FALSE(host::replaceFile(function, "FUNCTION FC7 : INT\nBEGIN\n  FC7 := 7;\nEND_FUNCTION\n"));
+    for (const Words& words :
+         {Words{"new", alone}, Words{"import", alone, function.string()}, Words{"compile", alone, "fc"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_FALSE(host::replaceFile(function, "FUNCTION FC7 : INT\nBEGIN\n  FC7 := seven;\nEND_FUNCTION\n"));
+    ASSERT_EQ(tarvo({"import", alone, function.string()}).status, 0);
+    ASSERT_EQ(tarvo({"compile", alone, "fc"}).status, 1);
+    const ProgramResult nothing = tarvo({"cpu", alone, "download"});
+    tarvo({"cpu", alone, "off"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "tarvo: nothing was downloaded: the source has changed since the last compile of FC7; "
+                           "compile it without errors first\n");
+}
+
 TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
 {
     for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
@@ -243,7 +285,8 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
 
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
-    std::vector<host::LineConnection> many(std::min<rlim_t>(1000, files.rlim_cur / 2 - 50));
+    std::vector<host::LineConnection> many(
+        std::min<rlim_t>(compif::kMaxControllerConnections - 10, files.rlim_cur / 2 - 50));
     for (host::LineConnection& connection : many)
         connection = host::LineConnection::connect(name);
     EXPECT_TRUE(std::ranges::all_of(many, answersState)) << "of " << many.size();
@@ -255,6 +298,38 @@ TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
             std::this_thread::sleep_for(10ms);
         EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept for the client that went";
     }
+}
+
+// Each connection holds memory and a descriptor of the controller's; one beyond the bound would wait unanswered.
+TEST_F(KxcpuTest, AConnectionBeyondTheBoundIsRefusedAtOnceAndOneThatEndsMakesRoom)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    ASSERT_GE(files.rlim_cur, compif::kMaxControllerConnections + 100) << "files that this process may open";
+    const auto answersState = [](host::LineConnection& connection) {
+        return connection.send(R"({"op": "state"})") &&
+               connection.receive(30s).value_or("").find("\"state\"") != std::string::npos;
+    };
+    std::vector<host::LineConnection> held(compif::kMaxControllerConnections);
+    for (host::LineConnection& connection : held)
+        connection = host::LineConnection::connect(name);
+    ASSERT_TRUE(std::ranges::all_of(held, answersState));
+
+    host::LineConnection beyond = host::LineConnection::connect(name);
+    ASSERT_TRUE(beyond.send(R"({"op": "state"})"));
+    const std::string refusal = beyond.receive(2000ms).value_or("");
+    EXPECT_NE(refusal.find(std::to_string(compif::kTooManyConnections)), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("at most 1000 connections"), std::string::npos) << refusal;
+    EXPECT_FALSE(beyond.receive(2000ms)) << "and the connection is closed";
+
+    held.back().close();
+    std::this_thread::sleep_for(100ms);
+    host::LineConnection next = host::LineConnection::connect(name);
+    EXPECT_TRUE(answersState(next));
 }
 
 TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)

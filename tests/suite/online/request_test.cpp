@@ -70,6 +70,12 @@ TEST_F(RequestTest, AMalformedRequestIsRefusedNamingItsFieldAndChangesNothing)
         EXPECT_EQ(refused.value("status", 0), compif::kBadArgument) << request.at("op");
         EXPECT_THAT(refused.value("error", ""), HasSubstr("'path'"));
     }
+    // One item more than a job covers would be cut off unseen.
+    const Json item{{"address", {fb, 10, 0}}, {"index", 1}};
+    const Json tooMany{{"op", "status_create"},
+                       {"items", std::vector<Json>(compif::online::ControllerService::kMaxStatusItems + 1, item)}};
+    EXPECT_THAT(controller->service().handle(0, tooMany).value("error", ""),
+                HasSubstr("'items' must be a list of 1 to 255 items"));
     EXPECT_EQ(controller->service().jobCount(), 0U);
     EXPECT_EQ(valueOf("MW10"), "MW10 = 16#0000");
     EXPECT_EQ(valueOf("MW12"), "MW12 = 16#0000");

@@ -1,5 +1,6 @@
 // A workbench that tarvo open started for automation: once the request has handed it to the user, it asks the person
 // at the window, and a second tarvo open says that it waits for that answer.
+#include "host/files.h"
 #include "support/application.h"
 #include "support/child_process.h"
 #include "support/test_project.h"
@@ -14,13 +15,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -95,7 +101,7 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
     bool isRecentEnabled = false;
     bool isModified = false;
     bool isClosed = false;
-    bool isHeldRequestServed = false;
+    bool isGivenUpRequestServed = false;
     QTimer::singleShot(0, qApp, [&] {
         // Not quit(), which a window that refuses to close would stop.
         const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
@@ -119,9 +125,8 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
         });
         frame->runCommand(command::kFileClose);
         isClosed = theSourceDocuments.empty();
-        // The request that the question held up is served after the answer.
-        isHeldRequestServed = serveUntil([] { return theSourceDocuments.size() == 1; });
-        frame->runCommand(command::kCloseAll);
+        // The request that the question held up, and that tarvo then gave up, is not done after the answer.
+        isGivenUpRequestServed = serveUntil([] { return theSourceDocuments.size() == 1; });
     });
     EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
 
@@ -134,8 +139,146 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
     EXPECT_EQ(waited.status, 1);
     EXPECT_THAT(waited.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
     EXPECT_THAT(waited.err, HasSubstr("no answer within 1 s"));
-    EXPECT_TRUE(isHeldRequestServed);
-    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_FALSE(isGivenUpRequestServed);
+}
+
+/// A program of the product that runs beside the workbench, with its errors in a file.
+class Beside {
+public:
+    explicit Beside(std::vector<std::string> words)
+        : child_([&] {
+              const int errors = open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+              dup2(errors, STDERR_FILENO);
+              return becomeProgram(words);
+          })
+    {
+    }
+    ~Beside() { std::filesystem::remove(errorFile_); }
+
+    bool hasEnded() { return child_.hasEnded(); }
+    ProgramResult result() { return {child_.wait(), {}, host::readFile(errorFile_).value_or("")}; }
+
+private:
+    std::filesystem::path errorFile_ =
+        std::filesystem::temp_directory_path() / ("beside-" + std::to_string(getpid()) + ".err");
+    ChildProcess child_;
+};
+
+TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndOneGivenUpNever)
+{
+    project.addSource("other", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");
+    project.save();
+    const std::string folder = project.folder().string();
+    const std::filesystem::path held = project.folder() / "held.pdf";
+    const std::filesystem::path givenUp = project.folder() / "given-up.pdf";
+    ProgramResult printed{};
+    std::vector<ProgramResult> gaveUp;
+    size_t documentsLater = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0)
+            return;
+        // File > Print: the print dialog holds up the tarvo print that comes meanwhile, until it is cancelled.
+        std::unique_ptr<Beside> printing;
+        QTimer::singleShot(0, qApp, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            printing = std::make_unique<Beside>(std::vector<std::string>{programPath("tarvo"), "print", "--wait", "20",
+                                                                         folder, "sound", "--to", held.string()});
+            QTimer::singleShot(500, dialog, [dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
+        });
+        mainFrame()->runCommand(command::kPrint);
+        if (!printing || !serveUntil([&] { return printing->hasEnded(); }))
+            return;
+        printed = printing->result();
+
+        // Each command that gives up waiting leaves nothing to be done once the dialog has closed.
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (std::vector<std::string> words : {std::vector<std::string>{"open", folder, "other"},
+                                                   {"make", folder, "other"},
+                                                   {"print", folder, "other", "--to", givenUp.string()}}) {
+                words.insert(words.begin() + 1, {"--wait", "1"});
+                gaveUp.push_back(tarvo(words));
+            }
+            dialog->reject();
+        });
+        mainFrame()->runCommand(command::kPrint);
+        serveUntil([] { return theSourceDocuments.size() > 1; });
+        documentsLater = theSourceDocuments.size();
+        mainFrame()->runCommand(command::kCloseAll);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_THAT(printed.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    ASSERT_EQ(gaveUp.size(), 3u);
+    for (const ProgramResult& command : gaveUp) {
+        EXPECT_EQ(command.status, 1) << command.err;
+        EXPECT_THAT(command.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
+        EXPECT_THAT(command.err, HasSubstr("no answer within 1 s"));
+    }
+    EXPECT_EQ(documentsLater, 1u);
+    EXPECT_FALSE(std::filesystem::exists(givenUp));
+    const ProgramResult listed = runProgram({"tarvo", "list", folder});
+    EXPECT_THAT(listed.out, testing::Not(HasSubstr("FC2"))) << listed.out;
+}
+
+/// A title as the desktop shows it: the toolkit adds the program's display name, when one is given, to a title that
+/// does not end with it.
+QString shownTitle(const QWidget& window)
+{
+    const QString title = window.windowTitle();
+    const QString name = QGuiApplication::applicationDisplayName();
+    const bool isNameGiven = name != QCoreApplication::applicationName();
+    return isNameGiven && !title.endsWith(name) ? title + QStringLiteral(" \u2014 ") + name : title;
+}
+
+TEST_F(AutomatedStart, TitlesNameTheProgramOnceAndADialogItsPurposeWithoutMenuMarks)
+{
+    const std::string folder = project.folder().string();
+    QString mainTitle;
+    QString folderTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0)
+            return;
+        CMrvMainFrame* frame = mainFrame();
+        auto* window = frame->findChild<QMdiSubWindow*>();
+        if (!window)
+            return;
+        window->showMaximized();
+        QApplication::processEvents();
+        mainTitle = shownTitle(*frame);
+
+        // File > Open, and in its browser the button that adds a project: the folder dialog says what it is for.
+        QTimer::singleShot(0, qApp, [&] {
+            auto* browser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            QTimer::singleShot(0, qApp, [&] {
+                if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    folderTitle = shownTitle(*chooser);
+                    chooser->reject();
+                }
+            });
+            for (QPushButton* button : browser->findChildren<QPushButton*>())
+                if (button->text() == "Add &Project...")
+                    button->click();
+            browser->reject();
+        });
+        frame->runCommand(command::kFileOpen);
+        frame->runCommand(command::kCloseAll);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_TRUE(mainTitle.startsWith("MRV - [sound")) << mainTitle.toStdString();
+    EXPECT_EQ(mainTitle.count("MRV"), 1) << mainTitle.toStdString();
+    EXPECT_EQ(folderTitle.toStdString(), "Add Project");
 }
 
 } // namespace

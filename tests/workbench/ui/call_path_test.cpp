@@ -240,5 +240,41 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_THAT(dialogTitles, ElementsAre("Debug"));
 }
 
+// A refused number leaves the page open, with everything else that was typed, until it is mended or cancelled.
+TEST_F(CallPath, OkOnARefusedConditionNumberKeepsTheBreakpointPageOpen)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({8, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    std::vector<std::string> told;
+    bool stillOpen = false;
+    QString globalKept;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto* page = dynamic_cast<CMrvDlgBrkpCode*>(&dialog);
+                       ASSERT_NE(page, nullptr);
+                       page->editor().conditionBox().click();
+                       page->editor().globalDbField().setText("5");
+                       page->editor().instanceDbField().setText("DB20");
+                       page->okButton().click();
+                       stillOpen = page->isVisible();
+                       globalKept = page->editor().globalDbField().text();
+                       shoot(*page, "breakpoint_page_refused_number");
+                       page->editor().instanceDbField().setText("20");
+                       page->okButton().click();
+                   },
+                   [&](QDialog& box) {
+                       told.push_back(box.windowTitle().toStdString());
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_THAT(told, ElementsAre("Call environment"));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(globalKept, "5");
+    const CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    EXPECT_TRUE(breakpoint->environment.isConditionUsed);
+    EXPECT_EQ(breakpoint->environment.condition, (TriggerCondition{5, 20}));
+}
+
 } // namespace
 } // namespace test

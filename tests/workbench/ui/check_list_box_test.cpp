@@ -30,5 +30,19 @@ TEST_F(CheckListBox, TheWidestLineSetsTheRangeUntilItGoes)
     EXPECT_EQ(list.count(), 1);
 }
 
+// A part that reaches past the stops still stands apart from the next: "FB30 (Counter)\t27", not "FB30 (Counter)27".
+TEST_F(CheckListBox, APartPastTheLastStopKeepsAGapToTheNext)
+{
+    CMRVCheckListbox list;
+    list.setTabStops({38, 44});
+    const QFontMetrics& metrics = list.fontMetrics();
+    const QString label = QStringLiteral("FB30 (Counter) of a long name");
+    ASSERT_GT(metrics.horizontalAdvance(label), list.tabStops().back());
+    EXPECT_GE(list.textWidth(label + "\t27"),
+              metrics.horizontalAdvance(label) + metrics.horizontalAdvance(u' ') + metrics.horizontalAdvance("27"));
+    EXPECT_EQ(list.textWidth("a\tb"), list.tabStops().front() + metrics.horizontalAdvance("b"))
+        << "a short part goes to its stop";
+}
+
 } // namespace
 } // namespace test

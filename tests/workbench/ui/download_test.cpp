@@ -6,7 +6,13 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_editing.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+
+#include "controls/editor/control.h"
+#include "suite/objapi/objapi.h"
 
 using namespace workbench;
 
@@ -53,6 +59,57 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
     shoot(*frame, "download_confirmed");
+}
+
+/// When each block of the station was compiled.
+std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
+{
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    std::map<std::string, host::TimeStamp> stamps;
+    for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
+        stamps[objapi::nameOf(block)] = objapi::stampAttribute(block, objapi::attribute::kCodeStamp).value();
+    return stamps;
+}
+
+// A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
+// the station keeps the one compiled before.
+TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
+{
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
+                   "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::map<std::string, host::TimeStamp> first = stationStamps(project);
+    ASSERT_EQ(first.size(), 3U);
+
+    // An undeclared name, typed into FB10.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{4, 12}, {4, 12}});
+    QTest::keyClicks(editor.focusProxy(), " z := 2;");
+    settle();
+    const auto yes = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({yes, yes, yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+
+    const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
+                             "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    const std::map<std::string, host::TimeStamp> second = stationStamps(project);
+    EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
+    EXPECT_NE(second.at("OB1"), first.at("OB1"));
+    shoot(*frame, "download_after_failed_compile");
 }
 
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.

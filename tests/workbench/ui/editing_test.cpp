@@ -101,8 +101,8 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
         const char* mode;
     };
     for (const Case& when :
-         {Case{TestState::Off, "Co&mpile", "INS"}, Case{TestState::Monitoring, "Resu&me", "READ"},
-          Case{TestState::BreakpointPlacing, "Co&mpile", "READ"}, Case{TestState::Stopped, "Resu&me", ""}}) {
+         {Case{TestState::Off, "Co&mpile", "INS"}, Case{TestState::Monitoring, "Res&ume", "READ"},
+          Case{TestState::BreakpointPlacing, "Co&mpile", "READ"}, Case{TestState::Stopped, "Res&ume", ""}}) {
         session.SetTestState(when.state);
         const std::vector<std::string> entries = rightClickMenu(textOf(editor));
         EXPECT_NE(std::ranges::find(entries, when.entry), entries.end()) << static_cast<int>(when.state);

@@ -76,9 +76,11 @@ TEST_F(FindReplace, FindNextGoesFromMatchToMatchAndWrapsOnlyWhenAsked)
     dialog.OnFindNext();
     EXPECT_EQ(selection(document), (editor::Range{{3, 6}, {3, 10}}));
 
-    // Scope 1 ends at the end of the text and says so.
+    // Scope 1 ends at the end of the text and says so, and not that there was nothing to find.
+    keepMessages();
     dialog.OnFindNext();
     EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(messages, std::vector<std::string>{"The search for 'pump' has reached the end of its range."});
     EXPECT_EQ(selection(document), (editor::Range{{3, 6}, {3, 10}}));
 
     // Scope 3 goes on from the start.

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <map>
+
 using namespace workbench;
 
 namespace test {
@@ -532,13 +534,69 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     insert.close();
 }
 
-// Monitor greyed says why, in its status tip, and so in the status bar while the pointer is on it.
+/// The letter after the & of an entry, in upper case; none for an entry without one.
+QChar mnemonicOf(const QString& text)
+{
+    const qsizetype marker = text.indexOf(u'&');
+    return marker >= 0 && marker + 1 < text.size() ? text[marker + 1].toUpper() : QChar();
+}
+
+void expectMnemonicsDiffer(const QMenu& menu)
+{
+    std::map<QChar, QString> taken;
+    for (const QAction* entry : menu.actions()) {
+        if (entry->isSeparator())
+            continue;
+        if (const QChar letter = mnemonicOf(entry->text()); !letter.isNull()) {
+            const auto [held, isNew] = taken.emplace(letter, entry->text());
+            EXPECT_TRUE(isNew) << menu.title().toStdString() << ": " << entry->text().toStdString() << " and "
+                               << held->second.toStdString();
+        }
+        if (entry->menu())
+            expectMnemonicsDiffer(*entry->menu());
+    }
+}
+
+TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    for (const QAction* title : frame->menuBar()->actions()) {
+        if (title->menu())
+            expectMnemonicsDiffer(*title->menu());
+    }
+}
+
+TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
+{
+    openSource(kPumpSource);
+    frame->show();
+    frame->resize(1024, 768);
+    settle();
+    const auto sourcesShare = [this] {
+        const int sources = frame->centralWidget()->height();
+        return static_cast<double>(sources) / (sources + frame->outputBar().height());
+    };
+    const double share = sourcesShare();
+    frame->resize(640, 420);
+    settle();
+    shoot(*frame, "small_main_window");
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+    frame->resize(1024, 768);
+    settle();
+    EXPECT_NEAR(sourcesShare(), share, 0.05);
+}
+
+// Monitor and Download greyed say why, in their status tips, and so in the status bar while the pointer is on them.
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     QAction* monitor = frame->action(command::kMonitor);
     ASSERT_NE(monitor, nullptr);
     settle();
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
+              "Download needs compiled blocks: compile the source first.");
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
 

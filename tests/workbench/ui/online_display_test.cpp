@@ -248,6 +248,122 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     shoot(*frame, "controller_lost");
 }
 
+TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(document.testSession().testView(), nullptr) << "no test is left behind";
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    EXPECT_EQ(marksOf(document, kFirstStatement), "");
+    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "INS");
+    shoot(*frame, "monitor_again");
+
+    // And a third time monitors anew.
+    setInput(5);
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+}
+
+// The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.
+TEST_F(OnlineDisplay, TheHaltArrowGoesWhenTheControllerNoLongerHalts)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leaveHalt;
+        const char* modeShown;
+    };
+    const Case cases[] = {
+        {"breakpoints switched off", [&] { ASSERT_TRUE(run(command::kBreakpointTest)); }, "RUN"},
+        {"controller stopped",
+         [&] {
+             controller->service().handle(0, {{"op", "stop"}});
+         },
+         "STOP"},
+    };
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        controller->service().handle(0, {{"op", "run"}});
+        setInput(3);
+        editorOf(document).SetCaretPos({kFirstStatement, 1});
+        if (!document.testSession().GetBreakPoint(0, false)) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        ASSERT_EQ(modePane(), "HOLD");
+        ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+
+        example.leaveHalt();
+        advance(100);
+        EXPECT_EQ(modePane(), example.modeShown);
+        EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
+        EXPECT_FALSE(isEnabled(command::kStepOver));
+        shoot(*frame, example.name);
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        if (isEnabled(command::kEndTest)) {
+            ASSERT_TRUE(run(command::kEndTest));
+        }
+        settle();
+        ASSERT_EQ(document.testSession().testView(), nullptr);
+    }
+}
+
+// Lost in a breakpoint test, halted at its breakpoint or before any halt: told once, as while monitoring, and the test
+// ends.
+TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    for (const bool isHalted : {true, false}) {
+        SCOPED_TRACE(isHalted ? "halted" : "before a halt");
+        if (!isHalted) {
+            ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+            downloadToController();
+            controller->service().handle(0, {{"op", "run"}});
+        }
+        setInput(3);
+        editor.SetCaretPos({kFirstStatement, 1});
+        if (isHalted) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        ASSERT_EQ(showsHaltAt(document, kFirstStatement), isHalted);
+
+        std::vector<std::string> told;
+        std::string modeWhileTold;
+        const auto record = [&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "?");
+            modeWhileTold = modePane();
+            shoot(*frame, isHalted ? "lost_at_halt" : "lost_before_halt");
+            dialog.accept();
+        };
+        answerDialogs({record, record, record});
+        controller->breakLinks();
+        advance(100);
+        ASSERT_EQ(told.size(), 1U) << "the loss is told once";
+        EXPECT_EQ(told[0], "The connection to the controller was lost: it was switched off, or its program ended. The "
+                           "test of FB10 has ended, and the controller's state is unknown.");
+        EXPECT_EQ(modeWhileTold, "UNKNOWN");
+        EXPECT_EQ(document.testSession().testView(), nullptr);
+        EXPECT_FALSE(showsHaltAt(document, kFirstStatement));
+        EXPECT_FALSE(editor.GetReadOnly());
+        EXPECT_FALSE(isEnabled(command::kEndTest));
+        EXPECT_FALSE(isEnabled(command::kStepOver));
+    }
+}
+
 TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
 {
     struct Case {

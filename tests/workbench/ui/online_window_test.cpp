@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -159,6 +161,31 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    ASSERT_NE(document.testSession().testView(), nullptr);
+
+    QMenuBar& bar = *frame->menuBar();
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    QMenu* debug = nullptr;
+    for (QAction* title : bar.actions())
+        if (title->text() == "&Debug")
+            debug = title->menu();
+    ASSERT_TRUE(debug && debug->isVisible());
+    QTest::keyClick(debug, Qt::Key_E);
+    advance(20);
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_FALSE(debug->isVisible());
 }
 
 TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)
@@ -401,6 +428,17 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// The source, compiled and running as above, monitored at its line 5 until that line shows y = 4 and x = 3.
+    void monitorLine5WithInput3(const CMrvQuelleDoc& source)
+    {
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        CRaVizControl& editor = editorOf(source);
+        const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    }
+
     pid_t pid = 0;
 };
 
@@ -525,12 +563,9 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 
     openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
                "END_FUNCTION_BLOCK\n",
@@ -582,6 +617,51 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        "test its FB10.");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// The other source holds the very same FB10: the controller's code does not change, but the block is another
+// compile's now, and the test of it ends as the question before the download says.
+TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    CRaVizControl& editor = editorOf(cycle);
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+
+    openSource(kPlant, "copy");
+    std::vector<std::string> told;
+    const auto yes = [&](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({yes, yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return told.size() == 4; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
+                            "test ends when it is replaced. Replace it?");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
+                           "in this window has ended.");
+
+    // In cycle's window: no test, no values, the text free to edit.
+    cycle.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
+    for (int i = 0; i < 30; ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    shoot(*frame, "same_code_replaced");
 }
 
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads

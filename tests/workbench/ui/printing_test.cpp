@@ -34,7 +34,11 @@ using namespace workbench;
 namespace test {
 namespace {
 
-using Printing = WindowTest;
+class Printing : public WindowTest {
+protected:
+    /// The text of the open source as File > Print puts it on paper, and as the Print Preview's window shows it.
+    std::pair<std::string, std::string> printedAndPreviewed();
+};
 
 TEST_F(Printing, TheLayoutObjectOfTheStoreHoldsTheFieldsOfThePrint)
 {
@@ -300,45 +304,88 @@ std::string lineHolding(const std::string& text, std::string_view part)
     return {};
 }
 
+std::pair<std::string, std::string> Printing::printedAndPreviewed()
+{
+    // File > Print, on the printer that the print dialog hands over.
+    const std::filesystem::path printed = scratchFolder() / "printed.pdf";
+    answerDialogs({[&printed](QDialog& dialog) {
+        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed.string()));
+        dialog.setResult(QDialog::Accepted);
+    }});
+    EXPECT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    if (!preview) {
+        ADD_FAILURE() << "no preview";
+        return {};
+    }
+    settle();
+    // The preview's window draws its pages at the resolution of its own printer.
+    const std::filesystem::path previewed = scratchFolder() / "previewed.pdf";
+    {
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        paper.setResolution(preview->printer()->resolution());
+        paper.setPageLayout(preview->printer()->pageLayout());
+        paper.setOutputFileName(QString::fromStdString(previewed.string()));
+        Q_EMIT preview->paintRequested(&paper);
+    }
+    preview->close();
+    settle();
+    return {pdfText(printed), pdfText(previewed)};
+}
+
+/// The number of the first source line on each page.
+std::vector<int> firstLinesOfPages(const std::string& text)
+{
+    std::vector<int> firstLines;
+    std::istringstream pages(text);
+    const std::regex numbered(R"( *(\d+) +x := \d+;)");
+    for (std::string page; std::getline(pages, page, '\f');) {
+        std::smatch found;
+        if (std::regex_search(page, found, numbered))
+            firstLines.push_back(std::stoi(found[1]));
+    }
+    return firstLines;
+}
+
+TEST_F(Printing, ThePreviewBreaksThePagesWhereThePrintDoes)
+{
+    std::string text = "FUNCTION FC1 : VOID\nBEGIN\n";
+    for (int line = 0; line < 370; ++line)
+        text += "\tx := " + std::to_string(line) + ";\n";
+    openSource(text + "END_FUNCTION\n", "long");
+    const auto [printed, previewed] = printedAndPreviewed();
+    const std::vector<int> pages = firstLinesOfPages(printed);
+    EXPECT_GE(pages.size(), 5u);
+    EXPECT_EQ(firstLinesOfPages(previewed), pages);
+}
+
 TEST_F(Printing, TabsPrintAsTheyStandInThePreviewForEveryTabWidth)
 {
     for (const int32_t tabWidth : {8, 4}) {
         SCOPED_TRACE(tabWidth);
         theSettings.SetTabWidth(tabWidth);
-        openSource("FUNCTION FC1 : VOID\nVAR\n\ta : INT;\n\t\tb : INT;\nEND_VAR\n"
-                   "BEGIN\n\ta := 1;\nEND_FUNCTION\n",
+        // Beside each line indented by tabs stands one indented by as many columns in blanks.
+        const std::string oneTab(static_cast<size_t>(tabWidth), ' ');
+        openSource("FUNCTION FC1 : VOID\nVAR\n\ta : INT;\n\t\tb : INT;\n" + oneTab + "c : INT;\n" + oneTab + oneTab +
+                       "d : INT;\nEND_VAR\nBEGIN\n\ta := 1;\nEND_FUNCTION\n",
                    "tabs" + std::to_string(tabWidth));
-        // File > Print, on the printer that the print dialog hands over.
-        const std::filesystem::path printed = scratchFolder() / "printed.pdf";
-        answerDialogs({[&printed](QDialog& dialog) {
-            QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(printed.string()));
-            dialog.setResult(QDialog::Accepted);
-        }});
-        ASSERT_TRUE(run(command::kPrint));
-        settle();
-        ASSERT_TRUE(run(command::kPrintPreview));
-        auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
-        ASSERT_NE(preview, nullptr);
-        const std::filesystem::path previewed = scratchFolder() / "previewed.pdf";
-        {
-            QPrinter paper(QPrinter::ScreenResolution);
-            ASSERT_EQ(paper.resolution(), preview->printer()->resolution());
-            paper.setOutputFormat(QPrinter::PdfFormat);
-            paper.setOutputFileName(QString::fromStdString(previewed.string()));
-            Q_EMIT preview->paintRequested(&paper);
-        }
-        preview->close();
-        settle();
-
-        const std::string text = pdfText(printed);
-        EXPECT_EQ(text, pdfText(previewed));
+        const auto [text, previewed] = printedAndPreviewed();
+        EXPECT_EQ(text, previewed);
         // Each line stays beside its number, indented by one tab and by two.
         const std::string one = lineHolding(text, "a : INT;");
         const std::string two = lineHolding(text, "b : INT;");
         EXPECT_TRUE(std::regex_match(one, std::regex(" *3 +a : INT;"))) << one;
         EXPECT_TRUE(std::regex_match(two, std::regex(" *4 +b : INT;"))) << two;
+        // A tab is as wide as the tab width in columns, not as the toolkit's own tab stops.
+        const std::string blanks = lineHolding(text, "c : INT;");
+        const std::string twoBlanks = lineHolding(text, "d : INT;");
+        EXPECT_EQ(one.find('a'), blanks.find('c')) << one << "\n" << blanks;
+        EXPECT_EQ(two.find('b'), twoBlanks.find('d')) << two << "\n" << twoBlanks;
         EXPECT_LT(one.find('a'), two.find('b')) << one << "\n" << two;
         ASSERT_TRUE(run(command::kFileClose));
         settle();

@@ -228,8 +228,8 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     answerDialogs({readBox(told, "held_by_another_message")});
     CMrvQuelleDoc& document = open(source);
     settle();
-    EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program"));
-    EXPECT_THAT(told, testing::HasSubstr("read-only"));
+    EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program, such as another workbench. "
+                                         "It opens read-only here; close it there and open it again to edit it."));
     CRaVizControl& editor = editorOf(document);
     EXPECT_TRUE(editor.GetReadOnly());
     editor.SetCaretPos({1, 1});

@@ -27,8 +27,6 @@ using controller::BlockId;
 using controller::Position;
 using controller::Verdict;
 
-constexpr size_t kMaxStatusItems = 255;
-
 Json reply(Status status)
 {
     return Json{{"status", status}};
@@ -145,15 +143,22 @@ std::optional<BlockId> blockOfClass(uint32_t blockClass, uint32_t number)
     return number <= UINT16_MAX ? controllerBlockOf({kind, static_cast<uint16_t>(number)}) : std::nullopt;
 }
 
+/// The code of each block, followed by the stamp of the compile that made it: the same code from another compile, as
+/// of another source, replaces the block all the same, and ends what watches it.
 std::map<BlockId, std::vector<uint8_t>> codeOfBlocks(HObject folder)
 {
+    constexpr objapi::Attribute kCodeStamp = headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp);
     std::map<BlockId, std::vector<uint8_t>> code;
     for (HObject block : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
         const auto name = objapi::blockNameOf(block);
         const auto id = name ? controllerBlockOf(*name) : std::nullopt;
         const auto bytes = id ? readNetwork(block, area::kCode) : std::nullopt;
-        if (bytes)
-            code[*id].assign(bytes->begin(), bytes->end());
+        if (!bytes)
+            continue;
+        std::vector<uint8_t>& loaded = code[*id];
+        loaded.assign(bytes->begin(), bytes->end());
+        if (const auto stamp = objapi::stampAttribute(block, kCodeStamp))
+            loaded.insert(loaded.end(), stamp->bytes.begin(), stamp->bytes.end());
     }
     return code;
 }
@@ -406,8 +411,6 @@ Json ControllerService::createStatusJob(ClientId client, const Json& request)
     job.client = client;
     const Json& items = request.at("items");
     for (const Json& item : items) {
-        if (job.offsets.size() == kMaxStatusItems)
-            break;
         const Position position = positionOf(item.at("address"));
         if (job.offsets.empty())
             job.block = position.block;

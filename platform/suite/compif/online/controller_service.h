@@ -33,6 +33,8 @@ public:
     /// The breakpoints that one client may hold at once, armed or not. A debugger holds one for each breakpoint it
     /// has installed and ends the others, and the controller arms no more than its breakpoint limit of them.
     static constexpr size_t kMaxBreakpointsPerClient = 256;
+    /// The items that one status job covers at most.
+    static constexpr size_t kMaxStatusItems = 255;
 
     /// Loads the code and data blocks of the station, a block folder; the controller is stopped.
     explicit ControllerService(HObject station);

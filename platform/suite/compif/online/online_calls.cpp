@@ -245,8 +245,18 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
     });
 }
 
-int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online)
+int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why)
 {
+    const auto failed = [why](Status status, std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return status;
+    };
+    const auto storeFailed = [&failed](std::string reason) {
+        if (const std::string& store = objapi::lastFailure(); !store.empty())
+            reason += ": " + store;
+        return failed(kBadArgument, std::move(reason));
+    };
     return locked([&]() -> Status {
         if (online) {
             const Json state = call(online, {{"op", "state"}});
@@ -255,15 +265,25 @@ int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online)
             if (state.at("state").get<uint8_t>() == static_cast<uint8_t>(TisState::Halted))
                 return kHalted;
         }
-        objapi::ObjectArray blocks;
-        for (HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks))
-            blocks.add(block);
+        objapi::ObjectArray copied;
+        for (HObject block : blocks)
+            copied.add(block);
         int32_t mode = objapi::copy_mode::kOverwrite;
-        if (AUTCopyManyObjects(blocks.handle(), 0, &mode, station) != objapi::kOk ||
-            AUTOSSaveObjectSet(AUTGetCurrentObjectSet(), objapi::set_mode::kWrite) != objapi::kOk)
-            return kBadArgument;
-        return online ? statusOf(call(online, {{"op", "load"}})) : kOk;
+        if (AUTCopyManyObjects(copied.handle(), 0, &mode, station) != objapi::kOk)
+            return storeFailed("the blocks could not be copied into the station");
+        if (AUTOSSaveObjectSet(AUTGetCurrentObjectSet(), objapi::set_mode::kWrite) != objapi::kOk)
+            return storeFailed("the station could not be saved");
+        if (!online)
+            return kOk;
+        const Json answer = call(online, {{"op", "load"}});
+        return answer.contains("error") ? failed(statusOf(answer), answer.at("error").get<std::string>())
+                                        : statusOf(answer);
     });
+}
+
+int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online)
+{
+    return downloadBlocks(objapi::linkedObjects(blockFolder, objapi::relation::kBlocks), station, online);
 }
 
 } // namespace compif

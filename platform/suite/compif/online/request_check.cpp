@@ -90,9 +90,10 @@ std::optional<std::string> fieldFault(const Field& field, const Json& value)
                    ? std::nullopt
                    : fault(fmt::format("a list of at most {} code addresses", controller::CallStack::kMaxDepth));
     case Kind::StatusItems:
-        return !value.empty() && isListOf(value, isStatusItem)
+        return !value.empty() && value.size() <= ControllerService::kMaxStatusItems && isListOf(value, isStatusItem)
                    ? std::nullopt
-                   : fault("a list of items, each with its \"address\" and \"index\"");
+                   : fault(fmt::format("a list of 1 to {} items, each with its \"address\" and \"index\"",
+                                       ControllerService::kMaxStatusItems));
     case Kind::Flag: return value.is_boolean() ? std::nullopt : fault("true or false");
     case Kind::BlockNumber:
         return isWholeNumberUpTo(value, std::numeric_limits<uint16_t>::max()) ? std::nullopt

@@ -9,6 +9,7 @@
 #include "suite/objapi/store/tables.h"
 
 #include <fmt/core.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ using Access = host::Database::Access;
 
 constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
+constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
 
 /// Handles keep their project for the life of the process, but not its descriptors.
 constexpr size_t kMaxConnections = 16;
@@ -207,6 +209,11 @@ void ProjectFile::connect()
     const Access access = accessFor(file());
     auto database = std::make_unique<host::Database>(file(), access);
     tables::checkFormat(*database);
+    // A damage in the middle of the file shows only when its page is read, perhaps after other pages were written.
+    if (const uint64_t inode = inodeOf(file()); inode != checkedInode_) {
+        tables::checkSound(*database);
+        checkedInode_ = inode;
+    }
     // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
     database->executeScript("PRAGMA synchronous = NORMAL");
 
@@ -229,9 +236,18 @@ template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
     try {
+        if (isDamaged_)
+            throw Failure(kDamaged);
         if (!database_)
             connect();
         return action(*database_);
+    } catch (const host::SqliteError& error) {
+        if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB) {
+            isDamaged_ = true;
+            disconnect();
+            throw Failure(fmt::format("{}: {} ({})", file().string(), kDamaged, error.what()));
+        }
+        throw Failure(fmt::format("{}: {}", file().string(), error.what()));
     } catch (const std::runtime_error& error) {
         throw Failure(fmt::format("{}: {}", file().string(), error.what()));
     }

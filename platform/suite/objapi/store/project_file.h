@@ -71,6 +71,10 @@ private:
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
     uint64_t inode_ = 0;
+    /// The file whose every page was found sound.
+    uint64_t checkedInode_ = 0;
+    /// Once damage shows, the file is neither read nor written again.
+    bool isDamaged_ = false;
 
     std::optional<int64_t> dataVersion_;
     uint64_t checkedInCall_ = 0;

@@ -3,6 +3,7 @@
 #include "host/ascii.h"
 #include "host/byte_order.h"
 #include "host/code_page.h"
+#include "host/files.h"
 #include "host/home.h"
 #include "suite/objapi/store/call.h"
 #include "suite/objapi/store/object_types.h"
@@ -57,7 +58,9 @@ auto withList(Action&& action)
     constexpr const char* kListName = "projects.db";
     const fs::path file = host::homeFolder() / kListName;
     try {
-        host::Database list(host::privateHomeFile(kListName), host::Database::Access::Create);
+        // SQLite gives its side files the permissions of the list.
+        host::makePrivateFile(host::privateHomeFile(kListName));
+        host::Database list(file, host::Database::Access::Create);
         list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
                            " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
         return action(list);

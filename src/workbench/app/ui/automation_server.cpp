@@ -34,15 +34,21 @@ bool AutomationServer::isBusy() const
     return isServing_ || theApp.state.compileRunning || QApplication::activeModalWidget() != nullptr;
 }
 
-void AutomationServer::retryLater(QSocketNotifier& notifier)
+void AutomationServer::retryLater()
 {
-    notifier.setEnabled(false);
-    QTimer::singleShot(kRetryMilliseconds, &notifier, [&notifier] { notifier.setEnabled(true); });
+    reading_->setEnabled(false);
+    QTimer::singleShot(kRetryMilliseconds, reading_.get(), [this] {
+        reading_->setEnabled(true);
+        // The notice of waiting may have read the request from the socket, which then has nothing more to tell.
+        if (client_.hasLine())
+            serveClient();
+    });
 }
 
 void AutomationServer::noticeWaiting()
 {
-    if (!client_ || isNoticed_ || !(isServing_ || isPending_) || !QApplication::activeModalWidget())
+    if (!client_ || isNoticed_ || !(isServing_ || isPending_) || !QApplication::activeModalWidget() ||
+        client_.hasPeerClosed())
         return;
     isNoticed_ = true;
     client_.send(kWaitingNotice);
@@ -69,10 +75,15 @@ void AutomationServer::acceptClient()
 
 void AutomationServer::serveClient()
 {
+    // The request that is being served ends first, even when its client has gone.
+    if (!isServing_ && client_.hasPeerClosed()) {
+        endGoneClient();
+        return;
+    }
     if (isBusy()) {
         isPending_ = true;
         noticeWaiting();
-        retryLater(*reading_);
+        retryLater();
         return;
     }
     isServing_ = true;
@@ -99,6 +110,13 @@ void AutomationServer::endClient()
     host::drainMessages();
     listening_->setEnabled(true);
     endUnlessUserHasControl();
+}
+
+void AutomationServer::endGoneClient()
+{
+    while (std::optional<std::string> line = client_.receive())
+        connection_->takeLeftOver(*line);
+    endClient();
 }
 
 void endUnlessUserHasControl()

@@ -25,9 +25,11 @@ private:
     void acceptClient();
     void serveClient();
     void endClient();
+    /// A client that gave up waiting has gone: what it asked is not done after all.
+    void endGoneClient();
     /// Not from a nested loop, nor during a compile: then it is tried again a little later.
     bool isBusy() const;
-    void retryLater(QSocketNotifier& notifier);
+    void retryLater();
     /// Once a request, while a modal question of the window holds it up.
     void noticeWaiting();
 

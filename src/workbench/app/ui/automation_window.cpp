@@ -79,8 +79,7 @@ bool MainWindowForAutomation::printNow(CMrvQuelleDoc& document, bool preview)
         // The preview stays open after the request; its document stays with it.
         // It paints after the request has put back the settings, and each time with those of the request; a
         // source that the user has closed meanwhile paints nothing.
-        auto* dialog = new QPrintPreviewDialog(&frame_);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QPrintPreviewDialog* dialog = newPrintPreview(&frame_);
         QObject::connect(
             dialog, &QPrintPreviewDialog::paintRequested, dialog,
             [source = document.GetPath().GetIdentity(), asked = currentPrintSettings()](QPrinter* printer) {

@@ -229,7 +229,7 @@ void ProjectBrowser::onSelection()
 
 void ProjectBrowser::chooseProjectFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, qtText(kAddProject));
+    const QString folder = QFileDialog::getExistingDirectory(this, qtCaption(kAddProject));
     if (folder.isEmpty())
         return;
     const HObject project = openProject(folder.toStdString());

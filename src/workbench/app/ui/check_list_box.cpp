@@ -11,13 +11,20 @@ constexpr int kDefaultStop = 2;
 /// Room for the check box and the margins.
 constexpr int kLineMargin = 6;
 
-/// The next stop behind a position; past the last stop the parts follow one another.
-int stopAfter(const std::vector<int>& stops, int position)
+/// The next stop at least a gap behind a position. Past the last stop, stops follow at the distance of the last two (or
+/// of the only one), so that a long part never runs into the next.
+int stopAfter(const std::vector<int>& stops, int position, int gap)
 {
+    const int earliest = position + gap;
     for (int stop : stops)
-        if (stop > position)
+        if (stop >= earliest)
             return stop;
-    return position;
+    if (stops.empty())
+        return earliest;
+    const int distance = stops.size() > 1 ? stops.back() - stops[stops.size() - 2] : stops.back();
+    if (distance <= 0)
+        return earliest;
+    return stops.back() + (earliest - stops.back() + distance - 1) / distance * distance;
 }
 
 class TabbedDelegate final : public QStyledItemDelegate {
@@ -42,7 +49,7 @@ public:
         const QStringList parts = text.split(u'\t');
         for (qsizetype part = 0; part < parts.size(); ++part) {
             if (part > 0)
-                x = stopAfter(list_.tabStops(), x);
+                x = stopAfter(list_.tabStops(), x, option.fontMetrics.horizontalAdvance(u' '));
             painter->drawText(area.adjusted(x, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, parts[part]);
             x += option.fontMetrics.horizontalAdvance(parts[part]);
         }
@@ -79,7 +86,7 @@ int CMRVCheckListbox::textWidth(const QString& text) const
     const QStringList parts = text.split(u'\t');
     for (qsizetype part = 0; part < parts.size(); ++part) {
         if (part > 0)
-            x = stopAfter(stops_, x);
+            x = stopAfter(stops_, x, fontMetrics().horizontalAdvance(u' '));
         x += fontMetrics().horizontalAdvance(parts[part]);
     }
     return x;

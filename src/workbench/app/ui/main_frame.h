@@ -112,6 +112,8 @@ private:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// The output bar keeps its share of the window's height when the window changes its size.
+    void keepOutputBarShare(int oldHeight, int newHeight);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     void buildMenus();

@@ -3,9 +3,13 @@
 
 #include "workbench/app/application.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+
+#include <cmath>
 
 using namespace workbench;
 
@@ -58,4 +62,16 @@ void CMrvMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     trackNormalPlace();
+    keepOutputBarShare(event->oldSize().height(), event->size().height());
+}
+
+// The dock would keep its height, and a smaller window would leave the sources only what remains of it.
+void CMrvMainFrame::keepOutputBarShare(int oldHeight, int newHeight)
+{
+    const bool isDockedAcross = outputBar_->isVisible() && !outputBar_->isFloating() &&
+                                dockWidgetArea(outputBar_) & (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    if (oldHeight <= 0 || newHeight == oldHeight || !isDockedAcross)
+        return;
+    const int height = static_cast<int>(std::lround(static_cast<double>(outputBar_->height()) * newHeight / oldHeight));
+    resizeDocks({outputBar_}, {height}, Qt::Vertical);
 }

@@ -20,4 +20,15 @@ QString qtText(langres::TextId id)
     return toQt(langres::text(id));
 }
 
+QString qtCaption(langres::TextId id)
+{
+    QString caption = qtText(id);
+    // "&&" stands for an ampersand of its own.
+    for (qsizetype at = caption.indexOf(u'&'); at >= 0; at = caption.indexOf(u'&', at + 1))
+        caption.remove(at, 1);
+    if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);
+    return caption;
+}
+
 } // namespace workbench

@@ -11,5 +11,7 @@ QString toQt(std::string_view text);
 std::string fromQt(const QString& text);
 /// A text of the language resource.
 QString qtText(langres::TextId id);
+/// The text of a button or menu entry as the title of the window that it opens: without its mnemonic and ellipsis.
+QString qtCaption(langres::TextId id);
 
 } // namespace workbench

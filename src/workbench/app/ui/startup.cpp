@@ -85,7 +85,6 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         show(kResourceFailure);
         return kExitFailedStart;
     }
-    application.setApplicationDisplayName(qtText(kApplicationName));
     // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used.
     if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
         show(host::fromUtf8(problem));

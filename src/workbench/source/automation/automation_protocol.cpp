@@ -119,4 +119,11 @@ std::string AutomationConnection::answer(std::string_view line)
     }
 }
 
+void AutomationConnection::takeLeftOver(std::string_view line)
+{
+    const json request = json::parse(line, nullptr, false);
+    if (request.is_object() && request.value("method", json()) == "Raise")
+        answer(line);
+}
+
 } // namespace workbench

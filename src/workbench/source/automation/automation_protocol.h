@@ -25,6 +25,9 @@ public:
 
     /// The reply to one line. A line that is not a well-formed request changes nothing.
     std::string answer(std::string_view line);
+    /// A line of a client that has gone meanwhile. It waits for no answer, so of what it asked only a raise, which
+    /// needs none, is still done.
+    void takeLeftOver(std::string_view line);
 
 private:
     RequestDocument document_;

@@ -12,9 +12,10 @@ LRESULT TestSession::OnDebuggerPosition(uint32_t message, LPARAM value)
     statusLock_ = true;
     if (message == WM_DBG_CLOSED) {
         document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
-        // The monitored block's window has closed by itself (the controller is lost, say): the test ends, as it does
+        // The tested block's window has closed by itself (the controller is lost, say): the test ends, as it does
         // when a load is refused, and no value stays that no longer comes.
-        if (state_ == TestState::Monitoring && positionBlock_ && !positionBlock_->blockWindow) {
+        if ((state_ == TestState::Monitoring || isBreakpointTest(state_)) && positionBlock_ &&
+            !positionBlock_->blockWindow) {
             inTestList_ = false;
             CloseTestSession();
             user().refreshCaptions();

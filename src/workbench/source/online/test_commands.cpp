@@ -173,9 +173,11 @@ void TestSession::OnMonitoring()
         return;
     }
     if (state_ != TestState::Off && state_ != TestState::Stopped) {
+        // Monitoring switched off ends the test: the pane goes and the source is free to edit and compile again.
         if (testView_) {
             tellTestEnds();
             testView_->OnClose();
+            CloseTestSession();
         }
         SetTestState(TestState::Stopped);
         statusLine_ = 0;

@@ -4,6 +4,7 @@
 #include "debugger/data/block_info.h"
 #include "host/code_page.h"
 #include "langres/langres.h"
+#include "suite/compif/online.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
@@ -46,6 +47,13 @@ RunState runStateOf(WPARAM state)
     case 5: return {kTextStartup, true};
     default: return {kTextUnknownState, true};
     }
+}
+
+/// A controller that is stopped, lost or running again.
+bool isHaltedNoMore(WPARAM state)
+{
+    const auto known = static_cast<TisState>(state);
+    return known == TisState::Stop || known == TisState::Run || known == TisState::LinkLost;
 }
 
 std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
@@ -524,6 +532,7 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
 LRESULT CMrvTestView::ReleaseBreakpoints()
 {
     LRESULT answer = 0;
+    bool isEnded = false;
     const TestState state = session_.GetTestState();
     if (state != TestState::Off && state != TestState::Monitoring) {
         for (const auto& block : session_.blockInfoArray()) {
@@ -533,8 +542,12 @@ LRESULT CMrvTestView::ReleaseBreakpoints()
                  reinterpret_cast<LPARAM>(block.get()));
             released_ = true;
             answer = send(block->blockWindow, WM_DBG_END, session_.noContinue());
+            isEnded = true;
         }
     }
+    // Released breakpoints let the controller run on, and the halt is over.
+    if (isEnded && !session_.noContinue())
+        LeaveHalt();
     session_.setNoContinue(false);
     return answer;
 }
@@ -736,6 +749,8 @@ LRESULT CMrvTestView::handle(const host::Message& message)
             message.lParam ? runStateOf(message.wParam) : RunState{static_cast<int32_t>(message.wParam), true};
         session_.SetRunStateFlag(state.flag);
         session_.SetTestValue(state.textId);
+        if (halted_ && message.lParam && isHaltedNoMore(message.wParam))
+            LeaveHalt();
         return 0;
     }
     case WM_DBG_ISDEBUGDOC: return session_.IsActiveTestDocument();

@@ -77,7 +77,7 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     delete_ = new QPushButton(tr("&Delete"), this);
     deleteAll_ = new QPushButton(tr("Delete &All"), this);
     QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
-        *this, [this] { OnOK(); }, kHelpContext);
+        *this, [this] { return OnOK(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goTo_, &QPushButton::clicked, this, [this] { goToBreakpoint(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBreakpoint(); });
@@ -149,10 +149,10 @@ void CMrvDlgBrkpCode::goToBreakpoint()
     row.document->UpdateAllViews(nullptr, workbench::Hint::MarkLine, row.breakpoint->GetLine());
 }
 
-void CMrvDlgBrkpCode::OnOK()
+bool CMrvDlgBrkpCode::OnOK()
 {
-    if (current_ >= 0)
-        editor_->storeCondition();
+    if (current_ >= 0 && !editor_->storeCondition())
+        return false;
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         CMrvBrkp& row = rows_[entries_[entry]];
         CMrvBrkPointInfo& breakpoint = *row.breakpoint;
@@ -169,4 +169,5 @@ void CMrvDlgBrkpCode::OnOK()
             row.document->testSession().DeleteBreakPoint(row.breakpoint);
     for (CMrvQuelleDoc* document : documents_)
         document->UpdateAllViews(nullptr, workbench::Hint::BreakpointsChanged);
+    return true;
 }

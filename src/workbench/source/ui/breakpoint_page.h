@@ -45,7 +45,8 @@ private:
     void choose(int entry);
     void remove(bool all);
     void goToBreakpoint();
-    void OnOK();
+    /// False, and nothing applied, when a condition number was refused.
+    bool OnOK();
 
     std::vector<CMrvQuelleDoc*> documents_;
     std::vector<CMrvBrkp> rows_;

@@ -153,33 +153,37 @@ void CallEnvironmentEditor::showCondition()
         control->setEnabled(isOn);
 }
 
-int32_t CallEnvironmentEditor::readField(QLineEdit& field, uint32_t textId)
+std::optional<int32_t> CallEnvironmentEditor::readField(QLineEdit& field, uint32_t textId)
 {
     const QString text = field.text().left(kFieldLength);
     if (const std::optional<int32_t> number = conditionNumberOf(text))
-        return *number;
+        return number;
     const std::string message = langres::format(static_cast<langres::TextId>(textId), text.toStdString());
     user().tell(langres::text(static_cast<langres::TextId>(kBadNumberCaption)), message);
     field.clear();
-    return 0;
+    field.setFocus();
+    return std::nullopt;
 }
 
-void CallEnvironmentEditor::storeCondition()
+bool CallEnvironmentEditor::storeCondition()
 {
     if (!environment_)
-        return;
+        return true;
     environment_->isConditionUsed = conditionBox_->isChecked();
-    environment_->condition.instanceDb = readField(*instanceDb_, kBadInstanceDb);
-    environment_->condition.globalDb = readField(*globalDb_, kBadGlobalDb);
+    const std::optional<int32_t> instanceDb = readField(*instanceDb_, kBadInstanceDb);
+    const std::optional<int32_t> globalDb = readField(*globalDb_, kBadGlobalDb);
+    environment_->condition.instanceDb = instanceDb.value_or(0);
+    environment_->condition.globalDb = globalDb.value_or(0);
+    return instanceDb && globalDb;
 }
 
-QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<void()> apply, uint32_t helpContext)
+QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<bool()> apply, uint32_t helpContext)
 {
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, apply = std::move(apply)] {
-        apply();
-        dialog.accept();
+        if (apply())
+            dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,

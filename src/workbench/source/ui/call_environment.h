@@ -33,8 +33,8 @@ public:
     /// environment must outlive the editing; null edits nothing.
     void edit(CallEnvironment* environment, int32_t objectType, int32_t number);
     /// Reads the condition fields into the environment. A number that is not from 1 to 65535 is told, and stored as
-    /// 0 with its field emptied.
-    void storeCondition();
+    /// 0 with its field emptied; then the answer is false.
+    bool storeCondition();
 
     /// Called when the user switched the call path or the condition on or off.
     std::function<void()> onSwitched;
@@ -52,7 +52,7 @@ private:
     void showChecks();
     void showCondition();
     void readPath(int32_t selected);
-    int32_t readField(QLineEdit& field, uint32_t textId);
+    std::optional<int32_t> readField(QLineEdit& field, uint32_t textId);
 
     controls::CKXXRefTree* tree_;
     QCheckBox* pathBox_;
@@ -69,8 +69,9 @@ private:
 /// What a block or a breakpoint keeps of an edited environment: a path of the block alone is no path.
 CallEnvironment storedEnvironment(const CallEnvironment& edited);
 
-/// OK, Cancel and Help of a dialog that edits environments: OK applies and closes, Help shows the dialog's page.
-QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<void()> apply, uint32_t helpContext);
+/// OK, Cancel and Help of a dialog that edits environments: OK applies and closes, unless the apply refused what was
+/// typed, which leaves the dialog open to mend it; Help shows the dialog's page.
+QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<bool()> apply, uint32_t helpContext);
 
 /// The list with its buttons beside it, the environment editor below it, and the dialog's buttons at the foot.
 void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,

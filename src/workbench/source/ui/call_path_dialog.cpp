@@ -46,7 +46,7 @@ CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, i
 
     auto* goToButton = new QPushButton(tr("&Show Block"), this);
     QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
-        *this, [this] { OnOK(); }, kHelpContext);
+        *this, [this] { return OnOK(); }, kHelpContext);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(goToButton, &QPushButton::clicked, this, [this] { goToBlock(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { goToBlock(); });
@@ -106,10 +106,11 @@ void CMrvDlgAufrufpfad::goToBlock()
         view->GoToPosition(rows_[static_cast<size_t>(current_)].block->StartLine, 1, false);
 }
 
-void CMrvDlgAufrufpfad::OnOK()
+bool CMrvDlgAufrufpfad::OnOK()
 {
-    if (current_ >= 0)
-        editor_->storeCondition();
+    if (current_ >= 0 && !editor_->storeCondition())
+        return false;
     for (const Row& row : rows_)
         row.block->Environment = workbench::storedEnvironment(row.environment);
+    return true;
 }

@@ -39,7 +39,8 @@ private:
     void choose(int row);
     void onCheck(int row);
     void goToBlock();
-    void OnOK();
+    /// False, and nothing applied, when a condition number was refused.
+    bool OnOK();
 
     CMrvQuelleDoc& document_;
     std::vector<Row> rows_;

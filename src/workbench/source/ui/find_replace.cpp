@@ -240,6 +240,7 @@ bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const
         return false;
     found_ = *match;
     lastMatchStart_ = match->start;
+    lastMatchText_ = text;
     select(*match);
     if (scope() == SearchScope::Selection)
         searchOptions().matchFoundInSelection = true;
@@ -278,6 +279,8 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         searchFlags |= editor::kFindWithinRange;
         break;
     }
+    // A search that goes on from a match of its text has found it before; it only ran out of further ones.
+    const bool goesOnFromMatch = lastMatchStart_ == range.start && lastMatchText_ == searchText;
     if (lastMatchStart_ != range.start)
         nextStart_ = range.start;
     if (searchText.empty()) {
@@ -291,7 +294,7 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         case SearchScope::ToEnd:
         case SearchScope::ToStart:
             setReplaceEnabled(false);
-            tell(langres::format(kEndReached, searchText) + "\r" + notFound);
+            tell(langres::format(kEndReached, searchText) + (goesOnFromMatch ? "" : "\r" + notFound));
             break;
         case SearchScope::Wrapping:
             nextStart_ = {1, 1};

@@ -97,6 +97,8 @@ private:
     bool replaceWanted_ = false;
     editor::Position nextStart_{1, 1};
     editor::Position lastMatchStart_{0, 0};
+    /// What the last match was a match of.
+    std::string lastMatchText_;
     editor::Range found_;
     bool running_ = false;
     bool stop_ = false;

@@ -2,6 +2,7 @@
 #include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
 #include "host/com/activation.h"
+#include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
@@ -10,6 +11,7 @@
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/services.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -203,6 +205,17 @@ bool canDownload(CMrvQuelleDoc& document)
     return !document.blockInfos().all().empty() && document.testSession().GetTestState() == TestState::Off;
 }
 
+/// A download disabled says why, as Monitor does.
+void showDownload(CMrvQuelleDoc& document, CommandState& state)
+{
+    constexpr langres::TextId kDownloadNeedsCompile = 32025;
+    constexpr langres::TextId kDownloadAfterTest = 32026;
+    state.enabled = canDownload(document);
+    if (!state.enabled)
+        state.whyDisabled =
+            langres::text(document.blockInfos().all().empty() ? kDownloadNeedsCompile : kDownloadAfterTest);
+}
+
 bool canCompileSelection(CMrvQuelleDoc& document)
 {
     return !document.IsObjectReadOnly() && document.testSession().GetTestState() == TestState::Off &&
@@ -273,15 +286,10 @@ Loading loadIntoRunningController(HObject cpu)
     return Loading::Refused;
 }
 
-/// "FB10, DB10 and OB1": the blocks that a download copies.
-std::string namesOfDownloaded(const BlockInfos& infos)
+/// "FB10, DB10 and OB1".
+std::string listOfNames(const std::vector<std::string>& names)
 {
     constexpr langres::TextId kAnd = 43252;
-    std::vector<std::string> names;
-    for (const auto& info : infos.all()) {
-        if (info->workbenchMark != kNotToBeDownloaded)
-            names.push_back(info->blockName);
-    }
     std::string text;
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
@@ -291,15 +299,53 @@ std::string namesOfDownloaded(const BlockInfos& infos)
     return text;
 }
 
+/// The blocks that a download copies.
+std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
+{
+    std::vector<std::string> names;
+    for (const auto& info : infos.all()) {
+        if (info->workbenchMark != kNotToBeDownloaded)
+            names.push_back(info->blockName);
+    }
+    return names;
+}
+
+/// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
+/// compiled before stays where it is. Marks those blocks as not to be downloaded and gives their names.
+std::vector<std::string> leaveOutOlderThanTheirSources(HObject folder, const BlockInfos& infos,
+                                                       std::vector<CBlkInfo*>& marked)
+{
+    std::vector<std::string> names;
+    for (const auto& info : infos.all()) {
+        if (info->workbenchMark == kNotToBeDownloaded)
+            continue;
+        const HObject block =
+            objapi::findBlock(folder, objapi::parseBlockName(info->blockName).value_or(objapi::BlockName()));
+        if (!block || !isOlderThanItsSource(block))
+            continue;
+        info->workbenchMark = kNotToBeDownloaded;
+        marked.push_back(info.get());
+        names.push_back(info->blockName);
+    }
+    return names;
+}
+
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
-void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading)
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading,
+                     const std::vector<std::string>& leftOut)
 {
     constexpr langres::TextId kLoadedNow = 43250;
     constexpr langres::TextId kLoadedAtStart = 43251;
+    constexpr langres::TextId kOneLeftOut = 43255;
+    constexpr langres::TextId kSomeLeftOut = 43257;
     const std::string where = objapi::nameOf(cpu ? cpu : station);
-    document.messages().addDownloadLine(langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
-                                                        namesOfDownloaded(document.blockInfos()), where,
-                                                        objapi::nameOf(station)));
+    // What was left out comes first, where the status bar shows it.
+    std::string text;
+    if (!leftOut.empty())
+        text = langres::format(leftOut.size() == 1 ? kOneLeftOut : kSomeLeftOut, listOfNames(leftOut)) + " ";
+    text += langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
+                            listOfNames(namesOfDownloaded(document.blockInfos())), where, objapi::nameOf(station));
+    document.messages().addDownloadLine(text);
 }
 
 } // namespace
@@ -308,6 +354,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNothingToCopy = 43211;
     constexpr langres::TextId kNoStation = 43212;
+    constexpr langres::TextId kNothingCompiled = 43256;
     constexpr objapi::Attribute kStationLoaded = 18877372;
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
@@ -325,6 +372,16 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), langres::text(kNoStation));
         return false;
     }
+    std::vector<CBlkInfo*> marked;
+    const host::ScopeGuard unmark([&marked] {
+        for (CBlkInfo* info : marked)
+            info->workbenchMark = 0;
+    });
+    const std::vector<std::string> leftOut = leaveOutOlderThanTheirSources(folder, document.blockInfos(), marked);
+    if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
+        user().tell(langres::text(kCaption), langres::format(kNothingCompiled, listOfNames(leftOut)));
+        return false;
+    }
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
         return false;
     AUTSetLongAttribute(station, kStationLoaded, 0);
@@ -334,7 +391,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const Loading loading = loadIntoRunningController(cpu);
     if (loading == Loading::Refused)
         return false;
-    confirmDownload(document, cpu, station, loading);
+    confirmDownload(document, cpu, station, loading, leftOut);
     return true;
 }
 
@@ -437,11 +494,10 @@ void addSourceEditing(Extensions& extensions)
         commands.on(
             command::kCompileSelection, [source] { OnCompileSelection(*source); },
             [source] { return canCompileSelection(*source); });
-        commands.on(
-            command::kDownload, [source] { OnDownload(*source); }, [source] { return canDownload(*source); });
-        commands.on(
-            command::kDownloadSelection, [source] { OnDownloadSelection(*source); },
-            [source] { return canDownload(*source); });
+        commands.on(command::kDownload, [source] { OnDownload(*source); });
+        commands.onUpdate(command::kDownload, [source](CommandState& state) { showDownload(*source, state); });
+        commands.on(command::kDownloadSelection, [source] { OnDownloadSelection(*source); });
+        commands.onUpdate(command::kDownloadSelection, [source](CommandState& state) { showDownload(*source, state); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         for (const auto& [id, function] :
              {std::pair{command::kCpuStatus, "KX-Status"}, std::pair{command::kModuleState, "Modulestate"},

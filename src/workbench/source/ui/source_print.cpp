@@ -259,15 +259,37 @@ bool printSourceAsked(CMrvQuelleDoc& document)
     return print(document, applicationPrinter(), true);
 }
 
+namespace {
+
+/// The preview's printer lives as long as its window.
+struct PreviewPrinter {
+    QPrinter ownPrinter{QPrinter::HighResolution};
+};
+
+class PrintPreview final : private PreviewPrinter, public QPrintPreviewDialog {
+public:
+    explicit PrintPreview(QWidget* parent) : QPrintPreviewDialog(&ownPrinter, parent)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // The lines of a page are as high as on the application's printer, so the pages break where its do.
+        ownPrinter.setPrinterName(applicationPrinter().printerName());
+        ownPrinter.setResolution(applicationPrinter().resolution());
+        ownPrinter.setPageLayout(applicationPrinter().pageLayout());
+    }
+};
+
+} // namespace
+
+QPrintPreviewDialog* newPrintPreview(QWidget* parent)
+{
+    return new PrintPreview(parent);
+}
+
 void OnPrintPreview(CMrvQuelleDoc& document)
 {
     // The preview prints on a printer of its own, which outlives the application's printer if need be.
-    auto* preview = new QPrintPreviewDialog(mainFrame());
+    QPrintPreviewDialog* preview = newPrintPreview(mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    QPrinter& printer = *preview->printer();
-    printer.setPrinterName(applicationPrinter().printerName());
-    printer.setPageLayout(applicationPrinter().pageLayout());
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
                      [source = document.GetPath().GetIdentity()](QPrinter* paper) {
                          if (CMrvQuelleDoc* shown = theApp.FindDocumentOf(source))

@@ -8,7 +8,9 @@
 
 class CMrvQuelleDoc;
 class CMrvSourceView;
+class QPrintPreviewDialog;
 class QPrinter;
+class QWidget;
 
 namespace workbench {
 
@@ -59,6 +61,9 @@ void forgetApplicationPrinter();
 /// The print set-up command: the user chooses the paper of the application's printer.
 void OnPrintSetup();
 
+/// A preview window, deleted when it closes, on a printer of its own that lays out pages as the application's printer
+/// does.
+QPrintPreviewDialog* newPrintPreview(QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
 /// stays open beside the source, and from which they can be printed. It shows nothing once the source has closed.
 void OnPrintPreview(CMrvQuelleDoc& document);
