@@ -146,6 +146,8 @@ fs::path homeFolder()
     if (!home.has_filename())
         home = home.parent_path();
     if (!fs::is_directory(home, ignored)) {
+        // Whoever may write a folder above the home can put another home in its place.
+        keepOthersFromWriting();
         fs::create_directories(home.parent_path(), ignored);
         mkdir(home.c_str(), S_IRWXU);
     }

@@ -2,6 +2,8 @@
 #include "blockstore/blockstore.h"
 #include "suite/compif/blocks.h"
 
+#include <new>
+
 namespace blockstore {
 namespace {
 
@@ -177,7 +179,11 @@ int32_t rg_d_write(rg_d_bst_desc* source, Area area, const void* data, uint32_t 
         return 0;
     if (record->position + count > kMaxAreaSize)
         return kNoMemory;
-    record->content.replace(record->position, count, static_cast<const char*>(data), count);
+    try {
+        record->content.replace(record->position, count, static_cast<const char*>(data), count);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
     record->position += count;
     record->changed = true;
     return 0;

@@ -4,6 +4,7 @@
 #include "suite/objapi/objapi.h"
 
 #include <cstring>
+#include <new>
 
 namespace blockstore {
 namespace {
@@ -110,8 +111,12 @@ int32_t rg_d_write_block_attribute(rg_d_bst_desc* source, const _cit_user_attrib
 {
     if (!source || !attribute)
         return kFailed;
-    return AUTSetUserAttribute(source->blockObject, systemStringOf(attribute->name).in(),
-                               systemStringOf(attribute->value).in());
+    try {
+        return AUTSetUserAttribute(source->blockObject, systemStringOf(attribute->name).in(),
+                                   systemStringOf(attribute->value).in());
+    } catch (const std::bad_alloc&) {
+        return kFailed;
+    }
 }
 
 int32_t rg_d_get_loclen(rg_d_bst_desc* source, uint16_t* length)

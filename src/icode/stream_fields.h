@@ -4,6 +4,7 @@
 #include "base/stream_io.h"
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 class RGString;
@@ -45,11 +46,18 @@ bool readFields(std::istream& in, Fields&... fields)
     return (readField(in, fields) && ...);
 }
 
-/// Null when the container is in error after loading.
-template <class Container, class Context>
-std::unique_ptr<Container> loadNew(std::istream& in, Context* context)
+/// Null when the container is in error after loading. When there is no memory for the container, `noMemory` is
+/// called and null returned, unless it throws.
+template <class Container, class Context, class NoMemory>
+std::unique_ptr<Container> loadNew(std::istream& in, Context* context, NoMemory noMemory)
 {
-    auto container = std::make_unique<Container>();
+    std::unique_ptr<Container> container;
+    try {
+        container = std::make_unique<Container>();
+    } catch (const std::bad_alloc&) {
+        noMemory();
+        return nullptr;
+    }
     container->load(in, context);
     if (Container::hasError())
         return nullptr;

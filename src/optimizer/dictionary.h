@@ -3,6 +3,8 @@
 
 #include "icode/containers/hashed.h"
 
+#include <new>
+
 namespace optimizer {
 
 template <typename Key, typename Value>
@@ -25,6 +27,19 @@ public:
     {
         if (const auto* association = associationOf(key))
             this->detach(association);
+    }
+
+protected:
+    /// For the constructor of a dictionary that fills itself: when memory runs out, the entries made so far stay, the
+    /// rest are left out and the dictionaries of this kind are in NoMemory.
+    template <typename Fill>
+    void fillWith(Fill fill)
+    {
+        try {
+            fill();
+        } catch (const std::bad_alloc&) {
+            this->setError(DictionaryError::NoMemory);
+        }
     }
 
 private:

@@ -1,6 +1,16 @@
 // The items of a symbol map and their stream form.
 #include "testinfo/symbol_map.h"
 
+#include "base/no_heap.h"
+
+namespace {
+
+// Where exhausted memory is reported from.
+constexpr int32_t kItemNotMadeSite = 170;
+constexpr int32_t kMapNotMadeSite = 193;
+
+} // namespace
+
 uint16_t RGOpAbsInfo::hashValue() const
 {
     return static_cast<uint16_t>(static_cast<unsigned>(objClass_) * 512 + static_cast<unsigned>(dataType_) * 16 +
@@ -38,7 +48,12 @@ void RGMapItem::loadInstance(std::istream& in)
 
 std::unique_ptr<RGMapItem> RGMapItem::iload(std::istream& in, int*)
 {
-    auto item = std::make_unique<RGMapItem>(RGString(), RGOpAbsInfo());
+    std::unique_ptr<RGMapItem> item;
+    try {
+        item = std::make_unique<RGMapItem>(RGString(), RGOpAbsInfo());
+    } catch (const std::bad_alloc&) {
+        throw RGErrorNoHeap("rgymapli", kItemNotMadeSite);
+    }
     item->loadInstance(in);
     return hasError() ? nullptr : std::move(item);
 }
@@ -62,5 +77,5 @@ void RGMapList::load(std::istream& in, int* context)
 
 std::unique_ptr<RGMapList> RGMapList::iload(std::istream& in, int* context)
 {
-    return icode::loadNew<RGMapList>(in, context);
+    return icode::loadNew<RGMapList>(in, context, [] { throw RGErrorNoHeap("rgymapli", kMapNotMadeSite); });
 }

@@ -4,6 +4,8 @@
 #include "icode/stream_fields.h"
 #include "testinfo/test_admin.h"
 
+#include <new>
+
 using icode::readFields;
 using icode::writeFields;
 
@@ -238,10 +240,15 @@ std::unique_ptr<TITestOpd> TITestOpd::loadFromFile(std::istream& in)
     TI_CLASSES operandClass{};
     if (!require(readFields(in, operandClass), TestOperandError::EndOfData))
         return nullptr;
-    std::unique_ptr<TITestOpd> operand = makeEmpty(operandClass);
-    const bool isRead = require(operand != nullptr, TestOperandError::UnknownTag) &&
-                        require(operand->loadAttr(in) && operand->loadFields(in), TestOperandError::EndOfData);
-    return isRead ? std::move(operand) : nullptr;
+    try {
+        std::unique_ptr<TITestOpd> operand = makeEmpty(operandClass);
+        const bool isRead = require(operand != nullptr, TestOperandError::UnknownTag) &&
+                            require(operand->loadAttr(in) && operand->loadFields(in), TestOperandError::EndOfData);
+        return isRead ? std::move(operand) : nullptr;
+    } catch (const std::bad_alloc&) {
+        setError(TestOperandError::NoMemory);
+        return nullptr;
+    }
 }
 
 void TIVarOpd::writeVarOpd(uint16_t line, uint8_t column, TOP_USES use, VISIBLES visible, int32_t varIndex,

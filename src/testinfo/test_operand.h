@@ -37,6 +37,7 @@ enum class TestOperandError : uint8_t {
     WriteFailed = 1,
     EndOfData = 2,
     UnknownTag = 3,
+    NoMemory = 4, // of the operand, or of its component information
     BadVisibility = 5,
     NoAList = 6,
     NoVarIndex = 7,

@@ -3,6 +3,8 @@
 
 #include "icode/stream_fields.h"
 
+#include <new>
+
 void TITestStmt::writeTestStmt(uint16_t line, uint8_t column)
 {
     line_ = line;
@@ -22,7 +24,11 @@ void TITestStmt::saveIntoFile(std::ostream& out) const
 
 std::unique_ptr<TITestStmt> TITestStmt::loadFromFile(std::istream& in)
 {
-    auto statement = std::make_unique<TITestStmt>();
+    auto statement = std::unique_ptr<TITestStmt>(new (std::nothrow) TITestStmt);
+    if (!statement) {
+        setError(TestStatementError::NoMemory);
+        return nullptr;
+    }
     if (icode::readFields(in, statement->line_, statement->column_, statement->aList_))
         return statement;
     setError(TestStatementError::EndOfData);

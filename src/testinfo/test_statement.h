@@ -5,7 +5,7 @@
 #include "icode/containers/array.h"
 #include "testinfo/codes.h"
 
-enum class TestStatementError : uint8_t { None = 0, WriteFailed = 1, EndOfData = 2 };
+enum class TestStatementError : uint8_t { None = 0, WriteFailed = 1, EndOfData = 2, NoMemory = 3 };
 
 class TITestStmt : public RGErrorState<TITestStmt, TestStatementError> {
 public:

@@ -97,10 +97,14 @@ void TITestVar::saveIntoFile(std::ostream& out) const
 std::unique_ptr<TITestVar> TITestVar::loadFromFile(std::istream& in)
 {
     TI_CLASSES variableClass{};
-    std::unique_ptr<TITestVar> variable = readFields(in, variableClass) ? makeEmpty(variableClass) : nullptr;
-    if (variable && variable->loadAttr(in))
-        return variable;
-    setError(in.fail() ? TestVariableError::EndOfData : TestVariableError::UnknownClass);
+    try {
+        std::unique_ptr<TITestVar> variable = readFields(in, variableClass) ? makeEmpty(variableClass) : nullptr;
+        if (variable && variable->loadAttr(in))
+            return variable;
+        setError(in.fail() ? TestVariableError::EndOfData : TestVariableError::UnknownClass);
+    } catch (const std::bad_alloc&) {
+        setError(TestVariableError::NoMemory);
+    }
     return nullptr;
 }
 

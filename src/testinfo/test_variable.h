@@ -20,6 +20,7 @@ enum class TestVariableError : uint8_t {
     Unresolved = 4,
     BadAccessWidth = 5,
     NoOffset = 6,
+    NoMemory = 7, // of the variable, or of its symbol
 };
 
 /// The constructors clear the error state.

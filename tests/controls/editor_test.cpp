@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -222,6 +223,49 @@ TEST_F(EditorTest, ShowsAfterEachKeyWhatAFreshPaintShows)
     EXPECT_EQ(shown(), painted()) << "a new line moves those below";
     QTest::keyClick(control.focusProxy(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(shown(), painted()) << "undone";
+}
+
+// Lines are coloured ahead of the page keys, and a line that leaves the lines keeping their glyphs is laid out again
+// when it comes back; each page shows what a fresh paint of it shows.
+TEST_F(EditorTest, ShowsEachPageAsAFreshPaintDoes)
+{
+    constexpr int kLines = 6'000;
+    QApplication::setCursorFlashTime(0);
+    control.SetLineNumbers(true);
+    control.resize(420, 240);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    std::u16string text;
+    for (int line = 1; line <= kLines; ++line)
+        text += line % 3 == 0 ? u"x := 1; // IF\n" : u"IF x THEN\n";
+    control.SetText(text);
+    const auto& source = dynamic_cast<TextPane&>(*control.focusProxy()).source();
+    for (QDeadlineTimer deadline(10'000); source.knownStates() < kLines + 1 && !deadline.hasExpired();)
+        QTest::qWait(1);
+    QTest::qWait(20);
+    const auto shown = [this] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        return control.screen()->grabWindow(control.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [this] { return control.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_End, Qt::ControlModifier},  {Qt::Key_PageUp, {}},   {Qt::Key_PageUp, {}},
+                {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_PageDown, {}}, {Qt::Key_PageDown, {}}};
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(control.focusProxy(), key, modifiers);
+        EXPECT_EQ(shown(), painted()) << "after key " << key;
+    }
+
+    // Through more lines than keep their glyphs, and back.
+    QScrollBar& bar = *dynamic_cast<TextPane&>(*control.focusProxy()).verticalScrollBar();
+    for (int line = 0; line < kLines; line += bar.pageStep())
+        bar.setValue(line), shown();
+    bar.setValue(0);
+    EXPECT_EQ(shown(), painted()) << "back at the top";
+    const QTextBlock first = control.focusProxy()->findChild<QTextDocument*>()->firstBlock();
+    EXPECT_EQ(colourAt(first, 0), toQColor(0xFF0000));
 }
 
 // Otherwise the first look at the end of a long source read every line before it, while the user waited.

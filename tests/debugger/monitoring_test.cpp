@@ -235,7 +235,9 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
         userInterface.shown.clear();
         EXPECT_EQ(load(refused, refusing, stamp), 0);
         host::drainMessages();
-        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(text)}) << text;
+        // The box of a newer source stands alone, so it names the block.
+        const std::string said = (text == debugger::text::kSourceNewer ? "FB10: " : "") + CMRVDebugWindow::textOf(text);
+        EXPECT_EQ(userInterface.shown, std::vector{said}) << text;
         EXPECT_FALSE(host::isAlive(refusing.blockWindow)) << text;
     };
     host::TimeStamp future;

@@ -369,6 +369,22 @@ TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
         EXPECT_EQ(entry.status().permissions() & kWrittenByOthers, fs::perms::none) << entry.path();
 }
 
+// The folders that a new home needs above it are made too; whoever could write one of them could put another home
+// in its place.
+TEST(NewHome, MakesNoFolderAboveItThatOthersMayWriteUnderAnyUmask)
+{
+    const fs::path data = test::scratchFolder() / "data";
+    setenv("TARVO_HOME", (data / "share" / "tarvo").c_str(), 1);
+    const mode_t umaskBefore = umask(0);
+    const test::ProgramResult result = tarvo({"new", test::scratchFolder() / "plant"});
+    umask(umaskBefore);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    constexpr fs::perms kWrittenByOthers = fs::perms::group_write | fs::perms::others_write;
+    for (const fs::path& folder : {data, data / "share"})
+        EXPECT_EQ(fs::status(folder).permissions() & kWrittenByOthers, fs::perms::none) << folder;
+}
+
 // As a build and an installed product may: whichever seeded the home, each compiles with what it was made with.
 TEST(SharedHome, EachInstallationCompilesWithItsOwnCompilerAndStandardLibraryAndSaysSoOnce)
 {

@@ -160,6 +160,7 @@ void TextPane::learnStatesForASlice()
             return;
         }
     }
+    colourAhead();
 }
 
 void TextPane::onEdit(const LineEdit& edit)
@@ -250,21 +251,64 @@ std::pair<int, int> TextPane::colouredColumnsOf(const QTextBlock& block) const
     return {std::max(0, first - kColouredStep), std::min(length, end + kColouredStep)};
 }
 
+std::vector<QTextBlock> TextPane::linesInView() const
+{
+    // A line that is not laid out yet counts at the font's height, which no line is below, and the margin covers
+    // what lies beyond: laying it out only to measure it would shape it once more when it takes its colours.
+    constexpr int kMarginLines = 2;
+    const qreal leastHeight = QFontMetricsF(font()).height();
+    std::vector<QTextBlock> lines;
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    for (; block.isValid() && top < viewport()->height(); block = block.next()) {
+        lines.push_back(block);
+        top += block.layout()->lineCount() > 0 ? blockBoundingRect(block).height() : leastHeight;
+    }
+    for (int margin = 0; margin < kMarginLines && block.isValid(); ++margin, block = block.next())
+        lines.push_back(block);
+    return lines;
+}
+
 void TextPane::colourVisibleLines()
 {
-    for (const VisibleLine& line : visibleLines()) {
-        QTextBlock block = line.block;
-        // Otherwise a line would be shaped anew whenever it is painted.
-        keepGlyphs(block);
-        const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(),
-                                     colouredColumnsOf(block)};
-        if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
-            continue;
-        if (auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
-            formats != block.layout()->formats())
+    for (const QTextBlock& block : linesInView())
+        colourLine(block);
+}
+
+void TextPane::colourLine(QTextBlock block)
+{
+    // Otherwise a line would be shaped anew whenever it is painted.
+    keepGlyphs(block);
+    const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(), colouredColumnsOf(block)};
+    if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
+        return;
+    if (auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
+        formats != block.layout()->formats()) {
+        // A line that is not laid out yet is laid out with its colours when it is first measured or painted.
+        if (block.layout()->lineCount() == 0)
+            block.layout()->setFormats(formats);
+        else
             setFormatsOf(block, formats);
-        block.setUserData(new Colouring(basis));
     }
+    block.setUserData(new Colouring(basis));
+}
+
+void TextPane::colourAhead()
+{
+    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. The view has laid
+    // out the last page already, to find how far it scrolls.
+    const int page = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
+    const auto colourFrom = [this, page](QTextBlock block, bool forward) {
+        for (int line = 0; line < page && block.isValid(); ++line) {
+            colourLine(block);
+            block = forward ? block.next() : block.previous();
+        }
+    };
+    const QTextBlock first = firstVisibleBlock();
+    colourFrom(first.previous(), false);
+    colourFrom(document()->findBlockByNumber(first.blockNumber() + page), true);
+    colourFrom(document()->firstBlock(), true);
+    colourFrom(document()->lastBlock(), false);
 }
 
 void TextPane::keepGlyphs(const QTextBlock& block)
@@ -281,9 +325,10 @@ void TextPane::keepGlyphs(const QTextBlock& block)
         glyphsKept_.pop_front();
         if (!oldest.isValid() || oldest.length() > kColouredStep)
             continue;
-        // Laying it out again without the cache frees its glyphs.
+        // Its formats given again without the cache free its glyphs and its layout; it is laid out again when it
+        // is next measured or painted.
         oldest.layout()->setCacheEnabled(false);
-        setFormatsOf(oldest, oldest.layout()->formats());
+        oldest.layout()->setFormats(oldest.layout()->formats());
     }
 }
 
@@ -387,6 +432,7 @@ void TextPane::scrollContentsBy(int dx, int dy)
 {
     QPlainTextEdit::scrollContentsBy(dx, dy);
     colourSoon();
+    learnStatesLater();
 }
 
 bool TextPane::editByKey(const QKeyEvent& key)

@@ -58,6 +58,11 @@ private:
     /// Before the next paint, so that the paint finds the lines in view coloured and draws each once.
     void colourSoon();
     void colourVisibleLines();
+    /// The lines in view and a few below, found without laying out those that are not laid out yet.
+    std::vector<QTextBlock> linesInView() const;
+    void colourLine(QTextBlock block);
+    /// While the editor is idle, the lines that the next page keys would show, so that they are laid out once.
+    void colourAhead();
     /// Lets a line keep its shaped glyphs while it is in view; only so many lines keep them.
     void keepGlyphs(const QTextBlock& block);
     void setFormatsOf(const QTextBlock& block, const QList<QTextLayout::FormatRange>& formats);

@@ -3,6 +3,8 @@
 
 #include "icode/constants/time_constants.h"
 
+#include <new>
+
 namespace {
 
 std::unique_ptr<BCConstant> makeEmpty(ConstantClass constantClass)
@@ -39,10 +41,16 @@ void BCConstant::save(std::ostream& out) const
 std::unique_ptr<BCConstant> BCConstant::iload(std::istream& in, int*)
 {
     ConstantClass constantClass{};
-    std::unique_ptr<BCConstant> constant = icode::readFields(in, constantClass) ? makeEmpty(constantClass) : nullptr;
-    if (!constant || !constant->loadInstance(in))
-        setError(ConstantError::BadData);
-    return hasError() ? nullptr : std::move(constant);
+    try {
+        std::unique_ptr<BCConstant> constant =
+            icode::readFields(in, constantClass) ? makeEmpty(constantClass) : nullptr;
+        if (!constant || !constant->loadInstance(in))
+            setError(ConstantError::BadData);
+        return hasError() ? nullptr : std::move(constant);
+    } catch (const std::bad_alloc&) {
+        setError(ConstantError::NoMemory);
+        return nullptr;
+    }
 }
 
 bool BCStringConst::isEqual(const BCConstant& other) const
@@ -67,5 +75,5 @@ bool BCStringConst::loadInstance(std::istream& in)
 
 std::unique_ptr<BCConstantList> BCConstantList::iload(std::istream& in)
 {
-    return icode::loadNew<BCConstantList, int>(in, nullptr);
+    return icode::loadNew<BCConstantList, int>(in, nullptr, [] { setError(RefTableError::NoMemory); });
 }

@@ -13,7 +13,8 @@
 
 enum class ConstantError : uint8_t {
     None = 0,
-    BadData = 1, // a stream failed, or a value does not fit its encoding
+    BadData = 1,  // a stream failed, or a value does not fit its encoding
+    NoMemory = 2, // for a constant being read
 };
 
 class BCConstant : public RGErrorState<BCConstant, ConstantError>, public rg::SmallObject {

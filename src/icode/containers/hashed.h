@@ -199,7 +199,8 @@ private:
     Value* value_;
 };
 
-enum class DictionaryError : uint8_t { None = 0, NotAnAssociation = 2, NotFound = 3 };
+/// NoMemory is set by the derived dictionaries that fill themselves, when memory runs out while they do.
+enum class DictionaryError : uint8_t { None = 0, NoMemory = 1, NotAnAssociation = 2, NotFound = 3 };
 
 template <class Key, class Value, class Association = RGIAssociation<Key, Value>>
 class RGIDictionary : public RGIHSet<Association>,

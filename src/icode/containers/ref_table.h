@@ -82,7 +82,7 @@ private:
 template <class T>
 using RGIRefTableIterator = RGRefTableIterator<T*>;
 
-enum class RefTableError : uint8_t { None = 0, ReadFailed = 2, WriteFailed = 3 };
+enum class RefTableError : uint8_t { None = 0, NoMemory = 1, ReadFailed = 2, WriteFailed = 3 };
 
 template <class Pointer>
 class RGRefTable : public RGErrorState<RGRefTable<Pointer>, RefTableError> {
@@ -224,10 +224,11 @@ public:
 
     static std::unique_ptr<RGIPRefTable> iload(std::istream& in, Context* context)
     {
-        return icode::loadNew<RGIPRefTable>(in, context);
+        return icode::loadNew<RGIPRefTable>(in, context, [] { throw RGErrorNoHeap("rgyref", kNotLoadedSite); });
     }
 
 private:
+    static constexpr int kNotLoadedSite = 788;
     static constexpr uint8_t kPresent = 1;
 
     bool saveSlots(std::ostream& out) const

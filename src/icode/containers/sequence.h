@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 #include "base/small_objects.h"
 #include "icode/stream_fields.h"
 
@@ -69,7 +70,7 @@ using RGISequenceIterator = RGSequenceIterator<T*>;
 
 enum class SequenceError : uint8_t {
     None = 0,
-    Full = 1,
+    Full = 1, // or out of memory
     AtEnd = 2,
     ReadFailed = 3,
     WriteFailed = 4,
@@ -198,8 +199,17 @@ public:
     bool ownsElements() const { return ownsElements_; }
     void ownsElements(bool owns) { ownsElements_ = owns; }
 
-    void putLeft(std::unique_ptr<T> element) { Plain::putLeft(element.release()); }
-    void putRight(std::unique_ptr<T> element) { Plain::putRight(element.release()); }
+    /// An element whose node cannot be made is deleted, as the sequence would have.
+    void putLeft(std::unique_ptr<T> element)
+    {
+        Plain::putLeft(element.get());
+        element.release();
+    }
+    void putRight(std::unique_ptr<T> element)
+    {
+        Plain::putRight(element.get());
+        element.release();
+    }
     bool putActLeft(Iterator& at, std::unique_ptr<T> element)
     {
         return releaseIf(Plain::putActLeft(at, element.get()), element);
@@ -262,10 +272,12 @@ public:
 
     static std::unique_ptr<RGIPSequence> iload(std::istream& in, Context* context)
     {
-        return icode::loadNew<RGIPSequence>(in, context);
+        return icode::loadNew<RGIPSequence>(in, context, [] { throw RGErrorNoHeap("rgypseq", kNotLoadedSite); });
     }
 
 private:
+    static constexpr int kNotLoadedSite = 346;
+
     bool saveElements(std::ostream& out) const
     {
         if (this->size() != this->length() || !icode::writeFields(out, this->length()))

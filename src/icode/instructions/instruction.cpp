@@ -1,14 +1,11 @@
 // Three-address instructions and their stream form.
 #include "icode/instructions/instruction.h"
 
+#include <new>
+
 namespace {
 
 using OpPointer = BCInstruction::OpPointer;
-
-OpPointer copyOf(const BCInstructionOp* op)
-{
-    return op ? op->newCopy() : nullptr;
-}
 
 bool areEqual(const OpPointer& left, const OpPointer& right)
 {
@@ -35,6 +32,18 @@ bool loadOptional(std::istream& in, BCode* unit, OpPointer& op)
 }
 
 } // namespace
+
+BCInstruction::OpPointer BCInstruction::copyOf(const BCInstructionOp* op)
+{
+    if (!op)
+        return nullptr;
+    try {
+        return op->newCopy();
+    } catch (const std::bad_alloc&) {
+        setError(InstructionError::NotCopied);
+        return nullptr;
+    }
+}
 
 BCInstruction::BCInstruction(INSTR_CODE code, const BCInstructionOp* z, const BCInstructionOp* q1,
                              const BCInstructionOp* q2)
@@ -77,7 +86,13 @@ void BCInstruction::save(std::ostream& out) const
 
 std::unique_ptr<BCInstruction> BCInstruction::iload(std::istream& in, BCode* unit)
 {
-    auto loaded = std::make_unique<BCInstruction>(INSTR_CODE::Nop);
+    std::unique_ptr<BCInstruction> loaded;
+    try {
+        loaded = std::make_unique<BCInstruction>(INSTR_CODE::Nop);
+    } catch (const std::bad_alloc&) {
+        setError(InstructionError::StreamFailed);
+        return nullptr;
+    }
     if (icode::readFields(in, loaded->code_) && loadOptional(in, unit, loaded->z_) &&
         loadOptional(in, unit, loaded->q1_) && loadOptional(in, unit, loaded->q2_))
         return loaded;

@@ -5,13 +5,13 @@
 
 #include <utility>
 
-enum class InstructionError : uint8_t { None = 0, StreamFailed = 1 };
+enum class InstructionError : uint8_t { None = 0, StreamFailed = 1, NotCopied = 2 };
 
 class BCInstruction final : public RGErrorState<BCInstruction, InstructionError>, public rg::SmallObject {
 public:
     using OpPointer = std::unique_ptr<BCInstructionOp>;
 
-    /// Stores copies; the caller keeps the operands.
+    /// Stores copies; the caller keeps the operands. An operand that cannot be copied stays null and sets NotCopied.
     explicit BCInstruction(INSTR_CODE code, const BCInstructionOp* z = nullptr, const BCInstructionOp* q1 = nullptr,
                            const BCInstructionOp* q2 = nullptr);
     BCInstruction(const BCInstruction& other);
@@ -48,6 +48,8 @@ public:
     void printOn(std::ostream& out, char* at, char* line, NameTable mnemonics, NameTable typeNames) const;
 
 private:
+    static OpPointer copyOf(const BCInstructionOp* op);
+
     INSTR_CODE code_;
     OpPointer z_;
     OpPointer q1_;

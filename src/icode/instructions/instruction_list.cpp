@@ -27,7 +27,7 @@ bool takeOwnPosition(const BCInstructionOp& op, RGTextPos& position)
 
 std::unique_ptr<BCInstructionList> BCInstructionList::iload(std::istream& in, BCode* unit)
 {
-    return icode::loadNew<BCInstructionList>(in, unit);
+    return icode::loadNew<BCInstructionList>(in, unit, [] { setError(SequenceError::Full); });
 }
 
 bool BCInstructionList::searchTMPCreatingInstr(const BCInstructionListIterator& from, uint32_t tmpNo,

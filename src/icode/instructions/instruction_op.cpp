@@ -3,6 +3,8 @@
 
 #include "icode/bcode.h"
 
+#include <new>
+
 namespace {
 
 std::unique_ptr<BCInstructionOp> makeEmpty(InstructionOpClass opClass)
@@ -59,9 +61,12 @@ void BCInstructionOp::save(std::ostream& out) const
 std::unique_ptr<BCInstructionOp> BCInstructionOp::iload(std::istream& in, BCode* unit)
 {
     InstructionOpClass opClass{};
-    std::unique_ptr<BCInstructionOp> op = icode::readFields(in, opClass) ? makeEmpty(opClass) : nullptr;
-    if (op && icode::readFields(in, op->dataType_, op->refrFlag_, op->testFlag_) && op->loadInstance(in, *unit))
-        return op;
+    try {
+        std::unique_ptr<BCInstructionOp> op = icode::readFields(in, opClass) ? makeEmpty(opClass) : nullptr;
+        if (op && icode::readFields(in, op->dataType_, op->refrFlag_, op->testFlag_) && op->loadInstance(in, *unit))
+            return op;
+    } catch (const std::bad_alloc&) {
+    }
     setError(InstructionOpError::BadData);
     return nullptr;
 }

@@ -53,5 +53,5 @@ bool BCOperand::loadInstance(std::istream& in, BCode& unit)
 
 std::unique_ptr<BCOperandList> BCOperandList::iload(std::istream& in, BCode* unit)
 {
-    return icode::loadNew<BCOperandList>(in, unit);
+    return icode::loadNew<BCOperandList>(in, unit, [] { setError(RefTableError::NoMemory); });
 }

@@ -3,6 +3,8 @@
 
 #include "icode/types/type_table.h"
 
+#include <new>
+
 namespace {
 
 std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind, RGTypeTab* typeTab)
@@ -81,10 +83,13 @@ void BCSSB::save(std::ostream& out) const
 
 std::unique_ptr<BCSSB> BCSSB::iload(std::istream& in, RGTypeEnv* context)
 {
-    std::unique_ptr<BCSSB> interface = readInterface(in, *context);
-    if (!interface)
-        setError(SequenceError::BadElement);
-    return interface;
+    try {
+        if (std::unique_ptr<BCSSB> interface = readInterface(in, *context))
+            return interface;
+    } catch (const std::bad_alloc&) {
+    }
+    setError(SequenceError::BadElement);
+    return nullptr;
 }
 
 BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)
@@ -93,7 +98,12 @@ BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)
         setError(InterfaceListError::NotMade);
         return nullptr;
     }
-    interfaces_.putLeft(std::make_unique<BCSSB>(blockNo, blockKind, this));
+    try {
+        interfaces_.putLeft(std::make_unique<BCSSB>(blockNo, blockKind, this));
+    } catch (const std::bad_alloc&) {
+        setError(InterfaceListError::NotMade);
+        return nullptr;
+    }
     return interfaces_.peekLeft();
 }
 
@@ -123,5 +133,5 @@ void BCSSBList::load(std::istream& in, RGTypeTab* typeTab)
 
 std::unique_ptr<BCSSBList> BCSSBList::iload(std::istream& in, RGTypeTab* typeTab)
 {
-    return icode::loadNew<BCSSBList>(in, typeTab);
+    return icode::loadNew<BCSSBList>(in, typeTab, [] { setError(InterfaceListError::NotMade); });
 }

@@ -69,7 +69,8 @@ enum class InterfaceListError : uint8_t { None = 0, StreamFailed = 1, NotMade = 
 
 class BCSSBList final : public RGErrorState<BCSSBList, InterfaceListError> {
 public:
-    /// Always creates. The new interface comes first, and so hides an older one of the same block.
+    /// The new interface comes first, and so hides an older one of the same block. Null, with NotMade, when there is no
+    /// memory for it.
     BCSSB* newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind);
     BCSSB* lookup(uint16_t blockNo, RG_BLOCK_KIND blockKind) const;
     void flush() { interfaces_.flush(); }

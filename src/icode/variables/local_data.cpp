@@ -3,6 +3,8 @@
 
 #include "icode/types/type_table.h"
 
+#include <new>
+
 BC_OFFSET BCLDEntry::storageLength() const
 {
     if (const std::optional<BC_OFFSET> length = type_.ptr() ? type_.ptr()->measure() : std::nullopt)
@@ -30,13 +32,23 @@ std::unique_ptr<BCLDEntry> BCLDEntry::iload(std::istream& in, RGTypeTab* typeTab
     uint16_t typeKey = 0;
     BC_OFFSET offset = 0;
     RGString name;
-    if (!icode::readFields(in, typeKey, offset, name)) {
+    try {
+        if (!icode::readFields(in, typeKey, offset, name)) {
+            setError(LocalEntryError::BadData);
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        setError(LocalEntryError::NoMemory);
+        return nullptr;
+    }
+    try {
+        auto entry = std::make_unique<BCLDEntry>(name, RGTypeRef(typeKey, typeTab));
+        entry->setOffset(offset);
+        return entry;
+    } catch (const std::bad_alloc&) {
         setError(LocalEntryError::BadData);
         return nullptr;
     }
-    auto entry = std::make_unique<BCLDEntry>(name, RGTypeRef(typeKey, typeTab));
-    entry->setOffset(offset);
-    return entry;
 }
 
 BCLDEntry* BCLDRef::ptr() const
@@ -46,5 +58,5 @@ BCLDEntry* BCLDRef::ptr() const
 
 std::unique_ptr<BCLDList> BCLDList::iload(std::istream& in, RGTypeTab* typeTab)
 {
-    return icode::loadNew<BCLDList>(in, typeTab);
+    return icode::loadNew<BCLDList>(in, typeTab, [] { setError(SequenceError::Full); });
 }

@@ -6,7 +6,8 @@
 
 enum class LocalEntryError : uint8_t {
     None = 0,
-    BadData = 1, // a stream failed, or the type has no length
+    BadData = 1,  // a stream failed, or the type has no length
+    NoMemory = 2, // for the name of an entry being read
 };
 
 class BCLDEntry final : public RGErrorState<BCLDEntry, LocalEntryError> {

@@ -1,6 +1,8 @@
 // Questions about one instruction or operand, and the making of instructions.
 #include "optimizer/editing/instructions.h"
 
+#include <new>
+
 namespace optimizer {
 
 BCInstructionOp* operandAt(const BCInstruction& instruction, POS_TYPE position)
@@ -77,7 +79,13 @@ BCTMP withStatus(BCTMP temporary, STATUS_TYPE status)
 std::unique_ptr<BCInstruction> makeInstruction(INSTR_CODE code, const BCInstructionOp* z, const BCInstructionOp* q1,
                                                const BCInstructionOp* q2)
 {
-    return std::make_unique<BCInstruction>(code, z, q1, q2);
+    BCInstruction::resetError();
+    auto instruction = std::make_unique<BCInstruction>(code, z, q1, q2);
+    if (BCInstruction::getError() == InstructionError::NotCopied) {
+        BCInstruction::resetError();
+        throw std::bad_alloc();
+    }
+    return instruction;
 }
 
 bool readsTemporary(const BCInstruction& instruction, uint32_t number)

@@ -51,7 +51,8 @@ uint16_t numberOf(const BCInstructionOp& operand);
 
 BCTMP withStatus(BCTMP temporary, STATUS_TYPE status);
 
-/// The instruction gets copies of the operands.
+/// The instruction gets copies of the operands. A copy that cannot be made throws std::bad_alloc, as exhausted memory
+/// does in every pass.
 std::unique_ptr<BCInstruction> makeInstruction(INSTR_CODE code, const BCInstructionOp* z, const BCInstructionOp* q1,
                                                const BCInstructionOp* q2 = nullptr);
 

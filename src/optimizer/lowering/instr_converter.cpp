@@ -57,8 +57,10 @@ ROInstrConvVal::ROInstrConvVal(const LibraryFunction& function) : name_(function
 
 ROInstrConvDict::ROInstrConvDict()
 {
-    for (const LibraryFunction& function : libraryFunctions())
-        enter(function.key, ROInstrConvVal(function));
+    fillWith([this] {
+        for (const LibraryFunction& function : libraryFunctions())
+            enter(function.key, ROInstrConvVal(function));
+    });
 }
 
 ROInstrConverter::ROInstrConverter(DBG_OPT debug, BCode* code)
@@ -77,8 +79,8 @@ void ROInstrConverter::convInstrs(std::string& name)
         for (Cursor at = Cursor::first(code_.getInstrList()); at; ++at) {
             if (!libraryFunctionFor(*at))
                 continue;
-            if (!functions_)
-                functions_.emplace();
+            if (!functions_ && !makeFunctions())
+                return;
             ROInstrConvVal* function = functions_->find(ROInstrConvKey::createKey(*at));
             if (function && function->getValid() == VALID_TYPE::Unresolved)
                 resolve(*function, at, name);
@@ -86,6 +88,18 @@ void ROInstrConverter::convInstrs(std::string& name)
                 replaceByCall(at, *function);
         }
     });
+}
+
+bool ROInstrConverter::makeFunctions()
+{
+    ROInstrConvDict::resetError();
+    functions_.emplace();
+    if (!ROInstrConvDict::hasError())
+        return true;
+    ROInstrConvDict::resetError();
+    functions_.reset();
+    setError(ERRORS::NoMemory);
+    return false;
 }
 
 ROInstrConverter::ERRORS ROInstrConverter::nameToNo(const RGString& name, uint16_t& number, RG_BLOCK_KIND& kind)

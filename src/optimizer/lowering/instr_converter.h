@@ -79,6 +79,8 @@ public:
 private:
     using Cursor = optimizer::Cursor;
 
+    /// False, with NoMemory, when memory was short for the dictionary.
+    bool makeFunctions();
     void resolve(ROInstrConvVal& function, const Cursor& user, std::string& name);
     void registerInterface(const ROInstrConvVal& function);
     void replaceByCall(Cursor& at, const ROInstrConvVal& function);

@@ -71,11 +71,28 @@ VALID_TYPE validity(const optimizer::Dictionary<Key, Value>& dictionary, const s
     return key && dictionary.find(*key) ? VALID_TYPE::Valid : VALID_TYPE::Invalid;
 }
 
+bool anyDictionaryFailed()
+{
+    return ROFBParDict::hasError() || ROFCParDict::hasError() || ROICParDict::hasError();
+}
+
+/// Dictionaries that memory was short for are not kept: the next converter builds them again.
+std::unique_ptr<const optimizer::ParDictionaries> completeDictionaries()
+{
+    resetErrors<ROFBParDict, ROFCParDict, ROICParDict>();
+    auto dictionaries = std::make_unique<const optimizer::ParDictionaries>();
+    if (anyDictionaryFailed()) {
+        resetErrors<ROFBParDict, ROFCParDict, ROICParDict>();
+        throw std::bad_alloc();
+    }
+    return dictionaries;
+}
+
 /// They never change, so all converters of the process use the same.
 const optimizer::ParDictionaries* sharedDictionaries()
 {
-    static const optimizer::ParDictionaries dictionaries;
-    return &dictionaries;
+    static const std::unique_ptr<const optimizer::ParDictionaries> dictionaries = completeDictionaries();
+    return dictionaries.get();
 }
 
 } // namespace

@@ -150,20 +150,26 @@ void fill(optimizer::Dictionary<Key, Value>& dictionary, Direction direction, co
 
 ROFBParDict::ROFBParDict()
 {
-    fill(*this, Direction::Input, kFbInputs);
-    fill(*this, Direction::InOut, kFbInOuts);
-    fill(*this, Direction::Output, kFbOutputs);
+    fillWith([this] {
+        fill(*this, Direction::Input, kFbInputs);
+        fill(*this, Direction::InOut, kFbInOuts);
+        fill(*this, Direction::Output, kFbOutputs);
+    });
 }
 
 ROFCParDict::ROFCParDict()
 {
-    fill(*this, Direction::Input, kFcInputs);
-    fill(*this, Direction::InOut, kFcInOuts);
-    fill(*this, Direction::Output, kFcOutputs);
+    fillWith([this] {
+        fill(*this, Direction::Input, kFcInputs);
+        fill(*this, Direction::InOut, kFcInOuts);
+        fill(*this, Direction::Output, kFcOutputs);
+    });
 }
 
 ROICParDict::ROICParDict()
 {
-    fill(*this, Direction::Input, kInternalInputs);
-    fill(*this, Direction::Output, kInternalOutputs);
+    fillWith([this] {
+        fill(*this, Direction::Input, kInternalInputs);
+        fill(*this, Direction::Output, kInternalOutputs);
+    });
 }

@@ -15,20 +15,22 @@ std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attrib
 
 } // namespace
 
-bool isOlderThanItsSource(HObject block)
+bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit)
 {
     const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
     if (!source)
         return false;
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
-    const std::optional<host::TimeStamp> changed = setStamp(source, objapi::attribute::kChangedStamp);
+    std::optional<host::TimeStamp> changed = setStamp(source, objapi::attribute::kChangedStamp);
+    if (unsavedEdit && (!changed || *changed < *unsavedEdit))
+        changed = unsavedEdit;
     return compiled && changed && *compiled < *changed;
 }
 
 std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks)
 {
     std::vector<HObject> older;
-    std::ranges::copy_if(blocks, std::back_inserter(older), isOlderThanItsSource);
+    std::ranges::copy_if(blocks, std::back_inserter(older), [](HObject block) { return isOlderThanItsSource(block); });
     return older;
 }
 

@@ -1,6 +1,7 @@
 // Downloading the compiled blocks into the controller's station.
 #include "window_fixture.h"
 
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "controls/editor/control.h"
+#include "host/files.h"
 #include "suite/objapi/objapi.h"
 
 using namespace workbench;
@@ -72,9 +74,13 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
-// the station keeps the one compiled before.
-TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
+// the station keeps the one compiled before. Also when the text was compiled without being saved.
+class DownloadAfterAFailedCompile : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
 {
+    const bool isSaved = GetParam();
+    theSettings.SetSave(false);
     CMrvQuelleDoc& document =
         openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
                    "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
@@ -95,7 +101,9 @@ TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
         dialog.done(QMessageBox::Yes);
     };
     answerDialogs({yes, yes, yes, yes, yes, yes});
-    ASSERT_TRUE(run(command::kFileSave));
+    if (isSaved) {
+        ASSERT_TRUE(run(command::kFileSave));
+    }
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_GT(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
@@ -109,7 +117,32 @@ TEST_F(Download, LeavesOutABlockWhoseLastCompileFailedAndSaysSo)
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
     EXPECT_NE(second.at("OB1"), first.at("OB1"));
-    shoot(*frame, "download_after_failed_compile");
+    shoot(*frame, isSaved ? "download_after_failed_compile" : "download_after_failed_compile_unsaved");
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterAFailedCompile, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Saved" : "NotSaved"; });
+
+// An unsaved edit of a make file says nothing of the blocks that its sources gave.
+TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
+{
+    addSource("counter", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "counter\n");
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    CRaVizControl& editor = editorOf(make);
+    editor.SetSelection({{2, 1}, {2, 1}});
+    QTest::keyClicks(editor.focusProxy(), "// the counter alone");
+    settle();
+    ASSERT_TRUE(make.IsModified());
+
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
 }
 
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.

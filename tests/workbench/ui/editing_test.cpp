@@ -12,12 +12,17 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <cctype>
+#include <set>
 
 using namespace workbench;
 
@@ -88,6 +93,20 @@ protected:
         return *qobject_cast<QAbstractScrollArea*>(editor.focusProxy())->viewport();
     }
     std::string modePane() { return frame->router().stateOf(command::kEditModePane).text.value_or("?"); }
+    /// The entries whose letter after the '&' an entry above them has already taken.
+    static std::vector<std::string> sharingALetter(const std::vector<std::string>& entries)
+    {
+        std::set<char> taken;
+        std::vector<std::string> sharing;
+        for (const std::string& entry : entries) {
+            const size_t marker = entry.find('&');
+            if (marker == std::string::npos || marker + 1 == entry.size())
+                continue;
+            if (!taken.insert(static_cast<char>(std::toupper(static_cast<unsigned char>(entry[marker + 1])))).second)
+                sharing.push_back(entry);
+        }
+        return sharing;
+    }
 };
 
 TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
@@ -106,6 +125,7 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
         session.SetTestState(when.state);
         const std::vector<std::string> entries = rightClickMenu(textOf(editor));
         EXPECT_NE(std::ranges::find(entries, when.entry), entries.end()) << static_cast<int>(when.state);
+        EXPECT_EQ(sharingALetter(entries), std::vector<std::string>{}) << static_cast<int>(when.state);
         EXPECT_EQ(modePane(), when.mode) << static_cast<int>(when.state);
     }
     session.SetTestState(TestState::Off);
@@ -122,7 +142,29 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
     host::replaceFile(objapi::fileOf(makeFile), "main\n");
     const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
     EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
-                                                     "&Go To Line...", "&Toggle Bookmark", "Co&mpile"}));
+                                                     "&Go To Line...", "T&oggle Bookmark", "Co&mpile"}));
+}
+
+TEST_F(EditingMenus, TheEditEntriesFollowTheClipboardAndTheKeysTyped)
+{
+    CMrvQuelleDoc& source = openSource(numberedLines(3));
+    CRaVizControl& editor = editorOf(source);
+    QClipboard& clipboard = *QApplication::clipboard();
+    const QAction& paste = *frame->action(command::kPaste);
+    const QAction& undo = *frame->action(command::kUndo);
+    for (const char* held : {"", "MW0 := 1;", ""}) {
+        if (*held)
+            clipboard.setText(held);
+        else
+            clipboard.clear();
+        settle();
+        EXPECT_EQ(paste.isEnabled(), *held != 0) << "with \"" << held << "\" on the clipboard";
+    }
+
+    ASSERT_FALSE(undo.isEnabled());
+    QTest::keyClick(editor.focusProxy(), Qt::Key_X);
+    settle();
+    EXPECT_TRUE(undo.isEnabled()) << "the states are refreshed after the key is pressed";
 }
 
 TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)

@@ -26,7 +26,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QScreen>
@@ -36,10 +38,22 @@ using namespace workbench;
 
 namespace {
 
-/// Painting, laying out and the pointer passing over the windows change no command's state; any other event may.
-bool leavesCommandStates(QEvent::Type type)
+/// A button is clicked when the key that presses it is let go; every other key has done its work when pressed.
+bool isReleaseOfPlainKey(const QEvent& event)
 {
-    switch (type) {
+    if (event.type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key != Qt::Key_Space && key != Qt::Key_Select;
+}
+
+/// Painting, laying out, letting a key go and the pointer passing over the windows change no command's state; any
+/// other event may.
+bool leavesCommandStates(const QEvent& event)
+{
+    if (isReleaseOfPlainKey(event))
+        return true;
+    switch (event.type()) {
     case QEvent::Paint:
     case QEvent::UpdateRequest:
     case QEvent::UpdateLater:
@@ -62,7 +76,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!leavesCommandStates(event->type()))
+        if (!leavesCommandStates(*event))
             stale_ = true;
         return QObject::eventFilter(watched, event);
     }
@@ -158,6 +172,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     });
     stateWatch_ = std::make_unique<StateWatch>(statesStale_);
     qApp->installEventFilter(stateWatch_.get());
+    // Paste follows what another program puts on the clipboard, though no event of ours tells of it.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { statesStale_ = true; });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
     host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
     if (theApp.GetDocTemplate())

@@ -140,9 +140,12 @@ private:
     workbench::OutputBar* outputBar_;
     CMRVStatusBar* statusBar_;
     std::unique_ptr<workbench::WindowUser> user_;
-    std::map<workbench::CommandId, QAction*> actions_;
-    /// Of each action: its own prompt, which a reason why it is disabled may stand in for.
-    static constexpr const char* kPromptProperty = "prompt";
+    struct MadeAction {
+        QAction* action;
+        /// Its own prompt, which a reason why it is disabled may stand in for.
+        QString prompt;
+    };
+    std::map<workbench::CommandId, MadeAction> actions_;
     std::map<int32_t, QToolBar*> toolBars_;
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;

@@ -147,7 +147,8 @@ void CMrvMainFrame::refreshCommandStates()
 {
     statesStale_ = false;
     const CommandRouter::Route route = router_.route();
-    for (const auto& [id, made] : actions_) {
+    for (const auto& [id, entry] : actions_) {
+        QAction* made = entry.action;
         const CommandState state = router_.stateOf(id, route);
         if (made->isEnabled() != state.enabled)
             made->setEnabled(state.enabled);
@@ -155,8 +156,7 @@ void CMrvMainFrame::refreshCommandStates()
             made->setChecked(state.checked);
         if (state.text && made->text() != toQt(*state.text))
             made->setText(toQt(*state.text));
-        const QString tip =
-            !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : made->property(kPromptProperty).toString();
+        const QString tip = !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : entry.prompt;
         if (made->statusTip() != tip)
             made->setStatusTip(tip);
     }

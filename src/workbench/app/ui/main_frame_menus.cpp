@@ -64,7 +64,7 @@ void givePromptOfFirstEntry(QMenu& popup, CommandId firstEntry)
 QAction* CMrvMainFrame::action(CommandId id) const
 {
     const auto found = actions_.find(id);
-    return found == actions_.end() ? nullptr : found->second;
+    return found == actions_.end() ? nullptr : found->second.action;
 }
 
 QToolBar* CMrvMainFrame::toolBar(int32_t resource) const
@@ -80,13 +80,12 @@ QAction* CMrvMainFrame::makeAction(CommandId id)
     auto* made = new QAction(this);
     const auto [prompt, tip] = promptOf(id);
     made->setStatusTip(prompt);
-    made->setProperty(kPromptProperty, prompt);
     made->setToolTip(tip);
     made->setIcon(icons::ofCommand(id));
     made->setIconVisibleInMenu(false);
     made->setData(id);
     connect(made, &QAction::triggered, this, [this, id] { runCommand(id); });
-    actions_[id] = made;
+    actions_[id] = {made, prompt};
     return made;
 }
 

@@ -115,6 +115,11 @@ void SourceFile::SetChangeTime(const SYSTEMTIME& time)
     changeTime_.wMilliseconds = 0;
 }
 
+std::optional<host::TimeStamp> SourceFile::GetEditStamp() const
+{
+    return isNew_ ? std::nullopt : std::optional(host::makeTimeStamp(exactChangeTime_));
+}
+
 void SourceFile::StampChangeTime()
 {
     SetChangeTime(host::localTime());

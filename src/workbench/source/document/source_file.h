@@ -47,6 +47,8 @@ public:
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
     /// The change time as the project object has it. The debugger compares it with the stamps of blocks.
     const host::TimeStamp& GetSourceStamp() const { return sourceStamp_; }
+    /// The time of the last edit, to the millisecond, whether saved or not; none before the first edit.
+    std::optional<host::TimeStamp> GetEditStamp() const;
     /// No edit has been stamped yet.
     bool IsNewDocument() const { return isNew_; }
 

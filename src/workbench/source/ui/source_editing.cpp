@@ -310,6 +310,15 @@ std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
     return names;
 }
 
+/// The last edit of the block's source when a window holds it unsaved: a compile of that text leaves the source's
+/// object with the time of its last save.
+std::optional<host::TimeStamp> unsavedEditOfSource(HObject block)
+{
+    const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+    const CMrvQuelleDoc* open = source ? theApp.FindDocumentOf(objapi::identityOf(source)) : nullptr;
+    return open && open->IsModified() ? open->file().GetEditStamp() : std::nullopt;
+}
+
 /// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
 /// compiled before stays where it is. Marks those blocks as not to be downloaded and gives their names.
 std::vector<std::string> leaveOutOlderThanTheirSources(HObject folder, const BlockInfos& infos,
@@ -321,7 +330,7 @@ std::vector<std::string> leaveOutOlderThanTheirSources(HObject folder, const Blo
             continue;
         const HObject block =
             objapi::findBlock(folder, objapi::parseBlockName(info->blockName).value_or(objapi::BlockName()));
-        if (!block || !isOlderThanItsSource(block))
+        if (!block || !isOlderThanItsSource(block, unsavedEditOfSource(block)))
             continue;
         info->workbenchMark = kNotToBeDownloaded;
         marked.push_back(info.get());

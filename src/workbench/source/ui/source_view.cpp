@@ -26,10 +26,12 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <optional>
 
 using namespace workbench;
 
@@ -61,6 +63,24 @@ constexpr langres::TextId kModifiedMark = 33013;
 bool isEditing(TestState state)
 {
     return state == TestState::Off || state == TestState::BreakpointPlacing;
+}
+
+/// On a real display asking the clipboard is a round trip to its owner, so the answer is kept until it changes.
+bool clipboardHoldsText()
+{
+    static QPointer<QClipboard> watched;
+    static std::optional<bool> holdsText;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (watched != clipboard) {
+        watched = clipboard;
+        holdsText.reset();
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { holdsText.reset(); });
+    }
+    if (!holdsText) {
+        const QMimeData* data = clipboard->mimeData();
+        holdsText = data && data->hasText();
+    }
+    return *holdsText;
 }
 
 /// The point is packed into one value: x in the low half, y in the high half.
@@ -499,11 +519,7 @@ void CMrvSourceView::addCommands()
     map.on(
         command::kCut, [this] { control_->Cut(); }, [this, editable] { return hasSelection() && editable(); });
     map.on(
-        command::kPaste, [this] { control_->Paste(); },
-        [editable] {
-            const QMimeData* data = QApplication::clipboard()->mimeData();
-            return data && data->hasText() && editable();
-        });
+        command::kPaste, [this] { control_->Paste(); }, [editable] { return clipboardHoldsText() && editable(); });
     map.on(
         command::kUndo, [this] { control_->Undo(); }, [this, editable] { return editable() && control_->CanUndo(); });
     map.on(

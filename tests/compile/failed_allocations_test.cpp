@@ -1,0 +1,448 @@
+// Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state. A
+// compile that runs out of memory stores the whole block or says why not, and the program goes on.
+#include "blockstore/store_fixture.h"
+#include "debugger/stmtarrays/stmt_arrays.h"
+#include "host/code_page.h"
+#include "icode/unit_fixture.h"
+#include "optimizer/lowering/instr_converter.h"
+#include "optimizer/parameters/par_converter.h"
+#include "optimizer/parameters/par_dictionaries.h"
+#include "suite/catalogue/shared_messages.h"
+#include "support/failing_allocations.h"
+#include "support/test_compiler.h"
+#include "testinfo/address_variables.h"
+#include "testinfo/test_admin.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <limits>
+
+namespace test {
+namespace {
+
+/// Reads the bytes with the n-th allocation failing: nothing when the failure did not come.
+template <class Reader>
+auto readFailing(const std::string& bytes, long failing, Reader read) -> std::optional<decltype(read(std::cin))>
+{
+    std::istringstream in(bytes);
+    decltype(read(std::cin)) loaded;
+    if (!failingAt(failing, [&] { loaded = read(in); }))
+        return std::nullopt;
+    return loaded;
+}
+
+template <class Record>
+std::string recordBytes(const Record& record)
+{
+    std::ostringstream out;
+    record.saveIntoFile(out);
+    return out.str();
+}
+
+/// One class: `attempt(n)` does its work with the n-th allocation failing, checks the state that the failure left,
+/// and answers whether the failure came.
+struct Row {
+    const char* name;
+    std::function<bool(long failing)> attempt;
+};
+
+/// A reader that gives null and sets the state that `expectState` checks.
+template <class Reader, class Check>
+Row loading(const char* name, std::string bytes, Reader read, Check expectState)
+{
+    return {name, [=](long failing) {
+                const auto loaded = readFailing(bytes, failing, read);
+                if (!loaded)
+                    return false;
+                EXPECT_EQ(*loaded, nullptr);
+                expectState();
+                return true;
+            }};
+}
+
+/// A dictionary that fills itself keeps what it has and sets NoMemory. Its empty buckets come before, from the base,
+/// which throws as every container does.
+template <class Dictionary>
+Row filling(const char* name)
+{
+    constexpr long kBucketArray = 1;
+    return {name, [](long failing) {
+                bool threw = false;
+                const bool failed = failingAt(failing, [&] {
+                    try {
+                        const Dictionary dictionary;
+                    } catch (const std::bad_alloc&) {
+                        threw = true;
+                    }
+                });
+                EXPECT_EQ(threw, failed && failing <= kBucketArray);
+                EXPECT_EQ(Dictionary::getError(), failed && !threw ? DictionaryError::NoMemory : DictionaryError::None);
+                Dictionary::resetError();
+                return failed;
+            }};
+}
+
+/// A unit comes back whole or not at all: as null with the unit's error, or as exhausted memory thrown.
+bool expectUnitRefused(const std::string& bytes, long failing)
+{
+    bool threw = false;
+    const auto loaded = readFailing(bytes, failing, [&](std::istream& in) {
+        try {
+            return BCode::iload(in);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+            return std::unique_ptr<BCode>();
+        }
+    });
+    if (!loaded)
+        return false;
+    EXPECT_EQ(*loaded, nullptr);
+    EXPECT_TRUE(threw || BCode::hasError());
+    BCode::resetError();
+    return true;
+}
+
+/// How many actuals the checks admit for a formal parameter, over a sample of types and every kind of actual.
+int countLegal(const ROParConverter& checks, OperandClass formal)
+{
+    using Kind = InstructionOpKind;
+    const bool isFunctionBlock = formal >= OperandClass::CalledFbInput && formal <= OperandClass::CalledFbInOut;
+    const auto check = isFunctionBlock ? &ROParConverter::chkFBParAssign : &ROParConverter::chkFCParAssign;
+    const auto isLegal = [&](Type type, Kind kind, OperandClass actual) {
+        return (checks.*check)(formal, type, kind, actual) == ROParConverter::VALID_TYPE::Valid;
+    };
+    int count = 0;
+    for (const Type type : {Type::Int, Type::Struct, Type::Pointer, Type::Any, Type::Timer}) {
+        for (const Kind kind : {Kind::Temporary, Kind::Number, Kind::Immediate, Kind::Constant})
+            count += isLegal(type, kind, OperandClass::DB);
+        for (int actual = 0; actual <= static_cast<int>(OperandClass::InternalCallOutput); ++actual)
+            count += isLegal(type, Kind::Operand, static_cast<OperandClass>(actual));
+    }
+    return count;
+}
+
+/// A list that is read comes back whole or not at all. When the list itself cannot be made, the first allocation,
+/// its error is `notMade`; later failures leave the list's error, or throw from its elements as every container does.
+template <class List, class Reader>
+Row listLoading(const char* name, std::string bytes, Reader read, typename List::ERRORS notMade)
+{
+    return {name, [=](long failing) {
+                bool threw = false;
+                const auto loaded = readFailing(bytes, failing, [&](std::istream& in) {
+                    try {
+                        return read(in);
+                    } catch (const std::bad_alloc&) {
+                        threw = true;
+                        return decltype(read(in))();
+                    }
+                });
+                if (!loaded)
+                    return false;
+                EXPECT_EQ(*loaded, nullptr);
+                if (failing == 1)
+                    EXPECT_EQ(List::getError(), notMade);
+                else
+                    EXPECT_TRUE(threw || List::hasError());
+                List::resetError();
+                return true;
+            }};
+}
+
+class FailedAllocations : public UnitFixture {
+protected:
+    static void expectEveryFailureHandled(const Row& row)
+    {
+        SCOPED_TRACE(row.name);
+        const long allocations = forEachAllocation([&](long failing) {
+            SCOPED_TRACE(fmt::format("allocation {}", failing));
+            try {
+                return row.attempt(failing);
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "exhausted memory escaped";
+                return true;
+            }
+        });
+        EXPECT_GT(allocations, 0) << "the work allocates nothing";
+    }
+
+    const BCTMP temporary{Type::Int, 7, STATUS_TYPE::Born, AREA_TYPE::LocalData, type(Type::Int)};
+    const BCNUM number{5};
+};
+
+TEST_F(FailedAllocations, EachClassEndsInItsState)
+{
+    const BCInstruction move(INSTR_CODE::Move, &temporary, &number);
+    const std::string instructionBytes = bytesOf(move);
+    const std::string stringBytes = bytesOf(BCStringConst(RGString(std::string(40, 's').c_str())));
+    const std::string entryBytes = bytesOf(BCLDEntry(std::string(40, 'n').c_str(), type(Type::Int)));
+    TIVarOpd component;
+    component.writeVarOpd(3, 4, TOP_USES::Component, VISIBLES::Visible, 2, std::make_shared<TICompInfo>(25, 2));
+    TIGlobArea variable;
+    variable.writeGlobVar(OperandClass::Memory, std::string(40, 'v'), Type::Bool, 10);
+    BCode* code = unit.get();
+    RGTypeTab* types = &unit->getTypeTab();
+
+    const Row rows[] = {
+        {"BCInstruction",
+         [&](long failing) {
+             std::optional<BCInstruction> copy;
+             if (!failingAt(failing, [&] { copy.emplace(INSTR_CODE::Move, &temporary, &number); }))
+                 return false;
+             EXPECT_EQ(BCInstruction::getError(), InstructionError::NotCopied);
+             EXPECT_TRUE(!copy->getZOp() || *copy->getZOp() == temporary);
+             EXPECT_TRUE(!copy->getQ1Op() || *copy->getQ1Op() == number);
+             EXPECT_NE(copy->getZOp() == nullptr, copy->getQ1Op() == nullptr);
+             BCInstruction::resetError();
+             return true;
+         }},
+        {"BCInstruction's copy",
+         [&](long failing) {
+             std::optional<BCInstruction> copy;
+             if (!failingAt(failing, [&] { copy.emplace(move); }))
+                 return false;
+             EXPECT_EQ(BCInstruction::getError(), InstructionError::NotCopied);
+             EXPECT_NE(copy->getZOp() == nullptr, copy->getQ1Op() == nullptr);
+             BCInstruction::resetError();
+             return true;
+         }},
+        loading(
+            "BCInstruction::iload", instructionBytes,
+            [code](std::istream& in) { return BCInstruction::iload(in, code); },
+            [] { EXPECT_EQ(BCInstruction::takeError(), true); }),
+        loading(
+            "BCConstant::iload", stringBytes, [](std::istream& in) { return BCConstant::iload(in, nullptr); },
+            [] {
+                EXPECT_EQ(BCConstant::getError(), ConstantError::NoMemory);
+                BCConstant::resetError();
+            }),
+        loading(
+            "BCLDEntry::iload", entryBytes, [types](std::istream& in) { return BCLDEntry::iload(in, types); },
+            // NoMemory for the name, BadData for the entry made from it.
+            [] {
+                EXPECT_THAT(BCLDEntry::getError(), testing::AnyOf(LocalEntryError::NoMemory, LocalEntryError::BadData));
+                BCLDEntry::resetError();
+            }),
+        {"BCSSBList::newSSB",
+         [&](long failing) {
+             BCSSB* made = nullptr;
+             if (!failingAt(failing, [&] { made = unit->getSSBList().newSSB(20, RG_BLOCK_KIND::FB); }))
+                 return false;
+             EXPECT_EQ(made, nullptr);
+             EXPECT_EQ(BCSSBList::getError(), InterfaceListError::NotMade);
+             EXPECT_EQ(unit->getSSBList().lookup(20, RG_BLOCK_KIND::FB), nullptr);
+             BCSSBList::resetError();
+             return true;
+         }},
+        {"BCode::initElemTypes",
+         [&](long failing) {
+             BCode fresh(1, RG_BLOCK_KIND::FC);
+             if (!failingAt(failing, [&] { fresh.initElemTypes(); }))
+                 return false;
+             EXPECT_EQ(BCode::getError(), UnitError::NotMade);
+             BCode::resetError();
+             return true;
+         }},
+        loading("TITestStmt::loadFromFile", recordBytes(TITestStmt()), TITestStmt::loadFromFile,
+                [] { EXPECT_EQ(TITestStmt::getError(), TestStatementError::NoMemory); }),
+        loading("TITestOpd::loadFromFile", recordBytes(component), TITestOpd::loadFromFile,
+                [] { EXPECT_EQ(TITestOpd::getError(), TestOperandError::NoMemory); }),
+        loading("TITestVar::loadFromFile", recordBytes(variable), TITestVar::loadFromFile,
+                [] { EXPECT_EQ(TITestVar::getError(), TestVariableError::NoMemory); }),
+        filling<ROInstrConvDict>("ROInstrConvDict"),
+        filling<ROFBParDict>("ROFBParDict"),
+        filling<ROFCParDict>("ROFCParDict"),
+        filling<ROICParDict>("ROICParDict"),
+        {"newArrays",
+         [](long failing) {
+             TestStatements* statements = nullptr;
+             TestOperands* operands = nullptr;
+             TestVariables* variables = nullptr;
+             bool threw = false;
+             const bool failed = failingAt(failing, [&] {
+                 try {
+                     newArrays(&statements, &operands, &variables, nullptr, nullptr);
+                 } catch (const std::bad_alloc&) {
+                     threw = true;
+                 }
+             });
+             // An array that cannot be had is null; one whose slots cannot be had throws, and the caller frees the
+             // arrays made before it.
+             EXPECT_EQ(failed, threw || !statements || !operands || !variables);
+             deleteArrays(statements, operands, variables, nullptr, nullptr);
+             return failed;
+         }},
+        {"ROParConverter",
+         [&](long failing) {
+             ROParConverter::resetError();
+             if (!failingAt(failing, [&] { ROParConverter(DBG_OPT_TYPE::Off, code, nullptr); }))
+                 return false;
+             EXPECT_EQ(ROParConverter::getError(), ROParConverterErrors::NoMemory);
+             ROParConverter::resetError();
+             return true;
+         }},
+    };
+    for (const Row& row : rows)
+        expectEveryFailureHandled(row);
+
+    // Dictionaries that memory ran out for do not serve the converters that come after. The outputs are filled last.
+    const ROParConverter checks(DBG_OPT_TYPE::Off, nullptr, nullptr);
+    EXPECT_FALSE(ROParConverter::hasError());
+    EXPECT_EQ(countLegal(checks, OperandClass::CalledFbOutput), 21);
+    EXPECT_EQ(countLegal(checks, OperandClass::CalledFcOutput), 51);
+    EXPECT_EQ(countLegal(checks, OperandClass::InternalCallOutput), 39);
+
+    fillUnit();
+    const std::string unitBytes = bytesOf(*unit);
+    const Row lists[] = {
+        {"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }},
+        listLoading<BCOperandList>(
+            "BCOperandList::iload", bytesOf(unit->getOpList()),
+            [code](std::istream& in) { return BCOperandList::iload(in, code); }, RefTableError::NoMemory),
+        listLoading<BCConstantList>("BCConstantList::iload", bytesOf(unit->getConstList()), BCConstantList::iload,
+                                    RefTableError::NoMemory),
+        listLoading<BCInstructionList>(
+            "BCInstructionList::iload", bytesOf(unit->getInstrList()),
+            [code](std::istream& in) { return BCInstructionList::iload(in, code); }, SequenceError::Full),
+        listLoading<BCLDList>(
+            "BCLDList::iload", bytesOf(unit->getLSDList()),
+            [types](std::istream& in) { return BCLDList::iload(in, types); }, SequenceError::Full),
+        listLoading<BCSSBList>(
+            "BCSSBList::iload", bytesOf(unit->getSSBList()),
+            [types](std::istream& in) { return BCSSBList::iload(in, types); }, InterfaceListError::NotMade),
+    };
+    for (const Row& row : lists)
+        expectEveryFailureHandled(row);
+}
+
+} // namespace
+} // namespace test
+
+// An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
+TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
+{
+    using test::failingAt;
+    open();
+    rg_d_bst_desc* source = openBlock(1);
+    ASSERT_EQ(rg_d_open_abs(source, Area::Operands, blockstore::kCreate), 0);
+    const std::string text(200, 'a');
+    const long allocations = test::forEachAllocation([&](long failing) {
+        int32_t status = 0;
+        if (!failingAt(failing, [&] { status = rg_d_write(source, Area::Operands, text.data(), text.size()); }))
+            return false;
+        EXPECT_EQ(status, blockstore::kNoMemory);
+        EXPECT_EQ(rg_d_act_pos(source, Area::Operands), 0);
+        EXPECT_EQ(rg_d_abs_size(source, Area::Operands), 0);
+        return true;
+    });
+    EXPECT_GT(allocations, 0);
+
+    _cit_user_attribute attribute{};
+    std::string(30, 'n').copy(attribute.name, sizeof attribute.name - 1);
+    std::string(200, 'v').copy(attribute.value, sizeof attribute.value - 1);
+    EXPECT_GT(test::forEachAllocation([&](long failing) {
+                  int32_t status = 0;
+                  if (!failingAt(failing, [&] { status = rg_d_write_block_attribute(source, &attribute); }))
+                      return false;
+                  EXPECT_EQ(status, blockstore::kFailed);
+                  return true;
+              }),
+              0);
+    discard(source);
+}
+
+namespace test {
+namespace {
+
+const char* const kFunctionBlock = R"(FUNCTION_BLOCK FB10
+VAR_INPUT a : INT; END_VAR
+VAR_OUTPUT b : INT; END_VAR
+VAR s : STRING[20]; t : STRING[20]; END_VAR
+  s := t;
+  b := a + 1;
+END_FUNCTION_BLOCK
+DATA_BLOCK DB10 FB10
+BEGIN
+END_DATA_BLOCK
+)";
+
+const char* const kOldCycle = R"(ORGANIZATION_BLOCK OB1
+  MW0 := 16#0001;
+END_ORGANIZATION_BLOCK
+)";
+
+const char* const kNewCycle = R"(ORGANIZATION_BLOCK OB1
+VAR_TEMP x : INT; END_VAR
+  x := WORD_TO_INT(MW2);
+  FB10.DB10(a := x);
+  MW0 := INT_TO_WORD(DB10.b);
+END_ORGANIZATION_BLOCK
+)";
+
+/// The compile of OB1 over an older one, with the n-th allocation of the compile component failing.
+class FailingCompile : public testing::Test {
+protected:
+    FailingCompile()
+    {
+        compiler.build(std::string(kFunctionBlock) + kNewCycle);
+        newListing = compiler.listing("OB1");
+        compiler.build(kOldCycle);
+        oldListing = compiler.listing("OB1");
+    }
+
+    struct Outcome {
+        HRESULT result;
+        long allocations;
+        bool failed;
+    };
+
+    Outcome compileNewCycle(long failing)
+    {
+        compiler.log.emplace();
+        EXPECT_EQ(compiler.openSession(), S_OK);
+        compiler->put_BlockType(TCSRV_OB);
+        compiler->put_BlockNr(1);
+        compiler->put_StartLine(1);
+        const host::SystemString text(host::toWide(kNewCycle));
+        const FailingAllocations exhausted(failing);
+        const HRESULT result = compiler->CompileBlock(text.get());
+        return {result, exhausted.counted(), exhausted.hasFailed()};
+    }
+
+    TestCompiler compiler;
+    std::string newListing;
+    std::string oldListing;
+};
+
+// Whatever allocation fails, the compile stores the whole block or says why it failed, and never ends the program.
+TEST_F(FailingCompile, StoresTheBlockOrSaysWhy)
+{
+    const long allocations = compileNewCycle(std::numeric_limits<long>::max()).allocations;
+    compiler.build(kOldCycle);
+    int refused = 0;
+    for (long failing = 1; failing <= allocations; ++failing) {
+        SCOPED_TRACE(fmt::format("allocation {} of {}", failing, allocations));
+        const Outcome outcome = compileNewCycle(failing);
+        ASSERT_TRUE(outcome.failed);
+        const std::string stored = compiler.listing("OB1");
+        if (outcome.result == S_OK) {
+            EXPECT_EQ(stored, newListing);
+        } else {
+            ++refused;
+            if (outcome.result != E_OUTOFMEMORY) {
+                EXPECT_THAT(compiler.log->numbers(), testing::Not(testing::IsEmpty()));
+            }
+            // The commit of a block goes on after a step that failed, and so stores the code all the same; it says so.
+            if (stored != oldListing) {
+                EXPECT_EQ(stored, newListing);
+                EXPECT_THAT(compiler.log->numbers(), testing::Contains(catalogue::kBlockNotWritten));
+            }
+        }
+        if (stored != oldListing)
+            compiler.build(kOldCycle);
+    }
+    EXPECT_GT(refused, 0);
+}
+
+} // namespace
+} // namespace test
