@@ -245,9 +245,14 @@ void makeHomeWhenMissing(const fs::path& home)
 fs::path homeFolder()
 {
     const fs::path configured = absoluteConfiguredHome();
-    const fs::path home = checkedHome(configured).value_or(configured);
-    makeHomeWhenMissing(home);
-    return home;
+    const std::optional<fs::path> checked = checkedHome(configured);
+    makeHomeWhenMissing(checked.value_or(configured));
+    if (checked)
+        return *checked;
+    // As the check will name it, so that whoever compares the home before and after the check finds it the same.
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(configured, error);
+    return error ? configured : real;
 }
 
 fs::path trustedHome()

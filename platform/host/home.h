@@ -13,8 +13,9 @@ struct UnsafeHomeError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
-/// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo; absolute. It is made, for its owner alone, when
-/// missing. The environment is read at every call, so whoever keeps a file of the home open compares the folder.
+/// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo, by its real path. It is made, for its owner
+/// alone, when missing. The environment is read at every call, so whoever keeps a file of the home open compares the
+/// folder.
 std::filesystem::path homeFolder();
 
 /// The home, as every program of the product opens it, by its real path; once checked, homeFolder() gives that path
