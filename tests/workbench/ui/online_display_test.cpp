@@ -3,10 +3,12 @@
 #include "online_fixture.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include "controller/address_text.h"
@@ -346,7 +348,12 @@ TEST_F(OnlineDisplay, TheToolbarFollowsAHaltThatTheControllerEnds)
     }
 
     controller->service().handle(0, {{"op", "stop"}});
-    advance(100);
+    for (int tick = 0; tick < 10; ++tick) {
+        controller->advance(10);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     ASSERT_EQ(modePane(), "STOP");
     for (const CommandId id : haltCommands) {
         EXPECT_EQ(toolButtonOf(id)->isEnabled(), isEnabled(id)) << id << ": the button says what the menu says";
