@@ -347,6 +347,7 @@ TEST_F(OnlineDisplay, TheToolbarFollowsAHaltThatTheControllerEnds)
         EXPECT_TRUE(toolButtonOf(id)->isEnabled()) << id;
     }
 
+    // The event loop waits as the window's does, so that only its own idle time refreshes the buttons.
     controller->service().handle(0, {{"op", "stop"}});
     for (int tick = 0; tick < 10; ++tick) {
         controller->advance(10);
