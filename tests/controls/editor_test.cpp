@@ -353,6 +353,23 @@ TEST_F(EditorTest, ReadsTheStatesAgainOnlyUntilTheyAreAsBefore)
     QTest::keyClick(control.focusProxy(), Qt::Key_Delete);
     growth -= 2;
     EXPECT_TRUE(agreesWithAFreshRead()) << "after two lines went";
+
+    // A comment opened far up is read only as far as the view needs; an edit above it must not take the lines
+    // below that for read, nor leave them in the colours of code.
+    std::u16string plain;
+    for (int line = 0; line < kLines; ++line)
+        plain += u"y := 'z';\n";
+    control.SetText(plain);
+    ASSERT_TRUE(source.learnStates(kLines + 1));
+    ASSERT_EQ(control.SetCaretPos({10, 1}), S_OK);
+    ASSERT_EQ(control.InsertText(u"(*"), S_OK);
+    ASSERT_FALSE(source.learnStates(200));
+    ASSERT_EQ(control.SetCaretPos({1, 1}), S_OK);
+    ASSERT_EQ(control.InsertText(u"x"), S_OK);
+    QTest::keyClick(control.focusProxy(), Qt::Key_End, Qt::ControlModifier);
+    control.grab();
+    const QTextDocument& document = *dynamic_cast<TextPane&>(*control.focusProxy()).document();
+    EXPECT_EQ(colourAt(document.findBlockByNumber(kLines - 1), 0), toQColor(0x008000)) << "still in the comment";
 }
 
 TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)

@@ -113,6 +113,10 @@ void SourceText::followStates(const LineEdit& edit)
     const auto first = static_cast<size_t>(edit.firstLine);
     const auto removed = static_cast<size_t>(edit.lastLine - edit.firstLine);
     const auto added = static_cast<size_t>(static_cast<int32_t>(removed) + edit.growth);
+    // Where the reading stopped, a change may still be on its way down; it must be read again once the reading is
+    // back there, even if the lines above it turn out as they were.
+    if (knownStates_ > first && knownStates_ < toRead_.size())
+        toRead_[knownStates_] = true;
     knownStates_ = std::min(knownStates_, first);
     if (first >= states_.size())
         return;
