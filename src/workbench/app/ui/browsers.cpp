@@ -142,8 +142,11 @@ void ProjectBrowser::addProject(HObject project)
 
 void ProjectBrowser::addDamagedProjects()
 {
+    // First, where they are seen without scrolling.
+    int row = 0;
     for (const std::string& damage : damagedProjects()) {
-        auto* item = new QTreeWidgetItem(tree_);
+        auto* item = new QTreeWidgetItem;
+        tree_->insertTopLevelItem(row++, item);
         const QString message = toQt(host::fromUtf8(damage));
         item->setText(0, message);
         item->setToolTip(0, message);
