@@ -1,5 +1,6 @@
 // Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state. A
 // compile that runs out of memory stores the whole block or says why not, and the program goes on.
+#include "base/no_heap.h"
 #include "blockstore/store_fixture.h"
 #include "compile/messages.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <regex>
+#include <type_traits>
 
 namespace test {
 namespace {
@@ -59,7 +61,10 @@ Row loading(const char* name, std::string bytes, Reader read, Check expectState)
                 if (!loaded)
                     return false;
                 EXPECT_EQ(*loaded, nullptr);
-                expectState();
+                if constexpr (std::is_invocable_v<Check, long>)
+                    expectState(failing);
+                else
+                    expectState();
                 return true;
             }};
 }
@@ -217,7 +222,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         loading(
             "BCInstruction::iload", instructionBytes,
             [code](std::istream& in) { return BCInstruction::iload(in, code); },
-            [] { EXPECT_EQ(BCInstruction::takeError(), true); }),
+            [] {
+                EXPECT_EQ(BCInstruction::getError(), InstructionError::StreamFailed);
+                BCInstruction::resetError();
+            }),
         loading(
             "BCConstant::iload", stringBytes, [](std::istream& in) { return BCConstant::iload(in, nullptr); },
             [] {
@@ -227,8 +235,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         loading(
             "BCLDEntry::iload", entryBytes, [types](std::istream& in) { return BCLDEntry::iload(in, types); },
             // NoMemory for the name, BadData for the entry made from it.
-            [] {
-                EXPECT_THAT(BCLDEntry::getError(), testing::AnyOf(LocalEntryError::NoMemory, LocalEntryError::BadData));
+            [](long failing) {
+                constexpr long kNameAllocations = 3;
+                EXPECT_EQ(BCLDEntry::getError(),
+                          failing <= kNameAllocations ? LocalEntryError::NoMemory : LocalEntryError::BadData);
                 BCLDEntry::resetError();
             }),
         {"BCSSBList::newSSB",
@@ -344,6 +354,23 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     };
     for (const Row& row : lists)
         expectEveryFailureHandled(row);
+
+    // The containers themselves, where no class above them gives an error: one that cannot be made names its site.
+    const auto expectNoHeapAt = [](auto read, const std::string& bytes, std::string_view file, int32_t line) {
+        std::istringstream in(bytes);
+        const FailingAllocations exhausted(1);
+        try {
+            read(in);
+            ADD_FAILURE() << file << " made its container";
+        } catch (const RGErrorNoHeap& noHeap) {
+            EXPECT_EQ(noHeap.fileName(), file);
+            EXPECT_EQ(noHeap.line(), line);
+        }
+    };
+    expectNoHeapAt([](std::istream& in) { return RGIPRefTable<BCConstant, int>::iload(in, nullptr); },
+                   bytesOf(unit->getConstList()), "rgyref", 788);
+    expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
+                   bytesOf(unit->getLSDList()), "rgypseq", 346);
 }
 
 } // namespace
