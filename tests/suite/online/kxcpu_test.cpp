@@ -339,6 +339,10 @@ TEST_F(KxcpuTest, AConnectionBeyondTheBoundIsRefusedAtOnceAndOneThatEndsMakesRoo
     EXPECT_NE(refusal.find(std::to_string(compif::kTooManyConnections)), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("at most 1000 connections"), std::string::npos) << refusal;
     EXPECT_FALSE(beyond.receive(2000ms)) << "and the connection is closed";
+    // The refusal comes before the request is sent, and the connection closes before the answer is awaited.
+    const ProgramResult state = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(state.status, 1);
+    EXPECT_EQ(state.err, "tarvo: the controller serves at most 1000 connections at once\n");
 
     held.back().close();
     std::this_thread::sleep_for(100ms);
