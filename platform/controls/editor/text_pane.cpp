@@ -295,12 +295,13 @@ void TextPane::colourLine(QTextBlock block)
 
 void TextPane::colourAhead()
 {
-    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. The view has laid
-    // out the last page already, to find how far it scrolls.
+    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. Each line is laid
+    // out too, with its colours, so that the key that shows it only draws it: a line's new formats drop its layout.
     const int page = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
     const auto colourFrom = [this, page](QTextBlock block, bool forward) {
         for (int line = 0; line < page && block.isValid(); ++line) {
             colourLine(block);
+            document()->documentLayout()->blockBoundingRect(block);
             block = forward ? block.next() : block.previous();
         }
     };
