@@ -9,8 +9,10 @@
 #include <fmt/core.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
+#include <vector>
 
 namespace host {
 namespace {
@@ -46,6 +48,9 @@ constexpr std::string_view kOwnEntries[] = {"registry.db", "projects.db", "drive
 constexpr std::string_view kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 // How often a walk that meets a folder going away under it begins again.
 constexpr int kWalkAttempts = 3;
+// How many symbolic links the way to the home may pass before it is taken for a loop, as the system counts them.
+constexpr int kMostLinksOnTheWay = 40;
+constexpr uid_t kAdministrator = 0;
 
 bool isOwnEntry(std::string_view name)
 {
@@ -72,11 +77,13 @@ std::string distrustOf(const struct stat& status)
     return {};
 }
 
-/// The home itself may be reached through a link of the user's; empty when it is missing.
+/// The home, by its real path; empty when it is missing.
 std::string distrustOfHome(const fs::path& home)
 {
     struct stat status;
-    return stat(home.c_str(), &status) == 0 ? distrustOf(status) : std::string();
+    if (lstat(home.c_str(), &status) != 0)
+        return {};
+    return S_ISLNK(status.st_mode) ? "is a symbolic link" : distrustOf(status);
 }
 
 /// What lies in the home is judged by itself, never by what a link leads to; empty when it is missing.
@@ -93,6 +100,75 @@ std::string distrustOfEntry(const fs::path& path, bool mustBeReal)
 [[noreturn]] void refuse(const fs::path& path, std::string_view distrust)
 {
     throw UnsafeHomeError(fmt::format("{} {}, so it is not used", path.string(), distrust));
+}
+
+bool isTrustedOwner(uid_t owner)
+{
+    return owner == kAdministrator || owner == geteuid();
+}
+
+/// A folder on the way to the home, or a link there, decides where the way leads. Whoever may rename what lies in a
+/// folder can put another home in the place of the user's; the sticky bit keeps others from renaming what is not
+/// theirs. A folder that the user's group may write is allowed: under a umask of 002 every user's folders are.
+std::string distrustOnTheWay(const struct stat& status)
+{
+    if (!isTrustedOwner(status.st_uid))
+        return fmt::format("{}belongs to another user (uid {})",
+                           S_ISLNK(status.st_mode) ? "is a symbolic link that " : "", status.st_uid);
+    if (S_ISDIR(status.st_mode) && (status.st_mode & S_IWOTH) && !(status.st_mode & S_ISVTX))
+        return fmt::format("may be written by others without the sticky bit (mode {:04o})", status.st_mode & ALLPERMS);
+    return {};
+}
+
+/// Puts the parts of a path onto the stack of those still to walk, the first on top.
+void pushParts(std::vector<fs::path>& pending, const fs::path& path)
+{
+    const fs::path relative = path.relative_path();
+    std::vector<fs::path> parts(relative.begin(), relative.end());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+/// The real path of the home, found a part at a time so that each folder and link on the way is judged where it is
+/// met. Whatever is missing is taken as it stands: whoever opens it then reports it.
+fs::path realHome(const fs::path& configured)
+{
+    std::vector<fs::path> pending;
+    pushParts(pending, configured);
+    fs::path real = "/";
+    int links = 0;
+    while (!pending.empty()) {
+        const fs::path part = pending.back();
+        pending.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            real = real.parent_path();
+            continue;
+        }
+        struct stat status;
+        if (lstat((real / part).c_str(), &status) != 0) {
+            for (real /= part; !pending.empty(); pending.pop_back())
+                real /= pending.back();
+            return real.lexically_normal();
+        }
+        const bool isOnTheWay = S_ISLNK(status.st_mode) || !pending.empty();
+        if (const std::string distrust = isOnTheWay ? distrustOnTheWay(status) : ""; !distrust.empty())
+            refuse(real / part, distrust);
+        if (!S_ISLNK(status.st_mode)) {
+            real /= part;
+            continue;
+        }
+        if (++links > kMostLinksOnTheWay)
+            refuse(configured, "leads through too many symbolic links");
+        std::error_code error;
+        const fs::path target = fs::read_symlink(real / part, error);
+        if (error)
+            refuse(real / part, "cannot be followed: " + error.message());
+        if (target.is_absolute())
+            real = "/";
+        pushParts(pending, target);
+    }
+    return real;
 }
 
 /// False when a folder went away during the walk, which then is incomplete.
@@ -124,10 +200,11 @@ void keepOthersFromWriting()
     umask(mask | S_IWGRP | S_IWOTH);
 }
 
-/// The homes that this process has walked through; what lies below a home that is the user's alone cannot change.
+/// The homes that this process has walked through, each by the path it was named by and by its real path. What lies
+/// below a home that is the user's alone cannot change, and neither can the way to it.
 struct CheckedHomes {
     std::mutex mutex;
-    std::set<fs::path> homes;
+    std::map<fs::path, fs::path> realPaths;
 };
 
 CheckedHomes& checkedHomes()
@@ -136,43 +213,78 @@ CheckedHomes& checkedHomes()
     return checked;
 }
 
-} // namespace
+std::optional<fs::path> checkedHome(const fs::path& configured)
+{
+    CheckedHomes& checked = checkedHomes();
+    const std::lock_guard lock(checked.mutex);
+    const auto known = checked.realPaths.find(configured);
+    return known == checked.realPaths.end() ? std::nullopt : std::optional(known->second);
+}
 
-fs::path homeFolder()
+fs::path absoluteConfiguredHome()
+{
+    std::error_code ignored;
+    fs::path home = fs::absolute(configuredHome(), ignored);
+    return home.has_filename() ? home : home.parent_path();
+}
+
+void makeHomeWhenMissing(const fs::path& home)
 {
     // Whoever opens a file in a home that cannot be made reports that file.
     std::error_code ignored;
-    fs::path home = fs::absolute(configuredHome(), ignored);
-    if (!home.has_filename())
-        home = home.parent_path();
     if (!fs::is_directory(home, ignored)) {
         // Whoever may write a folder above the home can put another home in its place.
         keepOthersFromWriting();
         fs::create_directories(home.parent_path(), ignored);
         mkdir(home.c_str(), S_IRWXU);
     }
-    return home;
+}
+
+} // namespace
+
+fs::path homeFolder()
+{
+    const fs::path configured = absoluteConfiguredHome();
+    const std::optional<fs::path> checked = checkedHome(configured);
+    makeHomeWhenMissing(checked.value_or(configured));
+    if (checked)
+        return *checked;
+    // As the check will name it, so that whoever compares the home before and after the check finds it the same.
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(configured, error);
+    return error ? configured : real;
 }
 
 fs::path trustedHome()
 {
-    const fs::path home = homeFolder();
+    const fs::path configured = absoluteConfiguredHome();
+    const std::optional<fs::path> known = checkedHome(configured);
+    makeHomeWhenMissing(known.value_or(configured));
+    const fs::path home = known ? *known : realHome(configured);
     if (const std::string distrust = distrustOfHome(home); !distrust.empty())
         throw UnsafeHomeError(fmt::format("the home {} {}, so it is not used", home.string(), distrust));
+    if (known)
+        return home;
     CheckedHomes& checked = checkedHomes();
     const std::lock_guard lock(checked.mutex);
-    if (!checked.homes.contains(home)) {
-        keepOthersFromWriting();
-        checkBelow(home);
-        checked.homes.insert(home);
-    }
+    keepOthersFromWriting();
+    checkBelow(home);
+    checked.realPaths.emplace(configured, home);
+    checked.realPaths.emplace(home, home);
+    return home;
+}
+
+fs::path openHome()
+{
+    const fs::path home = trustedHome();
+    setenv("TARVO_HOME", home.c_str(), 1);
     return home;
 }
 
 bool acceptHome(std::string_view program)
 {
     try {
-        trustedHome();
+        openHome();
         return true;
     } catch (const UnsafeHomeError& error) {
         fmt::print(stderr, "{}: {}\n", program, error.what());

@@ -13,17 +13,24 @@ struct UnsafeHomeError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
-/// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo; absolute. It is made, for its owner alone, when
-/// missing. The environment is read at every call, so whoever keeps a file of the home open compares the folder.
+/// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo, by its real path. It is made, for its owner
+/// alone, when missing. The environment is read at every call, so whoever keeps a file of the home open compares the
+/// folder.
 std::filesystem::path homeFolder();
 
-/// The home, as every program of the product opens it. Throws UnsafeHomeError when the home, or anything below it,
-/// is not the user's own or others may write it, or when a folder or database file of its own is a symbolic link:
-/// whoever can change them decides what the user's programs load and run. The first call of a process also keeps
-/// others from writing whatever the process makes from then on.
+/// The home, as every program of the product opens it, by its real path; once checked, homeFolder() gives that path
+/// too, wherever links on the way lead later. Throws UnsafeHomeError when the home, or anything below it, is not the
+/// user's own or others may write it, when a folder or database file of its own is a symbolic link, or when a folder
+/// on the way to it belongs to neither the administrator nor the user or others may rename what it holds, or a link
+/// on the way belongs to another user: whoever can change them decides what the user's programs load and run. The
+/// first call of a process also keeps others from writing whatever the process makes from then on.
 std::filesystem::path trustedHome();
 
-/// For the start of a program: false, after one line "<program>: <reason>" on stderr, when the home is refused.
+/// trustedHome(), for the start of a program: the programs it starts are given the same real path.
+std::filesystem::path openHome();
+
+/// openHome() for the start of a program: false, after one line "<program>: <reason>" on stderr, when the home is
+/// refused.
 bool acceptHome(std::string_view program);
 
 /// The file of that name in the trusted home; the file and the side files of a database by that name are checked at

@@ -235,6 +235,11 @@ void Database::foldLog() noexcept
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
 }
 
+void Database::keepLogOnClose() noexcept
+{
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 int64_t Database::lastInsertedRow() const
 {
     return sqlite3_last_insert_rowid(connection_);

@@ -100,6 +100,9 @@ public:
     /// Copies the write-ahead log into the file and empties it, as far as other connections let it at once.
     void foldLog() noexcept;
 
+    /// Closing leaves the write-ahead log as it is, where the last connection would copy it into the file.
+    void keepLogOnClose() noexcept;
+
     int64_t lastInsertedRow() const;
     sqlite3* handle() const { return connection_; }
 

@@ -580,14 +580,19 @@ void setSessionLog(MSIHANDLE session, TextView logFile)
 
 namespace {
 
-/// Undoes the installation that a run before left cut off, by a removal of its package. The product's code when
-/// there was one; a failed undo is told and not tried again.
-std::optional<Text> undoCutOffInstall(const Text& logFile)
+struct UndoneInstall {
+    Text productCode;
+    UINT result;
+};
+
+/// Undoes the installation that a run before left cut off, by a removal of its package, when there was one. The note
+/// goes only once the removal has ended well: a removal that is cut off or fails in its turn leaves what it did not
+/// take, and the next run tries again.
+std::optional<UndoneInstall> undoCutOffInstall(const Text& logFile)
 {
     const std::optional<UnfinishedInstall> cutOff = unfinishedInstall();
     if (!cutOff)
         return std::nullopt;
-    forgetUnfinishedInstall();
     const UINT result = runPackage({.operation = Operation::Remove,
                                     .target = cutOff->package,
                                     .quiet = true,
@@ -600,7 +605,9 @@ std::optional<Text> undoCutOffInstall(const Text& logFile)
                           utf8(cutOff->package), result);
     std::cerr << line << "\n";
     appendToLog(logFile, line);
-    return cutOff->productCode;
+    if (result == ERROR_SUCCESS)
+        forgetUnfinishedInstall();
+    return UndoneInstall{cutOff->productCode, result};
 }
 
 } // namespace
@@ -623,10 +630,10 @@ UINT runPackage(const RunRequest& request)
         if (isTopLevel)
             unsetenv(kRunVariable);
     });
-    const std::optional<Text> undone = isTopLevel ? undoCutOffInstall(request.logFile) : std::nullopt;
+    const std::optional<UndoneInstall> undone = isTopLevel ? undoCutOffInstall(request.logFile) : std::nullopt;
     if (undone && request.operation == Operation::Remove &&
-        host::equalsIgnoringCase(utf8(*undone), utf8(request.target)))
-        return ERROR_SUCCESS;
+        host::equalsIgnoringCase(utf8(undone->productCode), utf8(request.target)))
+        return undone->result;
 
     UINT result = ERROR_SUCCESS;
     const MSIHANDLE handle = openSession(request, &result);

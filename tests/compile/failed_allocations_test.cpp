@@ -181,6 +181,11 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     TIGlobArea variable;
     variable.writeGlobVar(OperandClass::Memory, std::string(40, 'v'), Type::Bool, 10);
     BCode* code = unit.get();
+    const long dictionaryAllocations = [] {
+        const FailingAllocations counting(std::numeric_limits<long>::max());
+        const ROInstrConvDict dictionary;
+        return counting.counted();
+    }();
     RGTypeTab* types = &unit->getTypeTab();
 
     const Row rows[] = {
@@ -271,6 +276,29 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              EXPECT_EQ(failed, threw || !statements || !operands || !variables);
              deleteArrays(statements, operands, variables, nullptr, nullptr);
              return failed;
+         }},
+        {"ROInstrConverter",
+         [&](long failing) {
+             // A concatenation needs the conversion dictionary, which the converter drops when it cannot be filled.
+             BCode fresh(1, RG_BLOCK_KIND::FC);
+             fresh.initElemTypes();
+             const BCTMP text{Type::String, 1, STATUS_TYPE::Born, AREA_TYPE::LocalData,
+                              fresh.getTypeTab().getTypeRef(Type::String)};
+             fresh.getInstrList().putRight(std::make_unique<BCInstruction>(INSTR_CODE::Add, &text, &text, &text));
+             ROInstrConverter converter(DBG_OPT_TYPE::Off, &fresh);
+             ROInstrConverter::resetError();
+             std::string missing;
+             const MessageLog messages;
+             const bool failed = failingAt(failing, [&] { converter.convInstrs(missing); });
+             // Later, the converter finds no symbol table here, as it does with memory enough.
+             const auto error = ROInstrConverter::getError();
+             ROInstrConverter::resetError();
+             if (!failed)
+                 return false;
+             EXPECT_TRUE(error == ROInstrConverterErrors::NoMemory ||
+                         (failing > dictionaryAllocations && error == ROInstrConverterErrors::NoSymbol))
+                 << static_cast<int>(error);
+             return true;
          }},
         {"ROParConverter",
          [&](long failing) {

@@ -109,6 +109,30 @@ TEST(Home, IsPrivateAndSeededOnceByProcessesThatStartTogether)
     EXPECT_EQ(fs::status(host::homeFolder()).permissions(), fs::perms::owner_all);
 }
 
+// The home is reached through a link of the user's, which is changed once the home was checked: whatever the process
+// finds in the home from then on, and whatever it starts, is in the home that was checked.
+TEST(Home, IsResolvedOnceAtItsCheckAndUsedByThatPathFromThenOn)
+{
+    const fs::path checked = test::scratchFolder() / "checked";
+    const fs::path other = test::scratchFolder() / "other";
+    const fs::path link = test::scratchFolder() / "home";
+    for (const fs::path& folder : {checked, other}) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    fs::create_directory_symlink(checked, link);
+    setenv("TARVO_HOME", link.c_str(), 1);
+    ASSERT_EQ(host::trustedHome(), checked);
+
+    fs::remove(link);
+    fs::create_directory_symlink(other, link);
+    EXPECT_EQ(host::homeFolder(), checked);
+    EXPECT_EQ(host::trustedHome(), checked);
+    EXPECT_EQ(host::privateHomeFile("registry.db"), checked / "registry.db");
+    EXPECT_EQ(host::openHome(), checked);
+    EXPECT_EQ(std::getenv("TARVO_HOME"), checked.string());
+}
+
 TEST(Sqlite, BindsValuesAndRollsBackWhatIsNotCommitted)
 {
     const fs::path file = test::scratchFolder() / "odd ?#%41 name.db";

@@ -92,6 +92,17 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
                                                     " that was cut off is undone"),
               std::string::npos);
 
+    // The removal that undoes it may be cut off in its turn, after the files went and before the values: the next
+    // run still knows what is left and takes it.
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    setenv("TOOL_CUT_REMOVAL", "1", 1);
+    const DWORD cutRemoval = run(u"/x " + Text(kTool) + u" /qn");
+    unsetenv("TOOL_CUT_REMOVAL");
+    ASSERT_EQ(cutRemoval, kKilled);
+    ASSERT_TRUE(isWritten());
+    EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
+    EXPECT_FALSE(isWritten());
+
     // Cut off again, the next installation begins from nothing and ends whole, and its removal leaves nothing.
     ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);

@@ -51,7 +51,8 @@ class OwnHome : public testing::EmptyTestEventListener {
         std::string name = fs::temp_directory_path() / "mrv-XXXXXX";
         if (!mkdtemp(name.data()))
             throw std::system_error(errno, std::generic_category(), name);
-        testFolder = name;
+        // By its real path, as the programs name the home and give it to those they start.
+        testFolder = fs::canonical(name);
         fs::create_directory(test::scratchFolder());
         setenv("TARVO_HOME", (testFolder / "home").c_str(), 1);
         unsetenv("TARVO_ACCOUNT");

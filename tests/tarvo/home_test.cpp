@@ -102,6 +102,92 @@ TEST_P(HomeRefusal, EndsWithOneLineThatNamesTheFileAndMakesNothing)
 
 INSTANTIATE_TEST_SUITE_P(, HomeRefusal, testing::ValuesIn(kRefusals), [](const auto& info) { return info.param.name; });
 
+/// A way to a home of the user's own, through folders and links that another user may change or may not.
+struct Way {
+    const char* name;
+    const char* refused; ///< the part of the way that is named, in the scratch folder; null when the home is taken
+    const char* reason;
+    fs::path (*make)(const fs::path& scratch); ///< the home as $TARVO_HOME names it
+    bool needsAdministrator;
+};
+
+fs::path folderOfMode(const fs::path& folder, fs::perms mode)
+{
+    fs::create_directories(folder);
+    fs::permissions(folder, mode);
+    return folder;
+}
+
+constexpr auto kOpenButSticky = fs::perms::all | fs::perms::sticky_bit;
+
+fs::path linkedHome(const fs::path& scratch)
+{
+    const fs::path link = folderOfMode(scratch / "sticky", kOpenButSticky) / "home";
+    fs::create_directory_symlink(folderOfMode(scratch / "mine", fs::perms::owner_all), link);
+    return link;
+}
+
+const Way kWays[] = {
+    {"UnderAFolderOthersMayWrite", "open", "may be written by others without the sticky bit (mode 0777)",
+     [](const fs::path& scratch) { return folderOfMode(scratch / "open", kOpen) / "home"; }, false},
+    {"UnderAStickyFolderOthersMayWrite", nullptr, nullptr,
+     [](const fs::path& scratch) { return folderOfMode(scratch / "sticky", kOpenButSticky) / "home"; }, false},
+    {"UnderAFolderTheGroupMayWrite", nullptr, nullptr,
+     [](const fs::path& scratch) {
+         return folderOfMode(scratch / "group", fs::perms::owner_all | fs::perms::group_all) / "home";
+     },
+     false},
+    {"UnderAFolderOfAnotherUser", "theirs", "belongs to another user (uid 65534)",
+     [](const fs::path& scratch) {
+         const fs::path theirs = folderOfMode(scratch / "theirs", fs::perms::owner_all | fs::perms::others_exec);
+         folderOfMode(theirs / "home", fs::perms::owner_all);
+         EXPECT_EQ(chown(theirs.c_str(), kOtherUser, -1), 0);
+         return theirs / "home";
+     },
+     true},
+    {"ThroughALinkOfTheUser", nullptr, nullptr, linkedHome, false},
+    {"ThroughALinkOfAnotherUser", "sticky/home", "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& scratch) {
+         const fs::path link = linkedHome(scratch);
+         EXPECT_EQ(lchown(link.c_str(), kOtherUser, -1), 0);
+         return link;
+     },
+     true},
+};
+
+class WayToTheHome : public testing::TestWithParam<Way> {};
+
+// Whoever may rename what lies on the way to the home can swap the user's home for his own between its check and
+// its use; a way that only the user and the administrator can change is taken.
+TEST_P(WayToTheHome, IsRefusedByEveryProgramWhenAnotherUserCanChangeIt)
+{
+    const Way& way = GetParam();
+    if (way.needsAdministrator && geteuid() != 0)
+        GTEST_SKIP() << "only the administrator may give a file to another user";
+    const fs::path scratch = test::scratchFolder();
+    const fs::path configured = way.make(scratch);
+    const std::string before = home();
+    setenv("TARVO_HOME", configured.c_str(), 1);
+    const test::ProgramResult made = tarvo({"new", scratch / "plant"});
+    const test::ProgramResult removed =
+        way.refused ? test::runProgram({"uninstall_app", "/x", "{D3A6C1F0-5B2E-4E77-9C1A-7F4E2B8D6A10}", "/qn"})
+                    : test::ProgramResult{};
+    setenv("TARVO_HOME", before.c_str(), 1);
+
+    if (!way.refused) {
+        EXPECT_EQ(made.status, 0) << made.err;
+        return;
+    }
+    const std::string line = (scratch / way.refused).string() + ' ' + way.reason + ", so it is not used\n";
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "tarvo: " + line);
+    EXPECT_EQ(removed.status, 1);
+    EXPECT_EQ(removed.err, "uninstall_app: " + line);
+    EXPECT_FALSE(fs::exists(scratch / "plant"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WayToTheHome, testing::ValuesIn(kWays), [](const auto& info) { return info.param.name; });
+
 /// What the home holds, each entry by its kind and a file by its content; a link is not followed.
 std::map<fs::path, std::string> contentOf(const fs::path& folder)
 {

@@ -248,22 +248,34 @@ TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
 }
 
 // Zeroed pages in the middle of the file, where only the objects that lie there show the damage when they are read.
-TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
+// What the file holds then.
+std::string damageInTheMiddle(const fs::path& file)
+{
+    constexpr int kPageSize = 4096;
+    constexpr int kZeroedPages = 4;
+    const size_t pages = fs::file_size(file) / kPageSize;
+    EXPECT_GT(pages, 3 * kZeroedPages);
+    std::string bytes = host::readFile(file).value();
+    std::fill_n(bytes.begin() + (pages / 2 - kZeroedPages / 2) * kPageSize, kZeroedPages * kPageSize, '\0');
+    EXPECT_FALSE(host::replaceFile(file, bytes));
+    return bytes;
+}
+
+std::string sixtyFunctions()
 {
     std::string functions;
     for (int number = 1; number <= 60; ++number)
         functions += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
-    makeProject({write("functions.mrv", functions),
+    return functions;
+}
+
+TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
+{
+    makeProject({write("functions.mrv", sixtyFunctions()),
                  write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
     ASSERT_EQ(tarvo({"compile", project, "functions"}).status, 0);
     const fs::path file = fs::path(project) / "project.db";
-    constexpr int kPageSize = 4096;
-    constexpr int kZeroedPages = 4;
-    const size_t pages = fs::file_size(file) / kPageSize;
-    ASSERT_GT(pages, 3 * kZeroedPages);
-    std::string bytes = host::readFile(file).value();
-    std::fill_n(bytes.begin() + (pages / 2 - kZeroedPages / 2) * kPageSize, kZeroedPages * kPageSize, '\0');
-    ASSERT_FALSE(host::replaceFile(file, bytes));
+    const std::string bytes = damageInTheMiddle(file);
 
     const Words kCommands[] = {{"list", project},
                                {"compile", project, "main"},
@@ -279,6 +291,32 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
         EXPECT_EQ(result.status, 1);
         EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged, and nothing is written to it ("));
         EXPECT_EQ(host::readFile(file), bytes);
+    }
+}
+
+// As a program that was killed leaves it: saves that are only in the log, which closing would copy into the file.
+TEST_F(Tarvo, TheLogOfADamagedProjectStaysAsItIs)
+{
+    makeProject({write("functions.mrv", sixtyFunctions())});
+    ASSERT_EQ(tarvo({"compile", project, "functions"}).status, 0);
+    const fs::path file = fs::path(project) / "project.db";
+    const std::string bytes = damageInTheMiddle(file);
+    const fs::path log = file.string() + "-wal";
+    {
+        host::Database database(file, host::Database::Access::ReadWrite);
+        database.executeScript("CREATE TABLE kept (x); DROP TABLE kept");
+        database.keepLogOnClose();
+    }
+    const std::string logged = host::readFile(log).value_or("");
+    ASSERT_FALSE(logged.empty());
+
+    for (const Words& command : {Words{"list", project}, Words{"compile", project, "functions"}}) {
+        SCOPED_TRACE(command[0]);
+        const test::ProgramResult result = tarvo(command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged"));
+        EXPECT_EQ(host::readFile(file), bytes);
+        EXPECT_EQ(host::readFile(log), logged);
     }
 }
 

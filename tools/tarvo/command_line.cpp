@@ -77,7 +77,7 @@ ExitStatus runCommandLine(std::span<const CommandEntry> entries, int argc, char*
         failAsWrongUsage(app, error);
     }
     // Every command works in the home, which is refused before anything in it is used.
-    host::trustedHome();
+    host::openHome();
     return commands.at(app.get_subcommands().front())->run(projectFolder);
 }
 

@@ -4,6 +4,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/online/h_system.h"
 #include "tarvo/commands.h"
+#include "tarvo/declared_blocks.h"
 #include "tarvo/project.h"
 #include "workbench/app/compiled_blocks.h"
 
@@ -134,19 +135,22 @@ class CpuCommand final : public Command {
     }
 
     /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
-    /// the one it has. The download fails when that leaves nothing to send.
+    /// the one it has; so is a block that its source no longer declares. The download fails when that leaves nothing
+    /// to send.
     static ExitStatus download(const Project& project, uint32_t online)
     {
         std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
-        const std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
-        std::erase_if(blocks, [&](HObject block) { return std::ranges::find(older, block) != older.end(); });
-        std::string names;
-        for (size_t i = 0; i < older.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == older.size() ? " and " : ", ") + objapi::nameOf(older[i]);
-        if (!older.empty() && blocks.empty())
+        std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
+        const std::vector<HObject> undeclared = blocksNoLongerDeclared(older);
+        std::erase_if(older, [&](HObject block) { return isAmong(undeclared, block); });
+        std::erase_if(blocks, [&](HObject block) { return isAmong(older, block) || isAmong(undeclared, block); });
+        if (blocks.empty() && !older.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the source has changed since the last compile "
                                               "of " +
-                                                  names + "; compile it without errors first");
+                                                  namesOf(older) + "; compile it without errors first");
+        if (blocks.empty() && !undeclared.empty())
+            throw Failure(ExitStatus::Failed,
+                          "nothing was downloaded: no source declares " + namesOf(undeclared) + " any longer");
         std::string why;
         const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
         if (status == compif::kLinkLost)
@@ -156,10 +160,30 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         if (!older.empty())
             fmt::print(stderr, "tarvo: {}\n",
-                       older.size() == 1 ? names + " was not downloaded: its source has changed since its last compile"
-                                         : names + " were not downloaded: their source has changed since their last "
-                                                   "compile");
+                       older.size() == 1 ? namesOf(older) + " was not downloaded: its source has changed since its "
+                                                            "last compile"
+                                         : namesOf(older) + " were not downloaded: their source has changed since "
+                                                            "their last compile");
+        if (!undeclared.empty())
+            fmt::print(stderr, "tarvo: {}\n",
+                       undeclared.size() == 1
+                           ? namesOf(undeclared) + " was not downloaded: its source no longer declares it"
+                           : namesOf(undeclared) + " were not downloaded: their source no longer declares them");
         return ExitStatus::Done;
+    }
+
+    static bool isAmong(const std::vector<HObject>& blocks, HObject block)
+    {
+        return std::ranges::find(blocks, block) != blocks.end();
+    }
+
+    /// "FB10, DB10 and OB1".
+    static std::string namesOf(const std::vector<HObject>& blocks)
+    {
+        std::string names;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == blocks.size() ? " and " : ", ") + objapi::nameOf(blocks[i]);
+        return names;
     }
 
     std::string action_;

@@ -31,6 +31,15 @@ void OkCheck::fail()
     place(end_);
 }
 
+void OkCheck::pass(const Operand& alsoCleared)
+{
+    passIf(Operation::Jump);
+    place(failure_);
+    cg_.resetOkFlag();
+    cg_.transferVKE(alsoCleared);
+    place(end_);
+}
+
 void checkOverflow(CGCodegen& cg)
 {
     if (!cg.options().okFlag)

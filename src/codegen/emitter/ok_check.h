@@ -16,6 +16,8 @@ public:
     void pass();
     // and for code that has failed.
     void fail();
+    // Like pass(), where a failure clears `alsoCleared` together with OK.
+    void pass(const Operand& alsoCleared);
 
 private:
     void jumpTo(std::optional<Label>& label, Operation jump);

@@ -31,9 +31,9 @@ void checkNoneOf(CGCodegen& cg, Constant mask)
     check.fail();
 }
 
+// The DINT to check is in both accumulators; the one in AKKU2 comes back on every path.
 void checkFitsInt(CGCodegen& cg, OkCheck& check)
 {
-    cg.awl(Push);
     cg.awl(AndDword, kBeyondInt);
     check.passIf(JumpIfZero);
     cg.awl(XorDword, kBeyondInt);
@@ -123,9 +123,11 @@ void dintToReal(CGCodegen& cg)
 
 void dintToInt(CGCodegen& cg)
 {
+    if (!cg.options().okFlag)
+        return;
     OkCheck check(cg);
-    if (cg.options().okFlag)
-        checkFitsInt(cg, check);
+    cg.awl(Push);
+    checkFitsInt(cg, check);
 }
 
 void dintToTimeOfDay(CGCodegen& cg)
@@ -149,6 +151,8 @@ void realToInt(CGCodegen& cg)
     if (!cg.options().okFlag)
         return;
     OkCheck check(cg);
+    // Pushed before the jump on overflow, so that the TAK at the end brings back what RND left on that path too.
+    cg.awl(Push);
     check.failIf(JumpIfOverflow);
     checkFitsInt(cg, check);
 }

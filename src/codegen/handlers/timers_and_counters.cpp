@@ -58,7 +58,8 @@ Operation operationAt(std::span<const Operation> operations, size_t index)
     return operations[index];
 }
 
-// Clears OK when a digit of the preset in AKKU1 is too large, and ANDs the RLO with OK. The preset waits in AR1.
+// Clears OK and the RLO when a digit of the preset in AKKU1 is too large, so that an invalid preset sets nothing, and
+// leaves both alone when the preset is valid. The preset waits in AR1, the RLO in a temporary.
 void checkDigits(CGCodegen& cg, std::span<const uint32_t> largestDigits)
 {
     Operand condition = cg.scratch(Type::Bool);
@@ -75,11 +76,10 @@ void checkDigits(CGCodegen& cg, std::span<const uint32_t> largestDigits)
         cg.compareWith(dword(largestDigits[digit]), Condition::Greater, CompareDint);
         check.failIf(JumpIfTrue);
     }
-    check.pass();
+    check.pass(condition);
 
     cg.awl(Ar1ToAccu);
     cg.beginLogicString(condition);
-    cg.andOkFlag();
 }
 
 class TimerOrCounter {

@@ -189,6 +189,8 @@ void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column)
 bool BlockRun::rollBack(CMrvBaustein& block)
 {
     needsReInit_ = true;
+    if (scope_ != RunScope::OneBlock)
+        document_.compiler().reportingDocument().blockInfos().AddFailedBlock(block);
     if (!openObjectSet())
         return false;
     block.DeleteCreatedSymbol();

@@ -17,7 +17,8 @@ INSERT INTO CustomAction VALUES
     ('SetGreeting', 51, 'GREETING', 'hello [ProductName]'),
     ('Broken', 1, 'no_such_library', 'Entry'),
     ('Tolerated', 65, 'no_such_library', 'Entry'),
-    ('CutOff', 1, 'installer_test_cut_off', 'CutOff');
+    ('CutOff', 1, 'installer_test_cut_off', 'CutOff'),
+    ('CutOffRemoval', 1, 'installer_test_cut_off', 'CutOffRemoval');
 INSERT INTO InstallUISequence VALUES ('SetUiSeen', '', 10);
 INSERT INTO CustomAction VALUES ('SetUiSeen', 51, 'UI_SEEN', '1');
 INSERT INTO InstallExecuteSequence VALUES
@@ -26,6 +27,7 @@ INSERT INTO InstallExecuteSequence VALUES
     ('Tolerated', '', 250),
     ('Broken', 'FAIL', 300),
     ('RemoveFiles', '', 400),
+    ('CutOffRemoval', 'REMOVE', 405),
     ('RemoveRegistryValues', '', 410),
     ('InstallFiles', '', 500),
     ('WriteRegistryValues', '', 510),

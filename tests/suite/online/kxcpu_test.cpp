@@ -214,6 +214,20 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
                            "compile it without errors first\n");
 }
 
+// A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.
+TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
+{
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(file, "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := 16#0009;\nEND_ORGANIZATION_BLOCK\n"));
+    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its source no longer declares it\n");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0009\n") << "the new OB1 runs";
+}
+
 TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
 {
     for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
@@ -325,6 +339,10 @@ TEST_F(KxcpuTest, AConnectionBeyondTheBoundIsRefusedAtOnceAndOneThatEndsMakesRoo
     EXPECT_NE(refusal.find(std::to_string(compif::kTooManyConnections)), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("at most 1000 connections"), std::string::npos) << refusal;
     EXPECT_FALSE(beyond.receive(2000ms)) << "and the connection is closed";
+    // The refusal comes before the request is sent, and the connection closes before the answer is awaited.
+    const ProgramResult state = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(state.status, 1);
+    EXPECT_EQ(state.err, "tarvo: the controller serves at most 1000 connections at once\n");
 
     held.back().close();
     std::this_thread::sleep_for(100ms);

@@ -10,7 +10,9 @@
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/ui/block_selection.h"
 
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace workbench;
@@ -163,6 +165,32 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
     for (const auto& info : document.blockInfos().all())
         EXPECT_EQ(info->workbenchMark, 0);
+}
+
+// A compile of chosen blocks leaves the others of a changed source as they were, the unchanged FC2 too, since the time
+// of a change is the source's: a download names them as not sent.
+TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPassedOver)
+{
+    CMrvQuelleDoc& document = openSource(kThreeBlocks);
+    ASSERT_TRUE(run(command::kCompile));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{2, 6}, {2, 6}});
+    QTest::keyClicks(editor.focusProxy(), " MW0 := 16#0001;");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+
+    const auto yes = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({checkRows({2}), yes, yes});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FC1 and FC2 were not downloaded: their source has changed since their last compile. Downloaded FC3 to "
+              "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 
 } // namespace

@@ -32,6 +32,15 @@ std::vector<std::string> stationBlocks(const TestProject& project)
     return names;
 }
 
+/// The last line of the output bar, and the status bar.
+void expectSaid(CMrvMainFrame& frame, const std::string& said)
+{
+    const CToolError& list = frame.outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), said);
+}
+
 TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
@@ -56,10 +65,7 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     const std::string said =
         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
         "starts.";
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    expectSaid(*frame, said);
     shoot(*frame, "download_confirmed");
 }
 
@@ -110,10 +116,7 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
 
     const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
                              "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
     EXPECT_NE(second.at("OB1"), first.at("OB1"));
@@ -122,6 +125,42 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterAFailedCompile, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Saved" : "NotSaved"; });
+
+// A block that fails and that no other block calls is named too, whether its source was compiled alone or through a
+// make file; the station gets only the blocks that compiled.
+class DownloadAfterAnUncalledBlockFailed : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadAfterAnUncalledBlockFailed, NamesItAsNotDownloaded)
+{
+    const bool isThroughMake = GetParam();
+    const std::string text = "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
+                             "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                             "ORGANIZATION_BLOCK OB1\nBEGIN\n    undeclared := 1;\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc* document = nullptr;
+    if (isThroughMake) {
+        addSource("plant", text);
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+        project.save();
+        host::replaceFile(objapi::fileOf(makeFile), "plant\n");
+        document = &open(makeFile);
+    } else {
+        document = &openSource(text);
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document->messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+
+    const std::string said = "OB1 was not downloaded: its source has changed since its last compile. Downloaded FB1 "
+                             "and DB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
+    expectSaid(*frame, said);
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB1", "DB1"}));
+    shoot(*frame, isThroughMake ? "download_uncalled_failed_make" : "download_uncalled_failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterAnUncalledBlockFailed, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughAMakeFile" : "Alone";
+                         });
 
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.
 TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)

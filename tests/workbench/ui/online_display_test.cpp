@@ -3,10 +3,12 @@
 #include "online_fixture.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include "controller/address_text.h"
@@ -133,6 +135,17 @@ protected:
     }
 
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
+
+    /// The toolbar's button of the command, as the person sees it.
+    QToolButton* toolButtonOf(CommandId id) const
+    {
+        const QAction* action = frame->action(id);
+        for (QToolButton* button : frame->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action)
+                return button;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
@@ -316,6 +329,38 @@ TEST_F(OnlineDisplay, TheHaltArrowGoesWhenTheControllerNoLongerHalts)
         settle();
         ASSERT_EQ(document.testSession().testView(), nullptr);
     }
+}
+
+// The toolbar's buttons are what a person presses: a halt that ends at the controller greys them as it greys the menu.
+TEST_F(OnlineDisplay, TheToolbarFollowsAHaltThatTheControllerEnds)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    setInput(3);
+    editorOf(document).SetCaretPos({kFirstStatement, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+    const CommandId haltCommands[] = {command::kResume, command::kStepOver, command::kStepInto};
+    for (const CommandId id : haltCommands) {
+        ASSERT_NE(toolButtonOf(id), nullptr) << id;
+        EXPECT_TRUE(toolButtonOf(id)->isEnabled()) << id;
+    }
+
+    // The event loop waits as the window's does, so that only its own idle time refreshes the buttons.
+    controller->service().handle(0, {{"op", "stop"}});
+    for (int tick = 0; tick < 10; ++tick) {
+        controller->advance(10);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_EQ(modePane(), "STOP");
+    for (const CommandId id : haltCommands) {
+        EXPECT_EQ(toolButtonOf(id)->isEnabled(), isEnabled(id)) << id << ": the button says what the menu says";
+    }
+    EXPECT_FALSE(toolButtonOf(command::kStepOver)->isEnabled());
+    shoot(*frame, "toolbar_after_stop");
 }
 
 // Lost in a breakpoint test, halted at its breakpoint or before any halt: told once, as while monitoring, and the test

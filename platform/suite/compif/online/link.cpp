@@ -122,8 +122,12 @@ public:
             !isLost_ && connection_.send(request.dump()) && connection_.flush(std::chrono::milliseconds(2000));
         // The flush reads what has come meanwhile, which may be the answer itself.
         wakeReader();
-        if (!isSent)
-            return lostAnswer();
+        if (!isSent) {
+            // A controller that refuses the connection says why before it closes it.
+            while (const auto line = connection_.receive())
+                take(*line);
+            return answers_.empty() ? lostAnswer() : nextAnswer();
+        }
         answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); });
         if (answers_.empty()) {
             if (isLost_)
@@ -131,9 +135,7 @@ public:
             ++lateAnswers_;
             return noAnswer();
         }
-        Json answer = std::move(answers_.front());
-        answers_.pop_front();
-        return answer;
+        return nextAnswer();
     }
 
     bool isLost() const override
@@ -165,6 +167,13 @@ private:
                 (void)!::read(wake_.get(), &wakeUps, sizeof wakeUps);
             lock.lock();
         }
+    }
+
+    Json nextAnswer()
+    {
+        Json answer = std::move(answers_.front());
+        answers_.pop_front();
+        return answer;
     }
 
     void wakeReader()

@@ -67,6 +67,20 @@ fs::path logOf(const fs::path& file)
     return file.string() + "-wal";
 }
 
+bool isDamage(const host::SqliteError& error)
+{
+    return error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB;
+}
+
+/// The last connection to close would copy the saves of the log into the damaged file; an empty log it removes, with
+/// the other side file that opening made.
+void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
+{
+    std::error_code missing;
+    if (fs::file_size(logOf(file), missing) > 0 && !missing)
+        database.keepLogOnClose();
+}
+
 /// Without a log there is nothing to share, and no side files need to be made in a protected folder.
 Access accessFor(const fs::path& file)
 {
@@ -208,11 +222,17 @@ void ProjectFile::connect()
 {
     const Access access = accessFor(file());
     auto database = std::make_unique<host::Database>(file(), access);
-    tables::checkFormat(*database);
-    // A damage in the middle of the file shows only when its page is read, perhaps after other pages were written.
-    if (const uint64_t inode = inodeOf(file()); inode != checkedInode_) {
-        tables::checkSound(*database);
-        checkedInode_ = inode;
+    try {
+        tables::checkFormat(*database);
+        // A damage in the middle of the file shows only when its page is read, perhaps after other pages were written.
+        if (const uint64_t inode = inodeOf(file()); inode != checkedInode_) {
+            tables::checkSound(*database);
+            checkedInode_ = inode;
+        }
+    } catch (const host::SqliteError& error) {
+        if (isDamage(error))
+            keepLogOfDamagedFile(*database, file());
+        throw;
     }
     // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
     database->executeScript("PRAGMA synchronous = NORMAL");
@@ -242,8 +262,10 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
             connect();
         return action(*database_);
     } catch (const host::SqliteError& error) {
-        if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB) {
+        if (isDamage(error)) {
             isDamaged_ = true;
+            if (database_)
+                keepLogOfDamagedFile(*database_, file());
             disconnect();
             throw Failure(fmt::format("{}: {} ({})", file().string(), kDamaged, error.what()));
         }

@@ -56,10 +56,11 @@ template <typename Action>
 auto withList(Action&& action)
 {
     constexpr const char* kListName = "projects.db";
-    const fs::path file = host::homeFolder() / kListName;
+    fs::path file = host::homeFolder() / kListName;
     try {
+        file = host::privateHomeFile(kListName);
         // SQLite gives its side files the permissions of the list.
-        host::makePrivateFile(host::privateHomeFile(kListName));
+        host::makePrivateFile(file);
         host::Database list(file, host::Database::Access::Create);
         list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
                            " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");

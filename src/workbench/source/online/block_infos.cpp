@@ -8,6 +8,8 @@
 #include "workbench/compile/block.h"
 #include "workbench/source/document/document.h"
 
+#include <algorithm>
+
 namespace workbench {
 namespace {
 
@@ -82,6 +84,16 @@ void BlockInfos::AddReportedBlockInfo(IMrvBlock& block)
     add(std::move(description));
 }
 
+void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
+{
+    if (block.BlockType == TCSRV_GDT)
+        return;
+    // A block whose number is not known yet goes by its symbol.
+    std::string name = block.Number == kUnknownNumber ? block.GetDisplayName() : MakeBlkInfo(block).blockName;
+    if (std::ranges::find(failed_, name) == failed_.end())
+        failed_.push_back(std::move(name));
+}
+
 void BlockInfos::add(BlockDescription description)
 {
     known_.emplace(description.kind, description.number);
@@ -92,6 +104,7 @@ void BlockInfos::add(BlockDescription description)
 void BlockInfos::clear()
 {
     infos_.clear();
+    failed_.clear();
     known_.clear();
     downloadChoice_.clear();
     ++generation_;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class CMrvBaustein;
@@ -31,6 +32,10 @@ public:
     void AddCompiledBlockInfo(const CMrvBaustein& block);
     /// Unless that block has one.
     void AddReportedBlockInfo(IMrvBlock& block);
+    /// A block of the source whose compile failed: no compiled block of it, which a download must leave out.
+    void AddFailedBlock(const CMrvBaustein& block);
+    /// The names of those blocks, in the order of the compile.
+    const std::vector<std::string>& failed() const { return failed_; }
     /// Also forgets the download choice.
     void clear();
 
@@ -44,6 +49,7 @@ private:
     void add(BlockDescription description);
 
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
+    std::vector<std::string> failed_;
     std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;
     bool changed_ = false;

@@ -1,6 +1,7 @@
 // Editing sources in windows: the view of a source, and the commands of its document that save and compile it.
 #include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
+#include "host/ascii.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
 #include "host/system_string.h"
@@ -319,23 +320,53 @@ std::optional<host::TimeStamp> unsavedEditOfSource(HObject block)
     return open && open->IsModified() ? open->file().GetEditStamp() : std::nullopt;
 }
 
+bool holdsName(const std::vector<std::string>& names, std::string_view name)
+{
+    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
+}
+
+bool isStoredOlderThanItsSource(HObject folder, std::string_view name)
+{
+    const HObject block = objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
+    return block && isOlderThanItsSource(block, unsavedEditOfSource(block));
+}
+
+/// The blocks of the document's own text that its last compile did not make, though their source has changed: a
+/// compile of chosen blocks leaves the others as they were.
+void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos,
+                         std::vector<std::string>& names)
+{
+    for (const auto& block : document.compiler().blocks().GetBlocks()) {
+        if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
+            continue;
+        const std::string name = MakeBlkInfo(*block).blockName;
+        const bool isKnown = std::ranges::any_of(
+            infos.all(), [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); });
+        if (!isKnown && !holdsName(names, name) && isStoredOlderThanItsSource(folder, name))
+            names.push_back(name);
+    }
+}
+
 /// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
-/// compiled before stays where it is. Marks those blocks as not to be downloaded and gives their names.
-std::vector<std::string> leaveOutOlderThanTheirSources(HObject folder, const BlockInfos& infos,
+/// compiled before stays where it is. Marks those blocks as not to be downloaded and gives the names of all that the
+/// source holds and the download leaves out, also those that no other block calls.
+std::vector<std::string> leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, HObject folder,
                                                        std::vector<CBlkInfo*>& marked)
 {
-    std::vector<std::string> names;
+    const BlockInfos& infos = document.blockInfos();
+    std::vector<std::string> names = infos.failed();
     for (const auto& info : infos.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
-        const HObject block =
-            objapi::findBlock(folder, objapi::parseBlockName(info->blockName).value_or(objapi::BlockName()));
-        if (!block || !isOlderThanItsSource(block, unsavedEditOfSource(block)))
+        const bool hasFailed = holdsName(infos.failed(), info->blockName);
+        if (!hasFailed && !isStoredOlderThanItsSource(folder, info->blockName))
             continue;
         info->workbenchMark = kNotToBeDownloaded;
         marked.push_back(info.get());
-        names.push_back(info->blockName);
+        if (!hasFailed)
+            names.push_back(info->blockName);
     }
+    addUncompiledOfText(document, folder, infos, names);
     return names;
 }
 
@@ -386,7 +417,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         for (CBlkInfo* info : marked)
             info->workbenchMark = 0;
     });
-    const std::vector<std::string> leftOut = leaveOutOlderThanTheirSources(folder, document.blockInfos(), marked);
+    const std::vector<std::string> leftOut = leaveOutOlderThanTheirSources(document, folder, marked);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
         user().tell(langres::text(kCaption), langres::format(kNothingCompiled, listOfNames(leftOut)));
         return false;
