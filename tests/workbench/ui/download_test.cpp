@@ -114,7 +114,7 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     ASSERT_GT(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
+    const std::string said = "FB10 was not downloaded: its last compile failed. Downloaded "
                              "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
     expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
@@ -150,7 +150,7 @@ TEST_P(DownloadAfterAnUncalledBlockFailed, NamesItAsNotDownloaded)
     ASSERT_GT(document->messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "OB1 was not downloaded: its source has changed since its last compile. Downloaded FB1 "
+    const std::string said = "OB1 was not downloaded: its last compile failed. Downloaded FB1 "
                              "and DB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
     expectSaid(*frame, said);
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB1", "DB1"}));
