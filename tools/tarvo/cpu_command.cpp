@@ -136,7 +136,8 @@ class CpuCommand final : public Command {
 
     /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
     /// the one it has; so is a block that its source no longer declares. A data block names no source: the sources
-    /// that declare it stand for it. The download fails when that leaves nothing to send.
+    /// that declare it stand for it. The download fails when nothing is left to send, also when nothing was ever
+    /// compiled.
     static ExitStatus download(const Project& project, uint32_t online)
     {
         std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
@@ -155,6 +156,8 @@ class CpuCommand final : public Command {
         if (blocks.empty() && !undeclared.empty())
             throw Failure(ExitStatus::Failed,
                           "nothing was downloaded: no source declares " + namesOf(undeclared) + " any longer");
+        if (blocks.empty())
+            throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
         std::string why;
         const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
         if (status == compif::kLinkLost)

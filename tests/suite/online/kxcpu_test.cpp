@@ -212,6 +212,16 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     EXPECT_EQ(nothing.status, 1);
     EXPECT_EQ(nothing.err, "tarvo: nothing was downloaded: the source has changed since the last compile of FC7; "
                            "compile it without errors first\n");
+
+    // A project whose only compile failed holds no block at all.
+    const std::string never = (scratchFolder() / "never").string();
+    for (const Words& words : {Words{"new", never}, Words{"import", never, function.string()}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_EQ(tarvo({"compile", never, "fc"}).status, 1);
+    const ProgramResult empty = tarvo({"cpu", never, "download"});
+    tarvo({"cpu", never, "off"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "tarvo: nothing was downloaded: the project holds no compiled block\n");
 }
 
 // A data block names no source: the source that declares it tells whether its last compile failed. Blocks of two
