@@ -69,7 +69,8 @@ int32_t linkToSource(HObject block, HObject sourceObject)
     return result.status();
 }
 
-/// Every step runs, also after a failure.
+/// Every step runs, also after a failure, except that only a block that all steps before have made is flushed into
+/// the set, and that a save which fails takes the flush back: a failed commit leaves the block as it was.
 int32_t commit(rg_d_bst_desc& source, bool keepSet)
 {
     const rg_d_base_desc& database = *source.database;
@@ -84,15 +85,22 @@ int32_t commit(rg_d_bst_desc& source, bool keepSet)
         result += linkToSource(source.blockObject, sourceObject);
         result += writeSourceInfo(source);
     }
-    result += block_flush(source.blockObject, 0);
-    source.created = false;
+    if (result.status() == 0)
+        result += block_flush(source.blockObject, 0);
+    const bool isFlushed = result.status() == 0;
 
-    if (database.referenceListModule) {
+    if (isFlushed && database.referenceListModule) {
         writeReferenceLists(source, sourceObject);
         copySymbolTableStamp(database, source.blockObject);
     }
-    if (!keepSet)
-        result += AUTOSSaveObjectSet(database.workSet, objapi::set_mode::kWrite);
+    if (!keepSet) {
+        const int32_t saved = AUTOSSaveObjectSet(database.workSet, objapi::set_mode::kWrite);
+        if (saved != 0 && isFlushed)
+            compif::takeBackFlush(source.blockObject);
+        result += saved;
+    }
+    if (result.status() == 0)
+        source.created = false;
     return result.status();
 }
 

@@ -84,10 +84,25 @@ void refuse(Message message, const char* method)
     throw Refusal{CG::ERRORS::Internal, message, method, CGError::classes::CGCodegen};
 }
 
+namespace {
+RGTextPos warningPosition{};
+}
+
 void warn(Message message, const char* method)
 {
     CGError::setCgError(CGError::classes::CGCodegen, method, CGError::status::Warning, static_cast<int32_t>(message),
-                        true);
+                        false);
+    CGError::addError(static_cast<int32_t>(message), method, warningPosition);
+}
+
+WarningPosition::WarningPosition(RGTextPos position) : previous_(warningPosition)
+{
+    warningPosition = position;
+}
+
+WarningPosition::~WarningPosition()
+{
+    warningPosition = previous_;
 }
 
 } // namespace codegen

@@ -98,6 +98,19 @@ struct Refusal {
 // There is no way to emit what is asked for.
 [[noreturn]] void refuse(Message message, const char* method);
 
+// Warns at the source position of the instruction being translated, where the source tells.
 void warn(Message message, const char* method);
+
+// Names the instruction that warnings made while it lives are reported at.
+class WarningPosition {
+public:
+    explicit WarningPosition(RGTextPos position);
+    ~WarningPosition();
+    WarningPosition(const WarningPosition&) = delete;
+    WarningPosition& operator=(const WarningPosition&) = delete;
+
+private:
+    RGTextPos previous_;
+};
 
 } // namespace codegen

@@ -52,6 +52,7 @@ void Translation::cgExec()
         throw Refusal{CG::ERRORS::NoInstructions, Message::NoInstructions, "cgExec"};
     while (!reader_.atEnd()) {
         Instruction instruction = reader_.next();
+        const WarningPosition at(reader_.position());
         try {
             execInstruction(instruction);
         } catch (Refusal& refusal) {

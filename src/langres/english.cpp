@@ -391,6 +391,9 @@ constexpr Text kTexts[] = {
     {43256, "Nothing was downloaded: the source has changed since the last compile of {0}. Compile it without "
             "errors first."},
     {43257, "{0} were not downloaded: their source has changed since their last compile."},
+    {43258, "{0} was not downloaded: its last compile failed."},
+    {43259, "{0} were not downloaded: their last compile failed."},
+    {43260, "{0} were not downloaded: their sources have changed since their last compile."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

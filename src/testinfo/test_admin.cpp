@@ -4,6 +4,7 @@
 #include "host/scope_guard.h"
 #include "icode/bcode.h"
 
+#include <optional>
 #include <sstream>
 
 using icode::readFields;
@@ -51,7 +52,8 @@ bool loadSection(Container& container, const std::string& bytes, Context*... con
     return !Container::hasError();
 }
 
-std::string headerFor(const Sections& sections)
+/// Nothing when memory is short.
+std::optional<std::string> headerFor(const Sections& sections)
 {
     std::ostringstream header;
     if (currentVersion > 0)
@@ -66,6 +68,8 @@ std::string headerFor(const Sections& sections)
     writeFields(header, static_cast<uint32_t>(position));
     for (const uint32_t start : starts)
         writeFields(header, start);
+    if (header.fail())
+        return std::nullopt;
     return std::move(header).str();
 }
 
@@ -181,11 +185,13 @@ int TIAdmin::saveIntoStream(std::ostream& out, const TestStatements* statements,
     if (!isSaved)
         return kSaveFailed;
 
-    const std::string header = headerFor(sections);
-    writeBytes(out, header);
+    const std::optional<std::string> header = headerFor(sections);
+    if (!header)
+        return kSaveFailed;
+    writeBytes(out, *header);
     for (const std::string& section : sections)
         writeBytes(out, section);
-    return out.fail() ? kSaveFailed : lastOversized(header, sections, sectionLimit);
+    return out.fail() ? kSaveFailed : lastOversized(*header, sections, sectionLimit);
 }
 
 std::unique_ptr<TIAdmin> TIAdmin::loadFromStream(std::istream& in, RG_BLOCK_KIND blockKind, uint16_t blockNo,

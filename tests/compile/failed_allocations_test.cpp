@@ -1,6 +1,8 @@
 // Exhausted memory at every allocation of the classes that name an error state for it: each ends in that state. A
 // compile that runs out of memory stores the whole block or says why not, and the program goes on.
+#include "base/no_heap.h"
 #include "blockstore/store_fixture.h"
+#include "compile/messages.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/code_page.h"
 #include "icode/unit_fixture.h"
@@ -15,8 +17,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <regex>
+#include <type_traits>
 
 namespace test {
 namespace {
@@ -56,7 +61,10 @@ Row loading(const char* name, std::string bytes, Reader read, Check expectState)
                 if (!loaded)
                     return false;
                 EXPECT_EQ(*loaded, nullptr);
-                expectState();
+                if constexpr (std::is_invocable_v<Check, long>)
+                    expectState(failing);
+                else
+                    expectState();
                 return true;
             }};
 }
@@ -214,7 +222,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         loading(
             "BCInstruction::iload", instructionBytes,
             [code](std::istream& in) { return BCInstruction::iload(in, code); },
-            [] { EXPECT_EQ(BCInstruction::takeError(), true); }),
+            [] {
+                EXPECT_EQ(BCInstruction::getError(), InstructionError::StreamFailed);
+                BCInstruction::resetError();
+            }),
         loading(
             "BCConstant::iload", stringBytes, [](std::istream& in) { return BCConstant::iload(in, nullptr); },
             [] {
@@ -224,8 +235,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         loading(
             "BCLDEntry::iload", entryBytes, [types](std::istream& in) { return BCLDEntry::iload(in, types); },
             // NoMemory for the name, BadData for the entry made from it.
-            [] {
-                EXPECT_THAT(BCLDEntry::getError(), testing::AnyOf(LocalEntryError::NoMemory, LocalEntryError::BadData));
+            [](long failing) {
+                constexpr long kNameAllocations = 3;
+                EXPECT_EQ(BCLDEntry::getError(),
+                          failing <= kNameAllocations ? LocalEntryError::NoMemory : LocalEntryError::BadData);
                 BCLDEntry::resetError();
             }),
         {"BCSSBList::newSSB",
@@ -341,6 +354,23 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     };
     for (const Row& row : lists)
         expectEveryFailureHandled(row);
+
+    // The containers themselves, where no class above them gives an error: one that cannot be made names its site.
+    const auto expectNoHeapAt = [](auto read, const std::string& bytes, std::string_view file, int32_t line) {
+        std::istringstream in(bytes);
+        const FailingAllocations exhausted(1);
+        try {
+            read(in);
+            ADD_FAILURE() << file << " made its container";
+        } catch (const RGErrorNoHeap& noHeap) {
+            EXPECT_EQ(noHeap.fileName(), file);
+            EXPECT_EQ(noHeap.line(), line);
+        }
+    };
+    expectNoHeapAt([](std::istream& in) { return RGIPRefTable<BCConstant, int>::iload(in, nullptr); },
+                   bytesOf(unit->getConstList()), "rgyref", 788);
+    expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
+                   bytesOf(unit->getLSDList()), "rgypseq", 346);
 }
 
 } // namespace
@@ -407,16 +437,37 @@ VAR_TEMP x : INT; END_VAR
 END_ORGANIZATION_BLOCK
 )";
 
+const char* const kOtherBlock = R"(FUNCTION FC5 : VOID
+  MW4 := 16#0005;
+END_FUNCTION
+)";
+
+/// What a block holds, without the time stamps that every compile sets anew: its own, and those of the blocks that
+/// its reference lists name.
+std::string contentWithoutStamps(std::string content)
+{
+    static const std::regex stamps(
+        "^(\\d+/(1200012|1200014|12000DA|12000DC|1200076|1200078|1200206|1200208)|2/101D|2/1019): .*\n",
+        std::regex::multiline);
+    return std::regex_replace(content, stamps, "");
+}
+
+/// The block in the work set and as saved.
+struct BlockState {
+    std::string current;
+    std::string saved;
+
+    bool operator==(const BlockState&) const = default;
+    friend void PrintTo(const BlockState& state, std::ostream* out)
+    {
+        *out << "in the work set:\n" << state.current << "saved:\n" << state.saved;
+    }
+};
+
 /// The compile of OB1 over an older one, with the n-th allocation of the compile component failing.
 class FailingCompile : public testing::Test {
 protected:
-    FailingCompile()
-    {
-        compiler.build(std::string(kFunctionBlock) + kNewCycle);
-        newListing = compiler.listing("OB1");
-        compiler.build(kOldCycle);
-        oldListing = compiler.listing("OB1");
-    }
+    FailingCompile() { compiler.build(std::string(kFunctionBlock) + kOldCycle); }
 
     struct Outcome {
         HRESULT result;
@@ -437,37 +488,64 @@ protected:
         return {result, exhausted.counted(), exhausted.hasFailed()};
     }
 
+    BlockState stateOfCycle() const
+    {
+        const HObject block = compiler.project.block("OB1");
+        return {contentOf(block), savedContentOf(block)};
+    }
+
+    static BlockState unstamped(const BlockState& state)
+    {
+        return {contentWithoutStamps(state.current), contentWithoutStamps(state.saved)};
+    }
+
+    /// The messages that say why a compile that ran out of memory stored nothing.
+    static bool explainsRefusal(const std::vector<int32_t>& numbers)
+    {
+        constexpr int32_t kReasons[] = {catalogue::kBlockNotWritten, catalogue::kOutOfMemory,
+                                        compile::kBlockTooLarge,     compile::kNoCodeGenerated,
+                                        compile::kSourceNotWritten,  compile::kCompileAborted};
+        return std::ranges::any_of(numbers, [&](int32_t number) { return std::ranges::count(kReasons, number) > 0; });
+    }
+
     TestCompiler compiler;
-    std::string newListing;
-    std::string oldListing;
+    BlockState newBlock;
+    BlockState oldBlock;
 };
 
-// Whatever allocation fails, the compile stores the whole block or says why it failed, and never ends the program.
+// Whatever allocation fails, the compile stores the whole block or leaves the older one exactly as it was and says
+// why, and never ends the program.
 TEST_F(FailingCompile, StoresTheBlockOrSaysWhy)
 {
     const long allocations = compileNewCycle(std::numeric_limits<long>::max()).allocations;
+    newBlock = unstamped(stateOfCycle());
     compiler.build(kOldCycle);
+    oldBlock = stateOfCycle();
     int refused = 0;
     for (long failing = 1; failing <= allocations; ++failing) {
         SCOPED_TRACE(fmt::format("allocation {} of {}", failing, allocations));
         const Outcome outcome = compileNewCycle(failing);
-        ASSERT_TRUE(outcome.failed);
-        const std::string stored = compiler.listing("OB1");
-        if (outcome.result == S_OK) {
-            EXPECT_EQ(stored, newListing);
-        } else {
-            ++refused;
-            if (outcome.result != E_OUTOFMEMORY) {
-                EXPECT_THAT(compiler.log->numbers(), testing::Not(testing::IsEmpty()));
-            }
-            // The commit of a block goes on after a step that failed, and so stores the code all the same; it says so.
-            if (stored != oldListing) {
-                EXPECT_EQ(stored, newListing);
-                EXPECT_THAT(compiler.log->numbers(), testing::Contains(catalogue::kBlockNotWritten));
-            }
-        }
-        if (stored != oldListing)
+        // A compile may come with fewer allocations than the first.
+        const std::vector<int32_t> messages = compiler.log->numbers();
+        if (outcome.result == S_OK || !outcome.failed) {
+            EXPECT_EQ(outcome.result, S_OK);
+            EXPECT_EQ(unstamped(stateOfCycle()), newBlock) << compiler.log->text();
             compiler.build(kOldCycle);
+            oldBlock = stateOfCycle();
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(stateOfCycle(), oldBlock);
+        if (outcome.result != E_OUTOFMEMORY) {
+            EXPECT_TRUE(explainsRefusal(messages)) << compiler.log->text();
+        }
+        // A save that comes after the failure does not carry any of it.
+        ASSERT_EQ(compiler.compileBlock(kOtherBlock), S_OK) << compiler.log->text();
+        EXPECT_EQ(stateOfCycle(), oldBlock);
+        if (stateOfCycle() != oldBlock) {
+            compiler.build(kOldCycle);
+            oldBlock = stateOfCycle();
+        }
     }
     EXPECT_GT(refused, 0);
 }

@@ -288,6 +288,37 @@ TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
     EXPECT_EQ(colourAt(last, 0), toQColor(0x008000)) << "still in the comment";
 }
 
+// Otherwise Ctrl+End and the page keys laid out the lines they show between the key and its paint.
+TEST_F(EditorTest, LaysOutTheLinesThatThePageKeysShowWhileIdle)
+{
+    constexpr int kLines = 6'000;
+    control.resize(420, 240);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    std::u16string text;
+    for (int line = 1; line <= kLines; ++line)
+        text += u"IF x THEN\n";
+    control.SetText(text);
+    auto& pane = dynamic_cast<TextPane&>(*control.focusProxy());
+    const auto waitUntilIdle = [&pane] {
+        for (QDeadlineTimer deadline(10'000); pane.source().knownStates() < kLines + 1 && !deadline.hasExpired();)
+            QTest::qWait(1);
+        QTest::qWait(20);
+    };
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_End, Qt::ControlModifier},
+                                         {Qt::Key_PageUp, Qt::NoModifier},
+                                         {Qt::Key_Home, Qt::ControlModifier},
+                                         {Qt::Key_PageDown, Qt::NoModifier}}) {
+        waitUntilIdle();
+        std::vector<bool> laidOut;
+        for (QTextBlock block = pane.document()->firstBlock(); block.isValid(); block = block.next())
+            laidOut.push_back(block.layout()->lineCount() > 0);
+        QTest::keyClick(&pane, key, modifiers);
+        for (const TextPane::VisibleLine& line : pane.visibleLines())
+            EXPECT_TRUE(laidOut[line.block.blockNumber()]) << "line " << line.number() << " after key " << key;
+    }
+}
+
 // An edit has what is open at each line read again from its line on, but only until it is as it was before.
 TEST_F(EditorTest, ReadsTheStatesAgainOnlyUntilTheyAreAsBefore)
 {

@@ -135,14 +135,19 @@ class CpuCommand final : public Command {
     }
 
     /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
-    /// the one it has; so is a block that its source no longer declares. The download fails when that leaves nothing
-    /// to send.
+    /// the one it has; so is a block that its source no longer declares. A data block names no source: the sources
+    /// that declare it stand for it. The download fails when nothing is left to send, also when nothing was ever
+    /// compiled.
     static ExitStatus download(const Project& project, uint32_t online)
     {
         std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
         std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
-        const std::vector<HObject> undeclared = blocksNoLongerDeclared(older);
+        const SourceCheck check =
+            checkAgainstSources(older, dataBlocksWithoutSource(blocks),
+                                objapi::linkedObjects(project.sources, objapi::relation::kAny, objapi::type::kSource));
+        const std::vector<HObject>& undeclared = check.undeclared;
         std::erase_if(older, [&](HObject block) { return isAmong(undeclared, block); });
+        older.insert(older.end(), check.older.begin(), check.older.end());
         std::erase_if(blocks, [&](HObject block) { return isAmong(older, block) || isAmong(undeclared, block); });
         if (blocks.empty() && !older.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the source has changed since the last compile "
@@ -151,6 +156,8 @@ class CpuCommand final : public Command {
         if (blocks.empty() && !undeclared.empty())
             throw Failure(ExitStatus::Failed,
                           "nothing was downloaded: no source declares " + namesOf(undeclared) + " any longer");
+        if (blocks.empty())
+            throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
         std::string why;
         const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
         if (status == compif::kLinkLost)
@@ -159,17 +166,44 @@ class CpuCommand final : public Command {
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         if (!older.empty())
-            fmt::print(stderr, "tarvo: {}\n",
-                       older.size() == 1 ? namesOf(older) + " was not downloaded: its source has changed since its "
-                                                            "last compile"
-                                         : namesOf(older) + " were not downloaded: their source has changed since "
-                                                            "their last compile");
+            fmt::print(stderr, "tarvo: {}\n", describeOlder(older, check.sourceOfOlder));
         if (!undeclared.empty())
             fmt::print(stderr, "tarvo: {}\n",
                        undeclared.size() == 1
                            ? namesOf(undeclared) + " was not downloaded: its source no longer declares it"
                            : namesOf(undeclared) + " were not downloaded: their source no longer declares them");
         return ExitStatus::Done;
+    }
+
+    static std::vector<HObject> dataBlocksWithoutSource(const std::vector<HObject>& blocks)
+    {
+        std::vector<HObject> found;
+        std::ranges::copy_if(blocks, std::back_inserter(found), [](HObject block) {
+            const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+            return name && name->kind == objapi::BlockKind::Db &&
+                   !objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        });
+        return found;
+    }
+
+    /// The sources, not the compile's outcome, tell that a block is older: it failed, or was passed over.
+    static std::string describeOlder(const std::vector<HObject>& older, const std::map<HObject, HObject>& sourceOf)
+    {
+        if (older.size() == 1)
+            return namesOf(older) + " was not downloaded: its source has changed since its last compile";
+        std::vector<HObject> sources;
+        for (HObject block : older) {
+            const auto declaring = sourceOf.find(block);
+            const HObject source = declaring != sourceOf.end()
+                                       ? declaring->second
+                                       : objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+            if (!isAmong(sources, source))
+                sources.push_back(source);
+        }
+        return namesOf(older) + (sources.size() > 1 ? " were not downloaded: their sources have changed since their "
+                                                      "last compile"
+                                                    : " were not downloaded: their source has changed since their "
+                                                      "last compile");
     }
 
     static bool isAmong(const std::vector<HObject>& blocks, HObject block)

@@ -58,24 +58,29 @@ class LineLayout final : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
-    void relayout(const QTextBlock& block)
+    /// After new formats: they drop the line's layout.
+    void relayout(const QTextBlock& block, bool wasLaidOut)
     {
-        const host::ScopedValue reformatting(reformatting_, true);
+        const host::ScopedValue reformatting(reformatted_, wasLaidOut ? block : QTextBlock());
+        const host::ScopedValue reformats(reformats_, true);
         document()->markContentsDirty(block.position(), block.length());
     }
 
 protected:
     void documentChanged(int from, int removedCount, int addedCount) override
     {
-        // The document reports the line as removed and added again; counted twice, the change would reach into the
-        // next line, and the plain layout would then lay out and repaint everything.
-        if (reformatting_ && removedCount == addedCount)
-            removedCount = 0;
-        QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
+        if (!reformats_)
+            return QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
+        // The document reports the line as removed and added again, within a range that also spans the lines whose
+        // formats were set since its last change; counted so, the plain layout would drop all their layouts and
+        // repaint everything. A line that was not laid out takes its formats when it is.
+        if (reformatted_.isValid())
+            QPlainTextDocumentLayout::documentChanged(reformatted_.position(), 0, reformatted_.length());
     }
 
 private:
-    bool reformatting_ = false;
+    QTextBlock reformatted_;
+    bool reformats_ = false;
 };
 
 bool endsWord(const QKeyEvent& key)
@@ -282,25 +287,22 @@ void TextPane::colourLine(QTextBlock block)
     const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(), colouredColumnsOf(block)};
     if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
         return;
+    // A line that is not laid out yet is laid out with its colours when it is first measured or painted.
     if (auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
-        formats != block.layout()->formats()) {
-        // A line that is not laid out yet is laid out with its colours when it is first measured or painted.
-        if (block.layout()->lineCount() == 0)
-            block.layout()->setFormats(formats);
-        else
-            setFormatsOf(block, formats);
-    }
+        formats != block.layout()->formats())
+        setFormatsOf(block, formats);
     block.setUserData(new Colouring(basis));
 }
 
 void TextPane::colourAhead()
 {
-    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. The view has laid
-    // out the last page already, to find how far it scrolls.
+    // The page that Page Up or Page Down shows next, and those that Ctrl+Home and Ctrl+End show. Each line is laid
+    // out too, with its colours, so that the key that shows it only draws it: a line's new formats drop its layout.
     const int page = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
     const auto colourFrom = [this, page](QTextBlock block, bool forward) {
         for (int line = 0; line < page && block.isValid(); ++line) {
             colourLine(block);
+            document()->documentLayout()->blockBoundingRect(block);
             block = forward ? block.next() : block.previous();
         }
     };
@@ -329,6 +331,7 @@ void TextPane::keepGlyphs(const QTextBlock& block)
         // is next measured or painted.
         oldest.layout()->setCacheEnabled(false);
         oldest.layout()->setFormats(oldest.layout()->formats());
+        static_cast<LineLayout*>(document()->documentLayout())->relayout(oldest, false);
     }
 }
 
@@ -336,8 +339,9 @@ void TextPane::setFormatsOf(const QTextBlock& block, const QList<QTextLayout::Fo
 {
     // Only marking the line dirty has the document lay it out again and repaint it; and the next edit's change would
     // otherwise span every line coloured since the last one.
+    const bool wasLaidOut = block.layout()->lineCount() > 0;
     block.layout()->setFormats(formats);
-    static_cast<LineLayout*>(document()->documentLayout())->relayout(block);
+    static_cast<LineLayout*>(document()->documentLayout())->relayout(block, wasLaidOut);
 }
 
 void TextPane::paintLineBackgrounds()

@@ -45,6 +45,10 @@ std::optional<std::string> valueAtOpen(HObject block, objapi::Attribute attribut
 std::optional<std::string> readArea(HObject block, AreaId id);
 std::optional<std::string> readNetwork(HObject block, AreaId id, uint16_t network = 1);
 
+/// Undoes the block's last block_flush while its container is open for writing and its set has not been saved or
+/// another block flushed since: the block is again as it was at the open. False when that flush cannot be undone.
+bool takeBackFlush(HObject block);
+
 /// Replaces all that an area holds; an area of networks then holds one. The container must be open for writing.
 int32_t replaceArea(HObject block, AreaId id, std::string_view content);
 

@@ -105,6 +105,16 @@ fs::path folderOf(HObject object)
     return call(fs::path(), [&] { return Object::from(object).project().folder(); });
 }
 
+std::vector<std::string> damagedProjects()
+{
+    try {
+        return damagedListedProjectFiles();
+    } catch (const std::exception&) {
+        // A list that cannot be read is told by projectListProblem.
+        return {};
+    }
+}
+
 std::string projectListProblem()
 {
     try {

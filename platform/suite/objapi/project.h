@@ -25,6 +25,10 @@ HObject preferProject(const std::filesystem::path& folder);
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);
 
+/// For each project or library of the home's list whose file is damaged, the message that names it and the damage.
+/// Those projects are not opened, and lookups pass over them.
+std::vector<std::string> damagedProjects();
+
 /// Why the home's list of projects cannot be used, naming the file or the home; empty when it can.
 std::string projectListProblem();
 

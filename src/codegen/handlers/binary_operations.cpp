@@ -102,22 +102,22 @@ void widenIntOperands(CGCodegen& cg, Type left, Type right)
         cg.awl({SwapAccus, IntToDint, SwapAccus});
 }
 
-// Brings the sum or difference in AKKU1 back into the day.
+// Brings the sum or difference in AKKU1 back into the day. An overflow clears OK first, and the sum is brought into
+// the day all the same, so that the value does not depend on the option.
 void wrapTimeOfDay(CGCodegen& cg)
 {
-    OkCheck check(cg);
-    if (cg.options().okFlag)
-        check.failIf(JumpIfOverflow);
+    checkOverflow(cg);
     cg.loadAKKU1(dword(kMillisecondsPerDay));
     cg.awl(ModDint);
 
     const Label negative = cg.newLabel();
+    const Label end = cg.newLabel();
     cg.jumpLabel(negative, JumpIfNegative);
-    check.passIf(Jump);
+    cg.jumpLabel(end, Jump);
     cg.label(negative);
     cg.loadAKKU1(dword(kMillisecondsPerDay));
     cg.awl(AddDint);
-    check.pass();
+    cg.label(end);
 }
 
 void function2(CGCodegen& cg, const BinaryRule& rule, Operation operation, const Instruction& instruction)

@@ -163,9 +163,11 @@ CGAlist::~CGAlist()
 void CGAlist::init()
 {
     const uint32_t container = block_.blockObject;
-    phaseStarted_ = rg_d_init_comp(kPhase) >= 0;
+    // Also a start that failed is ended, so that the next block tries to make the phase's table again.
+    const bool isStarted = rg_d_init_comp(kPhase) >= 0;
+    phaseStarted_ = true;
     ownSymtab_ = compif::attachedSymtab(container);
-    isAttached_ = phaseStarted_ && rg_d_get_symtab_handle(&symtab_, kPhase) >= 0 &&
+    isAttached_ = isStarted && rg_d_get_symtab_handle(&symtab_, kPhase) >= 0 &&
                   block_attach_symtab(container, symtab_) == compif::kOk;
     if (!isAttached_ || alist_create(&list_, container) != compif::kOk)
         throw Refusal{CG::ERRORS::InitFailed, Message::NotInitialised, "init", CGError::classes::CGCodegen};

@@ -18,8 +18,11 @@ std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attrib
 bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit)
 {
     const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-    if (!source)
-        return false;
+    return source && isOlderThan(block, source, unsavedEdit);
+}
+
+bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit)
+{
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
     std::optional<host::TimeStamp> changed = setStamp(source, objapi::attribute::kChangedStamp);
     if (unsavedEdit && (!changed || *changed < *unsavedEdit))

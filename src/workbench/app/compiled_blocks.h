@@ -14,6 +14,9 @@ namespace workbench {
 /// time of an edit that the source's object does not know yet, as a compile of a text that is not saved leaves it.
 bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
 
+/// The same for a source that the block does not name, such as one that declares a data block.
+bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
+
 /// Those of the blocks that are older than their sources.
 std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks);
 

@@ -212,6 +212,50 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     EXPECT_EQ(nothing.status, 1);
     EXPECT_EQ(nothing.err, "tarvo: nothing was downloaded: the source has changed since the last compile of FC7; "
                            "compile it without errors first\n");
+
+    // A project whose only compile failed holds no block at all.
+    const std::string never = (scratchFolder() / "never").string();
+    for (const Words& words : {Words{"new", never}, Words{"import", never, function.string()}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_EQ(tarvo({"compile", never, "fc"}).status, 1);
+    const ProgramResult empty = tarvo({"cpu", never, "download"});
+    tarvo({"cpu", never, "off"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "tarvo: nothing was downloaded: the project holds no compiled block\n");
+}
+
+// A data block names no source: the source that declares it tells whether its last compile failed. Blocks of two
+// sources are said to be of two.
+TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
+{
+    const std::filesystem::path data = scratchFolder() / "data.mrv";
+    const std::filesystem::path main = scratchFolder() / "main.mrv";
+    const auto compile = [&](const std::filesystem::path& file, const std::string& text, int status) {
+        ASSERT_FALSE(host::replaceFile(file, text));
+        ASSERT_EQ(tarvo({"import", project, file.string()}).status, 0);
+        ASSERT_EQ(tarvo({"compile", project, file.stem().string()}).status, status);
+    };
+    const std::string dataBlock = "DATA_BLOCK DB3\nSTRUCT\n  a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    std::string reading = kGuardedCall;
+    reading.replace(reading.find("END_ORGANIZATION_BLOCK"), 0, "  MW0 := INT_TO_WORD(DB3.a);\n");
+    ASSERT_NO_FATAL_FAILURE(compile(data, dataBlock, 0));
+    ASSERT_NO_FATAL_FAILURE(compile(main, reading, 0));
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).err, "");
+
+    std::string faultyData = dataBlock;
+    faultyData.replace(faultyData.find("END_STRUCT"), 0, "  b : INT := nope;\n");
+    ASSERT_NO_FATAL_FAILURE(compile(data, faultyData, 1));
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "tarvo: DB3 was not downloaded: its source has changed since its last compile\n");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW0"}).out, "MW0 = 16#0007\n") << "the DB3 compiled before is used";
+
+    std::string faultyMain = reading;
+    faultyMain.replace(faultyMain.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
+    ASSERT_NO_FATAL_FAILURE(compile(main, faultyMain, 1));
+    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
+              "tarvo: FB10 and DB3 were not downloaded: their sources have changed since their last compile\n");
 }
 
 // A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.
@@ -223,7 +267,8 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
         ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its source no longer declares it\n");
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them\n")
+        << "the instance data block goes with its function block";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0009\n") << "the new OB1 runs";
 }

@@ -7,6 +7,8 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_editing.h"
 
+#include <fmt/format.h>
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -114,7 +116,7 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     ASSERT_GT(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "FB10 was not downloaded: its source has changed since its last compile. Downloaded "
+    const std::string said = "FB10 was not downloaded: its last compile failed. Downloaded "
                              "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
     expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
@@ -150,7 +152,7 @@ TEST_P(DownloadAfterAnUncalledBlockFailed, NamesItAsNotDownloaded)
     ASSERT_GT(document->messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "OB1 was not downloaded: its source has changed since its last compile. Downloaded FB1 "
+    const std::string said = "OB1 was not downloaded: its last compile failed. Downloaded FB1 "
                              "and DB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
     expectSaid(*frame, said);
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB1", "DB1"}));
@@ -161,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterAnUncalledBlockFailed, testing::
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "ThroughAMakeFile" : "Alone";
                          });
+
+// Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.
+TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
+{
+    for (const auto& [name, function] : {std::pair{"first", "FC5"}, std::pair{"second", "FC6"}}) {
+        CMrvQuelleDoc& library =
+            openSource(fmt::format("FUNCTION {} : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", function), name);
+        ASSERT_TRUE(run(command::kCompile));
+        CRaVizControl& editor = editorOf(library);
+        editor.SetSelection({{2, 1}, {2, 1}});
+        QTest::keyClicks(editor.focusProxy(), "// changed");
+        settle();
+        ASSERT_TRUE(run(command::kFileSave));
+    }
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC5();\n    FC6();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame, "FC5 and FC6 were not downloaded: their sources have changed since their last compile. "
+                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+}
 
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.
 TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)

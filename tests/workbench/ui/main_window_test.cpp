@@ -4,6 +4,8 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
@@ -11,6 +13,8 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
+#include "workbench/commands/command_ids.h"
+#include "workbench/source/automation/command_line_job.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
@@ -29,11 +33,15 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWhatsThis>
+#include <fmt/core.h>
+#include <gmock/gmock.h>
 
 #include <map>
 
 using namespace workbench;
+using testing::HasSubstr;
 
 namespace test {
 namespace {
@@ -349,6 +357,87 @@ TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
     // A cancelled browser opens nothing.
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+// Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read.
+// What the file holds then.
+std::string damageInTheMiddle(const std::filesystem::path& file)
+{
+    constexpr size_t kPageSize = 4096;
+    constexpr size_t kZeroedPages = 4;
+    std::string bytes = host::readFile(file).value();
+    const size_t pages = bytes.size() / kPageSize;
+    EXPECT_GT(pages, 3 * kZeroedPages);
+    std::fill_n(bytes.begin() + (pages / 2 - kZeroedPages / 2) * kPageSize, kZeroedPages * kPageSize, '\0');
+    EXPECT_FALSE(host::replaceFile(file, bytes));
+    return bytes;
+}
+
+/// A project made and compiled by tarvo, large enough to be damaged in the middle; the identity of its source.
+std::string makeProjectOfSixtyFunctions(const std::filesystem::path& folder)
+{
+    const std::filesystem::path source = scratchFolder() / "functions.mrv";
+    std::string functions;
+    for (int number = 1; number <= 60; ++number)
+        functions += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
+    EXPECT_FALSE(host::replaceFile(source, functions));
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"tarvo", "new", folder.string()},
+                                                  {"tarvo", "import", folder.string(), source.string()},
+                                                  {"tarvo", "compile", folder.string(), "functions"}}) {
+        const ProgramResult result = runProgram(words);
+        EXPECT_EQ(result.status, 0) << words[1] << ": " << result.err;
+    }
+    const std::string listed = runProgram({"tarvo", "list", folder.string()}).out;
+    const size_t line = listed.find("functions.mrv");
+    EXPECT_NE(line, std::string::npos) << listed;
+    const size_t start = listed.find("0x", line);
+    return listed.substr(start, listed.find('\n', start) - start);
+}
+
+TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWrittenToIt)
+{
+    const std::filesystem::path folder = scratchFolder() / "damaged";
+    const std::string identity = makeProjectOfSixtyFunctions(folder);
+    const std::string damaged = damageInTheMiddle(folder / "project.db");
+    const std::string damage = (folder / "project.db").string() + ": the project is damaged, and nothing is written "
+                                                                  "to it";
+
+    // The browser lists it, and choosing it tells the damage and opens nothing.
+    std::string listedText;
+    std::string told;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       const QList<QTreeWidgetItem*> items =
+                           browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
+                       ASSERT_EQ(items.size(), 1);
+                       listedText = items.front()->text(0).toStdString();
+                       browser.tree().setCurrentItem(items.front());
+                       shoot(dialog, "open_browser_damaged");
+                       browser.accept();
+                       EXPECT_EQ(browser.result(), QDialog::Rejected);
+                   },
+                   [&](QDialog& dialog) { told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_THAT(listedText, HasSubstr(damage + " (Page "));
+    EXPECT_EQ(told, listedText);
+    EXPECT_TRUE(theSourceDocuments.empty());
+
+    // A job on its source, where a window shows, tells it in a box.
+    std::string why;
+    const std::optional<CommandLineJob> job = readCommandLineJob({identity}, why);
+    ASSERT_TRUE(job) << why;
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) { told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    EXPECT_FALSE(RunFerrowJob(*job));
+    EXPECT_THAT(told, HasSubstr(damage + " (Page "));
+
+    // Started from the command line, the workbench says it once on stderr and ends with 1.
+    const ProgramResult started = runProgram({"workbench", "Ferrow", identity, "", "", "", ""});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_THAT(started.err, HasSubstr(damage + " (Page "));
+    EXPECT_EQ(started.err.find(damage), started.err.rfind(damage)) << "said once";
+
+    EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
 }
 
 TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)

@@ -53,6 +53,13 @@ OpenContainer::~OpenContainer()
         block_close(block_);
 }
 
+bool takeBackFlush(HObject handle)
+{
+    return withContainer(handle, kOpenForWriting, [](Container&, const Object& block) {
+               return block.edit().takeBackCommit(block.id()) ? kOk : kBadHandle;
+           }) == kOk;
+}
+
 } // namespace compif
 
 using namespace compif;

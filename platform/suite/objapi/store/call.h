@@ -15,6 +15,12 @@ public:
     using runtime_error::runtime_error;
 };
 
+/// A project whose file is damaged: it is neither read nor written again.
+class DamagedProject : public Failure {
+public:
+    using Failure::Failure;
+};
+
 /// A name that an object cannot take, with the status that says why.
 class NameRefused : public Failure {
 public:

@@ -244,19 +244,44 @@ bool Overlay::beginDraft(ObjectId block)
 
 void Overlay::commitDraft(ObjectId block)
 {
-    if (!drafts_.erase(block))
+    if (!drafts_.contains(block))
         return;
-    for (auto entry = provisional_.begin(); entry != provisional_.end();) {
-        if (entry->second.draftOwner != block) {
-            ++entry;
-            continue;
+    // All that allocates comes first; moving the changes across then cannot fail.
+    Commit commit{block, lastSequence_, {}};
+    for (const auto& [id, change] : provisional_) {
+        if (change.draftOwner == block)
+            commit.replaced.emplace_back(id, std::nullopt);
+    }
+    changes_.reserve(changes_.size() + commit.replaced.size());
+
+    lastCommit_ = std::move(commit);
+    drafts_.erase(block);
+    for (auto& [id, earlier] : lastCommit_.replaced) {
+        auto moved = provisional_.extract(id);
+        moved.mapped().draftOwner = kNoObject;
+        auto inserted = changes_.insert(std::move(moved));
+        if (!inserted.inserted) {
+            earlier.emplace(std::move(inserted.position->second));
+            inserted.position->second = std::move(inserted.node.mapped());
         }
-        entry->second.draftOwner = kNoObject;
-        changes_.insert_or_assign(entry->first, std::move(entry->second));
-        entry = provisional_.erase(entry);
     }
     if (Change* change = changeIn(changes_, block))
         change->isEmptyBlock = false;
+}
+
+bool Overlay::takeBackCommit(ObjectId block)
+{
+    if (lastCommit_.block != block || block == kNoObject)
+        return false;
+    std::erase_if(changes_, [&](const auto& entry) { return entry.second.sequence > lastCommit_.lastSequence; });
+    for (auto& [id, earlier] : lastCommit_.replaced) {
+        if (earlier)
+            changes_.insert_or_assign(id, std::move(*earlier));
+        else
+            changes_.erase(id);
+    }
+    lastCommit_ = {};
+    return true;
 }
 
 void Overlay::dropDraft(ObjectId block)
@@ -287,6 +312,7 @@ void Overlay::save()
     if (updates.empty())
         return;
     project_.apply(updates);
+    lastCommit_ = {};
 
     std::erase_if(changes_, [&](const auto& entry) { return !isHeldBack(entry.first, entry.second); });
     rebuildIndex();
@@ -307,6 +333,7 @@ void Overlay::discard()
     changes_ = Layer();
     provisional_ = Layer();
     drafts_.clear();
+    lastCommit_ = {};
     index_.clear();
 }
 

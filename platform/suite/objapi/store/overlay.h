@@ -8,6 +8,7 @@
 
 #include "suite/objapi/store/record.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,8 +51,12 @@ public:
 
     /// False when the block already has a draft.
     bool beginDraft(ObjectId block);
+    /// The draft's changes join those that the next save stores, all of them or, when memory is short, none.
     void commitDraft(ObjectId block);
     void dropDraft(ObjectId block);
+    /// Until the next save, discard or commit: undoes the last commit of the block, and drops what the set changed
+    /// first since then, as if the draft had been dropped. False when there is no such commit to undo.
+    bool takeBackCommit(ObjectId block);
 
     /// Stores the changes. A failure leaves everything as it was.
     void save();
@@ -72,6 +77,13 @@ private:
     };
     using Layer = std::unordered_map<ObjectId, Change>;
 
+    /// What a commit replaced, to undo it.
+    struct Commit {
+        ObjectId block = kNoObject;
+        uint64_t lastSequence = 0;
+        std::vector<std::pair<ObjectId, std::optional<Change>>> replaced;
+    };
+
     const Change* topChange(ObjectId id) const;
     bool hasKey(const Change& change, const Key& key) const;
     ObjectId draftOwnerOf(ObjectId id, const Record& record) const;
@@ -87,6 +99,7 @@ private:
     /// Objects that had a key at some time since the last save; `find` checks whether they still have it.
     std::map<Key, std::vector<ObjectId>> index_;
     uint64_t lastSequence_ = 0;
+    Commit lastCommit_;
     ObjectId lastDrawnId_ = kNoObject;
 };
 

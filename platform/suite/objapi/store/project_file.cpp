@@ -182,7 +182,7 @@ ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder))
     host::ScopeGuard onFailure([this] { disconnect(); });
     const Record* root = record(kRootId);
     if (!root || !isEnvironment(root->type))
-        throw Failure(fmt::format("{}: the project is damaged", file().string()));
+        throw DamagedProject(fmt::format("{}: the project is damaged", file().string()));
     environmentType = root->type;
     onFailure.dismiss();
 }
@@ -257,7 +257,7 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
     try {
         if (isDamaged_)
-            throw Failure(kDamaged);
+            throw DamagedProject(fmt::format("{}: {}", file().string(), kDamaged));
         if (!database_)
             connect();
         return action(*database_);
@@ -267,9 +267,11 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
             if (database_)
                 keepLogOfDamagedFile(*database_, file());
             disconnect();
-            throw Failure(fmt::format("{}: {} ({})", file().string(), kDamaged, error.what()));
+            throw DamagedProject(fmt::format("{}: {} ({})", file().string(), kDamaged, error.what()));
         }
         throw Failure(fmt::format("{}: {}", file().string(), error.what()));
+    } catch (const DamagedProject&) {
+        throw;
     } catch (const std::runtime_error& error) {
         throw Failure(fmt::format("{}: {}", file().string(), error.what()));
     }

@@ -183,6 +183,24 @@ std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std:
     return projects;
 }
 
+std::vector<std::string> damagedListedProjectFiles()
+{
+    const std::vector<ListEntry> entries =
+        withList([](host::Database& list) { return select(list, "SELECT * FROM projects WHERE number > ?", 0); });
+    const CallFrame frame;
+    std::vector<std::string> damaged;
+    for (const ListEntry& entry : entries) {
+        try {
+            openProjectFile(entry.folder);
+        } catch (const DamagedProject& damage) {
+            damaged.emplace_back(damage.what());
+        } catch (const std::exception&) {
+            // A folder that holds no project any longer is passed over, as every lookup does.
+        }
+    }
+    return damaged;
+}
+
 ProjectFile& printLayoutFile()
 {
     static auto& file = []() -> ProjectFile& {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,8 @@ constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
 
 constexpr int kObjectRole = Qt::UserRole;
+/// The message naming the damage of a listed project that cannot be opened.
+constexpr int kDamageRole = Qt::UserRole + 1;
 
 bool isContainer(ObjectType type)
 {
@@ -98,7 +101,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (isChoosable(objectOf(item)))
+        if (!refusesDamage(item) && isChoosable(objectOf(item)))
             accept();
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { onSelection(); });
@@ -117,6 +120,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     note(AUTFindObject(type::kLibrary, 0, 0));
     for (HObject project : projects)
         addProject(project);
+    addDamagedProjects();
 
     if (question.start) {
         for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
@@ -134,6 +138,30 @@ void ProjectBrowser::addProject(HObject project)
 {
     QTreeWidgetItem* item = addObject(nullptr, project);
     item->setExpanded(true);
+}
+
+void ProjectBrowser::addDamagedProjects()
+{
+    // First, where they are seen without scrolling.
+    int row = 0;
+    for (const std::string& damage : damagedProjects()) {
+        auto* item = new QTreeWidgetItem;
+        tree_->insertTopLevelItem(row++, item);
+        const QString message = toQt(host::fromUtf8(damage));
+        item->setText(0, message);
+        item->setToolTip(0, message);
+        item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setData(0, kDamageRole, message);
+    }
+}
+
+bool ProjectBrowser::refusesDamage(const QTreeWidgetItem* item)
+{
+    const QString damage = item ? item->data(0, kDamageRole).toString() : QString();
+    if (damage.isEmpty())
+        return false;
+    user().alert(fromQt(windowTitle()), fromQt(damage), Severity::Warning, false);
+    return true;
 }
 
 QTreeWidgetItem* ProjectBrowser::addObject(QTreeWidgetItem* parent, HObject object)
@@ -242,6 +270,8 @@ void ProjectBrowser::chooseProjectFolder()
 
 void ProjectBrowser::accept()
 {
+    if (refusesDamage(tree_->currentItem()))
+        return;
     if (!name_) {
         const HObject object = objectOf(tree_->currentItem());
         if (!isChoosable(object))

@@ -30,6 +30,9 @@ public:
 
 private:
     void addProject(HObject project);
+    void addDamagedProjects();
+    /// Tells the damage when the item stands for a damaged project.
+    bool refusesDamage(const QTreeWidgetItem* item);
     QTreeWidgetItem* addObject(QTreeWidgetItem* parent, HObject object);
     void fill(QTreeWidgetItem* item, HObject object);
     HObject objectOf(const QTreeWidgetItem* item) const;

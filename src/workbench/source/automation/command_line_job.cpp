@@ -1,7 +1,10 @@
 // Running a compile job. No access check is made, and the job does not look at the compile's result.
 #include "workbench/source/automation/command_line_job.h"
 
+#include "host/code_page.h"
 #include "host/scope_guard.h"
+#include "langres/langres.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/automation/automation.h"
@@ -16,6 +19,7 @@
 namespace workbench {
 namespace {
 
+constexpr langres::TextId kApplicationName = 128;
 constexpr size_t kIdentityWords = 6;
 /// Two characters of a prefix such as 0x, then the digits.
 constexpr size_t kPrefixLength = 2;
@@ -85,10 +89,15 @@ bool RunFerrowJob(const CommandLineJob& job)
     path.SetParentPath(job.parentPath);
 
     const WaitCursor wait;
+    objapi::forgetLastFailure();
     CMrvQuelleDoc* document = openJobDocument(path);
     theApp.state.openState = OpenState::Idle;
-    if (!document)
+    if (!document) {
+        // Such as a damaged project, which is named with its file.
+        if (const std::string& why = objapi::lastFailure(); !why.empty())
+            user().alert(langres::text(kApplicationName), host::fromUtf8(why), Severity::Error, false);
         return false;
+    }
     {
         const host::ScopedValue running(theApp.state.jobRunning, true);
         CallParameters parameters;

@@ -347,14 +347,23 @@ void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInf
     }
 }
 
+/// The blocks of the source that a download leaves out, by why.
+struct LeftOut {
+    /// Their last compile failed.
+    std::vector<std::string> failed;
+    /// Their source changed after their last compile, which passed them over.
+    std::vector<std::string> passedOver;
+
+    bool empty() const { return failed.empty() && passedOver.empty(); }
+};
+
 /// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
 /// compiled before stays where it is. Marks those blocks as not to be downloaded and gives the names of all that the
 /// source holds and the download leaves out, also those that no other block calls.
-std::vector<std::string> leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, HObject folder,
-                                                       std::vector<CBlkInfo*>& marked)
+LeftOut leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, HObject folder, std::vector<CBlkInfo*>& marked)
 {
     const BlockInfos& infos = document.blockInfos();
-    std::vector<std::string> names = infos.failed();
+    LeftOut leftOut{.failed = infos.failed()};
     for (const auto& info : infos.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
@@ -364,27 +373,58 @@ std::vector<std::string> leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, 
         info->workbenchMark = kNotToBeDownloaded;
         marked.push_back(info.get());
         if (!hasFailed)
-            names.push_back(info->blockName);
+            leftOut.passedOver.push_back(info->blockName);
     }
-    addUncompiledOfText(document, folder, infos, names);
-    return names;
+    addUncompiledOfText(document, folder, infos, leftOut.passedOver);
+    return leftOut;
+}
+
+/// How many sources the stored blocks of those names come from.
+size_t countSourcesOf(HObject folder, const std::vector<std::string>& names)
+{
+    std::vector<HObject> sources;
+    for (const std::string& name : names) {
+        const HObject block = objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
+        const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+        if (source && std::ranges::find(sources, source) == sources.end())
+            sources.push_back(source);
+    }
+    return sources.size();
+}
+
+/// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
+/// a space; empty when nothing was left out.
+std::string describeLeftOut(HObject folder, const LeftOut& leftOut)
+{
+    constexpr langres::TextId kOneFailed = 43258;
+    constexpr langres::TextId kSomeFailed = 43259;
+    constexpr langres::TextId kOnePassedOver = 43255;
+    constexpr langres::TextId kSomePassedOver = 43257;
+    constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
+    std::string text;
+    if (!leftOut.failed.empty())
+        text =
+            langres::format(leftOut.failed.size() == 1 ? kOneFailed : kSomeFailed, listOfNames(leftOut.failed)) + " ";
+    if (leftOut.passedOver.size() == 1)
+        text += langres::format(kOnePassedOver, listOfNames(leftOut.passedOver)) + " ";
+    else if (!leftOut.passedOver.empty())
+        text +=
+            langres::format(countSourcesOf(folder, leftOut.passedOver) > 1 ? kSomeOfSourcesPassedOver : kSomePassedOver,
+                            listOfNames(leftOut.passedOver)) +
+            " ";
+    return text;
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
-void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading,
-                     const std::vector<std::string>& leftOut)
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut)
 {
     constexpr langres::TextId kLoadedNow = 43250;
     constexpr langres::TextId kLoadedAtStart = 43251;
-    constexpr langres::TextId kOneLeftOut = 43255;
-    constexpr langres::TextId kSomeLeftOut = 43257;
     const std::string where = objapi::nameOf(cpu ? cpu : station);
     // What was left out comes first, where the status bar shows it.
-    std::string text;
-    if (!leftOut.empty())
-        text = langres::format(leftOut.size() == 1 ? kOneLeftOut : kSomeLeftOut, listOfNames(leftOut)) + " ";
-    text += langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
-                            listOfNames(namesOfDownloaded(document.blockInfos())), where, objapi::nameOf(station));
+    const std::string text = leftOut + langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
+                                                       listOfNames(namesOfDownloaded(document.blockInfos())), where,
+                                                       objapi::nameOf(station));
     document.messages().addDownloadLine(text);
 }
 
@@ -417,9 +457,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         for (CBlkInfo* info : marked)
             info->workbenchMark = 0;
     });
-    const std::vector<std::string> leftOut = leaveOutOlderThanTheirSources(document, folder, marked);
+    const LeftOut leftOut = leaveOutOlderThanTheirSources(document, folder, marked);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
-        user().tell(langres::text(kCaption), langres::format(kNothingCompiled, listOfNames(leftOut)));
+        std::vector<std::string> names = leftOut.failed;
+        names.insert(names.end(), leftOut.passedOver.begin(), leftOut.passedOver.end());
+        user().tell(langres::text(kCaption), langres::format(kNothingCompiled, listOfNames(names)));
         return false;
     }
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
@@ -431,7 +473,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const Loading loading = loadIntoRunningController(cpu);
     if (loading == Loading::Refused)
         return false;
-    confirmDownload(document, cpu, station, loading, leftOut);
+    confirmDownload(document, cpu, station, loading, describeLeftOut(folder, leftOut));
     return true;
 }
 
