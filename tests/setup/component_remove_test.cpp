@@ -137,4 +137,34 @@ TEST_F(ComponentRemove, AnOlderSetupIsRemovedByItsUninstallCommand)
     EXPECT_TRUE(logHas("  DeInstallation faild !!! "));
 }
 
+// A setup cut off while its component setup ran leaves its client named in the exchange value; the removal that
+// follows empties it, but never a name that another product of the suite left there.
+TEST_F(ComponentRemove, TheRemovalEmptiesTheClientThatACutOffSetupLeftAndOnlyThat)
+{
+    struct Case {
+        bool componentInstalled;
+        const char16_t* left;
+        const char16_t* after;
+    };
+    const Case cases[] = {
+        {true, kClient, u""},
+        {false, kClient, u""},
+        {true, kOtherClient, kOtherClient},
+        {false, kOtherClient, kOtherClient},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.componentInstalled ? "installed" : "not installed");
+        SetupSession session("component_product");
+        if (c.componentInstalled) {
+            ASSERT_EQ(component.Install(session.handle()), 0);
+        }
+        another(c.left)->CompSetClient();
+        ASSERT_EQ(exchange(u"Client"), c.left);
+
+        another(kClient)->DeinstallInstalledVersion(session.handle(), kProductCode);
+        EXPECT_EQ(exchange(u"Client"), c.after);
+        EXPECT_FALSE(isInstalled());
+    }
+}
+
 } // namespace

@@ -210,6 +210,35 @@ int CComponentSetup::CompEmptyClient()
     return deleted;
 }
 
+// A setup cut off between naming its client and emptying the value leaves the name behind; the value is shared
+// by every product of the suite, so it is emptied only while it still names this client.
+int CComponentSetup::CompReleaseOwnClient()
+{
+    constexpr TextView kColumn = u"CCompSetup::CompReleaseOwnClient";
+    const Text key(kCompSetupKey);
+    HKEY opened = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, kReadWrite | componentView(), &opened) != ERROR_SUCCESS)
+        return 0;
+    Text named;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(opened, u"Client", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
+        size > 0) {
+        named.resize(size / sizeof(char16_t));
+        if (RegQueryValueExW(opened, u"Client", nullptr, &type, named.data(), &size) != ERROR_SUCCESS)
+            named.clear();
+        while (!named.empty() && named.back() == u'\0')
+            named.pop_back();
+    }
+    LSTATUS emptied = ERROR_SUCCESS;
+    if (!ClientName.empty() && equalsNoCase(named, ClientName)) {
+        emptied = writeEmptyText(opened, u"Client");
+        SetupLog.WriteLog(10, kColumn, u"    empty client %s left in registry:  %s", ClientName, key);
+    }
+    RegCloseKey(opened);
+    return emptied;
+}
+
 int CComponentSetup::CompDeleteClientinCompSetup()
 {
     constexpr TextView kColumn = u"::CompDeleteClientinCompSetup";

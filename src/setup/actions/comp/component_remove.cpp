@@ -40,6 +40,7 @@ int CComponentSetup::DeinstallInstalledVersion(MSIHANDLE session, const Text& pa
         SetupLog.WriteLog(1, kInstalledColumn, u"  no Handle");
         return -5;
     }
+    CompReleaseOwnClient();
     LocateInstallerProductKey();
     Os64Bit = is64BitMachine(session);
     if (parent.empty())

@@ -75,6 +75,8 @@ public:
     void CompSetClient();
     int CompEmptyClient();
     int CompDeleteClientinCompSetup();
+    /// Empties the exchange value Client when it still names this client; 0, else the registry's error.
+    int CompReleaseOwnClient();
     void MSICompSetClients(const Text& parentProductCode);
     int MSIDeleteClients();
     int MSISaveClientsToTable(MSIHANDLE session);
