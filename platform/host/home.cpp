@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,16 +108,42 @@ bool isTrustedOwner(uid_t owner)
     return owner == kAdministrator || owner == geteuid();
 }
 
+/// Whether the group is the user's alone: it lists no other member, and no other user has it as the group of a
+/// login. A group that the system does not know may hold anyone.
+bool isUsersOwnGroup(gid_t group)
+{
+    const struct group* entry = getgrgid(group);
+    if (!entry)
+        return false;
+    const struct passwd* user = getpwuid(geteuid());
+    const std::string name = user ? user->pw_name : "";
+    for (char** member = entry->gr_mem; *member; ++member)
+        if (name != *member)
+            return false;
+    bool alone = true;
+    setpwent();
+    while (const struct passwd* other = getpwent())
+        alone = alone && (other->pw_gid != group || other->pw_uid == geteuid());
+    endpwent();
+    return alone;
+}
+
 /// A folder on the way to the home, or a link there, decides where the way leads. Whoever may rename what lies in a
 /// folder can put another home in the place of the user's; the sticky bit keeps others from renaming what is not
-/// theirs. A folder that the user's group may write is allowed: under a umask of 002 every user's folders are.
+/// theirs. A folder that the user's own group may write is allowed: under a umask of 002 with a group for each user,
+/// every user's folders are.
 std::string distrustOnTheWay(const struct stat& status)
 {
     if (!isTrustedOwner(status.st_uid))
         return fmt::format("{}belongs to another user (uid {})",
                            S_ISLNK(status.st_mode) ? "is a symbolic link that " : "", status.st_uid);
-    if (S_ISDIR(status.st_mode) && (status.st_mode & S_IWOTH) && !(status.st_mode & S_ISVTX))
+    if (!S_ISDIR(status.st_mode) || (status.st_mode & S_ISVTX))
+        return {};
+    if (status.st_mode & S_IWOTH)
         return fmt::format("may be written by others without the sticky bit (mode {:04o})", status.st_mode & ALLPERMS);
+    if ((status.st_mode & S_IWGRP) && !isUsersOwnGroup(status.st_gid))
+        return fmt::format("may be written by a group that others are in, without the sticky bit (gid {}, mode {:04o})",
+                           status.st_gid, status.st_mode & ALLPERMS);
     return {};
 }
 

@@ -137,6 +137,14 @@ const Way kWays[] = {
          return folderOfMode(scratch / "group", fs::perms::owner_all | fs::perms::group_all) / "home";
      },
      false},
+    {"UnderAFolderOfAGroupThatOthersAreIn", "shared",
+     "may be written by a group that others are in, without the sticky bit (gid 65534, mode 0770)",
+     [](const fs::path& scratch) {
+         const fs::path shared = folderOfMode(scratch / "shared", fs::perms::owner_all | fs::perms::group_all);
+         EXPECT_EQ(chown(shared.c_str(), -1, kOtherUser), 0) << "the group of the user nobody";
+         return shared / "home";
+     },
+     true},
     {"UnderAFolderOfAnotherUser", "theirs", "belongs to another user (uid 65534)",
      [](const fs::path& scratch) {
          const fs::path theirs = folderOfMode(scratch / "theirs", fs::perms::owner_all | fs::perms::others_exec);
