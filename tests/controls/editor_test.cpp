@@ -403,6 +403,43 @@ TEST_F(EditorTest, ReadsTheStatesAgainOnlyUntilTheyAreAsBefore)
     EXPECT_EQ(colourAt(document.findBlockByNumber(kLines - 1), 0), toQColor(0x008000)) << "still in the comment";
 }
 
+// A comment opened at the top and taken away again, with the idle reading run to the end in between: the end of
+// the text must come back out of the comment, both in what is open there and in what it shows.
+TEST_F(EditorTest, TakesTheTextOutOfACommentThatIsTakenAway)
+{
+    constexpr int kLines = 50'000;
+    std::u16string text;
+    for (int line = 0; line < kLines; ++line)
+        text += u"IF x THEN\n";
+    text += u"END_IF";
+    auto& pane = dynamic_cast<TextPane&>(*control.focusProxy());
+    const SourceText& source = pane.source();
+    const auto waitUntilIdle = [&] {
+        for (QDeadlineTimer deadline(20'000);
+             source.knownStates() < static_cast<size_t>(pane.document()->blockCount()) && !deadline.hasExpired();)
+            QTest::qWait(1);
+        QTest::qWait(50);
+    };
+    for (const int pause : {0, 200}) {
+        SCOPED_TRACE(pause);
+        control.SetText(text);
+        waitUntilIdle();
+        ASSERT_EQ(control.SetCaretPos({1, 1}), S_OK);
+        type("(*");
+        waitUntilIdle();
+        ASSERT_EQ(source.stateAt(pane.document()->lastBlock()).commentDepth, 1);
+        ASSERT_EQ(control.SetCaretPos({1, 1}), S_OK);
+        QTest::keyClick(&pane, Qt::Key_Delete);
+        QTest::qWait(pause);
+        QTest::keyClick(&pane, Qt::Key_Delete);
+        waitUntilIdle();
+        QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+        control.grab();
+        EXPECT_EQ(source.stateAt(pane.document()->lastBlock()), LineState{});
+        EXPECT_EQ(colourAt(pane.document()->lastBlock(), 0), toQColor(0xFF0000)) << "out of the comment";
+    }
+}
+
 TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
 {
     control.SetText(u"\tab\ncd");
