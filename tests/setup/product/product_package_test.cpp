@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -547,6 +548,33 @@ TEST_F(ProductPackage, AnUpgradeLeavesTheNewVersionWholeAndARepairRestoresWhatIs
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"VersionString"), std::nullopt);
     EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kProductValues, u"TechnVersion"), std::nullopt);
+}
+
+// The installer is killed while the suite's libraries are being set up for the product, their client named in the
+// exchange value; the removal that undoes the cut-off installation empties it again.
+TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
+{
+    constexpr int kPolls = 60000;
+    constexpr auto kPollPause = std::chrono::microseconds(200);
+    const Text client = wide(kClientA);
+    const StartResult started = startProcess(systemFolder() + u"msiexec.exe /i " + package("mrv.msi") + u" /qn");
+    ASSERT_NE(started.process, 0u);
+    bool named = false;
+    for (int poll = 0; poll < kPolls && !named; ++poll) {
+        named = componentValue(kExchange, u"Client") == client;
+        if (!named)
+            std::this_thread::sleep_for(kPollPause);
+    }
+    if (named)
+        ::kill(started.processId, SIGKILL);
+    waitForProcess(started.process, kInfinite);
+    closeProcess(started.process);
+    ASSERT_TRUE(named) << "the installation never named its client";
+    ASSERT_EQ(componentValue(kExchange, u"Client"), client);
+
+    EXPECT_EQ(msiexec(u"/x " + Text(kProduct) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(componentValue(kExchange, u"Client"), u"");
 }
 
 } // namespace
