@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using Words = std::vector<std::string>;
 
+// The suite runs as the administrator, who alone may give a file to another user, as these tests do.
 constexpr uid_t kOtherUser = 65534;
 constexpr std::string_view kProgram = "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n";
 
@@ -108,7 +109,6 @@ struct Way {
     const char* refused; ///< the part of the way that is named, in the scratch folder; null when the home is taken
     const char* reason;
     fs::path (*make)(const fs::path& scratch); ///< the home as $TARVO_HOME names it
-    bool needsAdministrator;
 };
 
 fs::path folderOfMode(const fs::path& folder, fs::perms mode)
@@ -129,38 +129,34 @@ fs::path linkedHome(const fs::path& scratch)
 
 const Way kWays[] = {
     {"UnderAFolderOthersMayWrite", "open", "may be written by others without the sticky bit (mode 0777)",
-     [](const fs::path& scratch) { return folderOfMode(scratch / "open", kOpen) / "home"; }, false},
+     [](const fs::path& scratch) { return folderOfMode(scratch / "open", kOpen) / "home"; }},
     {"UnderAStickyFolderOthersMayWrite", nullptr, nullptr,
-     [](const fs::path& scratch) { return folderOfMode(scratch / "sticky", kOpenButSticky) / "home"; }, false},
+     [](const fs::path& scratch) { return folderOfMode(scratch / "sticky", kOpenButSticky) / "home"; }},
     {"UnderAFolderTheGroupMayWrite", nullptr, nullptr,
      [](const fs::path& scratch) {
          return folderOfMode(scratch / "group", fs::perms::owner_all | fs::perms::group_all) / "home";
-     },
-     false},
+     }},
     {"UnderAFolderOfAGroupThatOthersAreIn", "shared",
      "may be written by a group that others are in, without the sticky bit (gid 65534, mode 0770)",
      [](const fs::path& scratch) {
          const fs::path shared = folderOfMode(scratch / "shared", fs::perms::owner_all | fs::perms::group_all);
          EXPECT_EQ(chown(shared.c_str(), -1, kOtherUser), 0) << "the group of the user nobody";
          return shared / "home";
-     },
-     true},
+     }},
     {"UnderAFolderOfAnotherUser", "theirs", "belongs to another user (uid 65534)",
      [](const fs::path& scratch) {
          const fs::path theirs = folderOfMode(scratch / "theirs", fs::perms::owner_all | fs::perms::others_exec);
          folderOfMode(theirs / "home", fs::perms::owner_all);
          EXPECT_EQ(chown(theirs.c_str(), kOtherUser, -1), 0);
          return theirs / "home";
-     },
-     true},
-    {"ThroughALinkOfTheUser", nullptr, nullptr, linkedHome, false},
+     }},
+    {"ThroughALinkOfTheUser", nullptr, nullptr, linkedHome},
     {"ThroughALinkOfAnotherUser", "sticky/home", "is a symbolic link that belongs to another user (uid 65534)",
      [](const fs::path& scratch) {
          const fs::path link = linkedHome(scratch);
          EXPECT_EQ(lchown(link.c_str(), kOtherUser, -1), 0);
          return link;
-     },
-     true},
+     }},
 };
 
 class WayToTheHome : public testing::TestWithParam<Way> {};
@@ -170,8 +166,6 @@ class WayToTheHome : public testing::TestWithParam<Way> {};
 TEST_P(WayToTheHome, IsRefusedByEveryProgramWhenAnotherUserCanChangeIt)
 {
     const Way& way = GetParam();
-    if (way.needsAdministrator && geteuid() != 0)
-        GTEST_SKIP() << "only the administrator may give a file to another user";
     const fs::path scratch = test::scratchFolder();
     const fs::path configured = way.make(scratch);
     const std::string before = home();
@@ -286,8 +280,6 @@ class EveryProgram : public Home, public testing::WithParamInterface<std::tuple<
 TEST_P(EveryProgram, RefusesTheHomeWithTheLineThatNamesWhatIsWrongAndLeavesIt)
 {
     const auto& [planted, program] = GetParam();
-    if (planted.owner != 0 && geteuid() != 0)
-        GTEST_SKIP() << "only the administrator may give a file to another user";
     ASSERT_EQ(test::runProgram({"msiexec", "/REGSERVER"}).status, 0);
     const fs::path path = *planted.path ? home() / planted.path : home();
     plant(planted, path);
