@@ -348,6 +348,7 @@ const Failure kFailures[] = {
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
+    {"ANameThatIsNoText", {"symbol", "PROJECT", "Pu\xFFmp", "FB10"}, 2, "its byte 3 (16#FF) is part of no character"},
 };
 
 class TarvoFailure : public Tarvo, public testing::WithParamInterface<Failure> {};
