@@ -117,17 +117,21 @@ private:
 
 } // namespace
 
+// An expression that had an error stands for what has been reported, even where it went on with a value.
 ConstantValue rcConstExpression(Context& context)
 {
-    return ConstantParser(context, false).expression();
+    const uint16_t errorsBefore = context.diagnostics.errorCount();
+    const ConstantValue value = ConstantParser(context, false).expression();
+    return context.diagnostics.errorCount() == errorsBefore ? value : ConstantValue{};
 }
 
 std::optional<int16_t> intConstExpression(Context& context)
 {
+    const uint16_t errorsBefore = context.diagnostics.errorCount();
     const ConstantValue value = ConstantParser(context, true).expression();
     if (!isIntLike(value.type))
         context.diagnostics.error(Message::IntConstantExpected);
-    if (!isIntLike(value.type) || value.isErroneous())
+    if (context.diagnostics.errorCount() != errorsBefore || value.isErroneous())
         return std::nullopt;
     return static_cast<int16_t>(value.integer());
 }
