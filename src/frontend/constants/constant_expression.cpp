@@ -15,6 +15,7 @@ namespace {
 using enum TokenCode;
 
 constexpr int kMaxParenthesisDepth = 40;
+constexpr uint32_t kLowestDIntBits = 0x8000'0000;
 
 class ConstantParser {
 public:
@@ -89,6 +90,9 @@ private:
             return value;
         if (value.type != TypeCode::DWord && !isNumeric(value.type))
             return failed(Message::WrongConstantType);
+        // A double word in parentheses is negated as the DINT of its bits; the lowest DINT stays as it is.
+        if (value.type == TypeCode::DWord && value.bits != kLowestDIntBits)
+            return ConstantValue::ofInteger(-value.integer());
         const ConstantValue result = negate(value, Message::ConstantOutOfRange);
         return result.type == TypeCode::DInt ? ConstantValue::ofInteger(result.integer()) : result;
     }
