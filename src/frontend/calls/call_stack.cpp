@@ -238,10 +238,11 @@ void CallStack::rcEndCallStatement()
 {
     Call call = closeCall();
     if (call.kind == CallKind::FunctionBlock)
-        rcCallStatementEnd(context_, call);
-    else if (call.result)
+        return rcCallStatementEnd(context_, call);
+    // A value that nothing takes is refused, and the call is checked all the same.
+    if (call.result)
         context_.diagnostics.error(Message::FunctionValueMisused);
-    else if (call.kind != CallKind::Erroneous)
+    if (call.kind != CallKind::Erroneous)
         rcEmitFunctionCall(context_, call);
 }
 
