@@ -226,6 +226,14 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                 EXPECT_EQ(BCInstruction::getError(), InstructionError::StreamFailed);
                 BCInstruction::resetError();
             }),
+        // The operand states no error of its own for memory: it counts as unreadable.
+        loading(
+            "BCInstructionOp::iload", bytesOf(temporary),
+            [code](std::istream& in) { return BCInstructionOp::iload(in, code); },
+            [] {
+                EXPECT_EQ(BCInstructionOp::getError(), InstructionOpError::BadData);
+                BCInstructionOp::resetError();
+            }),
         loading(
             "BCConstant::iload", stringBytes, [](std::istream& in) { return BCConstant::iload(in, nullptr); },
             [] {
@@ -351,6 +359,17 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         listLoading<BCSSBList>(
             "BCSSBList::iload", bytesOf(unit->getSSBList()),
             [types](std::istream& in) { return BCSSBList::iload(in, types); }, InterfaceListError::NotMade),
+        // An interface that cannot be made is an entry that cannot be read, in the entries' state.
+        loading(
+            "BCSSB::iload", bytesOf(**unit->getSSBList().begin()),
+            [&](std::istream& in) {
+                RGTypeEnv context(types, &unit->getSSBList());
+                return BCSSB::iload(in, &context);
+            },
+            [] {
+                EXPECT_EQ(BCSSB::getError(), SequenceError::BadElement);
+                BCSSB::resetError();
+            }),
     };
     for (const Row& row : lists)
         expectEveryFailureHandled(row);
