@@ -129,12 +129,16 @@ TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
 
     LOGFONT font = theSettings.GetEditorFont();
     font.lfHeight = -32;
+    font.lfItalic = 1;
+    font.lfUnderline = 1;
     theSettings.SetEditorFont(font);
     theSettings.SetErrBeforeWarnings(false);
     frame->broadcastParametersChanged();
     settle();
     EXPECT_EQ(messageKinds(), "WEE") << "by their places now";
     EXPECT_EQ(list().font().pointSize(), pointSizeOf(font));
+    EXPECT_FALSE(list().font().italic());
+    EXPECT_FALSE(list().font().underline());
 }
 
 } // namespace

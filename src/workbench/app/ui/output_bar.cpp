@@ -295,8 +295,12 @@ void CToolError::goToSelected()
 
 void CToolError::OnParametersChanged()
 {
+    // The editor font's face, size and weight; its slant and lines are the editor's own.
     QFont lines = toQFont(theSettings.GetEditorFont());
     lines.setStyleHint(QFont::SansSerif);
+    lines.setItalic(false);
+    lines.setUnderline(false);
+    lines.setStrikeOut(false);
     setFont(lines);
     if (count() && shownList())
         shownList()->Resort();
