@@ -165,13 +165,13 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
     case WM_DBG_TIMER:
     case host::kTimerMessage: host::postMessage(handle_, {.number = WM_DBG_RETRYSTATUS}); return 0;
     case WM_DBG_BLOCKINFOGONE:
+        // The list goes with the block info: the controller keeps none of its breakpoints, and later breakpoint
+        // messages find no list. The window stays until its test view closes it.
         if (breakpoints_)
             releaseBreakpoints(0);
         leaveDocument();
         breakpoints_ = nullptr;
         blockInfo_ = nullptr;
-        testView_ = 0;
-        close();
         return 0;
     case WM_DBG_SETMODE:
         mode_ = static_cast<DebugMode>(message.wParam);

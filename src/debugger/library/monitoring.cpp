@@ -45,7 +45,9 @@ bool isUsable(Status status)
 
 bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
 {
-    const AlistCallEnvironment environment = statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition);
+    const AlistCallEnvironment environment = blockInfo_
+                                                 ? statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition)
+                                                 : statusEnvironment_.build({}, {});
     const AlistTrigger trigger{environment.path || environment.condition ? AlistTriggerMode::LastPass : trigger_};
     const AlistStatusRange range{addressList_, first, last};
     const AlistRangeList ranges{1, &range};

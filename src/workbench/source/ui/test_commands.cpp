@@ -55,9 +55,8 @@ struct ShellDebugger final : TestHost, DebuggerHost {
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
 {
-    const TestState state = document.testSession().GetTestState();
-    return document.testSession().hasBreakpoints() && state != TestState::Off && state != TestState::Monitoring &&
-           state != TestState::Stopped;
+    return document.testSession().GetTestState() == TestState::BreakpointTest &&
+           document.testSession().hasBreakpoints();
 }
 
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
