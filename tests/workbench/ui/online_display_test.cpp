@@ -2,6 +2,8 @@
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <fmt/format.h>
+
 #include <QAction>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -284,6 +286,35 @@ TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+}
+
+// A structure's component shows what its statement left, beside what it read, as a plain variable does.
+TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
+{
+    constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
+VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
+BEGIN
+  n := n + 1;
+  stat.count := stat.count + 1;
+  stat.total := stat.total + 10.5;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+    CMrvQuelleDoc& document = startOn(kCounting);
+    editorOf(document).SetSelection({{4, 1}, {7, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    const std::string plain = marksOf(document, 4);
+    ASSERT_EQ(plain.substr(0, 4), "n = ");
+    const int written = std::stoi(plain.substr(4));
+    EXPECT_EQ(plain, fmt::format("n = {:<6}, n = {:<6}", written, written - 1));
+    EXPECT_EQ(marksOf(document, 5), fmt::format("stat.count = {:<6}, stat.count = {:<6}", written, written - 1));
+    EXPECT_EQ(marksOf(document, 6),
+              fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
+    shoot(*frame, "component_values");
 }
 
 // The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.
