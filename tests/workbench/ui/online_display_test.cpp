@@ -5,9 +5,12 @@
 #include <fmt/format.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -26,6 +29,8 @@
 #include "workbench/app/settings.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/ui/call_environment.h"
+#include "workbench/source/ui/call_path_dialog.h"
 
 using namespace workbench;
 using test::kTwoStatements;
@@ -315,6 +320,53 @@ END_ORGANIZATION_BLOCK
     EXPECT_EQ(marksOf(document, 6),
               fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
     shoot(*frame, "component_values");
+}
+
+// With a condition that names the second call, the pass chosen under Test Environment is what the values show.
+TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
+{
+    constexpr std::string_view kLoopCalledTwice = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR i : INT; y : INT; END_VAR
+BEGIN
+  FOR i := 1 TO 3 DO
+    y := x + i;
+  END_FOR;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := 0);
+  FB10.DB11(x := 20);
+END_ORGANIZATION_BLOCK
+)";
+    constexpr int kLoopLine = 6;
+    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({kLoopLine, 1});
+    answerDialogs({[](QDialog& shown) {
+        auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+        dialog.editor().conditionBox().click();
+        dialog.editor().instanceDbField().setText("11");
+        dialog.okButton().click();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    ASSERT_TRUE(frame->action(command::kTestOption2)->isChecked()) << "First Pass is where a document starts";
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_EQ(marksOf(document, kLoopLine).substr(0, 10), "y = 21    ");
+
+    // The choice holds once the watched lines change.
+    const auto choose = [&](CommandId pass) {
+        EXPECT_TRUE(run(pass));
+        editor.SetCaretPos({kLoopLine - 1, 1});
+        advance(100);
+        editor.SetCaretPos({kLoopLine, 1});
+        advance(300);
+        return marksOf(document, kLoopLine).substr(0, 10);
+    };
+    EXPECT_EQ(choose(command::kTestOption1), "y = 23    ");
+    EXPECT_EQ(choose(command::kTestOption2), "y = 21    ");
+    shoot(*frame, "first_pass_with_condition");
 }
 
 // The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.
