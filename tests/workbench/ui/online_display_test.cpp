@@ -268,7 +268,9 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     shoot(*frame, "controller_lost");
 }
 
-TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
+// Monitor again leaves the test: the controller is no longer watched, while the pane stays with the last values and
+// the source stays read-only until End Test.
+TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
@@ -277,20 +279,72 @@ TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
-    EXPECT_EQ(document.testSession().testView(), nullptr) << "no test is left behind";
-    EXPECT_FALSE(isEnabled(command::kEndTest));
-    EXPECT_FALSE(editor.GetReadOnly());
-    EXPECT_TRUE(isEnabled(command::kCompile));
-    EXPECT_EQ(marksOf(document, kFirstStatement), "");
-    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "INS");
+    EXPECT_TRUE(frame->action(command::kMonitor)->isEnabled());
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Stopped);
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the pane stays";
+    EXPECT_EQ(controller->service().jobCount(), 0U) << "nothing is watched any more";
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    EXPECT_TRUE(isEnabled(command::kEndTest));
+    EXPECT_TRUE(editor.GetReadOnly());
+    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
     shoot(*frame, "monitor_again");
 
-    // And a third time monitors anew.
+    // A third time monitors anew in the same pane.
     setInput(5);
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+
+    // End Test closes the pane: the source can be edited and compiled again.
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "INS");
+}
+
+// However a test ends, the end is one: the online-access service hears of it, the controller is no longer watched and
+// Monitor is no longer checked. Only Monitor again keeps the pane, with the source read-only.
+TEST_F(OnlineDisplay, EveryEndOfATestEndsItAlike)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool keepsPane;
+    };
+    const Case cases[] = {
+        {"Monitor again", [&] { ASSERT_TRUE(run(command::kMonitor)); }, true},
+        {"End Test", [&] { ASSERT_TRUE(run(command::kEndTest)); }, false},
+        {"controller lost",
+         [&] {
+             answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+             controller->breakLinks();
+         },
+         false},
+    };
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+        ASSERT_TRUE(document.testSession().isOnlineServiceTold());
+        example.end();
+        advance(100);
+        EXPECT_FALSE(document.testSession().isOnlineServiceTold()) << "the service hears of the end";
+        EXPECT_EQ(controller->service().jobCount(), 0U);
+        EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+        EXPECT_EQ(document.testSession().testView() != nullptr, example.keepsPane);
+        EXPECT_EQ(editorOf(document).GetReadOnly(), example.keepsPane);
+        EXPECT_EQ(isEnabled(command::kEndTest), example.keepsPane);
+        if (example.keepsPane) {
+            ASSERT_TRUE(run(command::kEndTest));
+            settle();
+        }
+    }
 }
 
 // A structure's component shows what its statement left, beside what it read, as a plain variable does.
