@@ -374,10 +374,13 @@ void CMrvFBDebugWindow::fixLoadedInformation()
                 operand.writeGeoInfo(operands.find(i - 1)->readLine(), 0);
             continue;
         }
+        // The head keeps its column: two accesses of one line (the written and the read component of
+        // "s.n := s.n + 1") are told apart by it.
         const int line = operands.find(head)->readLine();
         for (int along = head; along >= 0 && along < operands.count(); along = operands.find(along)->readStrIndex()) {
             TITestOpd& reached = *operands.find(along);
-            reached.writeGeoInfo(line, 0);
+            if (along != head)
+                reached.writeGeoInfo(line, 0);
             if (reached.isA() != TI_CLASSES::ArrayOperand)
                 continue;
             for (int index = reached.readArrIndex(); index >= 0 && index < operands.count();

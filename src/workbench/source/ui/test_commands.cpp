@@ -78,6 +78,7 @@ bool canChooseCallEnvironment(CMrvQuelleDoc& document)
 
 void chooseCallEnvironment(CMrvQuelleDoc& document)
 {
+    document.testSession().showDebugDisplay(true);
     const int index = callEnvironmentBlockAtCaret(document);
     const CMrvBausteinListe& blocks = document.compiler().blocks();
     const CMrvBaustein* block = index >= 0 ? blocks.GetBlocks()[static_cast<size_t>(index)].get() : nullptr;
