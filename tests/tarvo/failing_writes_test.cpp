@@ -357,6 +357,9 @@ TEST_F(FailingWrites, AFailedImportOfANewSourceLeavesTheProjectAsItWas)
     const fs::path added = scratchFolder() / "added.mrv";
     std::ofstream(added) << plantSource(kNew);
     const ProgramResult before = tarvo("list");
+    // Each import begins from the project as it was, also after one that ran through a write that failed.
+    const fs::path copy = scratchFolder() / "copy";
+    fs::copy(project, copy, fs::copy_options::recursive);
 
     int number = 1;
     for (bool ranThrough = false; !ranThrough; ++number) {
@@ -368,15 +371,17 @@ TEST_F(FailingWrites, AFailedImportOfANewSourceLeavesTheProjectAsItWas)
         ranThrough = !fs::exists(mark());
         if (result.status == 0) {
             EXPECT_EQ(readSource("added"), plantSource(kNew));
-            break;
+        } else {
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_EQ(tarvo("list").out, before.out);
+            EXPECT_FALSE(fs::exists(project / "sources" / "added.mrv"));
         }
-        EXPECT_EQ(result.status, 1) << result.err;
-        EXPECT_EQ(tarvo("list").out, before.out);
-        EXPECT_FALSE(fs::exists(project / "sources" / "added.mrv"));
         if (testing::Test::HasFailure())
             break;
+        fs::remove_all(project);
+        fs::copy(copy, project, fs::copy_options::recursive);
     }
-    std::cout << "failed each of " << number - 1 << " writes of the import in turn\n";
+    std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
 }
 
 // A `tarvo new` whose Nth write to the project's folder or to the home fails either says so and leaves nothing
