@@ -49,7 +49,7 @@ class Emitter : public testing::Test {
     Generating generating;
 };
 
-TEST_F(Emitter, MovesBetweenRegistersAndRefusesARegisterThatItCannotTakeFrom)
+TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
 {
     using enum CGREGISTER;
     constexpr int32_t kBadRegister = 20485;
@@ -66,6 +66,8 @@ TEST_F(Emitter, MovesBetweenRegistersAndRefusesARegisterThatItCannotTakeFrom)
         {"AR1 and AR2 exchanged", [](CGCodegen& cg) { cg.swapAR1AR2(); }, "CAR; BE"},
         {"exchanged back", [](CGCodegen& cg) { cg.swapAR1AR2(), cg.swapAR1AR2(); }, "BE"},
         {"AKKU1 copied", [](CGCodegen& cg) { cg.duplicateAKKU1(); }, "PUSH; BE"},
+        {"a DWORD ORed", [](CGCodegen& cg) { cg.orCst(Type::DWord, 0x84000000); }, "OD DW#16#84000000; BE"},
+        {"a WORD ORed", [](CGCodegen& cg) { cg.orCst(Type::Word, 1); }, "BE", 20512, CodegenError::NotAppended},
     };
     for (const Case& c : cases)
         expectEmitted(c);

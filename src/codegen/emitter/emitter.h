@@ -90,6 +90,9 @@ public:
     void loadAKKU1(CGREGISTER source);
     void loadAKKU2(CGREGISTER source);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
+    // AKKU1 with a constant: OD takes a DWORD only, + any type.
+    void orCst(Type type, uint32_t value);
+    void addCst(Type type, uint32_t value) { awl(Operation::AddConstant, {type, value}); }
     void swapAR1AR2() { awl(Operation::SwapArs); }
     void duplicateAKKU1() { awl(Operation::Push); }
 

@@ -34,6 +34,13 @@ void CGCodegen::loadAKKU1(CGREGISTER source)
     }
 }
 
+void CGCodegen::orCst(Type type, uint32_t value)
+{
+    if (type != Type::DWord)
+        fail(CodegenError::NotAppended, Message::Unexpected, "orCst( RG_DATA_TYPES actDataType, ULONG actCst )");
+    awl(Operation::OrDword, {type, value});
+}
+
 void CGCodegen::loadAKKU2(CGREGISTER source)
 {
     if (source == CGREGISTER::Akku1)

@@ -138,7 +138,7 @@ void callMultiInstance(CGCodegen& cg, Area area, uint32_t number, BC_OFFSET offs
     prepareCall(cg, isFar);
     if (isFar) {
         cg.awl(Operation::Ar2ToAccu);
-        cg.awl(Operation::AddConstant, {Type::DInt, offset});
+        cg.addCst(Type::DInt, offset);
         cg.awl(Operation::AccuToAr2);
         emitCall(cg, area, number);
         cg.restoreAR2();
