@@ -17,6 +17,7 @@
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
+#include "suite/compif/online/request_check.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 
@@ -230,10 +231,12 @@ private:
             if (client.connection.wasLineCut())
                 return refuse(client, compif::kBadArgument,
                               fmt::format("a request may have at most {} bytes", kMaxRequest));
-            const Json request = Json::parse(*line, nullptr, false);
+            std::optional<std::string> fault;
+            const Json request = compif::online::parseRequest(*line, fault);
             if (!request.is_object() || !request.contains("op"))
                 return refuse(client, compif::kBadArgument, "not a request");
-            client.connection.send(service_.handle(client.id, request).dump());
+            client.connection.send(fault ? refusal(compif::kBadArgument, *fault)
+                                         : service_.handle(client.id, request).dump());
         }
         // What is left may lie in the connection's buffer already, where poll does not see it.
         hasWaitingRequests_ = true;

@@ -338,6 +338,24 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+
+    // A later value of a key would hide the earlier one: such a request is refused whole, and the client goes on.
+    const std::pair<std::string_view, std::string_view> kTwice[] = {
+        {R"({"op": "set", "values": ["MW4=1"], "values": ["MW4=2"]})", "'values' is given twice"},
+        {R"({"op": "state", "op": "off"})", "'op' is given twice"},
+        {R"({"op": "status_create", "items": [{"address": [1, 10, 0], "index": 1, "index": 2}]})",
+         "'index' is given twice"},
+    };
+    connection = host::LineConnection::connect(name);
+    for (const auto& [request, why] : kTwice) {
+        SCOPED_TRACE(request);
+        ASSERT_TRUE(connection.send(request));
+        const auto refusal = compif::online::Json::parse(connection.receive(2000ms).value_or("{}"));
+        EXPECT_EQ(refusal.value("status", 0), compif::kBadArgument);
+        EXPECT_EQ(refusal.value("error", ""), why);
+    }
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW4"}).out, "MW4 = 16#0000\n");
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
 }
 
 TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
