@@ -32,6 +32,7 @@
 #include <array>
 #include <list>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -113,6 +114,8 @@ public:
     Server(host::LineListener& listener, ControllerService& service)
         : listener_(listener), service_(service), readiness_(epoll_create1(EPOLL_CLOEXEC))
     {
+        if (!readiness_)
+            throw std::system_error(errno, std::generic_category(), "the connections cannot be watched");
         watch(EPOLL_CTL_ADD, listener_.descriptor(), EPOLLIN, nullptr);
     }
 
@@ -158,7 +161,8 @@ private:
     void watch(int operation, int descriptor, uint32_t events, Client* client)
     {
         epoll_event event{.events = events, .data = {.ptr = client}};
-        epoll_ctl(readiness_.get(), operation, descriptor, &event);
+        if (epoll_ctl(readiness_.get(), operation, descriptor, &event) != 0)
+            throw std::system_error(errno, std::generic_category(), "the connections cannot be watched");
     }
 
     /// Room to send is asked for only while something waits to be sent, and a refused client is read no more.
