@@ -47,6 +47,10 @@ std::optional<std::string> readFile(const std::filesystem::path& file);
 /// From where the descriptor stands.
 std::optional<std::string> readFile(const FileDescriptor& descriptor);
 
+/// The same for a file that must be a regular one of at most so many bytes. One that is not, or a named pipe that no
+/// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot);
+
 /// Writes everything, also across interruptions and short writes.
 std::error_code writeAll(int descriptor, std::string_view content);
 

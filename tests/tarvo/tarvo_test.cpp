@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,6 +247,39 @@ TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
     EXPECT_THAT(result.err, HasSubstr("holds a zero byte, so it is not a source text, and it is not compiled"));
     EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
     EXPECT_EQ(host::readFile(fs::path(project) / "sources" / "main.mrv"), stored);
+}
+
+// A source that is no plain file would be waited for, a named pipe, or read without end, a device; one far larger than
+// any source is refused before it is read.
+TEST_F(Tarvo, CompileRefusesASourceThatIsNoPlainFileOrTooLarge)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path source = fs::path(project) / "sources" / "main.mrv";
+    struct Case {
+        std::string_view what;
+        std::function<void()> make;
+        std::string_view why;
+    };
+    const Case kCases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(source.c_str(), 0600), 0); }, "it is a named pipe, not a file"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", source); }, "it is a device, not a file"},
+        {"a file beyond the bound",
+         [&] {
+             ASSERT_FALSE(host::replaceFile(source, ""));
+             fs::resize_file(source, (64 << 20) + 1); // sparse, so it takes no room on the disk
+         },
+         "it holds more than 64 MiB"},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(row.what);
+        fs::remove(source);
+        row.make();
+        const test::ProgramResult result =
+            test::captureProgram({"tarvo", "compile", project, "main"}, std::chrono::seconds(30));
+        EXPECT_FALSE(result.isHeldOpen) << "it was waited for";
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, fmt::format("The file {} is not read as a source: {}.\n", source.string(), row.why));
+    }
 }
 
 // Zeroed pages in the middle of the file, where only the objects that lie there show the damage when they are read.
