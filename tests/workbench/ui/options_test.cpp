@@ -273,6 +273,7 @@ TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
         EXPECT_FALSE(styles.box(0).isEnabled()) << "Text";
         styles.selectItem(category::Keywords);
         EXPECT_TRUE(styles.box(0).isEnabled());
+        EXPECT_EQ(styles.swatch()->palette().color(QPalette::Window), QColor(0, 0, 255)) << "the keywords' blue";
 
         QTest::mouseClick(categories.viewport(), Qt::LeftButton, {},
                           categories.visualItemRect(categories.item(1)).center());
