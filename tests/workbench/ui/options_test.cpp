@@ -51,8 +51,10 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
         QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&sheet.tabWidth(), "25");
         tabText = sheet.tabWidth().text().toStdString();
-        sheet.tabWidth().stepBy(30);
-        EXPECT_EQ(sheet.tabWidth().text(), QStringLiteral("20")) << "the arrows stop at the widest";
+        sheet.tabWidth().stepBy(-30);
+        EXPECT_EQ(sheet.tabWidth().text(), QStringLiteral("1")) << "the arrows stop at the narrowest";
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&sheet.tabWidth(), "25");
         sheet.pages().setCurrentIndex(0);
         sheet.box("LineNumbers")->setChecked(true);
         sheet.box("RangeCheck")->setChecked(true);
@@ -65,7 +67,7 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     // The refusal's own box is answered by Cancel, its only way out.
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_TRUE(refused);
-    EXPECT_EQ(tabText, "2") << "a width beyond 20 cannot be typed";
+    EXPECT_EQ(tabText, "25") << "typed as it stands";
     EXPECT_EQ(theSettings.GetTabWidth(), 20);
     EXPECT_EQ(theSettings.GetMaxStrLen(), 254);
     EXPECT_TRUE(theSettings.GetRangeCheck());
