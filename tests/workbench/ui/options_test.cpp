@@ -298,6 +298,30 @@ TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
     EXPECT_EQ(theSettings.styles[category::Keywords], before[category::Keywords]);
 }
 
+// The font dialog opens in the chosen kind's style; what it gives is the text's style, whatever kind is chosen.
+TEST_F(Options, ThePrintFontOpensInTheChosenStyleAndGivesItsStyleToTheText)
+{
+    constexpr int kPrintPage = 4;
+    theSettings.printStyles[category::Comments] = style::kItalic;
+    theSettings.printStyles[category::Text] = style::kNormal;
+    std::optional<bool> offeredItalic;
+    answerWith(*this, [&offeredItalic](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Comments);
+        answerModal<QFontDialog>([&offeredItalic](QFontDialog& dialog) {
+            offeredItalic = dialog.currentFont().italic();
+            dialog.setCurrentFont(boldFixedFont());
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(offeredItalic, true);
+    EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
+    EXPECT_EQ(theSettings.printStyles[category::Comments], style::kItalic);
+}
+
 TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
 {
     constexpr int kPrintPage = 4;

@@ -300,9 +300,16 @@ QWidget* CMrvPropertySheet::printPage()
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("PrintFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
+        // The dialog opens in the style of the kind of text that is chosen.
+        LOGFONT offered = printFontValue_;
+        if (const int item = printEditor_->currentItem(); item >= 0) {
+            const StyleRecord& style = printStyleValues_[static_cast<size_t>(item)];
+            offered.lfItalic = style.italic ? 1 : 0;
+            offered.lfWeight = style.bold ? kBoldWeight : kNormalWeight;
+        }
         bool chosen = false;
         const QFont font =
-            QFontDialog::getFont(&chosen, toDialogFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+            QFontDialog::getFont(&chosen, toDialogFont(offered), this, QString(), QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
         // The font's own style becomes that of the text category.
