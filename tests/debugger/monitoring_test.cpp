@@ -3,6 +3,8 @@
 #include "host/files.h"
 #include "support/child_process.h"
 
+#include <fmt/format.h>
+
 #include <csignal>
 #include <thread>
 
@@ -450,6 +452,49 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
 
 namespace test {
 namespace {
+
+// Every cycle adds one: the component that a statement writes shows what it left, beside what it read, as a plain
+// variable does. Each value stands at the column of its own access.
+constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
+VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
+BEGIN
+  n := n + 1;
+  stat.count := stat.count + 1;
+  stat.total := INT_TO_REAL(stat.count) * 10.5;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+
+TEST_F(DebuggerTest, AComponentShowsTheValueThatItsStatementLeft)
+{
+    start(kCounting);
+    CBlkInfo block{&connections()};
+    TestView view;
+    describe(block, "FB10", TCSRV_FB);
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 4, 6);
+    run(300);
+    std::map<std::pair<int, int>, std::string> shown;
+    for (auto message = view.messages.rbegin(); message != view.messages.rend() && shown.empty(); ++message) {
+        const auto* values = message->number == WM_DBG_VALUES ? message->payloadAs<DBG_VALUE_BLOCK>() : nullptr;
+        if (values && !values->entries.empty() && !values->entries.front().isMessage) {
+            for (const DBG_VALUE_ENTRY& entry : values->entries)
+                shown[{entry.line, entry.column}] = entry.name + " = " + entry.value;
+        }
+    }
+    ASSERT_EQ(shown.size(), 6U) << testing::PrintToString(shown);
+    const std::string written = shown[{4, 3}].substr(4);
+    const std::string read = shown[{4, 8}].substr(4);
+    ASSERT_NE(written, read);
+    EXPECT_EQ(shown[std::pair(5, 3)], "stat.count = " + written);
+    EXPECT_EQ(shown[std::pair(5, 17)], "stat.count = " + read);
+    const double total = std::stoi(written) * 10.5;
+    EXPECT_EQ(shown[std::pair(6, 3)], fmt::format("stat.total = {:e}", total));
+    EXPECT_EQ(shown[std::pair(6, 29)], "stat.count = " + written);
+}
 
 TEST_F(DebuggerTest, AnAbsoluteOperandIsShownByItsSymbolWhenTheOptionIsOn)
 {

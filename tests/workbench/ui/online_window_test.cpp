@@ -27,11 +27,15 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
+#include "workbench/source/ui/breakpoint_page.h"
+#include "workbench/source/ui/source_view.h"
 
 #include <QImage>
 #include <QPainter>
@@ -231,6 +235,88 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     advance(20);
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_FALSE(debug->isVisible());
+}
+
+/// The Debug menu of the menu bar, opened with its key.
+QMenu* openDebugMenu(QMenuBar& bar)
+{
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    for (QAction* title : bar.actions()) {
+        if (title->text() == "&Debug")
+            return title->menu();
+    }
+    return nullptr;
+}
+
+QAction* entryOf(const QMenu& menu, const QString& text)
+{
+    for (QAction* entry : menu.actions()) {
+        if (entry->text() == text)
+            return entry;
+    }
+    return nullptr;
+}
+
+TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindowOrNone)
+{
+    const QString deleteAll = "Delete &All Breakpoints";
+    QMenu* debug = openDebugMenu(*frame->menuBar());
+    ASSERT_TRUE(debug && debug->isVisible());
+    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    int listed = -1;
+    answerDialogs({[&](QDialog& dialog) {
+        listed = dynamic_cast<CMrvDlgBrkpCode&>(dialog).list().count();
+        shoot(dialog, "breakpoints_without_source");
+        dialog.reject();
+    }});
+    debug->hide();
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Debug"});
+    EXPECT_EQ(listed, 0);
+
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kPlant, "first");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(first).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& second = openSource("FUNCTION FC20 : INT\nBEGIN\n  FC20 := 1;\nEND_FUNCTION\n", "second");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(second).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+
+    // From a third window, whose source has none.
+    openSource("", "third");
+    debug = openDebugMenu(*frame->menuBar());
+    ASSERT_TRUE(debug && debug->isVisible());
+    QAction* entry = entryOf(*debug, deleteAll);
+    ASSERT_TRUE(entry && entry->isEnabled());
+    shoot(*frame, "delete_all_breakpoints_from_another_window");
+    entry->trigger();
+    settle();
+    EXPECT_FALSE(first.testSession().hasBreakpoints());
+    EXPECT_FALSE(second.testSession().hasBreakpoints());
+    debug = openDebugMenu(*frame->menuBar());
+    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    debug->hide();
+}
+
+TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
+{
+    CMrvQuelleDoc& document = openSource(kPlant);
+    const int windows = static_cast<int>(frame->mdiArea().subWindowList().size());
+    CMrvMultiViewDocTemplate& documents = *theApp.GetDocTemplate();
+    DocumentView* view = documents.CreateViewFrame(document, nullptr, 1, true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->viewClass(), ViewClass::Debug);
+    EXPECT_EQ(view, document.testSession().testView());
+    EXPECT_EQ(documents.CreateViewFrame(document, viewOf(document).frame(), 1, true), view);
+    settle();
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), windows);
+    EXPECT_TRUE(frame->mdiArea().currentSubWindow()->isVisible());
+    document.testSession().CloseTestSession();
+    settle();
+    EXPECT_EQ(document.testSession().testView(), nullptr);
 }
 
 TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)

@@ -89,10 +89,12 @@ TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
     // Hiding the warnings, from the list's menu, refills the list in place too.
     const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
     list().setCurrentRow(25);
+    settle();
+    const int top = list().topLine(); // the row may have scrolled into view
     ASSERT_TRUE(menu.execute(command::kShowWarnings));
     settle();
     EXPECT_EQ(list().selectedLine(), 25);
-    EXPECT_EQ(list().topLine(), 12);
+    EXPECT_EQ(list().topLine(), top);
     ASSERT_TRUE(menu.execute(command::kShowWarnings));
     (void)other;
 }

@@ -204,7 +204,10 @@ CMrvMainFrame::~CMrvMainFrame()
 
 CMrvMdiWnd* CMrvMainFrame::activeFrame() const
 {
-    return dynamic_cast<CMrvMdiWnd*>(mdiArea_->currentSubWindow());
+    // While the program is minimized the area goes on naming the window that it activated last, also when that
+    // window has been closed since.
+    auto* frame = dynamic_cast<CMrvMdiWnd*>(mdiArea_->currentSubWindow());
+    return frame && !frame->isDestroyed() ? frame : nullptr;
 }
 
 CMrvQuelleDoc* CMrvMainFrame::activeDocument() const

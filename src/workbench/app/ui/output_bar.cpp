@@ -7,6 +7,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_entry.h"
@@ -289,8 +290,14 @@ void CToolError::rememberView()
 void CToolError::goToSelected()
 {
     CErrEntry* entry = selectedEntry();
-    if (entry && shownList())
-        shownList()->SetCurrentEntry(entry, true);
+    if (!entry || !shownList())
+        return;
+    shownList()->SetCurrentEntry(entry, true);
+    // A make's messages keep the focus while they lead from source to source.
+    const CMrvMainFrame* frame = mainFrame();
+    const CMrvQuelleDoc* source = frame ? frame->activeDocument() : nullptr;
+    if (source && source->GetMakeErrorWindow() == this)
+        setFocus();
 }
 
 void CToolError::OnParametersChanged()
