@@ -183,20 +183,25 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::string text;
-    answerDialogs({[&](QDialog& dialog) {
-        icon = static_cast<QMessageBox&>(dialog).icon();
-        text = static_cast<QMessageBox&>(dialog).text().toStdString();
-        dialog.reject();
-    }});
-    dialogTitles.clear();
-    EXPECT_FALSE(frame->close());
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
-    EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    // The source's window and the program's refuse alike.
+    QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
+    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::string text;
+        answerDialogs({[&](QDialog& dialog) {
+            icon = static_cast<QMessageBox&>(dialog).icon();
+            text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.reject();
+        }});
+        dialogTitles.clear();
+        window->close();
+        settle();
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    }
 
     // Still halted, but without a breakpoint: the program closes.
     ASSERT_TRUE(run(command::kToggleBreakpoint));
