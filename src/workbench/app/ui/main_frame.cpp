@@ -356,11 +356,9 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     const auto& holds = extensions_.holdsBreakpoints;
-    for (CMrvQuelleDoc* document : theSourceDocuments) {
-        if (holds && holds(*document)) {
-            user_->tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram));
-            return false;
-        }
+    if (CMrvQuelleDoc* debugged = TestSession::activeTestDocument(); debugged && holds && holds(*debugged)) {
+        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram), Severity::Warning, false);
+        return false;
     }
     rememberPlacement();
     if (endPrintPreviews())
