@@ -287,6 +287,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_TRUE(isEnabled(command::kEndTest));
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
+    EXPECT_EQ(modePane(), "UNKNOWN") << "the controller is no longer watched";
     shoot(*frame, "monitor_again");
 
     // A third time monitors anew in the same pane.
@@ -296,8 +297,12 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
 
-    // End Test closes the pane: the source can be edited and compiled again.
+    // End Test closes the pane: the text stands alone, and can be edited and compiled again.
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->isVisible());
     ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_FALSE(values->isVisible());
     settle();
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_FALSE(isEnabled(command::kEndTest));
@@ -397,6 +402,9 @@ END_ORGANIZATION_BLOCK
     CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({kLoopLine, 1});
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    ASSERT_FALSE(values->isVisible());
     answerDialogs({[](QDialog& shown) {
         auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
         dialog.editor().conditionBox().click();
@@ -404,6 +412,7 @@ END_ORGANIZATION_BLOCK
         dialog.okButton().click();
     }});
     ASSERT_TRUE(run(command::kCallEnvironment));
+    EXPECT_TRUE(values->isVisible()) << "choosing the call shows where its values will stand";
     ASSERT_TRUE(frame->action(command::kTestOption2)->isChecked()) << "First Pass is where a document starts";
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
