@@ -119,7 +119,8 @@ TEST_F(Monitoring, ClosingTheWindowDuringMonitoringEndsItsJobAtOnce)
     EXPECT_EQ(connections().GetCount(), 0) << "the last window ends the connection";
 }
 
-TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringClosesTheWindowQuietly)
+// Its test view closes the window later; until then a new range makes a new job without the block's environment.
+TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringLeavesTheWindowToItsTestView)
 {
     auto doomed = std::make_unique<CBlkInfo>(&connections());
     describe(*doomed, "FB10", TCSRV_FB);
@@ -127,9 +128,12 @@ TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringClosesTheWindowQuietly)
     monitor(view.blockWindow, 5, 15);
     run(200);
     doomed.reset();
+    send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(6, 15));
     run(200);
-    EXPECT_FALSE(host::isAlive(view.blockWindow));
-    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 0U);
+    ASSERT_TRUE(host::isAlive(view.blockWindow));
+    send(view.blockWindow, WM_DBG_CLOSE);
+    run(200);
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
     EXPECT_EQ(controller->service().jobCount(), 0U);
 }
 

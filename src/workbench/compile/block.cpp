@@ -57,6 +57,7 @@ void CMrvBaustein::UpdateName()
     LineCount = EndLine - StartLine + 1;
 }
 
+// A block whose number stays unknown fails with 8194; one that has just got its symbol is compiled under it.
 BlockResult CMrvBaustein::Compile(IMrvCompile& compiler)
 {
     ErrorNo = block_message::kNone;
@@ -67,6 +68,7 @@ BlockResult CMrvBaustein::Compile(IMrvCompile& compiler)
     }
 
     SetCompileProperties(compiler);
+    compiler.put_BlockNr(static_cast<uint16_t>(Number));
     const host::SystemString text(host::toWide(Document->GetTextRange(StartPos, EndPos)));
     const HRESULT result = compiler.CompileBlock(text.get());
     if (result == S_FALSE && !GetOptions().ObjectCode)
@@ -91,8 +93,12 @@ void CMrvBaustein::SetCompileProperties(IMrvCompile& compiler) const
     compiler.put_KXServer(options.ServAttr);
     compiler.put_AutoSymbol(options.AutoSymbol);
 
-    const bool overwrites = options.Overwrite || Document->compiler().blocks().IsOverwriteAll();
-    compiler.put_AskOverwrite(!overwrites);
-    compiler.put_OverwriteBlock(overwrites);
+    // Overwriting without a question leaves the question as it was.
+    compiler.put_OverwriteBlock(options.Overwrite);
+    if (!options.Overwrite) {
+        const bool answeredAll = Document->compiler().blocks().IsOverwriteAll();
+        compiler.put_AskOverwrite(!answeredAll);
+        compiler.put_OverwriteBlock(answeredAll);
+    }
     compiler.put_BlockSymbolName(host::SystemString(host::toWide(Symbol)).get());
 }

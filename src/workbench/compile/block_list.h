@@ -44,7 +44,8 @@ public:
     bool CompileSelected();
     /// Into the message list and the progress of the document's make file.
     bool CompileForMake();
-    /// Its messages are a compile's, but it leaves nothing for the debugger.
+    /// Its messages are a compile's, but it leaves nothing for the debugger. True for any entry: how it went shows
+    /// in the document's outcome alone.
     bool CompileBlockAt(int32_t index);
 
     /// The user has answered "all" in this run. A source passes it on to its make file.

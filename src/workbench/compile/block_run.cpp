@@ -5,6 +5,8 @@
 // session starts anew in a fresh one.
 #include "base/logging.h"
 #include "langres/langres.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/compile_session.h"
@@ -25,12 +27,15 @@ constexpr langres::TextId kTitleOfAllBlocks = 32032;
 constexpr langres::TextId kTitleOfOneBlock = 32033;
 constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
+constexpr int32_t kErrorSeverity = 3;
 
 class BlockRun {
 public:
     /// The index counts for RunScope::OneBlock only.
     BlockRun(CMrvQuelleDoc& document, RunScope scope, int32_t index = 0);
 
+    /// Nothing of the scope has a line.
+    bool isEmpty() const { return lineTotal_ <= 0; }
     bool run();
 
 private:
@@ -40,9 +45,9 @@ private:
     bool compileAll(IMrvCompile& compiler);
     void showProgress(const CMrvBaustein& block);
     void reportJunk(CMrvBaustein& block);
-    bool compileBlock(CMrvBaustein& block, IMrvCompile& compiler);
-    void logPendingMessage(CMrvBaustein& block, int32_t column);
-    bool rollBack(CMrvBaustein& block);
+    bool compileBlock(int32_t index, IMrvCompile& compiler);
+    void logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile);
+    bool rollBack(int32_t index);
     int32_t percentOf(int32_t lines) const { return static_cast<int32_t>(int64_t{lines} * 100 / lineTotal_); }
 
     CMrvQuelleDoc& document_;
@@ -75,7 +80,7 @@ bool BlockRun::includes(int32_t index) const
 
 bool BlockRun::run()
 {
-    if (lineTotal_ <= 0)
+    if (isEmpty())
         return true;
     if (!openObjectSet())
         return false;
@@ -113,7 +118,7 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
         } else {
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
-            goesOn = compileBlock(block, compiler);
+            goesOn = compileBlock(index, compiler);
         }
         messages_.CollectTraceMessages(group);
         if (!goesOn)
@@ -143,56 +148,67 @@ void BlockRun::reportJunk(CMrvBaustein& block)
 {
     messages_.markFailed();
     if (scope_ == RunScope::AllBlocks && block.ErrorNo != block_message::kNone)
-        logPendingMessage(block, 0);
+        logPendingMessage(block, 0, false);
     else
         LogMessageAt(block_message::kTextOutsideBlocks, block.StartLine, 0, std::to_string(block.EndLine));
 }
 
-// False when the run cannot go on.
-bool BlockRun::compileBlock(CMrvBaustein& block, IMrvCompile& compiler)
+// False when the run cannot go on. A session that cannot start anew ends a run of all blocks; the others try the
+// next block in it all the same.
+bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
 {
+    CMrvBaustein& block = *blocks_[index];
     AUTSetCurrentObjectSet(objectSet_->handle());
-    if (std::exchange(needsReInit_, false) && FAILED(compiler.ReInitCompile()))
+    if (std::exchange(needsReInit_, false) && FAILED(compiler.ReInitCompile()) && scope_ == RunScope::AllBlocks)
         return false;
 
     // A block that the pre-parser has refused gets no symbol, which would also clear its message.
     if (block.ErrorNo == block_message::kNone && scope_ != RunScope::OneBlock)
         block.CheckSaveSymbol();
     if (block.ErrorNo != block_message::kNone) {
-        logPendingMessage(block, scope_ == RunScope::AllBlocks ? 0 : 1);
+        logPendingMessage(block, scope_ == RunScope::AllBlocks ? 0 : 1, false);
         messages_.markFailed();
-        return rollBack(block);
+        return rollBack(index);
     }
 
     const BlockResult result = block.Compile(compiler);
-    logPendingMessage(block, scope_ == RunScope::OneBlock ? 1 : 0);
+    logPendingMessage(block, scope_ == RunScope::OneBlock ? 1 : 0, true);
     // A check whose messages may have been dropped has proved nothing.
     if (result == BlockResult::Failed || (result == BlockResult::Checked && rgIsTraceBufferFull()))
         messages_.markFailed();
     if (result != BlockResult::Done)
-        return rollBack(block);
+        return rollBack(index);
     block.ObjectCreated = false;
     if (scope_ != RunScope::OneBlock)
         document_.compiler().reportingDocument().blockInfos().AddCompiledBlockInfo(block);
     return true;
 }
 
-// The symbol is checked anew by the next run. A fault of the text stays until the text is pre-parsed again.
-void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column)
+// What a compile leaves is logged once: the next compile checks the symbol anew. A message found before the compile
+// stays with one block, as does a fault of the text in every run, until the text is pre-parsed again.
+void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile)
 {
     if (block.ErrorNo != block_message::kNone && block.ErrorNo != block_message::kSilent)
         LogMessageAt(block.ErrorNo, block.StartLine, column, block.ErrorText);
-    if (block.hasSymbolMessage() && scope_ != RunScope::OneBlock)
+    if (isLeftByCompile || (block.hasSymbolMessage() && scope_ != RunScope::OneBlock))
         block.ErrorNo = block_message::kNone;
 }
 
-bool BlockRun::rollBack(CMrvBaustein& block)
+// The set that the block wrote into goes unsaved. A fresh one is needed only by a later entry, or to take back the
+// block's new symbol; when none can be had the run ends, and the blocks before keep what they stored.
+bool BlockRun::rollBack(int32_t index)
 {
+    CMrvBaustein& block = *blocks_[index];
     needsReInit_ = true;
     if (scope_ != RunScope::OneBlock)
         document_.compiler().reportingDocument().blockInfos().AddFailedBlock(block);
-    if (!openObjectSet())
-        return false;
+    objectSet_.reset();
+    if (index + 1 < std::ssize(blocks_) || block.ObjectCreated) {
+        if (!openObjectSet()) {
+            AUTLogError("MRV", catalogue::kInternalError, catalogue::kInternalError, kErrorSeverity, nullptr);
+            return false;
+        }
+    }
     block.DeleteCreatedSymbol();
     return true;
 }
@@ -216,8 +232,10 @@ bool CMrvBausteinListe::CompileSelected()
 
 bool CMrvBausteinListe::CompileBlockAt(int32_t index)
 {
-    return index >= 0 && index < GetBlockCount() &&
-           runAlone(RunScope::OneBlock, langres::format(kTitleOfOneBlock, document_.GetObjectName()), index);
+    if (index < 0 || index >= GetBlockCount())
+        return false;
+    runAlone(RunScope::OneBlock, langres::format(kTitleOfOneBlock, document_.GetObjectName()), index);
+    return true;
 }
 
 bool CMrvBausteinListe::CompileForMake()
@@ -226,13 +244,17 @@ bool CMrvBausteinListe::CompileForMake()
     return BlockRun(document_, RunScope::ForMake).run();
 }
 
+// With nothing to compile no dialog shows, and an answer of "all" still holds.
 bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32_t index)
 {
+    BlockRun run(document_, scope, index);
+    if (run.isEmpty())
+        return true;
     theProgress.forgetCancel();
     theMakeProgress.forgetCancel();
     if (theApp.state.showProgress)
         theProgress.Show(title);
-    const bool completed = BlockRun(document_, scope, index).run();
+    const bool completed = run.run();
     theProgress.Hide();
     overwriteAll_ = false;
     if (!completed)

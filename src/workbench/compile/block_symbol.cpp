@@ -7,6 +7,7 @@
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 
+#include <charconv>
 #include <fmt/format.h>
 
 using namespace workbench;
@@ -28,12 +29,33 @@ bool canHaveInstances(TCSRV_BLOCK_TYPE type)
     return type == TCSRV_FB || type == TCSRV_SFB || type == TCSRV_GDT;
 }
 
-std::optional<int32_t> freeNumberFor(TCSRV_BLOCK_TYPE type, HObject folder)
+/// The number that the folder would give a new block of that type. The value that a message shows is 0 for a type
+/// that gets none, and the object type where the folder cannot tell.
+struct FreeNumber {
+    int32_t value = 0;
+    bool isKnown = false;
+};
+
+FreeNumber freeNumberFor(TCSRV_BLOCK_TYPE type, HObject folder)
 {
-    int32_t value = objapi::blockType(blockKindOf(type));
-    if (!canBeNumbered(type) || AUTGetLongAttribute(folder, attribute::kFreeBlockNumber, &value) != objapi::kOk)
+    if (!canBeNumbered(type))
+        return {};
+    FreeNumber free{objapi::blockType(blockKindOf(type))};
+    free.isKnown = AUTGetLongAttribute(folder, attribute::kFreeBlockNumber, &free.value) == objapi::kOk;
+    return free;
+}
+
+/// The number of an absolute name that begins with the prefix, as written: from its first digit to the next non-digit.
+std::optional<int32_t> numberAfter(std::string_view prefix, std::string_view name)
+{
+    if (!name.starts_with(prefix))
         return std::nullopt;
-    return value;
+    const size_t first = name.find_first_of("0123456789", prefix.size());
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    int32_t number = 0;
+    std::from_chars(name.data() + first, name.data() + name.size(), number);
+    return number;
 }
 
 TCSRV_BLOCK_TYPE blockTypeOf(SymbolArea area)
@@ -81,13 +103,19 @@ bool CMrvBaustein::CheckSymbol(bool create)
     return create && createSymbol(table, folder);
 }
 
+// A symbol of a system function block, or of a block whose kind is unknown, gives no number and no message.
 bool CMrvBaustein::takeNumberFrom(HObject symbol, HObject folder)
 {
     Name = objapi::textAttribute(symbol, attribute::kSymbolAddress);
-    const auto block = objapi::parseBlockName(Name);
-    if (!block || block->kind != blockKindOf(BlockType))
-        return refuseSymbol(prefixOf(BlockType), freeNumberFor(BlockType, folder).value_or(0));
-    Number = block->number;
+    const std::string prefix = prefixOf(BlockType);
+    if (BlockType == TCSRV_SFB || prefix.empty())
+        return false;
+    if (!Name.starts_with(prefix))
+        return refuseSymbol(prefix, freeNumberFor(BlockType, folder).value);
+    const std::optional<int32_t> number = numberAfter(prefix, Name);
+    if (!number)
+        return false;
+    Number = *number;
     return true;
 }
 
@@ -101,14 +129,15 @@ bool CMrvBaustein::createSymbol(HObject table, HObject folder)
     if (!canBeNumbered(BlockType))
         return false;
 
-    const auto number = freeNumberFor(BlockType, folder);
-    const HObject symbol = number ? AUTCreateObject(objapi::type::kSymbol, table) : 0;
-    if (!symbol || !describeSymbol(symbol, *number)) {
+    // A folder that cannot name the next number gives no symbol: the object type is no block number.
+    const FreeNumber number = freeNumberFor(BlockType, folder);
+    const HObject symbol = number.isKnown ? AUTCreateObject(objapi::type::kSymbol, table) : 0;
+    if (!symbol || !describeSymbol(symbol, number.value)) {
         if (symbol)
             AUTDeleteObject(symbol);
-        return refuseSymbol(Name, number.value_or(0));
+        return refuseSymbol(Name, number.value);
     }
-    Number = *number;
+    Number = number.value;
     Name = prefixOf(BlockType) + std::to_string(Number);
     ObjectCreated = true;
     ErrorNo = block_message::kNone;

@@ -135,6 +135,82 @@ TEST_F(Compile, TheOverwriteQuestionKeepsReplacesOrCancels)
     EXPECT_EQ(user.askedBlocks, "FC1 FC2 FC1 FC2 FC1 ");
 }
 
+TEST_F(Compile, OverwritingWithoutAQuestionLeavesTheQuestionAsItWas)
+{
+    const com::Ptr<IMrvCompile> component = theApp.GetCompileComponent();
+    ASSERT_TRUE(component);
+    component->put_AskOverwrite(VARIANT_TRUE);
+    theSettings.SetOverwrite(true);
+    compile(openSource(function("FC1")));
+    VARIANT_BOOL asks = VARIANT_FALSE;
+    component->get_AskOverwrite(&asks);
+    EXPECT_EQ(asks, VARIANT_TRUE);
+    EXPECT_EQ(storedBlocks(), "FC1");
+}
+
+TEST_F(Compile, AFoundSymbolNumbersOnlyABlockWhoseKindItsAddressBeginsWith)
+{
+    struct Case {
+        TCSRV_BLOCK_TYPE type;
+        const char* address;
+        bool found;
+        int32_t number;
+        int32_t message;
+    };
+    const Case cases[] = {
+        {TCSRV_FB, "FB12", true, 12, 0},
+        {TCSRV_DB, "DB3", true, 3, 0},
+        {TCSRV_FC, "FB13", false, -1, block_message::kUnfitSymbol},
+        {TCSRV_OB, "FB14", false, -1, block_message::kUnfitSymbol},
+        {TCSRV_SFB, "SFB12", false, -1, 0},
+        {TCSRV_UNDEF, "FB15", false, -1, 0},
+    };
+    CMrvQuelleDoc& document = openSource("");
+    int symbols = 0;
+    for (const Case& each : cases) {
+        const std::string name = "S" + std::to_string(++symbols);
+        project.addSymbol(name, each.address);
+        CMrvBaustein block("", &document, 1, 0, 3, 0);
+        block.Symbol = name;
+        block.BlockType = each.type;
+        EXPECT_EQ(block.CheckSymbol(false), each.found) << name;
+        EXPECT_EQ(block.Number, each.number) << name;
+        EXPECT_EQ(block.ErrorNo, each.message) << name;
+    }
+}
+
+TEST_F(Compile, OneBlockLogsWhatItsCompileLeftOnceAndCompilesOnceItsSymbolExists)
+{
+    CMrvQuelleDoc& document = openSource(function("Pump"));
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 1);
+    CMrvBausteinListe& blocks = document.compiler().blocks();
+    document.messages().begin();
+    EXPECT_TRUE(blocks.CompileBlockAt(0));
+    EXPECT_EQ(test::outlineOf(document.GetErrorList()), "Block Pump | 8194@1");
+    EXPECT_TRUE(document.messages().outcome().failed);
+
+    project.addSymbol("Pump", "FC4");
+    project.save();
+    document.messages().begin();
+    EXPECT_TRUE(blocks.CompileBlockAt(0));
+    EXPECT_EQ(test::outlineOf(document.GetErrorList()), "Block Pump");
+    EXPECT_EQ(storedBlocks(), "FC4");
+}
+
+TEST_F(Compile, NothingToCompileShowsNoProgressAndKeepsAnAnswerOfAll)
+{
+    const test::RecordedProgress progress(theProgress);
+    CMrvQuelleDoc& document = openSource(function("FC1"));
+    CMrvBausteinListe& blocks = document.compiler().blocks();
+    blocks.SetOverwriteAll(true);
+    EXPECT_TRUE(blocks.Compile());
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 1);
+    EXPECT_TRUE(blocks.CompileSelected());
+    EXPECT_EQ(progress.shows, 0);
+    EXPECT_TRUE(blocks.IsOverwriteAll());
+    EXPECT_EQ(storedBlocks(), "");
+}
+
 TEST_F(Compile, ProgressFollowsLinesAndPhases)
 {
     const test::RecordedProgress progress(theProgress);
@@ -167,7 +243,9 @@ TEST_P(CompileWithout, TheRunFails)
     com::registerServerOf(GetParam(), "/nowhere/server.so");
     compile(document);
     EXPECT_TRUE(document.messages().outcome().failed);
-    EXPECT_FALSE(document.compiler().blocks().CompileBlockAt(0));
+    document.messages().begin();
+    EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
+    EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(storedBlocks(), "");
 }
 

@@ -39,12 +39,17 @@ public:
     explicit RecordedProgress(workbench::Progress& progress) : progress_(progress) { progress.setDisplay(this); }
     ~RecordedProgress() { progress_.setDisplay(nullptr); }
 
-    void show(const workbench::ProgressContent&) override { isOpen = true; }
+    void show(const workbench::ProgressContent&) override
+    {
+        isOpen = true;
+        ++shows;
+    }
     void update(const workbench::ProgressContent& content) override;
     void pump() override;
     void hide() override { isOpen = false; }
 
     bool isOpen = false;
+    int shows = 0;
     std::string cancelAt;
     /// Each value once.
     std::vector<int32_t> percents;

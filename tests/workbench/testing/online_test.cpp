@@ -392,6 +392,26 @@ struct Enabling {
     std::string_view enabled; // M monitor, B breakpoint test, T toggle, R resume, S step
 };
 
+TEST_F(Online, ABlockInfoTakesTheCallEnvironmentOfTheBlockAtItsStartLineOnly)
+{
+    CMrvQuelleDoc& document = plant(false);
+    TestSession& session = document.testSession();
+    CMrvBausteinListe& blocks = document.compiler().blocks();
+    CMrvBaustein& fb10 = *blocks.GetBlocks()[0];
+    fb10.Environment.isConditionUsed = true;
+    fb10.Environment.condition = {.globalDb = 3, .instanceDb = 10};
+    session.RebuildBlockInfos();
+    session.UpdateBlockInfosFromBlocks();
+    const CBlkInfo& info = **session.blockInfoArray().begin();
+    ASSERT_EQ(info.blockName, "FB10");
+    EXPECT_EQ(info.condition, (TriggerCondition{3, 10}));
+
+    // The text has lost its blocks since the compile.
+    blocks.RemoveAll();
+    session.UpdateBlockInfosFromBlocks();
+    EXPECT_EQ(info.condition, (TriggerCondition{3, 10}));
+}
+
 TEST_F(Online, TheTestStateEnablesTheTestCommands)
 {
     CMrvQuelleDoc& document = plant(false);

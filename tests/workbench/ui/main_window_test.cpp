@@ -212,6 +212,39 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     shoot(*frame, "make_messages_followed");
 }
 
+TEST_F(MainWindow, AMakesMessageShowsItsSourceAndKeepsTheFocusInTheList)
+{
+    addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "faulty");
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    CToolError& list = frame->outputBar().messageList();
+    const auto enterOn = [&](int row) {
+        QApplication::setActiveWindow(frame.get());
+        list.setFocus();
+        list.setCurrentRow(row);
+        QTest::keyClick(&list, Qt::Key_Return);
+        settle();
+    };
+    enterOn(messageRowOfLine(3));
+    CMrvQuelleDoc* source = frame->activeDocument();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetObjectName(), "faulty");
+    EXPECT_EQ(editorOf(*source).GetCaretPos().line, 3);
+    EXPECT_EQ(source->GetMakeErrorWindow(), &list);
+    EXPECT_EQ(QApplication::focusWidget(), &list);
+
+    // A source's own messages lead into its text.
+    CMrvQuelleDoc& own = openSource("FUNCTION FC3 : INT\nBEGIN\n    FC3 := rate;\nEND_FUNCTION\n", "own");
+    ASSERT_TRUE(run(command::kCompile));
+    enterOn(messageRowOfLine(3));
+    EXPECT_EQ(own.GetMakeErrorWindow(), nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == &editorOf(own) || editorOf(own).isAncestorOf(focus));
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {

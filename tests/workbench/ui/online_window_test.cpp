@@ -27,11 +27,15 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
+#include "workbench/source/ui/breakpoint_page.h"
+#include "workbench/source/ui/source_view.h"
 
 #include <QImage>
 #include <QPainter>
@@ -163,6 +167,46 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+// Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
+TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    ASSERT_EQ(TestSession::activeTestDocument(), &document);
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::string text;
+    answerDialogs({[&](QDialog& dialog) {
+        icon = static_cast<QMessageBox&>(dialog).icon();
+        text = static_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.reject();
+    }});
+    dialogTitles.clear();
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+
+    // Still halted, but without a breakpoint: the program closes.
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(document.testSession().GetBreakPointCount(), 0);
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    dialogTitles.clear();
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+}
+
 TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
 {
     theSettings.SetDebugInfo(true);
@@ -186,6 +230,88 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     advance(20);
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_FALSE(debug->isVisible());
+}
+
+/// The Debug menu of the menu bar, opened with its key.
+QMenu* openDebugMenu(QMenuBar& bar)
+{
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    for (QAction* title : bar.actions()) {
+        if (title->text() == "&Debug")
+            return title->menu();
+    }
+    return nullptr;
+}
+
+QAction* entryOf(const QMenu& menu, const QString& text)
+{
+    for (QAction* entry : menu.actions()) {
+        if (entry->text() == text)
+            return entry;
+    }
+    return nullptr;
+}
+
+TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindowOrNone)
+{
+    const QString deleteAll = "Delete &All Breakpoints";
+    QMenu* debug = openDebugMenu(*frame->menuBar());
+    ASSERT_TRUE(debug && debug->isVisible());
+    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    int listed = -1;
+    answerDialogs({[&](QDialog& dialog) {
+        listed = dynamic_cast<CMrvDlgBrkpCode&>(dialog).list().count();
+        shoot(dialog, "breakpoints_without_source");
+        dialog.reject();
+    }});
+    debug->hide();
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Debug"});
+    EXPECT_EQ(listed, 0);
+
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kPlant, "first");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(first).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& second = openSource("FUNCTION FC20 : INT\nBEGIN\n  FC20 := 1;\nEND_FUNCTION\n", "second");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(second).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+
+    // From a third window, whose source has none.
+    openSource("", "third");
+    debug = openDebugMenu(*frame->menuBar());
+    ASSERT_TRUE(debug && debug->isVisible());
+    QAction* entry = entryOf(*debug, deleteAll);
+    ASSERT_TRUE(entry && entry->isEnabled());
+    shoot(*frame, "delete_all_breakpoints_from_another_window");
+    entry->trigger();
+    settle();
+    EXPECT_FALSE(first.testSession().hasBreakpoints());
+    EXPECT_FALSE(second.testSession().hasBreakpoints());
+    debug = openDebugMenu(*frame->menuBar());
+    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    debug->hide();
+}
+
+TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
+{
+    CMrvQuelleDoc& document = openSource(kPlant);
+    const int windows = static_cast<int>(frame->mdiArea().subWindowList().size());
+    CMrvMultiViewDocTemplate& documents = *theApp.GetDocTemplate();
+    DocumentView* view = documents.CreateViewFrame(document, nullptr, 1, true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->viewClass(), ViewClass::Debug);
+    EXPECT_EQ(view, document.testSession().testView());
+    EXPECT_EQ(documents.CreateViewFrame(document, viewOf(document).frame(), 1, true), view);
+    settle();
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), windows);
+    EXPECT_TRUE(frame->mdiArea().currentSubWindow()->isVisible());
+    document.testSession().CloseTestSession();
+    settle();
+    EXPECT_EQ(document.testSession().testView(), nullptr);
 }
 
 TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)

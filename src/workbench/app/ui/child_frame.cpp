@@ -15,6 +15,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -117,11 +118,9 @@ ViewWindow* CMrvMdiWnd::makeView(CMrvQuelleDoc& document, ViewClass viewClass)
 
 DocumentView* CMrvMdiWnd::createView(CMrvQuelleDoc& document, ViewClass viewClass)
 {
-    if (viewClass == ViewClass::Debug) {
-        if (!document_)
-            return nullptr;
-        return ShowTestPane(viewClass);
-    }
+    // The test pane belongs to the window of the document's source, whichever frame is asked.
+    if (viewClass == ViewClass::Debug)
+        return document.testSession().OpenTestPane();
     if (sourceView_)
         return nullptr;
     document_ = &document;
@@ -302,7 +301,8 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
         return;
     const auto& holds = mainFrame_.extensions().holdsBreakpoints;
     if (document_ && holds && holds(*document_)) {
-        mainFrame_.windowUser().tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow));
+        mainFrame_.windowUser().alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow),
+                                      workbench::Severity::Warning, false);
         return;
     }
     if (theApp.GetOpenDocumentCount() == 1)

@@ -291,3 +291,11 @@ CErrList& CMrvQuelleDoc::GetErrorList() const
 {
     return messages_->list();
 }
+
+workbench::MessageListBox* CMrvQuelleDoc::GetMakeErrorWindow() const
+{
+    const CMrvQuelleDoc* make = compiler_->GetMakeDocument();
+    if (!make)
+        make = messages_->shownMakeDocument();
+    return make ? make->GetErrorList().GetListBox() : nullptr;
+}

@@ -16,6 +16,7 @@ class CMrvMultiViewDocTemplate;
 namespace workbench {
 class BlockInfos;
 class CompileMessages;
+class MessageListBox;
 class PrintLayout;
 class SourceCompiler;
 class SourceFile;
@@ -97,6 +98,9 @@ public:
     void SetReadOnly(bool readOnly);
 
     CErrList& GetErrorList() const;
+    /// For a source that a make compiled, the box that shows the make's messages, which keeps the focus while they
+    /// lead through the sources; null otherwise.
+    workbench::MessageListBox* GetMakeErrorWindow() const;
 
 private:
     void OnChangedViewList() override;

@@ -4,6 +4,7 @@
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 #include <algorithm>
 
@@ -91,6 +92,18 @@ void CMrvMultiViewDocTemplate::CloseAllDocuments()
         documents_.front()->OnCloseDocument();
 }
 
+void CMrvMultiViewDocTemplate::OnDeleteAllBreakpoints()
+{
+    for (const auto& document : documents_)
+        document->testSession().DeleteAllBreakPoints();
+}
+
+bool CMrvMultiViewDocTemplate::HasBreakpoints() const
+{
+    return std::ranges::any_of(documents_,
+                               [](const auto& document) { return document->testSession().GetBreakPointCount() > 0; });
+}
+
 std::optional<ViewClass> CMrvMultiViewDocTemplate::GetViewClass(size_t index)
 {
     return index < std::size(kViewTable) ? std::optional(kViewTable[index].viewClass) : std::nullopt;
@@ -107,10 +120,12 @@ DocumentView* CMrvMultiViewDocTemplate::CreateViewFrame(CMrvQuelleDoc& document,
 
     DocumentFrame* target = frame || !factory_ ? frame : factory_->createFrame();
     DocumentView* view = target ? CreateViewInFrame(document, *target, index) : nullptr;
-    if (!view) {
-        if (target != frame)
+    // A view that has settled in a window of its own, as the test pane does in its source's, leaves the new one unused.
+    const bool isElsewhere = view && view->frame() && view->frame() != target;
+    if (!view || isElsewhere) {
+        if (target && target != frame)
             target->destroyFrame();
-        return nullptr;
+        return view;
     }
     view->OnUpdate(nullptr, Hint::TextLoaded, {});
     target->InitialUpdateFrame(makeVisible && entry.mayStartVisible);

@@ -33,6 +33,11 @@ public:
     /// Without a question.
     void CloseAllDocuments();
 
+    /// Of every document: the breakpoints, and whether there are any, deleted ones that the debugger still holds
+    /// among them.
+    void OnDeleteAllBreakpoints();
+    bool HasBreakpoints() const;
+
     static std::optional<workbench::ViewClass> GetViewClass(size_t index);
     /// The view of that entry of the view table, in the given frame or a new one. A document has one Debug view at
     /// most.

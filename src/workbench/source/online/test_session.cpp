@@ -71,10 +71,13 @@ void TestSession::UpdateBlockInfosFromBlocks()
     for (const auto& info : blockInfoArray()) {
         if (!isMonitored(info->kind))
             continue;
+        // One whose block the text no longer holds keeps what it has.
         const int32_t index = blocks.FindBlockAtLine(info->startLine);
-        const CMrvBaustein* block = index >= 0 ? blocks.GetBlocks()[static_cast<size_t>(index)].get() : nullptr;
-        info->callPath = block ? block->Environment.effectivePath() : CallPath{};
-        info->condition = block ? block->Environment.effectiveCondition() : TriggerCondition{};
+        if (index < 0)
+            continue;
+        const CMrvBaustein& block = *blocks.GetBlocks()[static_cast<size_t>(index)];
+        info->callPath = block.Environment.effectivePath();
+        info->condition = block.Environment.effectiveCondition();
     }
 }
 

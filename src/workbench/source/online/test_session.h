@@ -100,7 +100,7 @@ public:
     /// Built from the last compile's blocks on first use; every one of type OB, FB or FC reaches to the next.
     const std::vector<std::unique_ptr<CBlkInfo>>& blockInfoArray();
     void RebuildBlockInfos();
-    /// Each OB, FB and FC takes the call environment of the block at its start line.
+    /// Each OB, FB and FC takes the call environment of the block at its start line, where there is one.
     void UpdateBlockInfosFromBlocks();
     /// The line may move to the start or end of the block that is found. Never null.
     CBlkInfo* FindBlockInfoAtLine(int32_t& line, int code);

@@ -12,6 +12,7 @@
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
@@ -22,21 +23,10 @@ namespace workbench {
 namespace {
 
 constexpr CommandId kTestCommands[] = {
-    command::kEndTest,
-    command::kMonitor,
-    command::kBreakpointTest,
-    command::kToggleBreakpoint,
-    command::kDeleteAllBreakpoints,
-    command::kResume,
-    command::kRunToCaret,
-    command::kStepOver,
-    command::kStepInto,
-    command::kTestOption1,
-    command::kTestOption2,
-    command::kDisplayOption,
-    command::kChooseRedundantCpu,
-    command::kCloseTestPane,
-    command::kTestPaneEntry,
+    command::kEndTest,       command::kMonitor,       command::kBreakpointTest, command::kToggleBreakpoint,
+    command::kResume,        command::kRunToCaret,    command::kStepOver,       command::kStepInto,
+    command::kTestOption1,   command::kTestOption2,   command::kDisplayOption,  command::kChooseRedundantCpu,
+    command::kCloseTestPane, command::kTestPaneEntry,
 };
 
 struct ShellDebugger final : TestHost, DebuggerHost {
@@ -65,9 +55,8 @@ struct ShellDebugger final : TestHost, DebuggerHost {
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
 {
-    const TestState state = document.testSession().GetTestState();
-    return document.testSession().hasBreakpoints() && state != TestState::Off && state != TestState::Monitoring &&
-           state != TestState::Stopped;
+    return document.testSession().GetTestState() == TestState::BreakpointTest &&
+           document.testSession().hasBreakpoints();
 }
 
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
@@ -135,13 +124,17 @@ void addOnlineTesting(Extensions& extensions)
             commands.onUpdate(id, [session, id](CommandState& state) { state = session->commandState(id); });
         }
     });
-    extensions.applicationCommands.on(command::kEditBreakpoints, [] {
-        if (theSourceDocuments.empty())
-            return;
-        const ObjectSetBracket inProgramSet(theSourceDocuments.back()->GetPath());
+    // With no source open the page lists nothing, and opens no set of a program.
+    extensions.templateCommands.on(command::kEditBreakpoints, [] {
+        std::optional<ObjectSetBracket> inProgramSet;
+        if (!theSourceDocuments.empty())
+            inProgramSet.emplace(theSourceDocuments.back()->GetPath());
         CMrvDlgBrkpCode page(theSourceDocuments, mainFrame());
         mainFrame()->windowUser().execute(page);
     });
+    extensions.templateCommands.on(
+        command::kDeleteAllBreakpoints, [] { theApp.GetDocTemplate()->OnDeleteAllBreakpoints(); },
+        [] { return theApp.GetDocTemplate()->HasBreakpoints(); });
     extensions.applicationCommands.on(command::kIdle, [] {
         for (CMrvQuelleDoc* document : theSourceDocuments)
             document->testSession().OnIdle();
