@@ -148,9 +148,12 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().GetBreakPointCount(), 2);
     EXPECT_TRUE(isEnabled(command::kTestPaneEntry)) << "the test pane's own entry is always there";
 
-    // Halted, the end asks first; No leaves the test as it is.
+    // Halted, the end asks first; No leaves the test as it is, with the values beside the text.
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_NE(document.testSession().testView(), nullptr);
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->isVisible());
     QMessageBox::Icon endQuestionIcon = QMessageBox::NoIcon;
     answerDialogs({[&](QDialog& dialog) {
         endQuestionIcon = static_cast<QMessageBox&>(dialog).icon();
