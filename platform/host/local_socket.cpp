@@ -178,6 +178,18 @@ bool LineConnection::flush(milliseconds timeout)
     return waitUntil([&] { return !hasUnsent(); }, timeout);
 }
 
+bool LineConnection::sendWaiting()
+{
+    transmit();
+    return !hasUnsent() || hasPeerClosed();
+}
+
+void LineConnection::dropReceived()
+{
+    received_ = {};
+    isSkipping_ = false;
+}
+
 std::optional<std::string> LineConnection::receive(milliseconds timeout)
 {
     if (!waitUntil([&] { return hasLine(); }, timeout))

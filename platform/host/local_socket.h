@@ -31,12 +31,19 @@ public:
     /// For poll: readable when there may be a line, and worth watching for room while hasUnsent. -1 when closed.
     int descriptor() const { return socket_.get(); }
     bool hasUnsent() const { return !unsent_.empty(); }
+    size_t unsentSize() const { return unsent_.size(); }
+    /// What waits in its buffers, received and not taken or not sent yet. Beyond it each buffer keeps no more than
+    /// kKeptCapacity.
+    size_t heldBytes() const { return received_.size() + unsent_.size(); }
 
     /// Appends the line feed and sends what fits now; the rest goes with later calls. False when closed.
     bool send(std::string_view line);
 
     /// Waits until all is sent.
     bool flush(std::chrono::milliseconds timeout);
+    /// Sends what fits now, without waiting and without reading. True when nothing is left to send, or nothing more
+    /// can go, since the peer has gone.
+    bool sendWaiting();
 
     /// The peer has closed the connection, or it is closed here; lines that it sent before may still wait to be taken.
     bool hasPeerClosed() const;
@@ -50,6 +57,8 @@ public:
     bool wasLineCut() const { return wasLineCut_; }
 
     void close() { *this = {}; }
+    /// Forgets what was received and not taken; the connection stays open for what waits to be sent.
+    void dropReceived();
 
     /// A whole line has been read and waits to be taken.
     bool hasLine() const { return received_.find('\n') != std::string::npos; }

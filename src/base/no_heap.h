@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 class RGErrorNoHeap : public std::bad_alloc {
 public:
@@ -20,3 +21,23 @@ private:
     char fileName_[32] = {};
     int32_t line_;
 };
+
+/// Runs `work` and gives its result. When memory runs out on the way, gives what `noMemory` gives instead, or, when
+/// it gives nothing, the empty result (null, false, 0):
+///
+///     return onNoMemory([&] { return std::make_unique<Entry>(name); }, [] { setError(EntryError::NoMemory); });
+template <class Work, class NoMemory>
+auto onNoMemory(Work&& work, NoMemory&& noMemory) -> std::invoke_result_t<Work&>
+{
+    using Result = std::invoke_result_t<Work&>;
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        if constexpr (std::is_void_v<std::invoke_result_t<NoMemory&>>) {
+            noMemory();
+            return Result();
+        } else {
+            return noMemory();
+        }
+    }
+}

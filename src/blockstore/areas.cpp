@@ -1,8 +1,7 @@
 // The numbered areas of a block source: byte streams in memory, four of which are kept in the block's container.
+#include "base/no_heap.h"
 #include "blockstore/blockstore.h"
 #include "suite/compif/blocks.h"
-
-#include <new>
 
 namespace blockstore {
 namespace {
@@ -179,11 +178,12 @@ int32_t rg_d_write(rg_d_bst_desc* source, Area area, const void* data, uint32_t 
         return 0;
     if (record->position + count > kMaxAreaSize)
         return kNoMemory;
-    try {
+    const auto replace = [&] {
         record->content.replace(record->position, count, static_cast<const char*>(data), count);
-    } catch (const std::bad_alloc&) {
+        return true;
+    };
+    if (!onNoMemory(replace, [] {}))
         return kNoMemory;
-    }
     record->position += count;
     record->changed = true;
     return 0;

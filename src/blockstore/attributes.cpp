@@ -1,10 +1,10 @@
 // The header attributes, comments and time stamps of the block being compiled.
+#include "base/no_heap.h"
 #include "blockstore/session.h"
 #include "suite/compif/blocks.h"
 #include "suite/objapi/objapi.h"
 
 #include <cstring>
-#include <new>
 
 namespace blockstore {
 namespace {
@@ -111,12 +111,11 @@ int32_t rg_d_write_block_attribute(rg_d_bst_desc* source, const _cit_user_attrib
 {
     if (!source || !attribute)
         return kFailed;
-    try {
+    const auto write = [&] {
         return AUTSetUserAttribute(source->blockObject, systemStringOf(attribute->name).in(),
                                    systemStringOf(attribute->value).in());
-    } catch (const std::bad_alloc&) {
-        return kFailed;
-    }
+    };
+    return onNoMemory(write, [] { return kFailed; });
 }
 
 int32_t rg_d_get_loclen(rg_d_bst_desc* source, uint16_t* length)

@@ -1,6 +1,7 @@
 // The outer face of the code generator, where a refusal becomes the error state and a message.
 #include "codegen/code_generator.h"
 
+#include "base/no_heap.h"
 #include "codegen/translation.h"
 #include "compile/global_data.h"
 #include "icode/bcode.h"
@@ -24,11 +25,9 @@ template <typename Work>
 void attempt(const char* method, Work work)
 {
     try {
-        work();
+        onNoMemory(work, [method] { report({CG::ERRORS::Internal, Message{catalogue::kOutOfMemory}, method}); });
     } catch (const Refusal& refusal) {
         report(refusal);
-    } catch (const std::bad_alloc&) {
-        report({CG::ERRORS::Internal, Message{catalogue::kOutOfMemory}, method});
     }
 }
 

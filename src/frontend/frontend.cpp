@@ -29,11 +29,8 @@ void resetTestInformationErrors()
 
 std::unique_ptr<Context> makeContext(RG_GLOBAL_DATA& data)
 {
-    try {
-        return std::make_unique<Context>(data);
-    } catch (const std::bad_alloc&) {
-        throw RGErrorNoHeap("RCYUBCIN", __LINE__);
-    }
+    return onNoMemory([&data] { return std::make_unique<Context>(data); },
+                      [] { throw RGErrorNoHeap("RCYUBCIN", __LINE__); });
 }
 
 void rcInitCompile(Context& context)

@@ -1,7 +1,7 @@
 // The compiled unit: setting it up, placing its variables, and its stream form.
 #include "icode/bcode.h"
 
-#include <new>
+#include "base/no_heap.h"
 
 namespace {
 
@@ -76,15 +76,14 @@ void BCode::setBlockInfo(uint16_t blockNo, RG_BLOCK_KIND blockKind)
 
 void BCode::initElemTypes()
 {
-    try {
+    const auto addAll = [this] {
         for (uint8_t code = 0; code <= static_cast<uint8_t>(RG_DATA_TYPES::PointerValue); ++code) {
             const RG_DATA_TYPES dataType{code};
             if (elementaryLength(dataType))
                 types_->add(std::make_unique<RGElemDesc>(dataType));
         }
-    } catch (const std::bad_alloc&) {
-        setError(UnitError::NotMade);
-    }
+    };
+    onNoMemory(addAll, [] { setError(UnitError::NotMade); });
     if (RGTypeTab::takeError())
         setError(UnitError::NotMade);
 }
@@ -107,13 +106,10 @@ void BCode::save(std::ostream& out) const
 
 std::unique_ptr<BCode> BCode::iload(std::istream& in)
 {
-    std::unique_ptr<BCode> unit;
-    try {
-        unit = std::make_unique<BCode>(0, RG_BLOCK_KIND::None);
-    } catch (const std::bad_alloc&) {
-        setError(UnitError::NotMade);
+    std::unique_ptr<BCode> unit = onNoMemory([] { return std::make_unique<BCode>(0, RG_BLOCK_KIND::None); },
+                                             [] { setError(UnitError::NotMade); });
+    if (!unit)
         return nullptr;
-    }
     if (icode::readFields(in, unit->blockNo_, unit->blockKind_) && loadDeclarations(*unit, in)) {
         unit->calcOffsets();
         if (loaded(*unit->operands_, in, unit.get()) && loaded(*unit->instructions_, in, unit.get()))

@@ -1,6 +1,7 @@
 // What the stream forms of the intermediate code and the test information are made of.
 #pragma once
 
+#include "base/no_heap.h"
 #include "base/stream_io.h"
 
 #include <memory>
@@ -51,13 +52,9 @@ bool readFields(std::istream& in, Fields&... fields)
 template <class Container, class Context, class NoMemory>
 std::unique_ptr<Container> loadNew(std::istream& in, Context* context, NoMemory noMemory)
 {
-    std::unique_ptr<Container> container;
-    try {
-        container = std::make_unique<Container>();
-    } catch (const std::bad_alloc&) {
-        noMemory();
+    std::unique_ptr<Container> container = onNoMemory([] { return std::make_unique<Container>(); }, noMemory);
+    if (!container)
         return nullptr;
-    }
     container->load(in, context);
     if (Container::hasError())
         return nullptr;

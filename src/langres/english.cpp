@@ -420,6 +420,8 @@ constexpr Text kTexts[] = {
     {57669, "Shows the help of the next part of the window that you click\nWhat's This"},
     {59392, "Shows or hides the standard toolbar\nStandard Toolbar"},
     {59393, "Shows or hides the status bar\nStatus Bar"},
+    {60446, "Source text"},
+    {60447, "Test values"},
     {60455, "Text"},
     {60456, "Comments"},
     {60457, "Line comments"},

@@ -1,6 +1,7 @@
 // A hashed dictionary for the passes, to which a key that is absent is an answer and not an error.
 #pragma once
 
+#include "base/no_heap.h"
 #include "icode/containers/hashed.h"
 
 #include <new>
@@ -35,11 +36,7 @@ protected:
     template <typename Fill>
     void fillWith(Fill fill)
     {
-        try {
-            fill();
-        } catch (const std::bad_alloc&) {
-            this->setError(DictionaryError::NoMemory);
-        }
+        onNoMemory(fill, [this] { this->setError(DictionaryError::NoMemory); });
     }
 
 private:

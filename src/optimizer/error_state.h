@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 #include "base/text_pos.h"
 
 #include <new>
@@ -45,12 +46,7 @@ namespace optimizer {
 template <typename Errors, typename Pass>
 auto guarded(void (*setError)(Errors), Pass pass) -> decltype(pass())
 {
-    try {
-        return pass();
-    } catch (const std::bad_alloc&) {
-        setError(Errors::NoMemory);
-        return decltype(pass())();
-    }
+    return onNoMemory(pass, [setError] { setError(Errors::NoMemory); });
 }
 
 } // namespace optimizer

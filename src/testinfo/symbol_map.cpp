@@ -48,12 +48,8 @@ void RGMapItem::loadInstance(std::istream& in)
 
 std::unique_ptr<RGMapItem> RGMapItem::iload(std::istream& in, int*)
 {
-    std::unique_ptr<RGMapItem> item;
-    try {
-        item = std::make_unique<RGMapItem>(RGString(), RGOpAbsInfo());
-    } catch (const std::bad_alloc&) {
-        throw RGErrorNoHeap("rgymapli", kItemNotMadeSite);
-    }
+    std::unique_ptr<RGMapItem> item = onNoMemory([] { return std::make_unique<RGMapItem>(RGString(), RGOpAbsInfo()); },
+                                                 [] { throw RGErrorNoHeap("rgymapli", kItemNotMadeSite); });
     item->loadInstance(in);
     return hasError() ? nullptr : std::move(item);
 }

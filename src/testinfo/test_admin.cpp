@@ -1,6 +1,7 @@
 // Writes and reads the test information of a block.
 #include "testinfo/test_admin.h"
 
+#include "base/no_heap.h"
 #include "host/scope_guard.h"
 #include "icode/bcode.h"
 
@@ -199,6 +200,17 @@ std::unique_ptr<TIAdmin> TIAdmin::loadFromStream(std::istream& in, RG_BLOCK_KIND
                                                  TestVariables& variables, unsigned boundaryByteLen)
 {
     resetStreamErrors();
+    const auto create = [blockKind, blockNo] {
+        const auto lists = std::make_shared<LoadedLists>();
+        auto admin = std::make_unique<TIAdmin>(blockKind, blockNo, &lists->dynamicData, &lists->staticData,
+                                               &lists->interfaces, &lists->types);
+        admin->loaded_ = lists;
+        return admin;
+    };
+    std::unique_ptr<TIAdmin> admin = onNoMemory(create, [] { setError(TestAdminError::NoMemory); });
+    if (!admin)
+        return nullptr;
+
     const std::optional<Prefix> prefix = readPrefix(in);
     if (!prefix)
         return nullptr;
@@ -209,8 +221,7 @@ std::unique_ptr<TIAdmin> TIAdmin::loadFromStream(std::istream& in, RG_BLOCK_KIND
     loadSection(operands, sections[Operands]);
     loadSection(variables, sections[Variables]);
 
-    const auto lists = std::make_shared<LoadedLists>();
-    auto& [types, interfaces, dynamicData, staticData] = *lists;
+    auto& [types, interfaces, dynamicData, staticData] = *admin->loaded_;
     const std::array loaded = {
         loadLocalData(dynamicData, sections[DynamicData], types),
         loadLocalData(staticData, sections[StaticData], types),
@@ -218,8 +229,6 @@ std::unique_ptr<TIAdmin> TIAdmin::loadFromStream(std::istream& in, RG_BLOCK_KIND
         loadTypes(types, sections[Types], RGTypeEnv(&types, &interfaces, boundaryByteLen)),
     };
 
-    auto admin = std::make_unique<TIAdmin>(blockKind, blockNo, &dynamicData, &staticData, &interfaces, &types);
-    admin->loaded_ = lists;
     admin->calcOffsets();
     if (std::ranges::count(loaded, false) != 0)
         setError(TestAdminError::BadLists);

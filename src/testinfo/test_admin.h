@@ -17,6 +17,7 @@ class RGTypeTab;
 
 enum class TestAdminError : uint8_t {
     None = 0,
+    NoMemory = 1,   // for the block's own objects
     BadLists = 4,   // a list or the type table is damaged, or the block's own interface is missing
     BadOffsets = 5, // the components of a structure cannot be placed
 };
@@ -46,8 +47,9 @@ public:
                               const TestVariables* variables, const BCode* unit, uint32_t sectionLimit);
 
     /// Appends the records to the three arrays. The result owns its lists and types; it is null when not even the
-    /// length of the stream can be read. A damaged section shows in the error state of this class or of its array,
-    /// and a damaged list or type table is left empty. Array bounds are read in 2 or 4 bytes.
+    /// length of the stream can be read, or, with NoMemory, when there is no memory for it. A damaged section shows in
+    /// the error state of this class or of its array, and a damaged list or type table is left empty. Array bounds are
+    /// read in 2 or 4 bytes.
     static std::unique_ptr<TIAdmin> loadFromStream(std::istream& in, RG_BLOCK_KIND blockKind, uint16_t blockNo,
                                                    TestStatements& statements, TestOperands& operands,
                                                    TestVariables& variables, unsigned boundaryByteLen);

@@ -1,10 +1,9 @@
 // Test operands and their stream form.
 #include "testinfo/test_operand.h"
 
+#include "base/no_heap.h"
 #include "icode/stream_fields.h"
 #include "testinfo/test_admin.h"
-
-#include <new>
 
 using icode::readFields;
 using icode::writeFields;
@@ -240,15 +239,13 @@ std::unique_ptr<TITestOpd> TITestOpd::loadFromFile(std::istream& in)
     TI_CLASSES operandClass{};
     if (!require(readFields(in, operandClass), TestOperandError::EndOfData))
         return nullptr;
-    try {
+    const auto read = [&in, operandClass]() -> std::unique_ptr<TITestOpd> {
         std::unique_ptr<TITestOpd> operand = makeEmpty(operandClass);
         const bool isRead = require(operand != nullptr, TestOperandError::UnknownTag) &&
                             require(operand->loadAttr(in) && operand->loadFields(in), TestOperandError::EndOfData);
         return isRead ? std::move(operand) : nullptr;
-    } catch (const std::bad_alloc&) {
-        setError(TestOperandError::NoMemory);
-        return nullptr;
-    }
+    };
+    return onNoMemory(read, [] { setError(TestOperandError::NoMemory); });
 }
 
 void TIVarOpd::writeVarOpd(uint16_t line, uint8_t column, TOP_USES use, VISIBLES visible, int32_t varIndex,

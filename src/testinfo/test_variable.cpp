@@ -1,6 +1,7 @@
 // The stream form of test variables, and how those in the block's lists are resolved.
 #include "testinfo/test_variable.h"
 
+#include "base/no_heap.h"
 #include "icode/types/array_desc.h"
 #include "icode/variables/interface.h"
 #include "icode/variables/local_data.h"
@@ -96,16 +97,15 @@ void TITestVar::saveIntoFile(std::ostream& out) const
 
 std::unique_ptr<TITestVar> TITestVar::loadFromFile(std::istream& in)
 {
-    TI_CLASSES variableClass{};
-    try {
+    const auto read = [&in]() -> std::unique_ptr<TITestVar> {
+        TI_CLASSES variableClass{};
         std::unique_ptr<TITestVar> variable = readFields(in, variableClass) ? makeEmpty(variableClass) : nullptr;
         if (variable && variable->loadAttr(in))
             return variable;
         setError(in.fail() ? TestVariableError::EndOfData : TestVariableError::UnknownClass);
-    } catch (const std::bad_alloc&) {
-        setError(TestVariableError::NoMemory);
-    }
-    return nullptr;
+        return nullptr;
+    };
+    return onNoMemory(read, [] { setError(TestVariableError::NoMemory); });
 }
 
 namespace testinfo {

@@ -209,4 +209,9 @@ TEST_F(BlockStore, TheSourceInfoIsReadBackUnlessItIsCutShort)
     for (size_t length = 0; length < whole.size(); ++length)
         EXPECT_EQ(readFrom(whole.substr(0, length)), -1) << length;
     EXPECT_EQ(readFrom('\0' + whole.substr(1, 17)), 0) << "version 0 has no map";
+
+    readFrom(whole);
+    setTextAttribute(block, objapi::attribute::kCodeStamp, "no stamp");
+    project.save();
+    EXPECT_EQ(read(), -1) << "the time stamp cannot be read";
 }

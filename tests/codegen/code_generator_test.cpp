@@ -1,5 +1,6 @@
 // The sequences that the code generator promises, what it refuses, and what it tells the debugger.
 // What its code computes is tested in random_programs_test.cpp and by the programs in tests/programs.
+#include "codegen/operands/layout.h"
 #include "controller/code/encoding.h"
 #include "lowered_unit.h"
 #include "support/message_log.h"
@@ -113,6 +114,19 @@ TEST_F(CodeGenerator, CopiesUpToFortyBytesInline)
     };
     EXPECT_THAT(copyOf(20), testing::EndsWith("L MD32; T MD132; L MD36; T MD136; BE"));
     EXPECT_THAT(copyOf(21), testing::AllOf(HasSubstr("L DW#16#10050015"), HasSubstr("UC SFC20")));
+}
+
+// An ANY names a type by its code where it has one for it, and by 0 where not.
+TEST(AnyHeader, NamesTheTypesThatAnAnyKnows)
+{
+    const std::pair<Type, uint32_t> cases[] = {
+        {Type::Int, 0x10050001},      {Type::DateAndTime, 0x100E0001}, {Type::Pointer, 0x10140001},
+        {Type::Timer, 0x101D0001},    {Type::BlockSdb, 0x101A0001},    {Type::PointerValue, 0x10000001},
+        {Type::AnyValue, 0x10000001}, {Type::Address, 0x10000001},
+    };
+    for (const auto& [type, header] : cases)
+        EXPECT_EQ(codegen::anyHeaderOf(codegen::variableAt({}, type), codegen::AnyPurpose::Parameter), header)
+            << static_cast<int>(type);
 }
 
 TEST_F(CodeGenerator, RefusesWhatItCannotTranslateWithOneMessage)

@@ -226,6 +226,14 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                 EXPECT_EQ(BCInstruction::getError(), InstructionError::StreamFailed);
                 BCInstruction::resetError();
             }),
+        // The operand states no error of its own for memory: it counts as unreadable.
+        loading(
+            "BCInstructionOp::iload", bytesOf(temporary),
+            [code](std::istream& in) { return BCInstructionOp::iload(in, code); },
+            [] {
+                EXPECT_EQ(BCInstructionOp::getError(), InstructionOpError::BadData);
+                BCInstructionOp::resetError();
+            }),
         loading(
             "BCConstant::iload", stringBytes, [](std::istream& in) { return BCConstant::iload(in, nullptr); },
             [] {
@@ -335,6 +343,14 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
 
     fillUnit();
     const std::string unitBytes = bytesOf(*unit);
+    const std::string testInformationBytes = [&] {
+        const TestStatements statements;
+        const TestOperands operands;
+        const TestVariables variables;
+        std::ostringstream out;
+        EXPECT_EQ(TIAdmin::saveIntoStream(out, &statements, &operands, &variables, code, UINT16_MAX), 0);
+        return out.str();
+    }();
     const Row lists[] = {
         {"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }},
         listLoading<BCOperandList>(
@@ -351,6 +367,39 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         listLoading<BCSSBList>(
             "BCSSBList::iload", bytesOf(unit->getSSBList()),
             [types](std::istream& in) { return BCSSBList::iload(in, types); }, InterfaceListError::NotMade),
+        // An interface that cannot be made is an entry that cannot be read, in the entries' state.
+        loading(
+            "BCSSB::iload", bytesOf(**unit->getSSBList().begin()),
+            [&](std::istream& in) {
+                RGTypeEnv context(types, &unit->getSSBList());
+                return BCSSB::iload(in, &context);
+            },
+            [] {
+                EXPECT_EQ(BCSSB::getError(), SequenceError::BadElement);
+                BCSSB::resetError();
+            }),
+        {"TIAdmin::loadFromStream",
+         [&](long failing) {
+             TestStatements statements;
+             TestOperands operands;
+             TestVariables variables;
+             std::istringstream in(testInformationBytes);
+             std::unique_ptr<TIAdmin> admin;
+             bool threw = false;
+             TIAdmin::resetError();
+             const bool failed = failingAt(failing, [&] {
+                 try {
+                     admin = TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FC, 1, statements, operands, variables, 4);
+                 } catch (const std::bad_alloc&) {
+                     threw = true;
+                 }
+             });
+             // The block's own objects are made first; what the containers cannot have later is thrown, as ever.
+             EXPECT_TRUE(failing > 1 || (!admin && !threw));
+             EXPECT_EQ(TIAdmin::getError() == TestAdminError::NoMemory, failed && !admin && !threw);
+             TIAdmin::resetError();
+             return failed;
+         }},
     };
     for (const Row& row : lists)
         expectEveryFailureHandled(row);

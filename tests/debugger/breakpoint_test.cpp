@@ -277,6 +277,36 @@ TEST_F(Breakpoints, AStepOffTheEndOfTheCycleHaltsAtTheBreakpointInTheNextCycle)
     EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
 }
 
+// The source document drops a block info before the posted close reaches its window: the window lives on without a
+// breakpoint list, and the controller keeps none of the breakpoints that went with it.
+TEST_F(Breakpoints, ABlockInfoThatGoesTakesItsBreakpointsAndLeavesItsWindowWithoutAList)
+{
+    TestView doomedView;
+    auto doomed = std::make_unique<CBlkInfo>(&connections());
+    describe(*doomed, "FB10", TCSRV_FB);
+    ASSERT_EQ(load(*doomed, doomedView), 1);
+    setBreakpoint(*doomed, doomedView, kFirstLine);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+
+    doomed.reset();
+    EXPECT_TRUE(host::isAlive(doomedView.blockWindow));
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+
+    CMrvBrkPointInfo later(kSecondLine);
+    send(doomedView.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&later), kSecondLine);
+    EXPECT_EQ(send(doomedView.blockWindow, WM_DBG_ACTIVATEBP), 1);
+    EXPECT_EQ(send(doomedView.blockWindow, WM_DBG_DELETEALLBP), 0);
+    EXPECT_EQ(controller->service().jobCount(), 0U) << "no list, so nothing to install";
+    run(100);
+    EXPECT_TRUE(doomedView.all(WM_DBG_HALTED).empty());
+
+    send(doomedView.blockWindow, WM_DBG_CLOSE);
+    host::drainMessages();
+    const auto gone = doomedView.all(WM_DBG_WINDOWGONE);
+    ASSERT_EQ(gone.size(), 1U);
+    EXPECT_EQ(gone.front().lParam, 0) << "it names no block info that has gone";
+}
+
 } // namespace
 } // namespace test
 

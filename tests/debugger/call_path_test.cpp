@@ -111,6 +111,48 @@ TEST_F(CallPaths, AHaltAddressMapsToItsStatement)
     EXPECT_EQ(std::pair(line, column), std::pair(6, 3));
 }
 
+// A loop's first or last pass, as chosen, in the call that the condition names.
+TEST_F(DebuggerTest, TheChosenPassHoldsInTheCallThatTheConditionNames)
+{
+    start(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR i : INT; y : INT; END_VAR
+BEGIN
+  FOR i := 1 TO 3 DO
+    y := x + i;
+  END_FOR;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := 0);
+  FB10.DB11(x := 20);
+END_ORGANIZATION_BLOCK
+)");
+    CBlkInfo block{&connections()};
+    TestView view;
+    describe(block, "FB10", TCSRV_FB);
+    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    struct Case {
+        int32_t instanceDb;
+        WPARAM pass;
+        const char* y;
+    };
+    constexpr WPARAM kLastPass = 1;
+    constexpr WPARAM kFirstPass = 2;
+    const Case cases[] = {
+        {0, kFirstPass, "1     "}, {0, kLastPass, "3     "},   {11, kFirstPass, "21    "},
+        {11, kLastPass, "23    "}, {10, kFirstPass, "1     "}, {10, kLastPass, "3     "},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(testing::Message() << "DB" << example.instanceDb << ", pass " << example.pass);
+        block.condition.instanceDb = example.instanceDb;
+        send(view.blockWindow, WM_DBG_MONITORKIND, example.pass);
+        monitor(view.blockWindow, 6, 6);
+        run(300);
+        EXPECT_EQ(view.latestValues()["y"], example.y);
+    }
+}
+
 } // namespace
 } // namespace test
 

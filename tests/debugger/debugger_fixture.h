@@ -78,6 +78,15 @@ private:
 
 class DebuggerTest : public testing::Test {
 protected:
+    /// The test views' part: a block info that goes leaves its window to them.
+    ~DebuggerTest() override
+    {
+        for (const HWND window : windows_) {
+            if (host::isAlive(window))
+                send(window, WM_DBG_CLOSE);
+        }
+    }
+
     /// Compiles with debug information, downloads and starts the controller.
     void start(std::string_view source)
     {
@@ -101,6 +110,7 @@ protected:
         const LRESULT attached = host::sendMessage(
             frame(), {.number = WM_DBG_ATTACH, .wParam = view.handle(), .lParam = reinterpret_cast<LPARAM>(&block)});
         EXPECT_NE(attached, 0);
+        windows_.push_back(view.blockWindow);
         const LoadRequestSlot slot({objapi::identityOf(compiler.project.blocks), {}, sourceStamp});
         const auto name = objapi::parseBlockName(block.blockName).value();
         return send(view.blockWindow, WM_DBG_LOADBLOCK, static_cast<WPARAM>(name.kind), name.number);
@@ -152,6 +162,9 @@ protected:
     RecordingHost userInterface;
     TestCompiler compiler;
     std::optional<compif::InProcessController> controller;
+
+private:
+    std::vector<HWND> windows_;
 };
 
 } // namespace test

@@ -3,6 +3,8 @@
 #include "host/files.h"
 #include "support/child_process.h"
 
+#include <fmt/format.h>
+
 #include <csignal>
 #include <thread>
 
@@ -117,7 +119,8 @@ TEST_F(Monitoring, ClosingTheWindowDuringMonitoringEndsItsJobAtOnce)
     EXPECT_EQ(connections().GetCount(), 0) << "the last window ends the connection";
 }
 
-TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringClosesTheWindowQuietly)
+// Its test view closes the window later; until then a new range makes a new job without the block's environment.
+TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringLeavesTheWindowToItsTestView)
 {
     auto doomed = std::make_unique<CBlkInfo>(&connections());
     describe(*doomed, "FB10", TCSRV_FB);
@@ -125,9 +128,12 @@ TEST_F(Monitoring, DestroyingTheBlockInfoDuringMonitoringClosesTheWindowQuietly)
     monitor(view.blockWindow, 5, 15);
     run(200);
     doomed.reset();
+    send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(6, 15));
     run(200);
-    EXPECT_FALSE(host::isAlive(view.blockWindow));
-    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 0U);
+    ASSERT_TRUE(host::isAlive(view.blockWindow));
+    send(view.blockWindow, WM_DBG_CLOSE);
+    run(200);
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
     EXPECT_EQ(controller->service().jobCount(), 0U);
 }
 
@@ -446,6 +452,49 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
 
 namespace test {
 namespace {
+
+// Every cycle adds one: the component that a statement writes shows what it left, beside what it read, as a plain
+// variable does. Each value stands at the column of its own access.
+constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
+VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
+BEGIN
+  n := n + 1;
+  stat.count := stat.count + 1;
+  stat.total := INT_TO_REAL(stat.count) * 10.5;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+
+TEST_F(DebuggerTest, AComponentShowsTheValueThatItsStatementLeft)
+{
+    start(kCounting);
+    CBlkInfo block{&connections()};
+    TestView view;
+    describe(block, "FB10", TCSRV_FB);
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 4, 6);
+    run(300);
+    std::map<std::pair<int, int>, std::string> shown;
+    for (auto message = view.messages.rbegin(); message != view.messages.rend() && shown.empty(); ++message) {
+        const auto* values = message->number == WM_DBG_VALUES ? message->payloadAs<DBG_VALUE_BLOCK>() : nullptr;
+        if (values && !values->entries.empty() && !values->entries.front().isMessage) {
+            for (const DBG_VALUE_ENTRY& entry : values->entries)
+                shown[{entry.line, entry.column}] = entry.name + " = " + entry.value;
+        }
+    }
+    ASSERT_EQ(shown.size(), 6U) << testing::PrintToString(shown);
+    const std::string written = shown[{4, 3}].substr(4);
+    const std::string read = shown[{4, 8}].substr(4);
+    ASSERT_NE(written, read);
+    EXPECT_EQ(shown[std::pair(5, 3)], "stat.count = " + written);
+    EXPECT_EQ(shown[std::pair(5, 17)], "stat.count = " + read);
+    const double total = std::stoi(written) * 10.5;
+    EXPECT_EQ(shown[std::pair(6, 3)], fmt::format("stat.total = {:e}", total));
+    EXPECT_EQ(shown[std::pair(6, 29)], "stat.count = " + written);
+}
 
 TEST_F(DebuggerTest, AnAbsoluteOperandIsShownByItsSymbolWhenTheOptionIsOn)
 {

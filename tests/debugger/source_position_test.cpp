@@ -3,6 +3,7 @@
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "suite/compif/alist.h"
 #include "suite/compif/blocks.h"
+#include "support/message_log.h"
 #include "support/test_compiler.h"
 
 namespace test {
@@ -89,6 +90,19 @@ TEST_F(SourcePosition, TheEndAndWhatIsNoBlockHaveNoPosition)
     EXPECT_EQ(SAZtoSource(0, 0, nullptr, &line, &column), -1);
     EXPECT_EQ(SAZtoSource(compiler.project.sources, 0, nullptr, &line, &column), -1);
     EXPECT_EQ(std::pair(line, column), std::pair(3, 4));
+}
+
+// Test information that does not even tell its length is given up as when memory runs out, and said so.
+TEST_F(SourcePosition, UnreadableTestInformationIsGivenUpAsForWantOfMemory)
+{
+    const uint32_t address = offsetOf("+I");
+    ASSERT_EQ(block_open(block, 0, compif::kOpenForWriting), compif::kOk);
+    compif::replaceArea(block, compif::area::kTestInfo, "ab");
+    block_flush(block, 0);
+    block_close(block);
+    const MessageLog log;
+    EXPECT_EQ(positionOf(address), std::pair(-1, -14));
+    EXPECT_EQ(log.numbers(), std::vector{8447});
 }
 
 TEST(StatementArrays, AreMadeEmptyAndFreedWithTheirElements)

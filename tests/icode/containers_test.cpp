@@ -278,6 +278,7 @@ TEST_F(Containers, DictionaryKeepsTheFirstValueOfAKey)
     EXPECT_EQ(dictionary.lookup(item(102).get()), nullptr);
     EXPECT_EQ(dictionary.lookup(item(1).get())->value()->number, 10);
     EXPECT_EQ(dictionary.getError(), DictionaryError::NotFound);
+    EXPECT_EQ(Association::getError(), AssociationError::None) << "the association has a state of its own";
 }
 
 } // namespace

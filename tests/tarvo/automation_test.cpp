@@ -74,6 +74,26 @@ protected:
         return identity;
     }
 
+    /// The workbench that open starts stays, with its window; on a display that Qt is told to leave alone.
+    test::ProgramResult openInWorkbench(const std::string& source) const
+    {
+        setenv("DISPLAY", ":404", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        test::ProgramResult opened = test::captureProgram({"tarvo", "open", project, source}, 20s);
+        unsetenv("DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+        return opened;
+    }
+
+    static pid_t workbenchProcess()
+    {
+        const host::LineConnection workbench = host::LineConnection::connect(workbench::kAutomationSocket);
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        EXPECT_EQ(getsockopt(workbench.descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+        return peer.pid;
+    }
+
     const std::string project = scratch("plant");
 };
 
@@ -96,21 +116,30 @@ TEST_F(Automation, AScriptCapturesTheOutputOfMakeAndOpen)
     EXPECT_FALSE(made.isHeldOpen);
     EXPECT_EQ(made.status, 0) << made.err;
 
-    // The workbench that open starts stays, with its window; on a display that Qt is told to leave alone.
-    setenv("DISPLAY", ":404", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const test::ProgramResult opened = test::captureProgram({"tarvo", "open", project, "sound"}, 20s);
-    unsetenv("DISPLAY");
-    unsetenv("QT_QPA_PLATFORM");
+    const test::ProgramResult opened = openInWorkbench("sound");
     EXPECT_FALSE(opened.isHeldOpen) << "the workbench keeps the output of the command that started it";
     EXPECT_EQ(opened.status, 0) << opened.err;
 
-    const host::LineConnection workbench = host::LineConnection::connect(workbench::kAutomationSocket);
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    ASSERT_EQ(getsockopt(workbench.descriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
-    EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/1", peer.pid)), host::logFileOf("workbench"));
-    kill(peer.pid, SIGTERM);
+    const pid_t workbench = workbenchProcess();
+    EXPECT_EQ(std::filesystem::read_symlink(fmt::format("/proc/{}/fd/1", workbench)), host::logFileOf("workbench"));
+    kill(workbench, SIGTERM);
+}
+
+TEST_F(Automation, AMakeRunsBesideOneOpenSourceAndLeavesItOpen)
+{
+    ASSERT_EQ(openInWorkbench("sound").status, 0);
+    const test::ProgramResult faulty = tarvo({"make", project, "faulty"});
+    EXPECT_EQ(faulty.status, 1) << faulty.err;
+    EXPECT_THAT(faulty.out, HasSubstr("'speed' is not declared"));
+    const test::ProgramResult sound = tarvo({"make", project, "sound"});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+
+    // The user's source is still open, so beside a second one the make is refused.
+    ASSERT_EQ(openInWorkbench("faulty").status, 0);
+    const test::ProgramResult refused = tarvo({"make", project, "sound"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("the workbench has other sources open"));
+    kill(workbenchProcess(), SIGTERM);
 }
 
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)

@@ -5,6 +5,11 @@
 // so that no client holds the cycles up; it ends when a client tells it to go off. What one large request took, and
 // what a client that went held, is given back to the system after it.
 //
+// Nothing waits for a client: answers go out as the client takes them, and one that leaves too much of them unread
+// is dropped. A refused client is given its refusal in the same way, and closed once it has gone or its time is up.
+// What all connections hold together, of unfinished requests and unread answers, is bounded as well: while they
+// hold more, the client that holds the most is refused.
+//
 // All of its clients are one user's, so the bound on its connections is that user's: one beyond it is answered with
 // the refusal and closed at once, and only the clients that the system reports ready are read, so idle ones cost
 // nothing.
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <list>
+#include <optional>
 
 namespace {
 
@@ -46,6 +52,17 @@ constexpr int kRequestsPerPass = 16;
 constexpr rlim_t kOtherDescriptors = 32;
 /// Those found ready beyond it are found by the next pass.
 constexpr size_t kEventsPerWait = 256;
+/// The answers and events that a client may leave unread before it is dropped: a few answers to the longest requests,
+/// whose answers are at most about four times their size.
+constexpr size_t kMaxUnread = 16 << 20;
+/// What all connections together may hold of unfinished requests and unread answers.
+constexpr size_t kMaxHeld = 64 << 20;
+/// How long a refused client has to take its refusal.
+constexpr auto kRefusalWait = std::chrono::milliseconds(1000);
+/// A refused client that leaves more than this unread is closed at once: it would not take its refusal either.
+constexpr size_t kMaxUnreadOfRefused = 64 << 10;
+/// How long the clients have together to take their last answers when it goes off.
+constexpr auto kLastAnswersWait = std::chrono::milliseconds(1000);
 
 /// The time that has passed, in whole milliseconds, counted from one start: the fractions of short passes add up,
 /// where each pass's own would be cut to nothing.
@@ -70,7 +87,11 @@ struct Client {
     compif::online::ClientId id = 0;
     /// It was found readable, writable or ended, or it has lines left from the last pass.
     bool isReady = true;
-    bool watchesWrites = false;
+    uint32_t watched = EPOLLIN;
+    /// What its buffers held when they were last counted.
+    size_t held = 0;
+    /// Once it is refused it is read no more, and it is closed when the refusal has gone or by then.
+    std::optional<Clock::time_point> closesAt;
 };
 
 /// As many as the process may open beside its other descriptors, after raising its own limit as far as it may.
@@ -107,16 +128,22 @@ public:
             dropClosed();
             trimWhenDue();
         }
-        for (Client& client : clients_)
-            client.connection.flush(std::chrono::milliseconds(1000));
+        const Clock::time_point deadline = Clock::now() + kLastAnswersWait;
+        for (Client& client : clients_) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            client.connection.flush(std::max(left, std::chrono::milliseconds::zero()));
+        }
     }
 
 private:
     /// The clients that are ready are marked; the others cost nothing, however many they are.
     void wait()
     {
-        for (Client& client : clients_)
+        held_ = 0;
+        for (Client& client : clients_) {
             watchWrites(client);
+            held_ += client.held = client.connection.heldBytes();
+        }
         const auto cycle = service_.timeUntilCycle();
         const int64_t timeout = hasWaitingRequests_ ? 0 : std::min<int64_t>(cycle.value_or(kIdleWait), kIdleWait);
         std::array<epoll_event, kEventsPerWait> ready;
@@ -133,15 +160,15 @@ private:
         epoll_ctl(readiness_.get(), operation, descriptor, &event);
     }
 
-    /// Room to send is asked for only while something waits to be sent.
+    /// Room to send is asked for only while something waits to be sent, and a refused client is read no more.
     void watchWrites(Client& client)
     {
-        const bool hasUnsent = client.connection.hasUnsent();
-        if (hasUnsent == client.watchesWrites || client.connection.descriptor() < 0)
+        const uint32_t sends = client.connection.hasUnsent() ? uint32_t{EPOLLOUT} : 0;
+        const uint32_t events = client.closesAt ? sends : EPOLLIN | sends;
+        if (events == client.watched || client.connection.descriptor() < 0)
             return;
-        watch(EPOLL_CTL_MOD, client.connection.descriptor(), hasUnsent ? EPOLLIN | EPOLLOUT : uint32_t{EPOLLIN},
-              &client);
-        client.watchesWrites = hasUnsent;
+        watch(EPOLL_CTL_MOD, client.connection.descriptor(), events, &client);
+        client.watched = events;
     }
 
     void accept()
@@ -161,9 +188,39 @@ private:
 
     void answer(Client& client)
     {
-        if (!client.isReady)
+        if (!client.isReady || client.closesAt)
             return;
+        answerRequests(client);
+        recount(client);
+        keepWithinBound();
+    }
+
+    void recount(Client& client)
+    {
+        held_ -= client.held;
+        held_ += client.held = client.connection.heldBytes();
+    }
+
+    /// While all of them hold more than they may, the one that holds the most is refused, and gives up what it holds.
+    void keepWithinBound()
+    {
+        const auto servedShare = [](const Client& client) { return client.closesAt ? 0 : client.held; };
+        while (held_ > kMaxHeld) {
+            const auto largest = std::ranges::max_element(clients_, {}, servedShare);
+            if (largest == clients_.end() || servedShare(*largest) == 0)
+                return;
+            refuse(*largest, compif::kNoMemory,
+                   fmt::format("the controller's connections may hold at most {} MiB together of unfinished requests "
+                               "and unread answers",
+                               kMaxHeld >> 20));
+        }
+    }
+
+    void answerRequests(Client& client)
+    {
         for (int answered = 0; answered < kRequestsPerPass; ++answered) {
+            if (client.connection.unsentSize() > kMaxUnread)
+                return;
             const auto line = client.connection.receive();
             if (!line) {
                 client.isReady = false;
@@ -171,11 +228,11 @@ private:
             }
             isTrimDue_ |= line->size() > kTrimAfter;
             if (client.connection.wasLineCut())
-                return refuse(client.connection, compif::kBadArgument,
+                return refuse(client, compif::kBadArgument,
                               fmt::format("a request may have at most {} bytes", kMaxRequest));
             const Json request = Json::parse(*line, nullptr, false);
             if (!request.is_object() || !request.contains("op"))
-                return refuse(client.connection, compif::kBadArgument, "not a request");
+                return refuse(client, compif::kBadArgument, "not a request");
             client.connection.send(service_.handle(client.id, request).dump());
         }
         // What is left may lie in the connection's buffer already, where poll does not see it.
@@ -192,21 +249,47 @@ private:
         isTrimDue_ = false;
     }
 
+    /// A new connection, whose refusal goes at once.
     static void refuse(host::LineConnection& connection, compif::Status status, const std::string& why)
     {
-        connection.send(Json{{"status", status}, {"error", why}}.dump());
-        connection.flush(std::chrono::milliseconds(100));
+        connection.send(refusal(status, why));
         connection.close();
+    }
+
+    void refuse(Client& client, compif::Status status, const std::string& why)
+    {
+        client.connection.send(refusal(status, why));
+        client.connection.dropReceived();
+        if (client.connection.unsentSize() > kMaxUnreadOfRefused)
+            client.connection.close();
+        client.closesAt = Clock::now() + kRefusalWait;
+        recount(client);
+    }
+
+    static std::string refusal(compif::Status status, const std::string& why)
+    {
+        return Json{{"status", status}, {"error", why}}.dump();
+    }
+
+    /// Those that have gone, those refused whose refusal has gone or whose time is up, and those that leave too much
+    /// unread.
+    bool isDone(Client& client, Clock::time_point now)
+    {
+        if (client.closesAt)
+            return client.connection.sendWaiting() || now >= *client.closesAt;
+        return !client.connection || client.connection.unsentSize() > kMaxUnread;
     }
 
     void dropClosed()
     {
+        const Clock::time_point now = Clock::now();
         for (auto client = clients_.begin(); client != clients_.end();) {
-            if (client->connection) {
+            if (!isDone(*client, now)) {
                 ++client;
                 continue;
             }
             service_.removeClient(client->id);
+            held_ -= client->held;
             client = clients_.erase(client);
             isTrimDue_ = true;
         }
@@ -218,6 +301,8 @@ private:
     /// A client leaves it when its descriptor is closed.
     host::FileDescriptor readiness_;
     std::list<Client> clients_;
+    /// What the clients' buffers held when they were last counted, all together.
+    size_t held_ = 0;
     bool isTrimDue_ = false;
     /// A client has more requests than the last pass answered.
     bool hasWaitingRequests_ = false;

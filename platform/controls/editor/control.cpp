@@ -184,12 +184,6 @@ std::u16string CRaVizControl::GetSelectedText() const
     return text_->source().withLineEnds(text_->textCursor().selectedText());
 }
 
-std::u16string CRaVizControl::lineText(int32_t line) const
-{
-    const QTextBlock block = text_->document()->findBlockByNumber(line - 1);
-    return block.isValid() ? std::u16string(viewOf(block.text())) : std::u16string();
-}
-
 template <typename Action>
 HRESULT CRaVizControl::edit(Action action)
 {

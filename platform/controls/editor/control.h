@@ -54,8 +54,6 @@ public:
     editor::Range GetSelection() const override;
     void SetSelection(editor::Range range) override;
     std::u16string GetSelectedText() const override;
-    /// A line without its end, counted from 1; empty for one outside the text.
-    std::u16string lineText(int32_t line) const;
 
     HRESULT InsertText(std::u16string_view text) override;
     bool CanUndo() const override;

@@ -43,7 +43,7 @@ void addCst(CGCodegen& cg, BC_OFFSET bits)
 // In place of an area pointer, a block, timer or counter has its type code and its number.
 void loadNumberReference(CGCodegen& cg, const Operand& operand)
 {
-    const uint32_t typeCode = static_cast<uint32_t>(operand.type) << 24;
+    const uint32_t typeCode = uint32_t{anyTypeCodeOf(operand.type)} << 24;
     if (operand.kind == Operand::Kind::Numbered)
         return cg.loadAKKU1(dword(typeCode | operand.value));
     cg.loadAKKU1(operand);
@@ -89,16 +89,22 @@ void getDbNumber(CGCodegen& cg, const Operand& operand)
     }
 }
 
-void getAreaReference(CGCodegen& cg, const Operand& operand)
+bool getAreaReference(CGCodegen& cg, const Operand& operand)
 {
-    if (operand.kind == Operand::Kind::Nil)
-        return cg.loadAKKU1(dword(0));
-    if (isNumbered(operand.type))
-        return loadNumberReference(cg, operand);
+    if (operand.kind == Operand::Kind::Nil) {
+        cg.loadAKKU1(dword(0));
+        return false;
+    }
+    if (isNumbered(operand.type)) {
+        loadNumberReference(cg, operand);
+        return false;
+    }
 
     const Address& address = addressOf(operand);
-    if (address.isBehindParameter())
-        return loadParameterReference(cg, address);
+    if (address.isBehindParameter()) {
+        loadParameterReference(cg, address);
+        return false;
+    }
 
     const PointerArea area = pointerAreaOf(address.region);
     const BC_OFFSET bits = fixedBitsOf(cg, address);
@@ -112,6 +118,7 @@ void getAreaReference(CGCodegen& cg, const Operand& operand)
     } else {
         cg.loadAKKU1(dword(areaPointer(area, bits)));
     }
+    return area == PointerArea::CallerLocal;
 }
 
 void setMemoryReference(CGCodegen& cg, const Operand& destination, const Operand& operand)

@@ -10,9 +10,10 @@ namespace codegen {
 // Local data get the area that names the caller's frame.
 std::optional<uint32_t> directPointerTo(CGCodegen& cg, const Address& address);
 
-// Each loads one part into AKKU1.
+// Each loads one part into AKKU1. The area pointer tells whether it names the local data, which a callee sees as
+// its caller's.
 void getDbNumber(CGCodegen& cg, const Operand& operand);
-void getAreaReference(CGCodegen& cg, const Operand& operand);
+bool getAreaReference(CGCodegen& cg, const Operand& operand);
 
 // Each stores the whole value into `destination`.
 void setMemoryReference(CGCodegen& cg, const Operand& destination, const Operand& operand);

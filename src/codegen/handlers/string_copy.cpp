@@ -14,10 +14,10 @@ class Cursor {
 public:
     Cursor(CGCodegen& cg, const Operand& string) : cg_(cg), pointer_(cg.scratch(Type::DWord))
     {
-        getAreaReference(cg, string);
+        const bool isLocal = getAreaReference(cg, string);
         cg.transferAKKU1(pointer_);
         // A pointer to the own local data names them as a callee would; here only its address counts.
-        if (string.address.region == Region::Local)
+        if (isLocal)
             return;
         dbNumber_ = cg.scratch(Type::Word);
         getDbNumber(cg, string);

@@ -26,6 +26,38 @@ constexpr bool isNumbered(Type type)
     return type >= Type::BlockFb && type <= Type::Timer && type != Type::Instance;
 }
 
+// How an ANY names the type of what it points to: by the type's own code, or by 0 where it has none for it.
+constexpr uint8_t anyTypeCodeOf(Type type)
+{
+    switch (type) {
+    case Type::Bool:
+    case Type::Byte:
+    case Type::Char:
+    case Type::Word:
+    case Type::Int:
+    case Type::DWord:
+    case Type::DInt:
+    case Type::Real:
+    case Type::Date:
+    case Type::TimeOfDay:
+    case Type::Time:
+    case Type::JvTime:
+    case Type::DateAndTime:
+    case Type::Array:
+    case Type::Struct:
+    case Type::String:
+    case Type::Pointer:
+    case Type::Any:
+    case Type::BlockFb:
+    case Type::BlockFc:
+    case Type::BlockDb:
+    case Type::BlockSdb:
+    case Type::Counter:
+    case Type::Timer: return static_cast<uint8_t>(type);
+    default: return 0;
+    }
+}
+
 constexpr bool isAny(Type type)
 {
     return type == Type::Any || type == Type::AnyValue;

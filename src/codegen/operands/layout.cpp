@@ -13,7 +13,7 @@ uint32_t anyHeader(Type type, uint32_t count)
 {
     if (count > UINT16_MAX)
         refuse(Message::OperandNotAllowed, "getAnyHeader");
-    return kAnySyntax << 24 | static_cast<uint32_t>(type) << 16 | count;
+    return kAnySyntax << 24 | uint32_t{anyTypeCodeOf(type)} << 16 | count;
 }
 
 const RGArrayDesc* arrayOf(const RGTypedesc* descriptor)

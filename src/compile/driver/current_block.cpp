@@ -1,5 +1,6 @@
 #include "compile/driver/current_block.h"
 
+#include "base/no_heap.h"
 #include "compile/messages.h"
 #include "suite/objapi/objapi.h"
 
@@ -63,11 +64,9 @@ int32_t rgInitCompiler(SL_GLOBAL_DATA* messageData, RG_GLOBAL_DATA* data)
 {
     block.reset();
     bcInitBCode();
-    try {
-        block = std::make_unique<CurrentBlock>(*messageData, *data);
-    } catch (const std::bad_alloc&) {
+    block = onNoMemory([&] { return std::make_unique<CurrentBlock>(*messageData, *data); }, [] {});
+    if (!block)
         return failPhase(catalogue::kOutOfMemory);
-    }
     return BCode::takeError() ? failPhase(catalogue::kOutOfMemory) : 0;
 }
 

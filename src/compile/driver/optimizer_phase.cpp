@@ -1,4 +1,5 @@
 // Runs the optimizer and turns the error states of its passes into messages.
+#include "base/no_heap.h"
 #include "compile/driver/current_block.h"
 #include "compile/messages.h"
 #include "host/scope_guard.h"
@@ -127,16 +128,15 @@ void explain(ROOptimizerErrors error)
 
 ROOptimizerErrors runOptimizer(RG_GLOBAL_DATA& data)
 {
-    try {
+    const auto run = [&data] {
         ROOptimizer passes(data.code, data.debugInfo ? DBG_OPT_TYPE::On : DBG_OPT_TYPE::Off,
                            data.rangeCheck ? RNG_CHK_OPT_TYPE::On : RNG_CHK_OPT_TYPE::Off,
                            data.okFlag ? OK_FLAG_OPT_TYPE::On : OK_FLAG_OPT_TYPE::Off);
         std::string missingFunction;
         passes.convAndOptBCode(&data.temporaryCount, missingFunction);
         return ROOptimizer::getError();
-    } catch (const std::bad_alloc&) {
-        return ROOptimizerErrors::NoMemory;
-    }
+    };
+    return onNoMemory(run, [] { return ROOptimizerErrors::NoMemory; });
 }
 
 } // namespace

@@ -24,10 +24,8 @@ CBlkInfo& CBlkInfo::operator=(const CBlkInfo& other)
 
 CBlkInfo::~CBlkInfo()
 {
-    // The test view forgets its handle before the close that it has posted arrives, so ours may be the only one.
-    const host::Message gone{.number = WM_DBG_BLOCKINFOGONE, .lParam = reinterpret_cast<LPARAM>(this)};
-    host::sendMessage(blockWindow, gone);
-    host::sendMessage(windowHandle_, gone);
+    // The test view forgets its handle before the close that it has posted arrives, so the debugger's is the one.
+    host::sendMessage(windowHandle_, {.number = WM_DBG_BLOCKINFOGONE});
 
     while (!boundBreakpoints_.IsEmpty())
         boundBreakpoints_[0]->DetachBlockInfo();

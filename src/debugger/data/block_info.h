@@ -33,7 +33,7 @@ public:
     explicit CBlkInfo(CMrvAsArray* owner = nullptr, const CBlkInfo* model = nullptr);
     CBlkInfo(const CBlkInfo&) = delete;
     CBlkInfo& operator=(const CBlkInfo& other);
-    /// Tells its debug window, which closes, and unbinds its breakpoints.
+    /// Tells its debug window, which lets go of the breakpoint list, and unbinds its breakpoints.
     ~CBlkInfo();
 
     CMrvAsArray* GetAsArray() const { return connections_; }

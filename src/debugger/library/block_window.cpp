@@ -1,6 +1,7 @@
 // The block window's life, its load and the description of its operands.
 #include "debugger/library/block_window.h"
 
+#include "base/no_heap.h"
 #include "blockstore/source_info.h"
 #include "suite/compif/blocks.h"
 #include "suite/compif/symtab.h"
@@ -164,13 +165,13 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
     case WM_DBG_TIMER:
     case host::kTimerMessage: host::postMessage(handle_, {.number = WM_DBG_RETRYSTATUS}); return 0;
     case WM_DBG_BLOCKINFOGONE:
+        // The list goes with the block info: the controller keeps none of its breakpoints, and later breakpoint
+        // messages find no list. The window stays until its test view closes it.
         if (breakpoints_)
             releaseBreakpoints(0);
         leaveDocument();
         breakpoints_ = nullptr;
         blockInfo_ = nullptr;
-        testView_ = 0;
-        close();
         return 0;
     case WM_DBG_SETMODE:
         mode_ = static_cast<DebugMode>(message.wParam);
@@ -247,8 +248,11 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     if (!testInfo_) {
         const auto bytes = compif::readArea(infoBlock_, compif::area::kTestInfo).value_or("");
         std::istringstream stream(bytes);
-        testInfo_ = TIAdmin::loadFromStream(stream, readerKindOf(kind), number, *arrays_.statements, *arrays_.operands,
-                                            *arrays_.variables, format);
+        const auto load = [&] {
+            return TIAdmin::loadFromStream(stream, readerKindOf(kind), number, *arrays_.statements, *arrays_.operands,
+                                           *arrays_.variables, format);
+        };
+        testInfo_ = onNoMemory(load, [] {});
         if (!testInfo_) {
             resetAndClose(debugger::text::kNoMemory);
             return 0;
@@ -370,10 +374,13 @@ void CMrvFBDebugWindow::fixLoadedInformation()
                 operand.writeGeoInfo(operands.find(i - 1)->readLine(), 0);
             continue;
         }
+        // The head keeps its column: two accesses of one line (the written and the read component of
+        // "s.n := s.n + 1") are told apart by it.
         const int line = operands.find(head)->readLine();
         for (int along = head; along >= 0 && along < operands.count(); along = operands.find(along)->readStrIndex()) {
             TITestOpd& reached = *operands.find(along);
-            reached.writeGeoInfo(line, 0);
+            if (along != head)
+                reached.writeGeoInfo(line, 0);
             if (reached.isA() != TI_CLASSES::ArrayOperand)
                 continue;
             for (int index = reached.readArrIndex(); index >= 0 && index < operands.count();

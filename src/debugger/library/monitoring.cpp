@@ -45,8 +45,12 @@ bool isUsable(Status status)
 
 bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
 {
-    const AlistCallEnvironment environment = statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition);
-    const AlistTrigger trigger{environment.path || environment.condition ? AlistTriggerMode::LastPass : trigger_};
+    const AlistCallEnvironment environment = blockInfo_
+                                                 ? statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition)
+                                                 : statusEnvironment_.build({}, {});
+    // The pass that the test option chose holds in a call environment too: the environment picks the call, the
+    // trigger the pass of a loop within it.
+    const AlistTrigger trigger{trigger_};
     const AlistStatusRange range{addressList_, first, last};
     const AlistRangeList ranges{1, &range};
     return alist_create_status_job(online, handle_, &ranges, &trigger, 3, &environment, &statusJob_, &info) ==

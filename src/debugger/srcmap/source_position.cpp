@@ -3,6 +3,7 @@
 #include "debugger/srcmap/source_position.h"
 
 #include "base/logging.h"
+#include "base/no_heap.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/scope_guard.h"
 #include "suite/compif/alist.h"
@@ -34,35 +35,43 @@ RG_BLOCK_KIND readerKindOf(objapi::ObjectType type)
     }
 }
 
+std::optional<Position> statementIn(const std::string& bytes, RG_BLOCK_KIND kind, uint16_t blockNumber, uint16_t item)
+{
+    const TestArrays arrays;
+    if (!arrays.statements || !arrays.operands || !arrays.variables)
+        throw std::bad_alloc();
+    std::istringstream stream(bytes);
+    auto admin =
+        TIAdmin::loadFromStream(stream, kind, blockNumber, *arrays.statements, *arrays.operands, *arrays.variables, 4);
+    // Not even its length could be read: given up as for exhausted memory.
+    if (!admin) {
+        rgMRVMessageBox(kNoMemoryMessage);
+        return std::nullopt;
+    }
+    TIAdmin::destroy(std::move(admin));
+    const TITestStmt* previous = nullptr;
+    for (const TITestStmt* statement : *arrays.statements) {
+        if (statement->readAList() > item)
+            return previous ? std::optional(Position{previous->readLine(), previous->readColumn()}) : std::nullopt;
+        previous = statement;
+    }
+    return std::nullopt;
+}
+
 std::optional<Position> statementOf(HObject block, uint16_t blockNumber, uint16_t item)
 {
     uint32_t size = 0;
     if (block_size(block, compif::area::kTestInfo, &size) != compif::kOk || size == 0)
         return std::nullopt;
-    try {
+    const auto read = [&]() -> std::optional<Position> {
         std::string bytes(size, '\0');
         if (block_read(block, compif::area::kTestInfo, &size, bytes.data()) != compif::kOk)
             return std::nullopt;
         bytes.resize(size);
-        const TestArrays arrays;
-        if (!arrays.statements || !arrays.operands || !arrays.variables)
-            throw std::bad_alloc();
-        std::istringstream stream(bytes);
-        auto admin = TIAdmin::loadFromStream(stream, readerKindOf(AUTGetObjectType(block)), blockNumber,
-                                             *arrays.statements, *arrays.operands, *arrays.variables, 4);
-        if (!admin)
-            return std::nullopt;
-        TIAdmin::destroy(std::move(admin));
-        const TITestStmt* previous = nullptr;
-        for (const TITestStmt* statement : *arrays.statements) {
-            if (statement->readAList() > item)
-                return previous ? std::optional(Position{previous->readLine(), previous->readColumn()}) : std::nullopt;
-            previous = statement;
-        }
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        rgMRVMessageBox(kNoMemoryMessage);
-        return std::nullopt;
+        return statementIn(bytes, readerKindOf(AUTGetObjectType(block)), blockNumber, item);
+    };
+    try {
+        return onNoMemory(read, [] { rgMRVMessageBox(kNoMemoryMessage); });
     } catch (const std::exception&) {
         return std::nullopt;
     }

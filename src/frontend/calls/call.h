@@ -15,6 +15,7 @@ struct Parameter {
     const Identifier* entry = nullptr; // in the interface of a block
 
     bool given = false;
+    bool givenAsLiteral = false; // an integer or character without type, which has no type of its own to give
     Value actual;
 
     TypeCode code() const { return type->code; }

@@ -111,10 +111,17 @@ Parameter* namedParameter(Context& context, Call& call, std::string_view name)
     return nullptr;
 }
 
+// A function takes its first input without a name, a function block none: there it is missing.
 Parameter* unnamedParameter(Context& context, Call& call)
 {
-    if (!call.parameters.empty() && !call.parameters.front().isWritten())
-        return &call.parameters.front();
+    const auto input = std::ranges::find_if_not(call.parameters, &Parameter::isWritten);
+    const std::string_view name = input == call.parameters.end() ? "IN" : input->name;
+    if (call.kind == CallKind::FunctionBlock) {
+        context.diagnostics.error(Message::ParameterMissing, name);
+        return nullptr;
+    }
+    if (input == call.parameters.begin())
+        return &*input;
     context.diagnostics.error(Message::NoSuchParameter, "IN");
     return nullptr;
 }
@@ -231,10 +238,11 @@ void CallStack::rcEndCallStatement()
 {
     Call call = closeCall();
     if (call.kind == CallKind::FunctionBlock)
-        rcCallStatementEnd(context_, call);
-    else if (call.result)
+        return rcCallStatementEnd(context_, call);
+    // A value that nothing takes is refused, and the call is checked all the same.
+    if (call.result)
         context_.diagnostics.error(Message::FunctionValueMisused);
-    else if (call.kind != CallKind::Erroneous)
+    if (call.kind != CallKind::Erroneous)
         rcEmitFunctionCall(context_, call);
 }
 

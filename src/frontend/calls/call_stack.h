@@ -22,8 +22,6 @@ public:
     const Parameter* rcLookupFormal(std::string_view name);
     void rcParameterAssignment(Value actual);
 
-    bool isFunctionBlockCall() const { return !calls_.empty() && calls_.back().kind == CallKind::FunctionBlock; }
-
     Value rcEndFunctionCall();
     void rcEndCallStatement();
 

@@ -72,20 +72,24 @@ bool areOfOneFamily(TypeCode left, TypeCode right)
     return left == right || both(isNumeric) || both(isBitString) || both(isCharacter);
 }
 
-// The widest of the generic actuals gives the type, and the others are converted to it.
+// The widest of the generic actuals gives the type, and the others are converted to it. Literals without type count
+// beside an actual that has a type, and cannot give one on their own.
 TypeCode rcResolveGenericResult(Context& context, Call& call)
 {
     auto generic = call.parameters | std::views::filter([](const Parameter& parameter) {
                        return parameter.given && isGeneric(parameter.code());
                    });
     TypeCode widest = Void;
+    bool hasTypedActual = false;
     for (const Parameter& parameter : generic) {
         if (parameter.actual.isErroneous())
             return Erroneous;
-        if (!isOneOf(parameter.actual.code(), Any, Pointer))
-            widest = std::max(widest, bitStringTypeOf(parameter.actual.code()));
+        if (isOneOf(parameter.actual.code(), Any, Pointer))
+            continue;
+        widest = std::max(widest, bitStringTypeOf(parameter.actual.code()));
+        hasTypedActual = hasTypedActual || !parameter.givenAsLiteral;
     }
-    if (widest == Void) {
+    if (!hasTypedActual) {
         context.diagnostics.error(Message::InvalidGenericParameters);
         return Erroneous;
     }

@@ -113,6 +113,7 @@ const ROParConverter& parameterConverter()
 
 void assignParameter(Context& context, Call& call, Parameter& parameter, Value actual)
 {
+    parameter.givenAsLiteral = isLiteralClass(actual.code());
     if (actual.isErroneous() || parameter.code() == Erroneous) {
         actual = erroneousValue(context);
     } else if (const Refusal refusal = prepareActual(context, call, parameter, actual)) {

@@ -68,31 +68,36 @@ std::optional<ConstantValue> narrowed(int64_t value, TypeCode type)
     return ConstantValue{type, static_cast<uint32_t>(value)};
 }
 
-ConstantValue failed(Message message, Diagnostics& diagnostics)
+// What a fold that failed gives, so that the operators after it are still checked: the value 1 of the result type.
+ConstantValue failed(Message message, TypeCode type, Diagnostics& diagnostics)
 {
     diagnostics.error(message);
-    return {};
+    if (type == Real)
+        return ConstantValue::ofReal(1.0F);
+    if (isInteger(type) || type == Void)
+        return ConstantValue::ofInteger(1);
+    return {type, 1};
 }
 
 ConstantValue foldReals(Operator op, double left, double right, Diagnostics& diagnostics)
 {
     const bool isDivision = op == Operator::Divide;
     if (isDivision && right == 0)
-        return failed(Message::DivisionByZero, diagnostics);
+        return failed(Message::DivisionByZero, Real, diagnostics);
     const double result = apply(op, left, right);
     if (std::abs(result) > kLargestFoldedReal || (result != 0 && std::abs(result) < kSmallestFoldedReal))
-        return failed(isDivision ? Message::DivisionByZero : Message::ConstantOutOfRange, diagnostics);
+        return failed(isDivision ? Message::DivisionByZero : Message::ConstantOutOfRange, Real, diagnostics);
     return ConstantValue::ofReal(static_cast<float>(result));
 }
 
 ConstantValue foldIntegers(Operator op, int64_t left, int64_t right, TypeCode type, Diagnostics& diagnostics)
 {
     if (right == 0 && op == Operator::IntegerDivide)
-        return failed(Message::DivisionByZero, diagnostics);
+        return failed(Message::DivisionByZero, type, diagnostics);
     if (right == 0 && op == Operator::Modulo)
-        return failed(Message::ConstantOutOfRange, diagnostics);
+        return failed(Message::ConstantOutOfRange, type, diagnostics);
     const auto result = narrowed(op == Operator::Modulo ? left % right : apply(op, left, right), type);
-    return result ? *result : failed(Message::ConstantOutOfRange, diagnostics);
+    return result ? *result : failed(Message::ConstantOutOfRange, type, diagnostics);
 }
 
 } // namespace
@@ -108,7 +113,7 @@ ConstantValue foldConstants(Operator op, const ConstantValue& left, const Consta
     const bool hasNil = left.type == AnyPointer || right.type == AnyPointer;
     const TypeCode type = hasNil ? Void : table.binaryResult(op, left.type, right.type);
     if (type == Void)
-        return failed(Message::OperatorNotDefined, diagnostics);
+        return failed(Message::OperatorNotDefined, type, diagnostics);
     if (type == Real)
         return foldReals(op, asReal(left), asReal(right), diagnostics);
     return foldIntegers(op, widened(left), widened(right), type, diagnostics);

@@ -8,7 +8,8 @@
 
 namespace frontend {
 
-// One of + - * / DIV MOD. A failure is reported and gives the erroneous value, so that the expression goes on.
+// One of + - * / DIV MOD. A failure is reported and gives the value 1 (1.0 for REAL), so that the operators after it
+// are still checked.
 ConstantValue foldConstants(Operator op, const ConstantValue& left, const ConstantValue& right,
                             const TypeCheckTable& table, Diagnostics& diagnostics);
 

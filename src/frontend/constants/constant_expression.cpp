@@ -15,6 +15,7 @@ namespace {
 using enum TokenCode;
 
 constexpr int kMaxParenthesisDepth = 40;
+constexpr uint32_t kLowestDIntBits = 0x8000'0000;
 
 class ConstantParser {
 public:
@@ -89,6 +90,9 @@ private:
             return value;
         if (value.type != TypeCode::DWord && !isNumeric(value.type))
             return failed(Message::WrongConstantType);
+        // A double word in parentheses is negated as the DINT of its bits; the lowest DINT stays as it is.
+        if (value.type == TypeCode::DWord && value.bits != kLowestDIntBits)
+            return ConstantValue::ofInteger(-value.integer());
         const ConstantValue result = negate(value, Message::ConstantOutOfRange);
         return result.type == TypeCode::DInt ? ConstantValue::ofInteger(result.integer()) : result;
     }
@@ -117,17 +121,21 @@ private:
 
 } // namespace
 
+// An expression that had an error stands for what has been reported, even where it went on with a value.
 ConstantValue rcConstExpression(Context& context)
 {
-    return ConstantParser(context, false).expression();
+    const uint16_t errorsBefore = context.diagnostics.errorCount();
+    const ConstantValue value = ConstantParser(context, false).expression();
+    return context.diagnostics.errorCount() == errorsBefore ? value : ConstantValue{};
 }
 
 std::optional<int16_t> intConstExpression(Context& context)
 {
+    const uint16_t errorsBefore = context.diagnostics.errorCount();
     const ConstantValue value = ConstantParser(context, true).expression();
     if (!isIntLike(value.type))
         context.diagnostics.error(Message::IntConstantExpected);
-    if (!isIntLike(value.type) || value.isErroneous())
+    if (context.diagnostics.errorCount() != errorsBefore || value.isErroneous())
         return std::nullopt;
     return static_cast<int16_t>(value.integer());
 }

@@ -153,10 +153,21 @@ private:
         return type;
     }
 
+    // An instance of the block being compiled is refused where it stands, and the rest of the interface is read.
     const Type* instance(objapi::BlockName block)
     {
+        if (isBlockBeingCompiled(block)) {
+            context_.diagnostics.error(Message::RecursiveUse);
+            return context_.types.rcTypeOfCode(TypeCode::Erroneous);
+        }
         const Identifier* entry = context_.environment.rcCalledBlockEntry(operandOf(block), objapi::toText(block));
         return orErroneous(entry ? entry->type : nullptr);
+    }
+
+    bool isBlockBeingCompiled(objapi::BlockName block) const
+    {
+        return block.kind == BlockKind::Fb && context_.data.blockType == TCSRV_FB &&
+               block.number == context_.data.blockNumber;
     }
 
     const Type* orErroneous(const Type* type)

@@ -101,8 +101,6 @@ std::optional<Message> rcCheckArrayIndexes(const ElementAccess& element, int32_t
 
 std::optional<Message> checkSubscript(const ElementAccess& element, const Value& subscript)
 {
-    if (const auto refusal = checkSubscriptCount(element))
-        return refusal;
     if (!isInteger(subscript.code()))
         return Message::SubscriptNotInteger;
     return subscript.isLiteral() ? rcCheckArrayIndexes(element, subscript.operand.signedLiteral()) : std::nullopt;
@@ -167,9 +165,14 @@ ElementAccess rcSubscript(Context& context, ElementAccess element, Value subscri
 {
     if (element.access.value.isErroneous())
         return element;
-    if (const auto refusal = checkSubscript(element, subscript)) {
+    if (const auto refusal = checkSubscriptCount(element)) {
         context.diagnostics.error(*refusal);
         return {erroneousAccess(context)};
+    }
+    // A refused subscript is replaced, so that the subscripts after it are still checked.
+    if (const auto refusal = checkSubscript(element, subscript)) {
+        context.diagnostics.error(*refusal);
+        subscript = erroneousValue(context);
     }
     rcTypeLiteralAsNumber(context, subscript);
     if (element.access.value.code() == Array)

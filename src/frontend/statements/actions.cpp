@@ -177,8 +177,6 @@ void Actions::actual(const Value& value, SourcePosition position)
 void Actions::unnamedActual(const Value& value, SourcePosition position)
 {
     context_.diagnostics.setPosition(position);
-    if (context_.calls.isFunctionBlockCall())
-        return context_.diagnostics.error(Message::AssignExpected);
     context_.calls.rcLookupFormal({});
     actual(value, position);
 }

@@ -37,6 +37,8 @@ RGTypeRef enterType(Context& context, const Type& type)
     case TypeCode::Instance:
         return code.getTypeTab().add(
             std::make_unique<RGInstanceDesc>(type.block->number, type.block->blockKind, &code.getSSBList()));
+    // What has been reported has no type in the intermediate code. Any will do: a block with errors is not stored.
+    case TypeCode::Erroneous: return code.getTypeTab().getTypeRef(TypeCode::Int);
     default: return code.getTypeTab().getTypeRef(type.code);
     }
 }

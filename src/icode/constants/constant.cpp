@@ -1,9 +1,8 @@
 // The stream form of constants, and string constants.
 #include "icode/constants/constant.h"
 
+#include "base/no_heap.h"
 #include "icode/constants/time_constants.h"
-
-#include <new>
 
 namespace {
 
@@ -40,17 +39,15 @@ void BCConstant::save(std::ostream& out) const
 
 std::unique_ptr<BCConstant> BCConstant::iload(std::istream& in, int*)
 {
-    ConstantClass constantClass{};
-    try {
+    const auto read = [&in]() -> std::unique_ptr<BCConstant> {
+        ConstantClass constantClass{};
         std::unique_ptr<BCConstant> constant =
             icode::readFields(in, constantClass) ? makeEmpty(constantClass) : nullptr;
         if (!constant || !constant->loadInstance(in))
             setError(ConstantError::BadData);
         return hasError() ? nullptr : std::move(constant);
-    } catch (const std::bad_alloc&) {
-        setError(ConstantError::NoMemory);
-        return nullptr;
-    }
+    };
+    return onNoMemory(read, [] { setError(ConstantError::NoMemory); });
 }
 
 bool BCStringConst::isEqual(const BCConstant& other) const

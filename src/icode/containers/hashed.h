@@ -164,9 +164,12 @@ public:
     }
 };
 
+/// Nothing that an association does sets its state; the associations that derive from it may.
+enum class AssociationError : uint8_t { None = 0 };
+
 /// A key with its value. Associations are equal when their keys are.
 template <class Key, class Value>
-class RGIAssociation : public RGShouldDelete {
+class RGIAssociation : public RGShouldDelete, public RGErrorState<RGIAssociation<Key, Value>, AssociationError> {
 public:
     RGIAssociation(std::unique_ptr<Key> key, std::unique_ptr<Value> value)
         : key_(key.release()), value_(value.release())

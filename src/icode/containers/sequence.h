@@ -74,7 +74,7 @@ enum class SequenceError : uint8_t {
     AtEnd = 2,
     ReadFailed = 3,
     WriteFailed = 4,
-    BadElement = 5, // an entry of a variable list could not be read or placed
+    BadElement = 5, // an entry of a variable list could not be read, made or placed
 };
 
 /// An operation that would reach beyond an end sets AtEnd, changes nothing and returns null or false.

@@ -1,7 +1,7 @@
 // Three-address instructions and their stream form.
 #include "icode/instructions/instruction.h"
 
-#include <new>
+#include "base/no_heap.h"
 
 namespace {
 
@@ -37,12 +37,7 @@ BCInstruction::OpPointer BCInstruction::copyOf(const BCInstructionOp* op)
 {
     if (!op)
         return nullptr;
-    try {
-        return op->newCopy();
-    } catch (const std::bad_alloc&) {
-        setError(InstructionError::NotCopied);
-        return nullptr;
-    }
+    return onNoMemory([op] { return op->newCopy(); }, [] { setError(InstructionError::NotCopied); });
 }
 
 BCInstruction::BCInstruction(INSTR_CODE code, const BCInstructionOp* z, const BCInstructionOp* q1,
@@ -86,13 +81,10 @@ void BCInstruction::save(std::ostream& out) const
 
 std::unique_ptr<BCInstruction> BCInstruction::iload(std::istream& in, BCode* unit)
 {
-    std::unique_ptr<BCInstruction> loaded;
-    try {
-        loaded = std::make_unique<BCInstruction>(INSTR_CODE::Nop);
-    } catch (const std::bad_alloc&) {
-        setError(InstructionError::StreamFailed);
+    std::unique_ptr<BCInstruction> loaded = onNoMemory([] { return std::make_unique<BCInstruction>(INSTR_CODE::Nop); },
+                                                       [] { setError(InstructionError::StreamFailed); });
+    if (!loaded)
         return nullptr;
-    }
     if (icode::readFields(in, loaded->code_) && loadOptional(in, unit, loaded->z_) &&
         loadOptional(in, unit, loaded->q1_) && loadOptional(in, unit, loaded->q2_))
         return loaded;

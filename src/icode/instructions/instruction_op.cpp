@@ -1,9 +1,8 @@
 // Equality and stream form of the operands of instructions.
 #include "icode/instructions/instruction_op.h"
 
+#include "base/no_heap.h"
 #include "icode/bcode.h"
-
-#include <new>
 
 namespace {
 
@@ -60,15 +59,17 @@ void BCInstructionOp::save(std::ostream& out) const
 
 std::unique_ptr<BCInstructionOp> BCInstructionOp::iload(std::istream& in, BCode* unit)
 {
-    InstructionOpClass opClass{};
-    try {
+    const auto read = [&in, unit]() -> std::unique_ptr<BCInstructionOp> {
+        InstructionOpClass opClass{};
         std::unique_ptr<BCInstructionOp> op = icode::readFields(in, opClass) ? makeEmpty(opClass) : nullptr;
         if (op && icode::readFields(in, op->dataType_, op->refrFlag_, op->testFlag_) && op->loadInstance(in, *unit))
             return op;
-    } catch (const std::bad_alloc&) {
-    }
-    setError(InstructionOpError::BadData);
-    return nullptr;
+        return nullptr;
+    };
+    std::unique_ptr<BCInstructionOp> op = onNoMemory(read, [] {});
+    if (!op)
+        setError(InstructionOpError::BadData);
+    return op;
 }
 
 bool BCTMP::isEqual(const BCInstructionOp& other) const

@@ -8,7 +8,7 @@
 
 enum class InstructionOpError : uint8_t {
     None = 0,
-    BadData = 1, // a stream failed, or a reference does not resolve
+    BadData = 1, // a stream failed, a reference does not resolve, or there is no memory for the operand
 };
 
 class BCInstructionOp : public RGErrorState<BCInstructionOp, InstructionOpError>, public rg::SmallObject {

@@ -1,9 +1,8 @@
 // Block interfaces, their list, and the stream form of both.
 #include "icode/variables/interface.h"
 
+#include "base/no_heap.h"
 #include "icode/types/type_table.h"
-
-#include <new>
 
 namespace {
 
@@ -83,13 +82,10 @@ void BCSSB::save(std::ostream& out) const
 
 std::unique_ptr<BCSSB> BCSSB::iload(std::istream& in, RGTypeEnv* context)
 {
-    try {
-        if (std::unique_ptr<BCSSB> interface = readInterface(in, *context))
-            return interface;
-    } catch (const std::bad_alloc&) {
-    }
-    setError(SequenceError::BadElement);
-    return nullptr;
+    std::unique_ptr<BCSSB> interface = onNoMemory([&] { return readInterface(in, *context); }, [] {});
+    if (!interface)
+        setError(SequenceError::BadElement);
+    return interface;
 }
 
 BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)
@@ -98,13 +94,11 @@ BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)
         setError(InterfaceListError::NotMade);
         return nullptr;
     }
-    try {
+    const auto make = [&] {
         interfaces_.putLeft(std::make_unique<BCSSB>(blockNo, blockKind, this));
-    } catch (const std::bad_alloc&) {
-        setError(InterfaceListError::NotMade);
-        return nullptr;
-    }
-    return interfaces_.peekLeft();
+        return interfaces_.peekLeft();
+    };
+    return onNoMemory(make, [] { setError(InterfaceListError::NotMade); });
 }
 
 BCSSB* BCSSBList::lookup(uint16_t blockNo, RG_BLOCK_KIND blockKind) const

@@ -1,9 +1,8 @@
 // Local variables and their stream form.
 #include "icode/variables/local_data.h"
 
+#include "base/no_heap.h"
 #include "icode/types/type_table.h"
-
-#include <new>
 
 BC_OFFSET BCLDEntry::storageLength() const
 {
@@ -32,23 +31,20 @@ std::unique_ptr<BCLDEntry> BCLDEntry::iload(std::istream& in, RGTypeTab* typeTab
     uint16_t typeKey = 0;
     BC_OFFSET offset = 0;
     RGString name;
-    try {
-        if (!icode::readFields(in, typeKey, offset, name)) {
+    const auto read = [&] {
+        const bool isRead = icode::readFields(in, typeKey, offset, name);
+        if (!isRead)
             setError(LocalEntryError::BadData);
-            return nullptr;
-        }
-    } catch (const std::bad_alloc&) {
-        setError(LocalEntryError::NoMemory);
+        return isRead;
+    };
+    if (!onNoMemory(read, [] { setError(LocalEntryError::NoMemory); }))
         return nullptr;
-    }
-    try {
+    const auto build = [&] {
         auto entry = std::make_unique<BCLDEntry>(name, RGTypeRef(typeKey, typeTab));
         entry->setOffset(offset);
         return entry;
-    } catch (const std::bad_alloc&) {
-        setError(LocalEntryError::BadData);
-        return nullptr;
-    }
+    };
+    return onNoMemory(build, [] { setError(LocalEntryError::BadData); });
 }
 
 BCLDEntry* BCLDRef::ptr() const

@@ -96,17 +96,21 @@ void CErrList::RemoveAll()
     entries_.clear();
     current_ = nullptr;
     lastTop_ = 0;
+    view_.reset();
 }
 
 void CErrList::Resort()
 {
     const WaitCursor wait;
+    const std::optional<View> view = view_;
     if (ownsListBox())
         listBox_->clear();
     for (auto& entry : std::exchange(entries_, {}))
         Add(std::move(entry));
     if (!current_ || !current_->IsShown())
         current_ = entries_.empty() ? nullptr : entries_.front().get();
+    if (ownsListBox())
+        restoreView(view);
 }
 
 void CErrList::SetListBox(MessageListBox* listBox)
@@ -137,6 +141,8 @@ void CErrList::Refill(bool scrollToEnd)
     if (!listBox_)
         return;
     const WaitCursor wait;
+    // The box tells of its own changes while it fills.
+    const std::optional<View> view = view_;
     takeListBox();
     current_ = nullptr;
     for (const auto& entry : entries_) {
@@ -147,6 +153,21 @@ void CErrList::Refill(bool scrollToEnd)
         ScrollToEnd();
     else
         listBox_->setTopLine(lastTop_);
+    restoreView(view);
+}
+
+void CErrList::restoreView(const std::optional<View>& view)
+{
+    if (!view)
+        return;
+    listBox_->selectLine(view->selectedLine);
+    listBox_->setTopLine(view->topLine);
+    view_ = view;
+}
+
+void CErrList::RememberView(int32_t selectedLine, int32_t topLine)
+{
+    view_ = View{selectedLine, topLine};
 }
 
 void CErrList::ScrollToEnd()

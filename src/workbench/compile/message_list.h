@@ -5,6 +5,7 @@
 #include "workbench/compile/message_list_box.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CMrvQuelleDoc;
@@ -34,8 +35,10 @@ public:
     workbench::MessageListBox* GetListBox() const { return listBox_; }
     void SetListBox(workbench::MessageListBox* listBox);
     void DetachListBox();
-    /// Takes the list box over and fills it anew.
+    /// Takes the list box over and fills it anew, with the line selected and the top line that it showed.
     void Refill(bool scrollToEnd);
+    /// The list box tells what it shows after each scroll and change of selection.
+    void RememberView(int32_t selectedLine, int32_t topLine);
     void ScrollToEnd();
 
     /// The document whose text the positions refer to, or the make file that names their sources.
@@ -73,6 +76,13 @@ private:
     workbench::MessageListBox* listBox_ = nullptr;
     CErrEntry* current_ = nullptr;
     int32_t lastTop_ = 0;
+    struct View {
+        int32_t selectedLine = -1;
+        int32_t topLine = 0;
+    };
+    /// Empty until the list box has shown this list.
+    std::optional<View> view_;
+    void restoreView(const std::optional<View>& view);
 };
 
 /// Keeps each block's errors and warnings behind its header, sorted by their positions.

@@ -25,6 +25,9 @@ public:
     virtual bool RemoveEntry(const CErrEntry& entry) = 0;
     virtual int32_t topLine() const = 0;
     virtual void setTopLine(int32_t line) = 0;
+    /// -1 for none.
+    virtual int32_t selectedLine() const = 0;
+    virtual void selectLine(int32_t line) = 0;
 
 protected:
     ~MessageListBox() = default;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/sockios.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -83,6 +84,29 @@ bool hasUnreadRequest(std::string_view program)
 std::string getOf(size_t count)
 {
     return compif::online::Json{{"op", "get"}, {"addresses", std::vector<std::string>(count, "MW0")}}.dump();
+}
+
+/// Sends all of it as a client that never reads: the connection's own flush would take the answers in.
+bool sendUnread(const host::LineConnection& connection, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        pollfd watched{connection.descriptor(), POLLOUT, 0};
+        if (poll(&watched, 1, 30'000) != 1)
+            return false;
+        const ssize_t sent = ::send(connection.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno != EAGAIN)
+            return false;
+        bytes.remove_prefix(std::max<ssize_t>(sent, 0));
+    }
+    return true;
+}
+
+/// Whether the controller closes the connection within a generous time, seen without reading from it.
+bool isClosedByPeer(const host::LineConnection& connection)
+{
+    for (int tries = 0; tries < 3000 && !connection.hasPeerClosed(); ++tries)
+        std::this_thread::sleep_for(10ms);
+    return connection.hasPeerClosed();
 }
 
 /// Waits for a message at the window, draining the queue as a program's loop does.
@@ -421,6 +445,64 @@ TEST_F(KxcpuTest, ARequestAboveTheLimitIsRefusedAndALargeOneGivesItsMemoryBack)
     EXPECT_NE(refused->find("at most 1048576 bytes"), std::string::npos) << refused->substr(0, 100);
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+}
+
+// A client that never reads its answers must not hold the others up, nor keep what it leaves unread without bound.
+TEST_F(KxcpuTest, AClientThatLeavesItsAnswersUnreadIsDroppedAndTheOthersAreServed)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    // Each answer is about 2.5 MB: eight of them are more than a client may leave unread, and less than a connection
+    // may buffer.
+    const std::string request = getOf(160'000) + '\n';
+    ASSERT_LT(request.size(), 1U << 20);
+    host::LineConnection deaf = host::LineConnection::connect(name);
+    std::string requests;
+    for (int count = 0; count < 8; ++count)
+        requests += request;
+    sendUnread(deaf, requests); // it may be dropped before all is sent
+    EXPECT_TRUE(isClosedByPeer(deaf)) << "the client that leaves its answers unread is dropped";
+
+    // A refused client that does not read is closed as well, and the others are served meanwhile. Its answers are
+    // more than its socket holds, and so is its refusal.
+    std::vector<host::LineConnection> refused(20);
+    for (host::LineConnection& connection : refused) {
+        connection = host::LineConnection::connect(name);
+        ASSERT_TRUE(sendUnread(connection, getOf(20'000) + '\n' + "nonsense\n"));
+    }
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+    EXPECT_TRUE(std::ranges::all_of(refused, isClosedByPeer));
+}
+
+// Half lines of many connections would add up to as much memory as the connections are many.
+TEST_F(KxcpuTest, HalfLinesBeyondWhatAllConnectionsMayHoldTogetherAreRefused)
+{
+    const std::string name = compif::socketNameOf(compif::cpuOfOnlinePath(pathOf(open().cpu)).value());
+    set.reset();
+    const int64_t before = residentKib(pid);
+    const std::string halfLine = R"({"op": "get", "addresses": [")" + std::string((1 << 20) - 100, 'M');
+    std::vector<host::LineConnection> halves(150);
+    for (host::LineConnection& connection : halves) {
+        connection = host::LineConnection::connect(name);
+        sendUnread(connection, halfLine); // a refused one may be closed before all is sent
+    }
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the cycles go on";
+    if (kHeapGivesBack) {
+        EXPECT_LE(residentKib(pid), before + (64 + 32) * 1024) << "KiB with 150 half lines of 1 MiB";
+    }
+
+    size_t refusals = 0;
+    for (host::LineConnection& connection : halves) {
+        const auto refusal = connection.receive(10ms);
+        if (!refusal)
+            continue;
+        ++refusals;
+        EXPECT_NE(refusal->find(std::to_string(compif::kNoMemory)), std::string::npos) << *refusal;
+        EXPECT_NE(refusal->find("at most 64 MiB together of unfinished requests and unread answers"), std::string::npos)
+            << *refusal;
+    }
+    EXPECT_GE(refusals, 60U);
+    EXPECT_LE(refusals, 100U) << "only as many as go beyond the bound";
 }
 
 TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)

@@ -1,4 +1,5 @@
 // The requests of another program, served by a client's request document against a real project and compiler.
+#include "host/code_page.h"
 #include "host/files.h"
 #include "host/message_port.h"
 #include "support/test_home.h"
@@ -128,15 +129,56 @@ TEST_F(Automation, AResultFileThatCannotBeWrittenFailsTheMake)
     EXPECT_EQ(make(faulty, ""), result::kMadeWithMessages);
 }
 
-TEST_F(Automation, AMakeIsRefusedWhileAUsersSourceIsOpen)
+TEST_F(Automation, AMakeIsRefusedOnlyWhileSeveralSourcesAreOpen)
 {
-    openSource(function("FC1"), "users");
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
-    EXPECT_EQ(make(addSource("other", function("FC2")), resultFile()), result::kBusy);
-    EXPECT_EQ(make(addSource("block", function("FC2")), resultFile(), 1), result::kBusy);
-    EXPECT_EQ(client.SetObjectArray({}), result::kBusy);
-    EXPECT_EQ(storedBlocks(), "");
+    const HObject other = addSource("other", function("FC2"));
+    const auto makeOfOneBlock = [&] {
+        const int32_t started = make(other, resultFile(), 1);
+        if (started != result::kDone)
+            return started;
+        const int32_t made = client.SetObjectArray(identityOf(project.block("FC2")));
+        host::drainMessages();
+        return made;
+    };
+
+    // One source beside the make: both makes run, and the user's source stays open.
+    CMrvQuelleDoc& users = openSource(function("FC1"), "users");
+    EXPECT_EQ(make(other, resultFile()), result::kMadeClean);
+    EXPECT_EQ(makeOfOneBlock(), result::kMadeClean);
+    EXPECT_EQ(storedBlocks(), "FC2");
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
     expectRestored(before);
+
+    // A second one that is hidden still stops the make of the whole source, but not that of one block.
+    CMrvQuelleDoc& second = open(addSource("second", function("FC3")));
+    second.SetRequestDocument(true);
+    EXPECT_EQ(make(other, resultFile()), result::kBusy);
+    EXPECT_EQ(makeOfOneBlock(), result::kMadeClean);
+    expectRestored(before);
+
+    second.SetRequestDocument(false);
+    EXPECT_EQ(make(other, resultFile()), result::kBusy);
+    EXPECT_EQ(make(other, resultFile(), 1), result::kBusy);
+    EXPECT_EQ(client.SetObjectArray({}), result::kBusy);
+    expectRestored(before);
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(theSourceDocuments.front(), &users);
+}
+
+TEST_F(Automation, AMakeOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
+{
+    CMrvQuelleDoc& users = openSource(function("FC1"), "users");
+    users.SetText(host::toWide("(* not saved *)\n" + function("FC1")));
+    const HObject source = users.GetPath().GetObject();
+    EXPECT_EQ(make(source, resultFile()), result::kMadeClean);
+    EXPECT_EQ(make(source, resultFile(), 1), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(project.block("FC1"))), result::kMadeClean);
+    host::drainMessages();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(host::fromWide(users.GetText()).starts_with("(* not saved *)"));
+    // And the user still sees it, so a make beside a second source is refused.
+    EXPECT_EQ(theApp.GetVisibleDocumentCount(), 1);
 }
 
 TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)

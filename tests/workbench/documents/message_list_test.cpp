@@ -22,6 +22,8 @@ struct ListBox final : MessageListBox {
     }
     int32_t topLine() const override { return top; }
     void setTopLine(int32_t line) override { top = line; }
+    int32_t selectedLine() const override { return selected; }
+    void selectLine(int32_t line) override { selected = line; }
 
     std::string text() const
     {
@@ -33,6 +35,7 @@ struct ListBox final : MessageListBox {
 
     std::vector<const CErrEntry*> lines;
     int32_t top = 0;
+    int32_t selected = -1;
 };
 
 class MessageList : public testing::Test {

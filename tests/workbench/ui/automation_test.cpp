@@ -1,4 +1,4 @@
-// Another program sends the user to a place in a source: the caret of the opened editor stands there.
+// Another program sends the user to a place in a source, or makes one beside the user's: what the window then shows.
 #include "window_fixture.h"
 
 #include "workbench/app/application.h"
@@ -7,10 +7,17 @@
 
 #include "controls/editor/control.h"
 #include "debugger/srcmap/source_position.h"
+#include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/tod.h"
+#include "workbench/app/ui/automation_window.h"
 #include "workbench/commands/command_ids.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <gmock/gmock.h>
 
@@ -134,6 +141,45 @@ TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_THAT(warnings.front(), testing::AllOf(testing::HasSubstr("FC1"), testing::HasSubstr("two")));
     EXPECT_EQ(automation().itemCount, 0);
+}
+
+TEST_F(Automation, AMakeBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
+{
+    // The make minimizes the main window, as the running program's does.
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
+    frame->show();
+    CMrvQuelleDoc& users = openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n", "users");
+    test::typeInto(*frame, "(* typed *)");
+    settle();
+    const auto windowsAndText = [&] {
+        std::vector<std::string> seen;
+        for (const QMdiSubWindow* window : frame->mdiArea().subWindowList())
+            seen.push_back(window->windowTitle().toStdString());
+        seen.push_back(host::fromWide(editorOf(users).GetText()).substr(0, 11));
+        return seen;
+    };
+    const std::vector<std::string> before = windowsAndText();
+    ASSERT_EQ(before.back(), "(* typed *)");
+    frame->showMinimized();
+    settle();
+
+    const HObject other = addSource("other", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    const HObject own = users.GetPath().GetObject();
+    for (const HObject made : {other, own, other}) {
+        EXPECT_EQ(client.SetParam(objapi::identityOf(made), "MAKE", 0, "", objapi::nameOf(made), 0),
+                  request_result::kMadeClean);
+        settle();
+        EXPECT_EQ(windowsAndText(), before);
+    }
+
+    // Back at the window, the user's source is the one that the commands act on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->showNormal();
+    frame->mdiArea().setActiveSubWindow(frame->mdiArea().subWindowList().front());
+    settle();
+    EXPECT_EQ(frame->activeDocument(), &users);
 }
 
 } // namespace

@@ -254,31 +254,28 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
     shoot(*frame, "templates");
 }
 
-TEST_F(Editing, ATemplateTakesTheIndentOfTheCaretInTheEditorsIndentCharacters)
+TEST_F(Editing, ATemplateGoesInAsItStandsAtTheCaretOrOverTheSelection)
 {
     const struct {
         CommandId command;
         std::string_view line;
-        int32_t column;
+        editor::Range place;
         std::string_view result;
     } cases[] = {
-        {command::kInsertFor, "\t\t", 3, "\t\tFOR index := 1 TO 10 BY 1 DO\n\t\t\t;\n\t\tEND_FOR;\n"},
-        // Blanks before the caret reach as far as the tabs that take their place below.
-        {command::kInsertIf, "        ", 9, "        IF condition THEN\n\t\t\t;\n\t\tELSE\n\t\t\t;\n\t\tEND_IF;\n"},
-        // Only the white space before the caret counts.
-        {command::kInsertWhile, "\t\t", 2, "\tWHILE condition DO\n\t\t;\n\tEND_WHILE;\n\t"},
-        {command::kInsertUdt, "", 1, "TYPE UDT1\n\tSTRUCT\n\t\tvalue : INT;\n\tEND_STRUCT\nEND_TYPE\n"},
+        // The white space before the caret is not repeated on the template's further lines.
+        {command::kInsertFor, "\t\t", {{2, 3}, {2, 3}}, "\t\tFOR index := 1 TO 10 BY 1 DO\n    ;\nEND_FOR;\n"},
+        {command::kInsertIf, "        ", {{2, 9}, {2, 9}}, "        IF condition THEN\n    ;\nELSE\n    ;\nEND_IF;\n"},
+        {command::kInsertWhile, "old text", {{2, 1}, {2, 9}}, "WHILE condition DO\n    ;\nEND_WHILE;\n"},
     };
     int opened = 0;
-    for (const auto& [command, line, column, result] : cases) {
+    for (const auto& [command, line, place, result] : cases) {
         SCOPED_TRACE(std::string(result));
         CMrvQuelleDoc& document =
-            openSource("BEGIN\n" + std::string(line) + "\nEND\n", "indent" + std::to_string(++opened));
+            openSource("BEGIN\n" + std::string(line) + "\nEND\n", "template" + std::to_string(++opened));
         CRaVizControl& editor = editorOf(document);
-        ASSERT_EQ(editor.SetCaretPos({2, column}), S_OK);
+        editor.SetSelection(place);
         ASSERT_TRUE(run(command));
         EXPECT_EQ(host::toUtf8(host::fromWide(editor.GetText())), "BEGIN\n" + std::string(result) + "\nEND\n");
-        shoot(*frame, "template_indented");
     }
 }
 

@@ -2,10 +2,15 @@
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <fmt/format.h>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -24,6 +29,8 @@
 #include "workbench/app/settings.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/ui/call_environment.h"
+#include "workbench/source/ui/call_path_dialog.h"
 
 using namespace workbench;
 using test::kTwoStatements;
@@ -261,7 +268,9 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     shoot(*frame, "controller_lost");
 }
 
-TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
+// Monitor again leaves the test: the controller is no longer watched, while the pane stays with the last values and
+// the source stays read-only until End Test.
+TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
@@ -270,20 +279,148 @@ TEST_F(OnlineDisplay, MonitorAgainEndsTheTestAndTheSourceCanBeEditedAndCompiled)
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
-    EXPECT_EQ(document.testSession().testView(), nullptr) << "no test is left behind";
-    EXPECT_FALSE(isEnabled(command::kEndTest));
-    EXPECT_FALSE(editor.GetReadOnly());
-    EXPECT_TRUE(isEnabled(command::kCompile));
-    EXPECT_EQ(marksOf(document, kFirstStatement), "");
-    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "INS");
+    EXPECT_TRUE(frame->action(command::kMonitor)->isEnabled());
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Stopped);
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the pane stays";
+    EXPECT_EQ(controller->service().jobCount(), 0U) << "nothing is watched any more";
+    EXPECT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    EXPECT_TRUE(isEnabled(command::kEndTest));
+    EXPECT_TRUE(editor.GetReadOnly());
+    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
     shoot(*frame, "monitor_again");
 
-    // And a third time monitors anew.
+    // A third time monitors anew in the same pane.
     setInput(5);
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+
+    // End Test closes the pane: the source can be edited and compiled again.
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_TRUE(isEnabled(command::kCompile));
+    EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "INS");
+}
+
+// However a test ends, the end is one: the online-access service hears of it, the controller is no longer watched and
+// Monitor is no longer checked. Only Monitor again keeps the pane, with the source read-only.
+TEST_F(OnlineDisplay, EveryEndOfATestEndsItAlike)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool keepsPane;
+    };
+    const Case cases[] = {
+        {"Monitor again", [&] { ASSERT_TRUE(run(command::kMonitor)); }, true},
+        {"End Test", [&] { ASSERT_TRUE(run(command::kEndTest)); }, false},
+        {"controller lost",
+         [&] {
+             answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+             controller->breakLinks();
+         },
+         false},
+    };
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+        ASSERT_TRUE(document.testSession().isOnlineServiceTold());
+        example.end();
+        advance(100);
+        EXPECT_FALSE(document.testSession().isOnlineServiceTold()) << "the service hears of the end";
+        EXPECT_EQ(controller->service().jobCount(), 0U);
+        EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+        EXPECT_EQ(document.testSession().testView() != nullptr, example.keepsPane);
+        EXPECT_EQ(editorOf(document).GetReadOnly(), example.keepsPane);
+        EXPECT_EQ(isEnabled(command::kEndTest), example.keepsPane);
+        if (example.keepsPane) {
+            ASSERT_TRUE(run(command::kEndTest));
+            settle();
+        }
+    }
+}
+
+// A structure's component shows what its statement left, beside what it read, as a plain variable does.
+TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
+{
+    constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
+VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
+BEGIN
+  n := n + 1;
+  stat.count := stat.count + 1;
+  stat.total := stat.total + 10.5;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+    CMrvQuelleDoc& document = startOn(kCounting);
+    editorOf(document).SetSelection({{4, 1}, {7, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    const std::string plain = marksOf(document, 4);
+    ASSERT_EQ(plain.substr(0, 4), "n = ");
+    const int written = std::stoi(plain.substr(4));
+    EXPECT_EQ(plain, fmt::format("n = {:<6}, n = {:<6}", written, written - 1));
+    EXPECT_EQ(marksOf(document, 5), fmt::format("stat.count = {:<6}, stat.count = {:<6}", written, written - 1));
+    EXPECT_EQ(marksOf(document, 6),
+              fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
+    shoot(*frame, "component_values");
+}
+
+// With a condition that names the second call, the pass chosen under Test Environment is what the values show.
+TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
+{
+    constexpr std::string_view kLoopCalledTwice = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR i : INT; y : INT; END_VAR
+BEGIN
+  FOR i := 1 TO 3 DO
+    y := x + i;
+  END_FOR;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := 0);
+  FB10.DB11(x := 20);
+END_ORGANIZATION_BLOCK
+)";
+    constexpr int kLoopLine = 6;
+    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({kLoopLine, 1});
+    answerDialogs({[](QDialog& shown) {
+        auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+        dialog.editor().conditionBox().click();
+        dialog.editor().instanceDbField().setText("11");
+        dialog.okButton().click();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    ASSERT_TRUE(frame->action(command::kTestOption2)->isChecked()) << "First Pass is where a document starts";
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_EQ(marksOf(document, kLoopLine).substr(0, 10), "y = 21    ");
+
+    // The choice holds once the watched lines change.
+    const auto choose = [&](CommandId pass) {
+        EXPECT_TRUE(run(pass));
+        editor.SetCaretPos({kLoopLine - 1, 1});
+        advance(100);
+        editor.SetCaretPos({kLoopLine, 1});
+        advance(300);
+        return marksOf(document, kLoopLine).substr(0, 10);
+    };
+    EXPECT_EQ(choose(command::kTestOption1), "y = 23    ");
+    EXPECT_EQ(choose(command::kTestOption2), "y = 21    ");
+    shoot(*frame, "first_pass_with_condition");
 }
 
 // The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.

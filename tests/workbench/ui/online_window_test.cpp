@@ -167,6 +167,46 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+// Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
+TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    ASSERT_EQ(TestSession::activeTestDocument(), &document);
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::string text;
+    answerDialogs({[&](QDialog& dialog) {
+        icon = static_cast<QMessageBox&>(dialog).icon();
+        text = static_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.reject();
+    }});
+    dialogTitles.clear();
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+
+    // Still halted, but without a breakpoint: the program closes.
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(document.testSession().GetBreakPointCount(), 0);
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    dialogTitles.clear();
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+}
+
 /// The Debug menu of the menu bar, opened with its key.
 QMenu* openDebugMenu(QMenuBar& bar)
 {

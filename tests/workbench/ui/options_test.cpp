@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -40,13 +41,19 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     bool refused = false;
-    answerWith(*this, [&refused](CMrvPropertySheet& sheet) {
+    std::string tabText;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
         for (int page = 0; page < sheet.pages().count(); ++page) {
             sheet.pages().setCurrentIndex(page);
             shoot(sheet, ("options_page_" + std::to_string(page)).c_str());
         }
+        sheet.pages().setCurrentIndex(2);
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&sheet.tabWidth(), "25");
+        tabText = sheet.tabWidth().text().toStdString();
+        sheet.tabWidth().stepBy(30);
+        EXPECT_EQ(sheet.tabWidth().text(), QStringLiteral("20")) << "the arrows stop at the widest";
         sheet.pages().setCurrentIndex(0);
-        sheet.tabWidth().setText("25");
         sheet.box("LineNumbers")->setChecked(true);
         sheet.box("RangeCheck")->setChecked(true);
         sheet.maxStringLength().setText("255");
@@ -58,6 +65,7 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     // The refusal's own box is answered by Cancel, its only way out.
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_TRUE(refused);
+    EXPECT_EQ(tabText, "2") << "a width beyond 20 cannot be typed";
     EXPECT_EQ(theSettings.GetTabWidth(), 20);
     EXPECT_EQ(theSettings.GetMaxStrLen(), 254);
     EXPECT_TRUE(theSettings.GetRangeCheck());
@@ -219,13 +227,14 @@ TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
 {
     constexpr int kColoursPage = 3;
     const auto sampleColour = [](StyleEditor& styles, size_t item) {
-        styles.selectItem(static_cast<int>(item));
+        styles.selectItem(static_cast<int>(item - category::Debug1));
         const auto* sample = styles.findChild<QLabel*>(QStringLiteral("sample"));
         return std::pair(styles.list().currentItem()->text().toStdString(),
                          sample->palette().color(QPalette::WindowText).name().toStdString());
     };
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         clickTab(sheet, kColoursPage);
+        sheet.colourCategories().setCurrentRow(1);
         StyleEditor& styles = sheet.colours();
         EXPECT_EQ(sampleColour(styles, category::Debug3), std::pair(std::string("Old values"), std::string("#808080")));
         shoot(sheet, "options_colours_old_values");
@@ -236,6 +245,54 @@ TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
         sheet.reject();
     });
     ASSERT_TRUE(run(command::kOptions));
+}
+
+/// The names of a list's lines, top down.
+std::vector<std::string> linesOf(const QListWidget& list)
+{
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    return lines;
+}
+
+// The source text's kinds and the test values' are chosen apart; the text has no default to fall back to.
+TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
+{
+    constexpr int kColoursPage = 3;
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kColoursPage);
+        QListWidget& categories = sheet.colourCategories();
+        StyleEditor& styles = sheet.colours();
+        EXPECT_EQ(linesOf(categories), (std::vector<std::string>{"Source text", "Test values"}));
+        EXPECT_EQ(categories.currentRow(), 0);
+        EXPECT_EQ(linesOf(styles.list()),
+                  (std::vector<std::string>{"Text", "Keywords", "Types", "Identifiers", "Functions", "Operators",
+                                            "Constants", "Comments", "Line comments", "Strings", "Quoted symbols"}));
+        EXPECT_EQ(styles.currentItem(), 0);
+        EXPECT_FALSE(styles.box(0).isEnabled()) << "Text";
+        styles.selectItem(category::Keywords);
+        EXPECT_TRUE(styles.box(0).isEnabled());
+
+        QTest::mouseClick(categories.viewport(), Qt::LeftButton, {},
+                          categories.visualItemRect(categories.item(1)).center());
+        EXPECT_EQ(linesOf(styles.list()),
+                  (std::vector<std::string>{"Separators", "Names of values", "Old values", "Current values"}));
+        EXPECT_EQ(styles.currentItem(), 0);
+        EXPECT_TRUE(styles.box(0).isEnabled());
+        shoot(sheet, "options_colour_categories");
+
+        // A style chosen here is that of the debug kind, and the other category's items keep theirs.
+        styles.selectItem(category::Debug3 - category::Debug1);
+        styles.box(2).click();
+        categories.setCurrentRow(0);
+        EXPECT_EQ(styles.list().currentItem()->text(), QStringLiteral("Text"));
+        sheet.accept();
+    });
+    const Styles before = theSettings.styles;
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.styles[category::Debug3], style::kBold);
+    EXPECT_EQ(theSettings.styles[category::Keywords], before[category::Keywords]);
 }
 
 TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)

@@ -301,7 +301,8 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
         return;
     const auto& holds = mainFrame_.extensions().holdsBreakpoints;
     if (document_ && holds && holds(*document_)) {
-        mainFrame_.windowUser().tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow));
+        mainFrame_.windowUser().alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow),
+                                      workbench::Severity::Warning, false);
         return;
     }
     if (theApp.GetOpenDocumentCount() == 1)

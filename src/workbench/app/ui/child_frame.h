@@ -61,6 +61,7 @@ public:
     bool isFrameVisible() const override { return !isHidden(); }
     void updateFrameTitle(int32_t number) override;
     void destroyFrame() override;
+    bool isDestroyed() const { return destroyed_; }
     host::Handle windowHandle() const override { return handle(); }
 
 private:

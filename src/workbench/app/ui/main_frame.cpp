@@ -204,7 +204,10 @@ CMrvMainFrame::~CMrvMainFrame()
 
 CMrvMdiWnd* CMrvMainFrame::activeFrame() const
 {
-    return dynamic_cast<CMrvMdiWnd*>(mdiArea_->currentSubWindow());
+    // While the program is minimized the area goes on naming the window that it activated last, also when that
+    // window has been closed since.
+    auto* frame = dynamic_cast<CMrvMdiWnd*>(mdiArea_->currentSubWindow());
+    return frame && !frame->isDestroyed() ? frame : nullptr;
 }
 
 CMrvQuelleDoc* CMrvMainFrame::activeDocument() const
@@ -353,11 +356,9 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     const auto& holds = extensions_.holdsBreakpoints;
-    for (CMrvQuelleDoc* document : theSourceDocuments) {
-        if (holds && holds(*document)) {
-            user_->tell(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram));
-            return false;
-        }
+    if (CMrvQuelleDoc* debugged = TestSession::activeTestDocument(); debugged && holds && holds(*debugged)) {
+        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram), Severity::Warning, false);
+        return false;
     }
     rememberPlacement();
     if (endPrintPreviews())

@@ -12,15 +12,15 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
-#include <QIntValidator>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <charconv>
 
 namespace workbench {
 namespace {
@@ -36,22 +36,22 @@ constexpr int32_t kLongestString = 254;
 constexpr int32_t kNarrowestTab = 1;
 constexpr int32_t kWidestTab = 20;
 
-/// The names and samples of the categories that the colours page offers: the syntax and the debug kinds.
+/// The names and samples of the items that the colours page offers: the syntax and the debug kinds.
 constexpr langres::TextId kItemNames[] = {60455, 60459, 60468, 60469, 60470, 60471, 60460, 60456,
                                           60457, 60458, 60461, 60462, 60463, 60464, 60465};
 constexpr langres::TextId kItemSamples[] = {60476, 60480, 60483, 60484, 60485, 60486, 60481, 60477,
                                             60478, 60479, 60482, 60490, 60491, 60492, 60493};
+
+/// A kind of text on the colours page, with its items' range in the category order.
+struct ColourCategory {
+    langres::TextId name;
+    size_t first;
+    size_t end;
+};
+constexpr ColourCategory kColourCategories[] = {{60446, category::Text, category::kSyntaxCount},
+                                                {60447, category::Debug1, std::size(kItemNames)}};
 constexpr langres::TextId kPrintSamples[] = {60500, 60504, 60507, 60508, 60509, 60510,
                                              60505, 60501, 60502, 60503, 60506};
-
-/// The decimal value of a text, 0 without digits, then held within the limits.
-int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
-{
-    const std::string digits = text.trimmed().toStdString();
-    int32_t value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return std::clamp(value, lowest, highest);
-}
 
 QString pointsOf(const LOGFONT& font)
 {
@@ -151,7 +151,9 @@ QWidget* CMrvPropertySheet::editorPage()
         showEditorFont();
     });
     form->addRow(editorFont_, choose);
-    tabWidth_ = new QLineEdit(QString::number(theSettings.GetTabWidth()));
+    tabWidth_ = new QSpinBox;
+    tabWidth_->setRange(kNarrowestTab, kWidestTab);
+    tabWidth_->setValue(theSettings.GetTabWidth());
     tabWidth_->setObjectName(QStringLiteral("TabWidth"));
     tabWidth_->setMaximumWidth(80);
     form->addRow(qtText(43118), tabWidth_);
@@ -162,6 +164,18 @@ QWidget* CMrvPropertySheet::editorPage()
     static_cast<QVBoxLayout*>(page->layout())->addStretch();
     showEditorFont();
     return page;
+}
+
+void CMrvPropertySheet::showColourCategory(int row)
+{
+    if (row < 0 || row >= std::ssize(kColourCategories))
+        return;
+    const ColourCategory& kind = kColourCategories[row];
+    std::vector<StyleEditor::Item> items;
+    for (size_t item = kind.first; item < kind.end; ++item)
+        items.push_back({qtText(kItemNames[item]), qtText(kItemSamples[item]), &colourValues_[item],
+                         &styleValues_[item], item == category::Text});
+    colourEditor_->setItems(std::move(items));
 }
 
 void CMrvPropertySheet::showEditorFont()
@@ -188,14 +202,19 @@ QWidget* CMrvPropertySheet::coloursPage()
     lockIndent(keywordIndent->isChecked());
     connect(keywordIndent, &QCheckBox::toggled, this, lockIndent);
 
+    colourCategories_ = new QListWidget;
+    colourCategories_->setObjectName(QStringLiteral("ColourCategories"));
+    colourCategories_->setMaximumWidth(160);
+    for (const ColourCategory& kind : kColourCategories)
+        colourCategories_->addItem(qtText(kind.name));
     colourEditor_ = new StyleEditor(true);
-    std::vector<StyleEditor::Item> items;
-    for (size_t item = 0; item < std::size(kItemNames); ++item)
-        items.push_back({qtText(kItemNames[item]), qtText(kItemSamples[item]), &colourValues_[item],
-                         &styleValues_[item], item == category::Text});
-    colourEditor_->setItems(std::move(items));
     colourEditor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
-    page->layout()->addWidget(colourEditor_);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(colourCategories_);
+    choice->addWidget(colourEditor_);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(choice);
+    connect(colourCategories_, &QListWidget::currentRowChanged, this, [this](int row) { showColourCategory(row); });
+    colourCategories_->setCurrentRow(0);
 
     auto* defaults = new QPushButton(qtText(43137));
     defaults->setObjectName(QStringLiteral("ColourDefaults"));
@@ -369,7 +388,7 @@ void CMrvPropertySheet::takeBack() const
     theSettings.SetOKFlag(on("OkFlag"));
     theSettings.SetMaxStrLen(maxStringLength_->text().trimmed().toInt());
     theSettings.SetNestedComments(on("NestedComments"));
-    theSettings.SetTabWidth(clampedNumber(tabWidth_->text(), kNarrowestTab, kWidestTab));
+    theSettings.SetTabWidth(tabWidth_->value());
     theSettings.SetSave(on("Save"));
     theSettings.SetLineNumbers(on("LineNumbers"));
     theSettings.SetSaveDlg(on("SaveDlg"));

@@ -15,6 +15,8 @@ class CMrvQuelleDoc;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QSpinBox;
 class QTabWidget;
 
 namespace workbench {
@@ -25,8 +27,10 @@ public:
 
     QTabWidget& pages() const { return *pages_; }
     QCheckBox* box(const char* name) const;
-    QLineEdit& tabWidth() const { return *tabWidth_; }
+    QSpinBox& tabWidth() const { return *tabWidth_; }
     QLineEdit& maxStringLength() const { return *maxStringLength_; }
+    /// The kinds of text whose items the colours page shows: the source text's, then the test values'.
+    QListWidget& colourCategories() const { return *colourCategories_; }
     StyleEditor& colours() const { return *colourEditor_; }
     StyleEditor& printStyles() const { return *printEditor_; }
 
@@ -45,16 +49,18 @@ private:
     void showEditorFont();
     void showPrintFont();
     void changePage(int page);
+    void showColourCategory(int category);
     void enterColoursPage();
     void leaveColoursPage();
     void setPrintColours();
 
     QTabWidget* pages_;
     int shownPage_ = 0;
-    QLineEdit* tabWidth_ = nullptr;
+    QSpinBox* tabWidth_ = nullptr;
     QLineEdit* maxStringLength_ = nullptr;
     QLabel* editorFont_ = nullptr;
     QLabel* printFont_ = nullptr;
+    QListWidget* colourCategories_ = nullptr;
     StyleEditor* colourEditor_ = nullptr;
     StyleEditor* printEditor_ = nullptr;
 

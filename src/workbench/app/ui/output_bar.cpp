@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 namespace workbench {
@@ -35,6 +36,8 @@ constexpr uint32_t kListHelp = 0x20082;
 const QColor kGreyText(128, 128, 128);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
+/// Text that would vanish in the window's background.
+const QColor kOnBackground(192, 192, 192);
 
 /// The colour of a line, or an invalid one for the window's text colour.
 QColor colourOf(const CErrEntry& entry)
@@ -56,13 +59,48 @@ bool isItalic(const CErrEntry& entry)
     return line && line->GetSeverity() == LineSeverity::Failure;
 }
 
+/// Draws a line in the colour and font of its entry, across the whole extent of the list.
+class LineDelegate final : public QStyledItemDelegate {
+public:
+    explicit LineDelegate(CToolError& list) : QStyledItemDelegate(&list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), list_.horizontalExtent()));
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const CErrEntry* entry = list_.entryAt(index.row());
+        if (!entry)
+            return;
+        option->textElideMode = Qt::ElideNone;
+        option->font.setItalic(isItalic(*entry));
+        QColor colour = colourOf(*entry);
+        if (!colour.isValid())
+            colour = option->palette.color(QPalette::Text);
+        if (colour == option->palette.color(QPalette::Base))
+            colour = kOnBackground;
+        option->palette.setColor(QPalette::Text, colour);
+    }
+
+private:
+    CToolError& list_;
+};
+
 } // namespace
 
 CToolError::CToolError()
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setUniformItemSizes(true);
+    setItemDelegate(new LineDelegate(*this));
     OnParametersChanged();
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { goToSelected(); });
     connect(this, &QListWidget::currentRowChanged, this, [this] { rememberView(); });
@@ -122,7 +160,9 @@ QString CToolError::lineText(const CErrEntry& entry)
 
 void CToolError::clear()
 {
+    isClearing_ = true;
     QListWidget::clear();
+    isClearing_ = false;
 }
 
 bool CToolError::isShown(const CErrEntry& entry) const
@@ -134,20 +174,25 @@ void CToolError::insertAt(int row, CErrEntry& entry)
 {
     auto* line = new QListWidgetItem(lineText(entry));
     line->setData(kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
-    if (const QColor colour = colourOf(entry); colour.isValid())
-        line->setForeground(colour);
-    if (isItalic(entry)) {
-        QFont italic = font();
-        italic.setItalic(true);
-        line->setFont(italic);
-    }
     insertItem(row, line);
+}
+
+// As wide as the text with one letter more; a hidden warning widens it too.
+void CToolError::widenFor(const CErrEntry& entry)
+{
+    const int width = fontMetrics().horizontalAdvance(lineText(entry)) + fontMetrics().horizontalAdvance(u'W');
+    if (width <= extent_)
+        return;
+    extent_ = width;
+    scheduleDelayedItemsLayout();
 }
 
 void CToolError::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
 {
-    if (!isShown(entry))
+    if (!isShown(entry)) {
+        widenFor(entry);
         return;
+    }
     int position = count();
     if (after) {
         for (int row = count() - 1; row >= 0; --row) {
@@ -158,6 +203,7 @@ void CToolError::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
         }
     }
     insertAt(position, entry);
+    widenFor(entry);
 }
 
 void CToolError::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
@@ -166,12 +212,13 @@ void CToolError::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
         return;
     if (!before) {
         insertAt(0, entry);
-        return;
+    } else {
+        for (int row = count() - 1; row >= 0; --row) {
+            if (entryAt(row) == before)
+                insertAt(row, entry);
+        }
     }
-    for (int row = count() - 1; row >= 0; --row) {
-        if (entryAt(row) == before)
-            insertAt(row, entry);
-    }
+    widenFor(entry);
 }
 
 bool CToolError::SelectEntry(const CErrEntry* entry)
@@ -213,6 +260,20 @@ void CToolError::setTopLine(int32_t line)
         pendingTopLine_ = line;
 }
 
+int32_t CToolError::selectedLine() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+void CToolError::selectLine(int32_t line)
+{
+    if (line >= 0 && line < count())
+        setCurrentRow(line);
+    else
+        clearSelection();
+}
+
 void CToolError::updateGeometries()
 {
     QListWidget::updateGeometries();
@@ -222,7 +283,8 @@ void CToolError::updateGeometries()
 
 void CToolError::rememberView()
 {
-    // The list keeps no view of its own: it selects and scrolls the box when it refills it.
+    if (!isClearing_ && shownList())
+        shownList()->RememberView(selectedLine(), topLine());
 }
 
 void CToolError::goToSelected()
@@ -240,9 +302,15 @@ void CToolError::goToSelected()
 
 void CToolError::OnParametersChanged()
 {
+    // The editor font's face, size and weight; its slant and lines are the editor's own.
     QFont lines = toQFont(theSettings.GetEditorFont());
     lines.setStyleHint(QFont::SansSerif);
+    lines.setItalic(false);
+    lines.setUnderline(false);
+    lines.setStrikeOut(false);
     setFont(lines);
+    if (count() && shownList())
+        shownList()->Resort();
 }
 
 void CToolError::showHelp()

@@ -30,8 +30,12 @@ public:
     bool RemoveEntry(const CErrEntry& entry) override;
     int32_t topLine() const override;
     void setTopLine(int32_t line) override;
+    int32_t selectedLine() const override;
+    void selectLine(int32_t line) override;
 
-    /// The font follows the editor's.
+    /// The width that the widest entry so far needs; it never shrinks.
+    int horizontalExtent() const { return extent_; }
+    /// The font follows the editor's, and the shown list is sorted again.
     void OnParametersChanged();
     const CommandMap& commands() const { return commands_; }
     /// Goes to the selected message.
@@ -48,12 +52,16 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
+    void widenFor(const CErrEntry& entry);
     void rememberView();
     bool isShown(const CErrEntry& entry) const;
 
     CommandMap commands_;
     /// A top line beyond the lines laid out so far, taken up once they are.
     std::optional<int32_t> pendingTopLine_;
+    int extent_ = 0;
+    /// While the box empties itself, what it shows is no view of the list.
+    bool isClearing_ = false;
 };
 
 class OutputBar final : public QDockWidget {

@@ -103,6 +103,12 @@ void bringForward(CMrvQuelleDoc& document)
     theApp.GetDocTemplate()->ShowDocument(document);
 }
 
+void closeIfOpenedForMake(CMrvQuelleDoc& document)
+{
+    if (!document.GetPath().IsAlreadyOpen())
+        closeLater(document);
+}
+
 } // namespace request_steps
 
 bool AutomationWindow::printNow(CMrvQuelleDoc&, bool)

@@ -114,7 +114,7 @@ private:
     int32_t printStep(const objapi::Identity& printObject);
     int32_t makeBlock(const objapi::Identity& block);
 
-    /// False when another document is open; with `visibleToo` also when none of them is visible.
+    /// True when more than one document is open; with `visibleToo` only when more than one of them is visible.
     bool isMakeRefused(bool visibleToo) const;
     void takeOwnershipForMake(int32_t flags);
     void saveMakeOptions();

@@ -44,5 +44,7 @@ std::string nameOf(const objapi::Identity& object);
 void goTo(CMrvQuelleDoc& document, int32_t line, int32_t column);
 /// The template opens it again, which brings its frame to the front.
 void bringForward(CMrvQuelleDoc& document);
+/// A make closes what it opened; a source that the user had open stays, with what the user has not saved.
+void closeIfOpenedForMake(CMrvQuelleDoc& document);
 
 } // namespace workbench::request_steps

@@ -66,7 +66,7 @@ void RequestDocument::endRequest()
 {
     AutomationRecord& record = automation();
     if (theApp.state.automationState == AutomationState::MakeBlock && record.requestDocument)
-        closeLater(*record.requestDocument);
+        closeIfOpenedForMake(*record.requestDocument);
     theApp.state.automationState = AutomationState::Idle;
     record.requestDocument = nullptr;
     record.objectCount = record.itemCount = 0;

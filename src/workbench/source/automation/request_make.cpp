@@ -1,5 +1,5 @@
 // The workers of MAKE: the source is compiled as a make, with its messages in the client's result file, either whole
-// or one block at a time as the client hands the blocks over. A make is refused while other sources are open.
+// or one block at a time as the client hands the blocks over. A make is refused while several sources are open.
 #include "workbench/source/automation/automation.h"
 
 #include "suite/catalogue/shared_messages.h"
@@ -26,12 +26,20 @@ using namespace request_steps;
 constexpr int32_t kBlockNotInMake = 12813;
 constexpr ObjectType kBlockTypes[] = {1138945, 1138946, 1138947, 1138948, 1138950};
 
+/// A source that the make opened is the request's and not among those that the user sees; one that the user had
+/// open stays theirs.
+void markAsRequests(CMrvQuelleDoc& document)
+{
+    if (!document.GetPath().IsAlreadyOpen())
+        document.SetRequestDocument(true);
+}
+
 } // namespace
 
 bool RequestDocument::isMakeRefused(bool visibleToo) const
 {
-    // The client's own object is not among the documents: any other is one too many.
-    return theApp.GetOpenDocumentCount() > 0 && (!visibleToo || theApp.GetVisibleDocumentCount() > 0);
+    // One source beside the make is allowed; a make of one block also minds only the sources the user sees.
+    return theApp.GetOpenDocumentCount() > 1 && (!visibleToo || theApp.GetVisibleDocumentCount() > 1);
 }
 
 void RequestDocument::takeOwnershipForMake(int32_t flags)
@@ -75,7 +83,7 @@ int32_t RequestDocument::makeStartWorker(const Identity& object, std::string_vie
     document->compiler().RunPreParser(false);
     automation().requestDocument = document;
     automation().resultFile = resultFile;
-    document->SetRequestDocument(true);
+    markAsRequests(*document);
     return result::kDone;
 }
 
@@ -110,13 +118,13 @@ int32_t RequestDocument::makeWorker(const Identity& object, std::string_view res
     applyOwnership();
     int32_t made = result::kDone;
     if (document) {
-        document->SetRequestDocument(true);
+        markAsRequests(*document);
         automation().resultFile = resultFile;
         document->compiler().OnCompile();
         made = resultOfMake(*document, false);
         // While a make runs the compile keeps its trace buffer for the result file.
         deleteCompileTraceBuffer();
-        closeLater(*document);
+        closeIfOpenedForMake(*document);
     }
     restoreMakeOptions();
     theApp.state.automationState = AutomationState::Idle;
@@ -151,7 +159,7 @@ int32_t RequestDocument::makeBlock(const Identity& block)
         made = resultOfMake(*document, true);
     }
     deleteCompileTraceBuffer();
-    closeLater(*document);
+    closeIfOpenedForMake(*document);
     endRequest();
     return made;
 }

@@ -2,6 +2,7 @@
 #include "workbench/source/compile/source_compiler.h"
 
 #include "base/logging.h"
+#include "base/no_heap.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
@@ -30,12 +31,7 @@ constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abb
 
 bool runCatchingNoMemory(const std::function<bool()>& run)
 {
-    try {
-        return run();
-    } catch (const std::bad_alloc&) {
-        rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0);
-        return false;
-    }
+    return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });
 }
 
 } // namespace

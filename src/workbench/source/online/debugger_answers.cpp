@@ -1,6 +1,5 @@
 // The debugger's answers to a document's test: the positions it reports, its stop requests, and the step into a block
 // of another source, which opens that source's test.
-#include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
@@ -15,11 +14,8 @@ LRESULT TestSession::OnDebuggerPosition(uint32_t message, LPARAM value)
         // The tested block's window has closed by itself (the controller is lost, say): the test ends, as it does
         // when a load is refused, and no value stays that no longer comes.
         if ((state_ == TestState::Monitoring || isBreakpointTest(state_)) && positionBlock_ &&
-            !positionBlock_->blockWindow) {
-            inTestList_ = false;
-            CloseTestSession();
-            user().refreshCaptions();
-        }
+            !positionBlock_->blockWindow)
+            endTest(TestEnd::BlockGone);
         SetTestState(TestState::Stopped);
     } else if (message == WM_DBG_STATUSPOS || message == WM_DBG_BREAKPOS) {
         if (state_ != TestState::Off)
@@ -78,7 +74,7 @@ public:
 
     void abandon(CMrvQuelleDoc& document) override
     {
-        document.testSession().CloseTestSession();
+        document.testSession().endTest(TestEnd::FailedStart);
         document.testSession().postCommand(command::kFileClose);
     }
 };

@@ -173,15 +173,7 @@ void TestSession::OnMonitoring()
         return;
     }
     if (state_ != TestState::Off && state_ != TestState::Stopped) {
-        // Monitoring switched off ends the test: the pane goes and the source is free to edit and compile again.
-        if (testView_) {
-            tellTestEnds();
-            testView_->OnClose();
-            CloseTestSession();
-        }
-        SetTestState(TestState::Stopped);
-        statusLine_ = 0;
-        user().refreshCaptions();
+        endTest(TestEnd::MonitoringOff);
         return;
     }
     // A breakpoint test has given the block infos the environments of its breakpoints.
@@ -192,14 +184,15 @@ void TestSession::OnMonitoring()
         view->StartTestMode(CMrvTestView::Mode::Status);
         MonitorAtCaret(caretLine(), 3, 0);
         inTestList_ = true;
+        user().refreshCaptions();
     } else {
-        CloseTestSession();
+        endTest(TestEnd::FailedStart);
     }
-    user().refreshCaptions();
 }
 
 void TestSession::OnBreakpointTest()
 {
+    showDebugDisplay(true);
     if (!isIdle(state_)) {
         tellTestEnds();
         if (testView_)
@@ -211,7 +204,7 @@ void TestSession::OnBreakpointTest()
         if (StartBreakpointTest()) {
             tellTestStarts();
         } else {
-            CloseTestSession();
+            endTest(TestEnd::FailedStart);
             for (int32_t i = 0; i < breakpoints_.GetSize(); ++i)
                 DeleteBreakPoint(breakpoints_[i]);
         }
@@ -229,7 +222,7 @@ bool TestSession::StartBreakpointTest()
     RebuildBlockInfos();
     if (!view->StartTestMode(CMrvTestView::Mode::BreakpointTest)) {
         noContinue_ = true;
-        CloseTestSession();
+        endTest(TestEnd::FailedStart);
         return false;
     }
     SetTestState(TestState::BreakpointTest);
@@ -243,7 +236,7 @@ void TestSession::OnReleaseAndRun()
         return;
     if (state_ == TestState::BreakpointsReleased) {
         continueOnClose_ = true;
-        CloseTestSession();
+        endTest(TestEnd::Released);
         testView_->SendConnectionCommand(DebugMode::Continue, -1);
         SetTestState(TestState::Off);
         return;
@@ -331,10 +324,7 @@ void TestSession::OnEndTest()
         noContinue_ = false;
         return;
     }
-    tellTestEnds();
-    CloseTestSession();
-    DeleteAllBreakPoints();
-    user().refreshCaptions();
+    endTest(TestEnd::Command);
     noContinue_ = false;
 }
 

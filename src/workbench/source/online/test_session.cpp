@@ -6,6 +6,7 @@
 
 #include "suite/online/functions.h"
 #include "workbench/app/application.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -292,9 +293,17 @@ CMrvTestView* TestSession::OpenTestPane()
     ++testProcess().openPaneCount;
     if (debugView)
         debugView->SetSeparatorText(u", ");
-    if (editor->control())
-        editor->control()->SetViewMode(editor::ViewMode::Test);
+    showDebugDisplay(true);
     return testView_.get();
+}
+
+void TestSession::showDebugDisplay(bool on)
+{
+    SourceEditor* editor = document_.GetSourceView();
+    if (!editor || !editor->control())
+        return;
+    editor->control()->SetViewMode(on ? editor::ViewMode::Test : editor::ViewMode::Edit);
+    editor->control()->Refresh();
 }
 
 void TestSession::CloseTestSession()
@@ -333,13 +342,43 @@ void TestSession::dropTestView()
     if (!document_.GetSourceView())
         view->detachEditor();
     view->OnDestroy();
-    endTest();
+    endTest(TestEnd::PaneGone);
     // Leaving may close the document, and this with it.
     CMrvQuelleDoc& document = document_;
     document.RemoveView(*view);
 }
 
-void TestSession::endTest()
+void TestSession::endTest(TestEnd end)
+{
+    tellTestEnds();
+    switch (end) {
+    case TestEnd::MonitoringOff:
+        if (testView_)
+            testView_->OnClose();
+        SetTestState(TestState::Stopped);
+        break;
+    case TestEnd::Command:
+        showDebugDisplay(false);
+        CloseTestSession();
+        DeleteAllBreakPoints();
+        break;
+    case TestEnd::BlockGone:
+        inTestList_ = false;
+        CloseTestSession();
+        break;
+    case TestEnd::FailedStart:
+    case TestEnd::Released: CloseTestSession(); break;
+    case TestEnd::SourceGone:
+        if (testView_)
+            testView_->OnClose();
+        break;
+    case TestEnd::PaneGone: clearTest(); return;
+    }
+    statusLine_ = 0;
+    user().refreshCaptions();
+}
+
+void TestSession::clearTest()
 {
     SetSecondaryTestState(0);
     SetTestState(TestState::Off);
@@ -349,17 +388,7 @@ void TestSession::endTest()
     testValue_ = 0x8102;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
-    if (SourceEditor* editor = document_.GetSourceView(); editor && editor->control())
-        editor->control()->SetViewMode(editor::ViewMode::Edit);
-}
-
-void TestSession::EndTestView()
-{
-    if (testView_) {
-        tellTestEnds();
-        testView_->OnClose();
-    }
-    statusLine_ = 0;
+    showDebugDisplay(false);
 }
 
 void TestSession::tellTestStarts()
@@ -378,8 +407,10 @@ void TestSession::tellTestEnds()
 
 void TestSession::onViewsChanged()
 {
-    if (testView_ && !document_.GetSourceView())
-        dropTestView();
+    if (!testView_ || document_.GetSourceView())
+        return;
+    EndTestView();
+    dropTestView();
 }
 
 int TestSession::GetLineExtent(int32_t, int32_t, int32_t& top, int32_t& bottom) const

@@ -50,6 +50,17 @@ inline bool isIdle(TestState state)
            state == TestState::BreakpointsReleased || state == TestState::Stopped;
 }
 
+/// The ways in which a test ends. Each goes through TestSession::endTest, which alone decides what is left of it.
+enum class TestEnd {
+    MonitoringOff, ///< Monitor again: the block windows close and the pane stays, in state 9
+    Command,       ///< End Test: the pane closes and the breakpoints go
+    BlockGone,     ///< the tested block's window closed by itself: its controller was lost or its block replaced
+    FailedStart,   ///< a test that was asked for could not start: the pane closes
+    Released,      ///< Resume after the breakpoints were released: the pane closes
+    SourceGone,    ///< the source view goes: the block windows close, and the pane goes with the view
+    PaneGone,      ///< the test view has left the document: the source is free to edit again
+};
+
 /// Where the debugger stands: a monitored range or the statement where the controller halted.
 struct OnlinePosition {
     int32_t firstLine = 0;
@@ -135,6 +146,8 @@ public:
     /// Whether the caret goes to the statement where the controller halted.
     bool followsPosition() const { return followsPosition_; }
     void setFollowsPosition(bool on) { followsPosition_ = on; }
+    /// The online-access service has heard that the test started and not yet that it ended.
+    bool isOnlineServiceTold() const { return isOnlineServiceTold_; }
     bool continueOnClose() const { return continueOnClose_; }
     void setContinueOnClose(bool on) { continueOnClose_ = on; }
 
@@ -143,10 +156,14 @@ public:
     CMrvTestView* testView() const { return testView_.get(); }
     /// Null without a source view.
     CMrvTestView* OpenTestPane();
+    /// The editor shows its values pane beside the text (the debug display), or the text alone.
+    void showDebugDisplay(bool on);
     /// Once for a session: a second call while the pane is closing does nothing.
     void CloseTestSession();
+    /// Every end of a test comes here: the online-access service hears of it, and what stays is as the end says.
+    void endTest(TestEnd end);
     /// The source view goes away.
-    void EndTestView();
+    void EndTestView() { endTest(TestEnd::SourceGone); }
     /// The document's views have changed: without a source view the test ends.
     void onViewsChanged();
     /// The view leaves the document at once, which may then close.
@@ -191,7 +208,8 @@ private:
     void tellTestStarts();
     void tellTestEnds();
     bool HasBreakPointAtLine(int32_t line) const;
-    void endTest();
+    /// What the end of a test leaves once its view has gone.
+    void clearTest();
     int32_t caretLine() const;
 
     CMrvQuelleDoc& document_;

@@ -481,7 +481,7 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
     if (block && !isActive && block->kind != TCSRV_UNDEF) {
         const auto mode = static_cast<Mode>(session_.GetTestState());
         if (!EnsureBlockLoaded(&firstLine, code, block) || !StartTestMode(mode)) {
-            session_.CloseTestSession();
+            session_.endTest(workbench::TestEnd::FailedStart);
             return;
         }
     }
@@ -512,7 +512,7 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
     if (!block || !EnsureBlockLoaded(nullptr, 0, block))
         return false;
     if (!StartTestMode(Mode::StatusAtCaret)) {
-        session_.CloseTestSession();
+        session_.endTest(workbench::TestEnd::FailedStart);
         return false;
     }
     bool result =

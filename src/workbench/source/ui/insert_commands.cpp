@@ -1,7 +1,6 @@
 // The commands of the source view that insert text or move the caret: the templates, bookmarks and go to line.
 #include "controls/editor/control.h"
 #include "host/code_page.h"
-#include "workbench/app/settings.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
@@ -36,46 +35,6 @@ constexpr InsertTemplate kTemplates[] = {
     {command::kInsertFor, 32145, 32146},          {command::kInsertWhile, 32180, kNone},
     {command::kInsertRepeat, 32185, kNone},
 };
-
-/// The templates indent each level by this many blanks.
-constexpr int kTemplateStep = 4;
-
-/// How far a line's white space reaches, tabs going to the next stop.
-int widthOf(std::u16string_view space, int tabWidth)
-{
-    int width = 0;
-    for (const char16_t c : space)
-        width += c == u'\t' ? tabWidth - width % tabWidth : 1;
-    return width;
-}
-
-/// A template's lines stand at the indent of the place where it goes, each of its own levels one tab width further
-/// in, in the editor's indent characters. The first line starts at the place itself.
-std::u16string indentedTemplate(std::u16string_view text, std::u16string_view indent, int tabWidth, bool keepsTabs)
-{
-    const auto whiteSpace = [&](int width) {
-        const int tabs = keepsTabs ? width / tabWidth : 0;
-        return std::u16string(static_cast<size_t>(tabs), u'\t') +
-               std::u16string(static_cast<size_t>(width - tabs * tabWidth), u' ');
-    };
-    const int base = widthOf(indent, tabWidth);
-    std::u16string indented;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find(u'\n', start), text.size());
-        const std::u16string_view line = text.substr(start, end - start);
-        const size_t body = std::min(line.find_first_not_of(u" \t"), line.size());
-        if (body < line.size()) {
-            const int own = widthOf(line.substr(0, body), kTemplateStep);
-            const int width = own / kTemplateStep * tabWidth + own % kTemplateStep;
-            indented += whiteSpace((start == 0 ? 0 : base) + width);
-            indented += line.substr(body);
-        }
-        if (end < text.size())
-            indented += u'\n';
-        start = end + 1;
-    }
-    return indented;
-}
 
 constexpr langres::TextId kGoToTitle = 43160;
 constexpr langres::TextId kGoToLabel = 43161;
@@ -132,15 +91,8 @@ void CMrvSourceView::InsertStringTemplate(langres::TextId first, langres::TextId
     std::string text = langres::text(first);
     if (second != kNone)
         text += langres::text(second);
-    if (text.empty())
-        return;
-    const editor::Position at = control_->GetSelection().start;
-    const std::u16string line = control_->lineText(at.line);
-    const std::u16string_view before =
-        std::u16string_view(line).substr(0, std::min(static_cast<size_t>(std::max(at.column - 1, 0)), line.size()));
-    const std::u16string_view indent = before.substr(0, std::min(before.find_first_not_of(u" \t"), before.size()));
-    const int tabWidth = std::max(tabWidth_ > 0 ? tabWidth_ : theSettings.GetTabWidth(), 1);
-    InsertText(indentedTemplate(host::toWide(text), indent, tabWidth, CMrvSettings::kKeepTabs));
+    if (!text.empty())
+        InsertText(host::toWide(text));
 }
 
 void CMrvSourceView::OnToggleBookmark()

@@ -55,9 +55,8 @@ struct ShellDebugger final : TestHost, DebuggerHost {
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
 {
-    const TestState state = document.testSession().GetTestState();
-    return document.testSession().hasBreakpoints() && state != TestState::Off && state != TestState::Monitoring &&
-           state != TestState::Stopped;
+    return document.testSession().GetTestState() == TestState::BreakpointTest &&
+           document.testSession().hasBreakpoints();
 }
 
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
@@ -79,6 +78,7 @@ bool canChooseCallEnvironment(CMrvQuelleDoc& document)
 
 void chooseCallEnvironment(CMrvQuelleDoc& document)
 {
+    document.testSession().showDebugDisplay(true);
     const int index = callEnvironmentBlockAtCaret(document);
     const CMrvBausteinListe& blocks = document.compiler().blocks();
     const CMrvBaustein* block = index >= 0 ? blocks.GetBlocks()[static_cast<size_t>(index)].get() : nullptr;

@@ -1,0 +1,147 @@
+// The output bar's message list as the person sees it: its scrolling, the view it keeps, its colours and fonts.
+#include "window_fixture.h"
+
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/output_bar.h"
+#include "workbench/compile/message_list.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/ui/source_view.h"
+
+#include <QImage>
+#include <QScrollBar>
+
+using namespace workbench;
+
+namespace test {
+namespace {
+
+// A warning on line 4 and an error on line 5 of one block.
+constexpr std::string_view kWarnedAndWrong = "FUNCTION FC1 : VOID\n"
+                                             "VAR i : INT; END_VAR\n"
+                                             "BEGIN\n"
+                                             "    FOR i := 5 TO 1 DO END_FOR;\n"
+                                             "    speed := 1;\n"
+                                             "END_FUNCTION\n";
+
+class OutputBarTest : public WindowTest {
+protected:
+    CToolError& list() const { return frame->outputBar().messageList(); }
+
+    /// The compiler's errors and warnings at their places, top down.
+    std::string messageKinds() const
+    {
+        std::string kinds;
+        for (int row = 0; row < list().count(); ++row) {
+            const CErrEntry& entry = *list().entryAt(row);
+            const MessageKind kind = entry.GetKind();
+            if (entry.GetEntryClass() == EntryClass::CompilerMessage && entry.GetLine() > 0 &&
+                (kind == MessageKind::Error || kind == MessageKind::Warning))
+                kinds += kind == MessageKind::Error ? 'E' : 'W';
+        }
+        return kinds;
+    }
+};
+
+TEST_F(OutputBarTest, TheScrollRangeGrowsWithTheWidestEntryAndNeverShrinks)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    CErrList& messages = document.GetErrorList();
+    const std::string wide(400, 'm');
+    messages.AddSysMessage(wide, MessageKind::Error, LineSeverity::Plain);
+    settle();
+    const QFontMetrics metrics = list().fontMetrics();
+    const int extent = metrics.horizontalAdvance(QString::fromStdString(wide)) + metrics.horizontalAdvance(u'W');
+    EXPECT_EQ(list().horizontalExtent(), extent);
+    EXPECT_EQ(list().horizontalScrollBar()->maximum(), extent - list().viewport()->width());
+    EXPECT_GE(list().visualItemRect(list().item(list().count() - 1)).width(), extent) << "the line is not cut";
+
+    // A compile of short lines leaves the range as it was.
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(list().horizontalExtent(), extent);
+    EXPECT_EQ(list().horizontalScrollBar()->maximum(), extent - list().viewport()->width());
+}
+
+TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
+{
+    std::string text;
+    for (int block = 1; block <= 40; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& many = openSource(text, "many");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_GT(list().count(), 60);
+    list().setCurrentRow(20);
+    list().setTopLine(12);
+    settle();
+
+    CMrvQuelleDoc& other = openSource(kWarnedAndWrong, "other");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_LT(list().count(), 10);
+    viewOf(many).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(list().selectedLine(), 20);
+    EXPECT_EQ(list().topLine(), 12);
+
+    // Hiding the warnings, from the list's menu, refills the list in place too.
+    const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
+    list().setCurrentRow(25);
+    settle();
+    const int top = list().topLine(); // the row may have scrolled into view
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    settle();
+    EXPECT_EQ(list().selectedLine(), 25);
+    EXPECT_EQ(list().topLine(), top);
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    (void)other;
+}
+
+TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
+{
+    openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    QPalette palette = list().palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    list().setPalette(palette);
+    list().clearSelection();
+    settle();
+    const QImage shown = list().viewport()->grab().toImage();
+    // Light grey, smoothed at its edges; the warning's darker grey does not count.
+    int lightGrey = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            lightGrey += colour.red() >= 160 && colour.red() == colour.green() && colour.green() == colour.blue();
+        }
+    }
+    EXPECT_GT(lightGrey, 50);
+}
+
+TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
+{
+    theSettings.SetErrBeforeWarnings(true);
+    openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(messageKinds(), "EEW");
+
+    LOGFONT font = theSettings.GetEditorFont();
+    font.lfHeight = -32;
+    font.lfItalic = 1;
+    font.lfUnderline = 1;
+    theSettings.SetEditorFont(font);
+    theSettings.SetErrBeforeWarnings(false);
+    frame->broadcastParametersChanged();
+    settle();
+    EXPECT_EQ(messageKinds(), "WEE") << "by their places now";
+    EXPECT_EQ(list().font().pointSize(), pointSizeOf(font));
+    EXPECT_FALSE(list().font().italic());
+    EXPECT_FALSE(list().font().underline());
+}
+
+} // namespace
+} // namespace test
