@@ -159,7 +159,8 @@ class CpuCommand final : public Command {
         if (blocks.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
         std::string why;
-        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
+        std::vector<std::string> reset;
+        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why, &reset);
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
@@ -167,6 +168,8 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         for (const std::string& sentence : workbench::describeLeftOut(leftOutOf(older, check.sourceOfOlder)))
             fmt::print(stderr, "tarvo: {}\n", sentence);
+        if (!reset.empty())
+            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset));
         if (!undeclared.empty())
             fmt::print(stderr, "tarvo: {}\n",
                        undeclared.size() == 1

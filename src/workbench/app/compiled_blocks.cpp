@@ -98,6 +98,14 @@ void LeftOut::addPassedOver(std::string name, HObject source)
         sourcesOfPassedOver.push_back(source);
 }
 
+std::string describeResetData(const std::vector<std::string>& names)
+{
+    constexpr langres::TextId kOneReset = 43261;
+    constexpr langres::TextId kSomeReset = 43262;
+    return names.empty() ? std::string()
+                         : langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfNames(names));
+}
+
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
     constexpr langres::TextId kOneFailed = 43258;

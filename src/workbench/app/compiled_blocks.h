@@ -46,6 +46,9 @@ struct LeftOut {
     void addPassedOver(std::string name, HObject source);
 };
 
+/// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
+std::string describeResetData(const std::vector<std::string>& names);
+
 /// "FB1 was not downloaded: its last compile failed.", then the sentence of those passed over; none when nothing was
 /// left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);

@@ -196,6 +196,28 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
+// A download again of what the controller holds keeps the values of its data blocks; a data block that a compile
+// made anew, here for a wider interface, starts from its start values, and the download says so.
+TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
+    const ProgramResult again = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0063\n");
+
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    std::string wider = kGuardedCall;
+    wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
+    ASSERT_FALSE(host::replaceFile(file, wider));
+    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult compiled = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\n");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+}
+
 // A block whose last compile failed is no compiled block of its source: the download leaves it out and says why,
 // and the controller keeps the one it has; one whose changed source was not compiled yet is told apart. With nothing
 // else to send, the download fails.

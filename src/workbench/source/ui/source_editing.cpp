@@ -259,8 +259,9 @@ void OnOnlineAccess(CMrvQuelleDoc& document)
 enum class Loading { Done, AtStart, Refused };
 
 /// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. Refused,
-/// once the user has been told, when one runs and has not loaded them.
-Loading loadIntoRunningController(HObject cpu)
+/// once the user has been told, when one runs and has not loaded them. `reset` gets the data blocks that it loaded
+/// again.
+Loading loadIntoRunningController(HObject cpu, std::vector<std::string>& reset)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
@@ -278,8 +279,10 @@ Loading loadIntoRunningController(HObject cpu)
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
     }
-    if (status == compif::kOk)
+    if (status == compif::kOk) {
+        reset = std::move(lines);
         return Loading::Done;
+    }
     const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
                              : lines.empty()           ? langres::text(kNotReached)
                                                        : langres::format(kNotLoaded, lines.front());
@@ -377,7 +380,8 @@ std::string leftOutText(const LeftOut& leftOut)
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
-void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut)
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut,
+                     const std::vector<std::string>& reset)
 {
     constexpr langres::TextId kLoadedNow = 43250;
     constexpr langres::TextId kLoadedAtStart = 43251;
@@ -386,7 +390,8 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Load
     const std::string text = leftOut + langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
                                                        listOfNames(namesOfDownloaded(document.blockInfos())), where,
                                                        objapi::nameOf(station));
-    document.messages().addDownloadLine(text);
+    const std::string resetText = describeResetData(reset);
+    document.messages().addDownloadLine(resetText.empty() ? text : text + " " + resetText);
 }
 
 } // namespace
@@ -431,10 +436,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!path.SaveObjectSetLogged(8456))
         return false;
     const HObject cpu = path.GetCpuObject();
-    const Loading loading = loadIntoRunningController(cpu);
+    std::vector<std::string> reset;
+    const Loading loading = loadIntoRunningController(cpu, reset);
     if (loading == Loading::Refused)
         return false;
-    confirmDownload(document, cpu, station, loading, leftOutText(leftOut));
+    confirmDownload(document, cpu, station, loading, leftOutText(leftOut), reset);
     return true;
 }
 
