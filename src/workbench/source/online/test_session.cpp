@@ -46,10 +46,17 @@ TestSession::~TestSession()
     RemoveFromTestDocList();
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
-    for (int32_t i = breakpoints_.GetSize() - 1; i >= 0; --i)
-        delete breakpoints_[i];
-    breakpoints_.RemoveAll();
+    DestroyBreakPoints();
     infos_.clear();
+}
+
+void TestSession::DestroyBreakPoints()
+{
+    for (int32_t i = breakpoints_.GetSize() - 1; i >= 0; --i) {
+        CMrvBrkPointInfo* breakpoint = breakpoints_[i];
+        breakpoints_.RemoveAt(i);
+        delete breakpoint;
+    }
 }
 
 // Block infos
@@ -371,8 +378,8 @@ void TestSession::endTest(TestEnd end)
     case TestEnd::FailedStart:
     case TestEnd::Released: CloseTestSession(); break;
     case TestEnd::SourceGone:
-        if (testView_)
-            testView_->OnClose();
+        // The test view goes right after, and closes the block windows at once rather than by a posted close that
+        // would come after the document.
         break;
     case TestEnd::PaneGone: clearTest(); return;
     }
