@@ -149,9 +149,12 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().GetBreakPointCount(), 2);
     EXPECT_TRUE(isEnabled(command::kTestPaneEntry)) << "the test pane's own entry is always there";
 
-    // Halted, the end asks first; No leaves the test as it is.
+    // Halted, the end asks first; No leaves the test as it is, with the values beside the text.
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_NE(document.testSession().testView(), nullptr);
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->isVisible());
     QMessageBox::Icon endQuestionIcon = QMessageBox::NoIcon;
     answerDialogs({[&](QDialog& dialog) {
         endQuestionIcon = static_cast<QMessageBox&>(dialog).icon();
@@ -213,6 +216,14 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
 }
 
+/// The Debug menu of the menu bar, opened with its key.
+QMenu* openDebugMenu(QMenuBar& bar)
+{
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    QAction* title = test::actionTitled(bar, "&Debug");
+    return title ? title->menu() : nullptr;
+}
+
 TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
 {
     theSettings.SetDebugInfo(true);
@@ -225,12 +236,7 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     advance(100);
     ASSERT_NE(document.testSession().testView(), nullptr);
 
-    QMenuBar& bar = *frame->menuBar();
-    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
-    QMenu* debug = nullptr;
-    for (QAction* title : bar.actions())
-        if (title->text() == "&Debug")
-            debug = title->menu();
+    QMenu* debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
     QTest::keyClick(debug, Qt::Key_E);
     advance(20);
@@ -238,32 +244,12 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     EXPECT_FALSE(debug->isVisible());
 }
 
-/// The Debug menu of the menu bar, opened with its key.
-QMenu* openDebugMenu(QMenuBar& bar)
-{
-    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
-    for (QAction* title : bar.actions()) {
-        if (title->text() == "&Debug")
-            return title->menu();
-    }
-    return nullptr;
-}
-
-QAction* entryOf(const QMenu& menu, const QString& text)
-{
-    for (QAction* entry : menu.actions()) {
-        if (entry->text() == text)
-            return entry;
-    }
-    return nullptr;
-}
-
 TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindowOrNone)
 {
     const QString deleteAll = "Delete &All Breakpoints";
     QMenu* debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
-    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     int listed = -1;
     answerDialogs({[&](QDialog& dialog) {
         listed = dynamic_cast<CMrvDlgBrkpCode&>(dialog).list().count();
@@ -290,7 +276,7 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     openSource("", "third");
     debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
-    QAction* entry = entryOf(*debug, deleteAll);
+    QAction* entry = test::actionTitled(*debug, deleteAll);
     ASSERT_TRUE(entry && entry->isEnabled());
     shoot(*frame, "delete_all_breakpoints_from_another_window");
     entry->trigger();
@@ -298,7 +284,7 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     EXPECT_FALSE(first.testSession().hasBreakpoints());
     EXPECT_FALSE(second.testSession().hasBreakpoints());
     debug = openDebugMenu(*frame->menuBar());
-    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     debug->hide();
 }
 

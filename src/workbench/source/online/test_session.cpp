@@ -366,6 +366,8 @@ void TestSession::endTest(TestEnd end)
         if (testView_)
             testView_->OnClose();
         SetTestState(TestState::Stopped);
+        // Nothing watches the controller any more: the run state of before would be a guess.
+        SetTestValue(kUnknownText);
         break;
     case TestEnd::Command:
         showDebugDisplay(false);
@@ -395,7 +397,7 @@ void TestSession::clearTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    testValue_ = 0x8102;
+    testValue_ = kUnknownText;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     showDebugDisplay(false);
