@@ -47,6 +47,16 @@ TestSession::~TestSession()
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
     DestroyBreakPoints();
+    dropBlockInfos();
+}
+
+void TestSession::dropBlockInfos()
+{
+    for (const auto& info : infos_) {
+        if (host::isAlive(info->GetFBWndHandle()))
+            host::sendMessage(info->GetFBWndHandle(), {.number = WM_DBG_CLOSE});
+        info->blockWindow = 0;
+    }
     infos_.clear();
 }
 
@@ -66,7 +76,7 @@ const std::vector<std::unique_ptr<CBlkInfo>>& TestSession::blockInfoArray()
     // A compile has made new blocks: the old records go, and with them their windows.
     if (infosGeneration_ != document_.blockInfos().generation()) {
         positionBlock_ = nullptr;
-        infos_.clear();
+        dropBlockInfos();
         infosGeneration_ = document_.blockInfos().generation();
     }
     return infos_;

@@ -214,6 +214,8 @@ private:
     bool HasBreakPointAtLine(int32_t line) const;
     /// What the end of a test leaves once its view has gone.
     void clearTest();
+    /// The debugger's windows close first: a block window outlives its block info.
+    void dropBlockInfos();
     int32_t caretLine() const;
 
     CMrvQuelleDoc& document_;
