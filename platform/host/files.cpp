@@ -96,11 +96,22 @@ void makePrivateFile(const fs::path& file)
     mknod(file.c_str(), S_IFREG | S_IRUSR | S_IWUSR, 0);
 }
 
+void keepOthersFromWriting(const fs::path& made)
+{
+    if (struct stat status; stat(made.c_str(), &status) == 0)
+        chmod(made.c_str(), status.st_mode & ALLPERMS & ~(S_IWGRP | S_IWOTH));
+}
+
 std::optional<std::string> readFile(const fs::path& file)
 {
     const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!descriptor)
         return std::nullopt;
+    return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> readFile(const FileDescriptor& descriptor)
+{
     return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
 }
 

@@ -62,6 +62,7 @@ enum class Message : int32_t {
     Inconsistent = 20482,
     TypeNotSupported = 20484,
     NoDataBlockRegister = 20485,
+    BadRegister = 20485, // a register that holds what it should not, or that a move cannot take from
     TooManyLabels = 20486,
     TooManyTemporaries = 20487,
     StringTooLong = 20488,

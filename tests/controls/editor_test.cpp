@@ -253,13 +253,21 @@ TEST_F(EditorTest, ShowsEachPageAsAFreshPaintDoes)
         Qt::KeyboardModifiers modifiers;
     } keys[] = {{Qt::Key_End, Qt::ControlModifier},  {Qt::Key_PageUp, {}},   {Qt::Key_PageUp, {}},
                 {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_PageDown, {}}, {Qt::Key_PageDown, {}}};
+    auto& pane = dynamic_cast<TextPane&>(*control.focusProxy());
+    std::vector<bool> colouredWhileIdle;
+    for (QTextBlock block = pane.document()->firstBlock(); block.isValid(); block = block.next())
+        colouredWhileIdle.push_back(!block.layout()->formats().isEmpty());
     for (const auto& [key, modifiers] : keys) {
         QTest::keyClick(control.focusProxy(), key, modifiers);
+        // The idle time after the load has coloured the last page, which the first key shows.
+        for (const TextPane::VisibleLine& line : pane.visibleLines())
+            EXPECT_TRUE(key != Qt::Key_End || line.block.length() == 1 || colouredWhileIdle[line.block.blockNumber()])
+                << "line " << line.number();
         EXPECT_EQ(shown(), painted()) << "after key " << key;
     }
 
     // Through more lines than keep their glyphs, and back.
-    QScrollBar& bar = *dynamic_cast<TextPane&>(*control.focusProxy()).verticalScrollBar();
+    QScrollBar& bar = *pane.verticalScrollBar();
     for (int line = 0; line < kLines; line += bar.pageStep())
         bar.setValue(line), shown();
     bar.setValue(0);
@@ -288,7 +296,8 @@ TEST_F(EditorTest, ReadsAheadWhatIsOpenAtEachLineWhileIdle)
     EXPECT_EQ(colourAt(last, 0), toQColor(0x008000)) << "still in the comment";
 }
 
-// Otherwise Ctrl+End and the page keys laid out the lines they show between the key and its paint.
+// Otherwise Ctrl+End and the page keys laid out the lines they show between the key and its paint. Each key goes
+// from a text just loaded, so that only the idle time can have laid out the lines that it shows.
 TEST_F(EditorTest, LaysOutTheLinesThatThePageKeysShowWhileIdle)
 {
     constexpr int kLines = 6'000;
@@ -298,18 +307,23 @@ TEST_F(EditorTest, LaysOutTheLinesThatThePageKeysShowWhileIdle)
     std::u16string text;
     for (int line = 1; line <= kLines; ++line)
         text += u"IF x THEN\n";
-    control.SetText(text);
     auto& pane = dynamic_cast<TextPane&>(*control.focusProxy());
-    const auto waitUntilIdle = [&pane] {
+    const struct {
+        Qt::Key start;
+        Qt::KeyboardModifiers startModifiers;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{Qt::Key_unknown, {}, Qt::Key_PageDown, {}},
+                 {Qt::Key_unknown, {}, Qt::Key_End, Qt::ControlModifier},
+                 {Qt::Key_End, Qt::ControlModifier, Qt::Key_PageUp, {}},
+                 {Qt::Key_End, Qt::ControlModifier, Qt::Key_Home, Qt::ControlModifier}};
+    for (const auto& [start, startModifiers, key, modifiers] : cases) {
+        control.SetText(text);
+        if (start != Qt::Key_unknown)
+            QTest::keyClick(&pane, start, startModifiers);
         for (QDeadlineTimer deadline(10'000); pane.source().knownStates() < kLines + 1 && !deadline.hasExpired();)
             QTest::qWait(1);
         QTest::qWait(20);
-    };
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_End, Qt::ControlModifier},
-                                         {Qt::Key_PageUp, Qt::NoModifier},
-                                         {Qt::Key_Home, Qt::ControlModifier},
-                                         {Qt::Key_PageDown, Qt::NoModifier}}) {
-        waitUntilIdle();
         std::vector<bool> laidOut;
         for (QTextBlock block = pane.document()->firstBlock(); block.isValid(); block = block.next())
             laidOut.push_back(block.layout()->lineCount() > 0);

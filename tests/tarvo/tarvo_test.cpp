@@ -377,10 +377,13 @@ const Failure kFailures[] = {
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
     {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
     {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
+    // Whoever may put a link in a file's place may lead the import to a device or to another user's file.
+    {"ALink", {"import", "PROJECT", "FILE.link.mrv"}, 2, "FILE.link.mrv: a symbolic link, not a file"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
+    {"ANameThatIsNoText", {"symbol", "PROJECT", "Pu\xFFmp", "FB10"}, 2, "its byte 3 (16#FF) is part of no character"},
 };
 
 class TarvoFailure : public Tarvo, public testing::WithParamInterface<Failure> {};
@@ -393,6 +396,7 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
     write("FILE.mrv", std::string_view("ORGANIZATION_BLOCK OB1\0", 23));
     fs::create_directory(folder / "FILES.mrv");
     ASSERT_EQ(mkfifo((folder / "FILE.pipe.mrv").c_str(), 0600), 0);
+    fs::create_symlink(folder / "FILE.txt", folder / "FILE.link.mrv");
 
     Words words;
     for (const std::string& word : GetParam().words) {

@@ -30,6 +30,9 @@ constexpr std::string_view kText = "a := pump;\n" // 1
 
 class FindReplace : public WindowTest {
 protected:
+    // The options outlive the dialog, so each test starts from those of a fresh start.
+    FindReplace() { searchOptions() = {}; }
+
     CMrvDlgSuchenErsetzen& openDialog(std::string_view search, SearchScope scope)
     {
         EXPECT_TRUE(run(command::kFindReplace));
@@ -138,6 +141,28 @@ TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
     dialog.OnFindNext();
     EXPECT_EQ(selection(document), (editor::Range{{3, 6}, {3, 10}}));
     EXPECT_TRUE(dialogTitles.empty());
+}
+
+TEST_F(FindReplace, TheDialogsOwnMovesEndTheUsersClaimOnTheSearchedSelection)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{1, 1}, {3, 11}});
+    settle();
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Selection);
+
+    // The user moves the caret and searches from there to the end; that match is the dialog's, not the user's.
+    editor.SetCaretPos({2, 1});
+    settle();
+    dialog.scopeButton(SearchScope::ToEnd).setChecked(true);
+    dialog.OnFindNext();
+    settle();
+    EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 5}}));
+
+    // So in the scope of the selection again, the lines that were selected are searched.
+    dialog.scopeButton(SearchScope::Selection).setChecked(true);
+    dialog.OnFindNext();
+    EXPECT_EQ(selection(document), (editor::Range{{1, 6}, {1, 10}}));
 }
 
 TEST_F(FindReplace, AnEmptySearchAsksForAText)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QTabWidget>
 
 using namespace workbench;
 
@@ -89,10 +90,12 @@ TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
     // Hiding the warnings, from the list's menu, refills the list in place too.
     const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
     list().setCurrentRow(25);
+    settle();
+    const int top = list().topLine(); // the row may have scrolled into view
     ASSERT_TRUE(menu.execute(command::kShowWarnings));
     settle();
     EXPECT_EQ(list().selectedLine(), 25);
-    EXPECT_EQ(list().topLine(), 12);
+    EXPECT_EQ(list().topLine(), top);
     ASSERT_TRUE(menu.execute(command::kShowWarnings));
     (void)other;
 }
@@ -117,6 +120,18 @@ TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
         }
     }
     EXPECT_GT(lightGrey, 50);
+}
+
+TEST_F(OutputBarTest, TheDetailPaneShowsTheWindowColour)
+{
+    QWidget& detail = frame->outputBar().detailPane();
+    auto& tabs = *frame->outputBar().findChild<QTabWidget*>();
+    tabs.setCurrentWidget(&detail);
+    settle();
+    const QImage shown = detail.grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), detail.palette().color(QPalette::Base));
+    tabs.setCurrentIndex(0);
 }
 
 TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)

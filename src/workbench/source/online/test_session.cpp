@@ -49,6 +49,16 @@ TestSession::~TestSession()
     for (int32_t i = breakpoints_.GetSize() - 1; i >= 0; --i)
         delete breakpoints_[i];
     breakpoints_.RemoveAll();
+    dropBlockInfos();
+}
+
+void TestSession::dropBlockInfos()
+{
+    for (const auto& info : infos_) {
+        if (host::isAlive(info->GetFBWndHandle()))
+            host::sendMessage(info->GetFBWndHandle(), {.number = WM_DBG_CLOSE});
+        info->blockWindow = 0;
+    }
     infos_.clear();
 }
 
@@ -59,7 +69,7 @@ const std::vector<std::unique_ptr<CBlkInfo>>& TestSession::blockInfoArray()
     // A compile has made new blocks: the old records go, and with them their windows.
     if (infosGeneration_ != document_.blockInfos().generation()) {
         positionBlock_ = nullptr;
-        infos_.clear();
+        dropBlockInfos();
         infosGeneration_ = document_.blockInfos().generation();
     }
     return infos_;
@@ -356,6 +366,8 @@ void TestSession::endTest(TestEnd end)
         if (testView_)
             testView_->OnClose();
         SetTestState(TestState::Stopped);
+        // Nothing watches the controller any more: the run state of before would be a guess.
+        SetTestValue(kUnknownText);
         break;
     case TestEnd::Command:
         showDebugDisplay(false);
@@ -385,7 +397,7 @@ void TestSession::clearTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    testValue_ = 0x8102;
+    testValue_ = kUnknownText;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     showDebugDisplay(false);

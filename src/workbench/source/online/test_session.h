@@ -76,6 +76,8 @@ public:
     static constexpr int32_t kNoTestValue = -1;
     /// The run-state text of a halted controller, which is also the test value that means "halted".
     static constexpr int32_t kHaltedText = 33023;
+    /// The run-state text of a controller that is not watched.
+    static constexpr int32_t kUnknownText = 33026;
 
     explicit TestSession(CMrvQuelleDoc& document);
     TestSession(const TestSession&) = delete;
@@ -210,6 +212,8 @@ private:
     bool HasBreakPointAtLine(int32_t line) const;
     /// What the end of a test leaves once its view has gone.
     void clearTest();
+    /// The debugger's windows close first: a block window outlives its block info.
+    void dropBlockInfos();
     int32_t caretLine() const;
 
     CMrvQuelleDoc& document_;

@@ -95,7 +95,9 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     setWindowTitle(qtText(kDialogTitle));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    const CMRVSearchOptions& options = searchOptions();
+    CMRVSearchOptions& options = searchOptions();
+    // Neither has this dialog moved the caret yet, nor is the notice of an earlier one still to come.
+    options.caretNotificationsExpected = 0;
     for (QComboBox* field : {search_, replace_}) {
         field->setEditable(true);
         field->setMinimumWidth(240);
@@ -169,6 +171,8 @@ CMrvDlgSuchenErsetzen* CMrvDlgSuchenErsetzen::current()
 
 void CMrvDlgSuchenErsetzen::setView(CMrvSourceView* view)
 {
+    // What the former view was to tell may never come.
+    searchOptions().caretNotificationsExpected = 0;
     view_ = view;
     refreshReplaceEnabled();
 }
@@ -227,10 +231,16 @@ void CMrvDlgSuchenErsetzen::tell(const std::string& text)
     mainFrame()->windowUser().tell(langres::text(kTitle), text);
 }
 
+void CMrvDlgSuchenErsetzen::expectCaretEventsOf(const std::function<void()>& edit)
+{
+    const int32_t before = view_->caretEventsRaised();
+    edit();
+    searchOptions().caretNotificationsExpected += view_->caretEventsRaised() - before;
+}
+
 void CMrvDlgSuchenErsetzen::select(editor::Range range)
 {
-    editor()->SetSelection(range);
-    searchOptions().ownSelection = editor()->GetSelection();
+    expectCaretEventsOf([&] { editor()->SetSelection(range); });
 }
 
 bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const std::string& text)
@@ -328,16 +338,18 @@ void CMrvDlgSuchenErsetzen::OnReplace()
     if (view_ && editor()) {
         CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
-        view_->InsertText(host::toWide(replacement));
-        // The search goes on behind the new text, never into it; backwards, before it.
-        const editor::Position behind = editor()->GetCaretPos();
-        if (scope() == SearchScope::ToStart)
-            editor()->SetCaretPos(replaced.start);
+        editor::Position behind;
+        expectCaretEventsOf([&] {
+            view_->InsertText(host::toWide(replacement));
+            // The search goes on behind the new text, never into it; backwards, before it.
+            behind = editor()->GetCaretPos();
+            if (scope() == SearchScope::ToStart)
+                editor()->SetCaretPos(replaced.start);
+        });
         if (scope() == SearchScope::Selection && replaced.end.line == options.selection.end.line)
             options.selection.end.column += behind.column - replaced.end.column;
         nextStart_ = behind;
         lastMatchStart_ = {behind.line, behind.column - 1};
-        options.ownSelection = editor()->GetSelection();
         options.selectionChangedByUser = false;
     }
     setEnabled(true);
@@ -389,8 +401,10 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
         // The replacements change the length of the selection's last line, not what follows it there.
         const int32_t behindRange = inSelection ? endColumnOf(*text, range.end.line) - range.end.column : 0;
         int32_t count = 0;
-        const HRESULT replaced =
-            text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
+        HRESULT replaced = S_OK;
+        expectCaretEventsOf([&] {
+            replaced = text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
+        });
         if (inSelection) {
             options.selection.end.column = endColumnOf(*text, range.end.line) - behindRange;
             select(options.selection);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class CMrvSourceView;
@@ -20,8 +21,8 @@ namespace workbench {
 
 /// What outlives the dialog.
 struct CMRVSearchOptions {
-    /// The selection as the dialog left it: a caret event that finds another one was the user's.
-    editor::Range ownSelection;
+    /// The coming caret events that the dialog's own edits raised; any other caret event is the user's.
+    int32_t caretNotificationsExpected = 0;
     bool selectionChangedByUser = false;
     bool matchFoundInSelection = false;
     std::string searchText;
@@ -76,6 +77,8 @@ private:
     IRaVizAsciiView* editor() const;
     bool find(int32_t flags, editor::Range range, const std::string& text);
     void select(editor::Range range);
+    /// Runs an edit of the dialog's own, whose caret events are then expected.
+    void expectCaretEventsOf(const std::function<void()>& edit);
     void showReplacePart(bool shown);
 
     CMrvSourceView* view_;

@@ -347,7 +347,6 @@ void CMrvSourceView::OnFindReplace()
     bool inSelection = false;
     if (selection.start != selection.end) {
         searchOptions().selection = selection;
-        searchOptions().ownSelection = selection;
         if (selection.start.line == selection.end.line)
             initial = QString::fromStdU16String(control_->GetSelectedText());
         else
@@ -371,6 +370,7 @@ void CMrvSourceView::OnModifiedChanged()
 
 void CMrvSourceView::OnCaretMoved()
 {
+    ++caretEventsRaised_;
     post(kCaretMoved);
 }
 
@@ -471,10 +471,11 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     case kModifiedChanged: document_->SetModifiedFlag(control_->GetModified()); break;
     case kCaretMoved: {
         document_->testSession().MonitorAtCaret(0, 1, 0);
-        // A selection other than the one that the find dialog made is the user's.
+        // The find dialog's own edits announce their caret events; any other is the user's.
         CMRVSearchOptions& options = searchOptions();
-        if (control_->GetSelection() != options.ownSelection)
-            options.selectionChangedByUser = true;
+        options.selectionChangedByUser = options.caretNotificationsExpected <= 0;
+        if (options.caretNotificationsExpected > 0)
+            --options.caretNotificationsExpected;
         break;
     }
     case kBreakpointLinesDeleted: deleteBreakpointsOfDeletedLines(); break;

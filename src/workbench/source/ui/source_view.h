@@ -75,6 +75,8 @@ public:
     void InsertStringTemplate(langres::TextId first, langres::TextId second);
     /// A click in help mode on the text: the context of source windows, or 0 for none without a document.
     uint32_t OnHelpHitTest();
+    /// How many times the control has told of a moved caret; each is handled later, as command 2101.
+    int32_t caretEventsRaised() const { return caretEventsRaised_; }
 
 private:
     // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
@@ -137,6 +139,7 @@ private:
     std::map<editor::MarkerId, int32_t> breakpointMarkers_;
     std::vector<int32_t> deletedBreakpointLines_;
     bool overwrites_ = false;
+    int32_t caretEventsRaised_ = 0;
     bool initialUpdateDone_ = false;
     bool textLoaded_ = false;
 };
