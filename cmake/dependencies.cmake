@@ -1,5 +1,8 @@
 # Everything comes from the system; scripts/packages.txt names the Debian packages.
 
+# Access lists: the library that the system's own tools use.
+find_library(ACL_LIBRARY acl REQUIRED)
+find_path(ACL_INCLUDE_DIR sys/acl.h REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(BISON 3.8 REQUIRED)
 find_package(CLI11 REQUIRED)

@@ -2,14 +2,18 @@
 
 #include "host/scope_guard.h"
 
+#include <fmt/core.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 
 namespace host {
 namespace {
@@ -35,6 +39,41 @@ fs::path temporaryNameBeside(const fs::path& file)
     return file.parent_path() / (".new-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
 }
 
+std::string_view kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
+}
+
+/// One byte beyond the bound is read, to tell that there is more.
+std::optional<std::string> readToEnd(int descriptor, size_t maxBytes)
+{
+    std::string content;
+    std::array<char, 65536> chunk;
+    while (content.size() <= maxBytes) {
+        const size_t room = maxBytes - content.size();
+        const size_t wanted = room < chunk.size() ? room + 1 : chunk.size();
+        const ssize_t count = TEMP_FAILURE_RETRY(read(descriptor, chunk.data(), wanted));
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        content.append(chunk.data(), count);
+    }
+    return content;
+}
+
+std::string sizeText(size_t bytes)
+{
+    constexpr size_t kMebibyte = 1 << 20;
+    return bytes % kMebibyte == 0 ? fmt::format("{} MiB", bytes / kMebibyte) : fmt::format("{} bytes", bytes);
+}
+
 } // namespace
 
 FileDescriptor::~FileDescriptor()
@@ -57,18 +96,44 @@ void makePrivateFile(const fs::path& file)
     mknod(file.c_str(), S_IFREG | S_IRUSR | S_IWUSR, 0);
 }
 
+void keepOthersFromWriting(const fs::path& made)
+{
+    if (struct stat status; stat(made.c_str(), &status) == 0)
+        chmod(made.c_str(), status.st_mode & ALLPERMS & ~(S_IWGRP | S_IWOTH));
+}
+
 std::optional<std::string> readFile(const fs::path& file)
 {
     const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!descriptor)
         return std::nullopt;
-    std::string content;
-    std::array<char, 65536> chunk;
-    while (const ssize_t count = TEMP_FAILURE_RETRY(read(descriptor.get(), chunk.data(), chunk.size()))) {
-        if (count < 0)
-            return std::nullopt;
-        content.append(chunk.data(), count);
-    }
+    return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> readFile(const FileDescriptor& descriptor)
+{
+    return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes, std::string& whyNot)
+{
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!descriptor || fstat(descriptor.get(), &status) != 0)
+        return std::nullopt;
+    const auto refuse = [&](std::string why) {
+        whyNot = std::move(why);
+        return std::nullopt;
+    };
+    if (!S_ISREG(status.st_mode))
+        return refuse(fmt::format("it is {}, not a file", kindOfFile(status.st_mode)));
+    const std::string tooLarge = fmt::format("it holds more than {}", sizeText(maxBytes));
+    if (static_cast<uintmax_t>(status.st_size) > maxBytes)
+        return refuse(tooLarge);
+    // It may have grown since.
+    std::optional<std::string> content = readToEnd(descriptor.get(), maxBytes);
+    if (content && content->size() > maxBytes)
+        return refuse(tooLarge);
     return content;
 }
 

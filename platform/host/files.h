@@ -38,8 +38,18 @@ FileDescriptor lockFile(const std::filesystem::path& file, LockWait wait);
 /// Makes a missing file, empty and for its owner alone whatever the umask; an existing one is left as it is.
 void makePrivateFile(const std::filesystem::path& file);
 
+/// Takes from the group and from others the right to write what was just made: an access list that the folder above
+/// hands down overrides the umask.
+void keepOthersFromWriting(const std::filesystem::path& made);
+
 /// Nothing when the file cannot be read to its end.
 std::optional<std::string> readFile(const std::filesystem::path& file);
+/// From where the descriptor stands.
+std::optional<std::string> readFile(const FileDescriptor& descriptor);
+
+/// The same for a file that must be a regular one of at most so many bytes. One that is not, or a named pipe that no
+/// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot);
 
 /// Writes everything, also across interruptions and short writes.
 std::error_code writeAll(int descriptor, std::string_view content);

@@ -1,14 +1,18 @@
 #include "host/home.h"
 
 #include "host/files.h"
+#include "host/scope_guard.h"
 
+#include <acl/libacl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/core.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -26,11 +30,40 @@ const char* environmentValue(const char* name)
     return value && *value ? value : nullptr;
 }
 
+// What the lookups of users and groups are first given for the texts of an entry; they ask for more when needed.
+constexpr size_t kEntryStorage = 4096;
+
+/// Runs a lookup of the system's lists with storage that grows until the entry fits; false when there is none.
+template <typename Entry, typename LookUp>
+bool lookUp(Entry& entry, std::vector<char>& storage, LookUp&& lookUpInto)
+{
+    storage.resize(kEntryStorage);
+    for (;;) {
+        Entry* result = nullptr;
+        const int error = lookUpInto(&entry, storage.data(), storage.size(), &result);
+        if (error != ERANGE)
+            return error == 0 && result;
+        storage.resize(storage.size() * 2);
+    }
+}
+
+// The lookups below have storage of their own, as other threads may look up users and groups meanwhile.
+
+std::optional<passwd> userOf(uid_t user, std::vector<char>& storage)
+{
+    passwd entry{};
+    const bool found = lookUp(entry, storage, [&](passwd* into, char* buffer, size_t size, passwd** result) {
+        return getpwuid_r(user, into, buffer, size, result);
+    });
+    return found ? std::optional(entry) : std::nullopt;
+}
+
 fs::path userFolder()
 {
     if (const char* home = environmentValue("HOME"))
         return home;
-    const passwd* user = getpwuid(getuid());
+    std::vector<char> storage;
+    const std::optional<passwd> user = userOf(getuid(), storage);
     return user ? user->pw_dir : "/";
 }
 
@@ -66,16 +99,114 @@ bool isOwnEntry(std::string_view name)
     return false;
 }
 
-/// Why the user must not trust what the status describes; empty when it is the user's alone.
-std::string distrustOf(const struct stat& status)
+bool isTrustedOwner(uid_t owner)
+{
+    return owner == kAdministrator || owner == geteuid();
+}
+
+/// Whether no user but this one has the group as the group of a login. The walk through the list of users has one
+/// position in the process, so one thread at a time walks it.
+bool isNoOtherUsersLoginGroup(gid_t group)
+{
+    static std::mutex walking;
+    const std::lock_guard lock(walking);
+    std::vector<char> storage(kEntryStorage);
+    bool alone = true;
+    setpwent();
+    for (;;) {
+        passwd entry{};
+        passwd* other = nullptr;
+        const int error = getpwent_r(&entry, storage.data(), storage.size(), &other);
+        if (error == ERANGE) {
+            storage.resize(storage.size() * 2);
+            continue;
+        }
+        if (error != 0 || !other)
+            break;
+        alone = alone && (other->pw_gid != group || other->pw_uid == geteuid());
+    }
+    endpwent();
+    return alone;
+}
+
+/// Whether the group is the user's alone: it lists no other member, and no other user has it as the group of a
+/// login. A group that the system does not know may hold anyone.
+bool isUsersOwnGroup(gid_t group)
+{
+    std::vector<char> groupStorage;
+    struct group entry {};
+    const bool known =
+        lookUp(entry, groupStorage, [&](struct group* into, char* buffer, size_t size, struct group** result) {
+            return getgrgid_r(group, into, buffer, size, result);
+        });
+    if (!known)
+        return false;
+    std::vector<char> userStorage;
+    const std::optional<passwd> user = userOf(geteuid(), userStorage);
+    const std::string name = user ? user->pw_name : "";
+    for (char** member = entry.gr_mem; *member; ++member)
+        if (name != *member)
+            return false;
+    return isNoOtherUsersLoginGroup(group);
+}
+
+/// What an entry of an access list names: a user's or a group's id.
+template <typename Id>
+Id qualifierOf(acl_entry_t entry)
+{
+    void* qualifier = acl_get_qualifier(entry);
+    if (!qualifier)
+        return static_cast<Id>(-1);
+    const Id id = *static_cast<const Id*>(qualifier);
+    acl_free(qualifier);
+    return id;
+}
+
+/// Whom else than the user and the user's own group the access list of the file lets write it, through an entry
+/// that names a user or a group; empty for nobody. The mask limits every such entry. The owner, the owning group and
+/// others are the mode's to say, and a file system without access lists leaves it all to the mode.
+std::string distrustOfAccessList(const fs::path& path)
+{
+    const acl_t list = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!list)
+        return {};
+    const ScopeGuard freeList([&] { acl_free(list); });
+    bool maskLetsWrite = true;
+    std::string distrust;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t rights = nullptr;
+        if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &rights) != 0)
+            continue;
+        const bool letsWrite = acl_get_perm(rights, ACL_WRITE) == 1;
+        if (tag == ACL_MASK)
+            maskLetsWrite = letsWrite;
+        if (!letsWrite || !distrust.empty())
+            continue;
+        if (tag == ACL_USER) {
+            if (const auto user = qualifierOf<uid_t>(entry); user != geteuid())
+                distrust = fmt::format("may be written by another user through its access list (uid {})", user);
+        } else if (tag == ACL_GROUP) {
+            if (const auto group = qualifierOf<gid_t>(entry); !isUsersOwnGroup(group))
+                distrust =
+                    fmt::format("may be written by a group that others are in through its access list (gid {})", group);
+        }
+    }
+    return maskLetsWrite ? distrust : std::string();
+}
+
+/// Why the user must not trust what lies in the home; empty when it is the user's alone.
+std::string distrustOf(const fs::path& path, const struct stat& status)
 {
     if (status.st_uid != geteuid())
         return fmt::format("belongs to another user (uid {})", status.st_uid);
     // A link has no mode of its own, and a socket is reached only through its folder.
-    const bool hasOwnMode = !S_ISLNK(status.st_mode) && !S_ISSOCK(status.st_mode);
-    if (hasOwnMode && (status.st_mode & (S_IWGRP | S_IWOTH)))
+    if (S_ISLNK(status.st_mode) || S_ISSOCK(status.st_mode))
+        return {};
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
         return fmt::format("may be written by others (mode {:04o})", status.st_mode & ALLPERMS);
-    return {};
+    return distrustOfAccessList(path);
 }
 
 /// The home, by its real path; empty when it is missing.
@@ -84,7 +215,7 @@ std::string distrustOfHome(const fs::path& home)
     struct stat status;
     if (lstat(home.c_str(), &status) != 0)
         return {};
-    return S_ISLNK(status.st_mode) ? "is a symbolic link" : distrustOf(status);
+    return S_ISLNK(status.st_mode) ? "is a symbolic link" : distrustOf(home, status);
 }
 
 /// What lies in the home is judged by itself, never by what a link leads to; empty when it is missing.
@@ -95,7 +226,7 @@ std::string distrustOfEntry(const fs::path& path, bool mustBeReal)
         return {};
     if (mustBeReal && S_ISLNK(status.st_mode))
         return "is a symbolic link";
-    return distrustOf(status);
+    return distrustOf(path, status);
 }
 
 [[noreturn]] void refuse(const fs::path& path, std::string_view distrust)
@@ -103,36 +234,11 @@ std::string distrustOfEntry(const fs::path& path, bool mustBeReal)
     throw UnsafeHomeError(fmt::format("{} {}, so it is not used", path.string(), distrust));
 }
 
-bool isTrustedOwner(uid_t owner)
-{
-    return owner == kAdministrator || owner == geteuid();
-}
-
-/// Whether the group is the user's alone: it lists no other member, and no other user has it as the group of a
-/// login. A group that the system does not know may hold anyone.
-bool isUsersOwnGroup(gid_t group)
-{
-    const struct group* entry = getgrgid(group);
-    if (!entry)
-        return false;
-    const struct passwd* user = getpwuid(geteuid());
-    const std::string name = user ? user->pw_name : "";
-    for (char** member = entry->gr_mem; *member; ++member)
-        if (name != *member)
-            return false;
-    bool alone = true;
-    setpwent();
-    while (const struct passwd* other = getpwent())
-        alone = alone && (other->pw_gid != group || other->pw_uid == geteuid());
-    endpwent();
-    return alone;
-}
-
 /// A folder on the way to the home, or a link there, decides where the way leads. Whoever may rename what lies in a
 /// folder can put another home in the place of the user's; the sticky bit keeps others from renaming what is not
 /// theirs. A folder that the user's own group may write is allowed: under a umask of 002 with a group for each user,
 /// every user's folders are.
-std::string distrustOnTheWay(const struct stat& status)
+std::string distrustOnTheWay(const fs::path& path, const struct stat& status)
 {
     if (!isTrustedOwner(status.st_uid))
         return fmt::format("{}belongs to another user (uid {})",
@@ -144,7 +250,21 @@ std::string distrustOnTheWay(const struct stat& status)
     if ((status.st_mode & S_IWGRP) && !isUsersOwnGroup(status.st_gid))
         return fmt::format("may be written by a group that others are in, without the sticky bit (gid {}, mode {:04o})",
                            status.st_gid, status.st_mode & ALLPERMS);
-    return {};
+    return distrustOfAccessList(path);
+}
+
+/// A folder or file outside the home that the user's programs write, as a project's, may also be the
+/// administrator's, and the user's own group may write it, as under a umask of 002 it does.
+std::string distrustOfUsersOwn(const fs::path& path, const struct stat& status)
+{
+    if (!isTrustedOwner(status.st_uid))
+        return fmt::format("belongs to another user (uid {})", status.st_uid);
+    if (status.st_mode & S_IWOTH)
+        return fmt::format("may be written by others (mode {:04o})", status.st_mode & ALLPERMS);
+    if ((status.st_mode & S_IWGRP) && !isUsersOwnGroup(status.st_gid))
+        return fmt::format("may be written by a group that others are in (gid {}, mode {:04o})", status.st_gid,
+                           status.st_mode & ALLPERMS);
+    return distrustOfAccessList(path);
 }
 
 /// Puts the parts of a path onto the stack of those still to walk, the first on top.
@@ -155,9 +275,9 @@ void pushParts(std::vector<fs::path>& pending, const fs::path& path)
     pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
-/// The real path of the home, found a part at a time so that each folder and link on the way is judged where it is
-/// met. Whatever is missing is taken as it stands: whoever opens it then reports it.
-fs::path realHome(const fs::path& configured)
+/// The real path of the home, or of a folder like it, found a part at a time so that each folder and link on the way
+/// is judged where it is met. Whatever is missing is taken as it stands.
+fs::path realPath(const fs::path& configured)
 {
     std::vector<fs::path> pending;
     pushParts(pending, configured);
@@ -179,7 +299,7 @@ fs::path realHome(const fs::path& configured)
             return real.lexically_normal();
         }
         const bool isOnTheWay = S_ISLNK(status.st_mode) || !pending.empty();
-        if (const std::string distrust = isOnTheWay ? distrustOnTheWay(status) : ""; !distrust.empty())
+        if (const std::string distrust = isOnTheWay ? distrustOnTheWay(real / part, status) : ""; !distrust.empty())
             refuse(real / part, distrust);
         if (!S_ISLNK(status.st_mode)) {
             real /= part;
@@ -255,15 +375,27 @@ fs::path absoluteConfiguredHome()
     return home.has_filename() ? home : home.parent_path();
 }
 
+/// Makes what is missing of the home's real path, whose every folder that is there has been judged: each new folder
+/// for its owner alone, whatever the umask or the access list that the folder above hands down, which overrides the
+/// umask and which the new folder would hand down to all that is made in it.
 void makeHomeWhenMissing(const fs::path& home)
 {
-    // Whoever opens a file in a home that cannot be made reports that file.
-    std::error_code ignored;
-    if (!fs::is_directory(home, ignored)) {
-        // Whoever may write a folder above the home can put another home in its place.
-        keepOthersFromWriting();
-        fs::create_directories(home.parent_path(), ignored);
-        mkdir(home.c_str(), S_IRWXU);
+    if (struct stat status; stat(home.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return;
+    fs::path folder = home.root_path();
+    for (const fs::path& part : home.relative_path()) {
+        folder /= part;
+        if (struct stat status; lstat(folder.c_str(), &status) == 0)
+            continue;
+        if (errno == ENOENT && mkdir(folder.c_str(), S_IRWXU) == 0) {
+            chmod(folder.c_str(), S_IRWXU);
+            acl_delete_def_file(folder.c_str());
+        } else if (errno != EEXIST) {
+            const std::string reason = std::generic_category().message(errno);
+            throw UnsafeHomeError(folder == home ? fmt::format("the home {} cannot be made: {}", home.string(), reason)
+                                                 : fmt::format("{} cannot be made for the home {}: {}", folder.string(),
+                                                               home.string(), reason));
+        }
     }
 }
 
@@ -273,21 +405,23 @@ fs::path homeFolder()
 {
     const fs::path configured = absoluteConfiguredHome();
     const std::optional<fs::path> checked = checkedHome(configured);
-    makeHomeWhenMissing(checked.value_or(configured));
-    if (checked)
-        return *checked;
-    // As the check will name it, so that whoever compares the home before and after the check finds it the same.
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(configured, error);
-    return error ? configured : real;
+    try {
+        // As the check will name it, so that whoever compares the home before and after the check finds it the same.
+        const fs::path home = checked ? *checked : realPath(configured);
+        makeHomeWhenMissing(home);
+        return home;
+    } catch (const UnsafeHomeError&) {
+        // The check names what is wrong; until then the home is neither made nor followed further.
+        return checked.value_or(configured);
+    }
 }
 
 fs::path trustedHome()
 {
     const fs::path configured = absoluteConfiguredHome();
     const std::optional<fs::path> known = checkedHome(configured);
-    makeHomeWhenMissing(known.value_or(configured));
-    const fs::path home = known ? *known : realHome(configured);
+    const fs::path home = known ? *known : realPath(configured);
+    makeHomeWhenMissing(home);
     if (const std::string distrust = distrustOfHome(home); !distrust.empty())
         throw UnsafeHomeError(fmt::format("the home {} {}, so it is not used", home.string(), distrust));
     if (known)
@@ -317,6 +451,26 @@ bool acceptHome(std::string_view program)
         fmt::print(stderr, "{}: {}\n", program, error.what());
         return false;
     }
+}
+
+fs::path trustedWayTo(const fs::path& path)
+{
+    return realPath(path);
+}
+
+void checkUsersOwn(const fs::path& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return;
+    fs::path real = path;
+    if (S_ISLNK(status.st_mode)) {
+        real = realPath(path);
+        if (lstat(real.c_str(), &status) != 0)
+            return;
+    }
+    if (const std::string distrust = distrustOfUsersOwn(real, status); !distrust.empty())
+        refuse(real, distrust);
 }
 
 fs::path privateHomeFile(std::string_view name)

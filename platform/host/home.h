@@ -8,22 +8,24 @@
 
 namespace host {
 
-/// A home, or a file of it, that another user owns or that others may write; its text names it.
+/// A home, a file of it or a folder like it, that another user owns or that others may write, or a home that cannot
+/// be made; its text names it.
 struct UnsafeHomeError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
 /// $TARVO_HOME, else $XDG_DATA_HOME/tarvo, else ~/.local/share/tarvo, by its real path. It is made, for its owner
-/// alone, when missing. The environment is read at every call, so whoever keeps a file of the home open compares the
-/// folder.
+/// alone, when missing and the way to it passes the check of trustedHome(). The environment is read at every call, so
+/// whoever keeps a file of the home open compares the folder.
 std::filesystem::path homeFolder();
 
 /// The home, as every program of the product opens it, by its real path; once checked, homeFolder() gives that path
 /// too, wherever links on the way lead later. Throws UnsafeHomeError when the home, or anything below it, is not the
-/// user's own or others may write it, when a folder or database file of its own is a symbolic link, or when a folder
-/// on the way to it belongs to neither the administrator nor the user or others may rename what it holds, or a link
-/// on the way belongs to another user: whoever can change them decides what the user's programs load and run. The
-/// first call of a process also keeps others from writing whatever the process makes from then on.
+/// user's own or others may write it, by its mode or its access list, when a folder or database file of its own is a
+/// symbolic link, or when a folder on the way to it belongs to neither the administrator nor the user or others may
+/// rename what it holds, or a link on the way belongs to another user: whoever can change them decides what the
+/// user's programs load and run. The way is judged before anything missing of it is made. The first call of a process
+/// also keeps others from writing whatever the process makes from then on.
 std::filesystem::path trustedHome();
 
 /// trustedHome(), for the start of a program: the programs it starts are given the same real path.
@@ -32,6 +34,15 @@ std::filesystem::path openHome();
 /// openHome() for the start of a program: false, after one line "<program>: <reason>" on stderr, when the home is
 /// refused.
 bool acceptHome(std::string_view program);
+
+/// The real path of a folder outside the home that the user's programs write into, such as a project, whose way is
+/// judged as the way to the home; what is missing of it is taken as it stands. Throws UnsafeHomeError.
+std::filesystem::path trustedWayTo(const std::filesystem::path& path);
+
+/// Throws UnsafeHomeError when a folder or file that lies in such a folder, or the folder itself, belongs to neither
+/// the user nor the administrator, or another user or a group that others are in may write it; a link of theirs is
+/// judged by where it leads. Nothing is said of what is missing.
+void checkUsersOwn(const std::filesystem::path& path);
 
 /// The file of that name in the trusted home; the file and the side files of a database by that name are checked at
 /// every call.

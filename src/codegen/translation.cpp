@@ -53,6 +53,7 @@ void Translation::cgExec()
     while (!reader_.atEnd()) {
         Instruction instruction = reader_.next();
         const WarningPosition at(reader_.position());
+        cg_.beginOperation();
         try {
             execInstruction(instruction);
         } catch (Refusal& refusal) {

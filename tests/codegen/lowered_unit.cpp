@@ -2,6 +2,8 @@
 #include "lowered_unit.h"
 
 #include "blockstore/blockstore.h"
+#include "codegen/admin/memory_area.h"
+#include "codegen/error_log.h"
 #include "compile/global_data.h"
 #include "controller/code/encoding.h"
 #include "controller/code/instruction_text.h"
@@ -214,6 +216,48 @@ GeneratedBlock LoweredUnit::generate(codegen::Options options)
     }
     rg_d_close_bst(&data.blockSource, blockstore::kDiscard);
     return block;
+}
+
+Emitted emitDirectly(codegen::Options options, const std::function<void(codegen::CGCodegen&)>& emit)
+{
+    using namespace codegen;
+    TestStatements statements;
+    TestOperands operands;
+    RG_GLOBAL_DATA data{.testStatements = &statements, .testOperands = &operands, .database = openDatabase};
+    EXPECT_EQ(
+        rg_d_open_bst(openDatabase, blockstore::BlockKind::Ob, "emitted", 1, blockstore::kCreate, &data.blockSource),
+        0);
+
+    Emitted emitted;
+    {
+        CGMemArea memory(CG::kNoLocalDataLimit);
+        memory.reserve(kWordBits); // the OK flag
+        CGRegAdmin registers;
+        CGTmpAdmin temporaries{memory, registers};
+        CGAlist list(*data.blockSource);
+        TestPositions testPositions(data);
+        CGAlistRegister appender(list, registers, temporaries, testPositions, options);
+        list.init();
+        CGCodegen cg(appender, registers, temporaries, options, 0);
+        cg.beginOperation();
+        try {
+            emit(cg);
+        } catch (const Refusal& refusal) {
+            emitted.message = static_cast<int32_t>(refusal.message);
+        }
+        emitted.state = CGCodegen::getError();
+        appender.add({Operation::BlockEnd});
+        list.generate();
+        list.exit();
+    }
+
+    GeneratedBlock block{CG::ERRORS::None, {controller::BlockKind::Ob, 1}};
+    EXPECT_EQ(rg_d_open_abs(data.blockSource, blockstore::Area::Code, blockstore::kRead), 0);
+    block.code.resize(rg_d_abs_size(data.blockSource, blockstore::Area::Code));
+    rg_d_read(data.blockSource, blockstore::Area::Code, block.code.data(), static_cast<uint32_t>(block.code.size()));
+    rg_d_close_bst(&data.blockSource, blockstore::kDiscard);
+    emitted.listing = block.listing();
+    return emitted;
 }
 
 } // namespace test

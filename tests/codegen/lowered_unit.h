@@ -2,12 +2,14 @@
 #pragma once
 
 #include "codegen/code_generator.h"
+#include "codegen/emitter/emitter.h"
 #include "codegen/options.h"
 #include "controller/machine/machine.h"
 #include "icode/bcode.h"
 #include "testinfo/test_operand.h"
 #include "testinfo/test_statement.h"
 
+#include <functional>
 #include <string>
 
 namespace test {
@@ -91,6 +93,17 @@ inline Op number(uint16_t value)
 {
     return std::make_shared<BCNUM>(value);
 }
+
+/// What a handler's calls of the primitives made, on an emitter of its own in a fresh block.
+struct Emitted {
+    std::string listing; // the block end included; a refused primitive adds nothing to it
+    int32_t message = 0; // of the refusal
+    codegen::CodegenError state = codegen::CodegenError::None;
+};
+
+/// Calls `emit` as a handler does for one instruction of an organisation block; a refusal ends it. A project must be
+/// open (see Generating).
+Emitted emitDirectly(codegen::Options options, const std::function<void(codegen::CGCodegen&)>& emit);
 
 /// Keeps a project and its block store open.
 class Generating {

@@ -1,5 +1,6 @@
 // Breakpoints that halt in one call of a block only, and the controller's limit of breakpoints.
 #include "debugger/debugger_fixture.h"
+#include "support/monitored_programs.h"
 
 namespace test {
 namespace {
@@ -114,20 +115,7 @@ TEST_F(CallPaths, AHaltAddressMapsToItsStatement)
 // A loop's first or last pass, as chosen, in the call that the condition names.
 TEST_F(DebuggerTest, TheChosenPassHoldsInTheCallThatTheConditionNames)
 {
-    start(R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR i : INT; y : INT; END_VAR
-BEGIN
-  FOR i := 1 TO 3 DO
-    y := x + i;
-  END_FOR;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := 0);
-  FB10.DB11(x := 20);
-END_ORGANIZATION_BLOCK
-)");
+    start(kLoopCalledTwice);
     CBlkInfo block{&connections()};
     TestView view;
     describe(block, "FB10", TCSRV_FB);
@@ -147,7 +135,7 @@ END_ORGANIZATION_BLOCK
         SCOPED_TRACE(testing::Message() << "DB" << example.instanceDb << ", pass " << example.pass);
         block.condition.instanceDb = example.instanceDb;
         send(view.blockWindow, WM_DBG_MONITORKIND, example.pass);
-        monitor(view.blockWindow, 6, 6);
+        monitor(view.blockWindow, kLoopStatementLine, kLoopStatementLine);
         run(300);
         EXPECT_EQ(view.latestValues()["y"], example.y);
     }

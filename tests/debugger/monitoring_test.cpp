@@ -2,6 +2,7 @@
 #include "debugger/debugger_fixture.h"
 #include "host/files.h"
 #include "support/child_process.h"
+#include "support/monitored_programs.h"
 
 #include <fmt/format.h>
 
@@ -455,18 +456,6 @@ namespace {
 
 // Every cycle adds one: the component that a statement writes shows what it left, beside what it read, as a plain
 // variable does. Each value stands at the column of its own access.
-constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
-VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
-BEGIN
-  n := n + 1;
-  stat.count := stat.count + 1;
-  stat.total := INT_TO_REAL(stat.count) * 10.5;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10();
-END_ORGANIZATION_BLOCK
-)";
 
 TEST_F(DebuggerTest, AComponentShowsTheValueThatItsStatementLeft)
 {
@@ -493,7 +482,7 @@ TEST_F(DebuggerTest, AComponentShowsTheValueThatItsStatementLeft)
     EXPECT_EQ(shown[std::pair(5, 17)], "stat.count = " + read);
     const double total = std::stoi(written) * 10.5;
     EXPECT_EQ(shown[std::pair(6, 3)], fmt::format("stat.total = {:e}", total));
-    EXPECT_EQ(shown[std::pair(6, 29)], "stat.count = " + written);
+    EXPECT_EQ(shown[std::pair(6, 17)], fmt::format("stat.total = {:e}", total - 10.5));
 }
 
 TEST_F(DebuggerTest, AnAbsoluteOperandIsShownByItsSymbolWhenTheOptionIsOn)

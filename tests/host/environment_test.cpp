@@ -133,6 +133,48 @@ TEST(Home, IsResolvedOnceAtItsCheckAndUsedByThatPathFromThenOn)
     EXPECT_EQ(std::getenv("TARVO_HOME"), checked.string());
 }
 
+// A database's side files are its data as much as the file is: each must be what it seems, when the home is walked
+// and again at each use of the database. A link of the user's elsewhere in the home is the user's business.
+TEST(Home, TakesNoSideFileOfItsDatabasesThatIsALink)
+{
+    const fs::path home = test::scratchFolder() / "home";
+    fs::create_directory(home);
+    fs::permissions(home, fs::perms::owner_all);
+    setenv("TARVO_HOME", home.c_str(), 1);
+    const fs::path elsewhere = test::scratchFolder() / "elsewhere";
+    ASSERT_FALSE(host::replaceFile(elsewhere, ""));
+    const auto linkAs = [&](const char* name) {
+        fs::create_symlink(elsewhere, home / name);
+        return home / name;
+    };
+
+    linkAs("notes.db-wal");
+    EXPECT_NO_THROW(host::trustedHome());
+    for (const char* side : {"registry.db-wal", "projects.db-journal"}) {
+        SCOPED_TRACE(side);
+        const fs::path link = linkAs(side);
+        const std::string walked = test::scratchFolder() / (std::string("walked-") + side);
+        test::ChildProcess walking([&] {
+            // A name of the home that this process has not walked yet.
+            const fs::path way = test::scratchFolder() / (std::string("way-") + side);
+            fs::create_directory_symlink(home, way);
+            setenv("TARVO_HOME", way.c_str(), 1);
+            try {
+                host::trustedHome();
+            } catch (const host::UnsafeHomeError& refusal) {
+                std::ofstream(walked) << refusal.what();
+            }
+            return 0;
+        });
+        EXPECT_EQ(walking.wait(), 0);
+        EXPECT_EQ(host::readFile(walked), link.string() + " is a symbolic link, so it is not used");
+        // This process walked the home before the link was there.
+        EXPECT_THROW(host::privateHomeFile(std::string(side).substr(0, std::string(side).find('-'))),
+                     host::UnsafeHomeError);
+        fs::remove(link);
+    }
+}
+
 TEST(Sqlite, BindsValuesAndRollsBackWhatIsNotCommitted)
 {
     const fs::path file = test::scratchFolder() / "odd ?#%41 name.db";

@@ -351,6 +351,39 @@ TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
     std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
 }
 
+// A new source is in the project with its text, or not at all: a failed import leaves the project as it was.
+TEST_F(FailingWrites, AFailedImportOfANewSourceLeavesTheProjectAsItWas)
+{
+    const fs::path added = scratchFolder() / "added.mrv";
+    std::ofstream(added) << plantSource(kNew);
+    const ProgramResult before = tarvo("list");
+    // Each import begins from the project as it was, also after one that ran through a write that failed.
+    const fs::path copy = scratchFolder() / "copy";
+    fs::copy(project, copy, fs::copy_options::recursive);
+
+    int number = 1;
+    for (bool ranThrough = false; !ranThrough; ++number) {
+        SCOPED_TRACE(fmt::format("write {} fails", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        const ProgramResult result = failingAt(
+            number, [&] { return tarvo("import", {added.string()}); }, ENOSPC);
+        ranThrough = !fs::exists(mark());
+        if (result.status == 0) {
+            EXPECT_EQ(readSource("added"), plantSource(kNew));
+        } else {
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_EQ(tarvo("list").out, before.out);
+            EXPECT_FALSE(fs::exists(project / "sources" / "added.mrv"));
+        }
+        if (testing::Test::HasFailure())
+            break;
+        fs::remove_all(project);
+        fs::copy(copy, project, fs::copy_options::recursive);
+    }
+    std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
+}
+
 // A `tarvo new` whose Nth write to the project's folder or to the home fails either says so and leaves nothing
 // behind, so that the same command can be given again once the disk is sound, or has made a whole project (the
 // store lets a failed sync of a folder pass).

@@ -37,6 +37,13 @@ fs::path home()
     return std::getenv("TARVO_HOME");
 }
 
+/// With the system's own tool, as a user would.
+void setAccessList(const fs::path& path, const std::string& entries, const char* option = "-m")
+{
+    const test::ProgramResult set = test::runProgram({"/usr/bin/setfacl", option, entries, path});
+    ASSERT_EQ(set.status, 0) << set.err;
+}
+
 class Home : public testing::Test {
 protected:
     void SetUp() override
@@ -127,6 +134,23 @@ fs::path linkedHome(const fs::path& scratch)
     return link;
 }
 
+fs::path linkedHomeOfAnotherUser(const fs::path& scratch)
+{
+    const fs::path link = linkedHome(scratch);
+    EXPECT_EQ(lchown(link.c_str(), kOtherUser, -1), 0);
+    return link;
+}
+
+/// A folder that shows only its owner may write it, whose access list may say otherwise.
+fs::path folderWithAccessList(const fs::path& scratch, const std::string& entries)
+{
+    const fs::path folder =
+        folderOfMode(scratch / "listed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    setAccessList(folder, entries);
+    return folder / "home";
+}
+
 const Way kWays[] = {
     {"UnderAFolderOthersMayWrite", "open", "may be written by others without the sticky bit (mode 0777)",
      [](const fs::path& scratch) { return folderOfMode(scratch / "open", kOpen) / "home"; }},
@@ -152,11 +176,18 @@ const Way kWays[] = {
      }},
     {"ThroughALinkOfTheUser", nullptr, nullptr, linkedHome},
     {"ThroughALinkOfAnotherUser", "sticky/home", "is a symbolic link that belongs to another user (uid 65534)",
-     [](const fs::path& scratch) {
-         const fs::path link = linkedHome(scratch);
-         EXPECT_EQ(lchown(link.c_str(), kOtherUser, -1), 0);
-         return link;
-     }},
+     linkedHomeOfAnotherUser},
+    {"BelowMissingFoldersThroughALinkOfAnotherUser", "sticky/home",
+     "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& scratch) { return linkedHomeOfAnotherUser(scratch) / "data" / "home"; }},
+    {"UnderAFolderWhoseAccessListLetsAnotherUserWrite", "listed",
+     "may be written by another user through its access list (uid 65534)",
+     [](const fs::path& scratch) { return folderWithAccessList(scratch, "u:65534:rwx"); }},
+    {"UnderAFolderWhoseAccessListLetsAGroupWrite", "listed",
+     "may be written by a group that others are in through its access list (gid 65534)",
+     [](const fs::path& scratch) { return folderWithAccessList(scratch, "g:65534:rwx"); }},
+    {"UnderAFolderWhoseAccessListIsMasked", nullptr, nullptr,
+     [](const fs::path& scratch) { return folderWithAccessList(scratch, "u:65534:rwx,m::r-x"); }},
 };
 
 class WayToTheHome : public testing::TestWithParam<Way> {};
@@ -168,6 +199,7 @@ TEST_P(WayToTheHome, IsRefusedByEveryProgramWhenAnotherUserCanChangeIt)
     const Way& way = GetParam();
     const fs::path scratch = test::scratchFolder();
     const fs::path configured = way.make(scratch);
+    const bool hadHome = fs::exists(configured);
     const std::string before = home();
     setenv("TARVO_HOME", configured.c_str(), 1);
     const test::ProgramResult made = tarvo({"new", scratch / "plant"});
@@ -186,6 +218,11 @@ TEST_P(WayToTheHome, IsRefusedByEveryProgramWhenAnotherUserCanChangeIt)
     EXPECT_EQ(removed.status, 1);
     EXPECT_EQ(removed.err, "uninstall_app: " + line);
     EXPECT_FALSE(fs::exists(scratch / "plant"));
+    // Nothing is made on a way that is refused, nor where it leads.
+    EXPECT_EQ(fs::exists(configured), hadHome);
+    if (fs::exists(scratch / "mine")) {
+        EXPECT_TRUE(fs::is_empty(scratch / "mine"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, WayToTheHome, testing::ValuesIn(kWays), [](const auto& info) { return info.param.name; });
@@ -307,6 +344,126 @@ INSTANTIATE_TEST_SUITE_P(, EveryProgram, testing::Combine(testing::ValuesIn(kPla
                              return std::string(std::get<0>(info.param).name) + "For" + std::get<1>(info.param).name;
                          });
 
+/// Something that another user put into a project, or left open to others; the project is at the path given.
+struct ProjectPlant {
+    const char* name;
+    const char* named; ///< what the refusal names, in the project's folder ("." for the folder, ".." for the one above)
+    const char* reason; ///< null when the project is taken
+    void (*plant)(const fs::path& project);
+};
+
+void giveToAnotherUser(const fs::path& path)
+{
+    ASSERT_EQ(lchown(path.c_str(), kOtherUser, -1), 0);
+}
+
+void plantFile(const fs::path& file, fs::perms mode)
+{
+    ASSERT_FALSE(host::replaceFile(file, "planted"));
+    fs::permissions(file, mode);
+}
+
+/// The sources, in a folder elsewhere, reached through a link.
+fs::path linkSources(const fs::path& project)
+{
+    const fs::path moved = project.parent_path() / "moved";
+    fs::rename(project / "sources", moved);
+    fs::create_directory_symlink(moved, project / "sources");
+    return project / "sources";
+}
+
+constexpr auto kOwnersGroup =
+    fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec;
+const ProjectPlant kProjectPlants[] = {
+    {"AnOpenLog", "project.db-wal", "may be written by others (mode 0666)",
+     [](const fs::path& project) {
+         plantFile(project / "project.db-wal", kOwnerOnly | fs::perms::group_read | fs::perms::group_write |
+                                                   fs::perms::others_read | fs::perms::others_write);
+     }},
+    {"AJournalOfAnotherUser", "project.db-journal", "belongs to another user (uid 65534)",
+     [](const fs::path& project) {
+         plantFile(project / "project.db-journal", kOwnerOnly);
+         giveToAnotherUser(project / "project.db-journal");
+     }},
+    {"AFileOfAnotherUser", "project.db", "belongs to another user (uid 65534)",
+     [](const fs::path& project) { giveToAnotherUser(project / "project.db"); }},
+    {"AFileWhoseAccessListLetsAnotherUserWrite", "project.db",
+     "may be written by another user through its access list (uid 65534)",
+     [](const fs::path& project) { setAccessList(project / "project.db", "u:65534:rw"); }},
+    {"AnOpenFolder", ".", "may be written by others (mode 0777)",
+     [](const fs::path& project) { fs::permissions(project, kOpen); }},
+    {"SourcesOfAGroupThatOthersAreIn", "sources", "may be written by a group that others are in (gid 65534, mode 0775)",
+     [](const fs::path& project) {
+         fs::permissions(project / "sources", kOwnersGroup);
+         ASSERT_EQ(chown((project / "sources").c_str(), -1, kOtherUser), 0);
+     }},
+    {"LinkedSourcesOfAnotherUser", "sources", "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& project) { giveToAnotherUser(linkSources(project)); }},
+    {"UnderAFolderOthersMayWrite", "..", "may be written by others without the sticky bit (mode 0777)",
+     [](const fs::path& project) { fs::permissions(project.parent_path(), kOpen); }},
+    // Under a umask of 002 with a group for each user, and with a source folder elsewhere.
+    {"FoldersOfTheUsersOwnGroup", ".", nullptr,
+     [](const fs::path& project) {
+         fs::permissions(project, kOwnersGroup);
+         fs::permissions(project / "sources", kOwnersGroup);
+     }},
+    {"LinkedSourcesOfTheUser", "sources", nullptr, [](const fs::path& project) { linkSources(project); }},
+};
+
+const Words kProjectCommands[] = {{"list", "PROJECT"}, {"import", "PROJECT", "SOURCE"}, {"compile", "PROJECT", "main"}};
+
+class ProjectRefusal : public Home, public testing::WithParamInterface<std::tuple<ProjectPlant, Words>> {};
+
+// Whoever may change a project's folder, its file, a side file that is played back into it, or its sources decides
+// what the user compiles and downloads: a project is the user's as the home is, or it is neither read nor written.
+TEST_P(ProjectRefusal, EndsWithOneLineThatNamesTheFileAndChangesNothing)
+{
+    const auto& [planted, command] = GetParam();
+    const fs::path folder = project;
+    planted.plant(folder);
+    const std::map<fs::path, std::string> before = contentOf(folder);
+
+    Words words;
+    for (const std::string& word : command)
+        words.push_back(word == "PROJECT" ? project : word == "SOURCE" ? source : word);
+    const test::ProgramResult result = tarvo(words);
+    fs::permissions(folder.parent_path(), fs::perms::owner_all);
+
+    if (!planted.reason) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        return;
+    }
+    fs::path named = (folder / planted.named).lexically_normal();
+    if (!named.has_filename())
+        named = named.parent_path();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvo: " + named.native() + ' ' + planted.reason + ", so it is not used\n");
+    EXPECT_EQ(contentOf(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProjectRefusal,
+                         testing::Combine(testing::ValuesIn(kProjectPlants), testing::ValuesIn(kProjectCommands)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "For" + std::get<1>(info.param)[0];
+                         });
+
+// The sources folder is the user's, but a link that another user put there earlier leads to a file of the user's.
+TEST_F(Home, AnImportDoesNotWriteThroughALinkOfAnotherUser)
+{
+    const fs::path victim = test::scratchFolder() / "letter.txt";
+    ASSERT_FALSE(host::replaceFile(victim, "dear"));
+    const fs::path link = fs::path(project) / "sources" / "main.mrv";
+    fs::remove(link);
+    fs::create_symlink(victim, link);
+    giveToAnotherUser(link);
+
+    const test::ProgramResult result = tarvo({"import", project, source});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvo: " + link.string() +
+                              " is a symbolic link that belongs to another user (uid 65534), so it is not used\n");
+    EXPECT_EQ(host::readFile(victim), "dear");
+}
+
 // The controller's sockets lie in that folder; it used to be found wanting only after the controller did not come.
 TEST_F(Home, ALinkedSocketFolderIsRefusedBeforeTheControllerIsAskedFor)
 {
@@ -418,7 +575,7 @@ TEST_F(Home, ARegistrationThatTheFullDiskRefusesIsNamedWithTheReason)
                                       (home() / "registry.db").string() + ": database or disk is full\n"));
 }
 
-TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
+TEST(NewHomeWithAProject, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
 {
     const fs::path missingHome = test::scratchFolder() / "home";
     setenv("TARVO_HOME", missingHome.c_str(), 1);
@@ -426,11 +583,18 @@ TEST(NewHome, IsTheUsersAloneAlsoWhenTheFirstProjectIsMadeInsideIt)
     EXPECT_EQ(fs::status(missingHome).permissions(), fs::perms::owner_all);
 }
 
+class NewHome : public testing::TestWithParam<const char*> {};
+
 // Whatever umask they are started with, the programs make a new home that is the user's alone, and nothing anywhere
-// that others may write.
-TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
+// that others may write; also under a folder whose access list hands down to all that is made in it that another
+// user may write it, which overrides the umask.
+TEST_P(NewHome, IsTheUsersAloneUnderAnyUmask)
 {
-    const fs::path scratch = test::scratchFolder();
+    const fs::path scratch = test::scratchFolder() / "shared";
+    fs::create_directory(scratch);
+    if (*GetParam())
+        setAccessList(scratch, GetParam());
+    setenv("TARVO_HOME", (scratch / "home").c_str(), 1);
     const std::string project = scratch / "plant";
     const std::string source = scratch / "main.mrv";
     ASSERT_FALSE(host::replaceFile(source, kProgram));
@@ -438,7 +602,8 @@ TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
     for (const Words& words : {Words{"tarvo", "new", project},
                                {"tarvo", "import", project, source},
                                {"tarvo", "compile", project, "main"},
-                               {"msiexec", "/REGSERVER"}}) {
+                               {"msiexec", "/REGSERVER"},
+                               {"tarvo", "list", project}}) {
         const test::ProgramResult result = test::runProgram(words);
         EXPECT_EQ(result.status, 0) << words[1] << ": " << result.err;
     }
@@ -455,9 +620,31 @@ TEST(NewHome, IsTheUsersAloneUnderAnyUmask)
         EXPECT_EQ(entry.status().permissions() & kWrittenByOthers, fs::perms::none) << entry.path();
 }
 
+INSTANTIATE_TEST_SUITE_P(, NewHome, testing::Values("", "d:u:65534:rwx,d:g::rwx,d:o::rwx"),
+                         [](const auto& info) { return *info.param ? "UnderAHandedDownAccessList" : "Alone"; });
+
+// Nothing is made where the way is refused, and what cannot be made is named with the reason.
+TEST(NewHomeThatCannotBeMade, IsNamedByTheFolderThatCannotBeMade)
+{
+    const fs::path file = test::scratchFolder() / "file";
+    ASSERT_FALSE(host::replaceFile(file, ""));
+    const std::pair<fs::path, std::string> kCases[] = {
+        {file / "home", "the home " + (file / "home").string() + " cannot be made: Not a directory"},
+        {file / "data" / "home", (file / "data").string() + " cannot be made for the home " +
+                                     (file / "data" / "home").string() + ": Not a directory"},
+    };
+    for (const auto& [configured, line] : kCases) {
+        setenv("TARVO_HOME", configured.c_str(), 1);
+        const test::ProgramResult made = tarvo({"new", test::scratchFolder() / "plant"});
+        EXPECT_EQ(made.status, 1);
+        EXPECT_EQ(made.err, "tarvo: " + line + '\n');
+    }
+    EXPECT_FALSE(fs::exists(test::scratchFolder() / "plant"));
+}
+
 // The folders that a new home needs above it are made too; whoever could write one of them could put another home
 // in its place.
-TEST(NewHome, MakesNoFolderAboveItThatOthersMayWriteUnderAnyUmask)
+TEST(NewHomeBelowNewFolders, MakesNoFolderAboveItThatOthersMayWriteUnderAnyUmask)
 {
     const fs::path data = test::scratchFolder() / "data";
     setenv("TARVO_HOME", (data / "share" / "tarvo").c_str(), 1);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,6 +249,39 @@ TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
     EXPECT_EQ(host::readFile(fs::path(project) / "sources" / "main.mrv"), stored);
 }
 
+// A source that is no plain file would be waited for, a named pipe, or read without end, a device; one far larger than
+// any source is refused before it is read.
+TEST_F(Tarvo, CompileRefusesASourceThatIsNoPlainFileOrTooLarge)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path source = fs::path(project) / "sources" / "main.mrv";
+    struct Case {
+        std::string_view what;
+        std::function<void()> make;
+        std::string_view why;
+    };
+    const Case kCases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(source.c_str(), 0600), 0); }, "it is a named pipe, not a file"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", source); }, "it is a device, not a file"},
+        {"a file beyond the bound",
+         [&] {
+             ASSERT_FALSE(host::replaceFile(source, ""));
+             fs::resize_file(source, (64 << 20) + 1); // sparse, so it takes no room on the disk
+         },
+         "it holds more than 64 MiB"},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(row.what);
+        fs::remove(source);
+        row.make();
+        const test::ProgramResult result =
+            test::captureProgram({"tarvo", "compile", project, "main"}, std::chrono::seconds(30));
+        EXPECT_FALSE(result.isHeldOpen) << "it was waited for";
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, fmt::format("The file {} is not read as a source: {}.\n", source.string(), row.why));
+    }
+}
+
 // Zeroed pages in the middle of the file, where only the objects that lie there show the damage when they are read.
 // What the file holds then.
 std::string damageInTheMiddle(const fs::path& file)
@@ -342,10 +377,13 @@ const Failure kFailures[] = {
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
     {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
     {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
+    // Whoever may put a link in a file's place may lead the import to a device or to another user's file.
+    {"ALink", {"import", "PROJECT", "FILE.link.mrv"}, 2, "FILE.link.mrv: a symbolic link, not a file"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
+    {"ANameThatIsNoText", {"symbol", "PROJECT", "Pu\xFFmp", "FB10"}, 2, "its byte 3 (16#FF) is part of no character"},
 };
 
 class TarvoFailure : public Tarvo, public testing::WithParamInterface<Failure> {};
@@ -358,6 +396,7 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
     write("FILE.mrv", std::string_view("ORGANIZATION_BLOCK OB1\0", 23));
     fs::create_directory(folder / "FILES.mrv");
     ASSERT_EQ(mkfifo((folder / "FILE.pipe.mrv").c_str(), 0600), 0);
+    fs::create_symlink(folder / "FILE.txt", folder / "FILE.link.mrv");
 
     Words words;
     for (const std::string& word : GetParam().words) {

@@ -1,10 +1,14 @@
 // tarvo import
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
+#include "host/scope_guard.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace objapi;
@@ -39,30 +43,48 @@ struct ImportedFile {
     std::string text;
 };
 
-/// Why a path that is not a plain file cannot be imported; empty for a plain file.
-std::string_view whatIsNotAFile(const fs::path& file)
+/// Why what was opened is not a plain file that can be imported; empty for a plain file.
+std::string_view whatIsNotAFile(mode_t mode)
 {
-    std::error_code error;
-    switch (fs::status(file, error).type()) {
-    case fs::file_type::regular: return {};
-    case fs::file_type::directory: return "a folder, not a file";
-    case fs::file_type::fifo: return "a named pipe, not a file";
-    case fs::file_type::socket: return "a socket, not a file";
-    case fs::file_type::block:
-    case fs::file_type::character: return "a device, not a file";
-    case fs::file_type::not_found: return "no such file";
-    default: return error ? "the file cannot be reached" : "not a file";
+    switch (mode & S_IFMT) {
+    case S_IFREG: return {};
+    case S_IFDIR: return "a folder, not a file";
+    case S_IFIFO: return "a named pipe, not a file";
+    case S_IFSOCK: return "a socket, not a file";
+    case S_IFBLK:
+    case S_IFCHR: return "a device, not a file";
+    default: return "not a file";
     }
+}
+
+/// The file is opened before it is looked at, so that what is read is what was looked at, whatever another program
+/// puts in its place meanwhile: a link is not followed, and a named pipe does not hold the open.
+host::FileDescriptor openPlainFile(const fs::path& file)
+{
+    host::FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor) {
+        const int error = errno;
+        if (error == ELOOP)
+            refuse(file, "a symbolic link, not a file", ExitStatus::WrongUsage);
+        if (error == ENOENT)
+            refuse(file, "no such file", ExitStatus::WrongUsage);
+        refuse(file, fmt::format("the file cannot be read: {}", std::generic_category().message(error)));
+    }
+    struct stat status;
+    if (fstat(descriptor.get(), &status) != 0)
+        refuse(file, "the file cannot be reached");
+    if (const std::string_view reason = whatIsNotAFile(status.st_mode); !reason.empty())
+        refuse(file, reason, ExitStatus::WrongUsage);
+    return descriptor;
 }
 
 ImportedFile read(const fs::path& file)
 {
-    if (const std::string_view reason = whatIsNotAFile(file); !reason.empty())
-        refuse(file, reason, ExitStatus::WrongUsage);
+    const host::FileDescriptor descriptor = openPlainFile(file);
     const ObjectType type = sourceTypeOf(file);
     if (type == type::kAny)
         refuse(file, "neither a source (.mrv) nor a make file (.inp)", ExitStatus::WrongUsage);
-    const std::optional<std::string> bytes = host::readFile(file);
+    const std::optional<std::string> bytes = host::readFile(descriptor);
     if (!bytes)
         refuse(file, "the file cannot be read");
     if (bytes->find('\0') != std::string::npos)
@@ -94,19 +116,62 @@ void stampAsChanged(HObject source)
     }
 }
 
-void store(const Project& project, const ImportedFile& file)
+/// A source that the import gives its text, held against other programs from before its text is written.
+struct Target {
+    const ImportedFile& file;
+    fs::path path;
+    bool isNew;
+    host::FileDescriptor lock;
+};
+
+Target prepare(const Project& project, const ImportedFile& file)
 {
-    const HObject source = findOrCreate(project, file);
-    const fs::path target = fileOf(source);
-    const host::FileDescriptor lock = host::lockFile(target, host::LockWait::FailIfHeld);
-    if (access(target.c_str(), W_OK) != 0)
-        refuse(target, "the source is read-only");
+    const bool isCreated = !findNamed(file.type, project.sources, file.name);
+    const fs::path path = fileOf(findOrCreate(project, file));
+    // A new source adopts the text of a file that is there already, which a failure must leave as it is.
+    std::error_code unknown;
+    const bool isNew = isCreated && fs::file_size(path, unknown) == 0 && !unknown;
+    // The text is written through a link, which must be the user's as the project is.
+    host::checkUsersOwn(path);
+    host::FileDescriptor lock = host::lockFile(path, host::LockWait::FailIfHeld);
+    if (access(path.c_str(), W_OK) != 0)
+        refuse(path, "the source is read-only");
     if (!lock)
-        refuse(target, "the source is open in another program");
-    stampAsChanged(source);
+        refuse(path, "the source is open in another program");
+    return {file, path, isNew, std::move(lock)};
+}
+
+void write(const Target& target)
+{
+    if (const std::error_code error = host::replaceFile(target.path, target.file.text))
+        refuse(target.path, error.message());
+}
+
+/// A new source is stored only with its text, so that a failure leaves the project as it was: its file gets the text
+/// before the save, and loses it again when the save fails. A source that is there keeps its text until its changed
+/// stamps are saved, so that its old stamps never pass a new text off as the compiled one.
+void store(const Project& project, const std::vector<ImportedFile>& imported)
+{
+    std::vector<Target> targets;
+    for (const ImportedFile& file : imported)
+        targets.push_back(prepare(project, file));
+    host::ScopeGuard removeNewTexts([&] {
+        for (const Target& target : targets) {
+            if (target.isNew)
+                truncate(target.path.c_str(), 0);
+        }
+    });
+    for (const Target& target : targets) {
+        stampAsChanged(findNamed(target.file.type, project.sources, target.file.name));
+        if (target.isNew)
+            write(target);
+    }
     project.save();
-    if (const std::error_code error = host::replaceFile(target, file.text))
-        refuse(target, error.message());
+    removeNewTexts.dismiss();
+    for (const Target& target : targets) {
+        if (!target.isNew)
+            write(target);
+    }
 }
 
 class ImportCommand final : public Command {
@@ -122,8 +187,7 @@ class ImportCommand final : public Command {
         std::vector<ImportedFile> imported;
         for (const std::string& file : files_)
             imported.push_back(read(file));
-        for (const ImportedFile& file : imported)
-            store(project, file);
+        store(project, imported);
         return ExitStatus::Done;
     }
 

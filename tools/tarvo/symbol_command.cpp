@@ -6,12 +6,29 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 using namespace objapi;
 
 namespace tarvo {
 namespace {
 
 constexpr size_t kLongestName = 24;
+constexpr size_t kLongestCharacter = 4;
+
+/// Where the first byte lies that no character of UTF-8 takes in, counted from 1; nothing for valid text.
+std::optional<size_t> firstByteThatIsNoText(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        while (length <= kLongestCharacter && !host::isValidUtf8(text.substr(at, length)))
+            ++length;
+        if (length > kLongestCharacter || at + length > text.size())
+            return at + 1;
+        at += length;
+    }
+    return std::nullopt;
+}
 
 class SymbolCommand final : public Command {
     void declare(Arguments& arguments) override
@@ -24,6 +41,11 @@ class SymbolCommand final : public Command {
     ExitStatus run(const std::string& projectFolder) override
     {
         const Project project(projectFolder);
+        // Each such byte would be stored as a question mark.
+        if (const std::optional<size_t> at = firstByteThatIsNoText(name_))
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("the name is not UTF-8 text: its byte {} (16#{:02X}) is part of no character",
+                                      *at, static_cast<uint8_t>(name_[*at - 1])));
         // A longer one could never be written in a source.
         if (host::fromUtf8(name_).size() > kLongestName)
             throw Failure(ExitStatus::WrongUsage,

@@ -17,6 +17,7 @@
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
+#include "suite/compif/online/request_check.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 
@@ -31,6 +32,7 @@
 #include <array>
 #include <list>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -112,6 +114,8 @@ public:
     Server(host::LineListener& listener, ControllerService& service)
         : listener_(listener), service_(service), readiness_(epoll_create1(EPOLL_CLOEXEC))
     {
+        if (!readiness_)
+            throw std::system_error(errno, std::generic_category(), "the connections cannot be watched");
         watch(EPOLL_CTL_ADD, listener_.descriptor(), EPOLLIN, nullptr);
     }
 
@@ -157,7 +161,8 @@ private:
     void watch(int operation, int descriptor, uint32_t events, Client* client)
     {
         epoll_event event{.events = events, .data = {.ptr = client}};
-        epoll_ctl(readiness_.get(), operation, descriptor, &event);
+        if (epoll_ctl(readiness_.get(), operation, descriptor, &event) != 0)
+            throw std::system_error(errno, std::generic_category(), "the connections cannot be watched");
     }
 
     /// Room to send is asked for only while something waits to be sent, and a refused client is read no more.
@@ -230,10 +235,12 @@ private:
             if (client.connection.wasLineCut())
                 return refuse(client, compif::kBadArgument,
                               fmt::format("a request may have at most {} bytes", kMaxRequest));
-            const Json request = Json::parse(*line, nullptr, false);
+            std::optional<std::string> fault;
+            const Json request = compif::online::parseRequest(*line, fault);
             if (!request.is_object() || !request.contains("op"))
                 return refuse(client, compif::kBadArgument, "not a request");
-            client.connection.send(service_.handle(client.id, request).dump());
+            client.connection.send(fault ? refusal(compif::kBadArgument, *fault)
+                                         : service_.handle(client.id, request).dump());
         }
         // What is left may lie in the connection's buffer already, where poll does not see it.
         hasWaitingRequests_ = true;
@@ -256,8 +263,10 @@ private:
         connection.close();
     }
 
+    /// It takes its jobs along at once, as a client that goes does.
     void refuse(Client& client, compif::Status status, const std::string& why)
     {
+        service_.removeClient(client.id);
         client.connection.send(refusal(status, why));
         client.connection.dropReceived();
         if (client.connection.unsentSize() > kMaxUnreadOfRefused)

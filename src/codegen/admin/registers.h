@@ -15,9 +15,10 @@ namespace codegen {
 
 struct CGTmpAddInfo;
 
-enum class CGREGISTER : uint8_t { Rlo, Akku1, Akku2, Ar1, Db, Di };
+enum class CGREGISTER : uint8_t { Rlo, Akku1, Akku2, Ar1, Db, Di, Ar2 };
 
-// The registers that hold values, cheapest to reach first. AR2 is not tracked: it belongs to the instance.
+// The registers that hold values, cheapest to reach first. AR2 is not tracked: it belongs to the instance, and is
+// never known to hold anything.
 inline constexpr CGREGISTER kValueRegisters[] = {CGREGISTER::Rlo, CGREGISTER::Akku1, CGREGISTER::Akku2,
                                                  CGREGISTER::Ar1};
 
@@ -84,7 +85,7 @@ public:
 private:
     std::vector<CGRegMem>& entries(CGREGISTER reg) { return contents_[static_cast<size_t>(reg)]; }
 
-    std::array<std::vector<CGRegMem>, static_cast<size_t>(CGREGISTER::Di) + 1> contents_;
+    std::array<std::vector<CGRegMem>, static_cast<size_t>(CGREGISTER::Ar2) + 1> contents_;
     std::vector<BC_OFFSET> knownMaximums_;
 };
 

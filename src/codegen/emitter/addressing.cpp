@@ -223,7 +223,7 @@ BC_OFFSET CGCodegen::aimAr1(const Address& address, BC_OFFSET dis, Keep keep)
         awl(Operation::AddDint);
     }
     if (!fitsItem)
-        awl(Operation::AddConstant, {Type::DInt, dis});
+        addCst(Type::DInt, dis);
     awl(Operation::AccuToAr1);
 
     if (parked)

@@ -13,10 +13,20 @@ namespace codegen {
 // any other access in AKKU1.
 enum class Keep : uint8_t { Nothing, Akku1 };
 
-class CGCodegen {
+class CGCodegen : public RGErrorState<CGCodegen, CodegenError> {
 public:
     CGCodegen(CGAlistRegister& appender, CGRegAdmin& registers, CGTmpAdmin& temporaries, Options options,
               BC_OFFSET okFlagAddress);
+
+    // What the current operation has loaded. Each intermediate instruction is one operation, and so is each parameter
+    // that a call passes or takes back.
+    struct Loaded {
+        bool akku1 = false;
+        bool akku2 = false; // a further operand, while AKKU1 held one already
+        bool rlo = false;
+    };
+    const Loaded& loaded() const { return loaded_; }
+    void beginOperation();
 
     const Options& options() const { return options_; }
     CGRegAdmin& registers() { return registers_; }
@@ -61,6 +71,18 @@ public:
     void loadAKKU1(const Operand& operand, Keep keep = Keep::Nothing);
     void transferAKKU1(const Operand& destination);
 
+    // The moves between registers leave the model of the registers to the appender. AKKU1 takes its value from
+    // AKKU2, AR1 or AR2, and AKKU2 from AKKU1, AR1 or AR2.
+    void loadAKKU1(CGREGISTER source);
+    void loadAKKU2(CGREGISTER source);
+    void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
+    // AKKU1 with a constant: OD takes a DWORD only, + any type.
+    void orCst(Type type, uint32_t value);
+    void addCst(Type type, uint32_t value) { awl(Operation::AddConstant, {type, value}); }
+    void swapAR1AR2() { awl(Operation::SwapArs); }
+    void duplicateAKKU1() { awl(Operation::Push); }
+
+    // One operand for the RLO in each operation.
     void loadVKE(const Operand& operand, Keep keep = Keep::Nothing);
     // Loads and releases the operand, and leaves the logic string open for concatVKE.
     void beginLogicString(Operand& first);
@@ -84,6 +106,9 @@ public:
     void loadSlot(uint16_t position);
 
 private:
+    friend void refuse(Message message, const char* method);
+    void markAccumulatorLoaded();
+
     std::optional<CGRegMem> reusableEntryOf(const Operand& operand) const;
     bool reuses(CGREGISTER reg, const CGRegMem& entry) const
     {
@@ -111,6 +136,7 @@ private:
     CGLabel labels_;
     Operand okFlag_;
     Temporary addressDummy_; // where AR2 is parked
+    Loaded loaded_;
 };
 
 } // namespace codegen

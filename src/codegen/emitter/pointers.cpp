@@ -37,7 +37,7 @@ BC_OFFSET fixedBitsOf(CGCodegen& cg, const Address& address)
 void addCst(CGCodegen& cg, BC_OFFSET bits)
 {
     if (bits != 0)
-        cg.awl(Operation::AddConstant, {Type::DInt, bits});
+        cg.addCst(Type::DInt, bits);
 }
 
 // In place of an area pointer, a block, timer or counter has its type code and its number.
@@ -48,7 +48,7 @@ void loadNumberReference(CGCodegen& cg, const Operand& operand)
         return cg.loadAKKU1(dword(typeCode | operand.value));
     cg.loadAKKU1(operand);
     cg.awl(Operation::AndDword, dword(0xFFFF));
-    cg.awl(Operation::OrDword, dword(typeCode));
+    cg.orCst(Type::DWord, typeCode);
 }
 
 void loadParameterReference(CGCodegen& cg, const Address& address)
@@ -111,7 +111,7 @@ bool getAreaReference(CGCodegen& cg, const Operand& operand)
     if (address.offset) {
         cg.loadAKKU1(valueOf(address.offset));
         addCst(cg, bits);
-        cg.awl(Operation::OrDword, dword(areaPointer(area, 0)));
+        cg.orCst(Type::DWord, areaPointer(area, 0));
     } else if (address.region == Region::Instance) {
         cg.awl(Operation::Ar2ToAccu);
         addCst(cg, bits);

@@ -9,6 +9,40 @@ CGCodegen::CGCodegen(CGAlistRegister& appender, CGRegAdmin& registers, CGTmpAdmi
       okFlag_(variableAt({Region::Local, okFlagAddress}, Type::Bool)),
       addressDummy_(temporaries.create({0, Type::Address, kDwordBits}))
 {
+    resetError();
+}
+
+void CGCodegen::beginOperation()
+{
+    loaded_ = {};
+    resetError();
+}
+
+void CGCodegen::loadAKKU1(CGREGISTER source)
+{
+    switch (source) {
+    case CGREGISTER::Akku2: return awl(Operation::SwapAccus);
+    case CGREGISTER::Ar1: return awl(Operation::Ar1ToAccu);
+    case CGREGISTER::Ar2: return awl(Operation::Ar2ToAccu);
+    default: refuse(Message::BadRegister, "loadAKKU1( const enum CGREGISTER )");
+    }
+}
+
+void CGCodegen::orCst(Type type, uint32_t value)
+{
+    if (type != Type::DWord)
+        refuse(Message::Unexpected, "orCst( RG_DATA_TYPES actDataType, ULONG actCst )");
+    awl(Operation::OrDword, {type, value});
+}
+
+void CGCodegen::loadAKKU2(CGREGISTER source)
+{
+    if (source == CGREGISTER::Akku1)
+        return swapAKKU1AKKU2();
+    if (source != CGREGISTER::Ar1 && source != CGREGISTER::Ar2)
+        refuse(Message::BadRegister, "loadAKKU2( const enum CGREGISTER )");
+    loadAKKU1(source);
+    swapAKKU1AKKU2();
 }
 
 void CGCodegen::awl(std::initializer_list<Operation> operations)

@@ -44,6 +44,21 @@ void requireBool(const Operand& operand, const char* method)
         refuse(Message::OperandNotAllowed, method);
 }
 
+constexpr const char* kLoadAkku1Text = "loadAKKU1( BCInstructionOp*, BCInstructionOp* )";
+constexpr const char* kLoadVkeText = "loadVKE(BCInstructionOp*, BCInstructionOp*)";
+
+// A number says where to jump or what to observe, and a BOOL constant is a state of the RLO.
+bool isAccumulatorValue(const Operand& operand)
+{
+    return operand.kind != Kind::Number && (operand.kind != Kind::Constant || operand.type != Type::Bool);
+}
+
+// A STRING of the block's own or global data is read by its first double word: its lengths and two characters.
+bool isListedString(const Operand& operand)
+{
+    return operand.type == Type::String && operand.kind == Kind::Variable && !operand.isTemporary;
+}
+
 } // namespace
 
 std::optional<CGRegMem> CGCodegen::reusableEntryOf(const Operand& operand) const
@@ -74,23 +89,36 @@ bool CGCodegen::loadAKKU1Reg(const CGRegMem& entry, Keep keep)
 {
     if (reuses(CGREGISTER::Akku1, entry)) {
         if (keep == Keep::Akku1)
-            awl(Operation::Push);
-    } else if (reuses(CGREGISTER::Akku2, entry)) {
-        awl(Operation::SwapAccus);
-    } else if (reuses(CGREGISTER::Ar1, entry)) {
-        awl(Operation::Ar1ToAccu);
-    } else {
-        return false;
+            duplicateAKKU1();
+        return true;
     }
-    return true;
+    for (CGREGISTER source : {CGREGISTER::Akku2, CGREGISTER::Ar1, CGREGISTER::Ar2}) {
+        if (reuses(source, entry)) {
+            loadAKKU1(source);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGCodegen::markAccumulatorLoaded()
+{
+    if (loaded_.akku1)
+        loaded_.akku2 = true;
+    loaded_.akku1 = true;
 }
 
 void CGCodegen::loadAKKU1(const Operand& operand, Keep keep)
 {
+    markAccumulatorLoaded();
     if (operand.kind == Kind::Numbered)
         return loadAKKU1(word(operand.value));
+    if (!isAccumulatorValue(operand))
+        refuse(Message::OperandNotAllowed, kLoadAkku1Text);
+    if (isListedString(operand))
+        return access({Operation::Load}, operand.part(Type::DWord, 0), keep);
     if (!fitsAccumulator(operand.type))
-        refuse(Message::TypeNotSupported, "loadAKKU1");
+        refuse(Message::TypeNotSupported, kLoadAkku1Text);
 
     const std::optional<CGRegMem> entry = reusableEntryOf(operand);
     if (entry && loadAKKU1Reg(*entry, keep))
@@ -129,8 +157,13 @@ void CGCodegen::fetchVKE(const Operand& operand, Keep keep)
 
 void CGCodegen::loadVKE(const Operand& operand, Keep keep)
 {
+    if (loaded_.rlo)
+        refuse(Message::Inconsistent, kLoadVkeText);
+    if (operand.type != Type::Bool)
+        refuse(Message::OperandNotAllowed, kLoadVkeText);
     if (!holds(CGREGISTER::Rlo, operand))
         fetchVKE(operand, keep);
+    loaded_.rlo = true;
 }
 
 void CGCodegen::beginLogicString(Operand& first)

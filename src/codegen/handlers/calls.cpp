@@ -41,6 +41,7 @@ Argument argumentOf(const Instruction& parameter)
 
 void beforeCall(CGCodegen& cg, Argument& argument)
 {
+    cg.beginOperation();
     Operand& actual = argument.actual;
     if (actual.kind == Kind::Numbered) {
         argument.slot = actual.value;
@@ -71,6 +72,7 @@ void afterCall(CGCodegen& cg, const Argument& argument)
 {
     if (!argument.isWritten())
         return;
+    cg.beginOperation();
     if (argument.copy)
         move(cg, argument.actual, *argument.copy);
     else
@@ -136,7 +138,7 @@ void callMultiInstance(CGCodegen& cg, Area area, uint32_t number, BC_OFFSET offs
     prepareCall(cg, isFar);
     if (isFar) {
         cg.awl(Operation::Ar2ToAccu);
-        cg.awl(Operation::AddConstant, {Type::DInt, offset});
+        cg.addCst(Type::DInt, offset);
         cg.awl(Operation::AccuToAr2);
         emitCall(cg, area, number);
         cg.restoreAR2();
@@ -220,6 +222,7 @@ void call_SFC20(CGCodegen& cg, const Operand& sourceAny, const Operand& destinat
     move(cg, savedEno, eno);
     const uint32_t slots[] = {slotFor(cg, sourceAny), slotFor(cg, ignoredResult), slotFor(cg, destinationAny)};
     emitFunctionCall(cg, Area::Sfc, controller::kSfcBlockMove, slots);
+    cg.beginOperation();
     move(cg, eno, savedEno);
 }
 

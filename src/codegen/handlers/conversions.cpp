@@ -234,7 +234,7 @@ void charToString(CGCodegen& cg, const Operand& string, Operand& character)
     const Operand head = string.part(Type::DWord, 0);
     cg.loadAKKU1(head, Keep::Akku1);
     cg.awl(AndDword, dword(0xFF00'00FF));
-    cg.awl(OrDword, dword(0x0001'0000));
+    cg.orCst(Type::DWord, 0x0001'0000);
     cg.awl(OrDword);
     cg.transferAKKU1(head);
 }

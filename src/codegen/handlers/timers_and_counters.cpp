@@ -133,6 +133,7 @@ void callTimerOrCounter(CGCodegen& cg, InstructionReader& reader, uint32_t callN
 
     while (reader.atParameter()) {
         Instruction parameter = reader.next();
+        cg.beginOperation();
         if (parameter.code == INSTR_CODE::FcInputParam)
             element.input(parameter.z.value, parameter.q1);
         else

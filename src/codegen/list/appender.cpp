@@ -14,6 +14,12 @@ Operation storeOf(CGREGISTER reg)
     return reg == CGREGISTER::Ar1 ? Operation::TransferAr1 : Operation::Transfer;
 }
 
+// Two of them in a row undo each other.
+bool isExchange(Operation operation)
+{
+    return operation == Operation::SwapAccus || operation == Operation::SwapArs;
+}
+
 bool canBeSavedFrom(CGREGISTER reg, const CGRegMem& entry)
 {
     return reg != CGREGISTER::Ar1 || bitsOf(entry.type) == kDwordBits;
@@ -25,7 +31,7 @@ void CGAlistRegister::add(const Item& item, uint16_t testOperand)
 {
     if (cancelsExchange(item)) {
         list_.removeLast();
-        endsInExchange_ = false;
+        endsInExchange_ = std::nullopt;
         changeRegister(registers_, item);
         return;
     }
@@ -34,7 +40,9 @@ void CGAlistRegister::add(const Item& item, uint16_t testOperand)
     // A pending label goes on the first item of a spill, or a jump to it would skip the store.
     saveModifiedRegister(item);
 
-    endsInExchange_ = item.operation == Operation::SwapAccus && !pendingLabel_ && !options_.debugInfo;
+    endsInExchange_ = std::nullopt;
+    if (isExchange(item.operation) && !pendingLabel_ && !options_.debugInfo)
+        endsInExchange_ = item.operation;
     const ItemIndex index = list_.append(item, std::exchange(pendingLabel_, std::nullopt));
     changeRegister(registers_, item);
     testPositions_.bindStatements(index);
@@ -51,7 +59,7 @@ void CGAlistRegister::setLabelNumber(Label label)
 
 bool CGAlistRegister::cancelsExchange(const Item& item) const
 {
-    return item.operation == Operation::SwapAccus && endsInExchange_ && !pendingLabel_;
+    return isExchange(item.operation) && endsInExchange_ == item.operation && !pendingLabel_;
 }
 
 void CGAlistRegister::closeLogicString()

@@ -43,7 +43,7 @@ private:
     TestPositions& testPositions_;
     Options options_;
     std::optional<Label> pendingLabel_;
-    bool endsInExchange_ = false; // with a TAK that nothing refers to
+    std::optional<Operation> endsInExchange_; // with a TAK or CAR that nothing refers to
 };
 
 } // namespace codegen

@@ -62,7 +62,8 @@ Effect effectOf(const Item& item)
     case Push: return {bit(Akku2)};
     case LoadAr1:
     case AccuToAr1:
-    case AddAr1: return {bit(Ar1)};
+    case AddAr1:
+    case SwapArs: return {bit(Ar1)};
     case Open: return {bit(item.operandArea == Area::Db ? Db : Di)};
     case Call: return {bit(Rlo) | bit(Akku1) | bit(Akku2) | bit(Ar1), LogicString::Unknown};
 

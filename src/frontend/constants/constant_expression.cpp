@@ -64,7 +64,10 @@ private:
             return parenthesized(negative);
         if (!(needsInteger() ? isOneOf(code, INTGCST, DINTCST) : isLiteral(code)))
             reject(context_.diagnostics, Message::ConstantExpected);
-        const ConstantValue literal = ConstantValue::ofLiteral(tokens_.rcFetchToken());
+        const Token& token = tokens_.rcFetchToken();
+        if (negative && refusesSign(token))
+            return failed(Message::SignNotAllowed);
+        const ConstantValue literal = ConstantValue::ofLiteral(token);
         return negative ? negate(literal, Message::SignNotAllowed) : literal;
     }
 

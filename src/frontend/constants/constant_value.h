@@ -33,4 +33,10 @@ constexpr bool isLiteral(TokenCode code)
     return code >= TokenCode::CHARCST && code <= TokenCode::DATCST;
 }
 
+// A double word written with its type prefix takes no sign, whatever its value.
+inline bool refusesSign(const Token& literal)
+{
+    return isLiteral(literal.code) && literal.type == TypeCode::DWord;
+}
+
 } // namespace frontend

@@ -122,6 +122,8 @@ private:
             value = ConstantValue::ofLiteral(token);
         if (!value)
             fail(Message::ConstantExpected);
+        if (hasSign && refusesSign(token))
+            fail(Message::SignNotAllowed);
         tokens_.rcFetchToken();
 
         if (hasSign)

@@ -338,6 +338,24 @@ TEST_F(KxcpuTest, NonsenseOnTheSocketAndAPeerOfAnotherUserAreRefused)
     EXPECT_NE(answer->find(std::to_string(compif::kBadArgument)), std::string::npos) << *answer;
     EXPECT_FALSE(connection.receive(2000ms)) << "and the connection is closed";
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the controller goes on";
+
+    // A later value of a key would hide the earlier one: such a request is refused whole, and the client goes on.
+    const std::pair<std::string_view, std::string_view> kTwice[] = {
+        {R"({"op": "set", "values": ["MW4=1"], "values": ["MW4=2"]})", "'values' is given twice"},
+        {R"({"op": "state", "op": "off"})", "'op' is given twice"},
+        {R"({"op": "status_create", "items": [{"address": [1, 10, 0], "index": 1, "index": 2}]})",
+         "'index' is given twice"},
+    };
+    connection = host::LineConnection::connect(name);
+    for (const auto& [request, why] : kTwice) {
+        SCOPED_TRACE(request);
+        ASSERT_TRUE(connection.send(request));
+        const auto refusal = compif::online::Json::parse(connection.receive(2000ms).value_or("{}"));
+        EXPECT_EQ(refusal.value("status", 0), compif::kBadArgument);
+        EXPECT_EQ(refusal.value("error", ""), why);
+    }
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW4"}).out, "MW4 = 16#0000\n");
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
 }
 
 TEST_F(KxcpuTest, DeepNestingHalfLinesFloodsAndManyClientsAtOnceLeaveItServing)
@@ -503,6 +521,34 @@ TEST_F(KxcpuTest, HalfLinesBeyondWhatAllConnectionsMayHoldTogetherAreRefused)
     }
     EXPECT_GE(refusals, 60U);
     EXPECT_LE(refusals, 100U) << "only as many as go beyond the bound";
+}
+
+// Without the system's readiness of its connections it would serve nobody, and spin.
+TEST_F(KxcpuTest, AControllerThatCannotWatchItsConnectionsEndsWithTheReason)
+{
+    const std::string path = pathOf(open().cpu);
+    set.reset();
+    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    const std::string library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libfailing_epoll.so";
+    for (const char* call : {"epoll_create1", "epoll_ctl"}) {
+        SCOPED_TRACE(call);
+        setenv("LD_PRELOAD", library.c_str(), 1);
+        setenv("FAILING_EPOLL", call, 1);
+        // The sanitizers' run time wants to come first; it is loaded right after.
+        const std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (sanitizer + ":verify_asan_link_order=0").c_str(), 1);
+        const ProgramResult ended = captureProgram({"kxcpu", "--path", path}, 10s);
+        setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+        unsetenv("LD_PRELOAD");
+        unsetenv("FAILING_EPOLL");
+        EXPECT_FALSE(ended.isHeldOpen) << "it went on";
+        EXPECT_EQ(ended.status, 1);
+        EXPECT_EQ(ended.err, "kxcpu: the connections cannot be watched: Cannot allocate memory\n");
+    }
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "stop\n") << "a new controller starts as before";
+    pid = std::stoi(tarvo({"cpu", project, "info"}).out);
 }
 
 TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)

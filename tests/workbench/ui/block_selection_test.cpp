@@ -2,14 +2,18 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "workbench/app/application.h"
 #include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/ui/block_selection.h"
+#include "workbench/source/ui/breakpoint_page.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -66,6 +70,26 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
     EXPECT_TRUE(document.compiler().blocks().GetBlocks()[2]->Selected);
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
+}
+
+TEST_F(BlockSelection, FOneInTheDialogsOfBlocksAndBreakpointsShowsTheirHelp)
+{
+    CMrvQuelleDoc& document = openSource(kThreeBlocks);
+    document.compiler().RunPreParser(false);
+    CMrvDlgDelta blocks(document, CMrvDlgDelta::Mode::Compile, frame.get());
+    CMrvDlgBrkpCode breakpoints(theSourceDocuments, frame.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&blocks, &breakpoints}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        if (HelpViewer* viewer = HelpViewer::current())
+            viewer->close();
+        settle();
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        settle();
+        EXPECT_TRUE(HelpViewer::current() && HelpViewer::current()->isVisible());
+        dialog->hide();
+    }
 }
 
 /// Checks the blocks of those rows alone, as the user does: Deselect All, then Space on each row, then OK.

@@ -15,6 +15,7 @@
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/ui/source_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
 #include <gmock/gmock.h>
@@ -159,6 +161,19 @@ TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
     const CBlkInfo* monitored = document.testSession().FindBlockInfo(1, TCSRV_FC);
     ASSERT_NE(monitored, nullptr);
     EXPECT_EQ(monitored->callPath, environment.path);
+}
+
+TEST_F(CallPath, ShowBlockGoesToTheBlockOfTheLineAndMarksIt)
+{
+    CMrvQuelleDoc& document = compiled();
+    CMrvDlgAufrufpfad dialog(document, -1, 0, 0, frame.get());
+    dialog.list().setCurrentRow(2);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "&Show Block")
+            button->click();
+    }
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 10) << "FB2";
+    EXPECT_EQ(viewOf(document).markedLine(), 10);
 }
 
 TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)

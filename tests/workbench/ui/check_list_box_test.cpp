@@ -36,12 +36,22 @@ TEST_F(CheckListBox, APartPastTheLastStopKeepsAGapToTheNext)
     CMRVCheckListbox list;
     list.setTabStops({38, 44});
     const QFontMetrics& metrics = list.fontMetrics();
-    const QString label = QStringLiteral("FB30 (Counter) of a long name");
+    const QString label = QStringLiteral("FB30 (Counter) of a long name in the second hall");
     ASSERT_GT(metrics.horizontalAdvance(label), list.tabStops().back());
     EXPECT_GE(list.textWidth(label + "\t27"),
               metrics.horizontalAdvance(label) + metrics.horizontalAdvance(u' ') + metrics.horizontalAdvance("27"));
     EXPECT_EQ(list.textWidth("a\tb"), list.tabStops().front() + metrics.horizontalAdvance("b"))
         << "a short part goes to its stop";
+}
+
+// The block selection's rows: a block name and a symbol of up to 26 letters each reach the stops of the range column.
+TEST_F(CheckListBox, TheRangesOfShortAndLongNamesStandInOneColumn)
+{
+    CMRVCheckListbox list;
+    list.setTabStops({16, 61});
+    const int shortRow = list.textWidth(" FB1 \tPump \t");
+    EXPECT_EQ(list.textWidth(" FB1234 \tConveyor belt of hall two \t"), shortRow);
+    EXPECT_EQ(shortRow, list.tabStops()[1]);
 }
 
 } // namespace

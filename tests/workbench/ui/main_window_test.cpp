@@ -59,15 +59,6 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
 
 using MainWindow = WindowTest;
 
-QAction* menuTitled(const QMenuBar& bar, const QString& label)
-{
-    for (QAction* entry : bar.actions()) {
-        if (entry->text() == label)
-            return entry;
-    }
-    return nullptr;
-}
-
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
     CMrvQuelleDoc& document = openSource(kPumpSource, "pump");
@@ -730,7 +721,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     EXPECT_EQ(monitor->statusTip(), why);
 
     QMenuBar& bar = *frame->menuBar();
-    QAction* debugTitle = menuTitled(bar, "&Debug");
+    QAction* debugTitle = actionTitled(bar, "&Debug");
     ASSERT_NE(debugTitle, nullptr);
     QMenu& debug = *debugTitle->menu();
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
@@ -753,7 +744,7 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openSource("", "a");
     openSource("", "b");
     QMenuBar& bar = *frame->menuBar();
-    QAction* title = menuTitled(bar, "&Window");
+    QAction* title = actionTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
     QMenu& menu = *title->menu();
     const auto listed = [&menu] {

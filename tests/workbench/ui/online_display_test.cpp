@@ -1,6 +1,7 @@
 // What the online test shows the person at the window: values that have stopped coming, the halt marker, a lost
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "online_fixture.h"
+#include "support/monitored_programs.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +34,9 @@
 #include "workbench/source/ui/call_path_dialog.h"
 
 using namespace workbench;
+using test::kCounting;
+using test::kLoopCalledTwice;
+using test::kLoopStatementLine;
 using test::kTwoStatements;
 
 namespace {
@@ -287,6 +291,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_TRUE(isEnabled(command::kEndTest));
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
+    EXPECT_EQ(modePane(), "UNKNOWN") << "the controller is no longer watched";
     shoot(*frame, "monitor_again");
 
     // A third time monitors anew in the same pane.
@@ -296,8 +301,12 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
 
-    // End Test closes the pane: the source can be edited and compiled again.
+    // End Test closes the pane: the text stands alone, and can be edited and compiled again.
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->isVisible());
     ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_FALSE(values->isVisible());
     settle();
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_FALSE(isEnabled(command::kEndTest));
@@ -350,18 +359,6 @@ TEST_F(OnlineDisplay, EveryEndOfATestEndsItAlike)
 // A structure's component shows what its statement left, beside what it read, as a plain variable does.
 TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
 {
-    constexpr std::string_view kCounting = R"(FUNCTION_BLOCK FB10
-VAR n : INT; stat : STRUCT count : INT; total : REAL; END_STRUCT; END_VAR
-BEGIN
-  n := n + 1;
-  stat.count := stat.count + 1;
-  stat.total := stat.total + 10.5;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10();
-END_ORGANIZATION_BLOCK
-)";
     CMrvQuelleDoc& document = startOn(kCounting);
     editorOf(document).SetSelection({{4, 1}, {7, 1}});
     ASSERT_TRUE(run(command::kMonitor));
@@ -379,24 +376,12 @@ END_ORGANIZATION_BLOCK
 // With a condition that names the second call, the pass chosen under Test Environment is what the values show.
 TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
 {
-    constexpr std::string_view kLoopCalledTwice = R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR i : INT; y : INT; END_VAR
-BEGIN
-  FOR i := 1 TO 3 DO
-    y := x + i;
-  END_FOR;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := 0);
-  FB10.DB11(x := 20);
-END_ORGANIZATION_BLOCK
-)";
-    constexpr int kLoopLine = 6;
     CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
     CRaVizControl& editor = editorOf(document);
-    editor.SetCaretPos({kLoopLine, 1});
+    editor.SetCaretPos({kLoopStatementLine, 1});
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    ASSERT_FALSE(values->isVisible());
     answerDialogs({[](QDialog& shown) {
         auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
         dialog.editor().conditionBox().click();
@@ -404,19 +389,20 @@ END_ORGANIZATION_BLOCK
         dialog.okButton().click();
     }});
     ASSERT_TRUE(run(command::kCallEnvironment));
+    EXPECT_TRUE(values->isVisible()) << "choosing the call shows where its values will stand";
     ASSERT_TRUE(frame->action(command::kTestOption2)->isChecked()) << "First Pass is where a document starts";
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
-    EXPECT_EQ(marksOf(document, kLoopLine).substr(0, 10), "y = 21    ");
+    EXPECT_EQ(marksOf(document, kLoopStatementLine).substr(0, 10), "y = 21    ");
 
     // The choice holds once the watched lines change.
     const auto choose = [&](CommandId pass) {
         EXPECT_TRUE(run(pass));
-        editor.SetCaretPos({kLoopLine - 1, 1});
+        editor.SetCaretPos({kLoopStatementLine - 1, 1});
         advance(100);
-        editor.SetCaretPos({kLoopLine, 1});
+        editor.SetCaretPos({kLoopStatementLine, 1});
         advance(300);
-        return marksOf(document, kLoopLine).substr(0, 10);
+        return marksOf(document, kLoopStatementLine).substr(0, 10);
     };
     EXPECT_EQ(choose(command::kTestOption1), "y = 23    ");
     EXPECT_EQ(choose(command::kTestOption2), "y = 21    ");

@@ -32,6 +32,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
@@ -148,9 +149,12 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().GetBreakPointCount(), 2);
     EXPECT_TRUE(isEnabled(command::kTestPaneEntry)) << "the test pane's own entry is always there";
 
-    // Halted, the end asks first; No leaves the test as it is.
+    // Halted, the end asks first; No leaves the test as it is, with the values beside the text.
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_NE(document.testSession().testView(), nullptr);
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    EXPECT_TRUE(values->isVisible());
     QMessageBox::Icon endQuestionIcon = QMessageBox::NoIcon;
     answerDialogs({[&](QDialog& dialog) {
         endQuestionIcon = static_cast<QMessageBox&>(dialog).icon();
@@ -183,20 +187,25 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::string text;
-    answerDialogs({[&](QDialog& dialog) {
-        icon = static_cast<QMessageBox&>(dialog).icon();
-        text = static_cast<QMessageBox&>(dialog).text().toStdString();
-        dialog.reject();
-    }});
-    dialogTitles.clear();
-    EXPECT_FALSE(frame->close());
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
-    EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    // The source's window and the program's refuse alike.
+    QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
+    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::string text;
+        answerDialogs({[&](QDialog& dialog) {
+            icon = static_cast<QMessageBox&>(dialog).icon();
+            text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.reject();
+        }});
+        dialogTitles.clear();
+        window->close();
+        settle();
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    }
 
     // Still halted, but without a breakpoint: the program closes.
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -205,6 +214,14 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     dialogTitles.clear();
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+}
+
+/// The Debug menu of the menu bar, opened with its key.
+QMenu* openDebugMenu(QMenuBar& bar)
+{
+    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
+    QAction* title = test::actionTitled(bar, "&Debug");
+    return title ? title->menu() : nullptr;
 }
 
 TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
@@ -219,12 +236,7 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     advance(100);
     ASSERT_NE(document.testSession().testView(), nullptr);
 
-    QMenuBar& bar = *frame->menuBar();
-    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
-    QMenu* debug = nullptr;
-    for (QAction* title : bar.actions())
-        if (title->text() == "&Debug")
-            debug = title->menu();
+    QMenu* debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
     QTest::keyClick(debug, Qt::Key_E);
     advance(20);
@@ -232,32 +244,12 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     EXPECT_FALSE(debug->isVisible());
 }
 
-/// The Debug menu of the menu bar, opened with its key.
-QMenu* openDebugMenu(QMenuBar& bar)
-{
-    QTest::keyClick(&bar, Qt::Key_D, Qt::AltModifier);
-    for (QAction* title : bar.actions()) {
-        if (title->text() == "&Debug")
-            return title->menu();
-    }
-    return nullptr;
-}
-
-QAction* entryOf(const QMenu& menu, const QString& text)
-{
-    for (QAction* entry : menu.actions()) {
-        if (entry->text() == text)
-            return entry;
-    }
-    return nullptr;
-}
-
 TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindowOrNone)
 {
     const QString deleteAll = "Delete &All Breakpoints";
     QMenu* debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
-    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     int listed = -1;
     answerDialogs({[&](QDialog& dialog) {
         listed = dynamic_cast<CMrvDlgBrkpCode&>(dialog).list().count();
@@ -284,7 +276,7 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     openSource("", "third");
     debug = openDebugMenu(*frame->menuBar());
     ASSERT_TRUE(debug && debug->isVisible());
-    QAction* entry = entryOf(*debug, deleteAll);
+    QAction* entry = test::actionTitled(*debug, deleteAll);
     ASSERT_TRUE(entry && entry->isEnabled());
     shoot(*frame, "delete_all_breakpoints_from_another_window");
     entry->trigger();
@@ -292,7 +284,7 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     EXPECT_FALSE(first.testSession().hasBreakpoints());
     EXPECT_FALSE(second.testSession().hasBreakpoints());
     debug = openDebugMenu(*frame->menuBar());
-    EXPECT_FALSE(entryOf(*debug, deleteAll)->isEnabled());
+    EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     debug->hide();
 }
 
@@ -454,6 +446,27 @@ std::string exampleText(const char* name)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// A compile beside the test (a make's, say) gives the source new blocks: the debugger's windows of the old ones go
+// with them, and take their status jobs out of the controller.
+TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+
+    document.blockInfos().clear();
+    document.testSession().blockInfoArray();
+    advance(100);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
 }
 
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)

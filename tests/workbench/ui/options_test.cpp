@@ -51,8 +51,10 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
         QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&sheet.tabWidth(), "25");
         tabText = sheet.tabWidth().text().toStdString();
-        sheet.tabWidth().stepBy(30);
-        EXPECT_EQ(sheet.tabWidth().text(), QStringLiteral("20")) << "the arrows stop at the widest";
+        sheet.tabWidth().stepBy(-30);
+        EXPECT_EQ(sheet.tabWidth().text(), QStringLiteral("1")) << "the arrows stop at the narrowest";
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&sheet.tabWidth(), "25");
         sheet.pages().setCurrentIndex(0);
         sheet.box("LineNumbers")->setChecked(true);
         sheet.box("RangeCheck")->setChecked(true);
@@ -65,7 +67,7 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     // The refusal's own box is answered by Cancel, its only way out.
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_TRUE(refused);
-    EXPECT_EQ(tabText, "2") << "a width beyond 20 cannot be typed";
+    EXPECT_EQ(tabText, "25") << "typed as it stands";
     EXPECT_EQ(theSettings.GetTabWidth(), 20);
     EXPECT_EQ(theSettings.GetMaxStrLen(), 254);
     EXPECT_TRUE(theSettings.GetRangeCheck());
@@ -273,6 +275,7 @@ TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
         EXPECT_FALSE(styles.box(0).isEnabled()) << "Text";
         styles.selectItem(category::Keywords);
         EXPECT_TRUE(styles.box(0).isEnabled());
+        EXPECT_EQ(styles.swatch()->palette().color(QPalette::Window), QColor(0, 0, 255)) << "the keywords' blue";
 
         QTest::mouseClick(categories.viewport(), Qt::LeftButton, {},
                           categories.visualItemRect(categories.item(1)).center());
@@ -293,6 +296,30 @@ TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(theSettings.styles[category::Debug3], style::kBold);
     EXPECT_EQ(theSettings.styles[category::Keywords], before[category::Keywords]);
+}
+
+// The font dialog opens in the chosen kind's style; what it gives is the text's style, whatever kind is chosen.
+TEST_F(Options, ThePrintFontOpensInTheChosenStyleAndGivesItsStyleToTheText)
+{
+    constexpr int kPrintPage = 4;
+    theSettings.printStyles[category::Comments] = style::kItalic;
+    theSettings.printStyles[category::Text] = style::kNormal;
+    std::optional<bool> offeredItalic;
+    answerWith(*this, [&offeredItalic](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Comments);
+        answerModal<QFontDialog>([&offeredItalic](QFontDialog& dialog) {
+            offeredItalic = dialog.currentFont().italic();
+            dialog.setCurrentFont(boldFixedFont());
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(offeredItalic, true);
+    EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
+    EXPECT_EQ(theSettings.printStyles[category::Comments], style::kItalic);
 }
 
 TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)

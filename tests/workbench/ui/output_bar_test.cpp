@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QTabWidget>
 
 using namespace workbench;
 
@@ -119,6 +120,18 @@ TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
         }
     }
     EXPECT_GT(lightGrey, 50);
+}
+
+TEST_F(OutputBarTest, TheDetailPaneShowsTheWindowColour)
+{
+    QWidget& detail = frame->outputBar().detailPane();
+    auto& tabs = *frame->outputBar().findChild<QTabWidget*>();
+    tabs.setCurrentWidget(&detail);
+    settle();
+    const QImage shown = detail.grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), detail.palette().color(QPalette::Base));
+    tabs.setCurrentIndex(0);
 }
 
 TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)

@@ -10,6 +10,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -129,6 +130,15 @@ bool WindowTest::isEnabled(CommandId id)
 void WindowTest::answerDialogs(std::vector<std::function<void(QDialog&)>> answers)
 {
     answers_ = std::move(answers);
+}
+
+QAction* actionTitled(const QWidget& owner, const QString& text)
+{
+    for (QAction* action : owner.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
 }
 
 void WindowTest::shoot(QWidget& window, const char* name)

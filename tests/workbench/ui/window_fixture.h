@@ -13,9 +13,15 @@
 
 class CRaVizControl;
 class CMrvSourceView;
+class QAction;
 class QDialog;
+class QString;
+class QWidget;
 
 namespace test {
+
+/// The entry of a menu, or the title of a menu bar, by its text with the mnemonic's "&"; null for none.
+QAction* actionTitled(const QWidget& owner, const QString& text);
 
 class WindowTest : public testing::Test, WithApplication {
 public:

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <span>
+#include <vector>
 
 namespace compif::online {
 namespace {
@@ -103,6 +105,23 @@ std::optional<std::string> fieldFault(const Field& field, const Json& value)
 }
 
 } // namespace
+
+Json parseRequest(std::string_view line, std::optional<std::string>& fault)
+{
+    std::vector<std::set<std::string>> keysOfOpenObjects;
+    const auto noteKey = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keysOfOpenObjects.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            keysOfOpenObjects.pop_back();
+        } else if (event == Json::parse_event_t::key && !keysOfOpenObjects.empty() &&
+                   !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && !fault) {
+            fault = fmt::format("'{}' is given twice", parsed.get<std::string>());
+        }
+        return true;
+    };
+    return Json::parse(line, noteKey, false);
+}
 
 std::optional<std::string> requestFault(const Json& request, std::span<const Field> fields)
 {

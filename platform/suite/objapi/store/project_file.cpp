@@ -2,6 +2,8 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/files.h"
+#include "host/home.h"
 #include "host/scope_guard.h"
 #include "suite/objapi/store/call.h"
 #include "suite/objapi/store/object_types.h"
@@ -22,6 +24,7 @@ using Access = host::Database::Access;
 constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
+constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 /// Handles keep their project for the life of the process, but not its descriptors.
 constexpr size_t kMaxConnections = 16;
@@ -81,6 +84,40 @@ void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
         database.keepLogOnClose();
 }
 
+/// The project must be the user's as the home is: whoever may change its folder, its file, a side file, which is
+/// played back into the file, or its sources decides what the user compiles and downloads. The way to it is judged
+/// where the folder was given.
+void checkProjectIsUsersOwn(const fs::path& folder)
+{
+    try {
+        host::trustedWayTo(folder);
+    } catch (const host::UnsafeHomeError& refusal) {
+        throw Failure(refusal.what());
+    }
+    checkIsUsersOwn(folder);
+    const std::string file = (folder / kFileName).string();
+    checkIsUsersOwn(file);
+    for (const char* suffix : kSideFileSuffixes)
+        checkIsUsersOwn(file + suffix);
+    checkIsUsersOwn(folder / kSourcesFolder);
+}
+
+/// The folders that a new project needs, which others may not write whatever the folder above hands down.
+void makeFolders(const fs::path& folder, std::error_code& error)
+{
+    fs::path made = folder.root_path();
+    for (const fs::path& part : folder.relative_path()) {
+        made /= part;
+        if (struct stat status; lstat(made.c_str(), &status) == 0)
+            continue;
+        if (mkdir(made.c_str(), ACCESSPERMS) != 0 && errno != EEXIST) {
+            error = {errno, std::generic_category()};
+            return;
+        }
+        host::keepOthersFromWriting(made);
+    }
+}
+
 /// Without a log there is nothing to share, and no side files need to be made in a protected folder.
 Access accessFor(const fs::path& file)
 {
@@ -120,7 +157,8 @@ void applyUpdate(host::Database& database, const ProjectFile::Update& update)
 void removeDatabase(const fs::path& file)
 {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    fs::remove(file, ignored);
+    for (const char* suffix : kSideFileSuffixes)
         fs::remove(file.string() + suffix, ignored);
 }
 
@@ -136,15 +174,18 @@ void removeMadeFolders(const fs::path& folder, const ProjectFile::Created& creat
 
 } // namespace
 
-ProjectFile::Created ProjectFile::create(const fs::path& folder, const Record& root)
+ProjectFile::Created ProjectFile::create(const fs::path& givenFolder, const Record& root)
 {
+    std::error_code error;
+    // Nothing is made on a way that another user may change, nor in a folder of his.
+    const fs::path folder = fs::absolute(givenFolder, error);
+    checkProjectIsUsersOwn(folder);
     const fs::path file = folder / kFileName;
     if (inodeOf(file))
         throw Failure(fmt::format("{} already holds a project", folder.string()));
 
-    std::error_code error;
     const Created created{.folder = !fs::exists(folder, error), .sources = !fs::exists(folder / kSourcesFolder, error)};
-    fs::create_directories(folder / kSourcesFolder, error);
+    makeFolders(folder / kSourcesFolder, error);
     host::ScopeGuard removeFolders([&] { removeMadeFolders(folder, created); });
     if (error || !mayWrite(folder))
         throw Failure(fmt::format("{}: {}", folder.string(), error ? error.message() : "the folder is read-only"));
@@ -255,6 +296,8 @@ void ProjectFile::disconnect()
 template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
+    if (!database_ && !isDamaged_)
+        checkProjectIsUsersOwn(folder_);
     try {
         if (isDamaged_)
             throw DamagedProject(fmt::format("{}: {}", file().string(), kDamaged));

@@ -111,6 +111,12 @@ Record layoutRecord(int32_t number)
 ProjectFile& openProjectFile(const fs::path& givenFolder)
 {
     std::error_code error;
+    try {
+        // A link on the way that another user may change would lead the next open to a folder of his.
+        host::trustedWayTo(fs::absolute(givenFolder, error));
+    } catch (const host::UnsafeHomeError& refusal) {
+        throw Failure(refusal.what());
+    }
     const fs::path folder = fs::canonical(givenFolder, error);
     if (error)
         throw Failure(fmt::format("{}: {}", givenFolder.string(), error.message()));

@@ -2,6 +2,7 @@
 
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
 #include "suite/objapi/objects.h"
 #include "suite/objapi/store/call.h"
 #include "suite/objapi/store/project_file.h"
@@ -60,9 +61,25 @@ void createSourceFile(ProjectFile& project, const Record& source)
     if (!project.isWritable())
         throw Failure(fmt::format("{}: the project is read-only", project.folder().string()));
     // Tools that copy a project may drop an empty folder.
-    fs::create_directory(file.parent_path());
-    if (!host::FileDescriptor(open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kReadWriteForAll)))
+    if (fs::create_directory(file.parent_path()))
+        host::keepOthersFromWriting(file.parent_path());
+    checkIsUsersOwn(file);
+    if (host::FileDescriptor made(open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, kReadWriteForAll));
+        made) {
+        host::keepOthersFromWriting(file);
+        return;
+    }
+    if (errno != EEXIST || !host::FileDescriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC)))
         throw Failure(fmt::format("{}: {}", file.string(), std::generic_category().message(errno)));
+}
+
+void checkIsUsersOwn(const fs::path& file)
+{
+    try {
+        host::checkUsersOwn(file);
+    } catch (const host::UnsafeHomeError& refusal) {
+        throw Failure(refusal.what());
+    }
 }
 
 void renameSourceFile(ProjectFile& project, const Record& source, const Record& renamed, FileRename how)

@@ -3,6 +3,8 @@
 
 #include "suite/objapi/store/record.h"
 
+#include <filesystem>
+
 namespace objapi {
 
 class ProjectFile;
@@ -12,6 +14,9 @@ std::string sourceFileName(ObjectType type, std::string_view name);
 
 /// Makes the empty file. One that is already there keeps its text.
 void createSourceFile(ProjectFile& project, const Record& source);
+
+/// Throws when a folder or file of a project, or where it leads, is not the user's as the home is.
+void checkIsUsersOwn(const std::filesystem::path& file);
 
 enum class FileRemoval { Always, IfEmpty };
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -71,12 +72,15 @@ CMRVCheckListbox::CMRVCheckListbox(QWidget* parent) : QListWidget(parent)
 
 void CMRVCheckListbox::setTabStops(std::vector<int> dialogUnits)
 {
-    // The dialog unit follows the average width of the letters.
-    const int average =
-        fontMetrics().horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    // Four dialog units are the average width of the letters and 15 pixels more, so that the columns of block
+    // names and symbols are wide enough to line up.
+    constexpr int kUnitWidening = 15;
+    const int letters =
+        fontMetrics().horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int unit = (letters / 26 + 1) / 2 + kUnitWidening;
     stops_.clear();
     for (int units : dialogUnits)
-        stops_.push_back((units * average + 2) / 4);
+        stops_.push_back((units * unit + 2) / 4);
     MeasureAll();
 }
 
@@ -90,6 +94,16 @@ int CMRVCheckListbox::textWidth(const QString& text) const
         x += fontMetrics().horizontalAdvance(parts[part]);
     }
     return x;
+}
+
+QSize CMRVCheckListbox::sizeHint() const
+{
+    const QSize base = QListWidget::sizeHint();
+    const int lastStop = stops_.empty() ? 0 : stops_.back();
+    const int room = lastStop + fontMetrics().horizontalAdvance(QStringLiteral(" 00000 - 00000 ")) + kLineMargin +
+                     style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * frameWidth() +
+                     verticalScrollBar()->sizeHint().width();
+    return {std::max(base.width(), room), base.height()};
 }
 
 int CMRVCheckListbox::addLine(const QString& text, bool checked)

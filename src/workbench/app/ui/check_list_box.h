@@ -10,7 +10,7 @@ class CMRVCheckListbox final : public QListWidget {
 public:
     explicit CMRVCheckListbox(QWidget* parent = nullptr);
 
-    /// In dialog units: a quarter of the average character width. A list without stops has one of 2.
+    /// In dialog units: a quarter of the average character width and 15 pixels. A list without stops has one of 2.
     void setTabStops(std::vector<int> dialogUnits);
     /// In pixels, from the start of the text.
     const std::vector<int>& tabStops() const { return stops_; }
@@ -25,6 +25,8 @@ public:
     int widest() const { return widest_; }
     /// The width of a line's text at the tab stops.
     int textWidth(const QString& text) const;
+    /// Wide enough for a line range behind the last stop.
+    QSize sizeHint() const override;
 
 private:
     void MeasureAll();

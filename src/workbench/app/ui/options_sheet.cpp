@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
+
 namespace workbench {
 namespace {
 
@@ -52,6 +54,35 @@ constexpr ColourCategory kColourCategories[] = {{60446, category::Text, category
                                                 {60447, category::Debug1, std::size(kItemNames)}};
 constexpr langres::TextId kPrintSamples[] = {60500, 60504, 60507, 60508, 60509, 60510,
                                              60505, 60501, 60502, 60503, 60506};
+
+/// The decimal value of a text, 0 without digits, then held within the limits.
+int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
+{
+    const std::string digits = text.trimmed().toStdString();
+    int32_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return std::clamp(value, lowest, highest);
+}
+
+/// Its arrows stay within the range, while any number may be typed: OK holds it within the range.
+class TabWidthBox final : public QSpinBox {
+public:
+    TabWidthBox()
+    {
+        setRange(kNarrowestTab, kWidestTab);
+        setKeyboardTracking(false);
+    }
+
+protected:
+    QValidator::State validate(QString& text, int&) const override
+    {
+        if (text.isEmpty())
+            return QValidator::Intermediate;
+        return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
+                                                                              : QValidator::Invalid;
+    }
+    int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
+};
 
 QString pointsOf(const LOGFONT& font)
 {
@@ -151,8 +182,7 @@ QWidget* CMrvPropertySheet::editorPage()
         showEditorFont();
     });
     form->addRow(editorFont_, choose);
-    tabWidth_ = new QSpinBox;
-    tabWidth_->setRange(kNarrowestTab, kWidestTab);
+    tabWidth_ = new TabWidthBox;
     tabWidth_->setValue(theSettings.GetTabWidth());
     tabWidth_->setObjectName(QStringLiteral("TabWidth"));
     tabWidth_->setMaximumWidth(80);
@@ -270,9 +300,16 @@ QWidget* CMrvPropertySheet::printPage()
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("PrintFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
+        // The dialog opens in the style of the kind of text that is chosen.
+        LOGFONT offered = printFontValue_;
+        if (const int item = printEditor_->currentItem(); item >= 0) {
+            const StyleRecord& style = printStyleValues_[static_cast<size_t>(item)];
+            offered.lfItalic = style.italic ? 1 : 0;
+            offered.lfWeight = style.bold ? kBoldWeight : kNormalWeight;
+        }
         bool chosen = false;
         const QFont font =
-            QFontDialog::getFont(&chosen, toDialogFont(printFontValue_), this, QString(), QFontDialog::MonospacedFonts);
+            QFontDialog::getFont(&chosen, toDialogFont(offered), this, QString(), QFontDialog::MonospacedFonts);
         if (!chosen)
             return;
         // The font's own style becomes that of the text category.
@@ -388,7 +425,7 @@ void CMrvPropertySheet::takeBack() const
     theSettings.SetOKFlag(on("OkFlag"));
     theSettings.SetMaxStrLen(maxStringLength_->text().trimmed().toInt());
     theSettings.SetNestedComments(on("NestedComments"));
-    theSettings.SetTabWidth(tabWidth_->value());
+    theSettings.SetTabWidth(clampedNumber(tabWidth_->text(), kNarrowestTab, kWidestTab));
     theSettings.SetSave(on("Save"));
     theSettings.SetLineNumbers(on("LineNumbers"));
     theSettings.SetSaveDlg(on("SaveDlg"));

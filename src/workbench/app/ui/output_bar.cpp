@@ -396,6 +396,9 @@ OutputBar::OutputBar(QWidget* parent)
     tabs_->setTabPosition(QTabWidget::South);
     tabs_->setDocumentMode(true);
     tabs_->addTab(list_, qtText(kMessagesTab));
+    // Nothing writes into the detail pane: it shows the window colour alone.
+    detail_->setAutoFillBackground(true);
+    detail_->setBackgroundRole(QPalette::Base);
     tabs_->addTab(detail_, qtText(kDetailTab));
     tabs_->setCurrentWidget(list_);
     setWidget(tabs_);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -64,7 +65,15 @@ StyleEditor::StyleEditor(bool editsColours, QWidget* parent) : QWidget(parent), 
     }
     if (editsColours) {
         colour_ = new QPushButton(qtText(kColourButton));
-        layout->addWidget(colour_, 4, 1);
+        swatch_ = new QLabel;
+        swatch_->setObjectName(QStringLiteral("swatch"));
+        swatch_->setFixedSize(32, colour_->sizeHint().height());
+        swatch_->setFrameShape(QFrame::Box);
+        swatch_->setAutoFillBackground(true);
+        auto* row = new QHBoxLayout;
+        row->addWidget(colour_, 1);
+        row->addWidget(swatch_);
+        layout->addLayout(row, 4, 1);
         connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
     }
     sample_ = new QLabel;
@@ -179,6 +188,11 @@ void StyleEditor::showSample()
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     palette.setColor(QPalette::WindowText, toColour(*item.colour));
     sample_->setPalette(palette);
+    if (swatch_) {
+        QPalette patch = swatch_->palette();
+        patch.setColor(QPalette::Window, toColour(*item.colour));
+        swatch_->setPalette(patch);
+    }
 }
 
 } // namespace workbench

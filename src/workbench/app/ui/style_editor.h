@@ -51,6 +51,8 @@ public:
 
     QCheckBox& box(int index) const { return *boxes_[index]; }
     QPushButton* colourButton() const { return colour_; }
+    /// The current item's colour as a patch beside the button; null where the colours are only shown.
+    QLabel* swatch() const { return swatch_; }
     QListWidget& list() const { return *list_; }
 
 private:
@@ -62,6 +64,7 @@ private:
     QListWidget* list_;
     QCheckBox* boxes_[4];
     QPushButton* colour_ = nullptr;
+    QLabel* swatch_ = nullptr;
     QLabel* sample_;
     QFont base_;
 };

@@ -24,6 +24,7 @@ namespace {
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kFileUnreadable = 32222;
+constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kChangedOnDisk = 32227;
 
@@ -178,9 +179,12 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
 
 bool CMrvQuelleDoc::readText(const std::string& pathName)
 {
-    auto content = SourceFile::read(pathName);
+    std::string whyNot;
+    auto content = SourceFile::read(pathName, whyNot);
     if (!content) {
-        user().tell(langres::text(kCaption), langres::format(kFileUnreadable, host::fromUtf8(pathName)));
+        const std::string file = host::fromUtf8(pathName);
+        user().tell(langres::text(kCaption), whyNot.empty() ? langres::format(kFileUnreadable, file)
+                                                            : langres::format(kFileNotASource, file, whyNot));
         return false;
     }
     // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.

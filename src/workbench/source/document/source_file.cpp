@@ -49,9 +49,9 @@ void setModificationTime(const std::string& file, const SYSTEMTIME& time)
 
 } // namespace
 
-std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file)
+std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file, std::string& whyNot)
 {
-    const auto bytes = host::readFile(file);
+    const auto bytes = host::readRegularFile(file, kMaxBytes, whyNot);
     if (!bytes)
         return std::nullopt;
     return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};
@@ -94,7 +94,8 @@ bool SourceFile::hasChangedOnDisk() const
 {
     if (!knownDigest_)
         return false;
-    const auto bytes = host::readFile(path_.GetName());
+    std::string whyNot;
+    const auto bytes = host::readRegularFile(path_.GetName(), kMaxBytes, whyNot);
     return bytes && digestOf(*bytes) != *knownDigest_;
 }
 

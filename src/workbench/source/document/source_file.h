@@ -22,8 +22,12 @@ public:
         /// Of the bytes, to tell later whether the file still holds them.
         size_t digest = 0;
     };
-    /// Every byte of it. Nothing when the file cannot be read.
-    static std::optional<Content> read(const std::filesystem::path& file);
+    /// Far beyond any source, which a link to a device would otherwise pass off as one.
+    static constexpr size_t kMaxBytes = 64 << 20;
+
+    /// Every byte of it. Nothing when the file cannot be read; `whyNot` then says why, unless the system did not
+    /// let it be opened or read.
+    static std::optional<Content> read(const std::filesystem::path& file, std::string& whyNot);
     /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
     /// another.
     std::error_code write(const std::filesystem::path& file, std::u16string_view text);

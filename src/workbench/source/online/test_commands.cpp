@@ -156,6 +156,7 @@ void TestSession::OnMonitoring()
 {
     inTestList_ = false;
     if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased) {
+        const WaitCursor wait;
         if (testView_ && !testView_->isReleased() && hasBreakpoints() && state_ == TestState::BreakpointsReleased) {
             CloseTestSession();
             testView_->SendConnectionCommand(DebugMode::Continue, -1);
@@ -176,6 +177,7 @@ void TestSession::OnMonitoring()
         endTest(TestEnd::MonitoringOff);
         return;
     }
+    const WaitCursor wait;
     // A breakpoint test has given the block infos the environments of its breakpoints.
     UpdateBlockInfosFromBlocks();
     CMrvTestView* view = OpenTestPane();
@@ -216,6 +218,7 @@ bool TestSession::StartBreakpointTest()
 {
     if (!isIdle(state_))
         return true;
+    const WaitCursor wait;
     CMrvTestView* view = OpenTestPane();
     if (!view)
         return true;

@@ -98,12 +98,12 @@ void CMrvDlgAufrufpfad::onCheck(int row)
         editor_->edit(&environment, checkedRow.objectType, checkedRow.number);
 }
 
+// The views go to the block's first line and mark it, as for a breakpoint.
 void CMrvDlgAufrufpfad::goToBlock()
 {
-    if (current_ < 0)
-        return;
-    if (workbench::SourceEditor* view = document_.GetSourceView())
-        view->GoToPosition(rows_[static_cast<size_t>(current_)].block->StartLine, 1, false);
+    if (current_ >= 0)
+        document_.UpdateAllViews(nullptr, workbench::Hint::MarkLine,
+                                 rows_[static_cast<size_t>(current_)].block->StartLine);
 }
 
 bool CMrvDlgAufrufpfad::OnOK()

@@ -1,0 +1,142 @@
+// The primitives of the emitter, called as a handler calls them: what each emits, and what each refuses.
+#include "lowered_unit.h"
+
+#include <gmock/gmock.h>
+
+namespace test {
+namespace {
+
+using codegen::CGCodegen;
+using codegen::CGREGISTER;
+using codegen::CodegenError;
+using codegen::Operand;
+using codegen::Region;
+
+constexpr codegen::Options kOptimized{.optimize = true};
+
+Operand memoryBit(BC_OFFSET bit)
+{
+    return codegen::variableAt({Region::Memory, bit}, Type::Bool);
+}
+
+Operand localVariable(Type type, BC_OFFSET bit)
+{
+    return codegen::variableAt({Region::Local, bit}, type);
+}
+
+Operand constant(Type type, uint32_t value)
+{
+    return {.kind = Operand::Kind::Constant, .type = type, .value = value};
+}
+
+struct Case {
+    const char* name;
+    void (*emit)(CGCodegen&);
+    const char* listing;
+    int32_t message = 0;
+    CodegenError state = CodegenError::None;
+};
+
+void expectEmitted(const Case& c, codegen::Options options = {})
+{
+    const Emitted emitted = emitDirectly(options, c.emit);
+    EXPECT_EQ(emitted.listing, c.listing) << c.name;
+    EXPECT_EQ(emitted.message, c.message) << c.name;
+    EXPECT_EQ(emitted.state, c.state) << c.name;
+}
+
+class Emitter : public testing::Test {
+    Generating generating;
+};
+
+TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
+{
+    using enum CGREGISTER;
+    constexpr int32_t kBadRegister = 20485;
+    const Case cases[] = {
+        {"AKKU1 from AKKU2", [](CGCodegen& cg) { cg.loadAKKU1(Akku2); }, "TAK; BE"},
+        {"AKKU1 from AR1", [](CGCodegen& cg) { cg.loadAKKU1(Ar1); }, "TAR1; BE"},
+        {"AKKU1 from AR2", [](CGCodegen& cg) { cg.loadAKKU1(Ar2); }, "TAR2; BE"},
+        {"AKKU1 from itself", [](CGCodegen& cg) { cg.loadAKKU1(Akku1); }, "BE", kBadRegister, CodegenError::Registers},
+        {"AKKU1 from the RLO", [](CGCodegen& cg) { cg.loadAKKU1(Rlo); }, "BE", kBadRegister, CodegenError::Registers},
+        {"AKKU2 from AKKU1", [](CGCodegen& cg) { cg.loadAKKU2(Akku1); }, "TAK; BE"},
+        {"AKKU2 from AR1", [](CGCodegen& cg) { cg.loadAKKU2(Ar1); }, "TAR1; TAK; BE"},
+        {"AKKU2 from AR2", [](CGCodegen& cg) { cg.loadAKKU2(Ar2); }, "TAR2; TAK; BE"},
+        {"AKKU2 from itself", [](CGCodegen& cg) { cg.loadAKKU2(Akku2); }, "BE", kBadRegister, CodegenError::Registers},
+        {"AR1 and AR2 exchanged", [](CGCodegen& cg) { cg.swapAR1AR2(); }, "CAR; BE"},
+        {"exchanged back", [](CGCodegen& cg) { cg.swapAR1AR2(), cg.swapAR1AR2(); }, "BE"},
+        {"AKKU1 copied", [](CGCodegen& cg) { cg.duplicateAKKU1(); }, "PUSH; BE"},
+        {"a DWORD ORed", [](CGCodegen& cg) { cg.orCst(Type::DWord, 0x84000000); }, "OD DW#16#84000000; BE"},
+        {"a WORD ORed", [](CGCodegen& cg) { cg.orCst(Type::Word, 1); }, "BE", 20512, CodegenError::NotAppended},
+    };
+    for (const Case& c : cases)
+        expectEmitted(c);
+}
+
+TEST_F(Emitter, LoadsTheRloOnceInAnOperation)
+{
+    const Case cases[] = {
+        {"twice", [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.loadVKE(memoryBit(1)); }, "A M0.0; BE", 20482,
+         CodegenError::Inconsistent},
+        {"once in each of two",
+         [](CGCodegen& cg) {
+             cg.loadVKE(memoryBit(0));
+             cg.transferVKE(memoryBit(16));
+             cg.beginOperation();
+             cg.loadVKE(memoryBit(1));
+         },
+         "A M0.0; = M2.0; A M0.1; BE"},
+        {"a WORD", [](CGCodegen& cg) { cg.loadVKE(localVariable(Type::Word, 0)); }, "BE", 20505,
+         CodegenError::OperandNotLoadable},
+    };
+    for (const Case& c : cases)
+        expectEmitted(c);
+}
+
+TEST_F(Emitter, LoadsWhatFitsAnAccumulatorAndTheHeadOfAString)
+{
+    const Case cases[] = {
+        {"a STRING", [](CGCodegen& cg) { cg.loadAKKU1(localVariable(Type::String, 32)); }, "L LD4; BE"},
+        {"a BOOL constant", [](CGCodegen& cg) { cg.loadAKKU1(constant(Type::Bool, 1)); }, "BE", 20505,
+         CodegenError::OperandNotLoadable},
+        {"a number", [](CGCodegen& cg) { cg.loadAKKU1(Operand{.kind = Operand::Kind::Number, .value = 3}); }, "BE",
+         20505, CodegenError::OperandNotLoadable},
+        {"a BOOL", [](CGCodegen& cg) { cg.loadAKKU1(memoryBit(0)); }, "BE", 20484, CodegenError::TypeNotLoadable},
+        {"a STRUCT", [](CGCodegen& cg) { cg.loadAKKU1(localVariable(Type::Struct, 0)); }, "BE", 20484,
+         CodegenError::TypeNotLoadable},
+    };
+    for (const Case& c : cases)
+        expectEmitted(c);
+}
+
+// A value that registers hold is taken from the nearest: AKKU1 itself, then AKKU2, then AR1.
+TEST_F(Emitter, TakesAValueFromTheRegisterThatHoldsIt)
+{
+    using enum CGREGISTER;
+    const auto loadHeldIn = [](std::initializer_list<CGREGISTER> holders) {
+        return emitDirectly(kOptimized,
+                            [&](CGCodegen& cg) {
+                                const codegen::CGRegMem entry{codegen::CGRegMem::Kind::Local, Type::DWord, 64};
+                                for (CGREGISTER holder : holders)
+                                    cg.registers().add(holder, entry);
+                                cg.loadAKKU1(localVariable(Type::DWord, 64));
+                                cg.loadAKKU1(localVariable(Type::DWord, 64), codegen::Keep::Akku1);
+                                EXPECT_TRUE(cg.loaded().akku1 && cg.loaded().akku2);
+                            })
+            .listing;
+    };
+    EXPECT_EQ(loadHeldIn({}), "L LD8; PUSH; BE");
+    EXPECT_EQ(loadHeldIn({Ar1, Akku2}), "TAK; PUSH; BE");
+    EXPECT_EQ(loadHeldIn({Ar1}), "TAR1; PUSH; BE");
+    EXPECT_EQ(emitDirectly({},
+                           [](CGCodegen& cg) {
+                               cg.registers().add(Akku1, {codegen::CGRegMem::Kind::Local, Type::DWord, 64});
+                               cg.loadAKKU1(localVariable(Type::DWord, 64));
+                           })
+                  .listing,
+              "L LD8; BE")
+        << "without optimizing, every load is emitted";
+}
+
+} // namespace
+} // namespace test
