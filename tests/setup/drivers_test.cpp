@@ -236,6 +236,8 @@ TEST_F(DriverRun, TheInstallationCountsWhatTheExchangeKeyReports)
     EXPECT_EQ(call(InstComponentSetupsAfter), 0u);
     EXPECT_EQ(property(u"RVT_COMP_COUNTER"), u"3");
     EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
+    // A failed package is counted as a component's failure only, not as an error line of the run.
+    EXPECT_EQ(property(u"RVT_ERRORCOUNT"), u"");
     EXPECT_EQ(property(u"RVTREBOOT"), u"YES");
     EXPECT_EQ(property(u"RVT_COMP_REINSTMODE"), u"emus");
     // The component still sees the letter of the product's language, which the start of its installation resets.
