@@ -547,7 +547,7 @@ TEST_F(ProductPackage, AnUpgradeLeavesTheNewVersionWholeAndARepairRestoresWhatIs
 }
 
 // The installer is killed while the suite's libraries are being set up for the product, their client named in the
-// exchange value; the removal that undoes the cut-off installation empties it again.
+// exchange value; the removal that undoes the cut-off installation empties it again, and takes the libraries.
 TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
 {
     constexpr int kPolls = 60000;
@@ -555,9 +555,11 @@ TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
     const Text client = wide(kClientA);
     const StartResult started = startProcess(systemFolder() + u"msiexec.exe /i " + package("mrv.msi") + u" /qn");
     ASSERT_NE(started.process, 0u);
+    // Cut once the component's own installation has copied a library.
     bool named = false;
     for (int poll = 0; poll < kPolls && !named; ++poll) {
-        named = componentValue(kExchange, u"Client") == client;
+        std::error_code missing;
+        named = !fs::is_empty(folder / "bin", missing) && !missing && componentValue(kExchange, u"Client") == client;
         if (!named)
             std::this_thread::sleep_for(kPollPause);
     }
@@ -571,6 +573,10 @@ TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
     EXPECT_EQ(msiexec(u"/x " + Text(kProduct) + u" /qn"), 0u);
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(componentValue(kExchange, u"Client"), u"");
+    // The component that the cut-off installation began goes with it: its libraries and its values.
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 } // namespace
