@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <map>
@@ -219,6 +220,36 @@ TEST_F(Msiexec, ScratchFoldersOfRunsThatEndedGo)
     EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), ERROR_UNKNOWN_PRODUCT);
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(running));
+}
+
+// Pages of the registry's file are zeroed: whatever msiexec is asked, it names the damage, does nothing and writes
+// nothing into the file.
+TEST_F(Msiexec, ADamagedRegistryIsNamedAndLeftAsItIs)
+{
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
+    const fs::path registry = driveFolder().parent_path() / "registry.db";
+    // The installation folded its log into the file when it ended.
+    std::string bytes = host::readFile(registry).value_or("");
+    constexpr size_t kPage = 4096;
+    ASSERT_GE(bytes.size(), 5 * kPage);
+    std::fill(bytes.begin() + 2 * kPage, bytes.begin() + 5 * kPage, '\0');
+    fs::remove(registry.string() + "-wal");
+    fs::remove(registry.string() + "-shm");
+    ASSERT_FALSE(host::replaceFile(registry, bytes));
+
+    const std::string damage =
+        "msiexec: " + registry.string() + ": the registry is damaged, and nothing is written to it (";
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"/x", utf8(kTool), "/qn"},
+                                                  {"/REGSERVER"},
+                                                  {"/i", utf8(windowsPath(package)), "/qn"}}) {
+        std::vector<std::string> command{hostPath(systemFolder() + u"msiexec.exe").string()};
+        command.insert(command.end(), words.begin(), words.end());
+        const test::ProgramResult result = test::runProgram(command);
+        EXPECT_EQ(result.status, ERROR_INSTALL_FAILURE & 0xFF) << words.front();
+        EXPECT_TRUE(result.err.starts_with(damage)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(host::readFile(registry), bytes) << words.front();
+    }
 }
 
 TEST_F(Msiexec, APackageThatCannotBeOpenedIsNamed)
