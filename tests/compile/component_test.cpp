@@ -1,6 +1,7 @@
 // The compile component as its callers see it: the phases with the caller's consent between them, the overwrite
 // question, and what a failed, stopped or checking compile leaves behind.
 #include "compile/compiler_api.h"
+#include "compile/driver/current_block.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/com/object.h"
@@ -251,6 +252,27 @@ TEST_F(CompileComponent, AnEndlessJumpFailsTheBlockWithAMessageAndKeepsTheStored
     compiler->put_Optimize(VARIANT_TRUE);
     EXPECT_TRUE(keepsBlock(cycleBlock("", "MW0 := 1;"), endless, "OB1", S_FALSE));
     EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
+}
+
+// A block that the optimizer refuses as a whole has the failure in its message list, whether or not the message
+// names its place.
+TEST_F(CompileComponent, AnOptimizerFailureIsEnteredIntoTheBlocksMessageList)
+{
+    std::string messageList;
+    services->onPhase = [&](uint32_t phase) {
+        if (phase != compile::phase::kOptimizer)
+            return;
+        rg_d_bst_desc* source = compile::currentBlock()->data.blockSource;
+        messageList.resize(static_cast<size_t>(rg_d_abs_size(source, blockstore::Area::Messages)));
+        rg_d_set_pos(source, blockstore::Area::Messages, blockstore::kAreaStart);
+        rg_d_read(source, blockstore::Area::Messages, messageList.data(), static_cast<uint32_t>(messageList.size()));
+    };
+    compiler->put_Optimize(VARIANT_TRUE);
+    const std::string endless = "ORGANIZATION_BLOCK OB1\nLABEL again; END_LABEL\nBEGIN\nagain: GOTO again;\n"
+                                "END_ORGANIZATION_BLOCK\n";
+    EXPECT_EQ(compiler.compile(endless), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
+    EXPECT_EQ(messageList, "ERO O 00000 00000 00000 0200400D\r\n");
 }
 
 TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
