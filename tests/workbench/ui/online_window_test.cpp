@@ -32,6 +32,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/block_selection.h"
@@ -446,6 +447,27 @@ std::string exampleText(const char* name)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// A compile beside the test (a make's, say) gives the source new blocks: the debugger's windows of the old ones go
+// with them, and take their status jobs out of the controller.
+TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+
+    document.blockInfos().clear();
+    document.testSession().blockInfoArray();
+    advance(100);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
 }
 
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
