@@ -8,11 +8,13 @@
 
 #include <fmt/core.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace host::registry {
@@ -20,13 +22,17 @@ namespace {
 
 constexpr REGSAM kNoRights = KEY_WOW64_64KEY | KEY_WOW64_32KEY | MAXIMUM_ALLOWED;
 
+/// Inode, size and modification time, in seconds and nanoseconds.
+using FileStamp = std::tuple<ino_t, off_t, time_t, long>;
+
 struct Process {
     std::mutex mutex;
     std::filesystem::path file;
     pid_t pid = 0;
     std::unique_ptr<Hive> hive;
-    /// A damaged file, and what is wrong with it, which every later call gives.
+    /// A damaged file, and what is wrong with it, which every later call gives until the file is replaced.
     std::filesystem::path damagedFile;
+    FileStamp damagedStamp;
     std::string damage;
     bool isDamageTold = false;
     std::vector<std::unique_ptr<Hive>> inheritedHives;
@@ -69,6 +75,15 @@ bool isEmptyFile(const std::filesystem::path& file)
     return isEmpty && !hasLog;
 }
 
+/// What tells one content of a file from another that replaced it.
+FileStamp stampOf(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return {};
+    return {status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
 /// A damaged registry is neither read nor written again by the process, so that nothing spreads the damage; the last
 /// connection would even fold its log into the file. Said once on stderr, unless a caller asks for it to say it.
 struct DamagedRegistry : std::runtime_error {
@@ -81,11 +96,22 @@ thread_local bool isAskingForProblem = false;
 {
     hive.database().keepLogOnClose();
     state.damagedFile = file;
+    state.damagedStamp = stampOf(file);
     state.damage =
         fmt::format("{}: the registry is damaged, and nothing is written to it ({})", file.string(), error.what());
     if (!std::exchange(state.isDamageTold, true) && !isAskingForProblem)
         fmt::print(stderr, "{}: {}\n", program_invocation_short_name, state.damage);
     throw DamagedRegistry(state.damage);
+}
+
+bool isSound(Database& database)
+{
+    try {
+        database.checkSound();
+        return true;
+    } catch (const SqliteError& error) {
+        return !error.isDamage();
+    }
 }
 
 /// The hive of the present home. A connection that came through a fork may be neither used nor closed.
@@ -95,8 +121,10 @@ Hive& currentHive()
     const std::filesystem::path file = Operation::file();
     if (state.hive && state.pid != getpid())
         state.inheritedHives.push_back(std::move(state.hive));
-    if (state.damagedFile == file)
+    if (state.damagedFile == file && stampOf(file) == state.damagedStamp)
         throw DamagedRegistry(state.damage);
+    if (state.damagedFile == file)
+        state.damagedFile.clear();
     if (state.hive && state.file == file)
         return *state.hive;
 
@@ -194,7 +222,8 @@ LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Opera
             return status;
         } catch (const SqliteError& error) {
             Process& state = process();
-            if (!error.isDamage() || !state.hive)
+            // The damage may lie in another file that the call read, such as a saved subtree.
+            if (!error.isDamage() || !state.hive || isSound(state.hive->database()))
                 throw;
             const std::unique_ptr<Hive> damaged = std::move(state.hive);
             refuseDamaged(state, state.file, *damaged, error);
