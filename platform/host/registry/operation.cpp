@@ -193,11 +193,19 @@ LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Opera
                 *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
             return status;
         } catch (const SqliteError& error) {
+            // The damage may lie in another file, such as a subtree's.
             Process& state = process();
             if (!error.isDamage() || !state.hive)
                 throw;
-            const std::unique_ptr<Hive> damaged = std::move(state.hive);
-            refuseDamaged(state, state.file, *damaged, error);
+            try {
+                state.hive->database().checkSound();
+            } catch (const SqliteError& own) {
+                if (!own.isDamage())
+                    throw;
+                const std::unique_ptr<Hive> damaged = std::move(state.hive);
+                refuseDamaged(state, state.file, *damaged, own);
+            }
+            throw;
         }
     } catch (const Failure& failure) {
         return failure.status;
