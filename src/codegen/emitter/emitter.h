@@ -2,7 +2,6 @@
 // "VKE" is the RLO, the result of the logic operation.
 #pragma once
 
-#include "base/error_state.h"
 #include "codegen/list/appender.h"
 #include "codegen/operands/operand.h"
 
@@ -13,19 +12,6 @@ namespace codegen {
 // Reaching an operand may take the accumulators. With Akku1, what AKKU1 held survives: a load leaves it in AKKU2,
 // any other access in AKKU1.
 enum class Keep : uint8_t { Nothing, Akku1 };
-
-// What a load could not do. The state stays after the failure, which ends the block.
-enum class CodegenError : int32_t {
-    None = 0,
-    NotInitialised = 1,
-    OperandNotLoadable = 2, // a kind or class of operand that the primitive does not load
-    TypeNotLoadable = 3,
-    NotAppended = 4,
-    Registers = 5, // a register that the primitive cannot take its value from
-    NoPlace = 6,   // a temporary without its place in the local data
-    TestOperand = 7,
-    Inconsistent = 8, // the intermediate code, or the order of the primitives: a second operand for the RLO
-};
 
 class CGCodegen : public RGErrorState<CGCodegen, CodegenError> {
 public:
@@ -89,6 +75,9 @@ public:
     // AKKU2, AR1 or AR2, and AKKU2 from AKKU1, AR1 or AR2.
     void loadAKKU1(CGREGISTER source);
     void loadAKKU2(CGREGISTER source);
+    // The mirror: AKKU1 gives its value to AKKU2, AR1 or AR2, and AKKU2 to AKKU1, AR1 or AR2.
+    void transferAKKU1(CGREGISTER target);
+    void transferAKKU2(CGREGISTER target);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
     // AKKU1 with a constant: OD takes a DWORD only, + any type.
     void orCst(Type type, uint32_t value);
@@ -120,7 +109,7 @@ public:
     void loadSlot(uint16_t position);
 
 private:
-    [[noreturn]] static void fail(CodegenError error, Message message, const char* primitive);
+    friend void refuse(Message message, const char* method);
     void markAccumulatorLoaded();
 
     std::optional<CGRegMem> reusableEntryOf(const Operand& operand) const;

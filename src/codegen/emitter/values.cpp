@@ -114,11 +114,11 @@ void CGCodegen::loadAKKU1(const Operand& operand, Keep keep)
     if (operand.kind == Kind::Numbered)
         return loadAKKU1(word(operand.value));
     if (!isAccumulatorValue(operand))
-        fail(CodegenError::OperandNotLoadable, Message::OperandNotAllowed, kLoadAkku1Text);
+        refuse(Message::OperandNotAllowed, kLoadAkku1Text);
     if (isListedString(operand))
         return access({Operation::Load}, operand.part(Type::DWord, 0), keep);
     if (!fitsAccumulator(operand.type))
-        fail(CodegenError::TypeNotLoadable, Message::TypeNotSupported, kLoadAkku1Text);
+        refuse(Message::TypeNotSupported, kLoadAkku1Text);
 
     const std::optional<CGRegMem> entry = reusableEntryOf(operand);
     if (entry && loadAKKU1Reg(*entry, keep))
@@ -158,9 +158,9 @@ void CGCodegen::fetchVKE(const Operand& operand, Keep keep)
 void CGCodegen::loadVKE(const Operand& operand, Keep keep)
 {
     if (loaded_.rlo)
-        fail(CodegenError::Inconsistent, Message::Inconsistent, kLoadVkeText);
+        refuse(Message::Inconsistent, kLoadVkeText);
     if (operand.type != Type::Bool)
-        fail(CodegenError::OperandNotLoadable, Message::OperandNotAllowed, kLoadVkeText);
+        refuse(Message::OperandNotAllowed, kLoadVkeText);
     if (!holds(CGREGISTER::Rlo, operand))
         fetchVKE(operand, keep);
     loaded_.rlo = true;
