@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace host::registry {
@@ -22,17 +21,14 @@ namespace {
 
 constexpr REGSAM kNoRights = KEY_WOW64_64KEY | KEY_WOW64_32KEY | MAXIMUM_ALLOWED;
 
-/// Inode, size and modification time, in seconds and nanoseconds.
-using FileStamp = std::tuple<ino_t, off_t, time_t, long>;
-
 struct Process {
     std::mutex mutex;
     std::filesystem::path file;
     pid_t pid = 0;
     std::unique_ptr<Hive> hive;
-    /// A damaged file, and what is wrong with it, which every later call gives until the file is replaced.
+    /// A damaged file, and what is wrong with it, which every later call gives until another file takes its place.
     std::filesystem::path damagedFile;
-    FileStamp damagedStamp;
+    ino_t damagedInode = 0;
     std::string damage;
     bool isDamageTold = false;
     std::vector<std::unique_ptr<Hive>> inheritedHives;
@@ -75,13 +71,11 @@ bool isEmptyFile(const std::filesystem::path& file)
     return isEmpty && !hasLog;
 }
 
-/// What tells one content of a file from another that replaced it.
-FileStamp stampOf(const std::filesystem::path& file)
+/// 0 for a missing file.
+ino_t inodeOf(const std::filesystem::path& file)
 {
-    struct stat status {};
-    if (stat(file.c_str(), &status) != 0)
-        return {};
-    return {status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+    struct stat status;
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 /// A damaged registry is neither read nor written again by the process, so that nothing spreads the damage; the last
@@ -96,22 +90,12 @@ thread_local bool isAskingForProblem = false;
 {
     hive.database().keepLogOnClose();
     state.damagedFile = file;
-    state.damagedStamp = stampOf(file);
+    state.damagedInode = inodeOf(file);
     state.damage =
         fmt::format("{}: the registry is damaged, and nothing is written to it ({})", file.string(), error.what());
     if (!std::exchange(state.isDamageTold, true) && !isAskingForProblem)
         fmt::print(stderr, "{}: {}\n", program_invocation_short_name, state.damage);
     throw DamagedRegistry(state.damage);
-}
-
-bool isSound(Database& database)
-{
-    try {
-        database.checkSound();
-        return true;
-    } catch (const SqliteError& error) {
-        return !error.isDamage();
-    }
 }
 
 /// The hive of the present home. A connection that came through a fork may be neither used nor closed.
@@ -121,10 +105,8 @@ Hive& currentHive()
     const std::filesystem::path file = Operation::file();
     if (state.hive && state.pid != getpid())
         state.inheritedHives.push_back(std::move(state.hive));
-    if (state.damagedFile == file && stampOf(file) == state.damagedStamp)
+    if (state.damagedFile == file && inodeOf(file) == state.damagedInode)
         throw DamagedRegistry(state.damage);
-    if (state.damagedFile == file)
-        state.damagedFile.clear();
     if (state.hive && state.file == file)
         return *state.hive;
 
@@ -221,12 +203,19 @@ LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Opera
                 *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
             return status;
         } catch (const SqliteError& error) {
+            // The damage may lie in another file, such as a subtree's.
             Process& state = process();
-            // The damage may lie in another file that the call read, such as a saved subtree.
-            if (!error.isDamage() || !state.hive || isSound(state.hive->database()))
+            if (!error.isDamage() || !state.hive)
                 throw;
-            const std::unique_ptr<Hive> damaged = std::move(state.hive);
-            refuseDamaged(state, state.file, *damaged, error);
+            try {
+                state.hive->database().checkSound();
+            } catch (const SqliteError& own) {
+                if (!own.isDamage())
+                    throw;
+                const std::unique_ptr<Hive> damaged = std::move(state.hive);
+                refuseDamaged(state, state.file, *damaged, own);
+            }
+            throw;
         }
     } catch (const Failure& failure) {
         return failure.status;
