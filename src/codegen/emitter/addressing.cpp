@@ -224,7 +224,7 @@ BC_OFFSET CGCodegen::aimAr1(const Address& address, BC_OFFSET dis, Keep keep)
     }
     if (!fitsItem)
         addCst(Type::DInt, dis);
-    awl(Operation::AccuToAr1);
+    transferAKKU1(CGREGISTER::Ar1);
 
     if (parked)
         loadAKKU1(*parked);

@@ -75,6 +75,9 @@ public:
     // AKKU2, AR1 or AR2, and AKKU2 from AKKU1, AR1 or AR2.
     void loadAKKU1(CGREGISTER source);
     void loadAKKU2(CGREGISTER source);
+    // The mirror: AKKU1 gives its value to AKKU2, AR1 or AR2, and AKKU2 to AKKU1, AR1 or AR2.
+    void transferAKKU1(CGREGISTER target);
+    void transferAKKU2(CGREGISTER target);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
     // AKKU1 with a constant: OD takes a DWORD only, + any type.
     void orCst(Type type, uint32_t value);
