@@ -353,8 +353,12 @@ void CMrvSourceView::OnActivateView(bool active)
 {
     if (theApp.state.compileRunning || !document_)
         return;
-    if (!active)
+    if (!active) {
+        // A run to the caret goes to the caret of the window that the user has left: it is called off.
+        if (CMrvTestView* testView = document_->testSession().testView())
+            testView->ClearBreakpointsAfterStop();
         return;
+    }
     if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(this);
     document_->messages().OnViewActivated();
