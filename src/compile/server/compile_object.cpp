@@ -123,9 +123,14 @@ HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
 
     AUTSetCurrentObjectSet(data_.database->workSet);
     const std::string text = host::fromWide(host::wideOf(blockSource), codePage_);
-    if (isDataBlock)
-        return compileDataBlock(data_, text);
-    return compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
+    const HRESULT result =
+        isDataBlock ? compileDataBlock(data_, text) : compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
+    const std::pair block(data_.blockType, data_.blockNumber);
+    if (result == S_OK)
+        data_.failedBlocks.erase(block);
+    else
+        data_.failedBlocks.insert(block);
+    return result;
 }
 
 // A check reports what a compile would: it sees the blocks checked before it, also in the earlier sessions of the same
