@@ -1,4 +1,5 @@
 // The primitives of the emitter, called as a handler calls them: what each emits, and what each refuses.
+#include "codegen/handlers/moves.h"
 #include "lowered_unit.h"
 
 #include <gmock/gmock.h>
@@ -148,6 +149,47 @@ TEST_F(Emitter, TakesAValueFromTheRegisterThatHoldsIt)
                   .listing,
               "L LD8; BE")
         << "without optimizing, every load is emitted";
+}
+
+// TAR1 and TAR2 store a double word that neither has to reach, and otherwise AKKU1 carries the value and gets back what
+// it held.
+TEST_F(Emitter, StoresAnAddressRegisterDirectlyOrThroughAkku1)
+{
+    using enum CGREGISTER;
+    const Operand memoryDword = codegen::variableAt({Region::Memory, 32}, Type::DWord);
+    const Case cases[] = {
+        {"AR1 into a double word", [](CGCodegen& cg) { cg.transferAR(Ar1, localVariable(Type::DWord, 64)); },
+         "TAR1 LD8; BE"},
+        {"AR2 into a double word", [](CGCodegen& cg) { cg.transferAR(Ar2, localVariable(Type::DInt, 64)); },
+         "TAR2 LD8; BE"},
+        {"AR1 into a word", [](CGCodegen& cg) { cg.transferAR(Ar1, localVariable(Type::Word, 64)); },
+         "TAR1; T LW8; BE"},
+        {"AR2 into a word while both accumulators are loaded",
+         [](CGCodegen& cg) {
+             cg.loadAKKU1(codegen::variableAt({Region::Memory, 0}, Type::Int));
+             cg.loadAKKU1(codegen::variableAt({Region::Memory, 16}, Type::Int));
+             cg.transferAR(Ar2, codegen::variableAt({Region::Memory, 32}, Type::Word));
+             EXPECT_TRUE(cg.loaded().akku1 && cg.loaded().akku2);
+         },
+         "L MW0; L MW2; T LD2; TAK; T LD6; TAR2; T MW4; L LD6; L LD2; BE"},
+        {"AKKU1 as the source", [](CGCodegen& cg) { cg.transferAR(Akku1, localVariable(Type::DWord, 64)); }, "BE",
+         20485, CodegenError::Registers},
+        {"into a constant", [](CGCodegen& cg) { cg.transferAR(Ar1, constant(Type::DWord, 1)); }, "BE", 20505,
+         CodegenError::OperandNotLoadable},
+    };
+    for (const Case& c : cases)
+        expectEmitted(c);
+
+    // The move finds the value in AR1 only, once two loads have pushed it out of the accumulators.
+    const Emitted moved = emitDirectly(kOptimized, [&](CGCodegen& cg) {
+        cg.loadAKKU1(localVariable(Type::DWord, 64));
+        cg.transferAKKU1(Ar1);
+        cg.loadAKKU1(localVariable(Type::Int, 96));
+        cg.loadAKKU1(localVariable(Type::Int, 112));
+        cg.beginOperation();
+        codegen::move(cg, memoryDword, localVariable(Type::DWord, 64));
+    });
+    EXPECT_EQ(moved.listing, "L LD8; LAR1; L LW12; L LW14; TAR1 MD4; BE");
 }
 
 } // namespace

@@ -6,9 +6,8 @@ namespace codegen {
 namespace {
 
 constexpr BC_OFFSET kSlotBits = 16;
-// What fits in an item that goes through AR1, and through AR2.
+// What fits in an item that goes through AR1.
 constexpr BC_OFFSET kMaxAr1Offset = 0xFFFE;
-constexpr BC_OFFSET kMaxAr2Offset = 0xFFFF;
 constexpr int32_t kMaxAr2Step = 0x7FFF;
 
 Area areaOf(CGREGISTER dataBlockRegister)

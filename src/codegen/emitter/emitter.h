@@ -13,6 +13,9 @@ namespace codegen {
 // any other access in AKKU1.
 enum class Keep : uint8_t { Nothing, Akku1 };
 
+// What fits in an item that goes through AR2; farther into the instance, AR2 is stepped.
+inline constexpr BC_OFFSET kMaxAr2Offset = 0xFFFF;
+
 class CGCodegen : public RGErrorState<CGCodegen, CodegenError> {
 public:
     CGCodegen(CGAlistRegister& appender, CGRegAdmin& registers, CGTmpAdmin& temporaries, Options options,
@@ -79,6 +82,8 @@ public:
     void transferAKKU1(CGREGISTER target);
     void transferAKKU2(CGREGISTER target);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
+    // AR1 or AR2 into an operand. AKKU1 and AKKU2 keep what the operation has loaded into them.
+    void transferAR(CGREGISTER source, const Operand& destination);
     // AKKU1 with a constant: OD takes a DWORD only, + any type.
     void orCst(Type type, uint32_t value);
     void addCst(Type type, uint32_t value) { awl(Operation::AddConstant, {type, value}); }
@@ -122,6 +127,8 @@ private:
     void fetchVKE(const Operand& operand, Keep keep);
     void testBit(Item item, const Operand& operand, Keep keep);
     void store(CGREGISTER reg, const Operand& destination);
+    bool canStoreAddressRegister(CGREGISTER source, const Operand& destination) const;
+    void transferARThroughAKKU1(CGREGISTER source, const Operand& destination);
     void forgetStale(const Operand& destination);
 
     void access(Item item, const Operand& variable, Keep keep);
