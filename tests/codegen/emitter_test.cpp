@@ -86,8 +86,9 @@ TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
         expectEmitted(c);
 }
 
-TEST_F(Emitter, LoadsTheRloOnceInAnOperation)
+TEST_F(Emitter, LoadsTheRloOnceInAnOperationBeforeCombiningIt)
 {
+    using enum codegen::Operation;
     const Case cases[] = {
         {"twice", [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.loadVKE(memoryBit(1)); }, "A M0.0; BE", 20482,
          CodegenError::Inconsistent},
@@ -101,6 +102,13 @@ TEST_F(Emitter, LoadsTheRloOnceInAnOperation)
          "A M0.0; = M2.0; A M0.1; BE"},
         {"a WORD", [](CGCodegen& cg) { cg.loadVKE(localVariable(Type::Word, 0)); }, "BE", 20505,
          CodegenError::OperandNotLoadable},
+        {"combined with a bit", [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.concatVKE(memoryBit(1), Or); },
+         "A M0.0; O M0.1; BE"},
+        {"combined without one", [](CGCodegen& cg) { cg.concatVKE(memoryBit(1), Or); }, "BE", 20482,
+         CodegenError::Inconsistent},
+        {"combined with a WORD",
+         [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.concatVKE(localVariable(Type::Word, 0), And); }, "A M0.0; BE",
+         20505, CodegenError::OperandNotLoadable},
     };
     for (const Case& c : cases)
         expectEmitted(c);

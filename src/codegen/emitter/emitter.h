@@ -49,8 +49,8 @@ public:
     void jumpLabel(Label label, Operation jump);
 
     void resetOkFlag();
-    // The logic string must be open.
-    void andOkFlag() { concatVKE(okFlag_, Operation::And); }
+    // The logic string must be open, by bit logic or by a comparison.
+    void andOkFlag() { testBit({Operation::And}, okFlag_, Keep::Nothing); }
     const Operand& okFlag() const { return okFlag_; }
 
     // A new temporary that every store writes to the local data at once.
@@ -94,7 +94,7 @@ public:
     void loadVKE(const Operand& operand, Keep keep = Keep::Nothing);
     // Loads and releases the operand, and leaves the logic string open for concatVKE.
     void beginLogicString(Operand& first);
-    // `logic` is one of A, AN, O, ON, X and XN.
+    // `logic` is one of A, AN, O, ON, X and XN. The operation must have loaded the RLO.
     void concatVKE(const Operand& operand, Operation logic);
     void transferVKE(const Operand& destination);
 

@@ -49,6 +49,7 @@ void requireBool(const Operand& operand, const char* method)
 constexpr const char* kLoadAkku1Text = "loadAKKU1( BCInstructionOp*, BCInstructionOp* )";
 constexpr const char* kTransferArText = "transferAR (const enum CGREGISTER, BCInstructionOp*, BCInstructionOp* )";
 constexpr const char* kLoadVkeText = "loadVKE(BCInstructionOp*, BCInstructionOp*)";
+constexpr const char* kConcatVkeText = "concatVKE(BCInstructionOp*, const enum CONCAT,BCInstructionOp*)";
 
 // A number says where to jump or what to observe, and a BOOL constant is a state of the RLO.
 bool isAccumulatorValue(const Operand& operand)
@@ -183,11 +184,14 @@ void CGCodegen::beginLogicString(Operand& first)
     if (registers_.logicString != LogicString::Open || !holds(CGREGISTER::Rlo, first))
         fetchVKE(first, Keep::Nothing);
     first.release();
+    loaded_.rlo = true;
 }
 
 void CGCodegen::concatVKE(const Operand& operand, Operation logic)
 {
-    requireBool(operand, "concatVKE");
+    if (!loaded_.rlo)
+        refuse(Message::Inconsistent, kConcatVkeText);
+    requireBool(operand, kConcatVkeText);
     if (operand.kind != Kind::Constant)
         return testBit({logic}, operand, Keep::Nothing);
 
