@@ -76,6 +76,14 @@ TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
         {"AKKU2 into AR2", [](CGCodegen& cg) { cg.transferAKKU2(Ar2); }, "TAK; LAR2; TAK; BE"},
         {"AKKU2 into itself", [](CGCodegen& cg) { cg.transferAKKU2(Akku2); }, "BE", kBadRegister,
          CodegenError::Registers},
+        {"a data block opened in DI and found there",
+         [](CGCodegen& cg) {
+             cg.openDb(Di, 10);
+             EXPECT_EQ(cg.getDbRegister(10), Di);
+         },
+         "OPN DI10; BE"},
+        {"a data block opened in AKKU1", [](CGCodegen& cg) { cg.openDb(Akku1, 10); }, "BE", kBadRegister,
+         CodegenError::Registers},
         {"AR1 and AR2 exchanged", [](CGCodegen& cg) { cg.swapAR1AR2(); }, "CAR; BE"},
         {"exchanged back", [](CGCodegen& cg) { cg.swapAR1AR2(), cg.swapAR1AR2(); }, "BE"},
         {"AKKU1 copied", [](CGCodegen& cg) { cg.duplicateAKKU1(); }, "PUSH; BE"},

@@ -106,6 +106,8 @@ public:
 
     // The register that holds the block, which is opened if need be.
     CGREGISTER getDbRegister(uint16_t number);
+    // Opens the block in DB or DI.
+    void openDb(CGREGISTER reg, uint16_t number);
     // Where the instructions for timers, counters and OPN can read the number that a variable holds: the variable
     // itself, or else a copy.
     Operand readableNumber(const Operand& variable, Keep keep);
