@@ -395,6 +395,8 @@ constexpr Text kTexts[] = {
     {43258, "{0} was not downloaded: its last compile failed."},
     {43259, "{0} were not downloaded: their last compile failed."},
     {43260, "{0} were not downloaded: their sources have changed since their last compile."},
+    {43261, "{0} was loaded again: its values are the start values."},
+    {43262, "{0} were loaded again: their values are the start values."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -98,10 +98,11 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
     }
 
     CMrvQuelleDoc* opened = OpenObject(source, true);
-    CBlkInfo* info = opened ? sessions.FindBlockInfo(*opened, number, kind) : nullptr;
-    if (!info)
+    if (!opened)
         return 0;
-    const LRESULT window = sessions.GetBlockTestHandle(*opened, *info);
+    // A source that no longer holds the block, or whose test does not start, was opened for nothing.
+    CBlkInfo* info = sessions.FindBlockInfo(*opened, number, kind);
+    const LRESULT window = info ? sessions.GetBlockTestHandle(*opened, *info) : 0;
     if (!window)
         sessions.abandon(*opened);
     return window;

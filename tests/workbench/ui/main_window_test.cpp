@@ -4,6 +4,7 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
@@ -381,6 +382,37 @@ TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
     // A cancelled browser opens nothing.
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+// Projects that tarvo made are listed before the window ever opened them, each with its sources, and can be opened.
+TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
+{
+    const std::filesystem::path source = scratchFolder() / "dosing.mrv";
+    ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    for (const std::string name : {"first", "second"}) {
+        const std::string folder = (scratchFolder() / name).string();
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"tarvo", "new", folder}, {"tarvo", "import", folder, source.string()}})
+            ASSERT_EQ(runProgram(words).status, 0) << words[1];
+    }
+    QStringList projects;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+            projects << browser.tree().topLevelItem(row)->text(0);
+        const QList<QTreeWidgetItem*> first = browser.tree().findItems("first", Qt::MatchExactly);
+        ASSERT_EQ(first.size(), 1);
+        QTreeWidgetItem* dosing = first.front()->child(0)->child(0)->child(0);
+        ASSERT_NE(dosing, nullptr);
+        ASSERT_EQ(dosing->text(0), "dosing");
+        browser.tree().setCurrentItem(dosing);
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_TRUE(projects.contains("first") && projects.contains("second")) << projects.join(", ").toStdString();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()),
+              std::filesystem::canonical(scratchFolder() / "first"));
 }
 
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read.
@@ -780,6 +812,25 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openMenu();
     EXPECT_EQ(listed().size(), 1);
     menu.close();
+}
+
+TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
+{
+    QAction* closeAll = frame->action(command::kCloseAll);
+    ASSERT_NE(closeAll, nullptr);
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    EXPECT_TRUE(run(command::kCloseAll));
+
+    openSource("", "a");
+    openSource("", "b");
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_EQ(theApp.GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(frame->mdiArea().subWindowList().isEmpty());
+    EXPECT_TRUE(closeAll->isEnabled());
 }
 
 TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
