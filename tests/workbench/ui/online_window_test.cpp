@@ -958,7 +958,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             ASSERT_EQ(tarvo({"off"}).status, 0);
         EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
         EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
-                        "test of FB10 has ended, and the controller's state is unknown.");
+                        "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
+                        "such as CPU Status, starts a new one, with the blocks of the station and all memory zero.");
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
