@@ -110,9 +110,9 @@ std::optional<std::string> readFile(const fs::path& file)
     return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
 }
 
-std::optional<std::string> readFile(const FileDescriptor& descriptor)
+std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t maxBytes)
 {
-    return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
+    return readToEnd(descriptor.get(), maxBytes);
 }
 
 std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes, std::string& whyNot)
