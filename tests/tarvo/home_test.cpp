@@ -497,7 +497,8 @@ TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
 
     const test::ProgramResult result = tarvo({"compile", project, "main"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "tarvo: " + (home() / "registry.db").string() + ": file is not a database\n");
+    EXPECT_EQ(result.err, "tarvo: " + (home() / "registry.db").string() +
+                              ": the registry is damaged, and nothing is written to it (file is not a database)\n");
     EXPECT_EQ(host::readFile(home() / "registry.db"), garbage);
 }
 

@@ -45,6 +45,28 @@ void CGCodegen::loadAKKU2(CGREGISTER source)
     swapAKKU1AKKU2();
 }
 
+void CGCodegen::transferAKKU1(CGREGISTER target)
+{
+    switch (target) {
+    case CGREGISTER::Akku2: return awl(Operation::SwapAccus);
+    case CGREGISTER::Ar1: return awl(Operation::AccuToAr1);
+    case CGREGISTER::Ar2: return awl(Operation::AccuToAr2);
+    default: refuse(Message::BadRegister, "transferAKKU1( const enum CGREGISTER )");
+    }
+}
+
+// AKKU2 reaches an address register only through AKKU1, which gets its value back.
+void CGCodegen::transferAKKU2(CGREGISTER target)
+{
+    if (target == CGREGISTER::Akku1)
+        return swapAKKU1AKKU2();
+    if (target != CGREGISTER::Ar1 && target != CGREGISTER::Ar2)
+        refuse(Message::BadRegister, "transferAKKU2( const enum CGREGISTER )");
+    swapAKKU1AKKU2();
+    transferAKKU1(target);
+    swapAKKU1AKKU2();
+}
+
 void CGCodegen::awl(std::initializer_list<Operation> operations)
 {
     for (Operation operation : operations)

@@ -275,7 +275,7 @@ void ProjectFile::connect()
         tables::checkFormat(*database);
         // A damage in the middle of the file shows only when its page is read, perhaps after other pages were written.
         if (const uint64_t inode = inodeOf(file()); inode != checkedInode_) {
-            tables::checkSound(*database);
+            database->checkSound();
             checkedInode_ = inode;
         }
     } catch (const host::SqliteError& error) {

@@ -37,7 +37,7 @@ using namespace workbench;
 
 namespace {
 
-constexpr uint32_t kCommandMessage = 0x0111;
+using host::kCommandMessage;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 constexpr langres::TextId kHeldOpensReadOnly = 32229;
@@ -465,6 +465,8 @@ void CMrvSourceView::deleteBreakpointsOfDeletedLines()
 
 LRESULT CMrvSourceView::onMessage(const host::Message& message)
 {
+    if (message.number == host::kSetFocusMessage)
+        setFocus();
     if (message.number != kCommandMessage || !document_)
         return 0;
     switch (static_cast<CommandId>(message.wParam)) {
@@ -491,7 +493,12 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     }
     case kValuePaneMenuAt: shell().showContextMenu(ContextMenu::ValuePane, unpackedPoint(message.lParam)); break;
     case kOverwriteChanged: overwrites_ = message.lParam & 1; break;
-    default: break;
+    default: {
+        // Any other command is one of the view's own map.
+        const CommandRouter router([this] { return CommandRouter::Route{&commands()}; });
+        router.execute(static_cast<CommandId>(message.wParam));
+        break;
+    }
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/editor/interfaces.h"
+#include "controls/print/print_view.h"
 #include "host/message_port.h"
 #include "langres/langres.h"
 #include "workbench/app/appearance.h"
@@ -57,6 +58,9 @@ public:
     const std::array<editor::StyleId, 15>& styleIds() const { return styleIds_; }
     /// The styles of the four debug categories; plain text where the view has none.
     workbench::DebugStyles debugStyles() const override;
+    host::Handle windowHandle() const override { return endpoint_.handle(); }
+    /// The page layout of its prints, and the print server's part in them.
+    print::CLumiroVWBase& printBase() { return printBase_; }
 
     struct Bookmark {
         int32_t line;
@@ -121,6 +125,7 @@ private:
     CRaVizControl* control_;
     host::Endpoint endpoint_;
     ValuePaneEvents valuePaneEvents_{*this};
+    print::CLumiroVWBase printBase_;
 
     std::array<editor::StyleId, 15> styleIds_{};
     workbench::Colours colours_{};
