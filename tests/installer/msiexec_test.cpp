@@ -4,6 +4,7 @@
 
 #include "host/files.h"
 #include "host/registry/registry.h"
+#include "host/scope_guard.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "test_package.h"
@@ -161,6 +162,11 @@ TEST_F(Msiexec, AnInstallationOnADiskThatFillsUpIsWholeOrUndone)
     const auto isWritten = [&] {
         return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder");
     };
+    // The library comes before the sanitizers' run time, which they allow when told.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+    const host::ScopeGuard restoreSanitizer([&] { setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1); });
     int failures = 0;
     for (int number = 1;; ++number) {
         SCOPED_TRACE("write " + std::to_string(number) + " finds the disk full");
