@@ -1,5 +1,6 @@
 // The application's work on compiled blocks: their download, and the way from a block back to its source.
 #include "debugger/data/block_info.h"
+#include "host/scope_guard.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
@@ -74,6 +75,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     }
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
+    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     showError(catalogue::kDownloadFailed);

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "suite/objapi/project.h"
@@ -81,6 +82,13 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     settle();
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 8);
     EXPECT_EQ(viewOf(document).markedLine(), 8);
+    const auto showsArrowAt = [&](int lineNumber) {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        return markers && std::ranges::any_of(markers->onLine(lineNumber), [](const editor::Marker& marker) {
+                   return marker.look.kind == editor::MarkerKind::MarkedLine;
+               });
+    };
+    EXPECT_TRUE(showsArrowAt(8));
 
     // F1 in the list asks about the selected message, not for the contents.
     list.setFocus();
@@ -90,6 +98,15 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     list.clearSelection();
     QTest::keyClick(&list, Qt::Key_F1);
     EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+
+    // Mended and compiled, the error is gone, and so is its arrow in the margin.
+    editorOf(document).SetSelection({{8, 9}, {8, 23}});
+    QTest::keyClicks(editorOf(document).focusProxy(), ";");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_FALSE(showsArrowAt(8));
 }
 
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)

@@ -177,6 +177,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     messages.collectRemaining();
     messages.renewTraceBuffer();
     document_.blockInfos().clear();
+    // As the make's list goes, so does the arrow at one of its messages.
+    document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     messages.AddObjectMessage(document_.GetObjectName());
     RunPreParser(true, options);
 
