@@ -111,6 +111,11 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
     EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
     EXPECT_FALSE(isWritten());
 
+    // A removal that names the package of the product that it undid has nothing left to do either.
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    EXPECT_EQ(run(u"/x " + quoted(package) + u" /qn"), 0u);
+    EXPECT_FALSE(isWritten());
+
     // Cut off again, the next installation begins from nothing and ends whole, and its removal leaves nothing.
     ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
