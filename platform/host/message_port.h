@@ -36,6 +36,10 @@ struct Message {
 
 /// What a timer sends; wParam is the timer's id.
 inline constexpr uint32_t kTimerMessage = 0x0113;
+/// A command for the window; wParam is its number.
+inline constexpr uint32_t kCommandMessage = 0x0111;
+/// The window takes the focus.
+inline constexpr uint32_t kSetFocusMessage = 0x0007;
 
 using MessageHandler = std::function<LRESULT(const Message&)>;
 

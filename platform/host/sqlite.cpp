@@ -240,6 +240,25 @@ void Database::keepLogOnClose() noexcept
     sqlite3_db_config(connection_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
+void Database::checkSound()
+{
+    // The first fault found is enough to say what is wrong.
+    Query check = query("PRAGMA quick_check(1)");
+    std::string verdict = check.step() ? std::string(check.text(0)) : std::string();
+    if (verdict == "ok")
+        return;
+    constexpr std::string_view kSchemaName = "*** in database main ***\n";
+    if (verdict.starts_with(kSchemaName))
+        verdict.erase(0, kSchemaName.size());
+    std::ranges::replace(verdict, '\n', ' ');
+    throw SqliteError(SQLITE_CORRUPT, verdict);
+}
+
+bool SqliteError::isDamage() const
+{
+    return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB;
+}
+
 int64_t Database::lastInsertedRow() const
 {
     return sqlite3_last_insert_rowid(connection_);

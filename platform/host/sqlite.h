@@ -22,6 +22,8 @@ public:
 
     /// The primary result code, such as SQLITE_READONLY.
     int code() const { return code_; }
+    /// Whether the file is damaged, or no database at all.
+    bool isDamage() const;
 
 private:
     int code_;
@@ -102,6 +104,10 @@ public:
 
     /// Closing leaves the write-ahead log as it is, where the last connection would copy it into the file.
     void keepLogOnClose() noexcept;
+
+    /// Throws a SqliteError of SQLITE_CORRUPT, which tells the first fault found, unless every page of the file is
+    /// sound. It reads the whole file.
+    void checkSound();
 
     int64_t lastInsertedRow() const;
     sqlite3* handle() const { return connection_; }

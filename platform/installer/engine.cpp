@@ -18,10 +18,12 @@
 #include "host/scope_guard.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -332,14 +334,37 @@ const std::map<std::u16string_view, BuiltIn>& builtIns()
 
 // --- Custom actions ----------------------------------------------------------------------------------------------
 
+constexpr std::string_view kScratchPrefix = "actions-";
+
+/// A folder of the temporary folder for one library entry, named by the process: "actions-PID-N".
+fs::path newScratchFolder()
+{
+    static std::atomic<int> serial = 0;
+    return hostPath(tempFolder()) / fmt::format("{}{}-{}", kScratchPrefix, getpid(), ++serial);
+}
+
+/// A run that was killed leaves its scratch folders behind; they go once their process has ended.
+void removeScratchOfEndedRuns()
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(hostPath(tempFolder()), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kScratchPrefix))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + kScratchPrefix.size()));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            fs::remove_all(entry.path(), error);
+    }
+}
+
 /// The library of a library entry: the package's Binary row of that name in a private folder, else a module of the
 /// product by that name.
 UINT callLibraryEntry(const std::shared_ptr<SessionState>& session, TextView source, TextView entry)
 {
-    static std::atomic<int> serial = 0;
-    const fs::path folder = hostPath(tempFolder()) / fmt::format("actions-{}-{}", getpid(), ++serial);
-    host::Module module;
+    const fs::path folder = newScratchFolder();
     std::error_code error;
+    const host::ScopeGuard removeFolder([&] { fs::remove_all(folder, error); });
+    host::Module module;
     const auto rows = [&] {
         std::vector<std::string> data;
         sqlite3_stmt* statement = nullptr;
@@ -357,8 +382,11 @@ UINT callLibraryEntry(const std::shared_ptr<SessionState>& session, TextView sou
     if (!rows.empty()) {
         fs::create_directories(folder, error);
         const fs::path file = folder / ("lib" + utf8(source) + ".so");
-        if (host::replaceFile(file, rows.front()))
+        if (const std::error_code written = host::replaceFile(file, rows.front())) {
+            writeToLog(*session, fmt::format("Error: the library {} could not be written to {}: {}", utf8(source),
+                                             file.string(), written.message()));
             return ERROR_INSTALL_FAILURE;
+        }
         module = host::Module(file.string());
     } else {
         module = host::Module(utf8(source));
@@ -370,7 +398,6 @@ UINT callLibraryEntry(const std::shared_ptr<SessionState>& session, TextView sou
         writeToLog(*session, "Error: no entry " + utf8(entry) + " in " + utf8(source));
     }
     module = host::Module();
-    fs::remove_all(folder, error);
     return result;
 }
 
@@ -580,34 +607,47 @@ void setSessionLog(MSIHANDLE session, TextView logFile)
 
 namespace {
 
+/// Undoes the installations that a run before left cut off or failed, each by a removal of its package, those nested
+/// in it first. A note goes only once its removal has ended well: a removal that is cut off or fails in its turn
+/// leaves what it did not take, and the next run tries again.
 struct UndoneInstall {
     Text productCode;
     UINT result;
 };
 
-/// Undoes the installation that a run before left cut off, by a removal of its package, when there was one. The note
-/// goes only once the removal has ended well: a removal that is cut off or fails in its turn leaves what it did not
-/// take, and the next run tries again.
-std::optional<UndoneInstall> undoCutOffInstall(const Text& logFile)
+std::vector<UndoneInstall> undoCutOffInstalls(const Text& logFile)
 {
-    const std::optional<UnfinishedInstall> cutOff = unfinishedInstall();
-    if (!cutOff)
-        return std::nullopt;
-    const UINT result = runPackage({.operation = Operation::Remove,
-                                    .target = cutOff->package,
-                                    .quiet = true,
-                                    .logFile = logFile,
-                                    .undoesCutOff = true});
-    const std::string line =
-        result == ERROR_SUCCESS
-            ? fmt::format("msiexec: the installation of {} that was cut off is undone", utf8(cutOff->package))
-            : fmt::format("msiexec: the installation of {} that was cut off could not be undone: return value {}",
-                          utf8(cutOff->package), result);
-    std::cerr << line << "\n";
-    appendToLog(logFile, line);
-    if (result == ERROR_SUCCESS)
-        forgetUnfinishedInstall();
-    return UndoneInstall{cutOff->productCode, result};
+    std::vector<UndoneInstall> undone;
+    for (const UnfinishedInstall& cutOff : unfinishedInstalls()) {
+        const UINT result = runPackage({.operation = Operation::Remove,
+                                        .target = cutOff.package,
+                                        .quiet = true,
+                                        .logFile = logFile,
+                                        .undoesCutOff = true});
+        const std::string line =
+            result == ERROR_SUCCESS
+                ? fmt::format("msiexec: the installation of {} that was cut off is undone", utf8(cutOff.package))
+                : fmt::format("msiexec: the installation of {} that was cut off could not be undone: return value {}",
+                              utf8(cutOff.package), result);
+        std::cerr << line << "\n";
+        appendToLog(logFile, line);
+        if (result == ERROR_SUCCESS)
+            forgetUnfinishedInstall(cutOff);
+        undone.push_back({cutOff.productCode, result});
+    }
+    return undone;
+}
+
+std::string whyNoPackage(const Text& package)
+{
+    std::error_code error;
+    const bool isThere = fs::exists(hostPath(package), error);
+    return isThere ? "it is no installer package" : "it does not exist";
+}
+
+bool endedWell(UINT result)
+{
+    return result == ERROR_SUCCESS || result == ERROR_SUCCESS_REBOOT_REQUIRED;
 }
 
 } // namespace
@@ -625,21 +665,31 @@ UINT runPackage(const RunRequest& request)
     if (isTopLevel) {
         lock = host::lockFile(hostPath(windowsFolder() + u"Installer\\.running"), host::LockWait::Wait);
         setenv(kRunVariable, "1", 1);
+        removeScratchOfEndedRuns();
     }
     const host::ScopeGuard endOfRun([isTopLevel] {
         if (isTopLevel)
             unsetenv(kRunVariable);
     });
-    const std::optional<UndoneInstall> undone = isTopLevel ? undoCutOffInstall(request.logFile) : std::nullopt;
-    if (undone && request.operation == Operation::Remove &&
-        host::equalsIgnoringCase(utf8(undone->productCode), utf8(request.target)))
-        return undone->result;
+    // A removal of a product that is undone has nothing left to do.
+    for (const UndoneInstall& undone :
+         isTopLevel ? undoCutOffInstalls(request.logFile) : std::vector<UndoneInstall>()) {
+        if (request.operation == Operation::Remove &&
+            host::equalsIgnoringCase(utf8(undone.productCode), utf8(request.target)))
+            return undone.result;
+    }
 
     UINT result = ERROR_SUCCESS;
     const MSIHANDLE handle = openSession(request, &result);
     if (!handle) {
         // The run has started, so its log tells why it ended at once.
         appendToLog(request.logFile, "=== Logging started: " + utf8(request.target) + " ===");
+        if (result == ERROR_INSTALL_PACKAGE_OPEN_FAILED) {
+            const std::string line = fmt::format("msiexec: the package {} cannot be opened: {}", utf8(request.target),
+                                                 whyNoPackage(request.target));
+            std::cerr << line << "\n";
+            appendToLog(request.logFile, line);
+        }
         appendToLog(request.logFile,
                     fmt::format("=== Logging stopped: {} === Return value {}.", utf8(request.target), result));
         return result;
@@ -648,11 +698,17 @@ UINT runPackage(const RunRequest& request)
     MsiCloseHandle(handle);
 
     const Text code = session->property(u"ProductCode");
-    const bool isNoted = isTopLevel && request.operation == Operation::Install && !isRegistered(code);
-    if (isNoted)
-        noteUnfinishedInstall({code, session->originalPackage});
+    const bool isNoted = request.operation == Operation::Install && !isRegistered(code);
+    const UnfinishedInstall note{code, session->originalPackage, !isTopLevel};
     writeToLog(*session, "=== Logging started: " + utf8(session->originalPackage) + " ===");
-    if (request.operation == Operation::Remove && !isRegistered(code) && !request.undoesCutOff) {
+    // Without its note, what the installation wrote before it was cut off could not be undone.
+    if (const std::error_code error = isNoted ? noteUnfinishedInstall(note) : std::error_code()) {
+        const std::string line = fmt::format("msiexec: {} cannot be written, so nothing is installed: {}",
+                                             utf8(noteOf(note)), error.message());
+        std::cerr << line << "\n";
+        writeToLog(*session, line);
+        result = ERROR_INSTALL_FAILURE;
+    } else if (request.operation == Operation::Remove && !isRegistered(code) && !request.undoesCutOff) {
         result = ERROR_UNKNOWN_PRODUCT;
     } else {
         result = request.quiet ? ERROR_SUCCESS : runSequence(session, "InstallUISequence");
@@ -664,8 +720,8 @@ UINT runPackage(const RunRequest& request)
         result = ERROR_SUCCESS_REBOOT_REQUIRED;
     writeToLog(*session,
                fmt::format("=== Logging stopped: {} === Return value {}.", utf8(session->originalPackage), result));
-    if (isNoted)
-        forgetUnfinishedInstall();
+    if (isNoted && endedWell(result))
+        forgetUnfinishedInstall(note);
     return result;
 }
 

@@ -123,6 +123,13 @@ using MessageBoxFunction = std::function<int(TextView text, TextView caption)>;
 int askYesNo(TextView text, TextView caption);
 MessageBoxFunction replaceMessageBox(MessageBoxFunction box);
 
+/// The language of the machine's own messages, as a Windows language identifier.
+inline constexpr int kSystemLanguage = 1033;
+
+/// The machine's message for an error code, in the language asked for where it has that language (German, 1031) and
+/// else in its own; nothing for a code that it has no message for.
+std::optional<Text> systemErrorMessage(DWORD code, int language);
+
 /// A file's version, from the marker file "<name>.version" beside it; empty without one.
 Text fileVersion(TextView windowsPath);
 

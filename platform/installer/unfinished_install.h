@@ -1,22 +1,29 @@
-// An installation of a product that was not installed notes itself until it ends. When it is cut off, by a kill or
-// a power cut, the values, files and components it wrote have no product that a removal could name; the next run
-// finds the note and undoes that installation first, as a removal would. Private to the installer library.
+// An installation of a product that was not installed notes itself until it ends well. When it is cut off, by a kill
+// or a power cut, or fails, the values, files and components it wrote have no product that a removal could name; the
+// next run finds the note and undoes that installation first, as a removal would. A run notes itself, and so does
+// each installation nested in it, such as a component's, so that the undoing takes the components that the run
+// began as well. Private to the installer library.
 #pragma once
 
 #include "installer/machine.h"
 
-#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace installer {
 
 struct UnfinishedInstall {
     Text productCode;
-    Text package; ///< in the machine's form
+    Text package;          ///< in the machine's form
+    bool isNested = false; ///< begun inside another installation
 };
 
-void noteUnfinishedInstall(const UnfinishedInstall& install);
-void forgetUnfinishedInstall();
-/// Nothing when the last installation ended, or none was noted.
-std::optional<UnfinishedInstall> unfinishedInstall();
+/// Before the installation writes anything. A note that cannot be written is the error.
+std::error_code noteUnfinishedInstall(const UnfinishedInstall& install);
+void forgetUnfinishedInstall(const UnfinishedInstall& install);
+/// The nested installations first, then that of the run. Empty when every installation ended well.
+std::vector<UnfinishedInstall> unfinishedInstalls();
+/// Where the note of an installation lies, as the machine names it.
+Text noteOf(const UnfinishedInstall& install);
 
 } // namespace installer

@@ -2,6 +2,8 @@
 #include "codegen/error_log.h"
 
 #include "base/logging.h"
+#include "codegen/emitter/emitter.h"
+#include "suite/catalogue/shared_messages.h"
 
 #include <cstdio>
 #include <fmt/core.h>
@@ -79,8 +81,27 @@ void refuseInstruction(const char* method)
     throw Refusal{CG::ERRORS::Unsupported, Message::Unexpected, method};
 }
 
+namespace {
+
+constexpr std::pair<Message, CodegenError> kErrorsOfMessages[] = {
+    {Message::NotInitialised, CodegenError::NotInitialised},
+    {Message::OperandNotAllowed, CodegenError::OperandNotLoadable},
+    {Message::TypeNotSupported, CodegenError::TypeNotLoadable},
+    {Message::Unexpected, CodegenError::NotAppended},
+    {Message::BadRegister, CodegenError::Registers},
+    {Message::TemporaryHasNoPlace, CodegenError::NoPlace},
+    {Message::TestOperandNotEntered, CodegenError::TestOperand},
+    {Message::Inconsistent, CodegenError::Inconsistent},
+    {Message{catalogue::kOutOfMemory}, CodegenError::Inconsistent},
+};
+
+} // namespace
+
 void refuse(Message message, const char* method)
 {
+    for (const auto& [known, error] : kErrorsOfMessages)
+        if (known == message)
+            CGCodegen::setError(error);
     throw Refusal{CG::ERRORS::Internal, message, method, CGError::classes::CGCodegen};
 }
 

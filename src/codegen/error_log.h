@@ -2,6 +2,7 @@
 // and logs it through CGError, so each failure gives one message that names its cause.
 #pragma once
 
+#include "base/error_state.h"
 #include "base/text_pos.h"
 #include "codegen/code_generator.h"
 
@@ -86,6 +87,20 @@ enum class Message : int32_t {
     CodeTooLong = 20532,
 };
 
+// The kind of a failure, by its message: what a primitive of the emitter, or what it relied on, could not do. The
+// emitter keeps it after the failure, which ends the block.
+enum class CodegenError : int32_t {
+    None = 0,
+    NotInitialised = 1,
+    OperandNotLoadable = 2, // a kind or class of operand that the primitive does not take
+    TypeNotLoadable = 3,
+    NotAppended = 4,
+    Registers = 5, // a register that holds what it should not, or that a move cannot take from
+    NoPlace = 6,   // a temporary without its place in the local data
+    TestOperand = 7,
+    Inconsistent = 8, // the intermediate code, or the order of the primitives: a second operand for the RLO
+};
+
 struct Refusal {
     CG::ERRORS error;
     Message message;
@@ -96,7 +111,7 @@ struct Refusal {
 
 // The instruction itself is malformed.
 [[noreturn]] void refuseInstruction(const char* method);
-// There is no way to emit what is asked for.
+// There is no way to emit what is asked for. Sets the emitter's state of the message.
 [[noreturn]] void refuse(Message message, const char* method);
 
 // Warns at the source position of the instruction being translated, where the source tells.

@@ -6,7 +6,9 @@
 #include "compile/block_type.h"
 #include "testinfo/symbol_map.h"
 
+#include <set>
 #include <string>
+#include <utility>
 
 class BCode;
 class TITestOpd;
@@ -66,6 +68,9 @@ struct RG_GLOBAL_DATA {
     uint32_t temporaryCount = 0;          // the next free number
     LoadListNode* loadList = nullptr;
     bool objectSetChanged = false;
+    // The blocks whose last compile through this context failed: a block that calls one is told so, not that the
+    // block is missing.
+    std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> failedBlocks;
 
     // The driver's objects for the block
     RGIArrayAsVector<TITestStmt>* testStatements = nullptr;

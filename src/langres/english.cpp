@@ -234,7 +234,8 @@ constexpr Text kTexts[] = {
     {40061, "A test with breakpoints is running. End the test first."},
     {40062, "MRV"},
     {40063, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
-            "has ended, and the controller's state is unknown."},
+            "has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts a "
+            "new one, with the blocks of the station and all memory zero."},
     {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
             "ended."},
@@ -395,6 +396,8 @@ constexpr Text kTexts[] = {
     {43258, "{0} was not downloaded: its last compile failed."},
     {43259, "{0} were not downloaded: their last compile failed."},
     {43260, "{0} were not downloaded: their sources have changed since their last compile."},
+    {43261, "{0} was loaded again: its values are the start values."},
+    {43262, "{0} were loaded again: their values are the start values."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

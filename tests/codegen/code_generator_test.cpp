@@ -132,25 +132,32 @@ TEST(AnyHeader, NamesTheTypesThatAnAnyKnows)
 TEST_F(CodeGenerator, RefusesWhatItCannotTranslateWithOneMessage)
 {
     using Unit = LoweredUnit;
+    using enum codegen::CodegenError;
     static constexpr auto variable = [](Unit& u, Type type) { return u.memory(u.type(type), 0); };
     const struct {
         void (*build)(Unit&);
         CG::ERRORS error;
         int32_t message;
+        codegen::CodegenError state = codegen::CodegenError::None; // of the emitter
     } cases[] = {
         {[](Unit& u) { u.emit(LineMarker, {}, number(1)); }, CG::ERRORS::Unsupported, 20512},
         {[](Unit& u) { u.emit(JumpReserved, {}, number(1)); }, CG::ERRORS::Unsupported, 20512},
         {[](Unit& u) { u.emit(JumpIfTrue, {}, number(1), integer(1)); }, CG::ERRORS::Unsupported, 20512},
         {[](Unit& u) { u.emit(Jump, {}, number(1)); }, CG::ERRORS::GenerateFailed, 20513},
-        {[](Unit& u) { u.compute(Add, Type::Word, integer(1), integer(1)); }, CG::ERRORS::Internal, 20484},
-        {[](Unit& u) { u.compute(Abs, Type::Word, variable(u, Type::Word)); }, CG::ERRORS::Internal, 20484},
-        {[](Unit& u) { u.compute(Convert, Type::JvTime, variable(u, Type::Time)); }, CG::ERRORS::Internal, 20484},
+        {[](Unit& u) { u.compute(Add, Type::Word, integer(1), integer(1)); }, CG::ERRORS::Internal, 20484,
+         TypeNotLoadable},
+        {[](Unit& u) { u.compute(Abs, Type::Word, variable(u, Type::Word)); }, CG::ERRORS::Internal, 20484,
+         TypeNotLoadable},
+        {[](Unit& u) { u.compute(Convert, Type::JvTime, variable(u, Type::Time)); }, CG::ERRORS::Internal, 20484,
+         TypeNotLoadable},
         {[](Unit& u) { u.compute(Less, Type::Bool, variable(u, Type::JvTime), variable(u, Type::JvTime)); },
-         CG::ERRORS::Internal, 20482},
-        {[](Unit& u) { u.move(variable(u, Type::Int), u.temporary(Type::Int)); }, CG::ERRORS::Internal, 20482},
+         CG::ERRORS::Internal, 20482, Inconsistent},
+        {[](Unit& u) { u.move(variable(u, Type::Int), u.temporary(Type::Int)); }, CG::ERRORS::Internal, 20482,
+         Inconsistent},
         {[](Unit& u) { u.move(variable(u, Type::Bool), u.listed<BCoPE>(0, u.type(Type::Bool))); }, CG::ERRORS::Internal,
-         20505},
-        {[](Unit& u) { u.move(u.memory(u.type(Type::Int), 0x10000 * 8), integer(1)); }, CG::ERRORS::Internal, 20505},
+         20505, OperandNotLoadable},
+        {[](Unit& u) { u.move(u.memory(u.type(Type::Int), 0x10000 * 8), integer(1)); }, CG::ERRORS::Internal, 20505,
+         OperandNotLoadable},
         {[](Unit& u) { u.local(u.array(Type::Int, 0x7FFF)); }, CG::ERRORS::LocalDataTooLarge, 20515},
         {[](Unit& u) {
              const Op flagged = variable(u, Type::Int);
@@ -166,6 +173,7 @@ TEST_F(CodeGenerator, RefusesWhatItCannotTranslateWithOneMessage)
         refused.build(block);
         EXPECT_EQ(block.generate({.debugInfo = true}).error, refused.error);
         EXPECT_THAT(messages.numbers(), ElementsAre(refused.message));
+        EXPECT_EQ(codegen::CGCodegen::getError(), refused.state);
     }
 }
 
@@ -184,6 +192,19 @@ TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShif
     EXPECT_EQ(shifted.error, CG::ERRORS::None);
     EXPECT_EQ(shifted.listing(), "L MD0; SLD 65535; CLR; = L0.0; T MD4; BE");
     EXPECT_THAT(log.numbers(), ElementsAre(20488, 20530));
+}
+
+// The OK flag comes last, one bit behind the variables; the length is counted in whole words.
+TEST_F(CodeGenerator, GivesTheLocalDataAnEvenLengthUpToTheLimit)
+{
+    const auto lengthBehind = [](RGTypeRef (*variable)(const LoweredUnit&)) {
+        LoweredUnit block;
+        block.local(variable(block));
+        return block.generate(kOptimized).localLength;
+    };
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.type(Type::Byte); }), 2);
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.type(Type::Int); }), 4);
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.array(Type::Int, 0x7FFE); }), 0xFFFE);
 }
 
 TEST_F(CodeGenerator, RefusesCodeOf64Kilobytes)

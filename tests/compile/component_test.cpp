@@ -1,6 +1,7 @@
 // The compile component as its callers see it: the phases with the caller's consent between them, the overwrite
 // question, and what a failed, stopped or checking compile leaves behind.
 #include "compile/compiler_api.h"
+#include "compile/driver/current_block.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/com/object.h"
@@ -12,6 +13,7 @@
 #include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "suite/xutil/xutil.h"
+#include "support/bytes.h"
 #include "support/compile_services.h"
 #include "support/test_compiler.h"
 
@@ -253,6 +255,27 @@ TEST_F(CompileComponent, AnEndlessJumpFailsTheBlockWithAMessageAndKeepsTheStored
     EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
 }
 
+// A block that the optimizer refuses as a whole has the failure in its message list, whether or not the message
+// names its place.
+TEST_F(CompileComponent, AnOptimizerFailureIsEnteredIntoTheBlocksMessageList)
+{
+    std::string messageList;
+    services->onPhase = [&](uint32_t phase) {
+        if (phase != compile::phase::kOptimizer)
+            return;
+        rg_d_bst_desc* source = compile::currentBlock()->data.blockSource;
+        messageList.resize(static_cast<size_t>(rg_d_abs_size(source, blockstore::Area::Messages)));
+        rg_d_set_pos(source, blockstore::Area::Messages, blockstore::kAreaStart);
+        rg_d_read(source, blockstore::Area::Messages, messageList.data(), static_cast<uint32_t>(messageList.size()));
+    };
+    compiler->put_Optimize(VARIANT_TRUE);
+    const std::string endless = "ORGANIZATION_BLOCK OB1\nLABEL again; END_LABEL\nBEGIN\nagain: GOTO again;\n"
+                                "END_ORGANIZATION_BLOCK\n";
+    EXPECT_EQ(compiler.compile(endless), S_FALSE);
+    EXPECT_THAT(compiler.log->numbers(), testing::Contains(16397)) << compiler.log->text();
+    EXPECT_EQ(messageList, "ERO O 00000 00000 00000 0200400D\r\n");
+}
+
 TEST_F(CompileComponent, LocalDataBeyondTheirLimitAreReportedOnceForWhatTheyAre)
 {
     const std::string tooLarge = "FUNCTION_BLOCK FB1\nVAR_TEMP\n  a : ARRAY[1..20000] OF DINT;\nEND_VAR\n"
@@ -360,6 +383,47 @@ TEST_F(CompileComponent, ARecompileLeavesTheCrossReferencesOfTheRemainingCalls)
     EXPECT_EQ(callRecordsOfCycleBlock(compiler.project), 3u);
     compiler.build(cycleBlock("", "MW0 := INT_TO_WORD(FC2());"));
     EXPECT_EQ(callRecordsOfCycleBlock(compiler.project), 1u);
+}
+
+/// The records of the compiled cycle block in a list, in hexadecimal.
+std::vector<std::string> cycleBlockRecords(const TestProject& project, objapi::Relation relation,
+                                           objapi::ObjectType recordType, objapi::Attribute attribute)
+{
+    const HObject list = objapi::firstLinked(project.blocks, relation, objapi::type::kAny);
+    const objapi::ObjectArray found;
+    AUTGetBlockObjectArray(recordType, list, static_cast<uint8_t>(objapi::XrefBlockCode::Ob), 1, found.handle());
+    std::vector<std::string> records;
+    for (HObject object : found.objects()) {
+        std::string record(64, '\0');
+        const int32_t size = AUTGetLongBinaryAttribute(object, attribute, record.data(), int32_t{64});
+        record.resize(static_cast<size_t>(std::max(size, 0)));
+        records.push_back(test::toHex(record));
+    }
+    return records;
+}
+
+// An element of a data block's array is recorded at its byte, whether the compiler has folded its index or only
+// computed the address; one whose index is known only at run time is not recorded.
+TEST_F(CompileComponent, DataAccessesAreRecordedAtTheByteThatTheyReach)
+{
+    compiler->put_XREFData(VARIANT_TRUE);
+    const std::string dataBlock = "DATA_BLOCK DB10\nSTRUCT\n  n : INT;\n  a : ARRAY[1..4] OF INT;\nEND_STRUCT\n"
+                                  "BEGIN\nEND_DATA_BLOCK\n";
+    for (const VARIANT_BOOL optimize : {VARIANT_TRUE, VARIANT_FALSE}) {
+        SCOPED_TRACE(optimize);
+        compiler->put_Optimize(optimize);
+        compiler.build(dataBlock + cycleBlock("i : INT;", "i := 2;\nMW0 := INT_TO_WORD(DB10.a[3]);\n"
+                                                          "DB10.a[i] := 1;\nDB10.n := 5;"));
+        // area, size, data block, byte, bit, block type and number, access, language, 0, line, column, 0
+        EXPECT_THAT(cycleBlockRecords(compiler.project, objapi::relation::kAccessList, objapi::type::kAccessRecord,
+                                      objapi::attribute::kAccessRecord),
+                    ElementsAre("04 03 00 00 00 00 00 08 01 00 02 04 00 00 00 00 0C 00 00 00 01 00 00 00 "
+                                "00 00 00 00 00 00 00 00 00 00 00 00",
+                                "05 03 0A 00 06 00 00 08 01 00 01 04 00 00 00 00 0C 00 00 00 14 00 00 00 "
+                                "00 00 00 00 00 00 00 00 00 00 00 00",
+                                "05 03 0A 00 00 00 00 08 01 00 02 04 00 00 00 00 0E 00 00 00 01 00 00 00 "
+                                "00 00 00 00 00 00 00 00 00 00 00 00"));
+    }
 }
 
 TEST_F(CompileComponent, TooMuchTestInformationIsLeftOutWithAWarning)

@@ -13,8 +13,10 @@ namespace test {
 namespace {
 
 /// What the person is told when the controller goes while FB10 is monitored.
-constexpr const char* kLinkLostText = "The connection to the controller was lost: it was switched off, or its program "
-                                      "ended. The test of FB10 has ended, and the controller's state is unknown.";
+constexpr const char* kLinkLostText =
+    "The connection to the controller was lost: it was switched off, or its program "
+    "ended. The test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU "
+    "Status, starts a new one, with the blocks of the station and all memory zero.";
 
 constexpr std::string_view kValues = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR

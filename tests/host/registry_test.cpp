@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 using host::RegistryKey;
@@ -62,9 +63,19 @@ TEST(Registry, SeedingKeepsEveryValueButASuiteFolderThatIsGone)
 TEST(Registry, ADamagedFileFailsEveryCallAndIsLeftAlone)
 {
     const std::string garbage(5000, 'x');
-    host::replaceFile(host::homeFolder() / "registry.db", garbage);
+    const fs::path file = host::homeFolder() / "registry.db";
+    host::replaceFile(file, garbage);
+    const std::string damage = file.string() + ": the registry is damaged, and nothing is written to it (";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(RegistryKey::create(HKEY_CURRENT_USER, "A").status(), ERROR_REGISTRY_IO_FAILED);
-    EXPECT_EQ(host::readFile(host::homeFolder() / "registry.db"), garbage);
+    EXPECT_THAT(host::takeRegistryFailure(), testing::StartsWith(damage));
+    EXPECT_EQ(RegistryKey::open(HKEY_LOCAL_MACHINE, kPaths).status(), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_THAT(host::registryProblem(), testing::StartsWith(damage));
+    // Said once, by the program's name.
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(told, testing::StartsWith(std::string(program_invocation_short_name) + ": " + damage));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(host::readFile(file), garbage);
 }
 
 TEST(Registry, TheViewsShareOnlyTheClasses)

@@ -4,12 +4,19 @@
 
 #include "host/files.h"
 #include "host/registry/registry.h"
+#include "support/child_process.h"
 #include "support/test_home.h"
 #include "test_package.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <map>
 
 namespace {
 
@@ -109,6 +116,156 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
     EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
     EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
     EXPECT_FALSE(isWritten());
+}
+
+// Killed while the installation of a component that the product's installation began was writing: the component
+// has no product that a removal could name either, so the next run undoes it with the product.
+TEST_F(Msiexec, ACutInsideANestedInstallationUndoesTheComponentToo)
+{
+    constexpr DWORD kKilled = 128 + SIGKILL;
+    constexpr char16_t kSuite[] = u"{22222222-2222-3333-4444-555555555555}";
+    const fs::path suite = package.parent_path() / "suite.msi";
+    buildPackage("INSERT INTO Property VALUES ('ProductCode', '{22222222-2222-3333-4444-555555555555}'),\n"
+                 "    ('ProductName', 'Suite');\n"
+                 "INSERT INTO Registry VALUES ('own', 2, 'Software\\Vandrell\\Suite', 'Version', '1', '', '');\n"
+                 "INSERT INTO CustomAction VALUES ('InstallTool', 23, 'tool.msi', 'CUT=[CUT_TOOL]');\n"
+                 "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
+                 "    ('WriteRegistryValues', '', 2), ('InstallTool', 'NOT REMOVE', 3), ('UnregisterProduct', '', 4),\n"
+                 "    ('RegisterProduct', '', 5);\n",
+                 {}, suite);
+    ASSERT_EQ(run(u"/i " + quoted(suite) + u" /qn CUT_TOOL=1"), kKilled);
+    ASSERT_TRUE(fs::exists(programFiles / "tool.txt"));
+    ASSERT_EQ(registryText(u"Software\\Vandrell\\Suite", u"Version"), u"1");
+
+    EXPECT_EQ(run(u"/x " + Text(kSuite) + u" /qn"), 0u);
+    EXPECT_FALSE(fs::exists(programFiles));
+    EXPECT_EQ(registryText(u"Software\\Vandrell\\Tool", u"Folder"), std::nullopt);
+    EXPECT_EQ(registryText(u"Software\\Vandrell\\Suite", u"Version"), std::nullopt);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(MsiQueryProductStateW(kSuite), INSTALLSTATE_UNKNOWN);
+
+    // Whole, the component stays with the product, and nothing is undone by the next run.
+    EXPECT_EQ(run(u"/i " + quoted(suite) + u" /qn"), 0u);
+    EXPECT_EQ(run(u"/i " + quoted(suite) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(MsiQueryProductStateW(kSuite), INSTALLSTATE_DEFAULT);
+}
+
+// The disk fills up at each write of an installation in turn, and stays full: the run is whole, or the next run
+// undoes what it wrote.
+TEST_F(Msiexec, AnInstallationOnADiskThatFillsUpIsWholeOrUndone)
+{
+    const fs::path library = fs::read_symlink("/proc/self/exe").parent_path() / "libfailing_writes.so";
+    ASSERT_TRUE(fs::exists(library)) << library;
+    const fs::path mark = test::scratchFolder() / "failed";
+    const auto isWritten = [&] {
+        return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder");
+    };
+    int failures = 0;
+    for (int number = 1;; ++number) {
+        SCOPED_TRACE("write " + std::to_string(number) + " finds the disk full");
+        ASSERT_LT(number, 500);
+        fs::remove(mark);
+        const std::map<std::string, std::string> failing{
+            {"LD_PRELOAD", library.string()},
+            {"FAILING_WRITE_FOLDER", fs::canonical(driveFolder().parent_path()).string()},
+            {"FAILING_WRITE_NUMBER", std::to_string(number)},
+            {"FAILING_WRITE_MARK", mark.string()},
+            {"FAILING_WRITE_ERROR", std::to_string(ENOSPC)},
+            {"FAILING_WRITE_ONWARDS", "1"}};
+        for (const auto& [name, value] : failing)
+            setenv(name.c_str(), value.c_str(), 1);
+        const DWORD result = run(u"/i " + quoted(package) + u" /qn");
+        for (const auto& [name, value] : failing)
+            unsetenv(name.c_str());
+        if (!fs::exists(mark)) {
+            EXPECT_EQ(result, 0u);
+            break;
+        }
+        ++failures;
+        if (result == 0) {
+            EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+            EXPECT_EQ(host::readFile(programFiles / "tool.txt"), "content of tool.txt");
+            EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
+        } else {
+            // What it wrote is undone; a run that wrote nothing has nothing to undo.
+            EXPECT_EQ(result, ERROR_INSTALL_FAILURE);
+            const bool wasWritten = isWritten();
+            const DWORD removal = run(u"/x " + Text(kTool) + u" /qn");
+            EXPECT_TRUE(removal == 0 || (!wasWritten && removal == ERROR_UNKNOWN_PRODUCT)) << removal;
+        }
+        EXPECT_FALSE(isWritten());
+        EXPECT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_UNKNOWN);
+        if (testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(failures, 1);
+}
+
+// A run that was killed leaves the folders in which its actions' libraries lay; the next run takes them.
+TEST_F(Msiexec, ScratchFoldersOfRunsThatEndedGo)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const fs::path temp = driveFolder() / "Temp";
+    const fs::path left = temp / ("actions-" + std::to_string(ended) + "-1");
+    const fs::path running = temp / ("actions-" + std::to_string(getpid()) + "-1");
+    for (const fs::path& folder : {left, running}) {
+        fs::create_directories(folder);
+        host::replaceFile(folder / "libsetup_actions.so", "library");
+    }
+    EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), ERROR_UNKNOWN_PRODUCT);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running));
+}
+
+// Pages of the registry's file are zeroed: whatever msiexec is asked, it names the damage, does nothing and writes
+// nothing into the file.
+TEST_F(Msiexec, ADamagedRegistryIsNamedAndLeftAsItIs)
+{
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
+    const fs::path registry = driveFolder().parent_path() / "registry.db";
+    // The installation folded its log into the file when it ended.
+    std::string bytes = host::readFile(registry).value_or("");
+    constexpr size_t kPage = 4096;
+    ASSERT_GE(bytes.size(), 5 * kPage);
+    std::fill(bytes.begin() + 2 * kPage, bytes.begin() + 5 * kPage, '\0');
+    fs::remove(registry.string() + "-wal");
+    fs::remove(registry.string() + "-shm");
+    ASSERT_FALSE(host::replaceFile(registry, bytes));
+
+    const std::string damage =
+        "msiexec: " + registry.string() + ": the registry is damaged, and nothing is written to it (";
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"/x", utf8(kTool), "/qn"},
+                                                  {"/REGSERVER"},
+                                                  {"/i", utf8(windowsPath(package)), "/qn"}}) {
+        std::vector<std::string> command{hostPath(systemFolder() + u"msiexec.exe").string()};
+        command.insert(command.end(), words.begin(), words.end());
+        const test::ProgramResult result = test::runProgram(command);
+        EXPECT_EQ(result.status, ERROR_INSTALL_FAILURE & 0xFF) << words.front();
+        EXPECT_TRUE(result.err.starts_with(damage)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(host::readFile(registry), bytes) << words.front();
+    }
+}
+
+TEST_F(Msiexec, APackageThatCannotBeOpenedIsNamed)
+{
+    const fs::path notAPackage = test::scratchFolder() / "bad.msi";
+    host::replaceFile(notAPackage, "not a package");
+    const struct {
+        Text package;
+        const char* why;
+    } cases[] = {{u"C:\\no\\such.msi", "it does not exist"}, {windowsPath(notAPackage), "it is no installer package"}};
+    for (const auto& c : cases) {
+        const test::ProgramResult result =
+            test::runProgram({hostPath(systemFolder() + u"msiexec.exe").string(), "/i", utf8(c.package), "/qn"});
+        EXPECT_EQ(result.status, ERROR_INSTALL_PACKAGE_OPEN_FAILED & 0xFF);
+        EXPECT_EQ(result.err, "msiexec: the package " + utf8(c.package) + " cannot be opened: " + c.why + "\n");
+    }
 }
 
 TEST_F(Msiexec, AnUpgradeKeepsWhatTheNewVersionInstalledWheneverTheOldOneGoes)

@@ -53,7 +53,7 @@ TEST_F(ComponentInstall, TheOutcomeOfANestedRunComesFromTheExchangeKey)
         int expected;
     } cases[] = {
         {"reported success", u"1", false, 0, 0},
-        {"failed without a report", u"0", false, 1603, 1603},
+        {"failed without a report", u"0", false, 1603, 0},
         {"a failure code of its own", u"7", false, 0, 7},
         {"the client taken already", u"1", true, 0, -1},
     };
@@ -67,7 +67,8 @@ TEST_F(ComponentInstall, TheOutcomeOfANestedRunComesFromTheExchangeKey)
         DeleteRegKeyTree(HKEY_LOCAL_MACHINE, Text(kSharedToolsKey) + u"Comp");
         DeleteRegKeyTree(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Installer\\Products\\" + PackGuid(kComponentCode));
     }
-    EXPECT_TRUE(logHas("    Installation ended NOT normally.  ReturnValue=1603"));
+    EXPECT_TRUE(logHas("    Installation ended NOT normally.  ReturnValue=7"));
+    EXPECT_FALSE(logHas("    Installation ended NOT normally.  ReturnValue=1603"));
     EXPECT_TRUE(logHas("'CompSetup\\Client' is empty - Ret.code: 0!"));
 }
 
@@ -215,8 +216,8 @@ TEST_F(ComponentInstall, AnOlderSetupProgramIsJudgedByWhatItLeaves)
         {"succeeded=1\nclient=empty\n", 0, u"1"},
         {"succeeded=1\nclient=empty\nexit=3010\n", 0, u"1"},
         {"succeeded=1\nclient=empty\nexit=1603\n", 1, u"-10"},
-        {"client=empty\nexit=1603\n", 1603, u"0"},
-        {"succeeded=-\nclient=empty\nexit=1603\n", 1603, u"<none>"},
+        {"client=empty\nexit=1603\n", 0, u"0"},
+        {"succeeded=-\nclient=empty\nexit=1603\n", 0, u"<none>"},
         {"client=empty\n", 0, u"0"},
         {"succeeded=12\nclient=empty\n", 12, u"12"},
     };
@@ -238,7 +239,8 @@ TEST_F(ComponentInstall, AProgramThatStillRunsIsAwaitedUntilTheUserGivesUp)
     // The program itself has ended; what it left running keeps the wait going.
     useProgram("exit=0\nchild=waits\n");
     yesAnswers = 1;
-    EXPECT_EQ(component.Install(0), 20101);
+    // The wait counts as failed, and the result is what the component reported: nothing.
+    EXPECT_EQ(component.Install(0), 0);
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(prompts[0].substr(0, 30), u"An external setup process has ");
     EXPECT_GE(slept, 3000u + 2 * 90000u);
@@ -257,7 +259,7 @@ TEST_F(ComponentInstall, TheWaitEndsWhenNothingOfTheProgramRunsAnyMore)
         std::string behaviour;
         int expected;
     } cases[] = {
-        {"exit=0\n", 20101},
+        {"exit=0\n", 0},
         {"succeeded=1\nexit=0\n", 1},
         {"exit=0\nchild=reports\n", 0},
     };

@@ -45,24 +45,24 @@ TEST(ComponentList, EachWalkEndsAtItsOwnEmptyName)
     }
 }
 
-TEST(ComponentList, AWalkEndsAfterTheLastNameHoweverHighMaxCountIs)
+TEST(ComponentList, AWalkSkipsEmptyNamesUpToMaxCountWithinItsBound)
 {
     // Only ComponentName3 is read as an entry: the others are empty, written otherwise or outside the section.
     const fs::path file = test::scratchFolder() / "list.ini";
     host::replaceFile(file, "[SharedComponentsAfter]\nMaxCount=2147483647\nComponentName1=A\ncomponentname3=C\n"
-                            "ComponentName5=\nComponentName07=G\nComponentName4x=X\nComponentName99999999999=Y\n"
+                            "ComponentName5=\nComponentName07=G\nComponentName4x=X\nComponentName1002=Y\n"
                             "[Other]\nComponentName9=I\n");
     const ComponentListSection list(installer::windowsPath(file), kSectionAfter);
-    EXPECT_EQ(list.lastIndex(u"ComponentName"), 3);
-    for (const auto& [walk, expected] :
-         {std::pair(ListWalk::UpToMaxCount, Names{1, 2, 3}), std::pair(ListWalk::Removal, Names{1, 2, 3, 4})}) {
+    for (const ListWalk walk : {ListWalk::UpToMaxCount, ListWalk::Removal}) {
         Names visited;
-        walkComponentList(list, walk, [&](int index, const Text&) {
+        Names named;
+        walkComponentList(list, walk, [&](int index, const Text& name) {
             visited.push_back(index);
-            if (visited.size() > 100)
-                throw std::runtime_error("the walk goes on past the list");
+            if (!name.empty())
+                named.push_back(index);
         });
-        EXPECT_EQ(visited, expected) << (walk == ListWalk::Removal ? "removal" : "installation");
+        EXPECT_EQ(visited.size(), size_t(kMostListEntries)) << (walk == ListWalk::Removal ? "removal" : "installation");
+        EXPECT_EQ(named, (Names{1, 3}));
     }
 }
 
@@ -236,6 +236,8 @@ TEST_F(DriverRun, TheInstallationCountsWhatTheExchangeKeyReports)
     EXPECT_EQ(call(InstComponentSetupsAfter), 0u);
     EXPECT_EQ(property(u"RVT_COMP_COUNTER"), u"3");
     EXPECT_EQ(property(u"RVT_COMP_ERROR"), u"1");
+    // A failed package is counted as a component's failure only, not as an error line of the run.
+    EXPECT_EQ(property(u"RVT_ERRORCOUNT"), u"");
     EXPECT_EQ(property(u"RVTREBOOT"), u"YES");
     EXPECT_EQ(property(u"RVT_COMP_REINSTMODE"), u"emus");
     // The component still sees the letter of the product's language, which the start of its installation resets.
@@ -340,7 +342,7 @@ TEST_F(DriverRun, TheRemovalOfA32BitProductOnlyDropsItsClientOfA64BitComponentWh
     }
 }
 
-constexpr char kOldVersionList[] = "[SharedComponentsBefore]\r\nMaxCount=3\r\n"
+constexpr char kOldVersionList[] = "[SharedComponentsBefore]\r\nMaxCount=5\r\n"
                                    "ComponentName1=CompA\r\nCompProductCode1={A}\r\nRelease1=1.0\r\n"
                                    "ComponentName3=CompB\r\nCompProductCode3={B}\r\nRelease3=1.0\r\n"
                                    "[SharedComponentsAfter]\r\n"
@@ -360,7 +362,10 @@ TEST_F(DriverRun, OldVersionsGoInReverseAndOnlyWhileTheComponentIsTheOneThatWasB
     EXPECT_TRUE(logged("    Do nothing!  Component-Setup was changed after Product-Setup build."));
     EXPECT_TRUE(logged("      ProductCode from Version.ini:  {X}"));
     EXPECT_TRUE(logged("    Component-Setup was changed after Product-Setup build."));
+    // Every entry up to MaxCount is read, also the empty ones after the last name.
     EXPECT_TRUE(logged("    read ComponentName2= "));
+    EXPECT_TRUE(logged("    read ComponentName5= "));
+    EXPECT_FALSE(logged("    read ComponentName6= "));
     EXPECT_EQ(property(u"RVT_DEINST"), u"Pre");
     EXPECT_EQ(after("CA: End  DeinstOldCompSetupVersion   ReturnValue=").size(), 1u);
     EXPECT_FALSE(fs::exists(installer::hostPath(componentListFile())));

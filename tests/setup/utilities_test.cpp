@@ -4,6 +4,7 @@
 #include "setup/actions/util/pending_renames.h"
 #include "setup/actions/util/system_values.h"
 
+#include "host/ascii.h"
 #include "host/files.h"
 #include "host/registry/registry.h"
 #include "host/registry/security.h"
@@ -11,6 +12,9 @@
 #include "support/test_home.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -261,6 +265,76 @@ TEST_F(Utilities, LaunchedProgramsAreAwaitedInBothVariants)
     installer::setWindowsVersion(0);
     EXPECT_EQ(LaunchAppGetExitCode(msiexec, unknown, u"", u"", true, true, &log), 1);
     installer::setWindowsVersion(0x0601);
+}
+
+TEST_F(Utilities, ErrorsAreDescribedInTheLanguageAskedForWhereTheMachineHasIt)
+{
+    const struct {
+        DWORD code;
+        int language;
+        const char16_t* text;
+    } cases[] = {
+        {2, 1033, u"The system cannot find the file specified."},
+        {2, 1031, u"Das System kann die angegebene Datei nicht finden."},
+        {112, 1033, u"There is not enough space on the disk."},
+        {1603, 1031, u"Schwerwiegender Fehler bei der Installation."},
+        {1619, 2052, u"This installation package could not be opened."},
+        {4711, 1033, u"4711"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SystemErrorText(c.code, c.language), c.text) << c.code << " " << c.language;
+}
+
+// The program writes down the environment it was given.
+TEST_F(Utilities, TheProgramsPathIsTheCallersWhateverTheCaseOfItsName)
+{
+    const fs::path seen = test::scratchFolder() / "environment.txt";
+    const fs::path program = installer::driveFolder() / "Tools" / "env.exe";
+    fs::create_directories(program.parent_path());
+    host::replaceFile(program, "#!/bin/sh\n/usr/bin/env > '" + seen.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const char* callersPath = std::getenv("PATH");
+    const std::optional<std::string> path = callersPath ? std::optional<std::string>(callersPath) : std::nullopt;
+    const struct {
+        std::vector<std::pair<const char*, const char*>> variables;
+        const char* expected;
+    } cases[] = {
+        {{{"Path", "/x"}}, "PATH=/x;C:\\Extra"},
+        {{{"PATH", "/a"}, {"Path", "/b"}}, "PATH=/a;C:\\Extra"},
+    };
+    installer::setWindowsVersion(0x0501);
+    for (const auto& c : cases) {
+        unsetenv("PATH");
+        for (const auto& [name, value] : c.variables)
+            setenv(name, value, 1);
+        EXPECT_EQ(LaunchAppGetExitCode(installer::windowsPath(program), u"", u"", u"C:\\Extra", true, true, &log), 0);
+        unsetenv("Path");
+        std::vector<std::string> paths;
+        std::istringstream lines(host::readFile(seen).value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            if (host::equalsIgnoringCase(line.substr(0, 5), "PATH="))
+                paths.push_back(line);
+        }
+        EXPECT_EQ(paths, std::vector<std::string>{c.expected});
+    }
+    installer::setWindowsVersion(0x0601);
+    if (path)
+        setenv("PATH", path->c_str(), 1);
+}
+
+TEST_F(Utilities, AnAppPathsKeyThatCannotBeMadeIsTraced)
+{
+    installer::seedInstaller();
+    const std::optional<host::Identity> administrator = host::replaceIdentity(host::identityOf(host::Account::User));
+    EXPECT_EQ(LaunchAppGetExitCode(u"C:\\Windows\\System32\\msiexec.exe",
+                                   u"/x {00000000-0000-0000-0000-000000000000} /qn", u"", u"C:\\Tools", true, true,
+                                   &log),
+              1605);
+    host::replaceIdentity(administrator);
+    const std::string text = logText();
+    EXPECT_NE(text.find("    Can not create App Paths for msiexec.exe: C:\\Tools;  ReturnValue=5"), std::string::npos);
+    EXPECT_NE(text.find("    Set Path Value= C:\\Tools;"), std::string::npos);
+    EXPECT_NE(text.find("    Can not set App Paths for msiexec.exe: C:\\Tools;  ReturnValue=6"), std::string::npos);
 }
 
 TEST_F(Utilities, PendingRenamesComeBackAsTheyWere)

@@ -6,6 +6,7 @@
 #include "host/com/object.h"
 #include "host/system_string.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     BOOL ContinuePhase(uint32_t phase) override
     {
         phases.push_back(phase);
+        if (onPhase)
+            onPhase(phase);
         return phase != stopAfter;
     }
     HRESULT ReportBlockToLoad(IMrvBlock* block) override
@@ -41,6 +44,8 @@ public:
     std::vector<std::string> loaded;
     int32_t overwriteAnswer = compile::overwrite_answer::kOverwrite;
     uint32_t stopAfter = UINT32_MAX;
+    /// Called at the end of each phase, while the block is still being compiled.
+    std::function<void(uint32_t phase)> onPhase;
 };
 
 } // namespace test

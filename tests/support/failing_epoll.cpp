@@ -19,25 +19,19 @@ bool mustFail(const char* call)
     return true;
 }
 
-template <typename Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 } // namespace
 
 extern "C" {
 
 int epoll_create1(int flags)
 {
-    static const auto real = next<int (*)(int)>("epoll_create1");
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "epoll_create1"));
     return mustFail("epoll_create1") ? -1 : real(flags);
 }
 
 int epoll_ctl(int readiness, int operation, int descriptor, epoll_event* event)
 {
-    static const auto real = next<int (*)(int, int, int, epoll_event*)>("epoll_ctl");
+    static const auto real = reinterpret_cast<int (*)(int, int, int, epoll_event*)>(dlsym(RTLD_NEXT, "epoll_ctl"));
     return mustFail("epoll_ctl") ? -1 : real(readiness, operation, descriptor, event);
 }
 

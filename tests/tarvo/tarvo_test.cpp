@@ -383,6 +383,8 @@ const Failure kFailures[] = {
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
+    // It would be taken for the current folder.
+    {"AnEmptyFolderName", {"new", ""}, 2, "tarvo: the project's folder has an empty name; see 'tarvo new --help'"},
     {"ANameThatIsNoText", {"symbol", "PROJECT", "Pu\xFFmp", "FB10"}, 2, "its byte 3 (16#FF) is part of no character"},
 };
 

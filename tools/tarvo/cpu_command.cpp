@@ -159,14 +159,17 @@ class CpuCommand final : public Command {
         if (blocks.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
         std::string why;
-        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why);
+        std::vector<std::string> reset;
+        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why, &reset);
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
-        if (!older.empty())
-            fmt::print(stderr, "tarvo: {}\n", describeOlder(older, check.sourceOfOlder));
+        for (const std::string& sentence : workbench::describeLeftOut(leftOutOf(older, check.sourceOfOlder)))
+            fmt::print(stderr, "tarvo: {}\n", sentence);
+        if (!reset.empty())
+            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset));
         if (!undeclared.empty())
             fmt::print(stderr, "tarvo: {}\n",
                        undeclared.size() == 1
@@ -186,24 +189,17 @@ class CpuCommand final : public Command {
         return found;
     }
 
-    /// The sources, not the compile's outcome, tell that a block is older: it failed, or was passed over.
-    static std::string describeOlder(const std::vector<HObject>& older, const std::map<HObject, HObject>& sourceOf)
+    /// The record of the sources' last compiles tells whether a block failed or was passed over.
+    static workbench::LeftOut leftOutOf(const std::vector<HObject>& older, const std::map<HObject, HObject>& sourceOf)
     {
-        if (older.size() == 1)
-            return namesOf(older) + " was not downloaded: its source has changed since its last compile";
-        std::vector<HObject> sources;
+        workbench::LeftOut leftOut;
         for (HObject block : older) {
             const auto declaring = sourceOf.find(block);
-            const HObject source = declaring != sourceOf.end()
-                                       ? declaring->second
-                                       : objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-            if (!isAmong(sources, source))
-                sources.push_back(source);
+            leftOut.addOlder(block, declaring != sourceOf.end()
+                                        ? declaring->second
+                                        : objapi::firstLinked(block, objapi::relation::kSourceOfBlock));
         }
-        return namesOf(older) + (sources.size() > 1 ? " were not downloaded: their sources have changed since their "
-                                                      "last compile"
-                                                    : " were not downloaded: their source has changed since their "
-                                                      "last compile");
+        return leftOut;
     }
 
     static bool isAmong(const std::vector<HObject>& blocks, HObject block)

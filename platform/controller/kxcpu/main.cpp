@@ -263,8 +263,10 @@ private:
         connection.close();
     }
 
+    /// It takes its jobs along at once, as a client that goes does.
     void refuse(Client& client, compif::Status status, const std::string& why)
     {
+        service_.removeClient(client.id);
         client.connection.send(refusal(status, why));
         client.connection.dropReceived();
         if (client.connection.unsentSize() > kMaxUnreadOfRefused)

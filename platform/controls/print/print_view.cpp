@@ -147,6 +147,21 @@ int32_t CLumiroVWBase::PrintLayout(QPainter& painter, const PrintInfo& info) con
     return 0;
 }
 
+void CLumiroVWBase::CalledByLumiro(bool called)
+{
+    calledByServer_ = called;
+    if (called)
+        printObjects_.clear();
+}
+
+void CLumiroVWBase::endServerPrint()
+{
+    if (!calledByServer_ || !terminates_)
+        return;
+    calledByServer_ = openedNew_ = terminates_ = false;
+    printObjects_.clear();
+}
+
 int32_t CLumiroVWBase::GetLumiroLongAttribute(uint32_t attribute, int32_t* value) const
 {
     *value = 0;
@@ -163,11 +178,21 @@ int32_t CLumiroVWBase::GetLumiroLongAttribute(uint32_t attribute, int32_t* value
     return 0;
 }
 
+bool CLumiroView::OnPreparePrinting(QPrinter&, PrintInfo&)
+{
+    return layout_.isCalledByServer();
+}
+
 void CLumiroView::OnBeginPrinting(QPainter& painter, PrintInfo& info)
 {
     if (!painter.isActive() && (!info.printer || !painter.begin(info.printer)))
         return;
     info.drawingArea = painter.viewport();
+}
+
+void CLumiroView::OnEndPrinting(QPainter&, PrintInfo&)
+{
+    layout_.endServerPrint();
 }
 
 bool CLumiroView::OnFilePrint(QPrinter& printer)

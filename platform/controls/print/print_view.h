@@ -55,6 +55,18 @@ public:
     /// Draws the frame of the current page around the area that CalcFreeRect left.
     int32_t PrintLayout(QPainter& painter, const PrintInfo& info) const;
 
+    // A print that the print server drives: it prepares the view, hands over its print objects, and has the view
+    // print or preview.
+    /// Whether the document was opened for the server's print.
+    void SetOpenNewDoc(bool openedNew) { openedNew_ = openedNew; }
+    bool opensNewDocument() const { return openedNew_; }
+    /// The server drives the next print, which asks for no printer. Print objects of an earlier one are forgotten.
+    void CalledByLumiro(bool called);
+    bool isCalledByServer() const { return calledByServer_; }
+    /// The server's part ends with the print.
+    void AutoTerminate(bool terminates) { terminates_ = terminates; }
+    /// A print has ended: one of the server's that terminates by itself lets go of the server and its print objects.
+    void endServerPrint();
     /// A print object of the print server.
     void SetTempPrintObj(const objapi::Identity& printObject) { printObjects_.push_back(printObject); }
     /// Read from the print objects handed over, in a set of their own; 0 without one.
@@ -65,23 +77,29 @@ private:
     HObject layoutObject_ = 0;
     std::string objectText_;
     int32_t currentPage_ = 1;
+    bool openedNew_ = false;
+    bool calledByServer_ = false;
+    bool terminates_ = false;
     std::vector<objapi::Identity> printObjects_;
 };
 
-/// The print loop of a view, over a printer of the toolkit.
+/// The print loop of a view, over a printer of the toolkit. The page layout is the view's.
 class CLumiroView {
 public:
+    explicit CLumiroView(CLumiroVWBase& layout) : layout_(layout) {}
     virtual ~CLumiroView() = default;
 
-    /// False when the print is not to run.
-    virtual bool OnPreparePrinting(QPrinter& printer, PrintInfo& info) = 0;
+    /// False when the print is not to run. The base runs a print that the print server drives, on the printer given,
+    /// and no other.
+    virtual bool OnPreparePrinting(QPrinter& printer, PrintInfo& info);
     /// Starts the document on the info's printer: the painter begins there, and the drawing area is the printer's
     /// page. A view that turns the printer's pages does so before it calls this step. The painter stays inactive
     /// when the print cannot begin.
     virtual void OnBeginPrinting(QPainter& painter, PrintInfo& info);
     /// False when nothing more is to be printed.
     virtual bool OnPrint(QPainter& painter, PrintInfo& info) = 0;
-    virtual void OnEndPrinting(QPainter& painter, PrintInfo& info) = 0;
+    /// The base ends the print server's part.
+    virtual void OnEndPrinting(QPainter& painter, PrintInfo& info);
 
     /// Prints on that printer. False when the print did not run or could not begin.
     bool OnFilePrint(QPrinter& printer);
@@ -89,7 +107,7 @@ public:
     CLumiroVWBase& layout() { return layout_; }
 
 private:
-    CLumiroVWBase layout_;
+    CLumiroVWBase& layout_;
 };
 
 } // namespace print

@@ -8,10 +8,12 @@
 
 #include <fmt/core.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 namespace host::registry {
@@ -24,6 +26,11 @@ struct Process {
     std::filesystem::path file;
     pid_t pid = 0;
     std::unique_ptr<Hive> hive;
+    /// A damaged file, and what is wrong with it, which every later call gives until another file takes its place.
+    std::filesystem::path damagedFile;
+    ino_t damagedInode = 0;
+    std::string damage;
+    bool isDamageTold = false;
     std::vector<std::unique_ptr<Hive>> inheritedHives;
     HandleTable<OpenKey> handles;
     std::map<HKEY, OpenKey> overriddenRoots;
@@ -64,6 +71,33 @@ bool isEmptyFile(const std::filesystem::path& file)
     return isEmpty && !hasLog;
 }
 
+/// 0 for a missing file.
+ino_t inodeOf(const std::filesystem::path& file)
+{
+    struct stat status;
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+/// A damaged registry is neither read nor written again by the process, so that nothing spreads the damage; the last
+/// connection would even fold its log into the file. Said once on stderr, unless a caller asks for it to say it.
+struct DamagedRegistry : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+thread_local bool isAskingForProblem = false;
+
+[[noreturn]] void refuseDamaged(Process& state, const std::filesystem::path& file, Hive& hive, const SqliteError& error)
+{
+    hive.database().keepLogOnClose();
+    state.damagedFile = file;
+    state.damagedInode = inodeOf(file);
+    state.damage =
+        fmt::format("{}: the registry is damaged, and nothing is written to it ({})", file.string(), error.what());
+    if (!std::exchange(state.isDamageTold, true) && !isAskingForProblem)
+        fmt::print(stderr, "{}: {}\n", program_invocation_short_name, state.damage);
+    throw DamagedRegistry(state.damage);
+}
+
 /// The hive of the present home. A connection that came through a fork may be neither used nor closed.
 Hive& currentHive()
 {
@@ -71,11 +105,21 @@ Hive& currentHive()
     const std::filesystem::path file = Operation::file();
     if (state.hive && state.pid != getpid())
         state.inheritedHives.push_back(std::move(state.hive));
+    if (state.damagedFile == file && inodeOf(file) == state.damagedInode)
+        throw DamagedRegistry(state.damage);
     if (state.hive && state.file == file)
         return *state.hive;
 
     const bool wasEmpty = isEmptyFile(file);
     auto hive = std::make_unique<Hive>(file, Database::Access::Create);
+    // A damage shows only when its page is read, perhaps after other pages were written: all of them are read first.
+    try {
+        hive->database().checkSound();
+    } catch (const SqliteError& error) {
+        if (error.isDamage())
+            refuseDamaged(state, file, *hive, error);
+        throw;
+    }
     hive->database().useWriteAheadLog();
     hive->database().executeScript("PRAGMA synchronous = NORMAL");
     if (seed(*hive) && wasEmpty)
@@ -111,7 +155,7 @@ thread_local std::string failureOfThisThread;
 /// The file's name comes first, unless the reason gives it already.
 std::string describe(const std::exception& error)
 {
-    if (dynamic_cast<const UnsafeHomeError*>(&error))
+    if (dynamic_cast<const UnsafeHomeError*>(&error) || dynamic_cast<const DamagedRegistry*>(&error))
         return error.what();
     return fmt::format("{}: {}", (homeFolder() / Operation::kFileName).string(), error.what());
 }
@@ -134,17 +178,45 @@ std::string Operation::takeFailure()
     return std::exchange(failureOfThisThread, {});
 }
 
+std::string Operation::problem()
+{
+    takeFailure();
+    isAskingForProblem = true;
+    const LSTATUS status = read([](Operation& operation) {
+        operation.keyOf(HKEY_LOCAL_MACHINE, 0);
+        return ERROR_SUCCESS;
+    });
+    isAskingForProblem = false;
+    return status == ERROR_REGISTRY_IO_FAILED ? takeFailure() : std::string();
+}
+
 LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Operation&)>& body) noexcept
 {
     try {
         const std::scoped_lock lock(process().mutex);
-        Operation operation(currentHive());
-        Transaction transaction(operation.hive_.database(), kind);
-        const LSTATUS status = body(operation);
-        transaction.commit();
-        if (operation.handedOut_)
-            *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
-        return status;
+        try {
+            Operation operation(currentHive());
+            Transaction transaction(operation.hive_.database(), kind);
+            const LSTATUS status = body(operation);
+            transaction.commit();
+            if (operation.handedOut_)
+                *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
+            return status;
+        } catch (const SqliteError& error) {
+            // The damage may lie in another file, such as a subtree's.
+            Process& state = process();
+            if (!error.isDamage() || !state.hive)
+                throw;
+            try {
+                state.hive->database().checkSound();
+            } catch (const SqliteError& own) {
+                if (!own.isDamage())
+                    throw;
+                const std::unique_ptr<Hive> damaged = std::move(state.hive);
+                refuseDamaged(state, state.file, *damaged, own);
+            }
+            throw;
+        }
     } catch (const Failure& failure) {
         return failure.status;
     } catch (const std::exception& error) {

@@ -28,6 +28,9 @@ public:
     /// Why the latest call of this thread that failed with ERROR_REGISTRY_IO_FAILED failed, naming the file, unless
     /// it has been taken since; else empty.
     static std::string takeFailure();
+    /// Why the registry cannot be used at all, in the same form; empty when it can. A damage that it finds is left to
+    /// the caller to tell.
+    static std::string problem();
 
     /// The key of a handle that has these rights, as it is now.
     OpenKey keyOf(HKEY handle, REGSAM rights);

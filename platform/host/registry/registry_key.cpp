@@ -96,9 +96,7 @@ std::string takeRegistryFailure()
 
 std::string registryProblem()
 {
-    takeRegistryFailure();
-    const LSTATUS status = RegistryKey::open(HKEY_LOCAL_MACHINE, "").status();
-    return status == ERROR_REGISTRY_IO_FAILED ? takeRegistryFailure() : std::string();
+    return registry::Operation::problem();
 }
 
 } // namespace host

@@ -12,6 +12,7 @@
 #include "host/ascii.h"
 #include "host/home.h"
 #include "host/modules.h"
+#include "host/registry/registry_key.h"
 #include "host/registry/security.h"
 
 #include <filesystem>
@@ -122,6 +123,10 @@ int main(int argc, char** argv)
     }
     if (!host::acceptHome(programFile().filename().string()))
         exitWithCode(kFailed);
+    if (const std::string problem = host::registryProblem(); !problem.empty()) {
+        std::cerr << programFile().filename().string() << ": " << problem << "\n";
+        exitWithCode(kFailed);
+    }
     keepMachinePrivate();
     const Text versionIni = windowsPath(programFile().parent_path()) + u"\\Version.ini";
     std::optional<component::Identification> identification = component::readVersionIni(versionIni);

@@ -1,5 +1,6 @@
 // msiexec.exe: installs and removes packages, in the administrator's name.
 #include "host/home.h"
+#include "host/registry/registry_key.h"
 #include "host/registry/security.h"
 #include "installer/installer.h"
 
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
     }
     if (!host::acceptHome("msiexec"))
         exitWithCode(ERROR_INSTALL_FAILURE);
+    // What a run reads there decides what it does, and what it writes there would spread the damage.
+    if (const std::string problem = host::registryProblem(); !problem.empty()) {
+        std::cerr << "msiexec: " << problem << "\n";
+        exitWithCode(ERROR_INSTALL_FAILURE);
+    }
     keepMachinePrivate();
     if (parsed->command == Command::RegisterServer) {
         seedInstaller();

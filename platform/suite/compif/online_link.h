@@ -65,16 +65,17 @@ void forgetLostController(const std::string& path);
 
 /// The commands of the controller that have no flat function: "run", "stop", "reset", "off", "state" (which gives
 /// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
-/// station, which a halted controller refuses with kHalted), "set" (of assignments such as "MW2=5") and "get" (of
+/// station, which a halted controller refuses with kHalted; it gives the names of the data blocks that it loaded again,
+/// whose values went back to their start values), "set" (of assignments such as "MW2=5") and "get" (of
 /// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`.
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in
-/// `why`.
-int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online,
-                       std::string* why = nullptr);
+/// `why`. `reset` gets the names of the data blocks that the controller loaded again, whose values it set back.
+int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why = nullptr,
+                       std::vector<std::string>* reset = nullptr);
 
 /// All blocks of the program's block folder, as `downloadBlocks`.
 int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online);

@@ -22,6 +22,9 @@ HObject openProject(const std::filesystem::path& folder);
 /// Opens it as openProject does; from then on AUTFindObject, in this process, finds it before the others of its name.
 HObject preferProject(const std::filesystem::path& folder);
 
+/// All the projects or libraries of the home's list, the one entered last first; empty when the list cannot be read.
+std::vector<HObject> listedProjects(ObjectType type);
+
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);
 

@@ -93,6 +93,16 @@ HObject findNamed(ObjectType type, HObject parent, std::string_view name)
     return callForHandle([&] { return findFirst(type, parent, {{attribute::kName, std::string(name)}}); });
 }
 
+std::vector<HObject> listedProjects(ObjectType type)
+{
+    return call(std::vector<HObject>(), [&] {
+        std::vector<HObject> handles;
+        for (const Object& environment : listedEnvironments(type, Filter()))
+            handles.push_back(environment.handle());
+        return handles;
+    });
+}
+
 HObject findBlock(HObject folder, BlockName name)
 {
     return callForHandle([&] {

@@ -2,7 +2,6 @@
 // "VKE" is the RLO, the result of the logic operation.
 #pragma once
 
-#include "base/error_state.h"
 #include "codegen/list/appender.h"
 #include "codegen/operands/operand.h"
 
@@ -14,18 +13,8 @@ namespace codegen {
 // any other access in AKKU1.
 enum class Keep : uint8_t { Nothing, Akku1 };
 
-// What a load could not do. The state stays after the failure, which ends the block.
-enum class CodegenError : int32_t {
-    None = 0,
-    NotInitialised = 1,
-    OperandNotLoadable = 2, // a kind or class of operand that the primitive does not load
-    TypeNotLoadable = 3,
-    NotAppended = 4,
-    Registers = 5, // a register that the primitive cannot take its value from
-    NoPlace = 6,   // a temporary without its place in the local data
-    TestOperand = 7,
-    Inconsistent = 8, // the intermediate code, or the order of the primitives: a second operand for the RLO
-};
+// What fits in an item that goes through AR2; farther into the instance, AR2 is stepped.
+inline constexpr BC_OFFSET kMaxAr2Offset = 0xFFFF;
 
 class CGCodegen : public RGErrorState<CGCodegen, CodegenError> {
 public:
@@ -60,8 +49,8 @@ public:
     void jumpLabel(Label label, Operation jump);
 
     void resetOkFlag();
-    // The logic string must be open.
-    void andOkFlag() { concatVKE(okFlag_, Operation::And); }
+    // The logic string must be open, by bit logic or by a comparison.
+    void andOkFlag() { testBit({Operation::And}, okFlag_, Keep::Nothing); }
     const Operand& okFlag() const { return okFlag_; }
 
     // A new temporary that every store writes to the local data at once.
@@ -89,7 +78,12 @@ public:
     // AKKU2, AR1 or AR2, and AKKU2 from AKKU1, AR1 or AR2.
     void loadAKKU1(CGREGISTER source);
     void loadAKKU2(CGREGISTER source);
+    // The mirror: AKKU1 gives its value to AKKU2, AR1 or AR2, and AKKU2 to AKKU1, AR1 or AR2.
+    void transferAKKU1(CGREGISTER target);
+    void transferAKKU2(CGREGISTER target);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
+    // AR1 or AR2 into an operand. AKKU1 and AKKU2 keep what the operation has loaded into them.
+    void transferAR(CGREGISTER source, const Operand& destination);
     // AKKU1 with a constant: OD takes a DWORD only, + any type.
     void orCst(Type type, uint32_t value);
     void addCst(Type type, uint32_t value) { awl(Operation::AddConstant, {type, value}); }
@@ -100,7 +94,7 @@ public:
     void loadVKE(const Operand& operand, Keep keep = Keep::Nothing);
     // Loads and releases the operand, and leaves the logic string open for concatVKE.
     void beginLogicString(Operand& first);
-    // `logic` is one of A, AN, O, ON, X and XN.
+    // `logic` is one of A, AN, O, ON, X and XN. The operation must have loaded the RLO.
     void concatVKE(const Operand& operand, Operation logic);
     void transferVKE(const Operand& destination);
 
@@ -112,6 +106,8 @@ public:
 
     // The register that holds the block, which is opened if need be.
     CGREGISTER getDbRegister(uint16_t number);
+    // Opens the block in DB or DI.
+    void openDb(CGREGISTER reg, uint16_t number);
     // Where the instructions for timers, counters and OPN can read the number that a variable holds: the variable
     // itself, or else a copy.
     Operand readableNumber(const Operand& variable, Keep keep);
@@ -120,7 +116,7 @@ public:
     void loadSlot(uint16_t position);
 
 private:
-    [[noreturn]] static void fail(CodegenError error, Message message, const char* primitive);
+    friend void refuse(Message message, const char* method);
     void markAccumulatorLoaded();
 
     std::optional<CGRegMem> reusableEntryOf(const Operand& operand) const;
@@ -133,6 +129,8 @@ private:
     void fetchVKE(const Operand& operand, Keep keep);
     void testBit(Item item, const Operand& operand, Keep keep);
     void store(CGREGISTER reg, const Operand& destination);
+    bool canStoreAddressRegister(CGREGISTER source, const Operand& destination) const;
+    void transferARThroughAKKU1(CGREGISTER source, const Operand& destination);
     void forgetStale(const Operand& destination);
 
     void access(Item item, const Operand& variable, Keep keep);

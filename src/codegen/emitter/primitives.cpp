@@ -18,26 +18,20 @@ void CGCodegen::beginOperation()
     resetError();
 }
 
-void CGCodegen::fail(CodegenError error, Message message, const char* primitive)
-{
-    setError(error);
-    refuse(message, primitive);
-}
-
 void CGCodegen::loadAKKU1(CGREGISTER source)
 {
     switch (source) {
     case CGREGISTER::Akku2: return awl(Operation::SwapAccus);
     case CGREGISTER::Ar1: return awl(Operation::Ar1ToAccu);
     case CGREGISTER::Ar2: return awl(Operation::Ar2ToAccu);
-    default: fail(CodegenError::Registers, Message::BadRegister, "loadAKKU1( const enum CGREGISTER )");
+    default: refuse(Message::BadRegister, "loadAKKU1( const enum CGREGISTER )");
     }
 }
 
 void CGCodegen::orCst(Type type, uint32_t value)
 {
     if (type != Type::DWord)
-        fail(CodegenError::NotAppended, Message::Unexpected, "orCst( RG_DATA_TYPES actDataType, ULONG actCst )");
+        refuse(Message::Unexpected, "orCst( RG_DATA_TYPES actDataType, ULONG actCst )");
     awl(Operation::OrDword, {type, value});
 }
 
@@ -46,8 +40,30 @@ void CGCodegen::loadAKKU2(CGREGISTER source)
     if (source == CGREGISTER::Akku1)
         return swapAKKU1AKKU2();
     if (source != CGREGISTER::Ar1 && source != CGREGISTER::Ar2)
-        fail(CodegenError::Registers, Message::BadRegister, "loadAKKU2( const enum CGREGISTER )");
+        refuse(Message::BadRegister, "loadAKKU2( const enum CGREGISTER )");
     loadAKKU1(source);
+    swapAKKU1AKKU2();
+}
+
+void CGCodegen::transferAKKU1(CGREGISTER target)
+{
+    switch (target) {
+    case CGREGISTER::Akku2: return awl(Operation::SwapAccus);
+    case CGREGISTER::Ar1: return awl(Operation::AccuToAr1);
+    case CGREGISTER::Ar2: return awl(Operation::AccuToAr2);
+    default: refuse(Message::BadRegister, "transferAKKU1( const enum CGREGISTER )");
+    }
+}
+
+// AKKU2 reaches an address register only through AKKU1, which gets its value back.
+void CGCodegen::transferAKKU2(CGREGISTER target)
+{
+    if (target == CGREGISTER::Akku1)
+        return swapAKKU1AKKU2();
+    if (target != CGREGISTER::Ar1 && target != CGREGISTER::Ar2)
+        refuse(Message::BadRegister, "transferAKKU2( const enum CGREGISTER )");
+    swapAKKU1AKKU2();
+    transferAKKU1(target);
     swapAKKU1AKKU2();
 }
 

@@ -139,7 +139,7 @@ void callMultiInstance(CGCodegen& cg, Area area, uint32_t number, BC_OFFSET offs
     if (isFar) {
         cg.awl(Operation::Ar2ToAccu);
         cg.addCst(Type::DInt, offset);
-        cg.awl(Operation::AccuToAr2);
+        cg.transferAKKU1(CGREGISTER::Ar2);
         emitCall(cg, area, number);
         cg.restoreAR2();
     } else {

@@ -64,7 +64,7 @@ void checkDigits(CGCodegen& cg, std::span<const uint32_t> largestDigits)
 {
     Operand condition = cg.scratch(Type::Bool);
     cg.transferVKE(condition);
-    cg.awl(AccuToAr1);
+    cg.transferAKKU1(CGREGISTER::Ar1);
 
     OkCheck check(cg);
     for (uint32_t digit = 0; digit < largestDigits.size(); ++digit) {

@@ -13,8 +13,9 @@ namespace {
 using catalogue::kInternalError;
 using catalogue::kOutOfMemory;
 
-/// A failure that has no place in the source: it is logged and entered into the block's message list.
-void report(int32_t number)
+/// A failure of the block as a whole: it is logged, at its place in the source where it has one, and entered into the
+/// block's message list.
+void report(int32_t number, RGTextPos position = {})
 {
     constexpr uint32_t kNumberMask = 0x7FFF'FFFF;
     constexpr uint32_t kDefaultService = 0x0200'0000;
@@ -22,7 +23,10 @@ void report(int32_t number)
     CurrentBlock& block = *currentBlock();
     if (gl_dyn_strings* arguments = block.messageData.messageArguments)
         arguments->count = 0;
-    rgLogMRVMessage(number, RG_MRV_COMPONENTS::Optimizer, 0, 0);
+    if (position.isValid())
+        rgLogMRVMessage(number, position, true);
+    else
+        rgLogMRVMessage(number, RG_MRV_COMPONENTS::Optimizer, 0, 0);
 
     const uint32_t code = static_cast<uint32_t>(number) & kNumberMask;
     const std::string line =
@@ -75,11 +79,8 @@ void explainFolding()
 void explainJumpOptimization()
 {
     RGTextPos position;
-    if (ROJumpOpt::getError(position) == ROJumpOptErrors::Cycle) {
-        if (position.isValid())
-            return rgLogMRVMessage(optimizer::kEndlessJump, position, true);
-        return report(optimizer::kEndlessJump);
-    }
+    if (ROJumpOpt::getError(position) == ROJumpOptErrors::Cycle)
+        return report(optimizer::kEndlessJump, position);
     reportCommon(ROJumpOpt::getError());
 }
 

@@ -77,6 +77,7 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
         return E_FAIL;
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
+    data_.failedBlocks.clear();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
     if (!context) {
         checkSet_.reset();

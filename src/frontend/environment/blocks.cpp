@@ -6,6 +6,8 @@
 #include "frontend/interface/block_interface.h"
 #include "frontend/interface/interface_reader.h"
 
+#include <algorithm>
+
 namespace frontend {
 
 namespace {
@@ -19,6 +21,7 @@ BlockKind blockKindOf(TCSRV_BLOCK_TYPE type)
     case TCSRV_FB: return BlockKind::Fb;
     case TCSRV_FC: return BlockKind::Fc;
     case TCSRV_DB: return BlockKind::Db;
+    case TCSRV_GDT: return BlockKind::Udt;
     default: return BlockKind::None;
     }
 }
@@ -41,7 +44,11 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
     blocksBeingRead_.erase(blockName);
     if (!entry) {
         const bool isFunction = isOneOf(block.objectClass, ObjectClass::FC, ObjectClass::SFC);
-        if (context_.diagnostics.errorCount() == errorsBefore)
+        if (context_.diagnostics.errorCount() != errorsBefore)
+            return nullptr;
+        if (hasFailed(blockName))
+            context_.diagnostics.error(Message::CalledBlockFailed, name);
+        else
             context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
         return nullptr;
     }
@@ -65,7 +72,7 @@ const Type* Environment::userDataType(uint16_t number)
     blocksBeingRead_.erase(block);
     if (!type) {
         if (context_.diagnostics.errorCount() == errorsBefore)
-            context_.diagnostics.error(Message::TypeNotFound, name);
+            context_.diagnostics.error(hasFailed(block) ? Message::CalledBlockFailed : Message::TypeNotFound, name);
         return nullptr;
     }
     type->userTypeNumber = number;
@@ -88,6 +95,13 @@ void Environment::requireLibraryFunction(std::string_view name)
     if (block.kind == BlockKind::Fc)
         rcAddToLoadList(TCSRV_FC, block.number);
     libraryFunctions_.emplace(name);
+}
+
+bool Environment::hasFailed(BlockName block) const
+{
+    return std::ranges::any_of(context_.data.failedBlocks, [block](const auto& failed) {
+        return BlockName{blockKindOf(failed.first), failed.second} == block;
+    });
 }
 
 void Environment::rcAddToLoadList(TCSRV_BLOCK_TYPE type, uint16_t number)

@@ -67,6 +67,8 @@ private:
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;
     bool fetchBlock(objapi::BlockName block);
+    /// Its last compile in this work failed, so it is missing for that, not for the order of the blocks.
+    bool hasFailed(objapi::BlockName block) const;
     HObject findBlock(objapi::BlockName block) const;
     void recordReference(objapi::BlockName block);
 

@@ -174,6 +174,7 @@ enum class Message : int32_t {
     DimensionsRefused = 4619,
     InstanceNotGenerated = 4631, // warning
     InterfaceNotFound = 4632,
+    CalledBlockFailed = 4633,     // the name
     InstanceOfOtherBlock = 4662,  // warning
     TypeNotFound = 4912,          // the name
     InterfaceNameRepeated = 4917, // the name

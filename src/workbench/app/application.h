@@ -142,6 +142,8 @@ public:
         bool quietAutomation = false;
         bool showProgress = true;
         bool compileRunning = false;
+        /// The user answered "Yes to All" to replacing the blocks of the station in this download.
+        bool replacesAllInStation = false;
         /// A make's message is leading to its source.
         bool makeNavigation = false;
         CMrvQuelleDoc* currentMakeDocument = nullptr;

@@ -1,5 +1,6 @@
 // The application's work on compiled blocks: their download, and the way from a block back to its source.
 #include "debugger/data/block_info.h"
+#include "host/scope_guard.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
@@ -74,6 +75,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     }
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
+    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     showError(catalogue::kDownloadFailed);
@@ -98,10 +100,11 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
     }
 
     CMrvQuelleDoc* opened = OpenObject(source, true);
-    CBlkInfo* info = opened ? sessions.FindBlockInfo(*opened, number, kind) : nullptr;
-    if (!info)
+    if (!opened)
         return 0;
-    const LRESULT window = sessions.GetBlockTestHandle(*opened, *info);
+    // A source that no longer holds the block, or whose test does not start, was opened for nothing.
+    CBlkInfo* info = sessions.FindBlockInfo(*opened, number, kind);
+    const LRESULT window = info ? sessions.GetBlockTestHandle(*opened, *info) : 0;
     if (!window)
         sessions.abandon(*opened);
     return window;

@@ -5,6 +5,7 @@
 #include "suite/objapi/objapi.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace workbench {
@@ -19,5 +20,37 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
 
 /// Those of the blocks that are older than their sources.
 std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks);
+
+/// "FB10, DB10 and OB1".
+std::string listOfNames(const std::vector<std::string>& names);
+
+/// The blocks of the source whose last compile failed, as its compiles left the record on the source's object: the
+/// names of the blocks that a compile made lose their place, those that it failed are added. The set is not saved;
+/// true when the record changed.
+bool recordCompileOutcome(HObject source, const std::vector<std::string>& compiled,
+                          const std::vector<std::string>& failed);
+std::vector<std::string> failedBlocksOf(HObject source);
+
+/// The blocks that a download leaves out, by why.
+struct LeftOut {
+    /// Their last compile failed.
+    std::vector<std::string> failed;
+    /// Their source changed after their last compile, which passed them over.
+    std::vector<std::string> passedOver;
+    /// The sources of those.
+    std::vector<HObject> sourcesOfPassedOver;
+
+    bool empty() const { return failed.empty() && passedOver.empty(); }
+    /// Files a block that is older than the source that declares it.
+    void addOlder(HObject block, HObject source);
+    void addPassedOver(std::string name, HObject source);
+};
+
+/// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
+std::string describeResetData(const std::vector<std::string>& names);
+
+/// "FB1 was not downloaded: its last compile failed.", then the sentence of those passed over; none when nothing was
+/// left out.
+std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

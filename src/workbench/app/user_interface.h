@@ -12,8 +12,9 @@ namespace workbench {
 class MessageListBox;
 
 /// SaveReloadCancel asks about a file that another program has changed.
-enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel };
-enum class Answer { Yes, No, Cancel, Save, Reload };
+/// YesAllNo asks about one of several: "Yes to All" answers for the rest as well.
+enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo };
+enum class Answer { Yes, No, Cancel, Save, Reload, YesToAll };
 /// The icon of a box that reports a failure.
 enum class Severity { Question, Warning, Error };
 

@@ -468,7 +468,7 @@ TEST_F(ProductPackage, AnUpdateOfTheComponentKeepsItsClients)
     EXPECT_TRUE(fs::exists(folder / "bin" / "libobjapi_lib.so"));
 }
 
-TEST_F(ProductPackage, AFailingComponentPackageShowsInTheLogThePropertiesAndTheResults)
+TEST_F(ProductPackage, AFailingComponentPackageCountsAsAComponentsFailureAlone)
 {
     // The component's description names a key that is not its package's own, so its package refuses to install.
     makeBee();
@@ -477,22 +477,18 @@ TEST_F(ProductPackage, AFailingComponentPackageShowsInTheLogThePropertiesAndTheR
     ini.replace(ini.find("RegKey=TarvoSuiteLibraries"), 26, "RegKey=NotTheSuiteLibraries");
     host::replaceFile(versionIni, ini);
     const fs::path log = test::scratchFolder() / "install.log";
-    const fs::path results = test::scratchFolder() / "results.ini";
-    const DWORD code = msiexec(u"/i " + package("bee.msi") + u" /qn RVT_COMP_SKIP=GAUGE OF_OPFILENAME=\"" +
-                               windowsPath(results) + u"\" /L*v \"" + windowsPath(log) + u"\"");
+    const DWORD code =
+        msiexec(u"/i " + package("bee.msi") + u" /qn RVT_COMP_SKIP=GAUGE /L*v \"" + windowsPath(log) + u"\"");
     const std::string installLog = host::readFile(log).value_or("");
     EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_COMP_ERROR= 1"));
+    EXPECT_THAT(installLog, testing::Not(HasSubstr("RVT_ERRORCOUNT")));
     const std::string setupLog =
         host::readFile(driveFolder() / "ProgramData/Vandrell/Automation/Logfiles/Setup/Bee_Setup.log").value_or("");
-    EXPECT_THAT(setupLog, HasSubstr("|RVT_ERROR  |_InstComponentSetups                |    Installation of component "
-                                    "TARVO suite libraries failed.  SetupSucceeded: 0"));
-    const std::string written = host::readFile(results).value_or("");
-    EXPECT_THAT(written,
-                HasSubstr("ErrorMessage1=** ERROR:     Installation of component TARVO suite libraries failed."));
-    EXPECT_THAT(written, HasSubstr("=--- end ---"));
+    EXPECT_THAT(setupLog,
+                HasSubstr("A problem was detected. Waiting some time before continuing... SetupSucceeded: 0"));
+    EXPECT_THAT(setupLog, testing::Not(HasSubstr("Installation ended NOT normally")));
     // Every action of the product ends with 0, so the run itself succeeds; what failed is in its counters.
     EXPECT_EQ(code, 0u) << installLog;
-    EXPECT_THAT(installLog, HasSubstr("MsiIncreaseProperty: RVT_ERRORCOUNT= 1"));
     EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
 }
 
@@ -551,7 +547,7 @@ TEST_F(ProductPackage, AnUpgradeLeavesTheNewVersionWholeAndARepairRestoresWhatIs
 }
 
 // The installer is killed while the suite's libraries are being set up for the product, their client named in the
-// exchange value; the removal that undoes the cut-off installation empties it again.
+// exchange value; the removal that undoes the cut-off installation empties it again, and takes the libraries.
 TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
 {
     constexpr int kPolls = 60000;
@@ -559,9 +555,11 @@ TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
     const Text client = wide(kClientA);
     const StartResult started = startProcess(systemFolder() + u"msiexec.exe /i " + package("mrv.msi") + u" /qn");
     ASSERT_NE(started.process, 0u);
+    // Cut once the component's own installation has copied a library.
     bool named = false;
     for (int poll = 0; poll < kPolls && !named; ++poll) {
-        named = componentValue(kExchange, u"Client") == client;
+        std::error_code missing;
+        named = !fs::is_empty(folder / "bin", missing) && !missing && componentValue(kExchange, u"Client") == client;
         if (!named)
             std::this_thread::sleep_for(kPollPause);
     }
@@ -575,6 +573,10 @@ TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
     EXPECT_EQ(msiexec(u"/x " + Text(kProduct) + u" /qn"), 0u);
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_UNKNOWN);
     EXPECT_EQ(componentValue(kExchange, u"Client"), u"");
+    // The component that the cut-off installation began goes with it: its libraries and its values.
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 } // namespace

@@ -196,22 +196,52 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
-// A block whose last compile failed is no compiled block of its source: the download leaves it out and says so,
-// and the controller keeps the one it has. With nothing else to send, the download fails.
+// A download again of what the controller holds keeps the values of its data blocks; a data block that a compile
+// made anew, here for a wider interface, starts from its start values, and the download says so.
+TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
+    const ProgramResult again = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0063\n");
+
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    std::string wider = kGuardedCall;
+    wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
+    ASSERT_FALSE(host::replaceFile(file, wider));
+    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult compiled = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\n");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+}
+
+// A block whose last compile failed is no compiled block of its source: the download leaves it out and says why,
+// and the controller keeps the one it has; one whose changed source was not compiled yet is told apart. With nothing
+// else to send, the download fails.
 TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
 {
     const std::filesystem::path file = scratchFolder() / "main.mrv";
-    const auto compileFaulty = [&](std::string text) {
+    const auto import = [&](std::string text) {
         ASSERT_FALSE(host::replaceFile(file, text));
         ASSERT_EQ(tarvo({"import", project, file.string()}).status, 0);
+    };
+    const auto compileFaulty = [&](std::string text) {
+        ASSERT_NO_FATAL_FAILURE(import(text));
         ASSERT_EQ(tarvo({"compile", project, "main"}).status, 1);
     };
     std::string faulty = kGuardedCall;
     faulty.replace(faulty.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
+    ASSERT_NO_FATAL_FAILURE(import(faulty));
+    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n")
+        << "not compiled since";
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its source has changed since its last compile\n");
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
     ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
@@ -219,7 +249,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     faulty.replace(faulty.find("MW2 := INT_TO_WORD(DB10.y);"), 27, "MW2 := w;");
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
     EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile\n");
+              "tarvo: FB10 and OB1 were not downloaded: their last compile failed.\n");
 
     // A project of one function, whose last compile failed.
     const std::string alone = (scratchFolder() / "alone").string();
@@ -248,8 +278,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     EXPECT_EQ(empty.err, "tarvo: nothing was downloaded: the project holds no compiled block\n");
 }
 
-// A data block names no source: the source that declares it tells whether its last compile failed. Blocks of two
-// sources are said to be of two.
+// A data block names no source: the source that declares it tells whether its last compile failed.
 TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
 {
     const std::filesystem::path data = scratchFolder() / "data.mrv";
@@ -271,7 +300,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     ASSERT_NO_FATAL_FAILURE(compile(data, faultyData, 1));
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: DB3 was not downloaded: its source has changed since its last compile\n");
+    EXPECT_EQ(downloaded.err, "tarvo: DB3 was not downloaded: its last compile failed.\n");
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW0"}).out, "MW0 = 16#0007\n") << "the DB3 compiled before is used";
 
@@ -279,7 +308,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     faultyMain.replace(faultyMain.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
     ASSERT_NO_FATAL_FAILURE(compile(main, faultyMain, 1));
     EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
-              "tarvo: FB10 and DB3 were not downloaded: their sources have changed since their last compile\n");
+              "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n");
 }
 
 // A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.

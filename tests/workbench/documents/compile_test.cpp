@@ -263,7 +263,9 @@ struct AnySession final : TestSessions {
         return nullptr;
     }
     LRESULT GetBlockTestHandle(CMrvQuelleDoc&, CBlkInfo&) override { return kWindow; }
-    void abandon(CMrvQuelleDoc&) override {}
+    void abandon(CMrvQuelleDoc& document) override { abandoned.push_back(&document); }
+
+    std::vector<CMrvQuelleDoc*> abandoned;
 
     static constexpr LRESULT kWindow = 7;
 };
@@ -289,6 +291,21 @@ TEST_F(Compile, AStepIntoABlockAsksOnlyItsOwnSourceWhetherItIsNewer)
     editLater(called);
     EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), 0);
     EXPECT_EQ(user.told.size(), 1u);
+}
+
+TEST_F(Compile, ASourceOpenedForAStepIntoABlockThatItNoLongerHoldsIsClosedAgain)
+{
+    CMrvQuelleDoc& called = openSource(function("FC1"), "called");
+    compile(called);
+    const objapi::Identity source = called.GetPath().GetIdentity();
+    called.OnCloseDocument();
+    host::replaceFile(objapi::fileOf(objapi::objectOf(source)), function("FC2"));
+
+    AnySession sessions;
+    constexpr uint32_t kFc1 = static_cast<uint32_t>(TCSRV_FC) << 16 | 1;
+    EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), 0);
+    ASSERT_EQ(sessions.abandoned.size(), 1u);
+    EXPECT_EQ(sessions.abandoned.front()->GetPath().GetIdentity(), source);
 }
 
 TEST_F(Compile, ChosenBlocksAreCompiledAlone)

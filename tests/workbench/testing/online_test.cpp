@@ -507,7 +507,10 @@ TEST_F(Online, ClosingTheSourceWhileMonitoringEndsTheTest)
     document.testSession().OnCommand(command::kMonitor);
     run(document, 200);
     ASSERT_NE(marksOf(5), "");
+    ASSERT_EQ(controller->service().jobCount(), 1U);
     editor.reset();
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_EQ(TestSession::connections().GetCount(), 0) << "the block's window closes with the view, not later";
     // The document has gone with its last view.
     for (int tick = 0; tick < 5; ++tick) {
         controller->advance(10);

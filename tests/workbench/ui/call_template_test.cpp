@@ -9,6 +9,7 @@
 #include "workbench/source/ui/call_template.h"
 
 #include <QDialog>
+#include <QTreeWidget>
 
 using namespace workbench;
 
@@ -44,6 +45,30 @@ TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
     document.CommitText();
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
               "FC3(A :=  // IN: INT\n   ,B :=  // IN: BOOL\n   ); // REAL\nx\n");
+}
+
+TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosenBefore)
+{
+    openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "library");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("", "main");
+    std::vector<std::string> starts;
+    const auto noteStartAndChooseFc3 = [&starts](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QTreeWidgetItem* start = browser.tree().currentItem();
+        starts.push_back(start ? start->text(0).toStdString() : "");
+        const QList<QTreeWidgetItem*> found = browser.tree().findItems("FC3", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.empty());
+        browser.tree().setCurrentItem(found.front());
+        browser.accept();
+    };
+    answerDialogs({noteStartAndChooseFc3, noteStartAndChooseFc3, noteStartAndChooseFc3});
+    ASSERT_TRUE(run(command::kInsertCall));
+    ASSERT_TRUE(run(command::kInsertCall));
+    // Each source remembers its own choice.
+    openSource("", "other");
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(starts, (std::vector<std::string>{"MRV Library", "FC3", "MRV Library"}));
 }
 
 TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)

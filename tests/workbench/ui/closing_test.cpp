@@ -3,7 +3,6 @@
 
 #include "langres/menus.h"
 #include "workbench/app/application.h"
-#include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/source/document/document.h"
 
@@ -66,9 +65,8 @@ TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
 
 TEST_F(Closing, AnOpenPrintPreviewClosesInsteadOfTheProgram)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    MainWindowForAutomation window(*frame);
-    ASSERT_TRUE(window.printNow(document, true));
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kPrintPreview));
     auto* preview = frame->findChild<QPrintPreviewDialog*>();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(preview->isVisible());

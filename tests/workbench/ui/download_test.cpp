@@ -71,6 +71,37 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     shoot(*frame, "download_confirmed");
 }
 
+// Replacing the blocks that the station holds asks about each, and "Yes to All" answers for the rest of the download.
+TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::vector<QString> asked;
+    const auto yesToAll = [&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked.push_back(box.text());
+        ASSERT_NE(box.button(QMessageBox::YesToAll), nullptr);
+        box.button(QMessageBox::YesToAll)->click();
+    };
+    answerDialogs({yesToAll, yesToAll, yesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<QString>{"The controller holds FB10 already. Replace it?"});
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+
+    // The next download asks again.
+    asked.clear();
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text());
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 /// When each block of the station was compiled.
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {

@@ -2,8 +2,10 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
@@ -80,6 +82,13 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     settle();
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 8);
     EXPECT_EQ(viewOf(document).markedLine(), 8);
+    const auto showsArrowAt = [&](int lineNumber) {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        return markers && std::ranges::any_of(markers->onLine(lineNumber), [](const editor::Marker& marker) {
+                   return marker.look.kind == editor::MarkerKind::MarkedLine;
+               });
+    };
+    EXPECT_TRUE(showsArrowAt(8));
 
     // F1 in the list asks about the selected message, not for the contents.
     list.setFocus();
@@ -89,6 +98,15 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     list.clearSelection();
     QTest::keyClick(&list, Qt::Key_F1);
     EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+
+    // Mended and compiled, the error is gone, and so is its arrow in the margin.
+    editorOf(document).SetSelection({{8, 9}, {8, 23}});
+    QTest::keyClicks(editorOf(document).focusProxy(), ";");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_FALSE(showsArrowAt(8));
 }
 
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
@@ -381,6 +399,37 @@ TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
     // A cancelled browser opens nothing.
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+// Projects that tarvo made are listed before the window ever opened them, each with its sources, and can be opened.
+TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
+{
+    const std::filesystem::path source = scratchFolder() / "dosing.mrv";
+    ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    for (const std::string name : {"first", "second"}) {
+        const std::string folder = (scratchFolder() / name).string();
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"tarvo", "new", folder}, {"tarvo", "import", folder, source.string()}})
+            ASSERT_EQ(runProgram(words).status, 0) << words[1];
+    }
+    QStringList projects;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+            projects << browser.tree().topLevelItem(row)->text(0);
+        const QList<QTreeWidgetItem*> first = browser.tree().findItems("first", Qt::MatchExactly);
+        ASSERT_EQ(first.size(), 1);
+        QTreeWidgetItem* dosing = first.front()->child(0)->child(0)->child(0);
+        ASSERT_NE(dosing, nullptr);
+        ASSERT_EQ(dosing->text(0), "dosing");
+        browser.tree().setCurrentItem(dosing);
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_TRUE(projects.contains("first") && projects.contains("second")) << projects.join(", ").toStdString();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()),
+              std::filesystem::canonical(scratchFolder() / "first"));
 }
 
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read.
@@ -780,6 +829,25 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openMenu();
     EXPECT_EQ(listed().size(), 1);
     menu.close();
+}
+
+TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
+{
+    QAction* closeAll = frame->action(command::kCloseAll);
+    ASSERT_NE(closeAll, nullptr);
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    EXPECT_TRUE(run(command::kCloseAll));
+
+    openSource("", "a");
+    openSource("", "b");
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_EQ(theApp.GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(frame->mdiArea().subWindowList().isEmpty());
+    EXPECT_TRUE(closeAll->isEnabled());
 }
 
 TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)

@@ -32,8 +32,10 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
+#include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -213,6 +215,40 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     dialogTitles.clear();
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+}
+
+// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
+// and the controller halts at the breakpoint again.
+TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+
+    for (const bool leaves : {false, true}) {
+        editor.SetCaretPos({6, 1});
+        settle();
+        ASSERT_TRUE(run(command::kRunToCaret));
+        if (leaves)
+            openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
+        advance(100);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
+            << (leaves ? "called off in the window left" : "run to the caret");
+        EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
+        if (!leaves) {
+            ASSERT_TRUE(run(command::kResume));
+            advance(100);
+            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        }
+    }
 }
 
 /// The Debug menu of the menu bar, opened with its key.
@@ -447,6 +483,27 @@ std::string exampleText(const char* name)
     return text.str();
 }
 
+// A compile beside the test (a make's, say) gives the source new blocks: the debugger's windows of the old ones go
+// with them, and take their status jobs out of the controller.
+TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+
+    document.blockInfos().clear();
+    document.testSession().blockInfoArray();
+    advance(100);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+}
+
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
 {
     theSettings.SetDebugInfo(true);
@@ -643,6 +700,54 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_TRUE(waitFor([&] { return marks() == "y = 12    , x = 3     "; })) << marks();
     shoot(*frame, "download_to_running_controller");
+}
+
+// A download into the controller that runs loads again only what changed: the data blocks of a compile of chosen
+// blocks keep their values. A data block that is loaded again starts from its start values, and the download says so.
+TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotReplaceAndNamesThoseItResets)
+{
+    openSource("FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
+               "DATA_BLOCK DB40\nSTRUCT\n  count : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
+               "END_ORGANIZATION_BLOCK\n");
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto count = [&] {
+        const std::string text = tarvo({"get", "DB40.DBW0"}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    };
+    ASSERT_TRUE(waitFor([&] { return count() > 30; })) << count();
+
+    // FC1 alone, chosen in the list of blocks; Yes to replacing what was compiled and what the controller holds.
+    const auto answer = [](QDialog& dialog) {
+        if (auto* delta = dynamic_cast<CMrvDlgDelta*>(&dialog)) {
+            delta->list().setCurrentRow(3);
+            QTest::keyClick(&delta->list(), Qt::Key_Space);
+            return QTest::mouseClick(&delta->okButton(), Qt::LeftButton);
+        }
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({answer, answer, answer});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+    EXPECT_GT(count(), 30) << "DB40 kept its values";
+    EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
+
+    answerDialogs({answer, answer, answer, answer, answer, answer, answer, answer, answer, answer});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
+              "DB20 and DB40 were loaded again: their values are the start values.");
+    EXPECT_LT(count(), 30);
 }
 
 // A halted controller loads nothing: the blocks wait in the station, and the user is told so.
@@ -853,7 +958,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             ASSERT_EQ(tarvo({"off"}).status, 0);
         EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
         EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
-                        "test of FB10 has ended, and the controller's state is unknown.");
+                        "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
+                        "such as CPU Status, starts a new one, with the blocks of the station and all memory zero.");
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";

@@ -4,10 +4,12 @@
 #include "controls/editor/control.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_print.h"
+#include "workbench/source/ui/source_view.h"
 
 #include "host/files.h"
 #include "host/scope_guard.h"
@@ -17,6 +19,7 @@
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/print/print_description.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -25,6 +28,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+
+#include <gmock/gmock.h>
 
 #include <regex>
 #include <sstream>
@@ -499,6 +504,54 @@ TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSou
     printInto([&document](QPrinter& printer) { printSource(document, printer); }, scratchFolder() / "plain.pdf");
     EXPECT_GT(previewed, pagesPrinted(document));
     preview->close();
+}
+
+TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToTheUser)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject printObject = AUTCreateObject(objapi::type::kPrintObject, project.project());
+    ASSERT_EQ(AUTOSSaveObjectSet(project.set(), objapi::set_mode::kWrite), objapi::kOk);
+
+    for (const bool wasOpen : {false, true}) {
+        SCOPED_TRACE(wasOpen ? "open before" : "opened for the print");
+        const std::string name = wasOpen ? "open" : "closed";
+        const HObject source = addSource(name, "x := 1; (* " + name + " *)\n");
+        if (wasOpen)
+            open(source);
+        const std::filesystem::path pdf = scratchFolder() / (name + ".pdf");
+        automation().printFile = pdf.string();
+        // The server's request takes the focus from wherever it is.
+        frame->outputBar().messageList().setFocus();
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "MRVLMRFormat=1,MRVLMRZeilen=1",
+                                  objapi::nameOf(source), request_flag::kShowWindow),
+                  request_result::kDone);
+        CMrvQuelleDoc& document = *theApp.FindDocumentOf(objapi::identityOf(source));
+        const print::CLumiroVWBase& server = viewOf(document).printBase();
+        EXPECT_TRUE(server.isCalledByServer());
+        EXPECT_EQ(server.opensNewDocument(), !wasOpen);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(viewOf(document).isAncestorOf(frame->focusWidget()));
+
+        EXPECT_EQ(client.SetObjectArray(objapi::identityOf(printObject)), request_result::kDone);
+        EXPECT_THAT(pdfText(pdf), testing::HasSubstr("1   x := 1; (* " + name + " *)"));
+        EXPECT_FALSE(server.isCalledByServer());
+        EXPECT_TRUE(dialogTitles.empty());
+        settle();
+        EXPECT_EQ(theApp.FindDocumentOf(objapi::identityOf(source)) != nullptr, wasOpen);
+        if (wasOpen) {
+            // The user's own print asks for the printer again.
+            bool askedForPrinter = false;
+            answerDialogs({[&askedForPrinter](QDialog& dialog) {
+                askedForPrinter = dynamic_cast<QPrintDialog*>(&dialog) != nullptr;
+            }});
+            ASSERT_TRUE(run(command::kPrint));
+            EXPECT_TRUE(askedForPrinter);
+        }
+    }
+    automation() = {};
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 using namespace workbench;
 namespace fs = std::filesystem;
 
@@ -101,6 +103,20 @@ TEST_F(Saving, AFileWithAZeroByteIsSaidToBeNoTextAndOpensReadOnlyWithEveryByte)
     settle();
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_EQ(host::readFile(theSourceDocuments.front()->GetPath().GetName()), stored);
+}
+
+// A named pipe in the place of a source's file would hold the window until another program wrote into it.
+TEST_F(Saving, ASourceThatIsNoPlainFileIsRefusedAtOnceByName)
+{
+    const HObject source = addSource("main", kStoredText);
+    const std::string file = objapi::fileOf(source).string();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    std::string told;
+    answerDialogs({readBox(told, "named_pipe_message")});
+    EXPECT_EQ(theApp.OpenObject(source, true), nullptr);
+    EXPECT_EQ(told, "The file " + file + " is not read as a source: it is a named pipe, not a file.");
+    EXPECT_TRUE(theSourceDocuments.empty());
 }
 
 TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)

@@ -143,19 +143,20 @@ std::optional<BlockId> blockOfClass(uint32_t blockClass, uint32_t number)
     return number <= UINT16_MAX ? controllerBlockOf({kind, static_cast<uint16_t>(number)}) : std::nullopt;
 }
 
-/// The code of each block, followed by the stamp of the compile that made it: the same code from another compile, as
-/// of another source, replaces the block all the same, and ends what watches it.
-std::map<BlockId, std::vector<uint8_t>> codeOfBlocks(HObject folder)
+/// The code of each block, and the start values of each data block, followed by the stamp of the compile that made
+/// it: the same code from another compile, as of another source, replaces the block all the same, and ends what
+/// watches it.
+std::map<objapi::BlockName, std::vector<uint8_t>> codeOfBlocks(HObject folder)
 {
     constexpr objapi::Attribute kCodeStamp = headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp);
-    std::map<BlockId, std::vector<uint8_t>> code;
+    std::map<objapi::BlockName, std::vector<uint8_t>> code;
     for (HObject block : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
         const auto name = objapi::blockNameOf(block);
-        const auto id = name ? controllerBlockOf(*name) : std::nullopt;
-        const auto bytes = id ? readNetwork(block, area::kCode) : std::nullopt;
+        const bool hasContent = name && (controllerBlockOf(*name) || name->kind == objapi::BlockKind::Db);
+        const auto bytes = hasContent ? readNetwork(block, area::kCode) : std::nullopt;
         if (!bytes)
             continue;
-        std::vector<uint8_t>& loaded = code[*id];
+        std::vector<uint8_t>& loaded = code[*name];
         loaded.assign(bytes->begin(), bytes->end());
         if (const auto stamp = objapi::stampAttribute(block, kCodeStamp))
             loaded.insert(loaded.end(), stamp->bytes.begin(), stamp->bytes.end());
@@ -522,26 +523,27 @@ Json ControllerService::download(ClientId, const Json&)
 {
     if (machine_.state() == controller::State::Halted)
         return reply(kHalted);
-    std::map<BlockId, std::vector<uint8_t>> code = codeOfBlocks(station_);
+    std::map<objapi::BlockName, std::vector<uint8_t>> code = codeOfBlocks(station_);
     std::vector<BlockId> replaced;
+    // A data block that is loaded again starts from its start values; one that is as it was keeps its values.
+    Json reset = Json::array();
     for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
         const auto name = objapi::blockNameOf(block);
-        const auto id = name ? controllerBlockOf(*name) : std::nullopt;
-        if (!id) {
-            compif::loadBlock(machine_, block);
-            continue;
-        }
-        const auto loaded = loadedCode_.find(*id);
-        if (loaded != loadedCode_.end() && code.contains(*id) && loaded->second == code[*id])
+        const auto loaded = name ? loadedCode_.find(*name) : loadedCode_.end();
+        if (loaded != loadedCode_.end() && code.contains(*name) && loaded->second == code[*name])
             continue;
         compif::loadBlock(machine_, block);
-        replaced.push_back(*id);
+        if (const auto id = name ? controllerBlockOf(*name) : std::nullopt)
+            replaced.push_back(*id);
+        else if (loaded != loadedCode_.end())
+            reset.push_back(objapi::toText(*name));
     }
     loadedCode_ = std::move(code);
     slotWidths_.clear();
     dropJobsOf(replaced);
     Json answer = reply(kOk);
     answer["replaced"] = replaced.size();
+    answer["reset"] = std::move(reset);
     return answer;
 }
 

@@ -126,7 +126,8 @@ private:
 
     HObject station_;
     controller::Machine machine_;
-    std::map<controller::BlockId, std::vector<uint8_t>> loadedCode_;
+    /// Of the code and data blocks: what was loaded of each, with the stamp of its compile.
+    std::map<objapi::BlockName, std::vector<uint8_t>> loadedCode_;
     /// Of the functions whose slots were sampled since the last download.
     std::map<controller::BlockId, std::vector<SlotWidth>> slotWidths_;
     std::map<ClientId, EventSink> clients_;
@@ -145,8 +146,9 @@ private:
     bool isOff_ = false;
 };
 
-/// The blocks of a block folder that a controller runs, with their code as it is stored.
-std::map<controller::BlockId, std::vector<uint8_t>> codeOfBlocks(HObject folder);
+/// The blocks of a block folder that a controller runs, and its data blocks, with their code or start values as they
+/// are stored.
+std::map<objapi::BlockName, std::vector<uint8_t>> codeOfBlocks(HObject folder);
 
 /// The class of a block as address lists and events name it.
 uint32_t blockClassOf(controller::BlockId block);

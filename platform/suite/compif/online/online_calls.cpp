@@ -239,13 +239,16 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
         }
         if (command == "info" && statusOf(answer) == kOk)
             lines.push_back(std::to_string(answer.at("pid").get<int64_t>()));
-        for (const Json& value : answer.value("values", Json::array()))
-            lines.push_back(value.get<std::string>());
+        for (const char* const list : {"values", "reset"}) {
+            for (const Json& value : answer.value(list, Json::array()))
+                lines.push_back(value.get<std::string>());
+        }
         return statusOf(answer);
     });
 }
 
-int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why)
+int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,
+                       std::vector<std::string>* reset)
 {
     const auto failed = [why](Status status, std::string reason) {
         if (why)
@@ -276,8 +279,13 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
         if (!online)
             return kOk;
         const Json answer = call(online, {{"op", "load"}});
-        return answer.contains("error") ? failed(statusOf(answer), answer.at("error").get<std::string>())
-                                        : statusOf(answer);
+        if (answer.contains("error"))
+            return failed(statusOf(answer), answer.at("error").get<std::string>());
+        for (const Json& name : answer.value("reset", Json::array())) {
+            if (reset)
+                reset->push_back(name.get<std::string>());
+        }
+        return statusOf(answer);
     });
 }
 

@@ -103,20 +103,6 @@ void checkFormat(host::Database& database)
         throw Failure("the project has a format that this version does not know");
 }
 
-void checkSound(host::Database& database)
-{
-    // The first fault found is enough to say what is wrong.
-    host::Query check = database.query("PRAGMA quick_check(1)");
-    std::string verdict = check.step() ? std::string(check.text(0)) : std::string();
-    if (verdict == "ok")
-        return;
-    constexpr std::string_view kSchemaName = "*** in database main ***\n";
-    if (verdict.starts_with(kSchemaName))
-        verdict.erase(0, kSchemaName.size());
-    std::ranges::replace(verdict, '\n', ' ');
-    throw host::SqliteError(SQLITE_CORRUPT, verdict);
-}
-
 int64_t dataVersion(host::Database& database)
 {
     return singleInteger(database, "PRAGMA data_version");

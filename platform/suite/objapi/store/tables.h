@@ -11,9 +11,6 @@ void create(host::Database& database);
 /// Throws unless the database is a project in a format that we know.
 void checkFormat(host::Database& database);
 
-/// Throws a SqliteError of SQLITE_CORRUPT unless every page of the file is sound. It reads the whole file.
-void checkSound(host::Database& database);
-
 /// Changes whenever another connection has committed.
 int64_t dataVersion(host::Database& database);
 

@@ -399,10 +399,8 @@ int CComponentSetup::judgeOutcome(int ret)
             result = -1;
         }
     } else {
-        // A run that failed, of a component that reported nothing: the run's own code tells of it.
+        // The driver judges the component by its report alone, so a run that failed without one counts as none.
         result = toInt(succeeded);
-        if (result == 0)
-            result = ret;
     }
 
     if (IsMsi) {

@@ -12,7 +12,6 @@
 #include "setup/actions/util/launch.h"
 #include "setup/actions/util/system_values.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace setup {
@@ -118,10 +117,9 @@ void RemovalPass::collect(const Text& listFile)
     if (maxCount >= 1)
         log_.WriteLog(12, kColumn, u"      MaxCount=%d", maxCount);
 
-    // Past the last name of the list every entry is empty, however high MaxCount is; the first is read all the same.
-    const int last = std::max(list.lastIndex(u"ComponentName"), 1);
+    const int walkedMaxCount = list.walkedMaxCount();
     Text lastRead = client_;
-    for (int index = 1; !lastRead.empty() || (index <= maxCount && index <= last); ++index) {
+    for (int index = 1; !lastRead.empty() || index <= walkedMaxCount; ++index) {
         visited_ = true;
         auto component = std::make_unique<CComponentSetupUISeq>();
         component->ClientName = client_;

@@ -2,9 +2,6 @@
 
 #include "setup/actions/util/system_values.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace setup {
 
 void GetTempFolder(Text& folder)
@@ -33,55 +30,20 @@ Text ComponentListSection::entry(TextView key, int index) const
     return value(Text(key) + decimal(index));
 }
 
-namespace {
-
-/// The index that follows a key's name, written as entry() writes it: decimal digits without a leading zero.
-std::optional<int> indexAfter(TextView key, TextView name)
-{
-    constexpr size_t kMostDigits = 10;
-    if (key.size() <= name.size() || !equalsNoCase(key.substr(0, name.size()), name))
-        return std::nullopt;
-    const TextView digits = key.substr(name.size());
-    if (digits.size() > kMostDigits || digits.front() == u'0' ||
-        !std::ranges::all_of(digits, [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    int64_t index = 0;
-    for (const char16_t digit : digits)
-        index = index * 10 + (digit - u'0');
-    if (index > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(index);
-}
-
-} // namespace
-
-int ComponentListSection::lastIndex(TextView key) const
-{
-    int last = 0;
-    for (const auto& [name, read] : installer::readProfileSection(section_, file_)) {
-        // A key that comes twice reads as its first entry, so the value is read the way entry() reads it.
-        if (const std::optional<int> index = indexAfter(name, key);
-            index && *index > last && !entry(key, *index).empty())
-            last = *index;
-    }
-    return last;
-}
-
 void walkComponentList(const ComponentListSection& list, ListWalk walk,
                        const std::function<void(int index, const Text& name)>& visit)
 {
-    const int maxCount = list.maxCount();
-    const int last = list.lastIndex(u"ComponentName");
+    const int maxCount = list.walkedMaxCount();
     for (int index = 1;; ++index) {
         const Text name = list.entry(u"ComponentName", index);
         if (walk == ListWalk::UpToMaxCount) {
-            if (name.empty() && (index > maxCount || index > last))
+            if (name.empty() && index > maxCount)
                 return;
             visit(index, name);
             continue;
         }
         visit(index, name);
-        if (name.empty() && (index + 1 > maxCount || index >= last))
+        if (name.empty() && index + 1 > maxCount)
             return;
     }
 }

@@ -11,6 +11,7 @@
 #include "setup/actions/comp/component_setup.h"
 #include "setup/actions/msi/msi_dbc.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace setup {
@@ -19,6 +20,7 @@ inline constexpr TextView kComponentListRow = u"CompSetups.ini";
 inline constexpr TextView kComponentListFile = u"ComponentList.ini";
 inline constexpr TextView kSectionBefore = u"SharedComponentsBefore";
 inline constexpr TextView kSectionAfter = u"SharedComponentsAfter";
+inline constexpr int kMostListEntries = 1000;
 
 /// The temporary folder of the current user, with its trailing backslash; empty when there is none.
 void GetTempFolder(Text& folder);
@@ -38,9 +40,9 @@ public:
     bool isYes(TextView key, int index) const { return equalsNoCase(entry(key, index), u"YES"); }
     /// MaxCount, converted like _wtoi.
     int maxCount() const { return toInt(value(u"MaxCount")); }
-    /// The highest index at which entry() reads a value that is not empty; 0 when there is none. Beyond it every
-    /// entry of that key reads as empty.
-    int lastIndex(TextView key) const;
+    /// MaxCount as far as a walk skips empty names: no real list comes near kMostListEntries, and a MaxCount beyond it
+    /// would have a walk read empty entries for ever.
+    int walkedMaxCount() const { return std::min(maxCount(), kMostListEntries); }
 
     const Text& file() const { return file_; }
     const Text& section() const { return section_; }
@@ -52,8 +54,7 @@ private:
 
 /// When an empty ComponentName ends the walk. The installation, the silent test and the removal of old versions skip
 /// an empty name up to MaxCount; the removal reads entry 1 always, and then goes on while the last name was not empty
-/// or the next index is within MaxCount. Either walk ends at an empty name after the last name of the list, however
-/// high MaxCount is.
+/// or the next index is within MaxCount. Either walk takes MaxCount as walkedMaxCount() gives it.
 enum class ListWalk { UpToMaxCount, Removal };
 
 /// Calls the visitor with each index that the walk reaches and the ComponentName read there, which may be empty. An

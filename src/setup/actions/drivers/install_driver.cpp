@@ -270,9 +270,6 @@ void InstallRun::watchOutcome(CComponentSetup& component, bool reinstalled)
                   result);
     installer::sleepFor(component.IsMsi ? kPackageRecovery : kProgramRecovery);
     if (reinstalled || component.IsMsi) {
-        // Not started again: the failure is an error of the run, and goes to the results file with the others.
-        log_.WriteLog(0, kColumn, u"    Installation of component %s failed.  SetupSucceeded: %s", component.Name,
-                      result);
         log_.MsiIncreaseProperty(u"RVT_COMP_ERROR");
         return;
     }

@@ -2,8 +2,8 @@
 
 #include "host/registry/registry.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -22,6 +22,13 @@ Text commandLineOf(const Text& command, const Text& parameters)
     return u"\"" + command + u"\" " + parameters;
 }
 
+constexpr TextView kPathName = u"PATH=";
+
+bool isPathVariable(const Text& variable)
+{
+    return variable.size() >= kPathName.size() && equalsNoCase(variable.substr(0, kPathName.size()), kPathName);
+}
+
 /// The caller's environment with the path extended; unchanged without a PATH variable.
 std::vector<Text> mergedEnvironment(const Text& environmentPath, CLogFile* log)
 {
@@ -32,13 +39,17 @@ std::vector<Text> mergedEnvironment(const Text& environmentPath, CLogFile* log)
     else
         log->WriteLog(1, kColumnC, u"  Actual Directory not on a local drive: %s;", current);
     log->WriteLog(10, kColumnC, u"  CreateProcess;  Environment end:   %s", u"PATH=" + environmentPath);
+    // Names match without regard to case, as the environment of a Windows program does: the first variable named
+    // PATH in any case holds the old value, and is the only one that the program gets.
     std::vector<Text> block;
-    const char* path = std::getenv("PATH");
+    bool hasPath = false;
     for (char** entry = environ; *entry; ++entry) {
         Text variable = installer::wide(*entry);
         log->WriteLog(10, kColumnC, u"    Environment= %s;", variable);
-        if (toUpperText(variable).starts_with(u"PATH=")) {
-            variable = u"PATH=" + installer::wide(path ? path : "") + u";" + environmentPath;
+        if (isPathVariable(variable)) {
+            if (std::exchange(hasPath, true))
+                continue;
+            variable = u"PATH=" + variable.substr(kPathName.size()) + u";" + environmentPath;
             log->WriteLog(10, kColumnC, u"    new Environment %s;", variable);
         }
         block.push_back(std::move(variable));
@@ -70,16 +81,16 @@ public:
             previous_ = readPath(opened);
             log->WriteLog(10, kColumnS, u"    Store old Path Value= %s;", previous_);
         }
-        if (!opened)
-            return;
+        // A key that could neither be opened nor made takes no value either, and the trace says so.
         log->WriteLog(9, kColumnS, u"    Set Path Value= %s;", environmentPath);
-        const LSTATUS status = writePath(opened, environmentPath);
+        const LSTATUS status = opened ? writePath(opened, environmentPath) : ERROR_INVALID_HANDLE;
         if (status == ERROR_SUCCESS)
             log->WriteLog(10, kColumnS, u"    Set App Paths for %s= %s;", program_, environmentPath);
         else
             log->WriteLog(10, kColumnS, u"    Can not set App Paths for %s: %s;  ReturnValue=%d", program_,
                           environmentPath, status);
-        RegCloseKey(opened);
+        if (opened)
+            RegCloseKey(opened);
     }
 
     void undo()
@@ -146,13 +157,9 @@ int notAwaited(installer::ProcessHandle process)
 
 } // namespace
 
-Text SystemErrorText(DWORD code, int)
+Text SystemErrorText(DWORD code, int language)
 {
-    switch (code) {
-    case 2: return u"The system cannot find the file specified.";
-    case 5: return u"Access is denied.";
-    default: return decimal(static_cast<int32_t>(code));
-    }
+    return installer::systemErrorMessage(code, language).value_or(decimal(static_cast<int32_t>(code)));
 }
 
 int LaunchAppGetExitCode(const Text& command, const Text& parameters, const Text& startFolder,
@@ -209,7 +216,7 @@ int LaunchAppGetExitCodeS(const Text& command, const Text& parameters, const Tex
     const installer::StartResult started = installer::startProcess(commandLineOf(command, parameters), startFolder);
     if (!started.process)
         log->WriteLog(10, kColumnS, u"    ShellExecuteEx failed;  GetLastError=%d;  description= %s;", started.error,
-                      SystemErrorText(started.error, 0));
+                      SystemErrorText(started.error, installer::kSystemLanguage));
     if (wait) {
         log->WriteLog(9, kColumnS, u"    wait...\n...");
         if (started.process)

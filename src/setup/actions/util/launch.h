@@ -15,7 +15,7 @@ int LaunchAppGetExitCodeC(const Text& command, const Text& parameters, const Tex
 int LaunchAppGetExitCodeS(const Text& command, const Text& parameters, const Text& startFolder,
                           const Text& environmentPath, bool wait, bool silent, CLogFile* log);
 
-/// The system's message for an error, cut at its first line end; the number when there is none.
+/// The machine's message for an error, in that language where it has it; the number when there is none.
 Text SystemErrorText(DWORD code, int language);
 
 } // namespace setup

@@ -1,4 +1,4 @@
-// Showing the main window for a request.
+// Showing the main window for a request, and the window's part in its prints.
 #include "workbench/app/ui/automation_window.h"
 
 #include "host/ascii.h"
@@ -7,12 +7,8 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/source/automation/automation_client.h"
 #include "workbench/source/document/document.h"
-#include "workbench/source/print/print_description.h"
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
-
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,33 +69,42 @@ void MainWindowForAutomation::minimizeMainWindow()
 
 namespace workbench {
 
-bool MainWindowForAutomation::printNow(CMrvQuelleDoc& document, bool preview)
+namespace {
+
+CMrvSourceView* sourceViewOf(const CMrvQuelleDoc& document)
 {
-    if (preview) {
-        // The preview stays open after the request; its document stays with it.
-        // It paints after the request has put back the settings, and each time with those of the request; a
-        // source that the user has closed meanwhile paints nothing.
-        QPrintPreviewDialog* dialog = newPrintPreview(&frame_);
-        QObject::connect(
-            dialog, &QPrintPreviewDialog::paintRequested, dialog,
-            [source = document.GetPath().GetIdentity(), asked = currentPrintSettings()](QPrinter* printer) {
-                CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
-                if (!shown)
-                    return;
-                const PrintSettings outside = currentPrintSettings();
-                applyPrintSettings(asked);
-                printSource(*shown, *printer);
-                applyPrintSettings(outside);
-            });
-        dialog->show();
-        return true;
+    return dynamic_cast<CMrvSourceView*>(document.GetSourceView());
+}
+
+} // namespace
+
+bool MainWindowForAutomation::printNow(CMrvQuelleDoc& document)
+{
+    return printForRequest(document);
+}
+
+void MainWindowForAutomation::setUpPrintServer(CMrvQuelleDoc& document, bool openedNew)
+{
+    if (CMrvSourceView* view = sourceViewOf(document)) {
+        print::CLumiroVWBase& layout = view->printBase();
+        layout.SetOpenNewDoc(openedNew);
+        layout.CalledByLumiro(true);
+        layout.AutoTerminate(true);
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!automation().printFile.empty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(automation().printFile));
-    }
-    return printSource(document, printer);
+}
+
+void MainWindowForAutomation::handOverPrintObject(CMrvQuelleDoc& document, const objapi::Identity& printObject)
+{
+    if (CMrvSourceView* view = sourceViewOf(document))
+        view->printBase().SetTempPrintObj(printObject);
+}
+
+bool MainWindowForAutomation::isPreviewAsked(CMrvQuelleDoc& document)
+{
+    int32_t preview = 0;
+    if (CMrvSourceView* view = sourceViewOf(document))
+        view->printBase().GetLumiroLongAttribute(print::kPreviewAttribute, &preview);
+    return preview != 0;
 }
 
 void MainWindowForAutomation::parametersChanged()

@@ -25,8 +25,11 @@ public:
 
     void ShowMainWindow() override;
     void minimizeMainWindow() override;
-    bool printNow(CMrvQuelleDoc& document, bool preview) override;
+    bool printNow(CMrvQuelleDoc& document) override;
     void parametersChanged() override;
+    void setUpPrintServer(CMrvQuelleDoc& document, bool openedNew) override;
+    void handOverPrintObject(CMrvQuelleDoc& document, const objapi::Identity& printObject) override;
+    bool isPreviewAsked(CMrvQuelleDoc& document) override;
 
 private:
     CMrvMainFrame& frame_;

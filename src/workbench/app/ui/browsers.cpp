@@ -106,7 +106,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { onSelection(); });
 
-    // The projects that are at hand: the start's, those of the open sources and the first of the home's list.
+    // The projects that are at hand: the start's, those of the open sources, then all of the home's list, also those
+    // that another program entered.
     std::vector<HObject> projects;
     const auto note = [&projects](HObject project) {
         if (project &&
@@ -116,8 +117,10 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     note(projectOf(question.start));
     for (CMrvQuelleDoc* document : theSourceDocuments)
         note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
-    note(AUTFindObject(type::kProject, 0, 0));
-    note(AUTFindObject(type::kLibrary, 0, 0));
+    for (const ObjectType kind : {type::kProject, type::kLibrary}) {
+        for (HObject listed : listedProjects(kind))
+            note(listed);
+    }
     for (HObject project : projects)
         addProject(project);
     addDamagedProjects();

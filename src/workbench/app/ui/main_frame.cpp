@@ -116,9 +116,13 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
     const std::string name = objapi::nameOf(existingBlock);
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name);
+    if (theApp.state.replacesAllInStation)
+        return true;
     const std::string question = testing ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
                                          : langres::format(kReplaceBlock, name);
-    return user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes;
+    const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+    theApp.state.replacesAllInStation = answer == Answer::YesToAll;
+    return answer == Answer::Yes || answer == Answer::YesToAll;
 }
 
 } // namespace

@@ -67,6 +67,7 @@ QMessageBox::StandardButtons buttonsOf(Buttons buttons)
     switch (buttons) {
     case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::SaveReloadCancel: return QMessageBox::Save | QMessageBox::Cancel;
+    case Buttons::YesAllNo: return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No;
     default: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
 }
@@ -75,6 +76,7 @@ Answer answerOf(int result)
 {
     switch (result) {
     case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::YesToAll: return Answer::YesToAll;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Save: return Answer::Save;
     default: return Answer::Cancel;
@@ -120,7 +122,7 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
         return Answer::Reload;
     // A box that was closed counts as its escape button.
     if (result == QDialog::Rejected)
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo ? Answer::No : Answer::Cancel;
     return answerOf(result);
 }
 

@@ -111,7 +111,7 @@ void closeIfOpenedForMake(CMrvQuelleDoc& document)
 
 } // namespace request_steps
 
-bool AutomationWindow::printNow(CMrvQuelleDoc&, bool)
+bool AutomationWindow::printNow(CMrvQuelleDoc&)
 {
     // Without windows there is no printer.
     request_steps::logObjectFailure();

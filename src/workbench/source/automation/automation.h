@@ -69,10 +69,17 @@ public:
     /// As an automated run or the user's placement wants it.
     virtual void ShowMainWindow() {}
     virtual void minimizeMainWindow() {}
-    /// On the connection's default printer, or with `preview` in a preview. False when it could not print.
-    virtual bool printNow(CMrvQuelleDoc& document, bool preview);
+    /// On the connection's default printer. False when it could not print.
+    virtual bool printNow(CMrvQuelleDoc& document);
     /// The views read the settings again.
     virtual void parametersChanged() {}
+
+    // The print server's part, through the document's source view; without one nothing happens.
+    /// Prepares the view for a print that the server drives; `openedNew` when the document was opened for it.
+    virtual void setUpPrintServer(CMrvQuelleDoc& /*document*/, bool /*openedNew*/) {}
+    virtual void handOverPrintObject(CMrvQuelleDoc& /*document*/, const objapi::Identity& /*printObject*/) {}
+    /// One of the print objects asks for a preview instead of a print.
+    virtual bool isPreviewAsked(CMrvQuelleDoc& /*document*/) { return false; }
 };
 
 /// Null brings the plain form back.
@@ -129,7 +136,6 @@ private:
     std::optional<bool> savedObjectCode_;
     /// What a print with a description prints with.
     std::optional<PrintSettings> printDescription_;
-    std::vector<objapi::Identity> printObjects_;
 };
 
 /// Opens the object as a request does: the current path takes identity and path text, and the document that is open

@@ -10,6 +10,8 @@
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/logging.h"
 #include "workbench/source/automation/automation_steps.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/print/print_layout.h"
 
 using namespace objapi;
 
@@ -67,6 +69,9 @@ void RequestDocument::endRequest()
     AutomationRecord& record = automation();
     if (theApp.state.automationState == AutomationState::MakeBlock && record.requestDocument)
         closeIfOpenedForMake(*record.requestDocument);
+    // A print server that went before its print objects drives no print of the document.
+    if (theApp.state.automationState == AutomationState::PrintDescribed && record.requestDocument)
+        record.requestDocument->printLayout().forPrintServer = false;
     theApp.state.automationState = AutomationState::Idle;
     record.requestDocument = nullptr;
     record.objectCount = record.itemCount = 0;

@@ -1,11 +1,16 @@
 // The worker of PRINT: the source is printed on the connection's printer, or, for a print server, once the print
-// objects with their description have arrived, in a preview when one of them asks for it.
+// objects with their description have arrived, in a preview when one of them asks for it. The print server's
+// requests reach the source view: its page layout takes the print objects, and the view prints on its command.
 #include "workbench/source/automation/automation.h"
 
+#include "host/message_port.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/commands/command_ids.h"
 #include "workbench/source/automation/automation_steps.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/views.h"
+#include "workbench/source/print/print_layout.h"
 
 using namespace objapi;
 
@@ -15,20 +20,15 @@ namespace {
 namespace result = request_result;
 using namespace request_steps;
 
-/// Of a print object: non-zero asks for a preview instead of a print.
-constexpr int32_t kPreviewAttribute = 1203;
-
-bool isPreviewAsked(const std::vector<Identity>& printObjects)
+host::Handle sourceViewOf(const CMrvQuelleDoc& document)
 {
-    const CurrentSetGuard current;
-    const ScopedSet set(set_mode::kRead);
-    for (const Identity& object : printObjects) {
-        int32_t value = 0;
-        if (const HObject handle = objectOf(object);
-            handle && AUTGetLongAttribute(handle, kPreviewAttribute, &value) == kOk && value != 0)
-            return true;
-    }
-    return false;
+    const SourceEditor* view = document.GetSourceView();
+    return view ? view->windowHandle() : 0;
+}
+
+host::Message commandMessage(CommandId command)
+{
+    return {.number = host::kCommandMessage, .wParam = static_cast<WPARAM>(command)};
 }
 
 } // namespace
@@ -39,7 +39,6 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     AutomationRecord& record = automation();
     setOwnership(!(flags & request_flag::kUserKeepsControl));
     const bool forPrintServer = flags & request_flag::kShowWindow;
-    printObjects_.clear();
     printDescription_.reset();
     if (forPrintServer) {
         theApp.state.automationState = AutomationState::PrintDescribed;
@@ -58,17 +57,24 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     }
     const bool wasOpen = document->GetPath().IsAlreadyOpen();
     record.requestDocument = document;
+    PrintLayout& next = document->printLayout();
     if (forPrintServer) {
+        next.forPrintServer = true;
+        next.directPrint = false;
         if (flags & request_flag::kToFront)
             user().raiseMainWindow();
+        window().setUpPrintServer(*document, !wasOpen);
     } else {
-        window().printNow(*document, false);
+        next.directPrint = true;
+        window().printNow(*document);
+        next.directPrint = false;
         if (theApp.state.jobRunning && !wasOpen)
             closeLater(*document);
         else
             record.leftOpen = true;
     }
     setOwnership(false);
+    host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
     return result::kDone;
 }
 
@@ -76,17 +82,26 @@ int32_t RequestDocument::printStep(const Identity& printObject)
 {
     AutomationRecord& record = automation();
     --record.itemCount;
-    if (printObject.ObjType == type::kPrintObject)
-        printObjects_.push_back(printObject);
     CMrvQuelleDoc* document = record.requestDocument;
-    if (record.itemCount > 0 || !document)
+    if (!document)
+        return result::kDone;
+    if (printObject.ObjType == type::kPrintObject)
+        window().handOverPrintObject(*document, printObject);
+    if (record.itemCount > 0)
         return result::kDone;
 
     const PrintSettings saved = currentPrintSettings();
     if (printDescription_)
         applyPrintSettings(*printDescription_);
-    const bool preview = isPreviewAsked(printObjects_);
-    window().printNow(*document, preview);
+    window().parametersChanged();
+    const bool preview = window().isPreviewAsked(*document);
+    if (preview) {
+        // The preview paints once the request is over, with what the request asked for.
+        document->printLayout().serverSettings = currentPrintSettings();
+        host::postMessage(sourceViewOf(*document), commandMessage(command::kPrintPreview));
+    } else {
+        host::sendMessage(sourceViewOf(*document), commandMessage(command::kPrint));
+    }
     applyPrintSettings(saved);
     window().parametersChanged();
     if (!preview && !document->GetPath().IsAlreadyOpen()) {

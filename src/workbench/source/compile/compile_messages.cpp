@@ -94,6 +94,8 @@ void CompileMessages::begin()
 void CompileMessages::restart()
 {
     user().showMessagePane();
+    // The arrow in the margin points at a message of the list that goes now.
+    document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     list_.RemoveAll();
     outcome_ = {};
     counted_.clear();

@@ -9,6 +9,8 @@
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
+#include "workbench/app/path.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/logging.h"
@@ -146,6 +148,19 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
     if (!completed)
         messages.addAbortLine(abortText);
     messages.addSummary();
+    recordOutcome();
+}
+
+void SourceCompiler::recordOutcome()
+{
+    const BlockInfos& infos = document_.blockInfos();
+    std::vector<std::string> compiled;
+    for (const auto& info : infos.all())
+        compiled.push_back(info->blockName);
+    const objapi::CurrentSetGuard currentSet;
+    CPath& path = document_.GetPath();
+    if (path.EnterObjectSet() && recordCompileOutcome(path.GetObject(), compiled, infos.failed()))
+        path.SaveObjectSetLogged();
 }
 
 bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options)
@@ -162,6 +177,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     messages.collectRemaining();
     messages.renewTraceBuffer();
     document_.blockInfos().clear();
+    // As the make's list goes, so does the arrow at one of its messages.
+    document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     messages.AddObjectMessage(document_.GetObjectName());
     RunPreParser(true, options);
 
@@ -175,6 +192,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     makeDocument_ = &makeDocument;
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
+    recordOutcome();
     return goesOn;
 }
 

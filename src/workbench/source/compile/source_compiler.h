@@ -60,6 +60,8 @@ public:
 
 private:
     bool begin();
+    /// Keeps the names of the blocks that failed with the source, so that a download can say why it leaves them out.
+    void recordOutcome();
     std::unique_ptr<CMrvPreParser> CreatePreParser();
 
     CMrvQuelleDoc& document_;

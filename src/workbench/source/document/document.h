@@ -21,6 +21,12 @@ class PrintLayout;
 class SourceCompiler;
 class SourceFile;
 class TestSession;
+
+/// A block that the call template's browser gave, with its path id.
+struct ChosenBlock {
+    TOD block;
+    uint32_t pathId = 0;
+};
 } // namespace workbench
 
 class CMrvQuelleDoc final : public CMrvMultiViewDoc {
@@ -80,6 +86,8 @@ public:
     void SetRequestDocument(bool forRequest) { requestDocument_ = forRequest; }
     /// The document gives the token back when it goes.
     void SetAccessToken(workbench::AccessToken token) { accessToken_ = token; }
+    /// The block picked last for a call; none at first.
+    workbench::ChosenBlock& lastChosenBlock() { return lastChosenBlock_; }
 
     /// As of the last commit.
     const std::u16string& GetText() const { return text_; }
@@ -115,6 +123,7 @@ private:
     std::u16string text_;
     workbench::SourceEditor* sourceView_ = nullptr;
     workbench::AccessToken accessToken_ = 0;
+    workbench::ChosenBlock lastChosenBlock_;
     bool modified_ = false;
     bool objectReadOnly_ = false;
     bool holdsZeroByte_ = false;

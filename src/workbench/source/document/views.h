@@ -80,6 +80,8 @@ public:
     virtual void onSaved() = 0;
     /// Those that the view has registered with its control for the test.
     virtual DebugStyles debugStyles() const { return {}; }
+    /// The view's own window, which takes the commands of its map and the focus; 0 for none.
+    virtual host::Handle windowHandle() const { return 0; }
 
 protected:
     ~SourceEditor() = default;

@@ -46,10 +46,27 @@ TestSession::~TestSession()
     RemoveFromTestDocList();
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
-    for (int32_t i = breakpoints_.GetSize() - 1; i >= 0; --i)
-        delete breakpoints_[i];
-    breakpoints_.RemoveAll();
+    DestroyBreakPoints();
+    dropBlockInfos();
+}
+
+void TestSession::dropBlockInfos()
+{
+    for (const auto& info : infos_) {
+        if (host::isAlive(info->GetFBWndHandle()))
+            host::sendMessage(info->GetFBWndHandle(), {.number = WM_DBG_CLOSE});
+        info->blockWindow = 0;
+    }
     infos_.clear();
+}
+
+void TestSession::DestroyBreakPoints()
+{
+    for (int32_t i = breakpoints_.GetSize() - 1; i >= 0; --i) {
+        CMrvBrkPointInfo* breakpoint = breakpoints_[i];
+        breakpoints_.RemoveAt(i);
+        delete breakpoint;
+    }
 }
 
 // Block infos
@@ -59,7 +76,7 @@ const std::vector<std::unique_ptr<CBlkInfo>>& TestSession::blockInfoArray()
     // A compile has made new blocks: the old records go, and with them their windows.
     if (infosGeneration_ != document_.blockInfos().generation()) {
         positionBlock_ = nullptr;
-        infos_.clear();
+        dropBlockInfos();
         infosGeneration_ = document_.blockInfos().generation();
     }
     return infos_;
@@ -371,8 +388,8 @@ void TestSession::endTest(TestEnd end)
     case TestEnd::FailedStart:
     case TestEnd::Released: CloseTestSession(); break;
     case TestEnd::SourceGone:
-        if (testView_)
-            testView_->OnClose();
+        // The test view goes right after, and closes the block windows at once rather than by a posted close that
+        // would come after the document.
         break;
     case TestEnd::PaneGone: clearTest(); return;
     }

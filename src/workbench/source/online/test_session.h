@@ -57,7 +57,7 @@ enum class TestEnd {
     BlockGone,     ///< the tested block's window closed by itself: its controller was lost or its block replaced
     FailedStart,   ///< a test that was asked for could not start: the pane closes
     Released,      ///< Resume after the breakpoints were released: the pane closes
-    SourceGone,    ///< the source view goes: the block windows close, and the pane goes with the view
+    SourceGone,    ///< the source view goes, and the pane with it
     PaneGone,      ///< the test view has left the document: the source is free to edit again
 };
 
@@ -121,6 +121,8 @@ public:
     void ToggleBreakPointAtLine(int32_t line);
     /// Frees the breakpoints that the debugger has let go of.
     void PurgeDeletedBreakPoints();
+    /// Frees every breakpoint, the last first, when the document goes.
+    void DestroyBreakPoints();
     bool hasBreakpoints() const;
 
     // State
@@ -212,6 +214,8 @@ private:
     bool HasBreakPointAtLine(int32_t line) const;
     /// What the end of a test leaves once its view has gone.
     void clearTest();
+    /// The debugger's windows close first: a block window outlives its block info.
+    void dropBlockInfos();
     int32_t caretLine() const;
 
     CMrvQuelleDoc& document_;

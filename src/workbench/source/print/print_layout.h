@@ -1,9 +1,12 @@
-// The suite's layout object with which a document is printed, in an object set that lasts as long as the document.
+// The suite's layout object with which a document is printed, in an object set that lasts as long as the document,
+// and how the next print of the document runs.
 #pragma once
 
 #include "suite/objapi/object_model.h"
+#include "workbench/source/print/print_description.h"
 
 #include <array>
+#include <optional>
 
 namespace workbench {
 
@@ -29,6 +32,13 @@ public:
     int32_t number = 1;
     /// The object's text attributes from kFirstText on.
     std::array<std::string, 6> texts;
+
+    /// A request prints at once: on its printer, without the print dialog.
+    bool directPrint = false;
+    /// The print server drives the next print; the print clears it.
+    bool forPrintServer = false;
+    /// What a print server's request prints with, for the preview that it asked for and that paints later.
+    std::optional<PrintSettings> serverSettings;
 
 private:
     HObjectSet objectSet_ = 0;

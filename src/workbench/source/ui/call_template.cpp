@@ -5,6 +5,7 @@
 #include "suite/browser/browsers.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
+#include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 
 #include <algorithm>
@@ -182,18 +183,25 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     const host::Handle typeArray = AUTTypeArrayCreate();
     for (BlockKind kind : {BlockKind::Fb, BlockKind::Fc, BlockKind::Sfc, BlockKind::Sfb})
         AUTTypeArrayAdd(typeArray, blockType(kind));
-    static TOD lastChosen;
-    const browser::Request request{.types = typeArray, .start = lastChosen.GetObject()};
+    // The document's first call starts at the standard library, each later one at the block chosen before.
+    ChosenBlock& last = document.lastChosenBlock();
+    const HObject start = last.block.ObjType != 0 ? last.block.GetObject()
+                                                  : objectOf(document.compiler().ResolveStandardLibraries().library);
+    const browser::Request request{.types = typeArray, .start = start, .startPathId = last.pathId};
     const ObjectArray chosenArray;
-    browser::Result result{chosenArray.handle()};
+    const host::Handle pathIds = AUTPathIDArrayCreate();
+    browser::Result result{chosenArray.handle(), pathIds};
     const int32_t status = AUTObjectBrowser(browser::Purpose::Choose, &request, &result);
     AUTTypeArrayDelete(typeArray);
+    const int32_t pathId = AUTPathIDArraySize(pathIds) > 0 ? AUTPathIDArrayGetAt(pathIds, 0) : 0;
+    AUTPathIDArrayDelete(pathIds);
     const std::vector<HObject> chosen = chosenArray.objects();
     // A cancel changes nothing: neither the text nor the program.
     if (status < 0 || chosen.empty())
         return std::nullopt;
     const HObject block = chosen.front();
-    lastChosen.FromObject(block);
+    last.block.FromObject(block);
+    last.pathId = static_cast<uint32_t>(pathId);
     const std::string text = FormatCallTemplate(block, std::string(static_cast<size_t>(std::max(column - 1, 0)), ' '));
 
     // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is.

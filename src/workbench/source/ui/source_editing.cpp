@@ -259,8 +259,9 @@ void OnOnlineAccess(CMrvQuelleDoc& document)
 enum class Loading { Done, AtStart, Refused };
 
 /// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. Refused,
-/// once the user has been told, when one runs and has not loaded them.
-Loading loadIntoRunningController(HObject cpu)
+/// once the user has been told, when one runs and has not loaded them. `reset` gets the data blocks that it loaded
+/// again.
+Loading loadIntoRunningController(HObject cpu, std::vector<std::string>& reset)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
@@ -278,26 +279,15 @@ Loading loadIntoRunningController(HObject cpu)
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
     }
-    if (status == compif::kOk)
+    if (status == compif::kOk) {
+        reset = std::move(lines);
         return Loading::Done;
+    }
     const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
                              : lines.empty()           ? langres::text(kNotReached)
                                                        : langres::format(kNotLoaded, lines.front());
     user().alert(langres::text(kCaption), text, Severity::Error, false);
     return Loading::Refused;
-}
-
-/// "FB10, DB10 and OB1".
-std::string listOfNames(const std::vector<std::string>& names)
-{
-    constexpr langres::TextId kAnd = 43252;
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? langres::text(kAnd) : std::string(", ");
-        text += names[i];
-    }
-    return text;
 }
 
 /// The blocks that a download copies.
@@ -325,16 +315,26 @@ bool holdsName(const std::vector<std::string>& names, std::string_view name)
     return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
 }
 
+HObject storedBlock(HObject folder, std::string_view name)
+{
+    return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
+}
+
 bool isStoredOlderThanItsSource(HObject folder, std::string_view name)
 {
-    const HObject block = objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
+    const HObject block = storedBlock(folder, name);
     return block && isOlderThanItsSource(block, unsavedEditOfSource(block));
+}
+
+void addPassedOver(HObject folder, std::string name, LeftOut& leftOut)
+{
+    const HObject block = storedBlock(folder, name);
+    leftOut.addPassedOver(std::move(name), block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0);
 }
 
 /// The blocks of the document's own text that its last compile did not make, though their source has changed: a
 /// compile of chosen blocks leaves the others as they were.
-void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos,
-                         std::vector<std::string>& names)
+void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos, LeftOut& leftOut)
 {
     for (const auto& block : document.compiler().blocks().GetBlocks()) {
         if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
@@ -342,20 +342,10 @@ void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInf
         const std::string name = MakeBlkInfo(*block).blockName;
         const bool isKnown = std::ranges::any_of(
             infos.all(), [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); });
-        if (!isKnown && !holdsName(names, name) && isStoredOlderThanItsSource(folder, name))
-            names.push_back(name);
+        if (!isKnown && !holdsName(leftOut.passedOver, name) && isStoredOlderThanItsSource(folder, name))
+            addPassedOver(folder, name, leftOut);
     }
 }
-
-/// The blocks of the source that a download leaves out, by why.
-struct LeftOut {
-    /// Their last compile failed.
-    std::vector<std::string> failed;
-    /// Their source changed after their last compile, which passed them over.
-    std::vector<std::string> passedOver;
-
-    bool empty() const { return failed.empty() && passedOver.empty(); }
-};
 
 /// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
 /// compiled before stays where it is. Marks those blocks as not to be downloaded and gives the names of all that the
@@ -373,50 +363,25 @@ LeftOut leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, HObject folder, s
         info->workbenchMark = kNotToBeDownloaded;
         marked.push_back(info.get());
         if (!hasFailed)
-            leftOut.passedOver.push_back(info->blockName);
+            addPassedOver(folder, info->blockName, leftOut);
     }
-    addUncompiledOfText(document, folder, infos, leftOut.passedOver);
+    addUncompiledOfText(document, folder, infos, leftOut);
     return leftOut;
-}
-
-/// How many sources the stored blocks of those names come from.
-size_t countSourcesOf(HObject folder, const std::vector<std::string>& names)
-{
-    std::vector<HObject> sources;
-    for (const std::string& name : names) {
-        const HObject block = objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
-        const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
-        if (source && std::ranges::find(sources, source) == sources.end())
-            sources.push_back(source);
-    }
-    return sources.size();
 }
 
 /// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
 /// a space; empty when nothing was left out.
-std::string describeLeftOut(HObject folder, const LeftOut& leftOut)
+std::string leftOutText(const LeftOut& leftOut)
 {
-    constexpr langres::TextId kOneFailed = 43258;
-    constexpr langres::TextId kSomeFailed = 43259;
-    constexpr langres::TextId kOnePassedOver = 43255;
-    constexpr langres::TextId kSomePassedOver = 43257;
-    constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
     std::string text;
-    if (!leftOut.failed.empty())
-        text =
-            langres::format(leftOut.failed.size() == 1 ? kOneFailed : kSomeFailed, listOfNames(leftOut.failed)) + " ";
-    if (leftOut.passedOver.size() == 1)
-        text += langres::format(kOnePassedOver, listOfNames(leftOut.passedOver)) + " ";
-    else if (!leftOut.passedOver.empty())
-        text +=
-            langres::format(countSourcesOf(folder, leftOut.passedOver) > 1 ? kSomeOfSourcesPassedOver : kSomePassedOver,
-                            listOfNames(leftOut.passedOver)) +
-            " ";
+    for (const std::string& sentence : workbench::describeLeftOut(leftOut))
+        text += sentence + " ";
     return text;
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
-void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut)
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut,
+                     const std::vector<std::string>& reset)
 {
     constexpr langres::TextId kLoadedNow = 43250;
     constexpr langres::TextId kLoadedAtStart = 43251;
@@ -425,7 +390,8 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Load
     const std::string text = leftOut + langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
                                                        listOfNames(namesOfDownloaded(document.blockInfos())), where,
                                                        objapi::nameOf(station));
-    document.messages().addDownloadLine(text);
+    const std::string resetText = describeResetData(reset);
+    document.messages().addDownloadLine(resetText.empty() ? text : text + " " + resetText);
 }
 
 } // namespace
@@ -470,10 +436,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!path.SaveObjectSetLogged(8456))
         return false;
     const HObject cpu = path.GetCpuObject();
-    const Loading loading = loadIntoRunningController(cpu);
+    std::vector<std::string> reset;
+    const Loading loading = loadIntoRunningController(cpu, reset);
     if (loading == Loading::Refused)
         return false;
-    confirmDownload(document, cpu, station, loading, describeLeftOut(folder, leftOut));
+    confirmDownload(document, cpu, station, loading, leftOutText(leftOut), reset);
     return true;
 }
 

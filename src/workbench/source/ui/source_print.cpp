@@ -8,6 +8,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/source/automation/automation.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_view.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace workbench {
 namespace {
@@ -95,9 +97,17 @@ std::string layoutObjectText(std::string_view pathText)
     return text + "  ";
 }
 
-bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo&)
+SourcePrint::SourcePrint(CMrvQuelleDoc& document, CMrvSourceView& view, bool askUser)
+    : CLumiroView(view.printBase()), document_(document), view_(view), askUser_(askUser)
 {
-    if (!askUser_)
+}
+
+bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
+{
+    const PrintLayout& next = document_.printLayout();
+    if (next.forPrintServer)
+        return CLumiroView::OnPreparePrinting(printer, info);
+    if (!askUser_ || next.directPrint)
         return true;
     QPrintDialog dialog(&printer, &view_);
     cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
@@ -146,22 +156,26 @@ bool SourcePrint::OnPrint(QPainter& painter, print::PrintInfo& info)
 {
     if (pageCount_ < info.currentPage)
         return false;
-    const objapi::CurrentSetGuard current(document_.printLayout().objectSet());
-    print::CLumiroVWBase& frame = layout();
-    expect(frame.SetLayoutLongAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? 1 : 0));
-    expect(frame.SetLayoutCurrentPage(info.currentPage));
-    expect(frame.SetLayoutObjectText(layoutObjectText(document_.GetPath().GetParentPath())));
-    if (const HObject environment = environmentOf(document_.GetPath().GetObject()))
-        expect(AUTExtUpdateFooterFromProject(document_.printLayout().object, environment));
-    expect(frame.PrintLayout(painter, info));
+    if (info.toContinue) {
+        const objapi::CurrentSetGuard current(document_.printLayout().objectSet());
+        print::CLumiroVWBase& frame = layout();
+        expect(frame.SetLayoutLongAttribute(print::layout::kNotLastPage, info.currentPage != pageCount_ ? 1 : 0));
+        expect(frame.SetLayoutCurrentPage(info.currentPage));
+        expect(frame.SetLayoutObjectText(layoutObjectText(document_.GetPath().GetParentPath())));
+        expect(AUTExtUpdateFooterFromProject(document_.printLayout().object,
+                                             environmentOf(document_.GetPath().GetObject())));
+        expect(frame.PrintLayout(painter, info));
+    }
     const editor::PrintRecord record{
         .pageIndex = info.currentPage - 1, .pageCount = 1, .area = info.drawingArea, .painter = &painter};
     view_.editorControl().PrintPage(record);
     return true;
 }
 
-void SourcePrint::OnEndPrinting(QPainter&, print::PrintInfo&)
+void SourcePrint::OnEndPrinting(QPainter& painter, print::PrintInfo& info)
 {
+    CLumiroView::OnEndPrinting(painter, info);
+    document_.printLayout().forPrintServer = false;
     view_.editorControl().EndPrint();
 }
 
@@ -256,7 +270,19 @@ void forgetApplicationPrinter()
 
 bool printSourceAsked(CMrvQuelleDoc& document)
 {
+    if (document.printLayout().forPrintServer)
+        return printForRequest(document);
     return print(document, applicationPrinter(), true);
+}
+
+bool printForRequest(CMrvQuelleDoc& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (const std::string& file = automation().printFile; !file.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+    }
+    return printSource(document, printer);
 }
 
 namespace {
@@ -287,13 +313,20 @@ QPrintPreviewDialog* newPrintPreview(QWidget* parent)
 
 void OnPrintPreview(CMrvQuelleDoc& document)
 {
-    // The preview prints on a printer of its own, which outlives the application's printer if need be.
+    // The preview prints on a printer of its own, which outlives the application's printer if need be. It paints
+    // after a print server's request has put back the settings, so it keeps the request's own.
     QPrintPreviewDialog* preview = newPrintPreview(mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                     [source = document.GetPath().GetIdentity()](QPrinter* paper) {
-                         if (CMrvQuelleDoc* shown = theApp.FindDocumentOf(source))
-                             printSource(*shown, *paper);
+                     [source = document.GetPath().GetIdentity(),
+                      asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+                         CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+                         if (!shown)
+                             return;
+                         const PrintSettings outside = currentPrintSettings();
+                         applyPrintSettings(asked.value_or(outside));
+                         printSource(*shown, *paper);
+                         applyPrintSettings(outside);
                      });
     preview->show();
 }

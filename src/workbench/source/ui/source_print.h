@@ -20,11 +20,9 @@ std::string layoutObjectText(std::string_view pathText);
 
 class SourcePrint final : public print::CLumiroView {
 public:
-    /// Asking the user, the print dialog comes first and may cancel the print.
-    SourcePrint(CMrvQuelleDoc& document, CMrvSourceView& view, bool askUser = false)
-        : document_(document), view_(view), askUser_(askUser)
-    {
-    }
+    /// Asking the user, the print dialog comes first and may cancel the print; a print that a request or the print
+    /// server runs asks nothing.
+    SourcePrint(CMrvQuelleDoc& document, CMrvSourceView& view, bool askUser = false);
 
     bool OnPreparePrinting(QPrinter& printer, print::PrintInfo& info) override;
     void OnBeginPrinting(QPainter& painter, print::PrintInfo& info) override;
@@ -51,8 +49,10 @@ bool printSource(CMrvQuelleDoc& document, QPrinter& printer);
 void OnPrintLayout(CMrvQuelleDoc& document);
 
 /// The print command of the source: the print dialog, and the print on the printer chosen there. False when the user
-/// cancelled or the print could not begin.
+/// cancelled or the print could not begin. A print that the print server drives goes to the request's printer.
 bool printSourceAsked(CMrvQuelleDoc& document);
+/// Prints on the printer of the request that is served: the PDF file that its client named, or the default printer.
+bool printForRequest(CMrvQuelleDoc& document);
 
 /// The printer and paper that the print command starts from, as the print set-up and the last print dialog left them.
 QPrinter& applicationPrinter();
@@ -66,6 +66,7 @@ void OnPrintSetup();
 QPrintPreviewDialog* newPrintPreview(QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
 /// stays open beside the source, and from which they can be printed. It shows nothing once the source has closed.
+/// Asked for by a print server, it paints each time with the settings of the server's request.
 void OnPrintPreview(CMrvQuelleDoc& document);
 
 } // namespace workbench

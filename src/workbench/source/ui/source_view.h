@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/editor/interfaces.h"
+#include "controls/print/print_view.h"
 #include "host/message_port.h"
 #include "langres/langres.h"
 #include "workbench/app/appearance.h"
@@ -57,6 +58,9 @@ public:
     const std::array<editor::StyleId, 15>& styleIds() const { return styleIds_; }
     /// The styles of the four debug categories; plain text where the view has none.
     workbench::DebugStyles debugStyles() const override;
+    host::Handle windowHandle() const override { return endpoint_.handle(); }
+    /// The page layout of its prints, and the print server's part in them.
+    print::CLumiroVWBase& printBase() { return printBase_; }
 
     struct Bookmark {
         int32_t line;
@@ -112,6 +116,9 @@ private:
     /// The breakpoints of the test, and the statement where the controller halted.
     /// With followPosition the caret goes to the halted statement, unless the document holds it back.
     void ShowTestMarkers(bool followPosition);
+    /// While monitoring: the lines whose values are watched, as the debugger last named them.
+    void ShowMonitoredRange();
+    void RemoveMonitorMarker();
     void addCommands();
     void addInsertCommands();
     bool hasSelection() const;
@@ -121,6 +128,7 @@ private:
     CRaVizControl* control_;
     host::Endpoint endpoint_;
     ValuePaneEvents valuePaneEvents_{*this};
+    print::CLumiroVWBase printBase_;
 
     std::array<editor::StyleId, 15> styleIds_{};
     workbench::Colours colours_{};
@@ -135,6 +143,7 @@ private:
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
     std::vector<editor::MarkerId> testMarkers_;
+    editor::MarkerId monitorMarker_ = 0;
     /// The line of the breakpoint that each breakpoint marker shows.
     std::map<editor::MarkerId, int32_t> breakpointMarkers_;
     std::vector<int32_t> deletedBreakpointLines_;

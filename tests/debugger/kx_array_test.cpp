@@ -1,0 +1,96 @@
+#include "debugger/data/kx_array.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace test {
+namespace {
+
+/// Counts the objects that are deleted.
+struct Counted {
+    explicit Counted(int& deleted) : deleted_(deleted) {}
+    virtual ~Counted() { ++deleted_; }
+
+    int& deleted_;
+};
+
+std::vector<int> slotsOf(const KXArray<int>& array)
+{
+    return {array.begin(), array.end()};
+}
+
+TEST(KXArray, GrowsWithZerosAndRefusesABadIndexWithoutAChange)
+{
+    KXArray<int> array;
+    for (int value : {1, 2, 3})
+        array.Add(value);
+    array.InsertAt(array.GetSize() + 2, 9);
+    EXPECT_EQ(slotsOf(array), (std::vector{1, 2, 3, 0, 0, 9}));
+    array.SetAtGrow(7, 5);
+    EXPECT_EQ(slotsOf(array), (std::vector{1, 2, 3, 0, 0, 9, 0, 5}));
+    array.InsertAt(1, 4, 2);
+    EXPECT_EQ(slotsOf(array), (std::vector{1, 4, 4, 2, 3, 0, 0, 9, 0, 5}));
+
+    KXArray<int> three;
+    for (int value : {1, 2, 3})
+        three.Add(value);
+    const std::function<void()> refused[] = {
+        [&] { three.RemoveAt(2, 2); },  [&] { three.RemoveAt(-1); },     [&] { three.GetAt(3); },
+        [&] { three.SetAt(-1, 0); },    [&] { three.SetAtGrow(-1, 0); }, [&] { three.InsertAt(0, 0, 0); },
+        [&] { three.InsertAt(-1, 0); }, [&] { three.Append(three); },    [&] { three.InsertAt(0, nullptr); },
+        [&] { three.SetSize(-1); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        EXPECT_THROW(refused[i](), std::invalid_argument) << i;
+        EXPECT_EQ(slotsOf(three), (std::vector{1, 2, 3})) << i;
+    }
+    EXPECT_EQ(three.Append(array), 3);
+    EXPECT_EQ(three.GetSize(), 13);
+}
+
+TEST(KXArray, AnOwningArrayDeletesWhatLeavesItUnlessItsDeletionIsOff)
+{
+    int deleted = 0;
+    {
+        KXArray<Counted*, Counted*, 1> owning;
+        for (int i = 0; i < 5; ++i)
+            owning.Add(new Counted(deleted));
+        owning.SetSize(3);
+        EXPECT_EQ(deleted, 2);
+        Counted* const kept = owning[2];
+        EXPECT_TRUE(owning.DisableAutoDel());
+        EXPECT_FALSE(owning.IsAutoDelEnabled());
+        owning.SetSize(2, 10);
+        EXPECT_EQ(deleted, 2) << "the growth step keeps deletion off";
+        delete kept;
+        const std::unique_ptr<Counted> removed(owning[0]);
+        owning.RemoveAt(0);
+        EXPECT_EQ(deleted, 3) << "a removal never deletes";
+        EXPECT_TRUE(owning.EnableAutoDel());
+    }
+    EXPECT_EQ(deleted, 5) << "the last one goes with the array";
+
+    KXArray<Counted*> listing;
+    EXPECT_FALSE(listing.EnableAutoDel());
+    Counted listed(deleted);
+    listing.Add(&listed);
+    listing.RemoveAll();
+    EXPECT_EQ(deleted, 5);
+}
+
+TEST(KXArray, AMoveLeavesTheSourceEmptyAndDeletesNothing)
+{
+    int deleted = 0;
+    KXArray<Counted*, Counted*, 1> source;
+    source.Add(new Counted(deleted));
+    KXArray<Counted*, Counted*, 1> target(std::move(source));
+    EXPECT_TRUE(source.IsEmpty());
+    ASSERT_EQ(target.GetSize(), 1);
+    target = std::move(target);
+    EXPECT_EQ(target.GetSize(), 1);
+    EXPECT_EQ(deleted, 0);
+}
+
+} // namespace
+} // namespace test
