@@ -9,6 +9,7 @@
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document/document.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -146,6 +147,38 @@ void clickTab(CMrvPropertySheet& sheet, int page)
 {
     QTabBar& tabs = *sheet.pages().tabBar();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
+}
+
+// On each page, and with the buttons below the pages, each letter after an & leads to one control.
+TEST_F(Options, EachPageGivesEachControlALetterOfItsOwn)
+{
+    std::vector<std::string> repeated;
+    answerWith(*this, [&repeated](CMrvPropertySheet& sheet) {
+        QStringList common;
+        for (const QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
+            if (!sheet.pages().isAncestorOf(button))
+                common << button->text();
+        }
+        for (int page = 0; page < sheet.pages().count(); ++page) {
+            QStringList texts = common;
+            for (const QAbstractButton* button : sheet.pages().widget(page)->findChildren<QAbstractButton*>())
+                texts << button->text();
+            for (const QLabel* label : sheet.pages().widget(page)->findChildren<QLabel*>())
+                texts << label->text();
+            std::map<QChar, QString> taken;
+            for (const QString& text : texts) {
+                const qsizetype marker = text.indexOf(u'&');
+                if (marker < 0 || marker + 1 >= text.size() || text[marker + 1] == u'&')
+                    continue;
+                const auto [held, isNew] = taken.emplace(text[marker + 1].toUpper(), text);
+                if (!isNew)
+                    repeated.push_back((sheet.pages().tabText(page) + ": " + held->second + ", " + text).toStdString());
+            }
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(repeated.empty()) << testing::PrintToString(repeated);
 }
 
 TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
