@@ -399,6 +399,7 @@ constexpr Text kTexts[] = {
     {43261, "{0} was loaded again: its values are the start values."},
     {43262, "{0} were loaded again: their values are the start values."},
     {43263, "{0} was printed to {1}."},
+    {43264, "{0} exists already. Open it?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
