@@ -5,6 +5,7 @@
 #include "controls/editor/text_pane.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document/document.h"
@@ -20,10 +21,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 using namespace workbench;
@@ -179,6 +182,28 @@ TEST_F(Options, EachPageGivesEachControlALetterOfItsOwn)
     });
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_TRUE(repeated.empty()) << testing::PrintToString(repeated);
+}
+
+// Help sends the reader to the page on which the switch stands.
+TEST_F(Options, HelpNamesThePageThatHoldsTheSwitchToOverwrite)
+{
+    QString pageOfOverwrite;
+    answerWith(*this, [&pageOfOverwrite](CMrvPropertySheet& sheet) {
+        for (int page = 0; page < sheet.pages().count(); ++page) {
+            if (sheet.pages().widget(page)->findChild<QCheckBox*>(QStringLiteral("Overwrite")))
+                pageOfOverwrite = sheet.pages().tabText(page);
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    ASSERT_TRUE(run(command::kHelpContents));
+    frame->ShowHelpTopic("using the workbench");
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral(R"(unless the (\w+)\s+page\s+says to overwrite)"))
+            .match(HelpViewer::current()->browser().toPlainText());
+    ASSERT_TRUE(named.hasMatch());
+    EXPECT_EQ(named.captured(1), pageOfOverwrite);
 }
 
 TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)
