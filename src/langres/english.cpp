@@ -400,6 +400,8 @@ constexpr Text kTexts[] = {
     {43262, "{0} were loaded again: their values are the start values."},
     {43263, "{0} was printed to {1}."},
     {43264, "{0} exists already. Open it?"},
+    {43265, "{0} holds {1}."},
+    {43266, "{0} holds no block yet; PLC > Download fills it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
