@@ -194,6 +194,19 @@ TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShif
     EXPECT_THAT(log.numbers(), ElementsAre(20488, 20530));
 }
 
+// The OK flag comes last, one bit behind the variables; the length is counted in whole words.
+TEST_F(CodeGenerator, GivesTheLocalDataAnEvenLengthUpToTheLimit)
+{
+    const auto lengthBehind = [](RGTypeRef (*variable)(const LoweredUnit&)) {
+        LoweredUnit block;
+        block.local(variable(block));
+        return block.generate(kOptimized).localLength;
+    };
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.type(Type::Byte); }), 2);
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.type(Type::Int); }), 4);
+    EXPECT_EQ(lengthBehind([](const LoweredUnit& u) { return u.array(Type::Int, 0x7FFE); }), 0xFFFE);
+}
+
 TEST_F(CodeGenerator, RefusesCodeOf64Kilobytes)
 {
     const auto blockOf = [](int moveCount) {

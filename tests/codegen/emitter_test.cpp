@@ -1,4 +1,5 @@
 // The primitives of the emitter, called as a handler calls them: what each emits, and what each refuses.
+#include "codegen/handlers/moves.h"
 #include "lowered_unit.h"
 
 #include <gmock/gmock.h>
@@ -75,6 +76,14 @@ TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
         {"AKKU2 into AR2", [](CGCodegen& cg) { cg.transferAKKU2(Ar2); }, "TAK; LAR2; TAK; BE"},
         {"AKKU2 into itself", [](CGCodegen& cg) { cg.transferAKKU2(Akku2); }, "BE", kBadRegister,
          CodegenError::Registers},
+        {"a data block opened in DI and found there",
+         [](CGCodegen& cg) {
+             cg.openDb(Di, 10);
+             EXPECT_EQ(cg.getDbRegister(10), Di);
+         },
+         "OPN DI10; BE"},
+        {"a data block opened in AKKU1", [](CGCodegen& cg) { cg.openDb(Akku1, 10); }, "BE", kBadRegister,
+         CodegenError::Registers},
         {"AR1 and AR2 exchanged", [](CGCodegen& cg) { cg.swapAR1AR2(); }, "CAR; BE"},
         {"exchanged back", [](CGCodegen& cg) { cg.swapAR1AR2(), cg.swapAR1AR2(); }, "BE"},
         {"AKKU1 copied", [](CGCodegen& cg) { cg.duplicateAKKU1(); }, "PUSH; BE"},
@@ -85,8 +94,9 @@ TEST_F(Emitter, EmitsTheRegisterMovesAndConstantsAndRefusesWhatTheyCannotTake)
         expectEmitted(c);
 }
 
-TEST_F(Emitter, LoadsTheRloOnceInAnOperation)
+TEST_F(Emitter, LoadsTheRloOnceInAnOperationBeforeCombiningIt)
 {
+    using enum codegen::Operation;
     const Case cases[] = {
         {"twice", [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.loadVKE(memoryBit(1)); }, "A M0.0; BE", 20482,
          CodegenError::Inconsistent},
@@ -100,6 +110,13 @@ TEST_F(Emitter, LoadsTheRloOnceInAnOperation)
          "A M0.0; = M2.0; A M0.1; BE"},
         {"a WORD", [](CGCodegen& cg) { cg.loadVKE(localVariable(Type::Word, 0)); }, "BE", 20505,
          CodegenError::OperandNotLoadable},
+        {"combined with a bit", [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.concatVKE(memoryBit(1), Or); },
+         "A M0.0; O M0.1; BE"},
+        {"combined without one", [](CGCodegen& cg) { cg.concatVKE(memoryBit(1), Or); }, "BE", 20482,
+         CodegenError::Inconsistent},
+        {"combined with a WORD",
+         [](CGCodegen& cg) { cg.loadVKE(memoryBit(0)), cg.concatVKE(localVariable(Type::Word, 0), And); }, "A M0.0; BE",
+         20505, CodegenError::OperandNotLoadable},
     };
     for (const Case& c : cases)
         expectEmitted(c);
@@ -148,6 +165,47 @@ TEST_F(Emitter, TakesAValueFromTheRegisterThatHoldsIt)
                   .listing,
               "L LD8; BE")
         << "without optimizing, every load is emitted";
+}
+
+// TAR1 and TAR2 store a double word that neither has to reach, and otherwise AKKU1 carries the value and gets back what
+// it held.
+TEST_F(Emitter, StoresAnAddressRegisterDirectlyOrThroughAkku1)
+{
+    using enum CGREGISTER;
+    const Operand memoryDword = codegen::variableAt({Region::Memory, 32}, Type::DWord);
+    const Case cases[] = {
+        {"AR1 into a double word", [](CGCodegen& cg) { cg.transferAR(Ar1, localVariable(Type::DWord, 64)); },
+         "TAR1 LD8; BE"},
+        {"AR2 into a double word", [](CGCodegen& cg) { cg.transferAR(Ar2, localVariable(Type::DInt, 64)); },
+         "TAR2 LD8; BE"},
+        {"AR1 into a word", [](CGCodegen& cg) { cg.transferAR(Ar1, localVariable(Type::Word, 64)); },
+         "TAR1; T LW8; BE"},
+        {"AR2 into a word while both accumulators are loaded",
+         [](CGCodegen& cg) {
+             cg.loadAKKU1(codegen::variableAt({Region::Memory, 0}, Type::Int));
+             cg.loadAKKU1(codegen::variableAt({Region::Memory, 16}, Type::Int));
+             cg.transferAR(Ar2, codegen::variableAt({Region::Memory, 32}, Type::Word));
+             EXPECT_TRUE(cg.loaded().akku1 && cg.loaded().akku2);
+         },
+         "L MW0; L MW2; T LD2; TAK; T LD6; TAR2; T MW4; L LD6; L LD2; BE"},
+        {"AKKU1 as the source", [](CGCodegen& cg) { cg.transferAR(Akku1, localVariable(Type::DWord, 64)); }, "BE",
+         20485, CodegenError::Registers},
+        {"into a constant", [](CGCodegen& cg) { cg.transferAR(Ar1, constant(Type::DWord, 1)); }, "BE", 20505,
+         CodegenError::OperandNotLoadable},
+    };
+    for (const Case& c : cases)
+        expectEmitted(c);
+
+    // The move finds the value in AR1 only, once two loads have pushed it out of the accumulators.
+    const Emitted moved = emitDirectly(kOptimized, [&](CGCodegen& cg) {
+        cg.loadAKKU1(localVariable(Type::DWord, 64));
+        cg.transferAKKU1(Ar1);
+        cg.loadAKKU1(localVariable(Type::Int, 96));
+        cg.loadAKKU1(localVariable(Type::Int, 112));
+        cg.beginOperation();
+        codegen::move(cg, memoryDword, localVariable(Type::DWord, 64));
+    });
+    EXPECT_EQ(moved.listing, "L LD8; LAR1; L LW12; L LW14; TAR1 MD4; BE");
 }
 
 } // namespace

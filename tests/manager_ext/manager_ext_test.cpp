@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
 
@@ -98,6 +99,55 @@ TEST_F(ManagerExtension, MakesItsPageInTheFirstFreeEntryAndAnswersWithTheDescrip
     setLanguageLetter("");
     EXPECT_EQ(edit(0, pages, &capacity, text, 0), -1);
     host::sendMessage(pages[1], {.number = 0x0111, .wParam = 1});
+}
+
+TEST_F(ManagerExtension, TheStyleBoxesOfAClassExcludeEachOtherAsTheUserClicks)
+{
+    auto* edit = exported<decltype(EditPrintDescription)>("EditPrintDescription");
+    ASSERT_TRUE(edit);
+    host::SystemString description("");
+    HWND pages[1] = {0};
+    int32_t capacity = 1;
+    ASSERT_EQ(edit(0, pages, &capacity, description.in(), 0), 1);
+    QWidget* page = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == "MRVPrintPage")
+            page = widget;
+    ASSERT_NE(page, nullptr);
+    const auto box = [&](const char* name) { return page->findChild<QCheckBox*>(name); };
+    const auto styleOf = [&](const char* key) {
+        const std::string text =
+            reinterpret_cast<const char*>(host::sendMessage(pages[0], {.number = kMessageDescription}));
+        const size_t at = text.find(std::string(key) + '=') + std::strlen(key) + 1;
+        return text.substr(at, text.find(',', at) - at);
+    };
+
+    // Plain text has no standard choice; bold and italic add up, and the last one off brings normal back.
+    EXPECT_FALSE(box("standard")->isEnabled());
+    box("bold")->click();
+    box("italic")->click();
+    EXPECT_EQ(styleOf("MRVLMRTextStil"), "6");
+    EXPECT_FALSE(box("normal")->isChecked());
+    box("bold")->click();
+    box("italic")->click();
+    EXPECT_EQ(styleOf("MRVLMRTextStil"), "1");
+    EXPECT_TRUE(box("normal")->isChecked());
+
+    // Any other class may take the standard style, which disables the other three.
+    page->findChild<QListWidget*>("classes")->setCurrentRow(1);
+    ASSERT_TRUE(box("standard")->isEnabled());
+    EXPECT_TRUE(box("bold")->isChecked());
+    box("standard")->click();
+    EXPECT_EQ(styleOf("MRVLMRKeywordStil"), "0");
+    EXPECT_FALSE(box("bold")->isEnabled());
+
+    // A break before a block and one behind it exclude each other.
+    box("breakAfter")->click();
+    EXPECT_FALSE(box("pageBreak")->isChecked());
+    box("pageBreak")->click();
+    EXPECT_FALSE(box("breakAfter")->isChecked());
+    host::sendMessage(pages[0], {.number = 0x0111, .wParam = 2});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ManagerExtension, NamesACrossReferenceLocationOfItsKindOnly)

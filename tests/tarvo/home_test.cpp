@@ -399,6 +399,15 @@ const ProjectPlant kProjectPlants[] = {
      }},
     {"LinkedSourcesOfAnotherUser", "sources", "is a symbolic link that belongs to another user (uid 65534)",
      [](const fs::path& project) { giveToAnotherUser(linkSources(project)); }},
+    {"ASourceOfAnotherUser", "sources/main.mrv", "belongs to another user (uid 65534)",
+     [](const fs::path& project) { giveToAnotherUser(project / "sources" / "main.mrv"); }},
+    {"ALinkedSourceOfAnotherUser", "sources/main.mrv", "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& project) {
+         const fs::path source = project / "sources" / "main.mrv";
+         fs::rename(source, project.parent_path() / "elsewhere.mrv");
+         fs::create_symlink(project.parent_path() / "elsewhere.mrv", source);
+         giveToAnotherUser(source);
+     }},
     {"UnderAFolderOthersMayWrite", "..", "may be written by others without the sticky bit (mode 0777)",
      [](const fs::path& project) { fs::permissions(project.parent_path(), kOpen); }},
     // Under a umask of 002 with a group for each user, and with a source folder elsewhere.

@@ -13,6 +13,8 @@ class NewCommand final : public Command {
 
     ExitStatus run(const std::string& projectFolder) override
     {
+        if (projectFolder.empty())
+            throw Failure(ExitStatus::WrongUsage, "the project's folder has an empty name; see 'tarvo new --help'");
         const objapi::ScopedSet set;
         if (!objapi::createProject(projectFolder))
             failWithStoreReason();

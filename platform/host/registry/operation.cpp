@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -25,8 +26,9 @@ struct Process {
     std::filesystem::path file;
     pid_t pid = 0;
     std::unique_ptr<Hive> hive;
-    /// A damaged file, and what is wrong with it, which every later call gives.
+    /// A damaged file, and what is wrong with it, which every later call gives until another file takes its place.
     std::filesystem::path damagedFile;
+    ino_t damagedInode = 0;
     std::string damage;
     bool isDamageTold = false;
     std::vector<std::unique_ptr<Hive>> inheritedHives;
@@ -69,6 +71,13 @@ bool isEmptyFile(const std::filesystem::path& file)
     return isEmpty && !hasLog;
 }
 
+/// 0 for a missing file.
+ino_t inodeOf(const std::filesystem::path& file)
+{
+    struct stat status;
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 /// A damaged registry is neither read nor written again by the process, so that nothing spreads the damage; the last
 /// connection would even fold its log into the file. Said once on stderr, unless a caller asks for it to say it.
 struct DamagedRegistry : std::runtime_error {
@@ -81,6 +90,7 @@ thread_local bool isAskingForProblem = false;
 {
     hive.database().keepLogOnClose();
     state.damagedFile = file;
+    state.damagedInode = inodeOf(file);
     state.damage =
         fmt::format("{}: the registry is damaged, and nothing is written to it ({})", file.string(), error.what());
     if (!std::exchange(state.isDamageTold, true) && !isAskingForProblem)
@@ -95,7 +105,7 @@ Hive& currentHive()
     const std::filesystem::path file = Operation::file();
     if (state.hive && state.pid != getpid())
         state.inheritedHives.push_back(std::move(state.hive));
-    if (state.damagedFile == file)
+    if (state.damagedFile == file && inodeOf(file) == state.damagedInode)
         throw DamagedRegistry(state.damage);
     if (state.hive && state.file == file)
         return *state.hive;
@@ -193,11 +203,19 @@ LSTATUS Operation::run(Transaction::Kind kind, const std::function<LSTATUS(Opera
                 *operation.result_ = process().handles.add(std::move(*operation.handedOut_));
             return status;
         } catch (const SqliteError& error) {
+            // The damage may lie in another file, such as a subtree's.
             Process& state = process();
             if (!error.isDamage() || !state.hive)
                 throw;
-            const std::unique_ptr<Hive> damaged = std::move(state.hive);
-            refuseDamaged(state, state.file, *damaged, error);
+            try {
+                state.hive->database().checkSound();
+            } catch (const SqliteError& own) {
+                if (!own.isDamage())
+                    throw;
+                const std::unique_ptr<Hive> damaged = std::move(state.hive);
+                refuseDamaged(state, state.file, *damaged, own);
+            }
+            throw;
         }
     } catch (const Failure& failure) {
         return failure.status;

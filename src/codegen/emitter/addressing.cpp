@@ -6,9 +6,8 @@ namespace codegen {
 namespace {
 
 constexpr BC_OFFSET kSlotBits = 16;
-// What fits in an item that goes through AR1, and through AR2.
+// What fits in an item that goes through AR1.
 constexpr BC_OFFSET kMaxAr1Offset = 0xFFFE;
-constexpr BC_OFFSET kMaxAr2Offset = 0xFFFF;
 constexpr int32_t kMaxAr2Step = 0x7FFF;
 
 Area areaOf(CGREGISTER dataBlockRegister)
@@ -21,6 +20,11 @@ SymbolSubKind directionOf(Region region)
     if (region == Region::PeripheralInput)
         return SymbolSubKind::PeripheralInput;
     return region == Region::PeripheralOutput ? SymbolSubKind::PeripheralOutput : SymbolSubKind::None;
+}
+
+CGRegMem dataBlockEntry(uint16_t number)
+{
+    return {CGRegMem::Kind::Constant, Type::BlockDb, number};
 }
 
 bool isSlot(const Address& address)
@@ -119,15 +123,21 @@ Area CGCodegen::openArea(const Address& address, Keep keep)
 
 CGREGISTER CGCodegen::getDbRegister(uint16_t number)
 {
-    const CGRegMem block{CGRegMem::Kind::Constant, Type::BlockDb, number};
     for (CGREGISTER reg : {CGREGISTER::Db, CGREGISTER::Di})
-        if (registers_.holds(reg, block))
+        if (registers_.holds(reg, dataBlockEntry(number)))
             return reg;
 
     const CGREGISTER reg = registers_.chooseDataBlockRegister();
-    appender_.add(numberItem(Operation::Open, Type::BlockDb, areaOf(reg), number));
-    registers_.add(reg, block);
+    openDb(reg, number);
     return reg;
+}
+
+void CGCodegen::openDb(CGREGISTER reg, uint16_t number)
+{
+    if (reg != CGREGISTER::Db && reg != CGREGISTER::Di)
+        refuse(Message::BadRegister, "openDb");
+    appender_.add(numberItem(Operation::Open, Type::BlockDb, areaOf(reg), number));
+    registers_.add(reg, dataBlockEntry(number));
 }
 
 void CGCodegen::openDbIndirect(CGREGISTER reg, const Address& via, Keep keep)

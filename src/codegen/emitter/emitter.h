@@ -13,6 +13,9 @@ namespace codegen {
 // any other access in AKKU1.
 enum class Keep : uint8_t { Nothing, Akku1 };
 
+// What fits in an item that goes through AR2; farther into the instance, AR2 is stepped.
+inline constexpr BC_OFFSET kMaxAr2Offset = 0xFFFF;
+
 class CGCodegen : public RGErrorState<CGCodegen, CodegenError> {
 public:
     CGCodegen(CGAlistRegister& appender, CGRegAdmin& registers, CGTmpAdmin& temporaries, Options options,
@@ -46,8 +49,8 @@ public:
     void jumpLabel(Label label, Operation jump);
 
     void resetOkFlag();
-    // The logic string must be open.
-    void andOkFlag() { concatVKE(okFlag_, Operation::And); }
+    // The logic string must be open, by bit logic or by a comparison.
+    void andOkFlag() { testBit({Operation::And}, okFlag_, Keep::Nothing); }
     const Operand& okFlag() const { return okFlag_; }
 
     // A new temporary that every store writes to the local data at once.
@@ -79,6 +82,8 @@ public:
     void transferAKKU1(CGREGISTER target);
     void transferAKKU2(CGREGISTER target);
     void swapAKKU1AKKU2() { awl(Operation::SwapAccus); }
+    // AR1 or AR2 into an operand. AKKU1 and AKKU2 keep what the operation has loaded into them.
+    void transferAR(CGREGISTER source, const Operand& destination);
     // AKKU1 with a constant: OD takes a DWORD only, + any type.
     void orCst(Type type, uint32_t value);
     void addCst(Type type, uint32_t value) { awl(Operation::AddConstant, {type, value}); }
@@ -89,7 +94,7 @@ public:
     void loadVKE(const Operand& operand, Keep keep = Keep::Nothing);
     // Loads and releases the operand, and leaves the logic string open for concatVKE.
     void beginLogicString(Operand& first);
-    // `logic` is one of A, AN, O, ON, X and XN.
+    // `logic` is one of A, AN, O, ON, X and XN. The operation must have loaded the RLO.
     void concatVKE(const Operand& operand, Operation logic);
     void transferVKE(const Operand& destination);
 
@@ -101,6 +106,8 @@ public:
 
     // The register that holds the block, which is opened if need be.
     CGREGISTER getDbRegister(uint16_t number);
+    // Opens the block in DB or DI.
+    void openDb(CGREGISTER reg, uint16_t number);
     // Where the instructions for timers, counters and OPN can read the number that a variable holds: the variable
     // itself, or else a copy.
     Operand readableNumber(const Operand& variable, Keep keep);
@@ -122,6 +129,8 @@ private:
     void fetchVKE(const Operand& operand, Keep keep);
     void testBit(Item item, const Operand& operand, Keep keep);
     void store(CGREGISTER reg, const Operand& destination);
+    bool canStoreAddressRegister(CGREGISTER source, const Operand& destination) const;
+    void transferARThroughAKKU1(CGREGISTER source, const Operand& destination);
     void forgetStale(const Operand& destination);
 
     void access(Item item, const Operand& variable, Keep keep);

@@ -3,6 +3,8 @@
 // debugger observes always gets an item of its own.
 #include "codegen/emitter/emitter.h"
 
+#include <utility>
+
 namespace codegen {
 namespace {
 
@@ -45,7 +47,9 @@ void requireBool(const Operand& operand, const char* method)
 }
 
 constexpr const char* kLoadAkku1Text = "loadAKKU1( BCInstructionOp*, BCInstructionOp* )";
+constexpr const char* kTransferArText = "transferAR (const enum CGREGISTER, BCInstructionOp*, BCInstructionOp* )";
 constexpr const char* kLoadVkeText = "loadVKE(BCInstructionOp*, BCInstructionOp*)";
+constexpr const char* kConcatVkeText = "concatVKE(BCInstructionOp*, const enum CONCAT,BCInstructionOp*)";
 
 // A number says where to jump or what to observe, and a BOOL constant is a state of the RLO.
 bool isAccumulatorValue(const Operand& operand)
@@ -180,11 +184,14 @@ void CGCodegen::beginLogicString(Operand& first)
     if (registers_.logicString != LogicString::Open || !holds(CGREGISTER::Rlo, first))
         fetchVKE(first, Keep::Nothing);
     first.release();
+    loaded_.rlo = true;
 }
 
 void CGCodegen::concatVKE(const Operand& operand, Operation logic)
 {
-    requireBool(operand, "concatVKE");
+    if (!loaded_.rlo)
+        refuse(Message::Inconsistent, kConcatVkeText);
+    requireBool(operand, kConcatVkeText);
     if (operand.kind != Kind::Constant)
         return testBit({logic}, operand, Keep::Nothing);
 
@@ -231,6 +238,67 @@ void CGCodegen::store(CGREGISTER reg, const Operand& destination)
     else
         access({Operation::Transfer}, destination, Keep::Akku1);
     remember(reg, destination);
+}
+
+// TAR1 and TAR2 store a double word. Neither may take the register that it stores to reach the destination, and the
+// debugger sees a value only in AKKU1.
+bool CGCodegen::canStoreAddressRegister(CGREGISTER source, const Operand& destination) const
+{
+    const Address& address = destination.address;
+    if (bitsOf(destination.type) != kDwordBits || destination.isObserved() || address.offset || !address.isWhole)
+        return false;
+    switch (address.region) {
+    case Region::Memory:
+    case Region::Local:
+    case Region::DataBlock: return true;
+    case Region::Instance: return source == CGREGISTER::Ar1 || address.dis <= kMaxAr2Offset;
+    default: return false;
+    }
+}
+
+void CGCodegen::transferAR(CGREGISTER source, const Operand& destination)
+{
+    if (source != CGREGISTER::Ar1 && source != CGREGISTER::Ar2)
+        refuse(Message::BadRegister, kTransferArText);
+    if (destination.kind != Kind::Variable)
+        refuse(Message::OperandNotAllowed, kTransferArText);
+    if (!canStoreAddressRegister(source, destination))
+        return transferARThroughAKKU1(source, destination);
+
+    // AR2 belongs to the instance, so only AR1 may keep a value that is stored later.
+    forgetStale(destination);
+    const Temporary& storage = destination.address.storage;
+    const bool defers = source == CGREGISTER::Ar1 && destination.isValueTemporary() && storage->mayStayInRegister &&
+                        reusableEntryOf(destination);
+    if (defers)
+        storage->isUnsaved = true;
+    else
+        access({source == CGREGISTER::Ar1 ? Operation::TransferAr1 : Operation::TransferAr2}, destination,
+               Keep::Nothing);
+    if (source == CGREGISTER::Ar1)
+        remember(source, destination);
+}
+
+void CGCodegen::transferARThroughAKKU1(CGREGISTER source, const Operand& destination)
+{
+    std::optional<Operand> akku1;
+    std::optional<Operand> akku2;
+    if (loaded_.akku1) {
+        akku1 = scratch(Type::DWord);
+        transferAKKU1(*akku1);
+    }
+    if (loaded_.akku2) {
+        swapAKKU1AKKU2();
+        akku2 = scratch(Type::DWord);
+        transferAKKU1(*akku2);
+    }
+    const Loaded before = std::exchange(loaded_, {});
+    loadAKKU1(source);
+    transferAKKU1(destination);
+    for (const std::optional<Operand>& saved : {akku2, akku1})
+        if (saved)
+            loadAKKU1(*saved);
+    loaded_ = before;
 }
 
 // Variables are compared by the bits that they occupy, which covers views, components and whole structures alike.

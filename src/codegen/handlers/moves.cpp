@@ -166,6 +166,13 @@ bool goesThroughRegister(const Operand& destination, const Operand& source)
     return isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type);
 }
 
+// A value that the accumulators have lost, but AR1 still holds, is stored from there.
+bool isOnlyInAr1(const CGCodegen& cg, const Operand& source)
+{
+    return source.type != Type::Bool && !cg.holds(CGREGISTER::Akku1, source) && !cg.holds(CGREGISTER::Akku2, source) &&
+           cg.holds(CGREGISTER::Ar1, source);
+}
+
 bool haveSameForm(Type first, Type second)
 {
     return first == second || (isAny(first) && isAny(second)) || (isPointer(first) && isPointer(second));
@@ -179,7 +186,9 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
         refuseInstruction("move()");
 
     const bool isDescriptor = isAny(destination.type) || isPointer(destination.type);
-    if (goesThroughRegister(destination, source)) {
+    if (goesThroughRegister(destination, source) && isOnlyInAr1(cg, source)) {
+        cg.transferAR(CGREGISTER::Ar1, destination);
+    } else if (goesThroughRegister(destination, source)) {
         cg.load(source);
         cg.transfer(destination);
     } else if (haveSameForm(destination.type, source.type) && source.kind != Kind::Nil) {
@@ -198,6 +207,10 @@ void move(CGCodegen& cg, Instruction& instruction)
     Operand& source = instruction.q1;
     if (instruction.z.kind == Kind::None || source.kind == Kind::None || !goesThroughRegister(instruction.z, source))
         return move(cg, instruction.z, source);
+    if (isOnlyInAr1(cg, source)) {
+        source.release();
+        return cg.transferAR(CGREGISTER::Ar1, instruction.z);
+    }
     cg.load(source);
     source.release();
     cg.transfer(instruction.z);

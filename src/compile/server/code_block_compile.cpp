@@ -162,37 +162,51 @@ private:
     bool isChecked_ = false;
 };
 
-bool compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
+enum class Outcome { Stored, Checked, Failed };
+
+Outcome compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
 {
     const host::ScopeGuard discardUnlessStored([&] {
         if (data.blockSource)
             rg_d_close_bst2(&data.blockSource, blockstore::kDiscard, data.noSaveInObjectSet);
     });
     if (!openBlockSource(data))
-        return fail(catalogue::kBlockNotWritten);
+        return fail(catalogue::kBlockNotWritten), Outcome::Failed;
     if (rg_d_write(data.blockSource, Area::SourceText, text.data(), static_cast<uint32_t>(text.size())) != 0)
-        return fail(kSourceNotWritten);
+        return fail(kSourceNotWritten), Outcome::Failed;
     PhaseChain chain(data, loadReport);
     if (chain.run())
-        return storeBlock(data);
+        return storeBlock(data) ? Outcome::Stored : Outcome::Failed;
+    if (!chain.isChecked())
+        return Outcome::Failed;
     // Later checks see the block; the caller is told that nothing was stored.
-    if (chain.isChecked())
-        keepChecked(data);
-    return false;
+    keepChecked(data);
+    return Outcome::Checked;
 }
 
 } // namespace
 
+void noteOutcome(RG_GLOBAL_DATA& data, bool hasPassed)
+{
+    const std::pair block(data.blockType, data.blockNumber);
+    if (hasPassed)
+        data.failedBlocks.erase(block);
+    else
+        data.failedBlocks.insert(block);
+}
+
 HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
 {
     objapi::forgetLastFailure();
+    Outcome outcome = Outcome::Failed;
     try {
-        if (!compileAndStore(data, text, loadReport))
-            return S_FALSE;
+        outcome = compileAndStore(data, text, loadReport);
     } catch (...) {
         logMessage(kCompileAborted);
-        return S_FALSE;
     }
+    noteOutcome(data, outcome != Outcome::Failed);
+    if (outcome != Outcome::Stored)
+        return S_FALSE;
     data.objectSetChanged = true;
     return S_OK;
 }

@@ -77,6 +77,7 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
         return E_FAIL;
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
+    data_.failedBlocks.clear();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
     if (!context) {
         checkSet_.reset();
@@ -123,14 +124,9 @@ HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
 
     AUTSetCurrentObjectSet(data_.database->workSet);
     const std::string text = host::fromWide(host::wideOf(blockSource), codePage_);
-    const HRESULT result =
-        isDataBlock ? compileDataBlock(data_, text) : compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
-    const std::pair block(data_.blockType, data_.blockNumber);
-    if (result == S_OK)
-        data_.failedBlocks.erase(block);
-    else
-        data_.failedBlocks.insert(block);
-    return result;
+    if (isDataBlock)
+        return compileDataBlock(data_, text);
+    return compileCodeBlock(data_, text, {reportBlocksToLoad_, codePage_});
 }
 
 // A check reports what a compile would: it sees the blocks checked before it, also in the earlier sessions of the same

@@ -58,8 +58,10 @@ bool savePendingChanges(RG_GLOBAL_DATA& data)
     return !data.objectSetChanged || saveWorkSet(data);
 }
 
+namespace {
+
 // A check parses into the set of the checks, which is never saved.
-HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
+HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
     objapi::forgetLastFailure();
     if (!data.objectCode)
@@ -74,6 +76,15 @@ HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
                                                                    objapi::objectOf(data.sourceId));
     const bool mustSave = hasReferenceList || !data.noSaveInObjectSet;
     return !mustSave || saveWorkSet(data) ? S_OK : E_FAIL;
+}
+
+} // namespace
+
+HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
+{
+    const HRESULT result = parseDataBlock(data, text);
+    noteOutcome(data, !FAILED(result));
+    return result;
 }
 
 } // namespace compile

@@ -1,10 +1,12 @@
 // A workbench that tarvo open started for automation: once the request has handed it to the user, it asks the person
 // at the window, and a second tarvo open says that it waits for that answer.
+#include "host/com/activation.h"
 #include "host/files.h"
 #include "support/application.h"
 #include "support/child_process.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/services.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/startup.h"
 #include "workbench/commands/command_ids.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -279,6 +282,34 @@ TEST_F(AutomatedStart, TitlesNameTheProgramOnceAndADialogItsPurposeWithoutMenuMa
     EXPECT_TRUE(mainTitle.startsWith("MRV - [sound")) << mainTitle.toStdString();
     EXPECT_EQ(mainTitle.count("MRV"), 1) << mainTitle.toStdString();
     EXPECT_EQ(folderTitle.toStdString(), "Add Project");
+}
+
+// A run that a person starts asks the suite's access control from its start, so that the status bar names who is
+// logged in before anything is opened; a run for automation asks for it only when a request opens a source.
+TEST_F(AutomatedStart, APersonsRunNamesTheLoggedInUserFromItsStart)
+{
+    com::seedServer(kAccessControlClass, "access_control_server");
+    ASSERT_EQ(com::registrationFailure(kAccessControlClass), "");
+    bool hadService = true;
+    QTimer::singleShot(0, qApp, [&] {
+        hadService = static_cast<bool>(theApp.GetAccessControlService());
+        QCoreApplication::exit(0);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+    EXPECT_FALSE(hadService);
+
+    QString user;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        CMrvMainFrame* frame = mainFrame();
+        auto* pane = frame ? frame->findChild<QLabel*>(QStringLiteral("pane%1").arg(command::kUserPane)) : nullptr;
+        if (!pane)
+            return;
+        serveUntil([pane] { return pane->text().trimmed() == "Petra"; });
+        user = pane->text();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, std::vector<std::string>()), kExitNormal);
+    EXPECT_EQ(user, "Petra");
 }
 
 } // namespace

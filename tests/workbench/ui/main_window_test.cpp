@@ -834,6 +834,25 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     menu.close();
 }
 
+TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
+{
+    QAction* closeAll = frame->action(command::kCloseAll);
+    ASSERT_NE(closeAll, nullptr);
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    EXPECT_TRUE(run(command::kCloseAll));
+
+    openSource("", "a");
+    openSource("", "b");
+    settle();
+    EXPECT_TRUE(closeAll->isEnabled());
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_EQ(theApp.GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(frame->mdiArea().subWindowList().isEmpty());
+    EXPECT_TRUE(closeAll->isEnabled());
+}
+
 TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
 {
     const auto strings = [](std::vector<SAFEARRAYBOUND> bounds, std::vector<std::optional<std::u16string>> items) {

@@ -4,6 +4,7 @@
 #include "controls/editor/control.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
@@ -18,6 +19,7 @@
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/print/print_description.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -523,6 +525,8 @@ TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToT
             open(source);
         const std::filesystem::path pdf = scratchFolder() / (name + ".pdf");
         automation().printFile = pdf.string();
+        // The server's request takes the focus from wherever it is.
+        frame->outputBar().messageList().setFocus();
         RequestDocument client;
         ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "MRVLMRFormat=1,MRVLMRZeilen=1",
                                   objapi::nameOf(source), request_flag::kShowWindow),
@@ -532,6 +536,7 @@ TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToT
         EXPECT_TRUE(server.isCalledByServer());
         EXPECT_EQ(server.opensNewDocument(), !wasOpen);
         EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_TRUE(viewOf(document).isAncestorOf(frame->focusWidget()));
 
         EXPECT_EQ(client.SetObjectArray(objapi::identityOf(printObject)), request_result::kDone);
         EXPECT_THAT(pdfText(pdf), testing::HasSubstr("1   x := 1; (* " + name + " *)"));

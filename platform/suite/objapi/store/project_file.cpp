@@ -85,8 +85,8 @@ void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
 }
 
 /// The project must be the user's as the home is: whoever may change its folder, its file, a side file, which is
-/// played back into the file, or its sources decides what the user compiles and downloads. The way to it is judged
-/// where the folder was given.
+/// played back into the file, its sources folder or a source in it decides what the user compiles and downloads. The
+/// way to it is judged where the folder was given.
 void checkProjectIsUsersOwn(const fs::path& folder)
 {
     try {
@@ -99,7 +99,15 @@ void checkProjectIsUsersOwn(const fs::path& folder)
     checkIsUsersOwn(file);
     for (const char* suffix : kSideFileSuffixes)
         checkIsUsersOwn(file + suffix);
-    checkIsUsersOwn(folder / kSourcesFolder);
+    const fs::path sources = folder / kSourcesFolder;
+    checkIsUsersOwn(sources);
+    // Each source is compiled and downloaded as its file holds it, or where its link leads. What is no regular file is
+    // never read as a source, and is refused as such where it would be.
+    std::error_code error;
+    for (fs::directory_iterator source(sources, error), end; !error && source != end; source.increment(error)) {
+        if (std::error_code unknown; source->is_regular_file(unknown))
+            checkIsUsersOwn(source->path());
+    }
 }
 
 /// The folders that a new project needs, which others may not write whatever the folder above hands down.

@@ -19,8 +19,7 @@ void addApplicationCommands(Extensions& extensions)
             extensions.initNewSource(*document);
     });
     commands.on(command::kOptions, [] { EditOptions(nullptr); });
-    commands.on(
-        command::kCloseAll, [] { theApp.OnCloseAll(); }, [] { return theApp.GetVisibleDocumentCount() > 0; });
+    commands.on(command::kCloseAll, [] { theApp.OnCloseAll(); });
 
     // Help mode waits for a click; the request for the contents that comes with entering it is swallowed.
     commands.on(command::kContextHelp, [] {

@@ -97,6 +97,9 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         return kExitRefusedSecondInstance;
     }
     theApp.InitCore();
+    // A run for automation asks for the suite's access control only when a request opens a source.
+    if (mode != StartMode::Automation)
+        theApp.CreateAccessControlService();
 
     int status = kExitFailedStart;
     try {
