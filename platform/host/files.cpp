@@ -13,6 +13,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 
 namespace host {
@@ -68,6 +71,17 @@ std::optional<std::string> readToEnd(int descriptor, size_t maxBytes)
     return content;
 }
 
+/// Read where it stands, since asking umask() changes it for a moment for every thread.
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + std::strlen("Umask:"), nullptr, 8));
+    }
+    return S_IWGRP | S_IWOTH;
+}
+
 std::string sizeText(size_t bytes)
 {
     constexpr size_t kMebibyte = 1 << 20;
@@ -110,9 +124,9 @@ std::optional<std::string> readFile(const fs::path& file)
     return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
 }
 
-std::optional<std::string> readFile(const FileDescriptor& descriptor)
+std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t maxBytes)
 {
-    return readToEnd(descriptor.get(), std::numeric_limits<size_t>::max());
+    return readToEnd(descriptor.get(), maxBytes);
 }
 
 std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes, std::string& whyNot)
@@ -153,13 +167,16 @@ std::error_code replaceFile(const fs::path& file, std::string_view content)
     const fs::path target = followLinks(file);
     const fs::path temporary = temporaryNameBeside(target);
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-    const FileDescriptor descriptor(open(temporary.c_str(), flags, DEFFILEMODE));
+    // For its owner alone until it has its mode: an access list that the folder hands down overrides the umask, and
+    // whoever it lets open the replacement for writing meanwhile would keep writing the file that it becomes.
+    const FileDescriptor descriptor(open(temporary.c_str(), flags, S_IRUSR | S_IWUSR));
     if (!descriptor)
         return lastError();
     ScopeGuard removeTemporary([&] { unlink(temporary.c_str()); });
 
-    if (struct stat old; stat(target.c_str(), &old) == 0)
-        fchmod(descriptor.get(), old.st_mode & ACCESSPERMS);
+    struct stat old;
+    fchmod(descriptor.get(),
+           stat(target.c_str(), &old) == 0 ? old.st_mode & ACCESSPERMS : DEFFILEMODE & ~currentUmask());
     if (const std::error_code error = writeAll(descriptor.get(), content))
         return error;
     if (fsync(descriptor.get()) != 0 || rename(temporary.c_str(), target.c_str()) != 0)

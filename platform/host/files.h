@@ -44,8 +44,8 @@ void keepOthersFromWriting(const std::filesystem::path& made);
 
 /// Nothing when the file cannot be read to its end.
 std::optional<std::string> readFile(const std::filesystem::path& file);
-/// From where the descriptor stands.
-std::optional<std::string> readFile(const FileDescriptor& descriptor);
+/// From where the descriptor stands, and one byte beyond the bound at most, to tell that there is more.
+std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t maxBytes);
 
 /// The same for a file that must be a regular one of at most so many bytes. One that is not, or a named pipe that no
 /// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is.

@@ -114,4 +114,30 @@ TEST_F(Block, FailsWithAMessageWhenCutOrGarbledAndLeavesNothingBehind)
     EXPECT_EQ(compile(kSource).streams, streams);
 }
 
+// The records that a block leaves for what it declares and for the global objects that its statements name.
+TEST_F(Block, WritesARecordForEachObjectThatItNames)
+{
+    project.addSymbol("Delay", "T 7");
+    project.addSymbol("Parts", "Z 3");
+    define("DATA_BLOCK DB10 STRUCT x : INT; END_STRUCT BEGIN END_DATA_BLOCK");
+    define("FUNCTION FC5 : VOID VAR_INPUT d : BLOCK_DB; END_VAR BEGIN ; END_FUNCTION");
+    const struct {
+        std::string_view sections;
+        std::string_view statement;
+        std::string_view record;
+    } cases[] = {
+        {"", "M10.3 := TRUE;", "17/1 0 83 0 1"},
+        {"", "PQW4 := 1;", "18/4 0 4 0 4"},
+        {"", "MD8 := 1.5;", "17/6 0 8 0 6"},
+        {"", "IB2 := 1;", "9/2 0 2 0 2"},
+        {"", "DB5.DBW2 := 1;", "65/4 5 2 4 4"},
+        {"", "S_ODT(T_NO := Delay, S := M0.0, TV := T#1s);", "21/0 7 0 0 0"},
+        {"", "S_CU(C_NO := Parts, CU := M0.0);", "22/0 3 0 0 0"},
+        {"", "FC5(d := DB10);", "70/13 10 0 0 0"},
+        {"VAR a : INT; b : INT; v AT b : WORD; END_VAR", "v := 1;", "13/4 0 3 0 0 view"},
+    };
+    for (const auto& [sections, statement, record] : cases)
+        EXPECT_THAT(compileBody(sections, statement).records, Contains(record)) << statement;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "test_operand_listing.h"
 
 #include "blockstore/blockstore.h"
+#include "frontend/emit/stream_format.h"
 #include "frontend/frontend.h"
 #include "host/scope_guard.h"
 #include "icode/bcode.h"
@@ -32,6 +33,18 @@ void require(int32_t status, const char* step)
 {
     if (status != 0)
         throw std::runtime_error(fmt::format("{} failed with {:#x}", step, static_cast<uint32_t>(status)));
+}
+
+std::vector<std::string> recordsOf(std::string_view stream)
+{
+    std::vector<std::string> records;
+    for (; stream.size() >= frontend::OperandRecord::kSize; stream.remove_prefix(frontend::OperandRecord::kSize)) {
+        const auto record = frontend::OperandRecord::load(reinterpret_cast<const uint8_t*>(stream.data()));
+        records.push_back(fmt::format("{}/{} {} {} {} {}{}", static_cast<int>(record.objectClass),
+                                      static_cast<int>(record.type), record.number, record.address, record.typeKey,
+                                      record.widthCode, record.isView ? " view" : ""));
+    }
+    return records;
 }
 
 objapi::BlockName blockNamedIn(std::string_view source)
@@ -156,6 +169,7 @@ Compiled CompileFixture::compileCode(std::string_view source, objapi::BlockName 
     const Streams streams{contentOf(store, Area::Instructions), contentOf(store, Area::Operands),
                           contentOf(store, Area::Constants)};
     compiled.streams = streams.instructions + streams.operands + streams.constants;
+    compiled.records = recordsOf(streams.operands);
     if (data.errorCount == 0 && data.objectCode) {
         compiled.code = listingOf(streams, unit.code);
         compiled.observed = observedOperands(data, streams.instructions);

@@ -26,6 +26,8 @@ struct Compiled {
     int32_t testVariableCount = 0;
 
     std::string streams; // the bytes of all three
+    // The operand records as "class/type number address key width", with "view" for a declaration made with AT.
+    std::vector<std::string> records;
     std::vector<std::string> loadList;
     std::string titleRecord;
     std::string networkRecord;

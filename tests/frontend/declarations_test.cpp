@@ -57,6 +57,15 @@ END_VAR
                 testing::StartsWith("VAR_OUTPUT\n  RET_VAL {k := 'v'} : UDT5;\n  o : INT;\nEND_VAR\nVAR_TEMP"));
 }
 
+// The interface holds each name without its '#', so two declarations may meet only there.
+TEST_F(Declarations, ReportEachNameThatTheInterfaceHoldsTwice)
+{
+    const auto compiled = compileBody("VAR a : INT; #a : ARRAY[1..2] OF INT := 1, 2; b : STRUCT x : INT; END_STRUCT; "
+                                      "#b : STRUCT x : INT; y : BOOL; END_STRUCT; c : INT := 5; END_VAR");
+    EXPECT_THAT(compiled.numbers, ElementsAre(4917, 4917));
+    EXPECT_THAT(compiled.messages[1].text, testing::HasSubstr("'b'"));
+}
+
 TEST_F(Declarations, EvaluateConstantExpressions)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {

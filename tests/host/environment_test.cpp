@@ -90,6 +90,27 @@ TEST(Files, AReplacementIsAllOrNothing)
     EXPECT_EQ(host::readFile(test::scratchFolder()), std::nullopt);
 }
 
+// An access list that the folder hands down lets another user write what is made in it, whatever the umask; one who
+// opens a replacement meanwhile keeps writing it once it has taken the file's place.
+TEST(Files, AReplacementTakesNoRightToWriteThatTheFolderHandsDown)
+{
+    const fs::path folder = test::scratchFolder() / "listed";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const test::ProgramResult listed = test::runProgram({"/usr/bin/setfacl", "-d", "-m", "u:65534:rwx", folder});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+
+    const fs::path file = folder / "new";
+    ASSERT_FALSE(host::replaceFile(file, "text"));
+    try {
+        host::checkUsersOwn(file);
+    } catch (const host::UnsafeHomeError& refusal) {
+        ADD_FAILURE() << refusal.what();
+    }
+    EXPECT_EQ(host::readFile(file), "text");
+}
+
 TEST(Home, IsPrivateAndSeededOnceByProcessesThatStartTogether)
 {
     const auto start = [] {

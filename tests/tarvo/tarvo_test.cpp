@@ -381,6 +381,7 @@ const Failure kFailures[] = {
     {"ALink", {"import", "PROJECT", "FILE.link.mrv"}, 2, "FILE.link.mrv: a symbolic link, not a file"},
     {"NotASource", {"import", "PROJECT", "FILE.txt"}, 2, "neither a source (.mrv) nor a make file (.inp)"},
     {"ABinaryFile", {"import", "PROJECT", "FILE.mrv"}, 1, "not a text file: it holds a zero byte"},
+    {"AFileBeyondTheBound", {"import", "PROJECT", "FILE.large.mrv"}, 1, "FILE.large.mrv: it holds more than 64 MiB"},
     {"AFolderThatCannotBeMade", {"new", "FILE.mrv/plant"}, 1, "FILE.mrv/plant: Not a directory"},
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
     // It would be taken for the current folder.
@@ -399,6 +400,8 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
     fs::create_directory(folder / "FILES.mrv");
     ASSERT_EQ(mkfifo((folder / "FILE.pipe.mrv").c_str(), 0600), 0);
     fs::create_symlink(folder / "FILE.txt", folder / "FILE.link.mrv");
+    write("FILE.large.mrv", "ORGANIZATION_BLOCK OB1\n");
+    fs::resize_file(folder / "FILE.large.mrv", (64 << 20) + 1); // sparse, so it takes no room on the disk
 
     Words words;
     for (const std::string& word : GetParam().words) {

@@ -5,6 +5,7 @@
 #include "host/scope_guard.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
+#include "workbench/source/document/source_file.h"
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -78,15 +79,25 @@ host::FileDescriptor openPlainFile(const fs::path& file)
     return descriptor;
 }
 
+// A larger file would be taken as a source that no program reads, after all of it was read.
+constexpr size_t kMaxBytes = workbench::SourceFile::kMaxBytes;
+constexpr std::string_view kTooLarge = "it holds more than 64 MiB, more than a source may";
+static_assert(kMaxBytes == 64 << 20);
+
 ImportedFile read(const fs::path& file)
 {
     const host::FileDescriptor descriptor = openPlainFile(file);
+    if (struct stat status; fstat(descriptor.get(), &status) == 0 && static_cast<uintmax_t>(status.st_size) > kMaxBytes)
+        refuse(file, kTooLarge);
     const ObjectType type = sourceTypeOf(file);
     if (type == type::kAny)
         refuse(file, "neither a source (.mrv) nor a make file (.inp)", ExitStatus::WrongUsage);
-    const std::optional<std::string> bytes = host::readFile(descriptor);
+    const std::optional<std::string> bytes = host::readFile(descriptor, kMaxBytes);
     if (!bytes)
         refuse(file, "the file cannot be read");
+    // It may have grown since.
+    if (bytes->size() > kMaxBytes)
+        refuse(file, kTooLarge);
     if (bytes->find('\0') != std::string::npos)
         refuse(file, "not a text file: it holds a zero byte");
 

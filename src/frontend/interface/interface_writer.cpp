@@ -21,26 +21,38 @@ constexpr uint8_t kAttributeMode = 1;
 
 constexpr int32_t kItemAccepted = host::statusCode(0xFFDE0027);
 
+// What the writer does after the list has refused an item or an attribute.
+enum class Then : uint8_t {
+    GoOn,           // the refusal is reported
+    SkipItem,       // the rest of the item is not written: its attributes, dimensions and initial value
+    SkipAttributes, // the item's further attributes are not written
+    End,            // the later items would not find their places
+};
+
 struct Refusal {
     int32_t status;
     Message message;
+    Then then = Then::End;
 };
 
+constexpr Message kNoMessage{};
+
 constexpr Refusal kRefusals[] = {
+    {host::statusCode(0xFFDE000D), kNoMessage, Then::SkipItem},
     {host::statusCode(0xFFDE0028), Message::InvalidType},
-    {host::statusCode(0xFFDE002A), Message::AttributeRefused},
-    {kVarsDuplicateName, Message::InterfaceNameRepeated},
+    {host::statusCode(0xFFDE002A), Message::AttributeRefused, Then::GoOn},
+    {kVarsDuplicateName, Message::InterfaceNameRepeated, Then::SkipItem},
     {host::statusCode(0xFFDE0050), Message::InterfaceNotWritten},
     {kVarsNestedTooDeep, Message::NestedTooDeeply},
     {kVarsInstanceTooLarge, Message::DataTooLarge},
-    {host::statusCode(0xFFDE0091), Message::ArrayValuesRefused},
-    {host::statusCode(0xFFDE0095), Message::AttributesNotAllowed},
-    {host::statusCode(0xFFDE009E), Message::AttributeUnknown},
-    {host::statusCode(0xFFDE009F), Message::AttributeValueRefused},
-    {host::statusCode(0xFFDE00A0), Message::AttributesNotAllowed},
-    {host::statusCode(0xFFDE00A1), Message::AttributesNotAllowed},
-    {host::statusCode(0xFFDE00A4), Message::AttributesNotAllowed},
-    {host::statusCode(0xFFDE00A5), Message::AttributesNotAllowed},
+    {host::statusCode(0xFFDE0091), Message::ArrayValuesRefused, Then::GoOn},
+    {host::statusCode(0xFFDE0095), Message::AttributesNotAllowed, Then::SkipAttributes},
+    {host::statusCode(0xFFDE009E), Message::AttributeUnknown, Then::GoOn},
+    {host::statusCode(0xFFDE009F), Message::AttributeValueRefused, Then::GoOn},
+    {host::statusCode(0xFFDE00A0), Message::AttributesNotAllowed, Then::SkipAttributes},
+    {host::statusCode(0xFFDE00A1), Message::AttributesNotAllowed, Then::SkipAttributes},
+    {host::statusCode(0xFFDE00A4), Message::AttributesNotAllowed, Then::SkipAttributes},
+    {host::statusCode(0xFFDE00A5), Message::AttributesNotAllowed, Then::SkipAttributes},
 };
 
 VarsType varsTypeOf(const Type& type)
@@ -50,7 +62,7 @@ VarsType varsTypeOf(const Type& type)
     return type.block->blockKind == RG_BLOCK_KIND::SFB ? VarsType::SfbInstance : VarsType::FbInstance;
 }
 
-// The first failure is reported and ends the compile: the later items would not find their places.
+// A refusal is reported, and what the list cannot take in its place ends the compile.
 class InterfaceWriter {
 public:
     InterfaceWriter(Context& context, uint32_t list) : context_(context), list_(list) {}
@@ -66,15 +78,19 @@ public:
         }
     }
 
-    void check(int32_t status, Message otherwise, std::string_view name = {}, std::string_view attribute = {}) const
+    // Tells whether the writer goes on with the item.
+    bool check(int32_t status, Message otherwise, std::string_view name = {}, std::string_view attribute = {}) const
     {
         if (status == 0 || status == kItemAccepted)
-            return;
+            return true;
         const Refusal* refusal = std::ranges::find(kRefusals, status, &Refusal::status);
         if (refusal == std::end(kRefusals))
             context_.diagnostics.fatal(otherwise);
-        context_.diagnostics.error(refusal->message, name, attribute);
-        rcTerminateBlock();
+        if (refusal->message != kNoMessage)
+            context_.diagnostics.error(refusal->message, name, attribute);
+        if (refusal->then == Then::End)
+            rcTerminateBlock();
+        return refusal->then == Then::GoOn;
     }
 
 private:
@@ -93,9 +109,11 @@ private:
     void rcMakeVarsItems(const Identifier& variable, bool isTopLevel)
     {
         const Type& type = *variable.type;
-        const uint16_t number = write(itemOf(variable), variable.attributes);
+        const auto [number, isWritten] = write(itemOf(variable), variable.attributes);
         if (type.code == TypeCode::Array) {
-            check(vars_attach_dimensions(list_, number, newDimensionList(type.dimensions)), Message::DimensionsRefused);
+            if (isWritten)
+                check(vars_attach_dimensions(list_, number, newDimensionList(type.dimensions)),
+                      Message::DimensionsRefused);
             write(itemOf(*type.element), {});
             writeComponents(*type.element);
         } else {
@@ -103,7 +121,7 @@ private:
         }
 
         const bool isElementaryVariable = isTopLevel && type.code != TypeCode::Array;
-        if (!variable.initialValue.empty() && (isElementaryVariable || keepsMemberValues()))
+        if (isWritten && !variable.initialValue.empty() && (isElementaryVariable || keepsMemberValues()))
             check(vars_attach_initvalue(list_, number, newVarsValue(variable.initialValue, type)),
                   Message::InitialValueNotAllowed);
     }
@@ -145,18 +163,25 @@ private:
         return item;
     }
 
-    uint16_t write(const VarsItem& item, const Attributes& attributes)
+    struct Written {
+        uint16_t number;
+        bool isWritten; // the list took the item, and its attributes are written
+    };
+
+    Written write(const VarsItem& item, const Attributes& attributes)
     {
         const uint16_t number = nextNumber();
-        check(vars_write_item(list_, number, &item, kWriteMode), Message::InternalError, item.name);
+        if (!check(vars_write_item(list_, number, &item, kWriteMode), Message::InternalError, item.name))
+            return {number, false};
         if (!projectKeepsAttributes(context_))
-            return number;
+            return {number, true};
         for (const Attribute& attribute : attributes) {
             const auto record = attribute.as<VarsAttribute>();
-            check(vars_item_write_attribute(list_, number, &record, kAttributeMode), Message::InternalError, item.name,
-                  attribute.name);
+            if (!check(vars_item_write_attribute(list_, number, &record, kAttributeMode), Message::InternalError,
+                       item.name, attribute.name))
+                break;
         }
-        return number;
+        return {number, true};
     }
 
     uint16_t nextNumber()
@@ -196,6 +221,8 @@ void storeInterface(Context& context, const std::vector<Identifier*>& temporarie
     writer.rcWriteVarsSection(VarsSection::Static, block.statics);
     writer.rcWriteVarsSection(VarsSection::Temporary, temporaries);
 
+    if (context.diagnostics.hasErrors())
+        return;
     const RG_GLOBAL_DATA& data = context.data;
     writer.check(rg_d_write_vars_to_ssb(data.database, data.blockSource, data.symbolServer, list),
                  Message::InterfaceNotWritten);

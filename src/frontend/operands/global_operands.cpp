@@ -100,8 +100,6 @@ uint16_t rcWriteAreaRecord(Context& context, const AbsoluteOperand& address)
         context.environment.rcAddToLoadList(TCSRV_DB, address.dataBlock);
     } else if (address.objectClass == ObjectClass::SDB) {
         record.type = kDataBlockType;
-    } else if (isOneOf(address.type, Timer, Counter)) {
-        record.type = address.type;
     }
     return context.streams.addOperand(record);
 }

@@ -145,6 +145,20 @@ protected:
                });
     }
 
+    /// The lines that the margin's bar of the monitored range spans.
+    std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const
+    {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        std::vector<int> lines;
+        for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MonitoredRange;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
 
     /// The toolbar's button of the command, as the person sees it.
@@ -281,9 +295,14 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
     ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    const std::vector<int> watched = monitoredLines(document);
+    EXPECT_TRUE(std::ranges::find(watched, kFirstStatement) != watched.end())
+        << "the margin marks the monitored lines: " << ::testing::PrintToString(watched);
+    shoot(*frame, "monitored_range");
 
     ASSERT_TRUE(run(command::kMonitor));
     settle();
+    EXPECT_TRUE(monitoredLines(document).empty()) << "nothing is monitored any more";
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_TRUE(frame->action(command::kMonitor)->isEnabled());
     EXPECT_EQ(document.testSession().GetTestState(), TestState::Stopped);
@@ -302,6 +321,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+    EXPECT_EQ(monitoredLines(document), watched);
 
     // End Test closes the pane: the text stands alone, and can be edited and compiled again.
     const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());

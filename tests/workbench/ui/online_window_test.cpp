@@ -217,6 +217,40 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
 }
 
+// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
+// and the controller halts at the breakpoint again.
+TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+
+    for (const bool leaves : {false, true}) {
+        editor.SetCaretPos({6, 1});
+        settle();
+        ASSERT_TRUE(run(command::kRunToCaret));
+        if (leaves)
+            openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
+        advance(100);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
+            << (leaves ? "called off in the window left" : "run to the caret");
+        EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
+        if (!leaves) {
+            ASSERT_TRUE(run(command::kResume));
+            advance(100);
+            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        }
+    }
+}
+
 /// The Debug menu of the menu bar, opened with its key.
 QMenu* openDebugMenu(QMenuBar& bar)
 {

@@ -237,6 +237,8 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     if (!active) {
         if (ownsList)
             list.DetachListBox();
+        if (sourceView_)
+            sourceView_->OnActivateView(false);
         return;
     }
     if (ownsList) {

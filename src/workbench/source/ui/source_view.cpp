@@ -281,13 +281,40 @@ void CMrvSourceView::ShowTestMarkers(bool followPosition)
     }
 }
 
+void CMrvSourceView::ShowMonitoredRange()
+{
+    RemoveMonitorMarker();
+    const workbench::TestSession& session = document_->testSession();
+    const OnlinePosition& position = session.onlinePosition();
+    if (session.GetTestState() != TestState::Monitoring || position.firstLine < 1)
+        return;
+    // The debugger names the line behind the range.
+    constexpr size_t kMonitoredRange = static_cast<size_t>(editor::MarkerKind::MonitoredRange) - 1;
+    const int32_t lastLine = std::max(position.firstLine, position.lastLine - 1);
+    monitorMarker_ = control_->GetMarkerView().AddRangeMarker(markerKinds_[kMonitoredRange],
+                                                              {{position.firstLine, 0}, {lastLine, 0}});
+}
+
+void CMrvSourceView::RemoveMonitorMarker()
+{
+    if (monitorMarker_)
+        control_->GetMarkerView().RemoveMarker(std::exchange(monitorMarker_, 0));
+}
+
 void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintValue& value)
 {
     switch (hint) {
     case Hint::BreakpointsChanged:
     case Hint::BreakpointStateChanged: ShowTestMarkers(false); break;
     case Hint::TestPositionChanged:
-    case Hint::TestStateChanged: ShowTestMarkers(true); break;
+        ShowTestMarkers(true);
+        ShowMonitoredRange();
+        break;
+    case Hint::TestStateChanged:
+        ShowTestMarkers(true);
+        if (document_->testSession().GetTestState() != TestState::Monitoring)
+            RemoveMonitorMarker();
+        break;
     case Hint::MarkLine: {
         const int32_t line = std::get<int32_t>(value);
         if (line == -1) {
@@ -326,8 +353,12 @@ void CMrvSourceView::OnActivateView(bool active)
 {
     if (theApp.state.compileRunning || !document_)
         return;
-    if (!active)
+    if (!active) {
+        // A run to the caret goes to the caret of the window that the user has left: it is called off.
+        if (CMrvTestView* testView = document_->testSession().testView())
+            testView->ClearBreakpointsAfterStop();
         return;
+    }
     if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(this);
     document_->messages().OnViewActivated();

@@ -116,6 +116,9 @@ private:
     /// The breakpoints of the test, and the statement where the controller halted.
     /// With followPosition the caret goes to the halted statement, unless the document holds it back.
     void ShowTestMarkers(bool followPosition);
+    /// While monitoring: the lines whose values are watched, as the debugger last named them.
+    void ShowMonitoredRange();
+    void RemoveMonitorMarker();
     void addCommands();
     void addInsertCommands();
     bool hasSelection() const;
@@ -140,6 +143,7 @@ private:
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
     std::vector<editor::MarkerId> testMarkers_;
+    editor::MarkerId monitorMarker_ = 0;
     /// The line of the breakpoint that each breakpoint marker shows.
     std::map<editor::MarkerId, int32_t> breakpointMarkers_;
     std::vector<int32_t> deletedBreakpointLines_;
