@@ -261,6 +261,14 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              BCSSBList::resetError();
              return true;
          }},
+        {"BCode",
+         [](long failing) {
+             if (!failingAt(failing, [] { BCode(1, RG_BLOCK_KIND::FC).initElemTypes(); }))
+                 return false;
+             EXPECT_EQ(BCode::getError(), UnitError::NotMade);
+             BCode::resetError();
+             return true;
+         }},
         {"BCode::initElemTypes",
          [&](long failing) {
              BCode fresh(1, RG_BLOCK_KIND::FC);
