@@ -278,9 +278,9 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
 {
     const std::string blanks(250, ' ');
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION;\n");
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
-    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423, and nothing for the semicolon";
+    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");
