@@ -109,6 +109,22 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     EXPECT_FALSE(showsArrowAt(8));
 }
 
+TEST_F(MainWindow, TheOutputBarNamesAWrongEndKeywordAndACommentLeftOpen)
+{
+    openSource("FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\nFUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "ends");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    shoot(*frame, "block_end_messages");
+    const QString shown = texts.join("\n");
+    const std::string seen = shown.toStdString();
+    EXPECT_TRUE(shown.contains("3:1: this END keyword does not belong to the block that is open")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a comment")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a block")) << seen;
+}
+
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
 {
     openSource(kPumpSource, "pump");
