@@ -671,13 +671,20 @@ UINT runPackage(const RunRequest& request)
         if (isTopLevel)
             unsetenv(kRunVariable);
     });
-    // A removal of a product that is undone has nothing left to do.
-    for (const UndoneInstall& undone :
-         isTopLevel ? undoCutOffInstalls(request.logFile) : std::vector<UndoneInstall>()) {
-        if (request.operation == Operation::Remove &&
-            host::equalsIgnoringCase(utf8(undone.productCode), utf8(request.target)))
-            return undone.result;
-    }
+    // A removal of a product that is undone has nothing left to do, whether it names the product or its package.
+    const std::vector<UndoneInstall> undoneInstalls =
+        isTopLevel ? undoCutOffInstalls(request.logFile) : std::vector<UndoneInstall>();
+    const auto undoneRemoval = [&](const Text& productCode) -> std::optional<UINT> {
+        if (request.operation != Operation::Remove)
+            return std::nullopt;
+        for (const UndoneInstall& undone : undoneInstalls) {
+            if (host::equalsIgnoringCase(utf8(undone.productCode), utf8(productCode)))
+                return undone.result;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<UINT> result = undoneRemoval(request.target))
+        return *result;
 
     UINT result = ERROR_SUCCESS;
     const MSIHANDLE handle = openSession(request, &result);
@@ -698,6 +705,8 @@ UINT runPackage(const RunRequest& request)
     MsiCloseHandle(handle);
 
     const Text code = session->property(u"ProductCode");
+    if (const std::optional<UINT> undoneResult = undoneRemoval(code))
+        return *undoneResult;
     const bool isNoted = request.operation == Operation::Install && !isRegistered(code);
     const UnfinishedInstall note{code, session->originalPackage, !isTopLevel};
     writeToLog(*session, "=== Logging started: " + utf8(session->originalPackage) + " ===");

@@ -4,6 +4,7 @@
 
 #include "host/files.h"
 #include "host/registry/registry.h"
+#include "host/scope_guard.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "test_package.h"
@@ -110,6 +111,11 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
     EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
     EXPECT_FALSE(isWritten());
 
+    // A removal that names the package of the product that it undid has nothing left to do either.
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    EXPECT_EQ(run(u"/x " + quoted(package) + u" /qn"), 0u);
+    EXPECT_FALSE(isWritten());
+
     // Cut off again, the next installation begins from nothing and ends whole, and its removal leaves nothing.
     ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
@@ -161,6 +167,11 @@ TEST_F(Msiexec, AnInstallationOnADiskThatFillsUpIsWholeOrUndone)
     const auto isWritten = [&] {
         return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder");
     };
+    // The library comes before the sanitizers' run time, which they allow when told.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+    const host::ScopeGuard restoreSanitizer([&] { setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1); });
     int failures = 0;
     for (int number = 1;; ++number) {
         SCOPED_TRACE("write " + std::to_string(number) + " finds the disk full");

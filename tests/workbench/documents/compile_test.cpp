@@ -325,6 +325,19 @@ TEST_F(Compile, ChosenBlocksAreCompiledAlone)
     EXPECT_EQ(storedBlocks(), "FC2 FC3");
 }
 
+TEST_F(Compile, TheBlockAtALineIsTheFirstThatHoldsIt)
+{
+    // FC1 on lines 1-3, text outside blocks on 4 up to where FC2 starts on 5, FC2 on 5-7, and FC3 from the line on
+    // which FC2 ends.
+    CMrvQuelleDoc& document =
+        openSource(function("FC1") + "stray\n" + function("FC2").substr(0, 40) + " " + function("FC3"));
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 4);
+    const CMrvBausteinListe& blocks = document.compiler().blocks();
+    const std::pair<int32_t, int32_t> expected[] = {{0, -1}, {1, 0}, {3, 0}, {4, -1}, {5, 2}, {7, 2}, {9, 3}, {10, -1}};
+    for (const auto& [line, index] : expected)
+        EXPECT_EQ(blocks.FindBlockAtLine(line), index) << "line " << line;
+}
+
 TEST_F(Compile, WhileAutomationOwnsTheRunTheRestIsCountedButNotListed)
 {
     theApp.state.jobRunning = true;

@@ -725,7 +725,9 @@ void expectMnemonicsDiffer(const QMenu& menu)
     for (const QAction* entry : menu.actions()) {
         if (entry->isSeparator())
             continue;
-        if (const QChar letter = mnemonicOf(entry->text()); !letter.isNull()) {
+        const QChar letter = mnemonicOf(entry->text());
+        EXPECT_FALSE(letter.isNull()) << menu.title().toStdString() << ": " << entry->text().toStdString();
+        if (!letter.isNull()) {
             const auto [held, isNew] = taken.emplace(letter, entry->text());
             EXPECT_TRUE(isNew) << menu.title().toStdString() << ": " << entry->text().toStdString() << " and "
                                << held->second.toStdString();
@@ -735,6 +737,7 @@ void expectMnemonicsDiffer(const QMenu& menu)
     }
 }
 
+// Also the submenus, such as Recent Source.
 TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
