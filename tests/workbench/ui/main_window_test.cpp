@@ -791,6 +791,50 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
 }
 
+// Every command that is greyed for a reason a person should know says it, in the status bar as Monitor does.
+TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
+{
+    const QString noSource = "Open a source first: the command works on the source in front.";
+    settle();
+    QAction* compile = frame->action(command::kCompile);
+    ASSERT_NE(compile, nullptr);
+    for (const CommandId id : {command::kCompile, command::kFileSave, command::kCopy, command::kDownload,
+                               command::kMonitor, command::kEndTest, command::kStepOver}) {
+        ASSERT_NE(frame->action(id), nullptr) << id;
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), noSource) << id;
+    }
+    QMenuBar& bar = *frame->menuBar();
+    QAction* fileTitle = actionTitled(bar, "&File");
+    ASSERT_NE(fileTitle, nullptr);
+    QMenu& file = *fileTitle->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(fileTitle).center());
+    ASSERT_TRUE(file.isVisible());
+    const QPoint onCompile = file.actionGeometry(compile).center();
+    QMouseEvent move(QEvent::MouseMove, onCompile, file.mapToGlobal(onCompile), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&file, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), noSource);
+    shoot(*frame, "compile_greyed_why");
+    file.close();
+
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    const std::pair<CommandId, QString> reasons[] = {
+        {command::kCopy, "Nothing is selected: select some text first."},
+        {command::kEndTest, "No test runs on this source: start Monitor or a breakpoint test first."},
+        {command::kDeleteAllBreakpoints, "The source has no breakpoints."},
+        {command::kStepOver, "The controller is not halted at a breakpoint of this source."},
+        {command::kDownload, "Download needs compiled blocks: compile the source first."},
+    };
+    for (const auto& [id, why] : reasons) {
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
+    }
+    // An enabled command has its prompt again.
+    EXPECT_TRUE(compile->isEnabled());
+    EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
+}
+
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
 {
     openSource("", "a");
