@@ -15,6 +15,7 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/automation/command_line_job.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -833,6 +834,52 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
     // An enabled command has its prompt again.
     EXPECT_TRUE(compile->isEnabled());
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
+}
+
+// In a small window the panes give way to a message that they would cut, and come back when it goes.
+TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
+{
+    frame->show();
+    frame->resize(640, 420);
+    settle();
+    QStatusBar& bar = *frame->statusBar();
+    const auto panesShown = [&bar] {
+        int shown = 0;
+        for (const CommandId id : {command::kModePane, command::kCaretPane, command::kUserPane})
+            shown += static_cast<CMRVStatusBar&>(bar).pane(id)->isVisible();
+        return shown;
+    };
+    const auto messageEnd = [&bar] { return bar.fontMetrics().horizontalAdvance(bar.currentMessage()) + 4; };
+    const auto firstPane = [&bar] {
+        int left = bar.width();
+        for (const QLabel* pane : bar.findChildren<QLabel*>())
+            if (pane->isVisible())
+                left = std::min(left, pane->geometry().left());
+        return left;
+    };
+    ASSERT_EQ(panesShown(), 3);
+
+    QMenuBar& menus = *frame->menuBar();
+    QAction* fileTitle = actionTitled(menus, "&File");
+    ASSERT_NE(fileTitle, nullptr);
+    QMenu& file = *fileTitle->menu();
+    QTest::mouseClick(&menus, Qt::LeftButton, {}, menus.actionGeometry(fileTitle).center());
+    const QPoint onCompile = file.actionGeometry(frame->action(command::kCompile)).center();
+    QMouseEvent move(QEvent::MouseMove, onCompile, file.mapToGlobal(onCompile), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&file, &move);
+    settle();
+    ASSERT_EQ(bar.currentMessage(), "Open a source first: the command works on the source in front.");
+    shoot(*frame, "small_window_long_message");
+    EXPECT_LE(messageEnd(), firstPane());
+    EXPECT_LE(messageEnd(), bar.width());
+    file.close();
+
+    bar.showMessage("Ready");
+    settle();
+    EXPECT_EQ(panesShown(), 3);
+    bar.clearMessage();
+    settle();
+    EXPECT_EQ(panesShown(), 3);
 }
 
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
