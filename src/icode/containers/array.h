@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,22 +11,31 @@
 #include <span>
 #include <vector>
 
-/// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range.
+/// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range. Memory that
+/// runs out, where the array is made or where it grows, throws RGErrorNoHeap, and a growing array keeps what it had.
 template <class T>
 class RGArray {
 public:
     /// The delta is the number of slots to make room for at once.
     RGArray(int32_t upperBound, int32_t lowerBound, int32_t delta) : lowerBound_(lowerBound)
     {
-        items_.reserve(std::max(delta, 0));
-        resize(upperBound);
+        onNoMemory(
+            [&] {
+                items_.reserve(std::max<int64_t>({slotsUpTo(upperBound), delta, 0}));
+                items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0));
+            },
+            [] { throw RGErrorNoHeap("RGYARR", kMadeSite); });
     }
     virtual ~RGArray() = default;
 
     int32_t lowerBound() const { return lowerBound_; }
     int32_t upperBound() const { return lowerBound_ + static_cast<int32_t>(items_.size()) - 1; }
 
-    void resize(int32_t upperBound) { items_.resize(std::max<int64_t>(int64_t{upperBound} - lowerBound_ + 1, 0)); }
+    void resize(int32_t upperBound)
+    {
+        onNoMemory([&] { items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0)); },
+                   [] { throw RGErrorNoHeap("RGYARR", kGrownSite); });
+    }
 
     T& operator[](int32_t index)
     {
@@ -39,6 +49,11 @@ protected:
     std::span<const T> items() const { return items_; }
 
 private:
+    static constexpr int32_t kGrownSite = 314;
+    static constexpr int32_t kMadeSite = 335;
+
+    int64_t slotsUpTo(int32_t upperBound) const { return int64_t{upperBound} - lowerBound_ + 1; }
+
     std::vector<T> items_;
     int32_t lowerBound_;
 };

@@ -72,14 +72,14 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
     EXPECT_EQ(storedBlocks(), "");
 }
 
-TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockGetsTheCompilersOwnMessage)
+TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockIsFoundBeforeTheBlockIsCompiled)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {"FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION;\n", "Block FC1"},
-        {"FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\n", "Block FB2 | 4240@3 | 5423@0"},
-        {"FUNCTION FB3 : VOID\nBEGIN\nEND_FUNCTION\n", "Block FC3 | 4193@1 | 5423@0"},
-        {"FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION ; ;\n", "Block FC4 | 4163@3 | 5423@0"},
-        {"FUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "Block FC5 | 4147@2 | 4377@4 | 4240@4 | 5423@0"},
+        {"FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION;\n", "Block FC1 | 8197@3"},
+        {"FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\n", "Block FB2 | 8213@3"},
+        {"FUNCTION FB3 : VOID\nBEGIN\nEND_FUNCTION\n", "Block FB3 | 8194@1"},
+        {"FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION ; ;\n", "Block FC4 | 8197@3"},
+        {"FUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "Block FC5 | 8216@4 | 8215@4"},
     };
     CMrvQuelleDoc& document = openSource("");
     for (const auto& [text, outline] : cases) {

@@ -110,6 +110,22 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     EXPECT_FALSE(showsArrowAt(8));
 }
 
+TEST_F(MainWindow, TheOutputBarNamesAWrongEndKeywordAndACommentLeftOpen)
+{
+    openSource("FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\nFUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "ends");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    shoot(*frame, "block_end_messages");
+    const QString shown = texts.join("\n");
+    const std::string seen = shown.toStdString();
+    EXPECT_TRUE(shown.contains("3:1: this END keyword does not belong to the block that is open")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a comment")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a block")) << seen;
+}
+
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
 {
     openSource(kPumpSource, "pump");
@@ -279,9 +295,9 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
 {
     const std::string blanks(250, ' ');
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION;\n");
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
-    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423, and nothing for the semicolon";
+    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");

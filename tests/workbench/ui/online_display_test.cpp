@@ -2,8 +2,14 @@
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "online_fixture.h"
 #include "support/monitored_programs.h"
+#include "support/test_home.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -425,6 +432,32 @@ TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
     EXPECT_EQ(marksOf(document, 6),
               fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
     shoot(*frame, "component_values");
+}
+
+// A user whose numbers are written with a decimal comma still reads the value of a REAL as the language writes it.
+TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
+{
+    const std::filesystem::path locales = test::scratchFolder() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string make =
+        fmt::format("localedef -i de_DE -f UTF-8 '{}/de_DE.UTF-8' >/dev/null 2>&1", locales.string());
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "no German locale can be made here";
+    setenv("LOCPATH", locales.c_str(), 1);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const auto restore = qScopeGuard([&before] {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        unsetenv("LOCPATH");
+    });
+
+    CMrvQuelleDoc& document = startOn(kCounting);
+    editorOf(document).SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    const std::string shown = marksOf(document, 6);
+    EXPECT_THAT(shown, testing::MatchesRegex(R"(stat\.total = [0-9]\.[0-9]{6}e\+[0-9]{2}, .*)"));
+    EXPECT_EQ(shown.find(','), shown.find(", "));
 }
 
 // With a condition that names the second call, the pass chosen under Test Environment is what the values show.
