@@ -769,6 +769,28 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     EXPECT_NEAR(sourcesShare(), share, 0.05);
 }
 
+namespace {
+
+/// Opens the menu of that title and puts the pointer on the entry, as a person reads its prompt. Null when the menu
+/// did not open.
+QMenu* pointAtMenuEntry(CMrvMainFrame& frame, const QString& title, QAction& entry)
+{
+    QMenuBar& bar = *frame.menuBar();
+    QAction* titled = actionTitled(bar, title);
+    if (!titled || !titled->menu())
+        return nullptr;
+    QMenu& menu = *titled->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(titled).center());
+    if (!menu.isVisible())
+        return nullptr;
+    const QPoint on = menu.actionGeometry(&entry).center();
+    QMouseEvent move(QEvent::MouseMove, on, menu.mapToGlobal(on), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&menu, &move);
+    return &menu;
+}
+
+} // namespace
+
 // Monitor and Download greyed say why, in their status tips, and so in the status bar while the pointer is on them.
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
@@ -789,18 +811,11 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     const QString why = "Monitor needs the source saved: save, compile and download it.";
     EXPECT_EQ(monitor->statusTip(), why);
 
-    QMenuBar& bar = *frame->menuBar();
-    QAction* debugTitle = actionTitled(bar, "&Debug");
-    ASSERT_NE(debugTitle, nullptr);
-    QMenu& debug = *debugTitle->menu();
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
-    ASSERT_TRUE(debug.isVisible());
-    const QPoint onMonitor = debug.actionGeometry(monitor).center();
-    QMouseEvent move(QEvent::MouseMove, onMonitor, debug.mapToGlobal(onMonitor), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(&debug, &move);
+    QMenu* debug = pointAtMenuEntry(*frame, "&Debug", *monitor);
+    ASSERT_NE(debug, nullptr);
     EXPECT_EQ(frame->statusBar()->currentMessage(), why);
     shoot(*frame, "monitor_greyed_why");
-    debug.close();
+    debug->close();
 
     ASSERT_TRUE(run(command::kFileSave));
     settle();
@@ -821,18 +836,11 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
         EXPECT_EQ(frame->action(id)->statusTip(), noSource) << id;
     }
-    QMenuBar& bar = *frame->menuBar();
-    QAction* fileTitle = actionTitled(bar, "&File");
-    ASSERT_NE(fileTitle, nullptr);
-    QMenu& file = *fileTitle->menu();
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(fileTitle).center());
-    ASSERT_TRUE(file.isVisible());
-    const QPoint onCompile = file.actionGeometry(compile).center();
-    QMouseEvent move(QEvent::MouseMove, onCompile, file.mapToGlobal(onCompile), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(&file, &move);
+    QMenu* file = pointAtMenuEntry(*frame, "&File", *compile);
+    ASSERT_NE(file, nullptr);
     EXPECT_EQ(frame->statusBar()->currentMessage(), noSource);
     shoot(*frame, "compile_greyed_why");
-    file.close();
+    file->close();
 
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
@@ -875,20 +883,14 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     };
     ASSERT_EQ(panesShown(), 3);
 
-    QMenuBar& menus = *frame->menuBar();
-    QAction* fileTitle = actionTitled(menus, "&File");
-    ASSERT_NE(fileTitle, nullptr);
-    QMenu& file = *fileTitle->menu();
-    QTest::mouseClick(&menus, Qt::LeftButton, {}, menus.actionGeometry(fileTitle).center());
-    const QPoint onCompile = file.actionGeometry(frame->action(command::kCompile)).center();
-    QMouseEvent move(QEvent::MouseMove, onCompile, file.mapToGlobal(onCompile), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(&file, &move);
+    QMenu* file = pointAtMenuEntry(*frame, "&File", *frame->action(command::kCompile));
+    ASSERT_NE(file, nullptr);
     settle();
     ASSERT_EQ(bar.currentMessage(), "Open a source first: the command works on the source in front.");
     shoot(*frame, "small_window_long_message");
     EXPECT_LE(messageEnd(), firstPane());
     EXPECT_LE(messageEnd(), bar.width());
-    file.close();
+    file->close();
 
     bar.showMessage("Ready");
     settle();
