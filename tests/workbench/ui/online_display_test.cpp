@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -206,6 +207,37 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
     advance(300);
     EXPECT_EQ(marksOf(document, kThenLine), "out = 60    , inp = 30    ");
     EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
+}
+
+// A line of values wider than the pane is reached with the pane's scroll bar; values that fit show none.
+TEST_F(OnlineDisplay, TheValuesPaneScrollsToValuesWiderThanItself)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    auto* pane = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(pane, nullptr);
+    const auto scrollBar = [pane] {
+        QScrollBar* bar = pane->findChild<QScrollBar*>();
+        return bar && bar->isVisible() ? bar : nullptr;
+    };
+    const int lineWidth =
+        pane->fontMetrics().horizontalAdvance(QString::fromStdString(marksOf(document, kFirstStatement)));
+    editor.setSizes({editor.width() - pane->minimumWidth(), pane->minimumWidth()});
+    settle();
+    ASSERT_LT(pane->width(), lineWidth);
+    QScrollBar* bar = scrollBar();
+    ASSERT_NE(bar, nullptr) << "the values are cut at the pane's edge";
+    EXPECT_GE(bar->maximum() + pane->width(), lineWidth);
+    const QImage start = pane->grab().toImage();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_NE(pane->grab().toImage(), start) << "the values move along";
+    shoot(*frame, "values_scrolled");
+
+    editor.setSizes({editor.width() - lineWidth * 2, lineWidth * 2});
+    settle();
+    EXPECT_EQ(scrollBar(), nullptr) << "values that fit need no scroll bar";
 }
 
 TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControllerRunsOn)
