@@ -409,6 +409,15 @@ const ProjectPlant kProjectPlants[] = {
          fs::create_symlink(project.parent_path() / "elsewhere.mrv", source);
          giveToAnotherUser(source);
      }},
+    // Its owner may make the file it leads to after the project was opened, and before the source is read.
+    {"ALinkOfAnotherUserThatLeadsNowhereYet", "sources/main.mrv",
+     "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& project) {
+         const fs::path source = project / "sources" / "main.mrv";
+         fs::remove(source);
+         fs::create_symlink(project.parent_path() / "later.mrv", source);
+         giveToAnotherUser(source);
+     }},
     {"UnderAFolderOthersMayWrite", "..", "may be written by others without the sticky bit (mode 0777)",
      [](const fs::path& project) { fs::permissions(project.parent_path(), kOpen); }},
     // Under a umask of 002 with a group for each user, and with a source folder elsewhere.
