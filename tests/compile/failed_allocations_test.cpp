@@ -195,8 +195,80 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         return counting.counted();
     }();
     RGTypeTab* types = &unit->getTypeTab();
+    const RGTypeRef matrix = array(type(Type::Int), {{1, 3}, {1, 5}});
+    const RGString longName(std::string(40, 'c').c_str());
+    RGStructDesc record;
+    record.addComp(longName, type(Type::Int));
+    const std::string structureBytes = bytesOf(record);
 
     const Row rows[] = {
+        loading(
+            "RGTypedesc::iload", structureBytes,
+            [types](std::istream& in) {
+                RGTypeEnv context(types, nullptr);
+                return RGTypedesc::iload(in, &context);
+            },
+            // NotMade for the descriptor with its empty list of components, BadData for a component it cannot hold.
+            [](long failing) {
+                constexpr long kDescriptorAllocations = 4;
+                EXPECT_EQ(RGTypedesc::getError(),
+                          failing <= kDescriptorAllocations ? TypeError::NotMade : TypeError::BadData);
+                EXPECT_FALSE(RGStructComp::hasError());
+                RGTypedesc::resetError();
+            }),
+        {"BCStringConst",
+         [&](long failing) {
+             std::optional<BCStringConst> text;
+             if (!failingAt(failing, [&] { text.emplace(longName); }))
+                 return false;
+             EXPECT_EQ(text->getActLength(), 0);
+             EXPECT_EQ(BCConstant::getError(), ConstantError::BadData);
+             BCConstant::resetError();
+             return true;
+         }},
+        {"newCopy of constants and operands",
+         [&](long failing) {
+             const BCStringConst text(longName);
+             const BCDTConst dateAndTime(BCDateConst(7, 3, 2005), BCTODConst(45'296'789));
+             const BCDIntConst number(-5);
+             const BCoDBBER inDataBlock(3, 16, type(Type::Int));
+             const BCoT timer(5);
+             bool failed = false;
+             const auto expectNullWhenFailed = [&](auto copy) {
+                 decltype(copy()) made;
+                 if (failingAt(failing, [&] { made = copy(); })) {
+                     failed = true;
+                     EXPECT_EQ(made, nullptr);
+                 }
+             };
+             for (const BCConstant* constant : std::initializer_list<const BCConstant*>{&text, &dateAndTime, &number})
+                 expectNullWhenFailed([constant] { return constant->newCopy(); });
+             for (const BCOperand* operand : std::initializer_list<const BCOperand*>{&inDataBlock, &timer})
+                 expectNullWhenFailed([operand] { return operand->newCopy(); });
+             EXPECT_FALSE(BCConstant::hasError());
+             return failed;
+         }},
+        {"RGStructDesc::addComp",
+         [&](long failing) {
+             RGStructDesc fresh;
+             if (!failingAt(failing, [&] { fresh.addComp(longName, type(Type::Int)); }))
+                 return false;
+             EXPECT_EQ(fresh.getNoOfComp(), 0);
+             EXPECT_EQ(RGTypedesc::getError(), TypeError::NotMade);
+             EXPECT_EQ(RGStructComp::getError(), StructCompError::NameNotCopied);
+             resetErrors<RGTypedesc, RGStructComp>();
+             return true;
+         }},
+        {"RGArrayDesc::convertHierarchical",
+         [&](long failing) {
+             RGTypeRef nested = matrix;
+             if (!failingAt(failing, [&] { nested = asArray(matrix)->convertHierarchical(*types); }))
+                 return false;
+             EXPECT_EQ(nested.ptr(), nullptr);
+             EXPECT_EQ(RGTypedesc::getError(), TypeError::NotMade);
+             RGTypedesc::resetError();
+             return true;
+         }},
         {"BCInstruction",
          [&](long failing) {
              std::optional<BCInstruction> copy;
@@ -353,6 +425,13 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     }();
     const Row lists[] = {
         {"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }},
+        listLoading<RGTypeTab>(
+            "RGTypeTab::iload", bytesOf(unit->getTypeTab()),
+            [&](std::istream& in) {
+                RGTypeEnv context(nullptr, &unit->getSSBList());
+                return RGTypeTab::iload(in, &context);
+            },
+            RefTableError::NoMemory),
         listLoading<BCOperandList>(
             "BCOperandList::iload", bytesOf(unit->getOpList()),
             [code](std::istream& in) { return BCOperandList::iload(in, code); }, RefTableError::NoMemory),
@@ -420,6 +499,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                    bytesOf(unit->getConstList()), "rgyref", 788);
     expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
                    bytesOf(unit->getLSDList()), "rgypseq", 346);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(-1, 0, 128); }, "", "rgyarr", 335);
+    RGArray<int> grown(9, 0, 10);
+    expectNoHeapAt([&](std::istream&) { return grown[200]; }, "", "rgyarr", 314);
+    EXPECT_EQ(grown.upperBound(), 9);
 }
 
 } // namespace

@@ -2,30 +2,38 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
-/// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range.
+/// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range. Memory that
+/// runs out, or a size too large to ask for, throws RGErrorNoHeap; an array that cannot grow keeps what it had.
 template <class T>
 class RGArray {
 public:
     /// The delta is the number of slots to make room for at once.
     RGArray(int32_t upperBound, int32_t lowerBound, int32_t delta) : lowerBound_(lowerBound)
     {
-        items_.reserve(std::max(delta, 0));
-        resize(upperBound);
+        orNoHeap(kMadeSite, [&] {
+            items_.reserve(std::max(delta, 0));
+            items_.resize(slotsUpTo(upperBound));
+        });
     }
     virtual ~RGArray() = default;
 
     int32_t lowerBound() const { return lowerBound_; }
     int32_t upperBound() const { return lowerBound_ + static_cast<int32_t>(items_.size()) - 1; }
 
-    void resize(int32_t upperBound) { items_.resize(std::max<int64_t>(int64_t{upperBound} - lowerBound_ + 1, 0)); }
+    void resize(int32_t upperBound)
+    {
+        orNoHeap(kGrownSite, [&] { items_.resize(slotsUpTo(upperBound)); });
+    }
 
     T& operator[](int32_t index)
     {
@@ -39,6 +47,23 @@ protected:
     std::span<const T> items() const { return items_; }
 
 private:
+    static constexpr int kGrownSite = 314;
+    static constexpr int kMadeSite = 335;
+
+    size_t slotsUpTo(int32_t upperBound) const { return std::max<int64_t>(int64_t{upperBound} - lowerBound_ + 1, 0); }
+
+    template <class Work>
+    static void orNoHeap(int site, Work work)
+    {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            throw RGErrorNoHeap("rgyarr", site);
+        } catch (const std::length_error&) {
+            throw RGErrorNoHeap("rgyarr", site);
+        }
+    }
+
     std::vector<T> items_;
     int32_t lowerBound_;
 };
