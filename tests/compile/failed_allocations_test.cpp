@@ -508,6 +508,22 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
 } // namespace
 } // namespace test
 
+TEST_F(BlockStore, ADatabaseWithoutMemoryForItsDescriptorIsRefused)
+{
+    const size_t setsBefore = objapi::openSetCount();
+    rg_d_init_global(objapi::identityOf(project.symbols), {2000, 3, 0, 1, 12, 0, 0, 0});
+    rg_d_base_desc placeholder;
+    rg_d_base_desc* refused = &placeholder;
+    int32_t status = 0;
+    EXPECT_TRUE(test::failingAt(1, [&] {
+        status = rg_d_open_database3(project.blocks, 3, 0, 2, &refused, {}, {}, {}, {}, nullptr, false, nullptr);
+    }));
+    EXPECT_EQ(status, blockstore::kOutOfMemoryMessage);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(objapi::openSetCount(), setsBefore);
+    rg_d_exit_global();
+}
+
 // An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
 TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
 {
