@@ -508,7 +508,7 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
 } // namespace
 } // namespace test
 
-TEST_F(BlockStore, ADatabaseWithoutMemoryForItsDescriptorIsRefused)
+TEST_F(BlockStore, ADatabaseOrBlockWithoutMemoryForItsDescriptorIsRefused)
 {
     const size_t setsBefore = objapi::openSetCount();
     rg_d_init_global(objapi::identityOf(project.symbols), {2000, 3, 0, 1, 12, 0, 0, 0});
@@ -522,6 +522,16 @@ TEST_F(BlockStore, ADatabaseWithoutMemoryForItsDescriptorIsRefused)
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(objapi::openSetCount(), setsBefore);
     rg_d_exit_global();
+
+    open();
+    rg_d_bst_desc placeholderSource;
+    rg_d_bst_desc* source = &placeholderSource;
+    EXPECT_TRUE(test::failingAt(
+        1, [&] { status = rg_d_open_bst(database, BlockKind::Fb, "name", 12, blockstore::kCreate, &source); }));
+    EXPECT_EQ(status, blockstore::kNoMemory);
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(project.block("FB12"), 0u);
+    commit(openBlock(12));
 }
 
 // An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
