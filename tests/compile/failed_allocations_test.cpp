@@ -553,6 +553,20 @@ TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
     });
     EXPECT_GT(allocations, 0);
 
+    // A stored area that finds no room to be read into keeps what it had. The store may do without some memory.
+    writeArea(source, Area::InterfaceText, text);
+    EXPECT_GT(test::forEachAllocation([&](long failing) {
+                  int32_t status = 0;
+                  if (!failingAt(failing, [&] { status = rg_d_open_abs(source, Area::InterfaceText, 0); }))
+                      return false;
+                  EXPECT_TRUE(status == 0 || status == blockstore::kNoMemory) << status;
+                  std::string content(300, '\0');
+                  content.resize(rg_d_read(source, Area::InterfaceText, content.data(), content.size()));
+                  EXPECT_EQ(content, text);
+                  return true;
+              }),
+              0);
+
     _cit_user_attribute attribute{};
     std::string(30, 'n').copy(attribute.name, sizeof attribute.name - 1);
     std::string(200, 'v').copy(attribute.value, sizeof attribute.value - 1);
