@@ -534,6 +534,44 @@ TEST_F(BlockStore, ADatabaseOrBlockWithoutMemoryForItsDescriptorIsRefused)
     commit(openBlock(12));
 }
 
+// An interface that finds no memory to be read or written in is refused with the message for it.
+TEST_F(BlockStore, InterfacesThatMemoryIsShortForAreRefused)
+{
+    project.addBlock("UDT1", "VAR_INPUT\na : INT;\nEND_VAR\n");
+    open();
+    rg_d_bst_desc* source = openBlock(1);
+    host::Handle variables = 0;
+    RG_D_OBJ_ID id;
+    // The suite reads the text into memory of its own, and a read that finds none fails as any other.
+    const auto expectRefusedWhenFailed = [&](auto before, auto work, bool isOursToRefuse) {
+        int refusals = 0;
+        EXPECT_GT(
+            test::forEachAllocation([&](long failing) {
+                int32_t status = 0;
+                before();
+                if (!test::failingAt(failing, [&] { status = work(); }))
+                    return false;
+                // What the suite does without memory it reports as a failure of its own.
+                EXPECT_TRUE(status == 0 || status == blockstore::kOutOfMemoryMessage || status == blockstore::kFailed)
+                    << status;
+                refusals += status == blockstore::kOutOfMemoryMessage;
+                return true;
+            }),
+            0);
+        EXPECT_TRUE(refusals > 0 || !isOursToRefuse);
+    };
+    // The end of the phase empties the cache, so that each read goes to the project again.
+    const auto emptyCache = [] {
+        rg_d_init_comp(Phase::CodeGenerator);
+        rg_d_exit_comp(Phase::CodeGenerator);
+    };
+    expectRefusedWhenFailed(
+        emptyCache, [&] { return rg_d_read_ssb_to_vars(database, BlockKind::Udt, 1, &variables, id); }, false);
+    ASSERT_EQ(rg_d_read_ssb_to_vars(database, BlockKind::Udt, 1, &variables, id), 0);
+    expectRefusedWhenFailed([] {}, [&] { return rg_d_write_vars_to_ssb(database, source, 0, variables); }, true);
+    discard(source);
+}
+
 // An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
 TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
 {
