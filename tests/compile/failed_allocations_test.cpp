@@ -248,6 +248,43 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              EXPECT_FALSE(BCConstant::hasError());
              return failed;
          }},
+        {"the writers of test variables",
+         [&](long failing) {
+             TIGlobDB inBlock;
+             inBlock.writeGlobDB(OperandClass::DataBlockArea, "short", Type::Int, 2, 5);
+             TIIndicArea indirect;
+             indirect.writeIndicVar(OperandClass::Input, "short", 3, AccessWidth::Word);
+             TIMFLVar flag;
+             flag.writeMFLVar(OperandClass::MachineFlag, "short", 1);
+             const std::string symbol(40, 's');
+             const bool failed = failingAt(failing, [&] {
+                 inBlock.writeGlobDB(OperandClass::Memory, symbol, Type::Bool, 9, 6);
+                 indirect.writeIndicVar(OperandClass::Output, symbol, 4, AccessWidth::Byte);
+                 flag.writeMFLVar(OperandClass::Memory, symbol, 2);
+             });
+             // The first writer that finds no memory keeps all it had; the later ones have memory again.
+             if (failed) {
+                 EXPECT_EQ(TITestVar::getError(), TestVariableError::NoMemory);
+                 const bool isKept[] = {inBlock.readSymbol() == "short", indirect.readSymbol() == "short",
+                                        flag.readSymbol() == "short"};
+                 EXPECT_EQ(std::ranges::count(isKept, true), 1);
+                 if (isKept[0]) {
+                     EXPECT_EQ(std::tuple(inBlock.readObjClass(), inBlock.readDataType(), inBlock.readOffset(),
+                                          inBlock.readDBNo()),
+                               std::tuple(OperandClass::DataBlockArea, Type::Int, 16u, 5));
+                 }
+                 if (isKept[1]) {
+                     EXPECT_EQ(std::tuple(indirect.readObjClass(), indirect.readTypeRef(), indirect.readSize()),
+                               std::tuple(OperandClass::Input, 3, AccessWidth::Word));
+                 }
+                 if (isKept[2]) {
+                     EXPECT_EQ(std::tuple(flag.readObjClass(), flag.readMFLNo()),
+                               std::tuple(OperandClass::MachineFlag, 1));
+                 }
+             }
+             TITestVar::resetError();
+             return failed;
+         }},
         {"RGStructDesc::addComp",
          [&](long failing) {
              RGStructDesc fresh;
