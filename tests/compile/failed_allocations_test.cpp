@@ -226,6 +226,16 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              BCConstant::resetError();
              return true;
          }},
+        {"BCLDEntry",
+         [&](long failing) {
+             std::optional<BCLDEntry> entry;
+             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int)); }))
+                 return false;
+             EXPECT_EQ(entry->getName().length(), 0);
+             EXPECT_EQ(BCLDEntry::getError(), LocalEntryError::NoMemory);
+             BCLDEntry::resetError();
+             return true;
+         }},
         {"newCopy of constants and operands",
          [&](long failing) {
              const BCStringConst text(longName);
