@@ -236,6 +236,16 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              BCLDEntry::resetError();
              return true;
          }},
+        {"BCSSBEntry",
+         [&](long failing) {
+             std::optional<BCFBEntry> entry;
+             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int), PARAM_KIND::Input); }))
+                 return false;
+             EXPECT_EQ(entry->getName().length(), 0);
+             EXPECT_EQ(BCSSBEntry::getError(), InterfaceEntryError::BadData);
+             BCSSBEntry::resetError();
+             return true;
+         }},
         {"newCopy of constants and operands",
          [&](long failing) {
              const BCStringConst text(longName);
@@ -502,6 +512,7 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
             },
             [] {
                 EXPECT_EQ(BCSSB::getError(), SequenceError::BadElement);
+                EXPECT_FALSE(BCSSBEntry::hasError());
                 BCSSB::resetError();
             }),
         {"TIAdmin::loadFromStream",
