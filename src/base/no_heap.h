@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -40,4 +41,11 @@ auto onNoMemory(Work&& work, NoMemory&& noMemory) -> std::invoke_result_t<Work&>
             return noMemory();
         }
     }
+}
+
+/// A heap copy of `object`, or null when memory runs out.
+template <class Base, class Object>
+std::unique_ptr<Base> newCopyOf(const Object& object)
+{
+    return onNoMemory([&]() -> std::unique_ptr<Base> { return std::make_unique<Object>(object); }, [] {});
 }

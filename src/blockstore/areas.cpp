@@ -95,7 +95,9 @@ int32_t rg_d_open_abs(rg_d_bst_desc* source, Area area, uint16_t flags)
         return 0;
     }
     const std::optional<compif::AreaId> id = containerAreaOf(area);
-    return id ? load(source->blockObject, *id, record) : 0;
+    if (!id)
+        return 0;
+    return onNoMemory([&] { return load(source->blockObject, *id, record); }, [] { return kNoMemory; });
 }
 
 int32_t rg_d_close_abs(rg_d_bst_desc* source, Area area)

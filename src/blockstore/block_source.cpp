@@ -1,5 +1,6 @@
 // Opening a block source, and committing or discarding it. Until the flush of the commit, all that a compile writes
 // into the block is provisional, so a discarded or interrupted compile leaves the block as it was.
+#include "base/no_heap.h"
 #include "blockstore/reference_lists.h"
 #include "blockstore/session.h"
 #include "blockstore/source_info.h"
@@ -127,7 +128,15 @@ int32_t rg_d_open_bst(rg_d_base_desc* database, BlockKind kind, const char* name
         isOpen(*database, {kind, number}))
         return kBadArgument;
 
-    auto source = std::make_unique<rg_d_bst_desc>();
+    // With room for it in the list, nothing after the descriptor runs short of memory before it is listed.
+    std::unique_ptr<rg_d_bst_desc> source = onNoMemory(
+        [&] {
+            database->sources.reserve(database->sources.size() + 1);
+            return std::make_unique<rg_d_bst_desc>();
+        },
+        [] {});
+    if (!source)
+        return kNoMemory;
     source->name = name;
     source->kind = kind;
     source->number = number;

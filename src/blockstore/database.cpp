@@ -1,4 +1,5 @@
 // Opening and closing the database of a program: its object sets, its libraries and its parser.
+#include "base/no_heap.h"
 #include "blockstore/session.h"
 #include "suite/compif/parser.h"
 #include "suite/compif/symtab.h"
@@ -68,7 +69,15 @@ int32_t rg_d_open_database3(HObject program, uint16_t keepValue, uint8_t keepByt
                             bool objectSetLookups, bool* setChanged)
 {
     *result = nullptr;
-    auto database = std::make_unique<rg_d_base_desc>();
+    // With room for it in the list, nothing after the descriptor runs short of memory before it is listed.
+    std::unique_ptr<rg_d_base_desc> database = onNoMemory(
+        [] {
+            session().databases.reserve(session().databases.size() + 1);
+            return std::make_unique<rg_d_base_desc>();
+        },
+        [] {});
+    if (!database)
+        return kOutOfMemoryMessage;
     database->keepValue = keepValue;
     database->keepByte = keepByte;
     database->parserMode = parserMode;

@@ -1,4 +1,5 @@
 // Interfaces travel between blocks as text: reading another block's into a variable list, and storing the own one.
+#include "base/no_heap.h"
 #include "blockstore/lookups.h"
 #include "blockstore/session.h"
 #include "suite/compif/blocks.h"
@@ -14,18 +15,20 @@ constexpr uint32_t kBufferStep = 64000;
 constexpr uint8_t kPlainInterface = 8;
 constexpr uint8_t kSymbolServerInterface = 40;
 
-/// A buffer that is not cleared first: most interfaces fill a small part of it.
+/// A buffer that is not cleared first: most interfaces fill a small part of it. Null when memory runs out.
 template <typename Byte>
 std::unique_ptr<Byte[]> makeBuffer(uint32_t size)
 {
-    return std::make_unique_for_overwrite<Byte[]>(size);
+    return onNoMemory([size] { return std::make_unique_for_overwrite<Byte[]>(size); }, [] {});
 }
 
 int32_t parseInterface(const rg_d_base_desc& database, HObject block, host::Handle* variables)
 {
-    std::optional<std::string> text = compif::readArea(block, compif::area::kInterfaceText);
+    bool hasMemory = true;
+    std::optional<std::string> text = onNoMemory(
+        [block] { return compif::readArea(block, compif::area::kInterfaceText); }, [&] { hasMemory = false; });
     if (!text)
-        return kFailed;
+        return hasMemory ? kFailed : kOutOfMemoryMessage;
     if (!text->empty())
         text->back() = '\n';
     const int32_t status = parser_varsection(database.parser, text->c_str(), variables, nullptr, block);
@@ -43,6 +46,8 @@ int32_t storeInterfaceText(const rg_d_base_desc& database, rg_d_bst_desc& source
 {
     for (uint32_t size = kBufferStep;; size += kBufferStep) {
         const auto text = makeBuffer<char>(size);
+        if (!text)
+            return kOutOfMemoryMessage;
         uint32_t length = size;
         const int32_t status = parser_varsection_generate(database.parser, database.program, database.attachedSymtab,
                                                           variables, text.get(), &length);
@@ -56,6 +61,8 @@ int32_t storeInterfaceText(const rg_d_base_desc& database, rg_d_bst_desc& source
 int32_t storeInterfaceBytes(rg_d_bst_desc& source, host::Handle variables, uint8_t options)
 {
     const auto bytes = makeBuffer<uint8_t>(kBufferStep);
+    if (!bytes)
+        return kOutOfMemoryMessage;
     uint32_t length = kBufferStep;
     const int32_t status = vars_create_ssb(variables, bytes.get(), &length, options);
     if (status != 0)
@@ -84,8 +91,16 @@ int32_t rg_d_read_ssb_to_vars(rg_d_base_desc* database, BlockKind kind, uint16_t
         return 0;
     if (const int32_t status = parseInterface(*database, block, variables))
         return status;
-    session().interfaces.add(name, *variables);
-    recordReference(*database, block, name);
+    const auto keep = [&] {
+        recordReference(*database, block, name);
+        session().interfaces.add(name, *variables);
+        return true;
+    };
+    if (!onNoMemory(keep, [] {})) {
+        vars_delete(variables);
+        *variables = 0;
+        return kOutOfMemoryMessage;
+    }
     return 0;
 }
 

@@ -72,8 +72,9 @@ std::optional<std::string> NamedVariable::dataBlockText(uint16_t dbNo, AccessWid
 
 void TIGlobVar::writeGlobVar(OperandClass objClass, std::string_view symbol, RG_DATA_TYPES dataType, uint32_t address)
 {
+    if (!writeSymbol(symbol))
+        return;
     writeObjClass(objClass);
-    writeSymbol(symbol);
     dataType_ = dataType;
     offset_ = dataType == RG_DATA_TYPES::Bool ? address : address * kBitsPerByte;
 }
@@ -103,6 +104,9 @@ void TIGlobArea::makeSymbol(uint8_t language, AccessWidth width)
 void TIGlobDB::writeGlobDB(OperandClass objClass, std::string_view symbol, RG_DATA_TYPES dataType, uint32_t address,
                            uint16_t dbNo)
 {
+    // Once it has room for the symbol, the variable has room for it again.
+    if (!writeSymbol(symbol))
+        return;
     writeGlobVar(objClass, symbol, dataType, address);
     dbNo_ = dbNo;
 }
@@ -133,8 +137,9 @@ bool TIGlobDB::loadAttr(std::istream& in)
 
 void TIIndicVar::writeIndicVar(OperandClass objClass, std::string_view symbol, uint16_t typeKey, AccessWidth size)
 {
+    if (!writeSymbol(symbol))
+        return;
     writeObjClass(objClass);
-    writeSymbol(symbol);
     typeKey_ = typeKey;
     size_ = size;
 }
@@ -172,6 +177,9 @@ void TIIndicArea::makeSymbol(uint8_t language, AccessWidth width)
 void TIIndicDB::writeIndicDB(OperandClass objClass, std::string_view symbol, uint16_t typeKey, AccessWidth size,
                              uint16_t dbNo)
 {
+    // Once it has room for the symbol, the variable has room for it again.
+    if (!writeSymbol(symbol))
+        return;
     writeIndicVar(objClass, symbol, typeKey, size);
     dbNo_ = dbNo;
 }

@@ -158,9 +158,13 @@ bool NamedVariable::isEqual(const TITestVar& other) const
     return named && TITestVar::isEqual(other) && symbol_ == named->symbol_;
 }
 
-void NamedVariable::writeSymbol(std::string_view symbol)
+bool NamedVariable::writeSymbol(std::string_view symbol)
 {
-    symbol_ = symbol.substr(0, std::min(symbol.find('\0'), kMaxSymbolLength));
+    const auto write = [&] {
+        symbol_ = symbol.substr(0, std::min(symbol.find('\0'), kMaxSymbolLength));
+        return true;
+    };
+    return onNoMemory(write, [] { setError(TestVariableError::NoMemory); });
 }
 
 bool NamedVariable::saveAttr(std::ostream& out) const
@@ -246,8 +250,9 @@ bool TISonPar::loadAttr(std::istream& in)
 
 void TIMFLVar::writeMFLVar(OperandClass objClass, std::string_view symbol, uint16_t flagNo)
 {
+    if (!writeSymbol(symbol))
+        return;
     writeObjClass(objClass);
-    writeSymbol(symbol);
     flagNo_ = flagNo;
 }
 

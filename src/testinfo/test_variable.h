@@ -96,8 +96,8 @@ class NamedVariable : public TITestVar {
 public:
     static constexpr size_t kMaxSymbolLength = 254;
 
-    /// A longer symbol is cut.
-    void writeSymbol(std::string_view symbol);
+    /// A longer symbol is cut. A symbol that finds no memory sets NoMemory and keeps the old one: false.
+    bool writeSymbol(std::string_view symbol);
     std::string readSymbol(const TIAdmin* = nullptr) const override { return symbol_; }
     bool isEqual(const TITestVar& other) const override;
 

@@ -196,8 +196,137 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         return counting.counted();
     }();
     RGTypeTab* types = &unit->getTypeTab();
+    const RGTypeRef matrix = array(type(Type::Int), {{1, 3}, {1, 5}});
+    const RGString longName(std::string(40, 'c').c_str());
+    RGStructDesc record;
+    record.addComp(longName, type(Type::Int));
+    const std::string structureBytes = bytesOf(record);
 
     const Row rows[] = {
+        loading(
+            "RGTypedesc::iload", structureBytes,
+            [types](std::istream& in) {
+                RGTypeEnv context(types, nullptr);
+                return RGTypedesc::iload(in, &context);
+            },
+            // NotMade for the descriptor with its empty list of components, BadData for a component it cannot hold.
+            [](long failing) {
+                constexpr long kDescriptorAllocations = 4;
+                EXPECT_EQ(RGTypedesc::getError(),
+                          failing <= kDescriptorAllocations ? TypeError::NotMade : TypeError::BadData);
+                EXPECT_FALSE(RGStructComp::hasError());
+                RGTypedesc::resetError();
+            }),
+        {"BCStringConst",
+         [&](long failing) {
+             std::optional<BCStringConst> text;
+             if (!failingAt(failing, [&] { text.emplace(longName); }))
+                 return false;
+             EXPECT_EQ(text->getActLength(), 0);
+             EXPECT_EQ(BCConstant::getError(), ConstantError::BadData);
+             BCConstant::resetError();
+             return true;
+         }},
+        {"BCLDEntry",
+         [&](long failing) {
+             std::optional<BCLDEntry> entry;
+             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int)); }))
+                 return false;
+             EXPECT_EQ(entry->getName().length(), 0);
+             EXPECT_EQ(BCLDEntry::getError(), LocalEntryError::NoMemory);
+             BCLDEntry::resetError();
+             return true;
+         }},
+        {"BCSSBEntry",
+         [&](long failing) {
+             std::optional<BCFBEntry> entry;
+             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int), PARAM_KIND::Input); }))
+                 return false;
+             EXPECT_EQ(entry->getName().length(), 0);
+             EXPECT_EQ(BCSSBEntry::getError(), InterfaceEntryError::BadData);
+             BCSSBEntry::resetError();
+             return true;
+         }},
+        {"newCopy of constants and operands",
+         [&](long failing) {
+             const BCStringConst text(longName);
+             const BCDTConst dateAndTime(BCDateConst(7, 3, 2005), BCTODConst(45'296'789));
+             const BCDIntConst number(-5);
+             const BCoDBBER inDataBlock(3, 16, type(Type::Int));
+             const BCoT timer(5);
+             bool failed = false;
+             const auto expectNullWhenFailed = [&](auto copy) {
+                 decltype(copy()) made;
+                 if (failingAt(failing, [&] { made = copy(); })) {
+                     failed = true;
+                     EXPECT_EQ(made, nullptr);
+                 }
+             };
+             for (const BCConstant* constant : std::initializer_list<const BCConstant*>{&text, &dateAndTime, &number})
+                 expectNullWhenFailed([constant] { return constant->newCopy(); });
+             for (const BCOperand* operand : std::initializer_list<const BCOperand*>{&inDataBlock, &timer})
+                 expectNullWhenFailed([operand] { return operand->newCopy(); });
+             EXPECT_FALSE(BCConstant::hasError());
+             return failed;
+         }},
+        {"the writers of test variables",
+         [&](long failing) {
+             TIGlobDB inBlock;
+             inBlock.writeGlobDB(OperandClass::DataBlockArea, "short", Type::Int, 2, 5);
+             TIIndicArea indirect;
+             indirect.writeIndicVar(OperandClass::Input, "short", 3, AccessWidth::Word);
+             TIMFLVar flag;
+             flag.writeMFLVar(OperandClass::MachineFlag, "short", 1);
+             const std::string symbol(40, 's');
+             const bool failed = failingAt(failing, [&] {
+                 inBlock.writeGlobDB(OperandClass::Memory, symbol, Type::Bool, 9, 6);
+                 indirect.writeIndicVar(OperandClass::Output, symbol, 4, AccessWidth::Byte);
+                 flag.writeMFLVar(OperandClass::Memory, symbol, 2);
+             });
+             // The first writer that finds no memory keeps all it had; the later ones have memory again.
+             if (failed) {
+                 EXPECT_EQ(TITestVar::getError(), TestVariableError::NoMemory);
+                 const bool isKept[] = {inBlock.readSymbol() == "short", indirect.readSymbol() == "short",
+                                        flag.readSymbol() == "short"};
+                 EXPECT_EQ(std::ranges::count(isKept, true), 1);
+                 if (isKept[0]) {
+                     EXPECT_EQ(std::tuple(inBlock.readObjClass(), inBlock.readDataType(), inBlock.readOffset(),
+                                          inBlock.readDBNo()),
+                               std::tuple(OperandClass::DataBlockArea, Type::Int, 16u, 5));
+                 }
+                 if (isKept[1]) {
+                     EXPECT_EQ(std::tuple(indirect.readObjClass(), indirect.readTypeRef(), indirect.readSize()),
+                               std::tuple(OperandClass::Input, 3, AccessWidth::Word));
+                 }
+                 if (isKept[2]) {
+                     EXPECT_EQ(std::tuple(flag.readObjClass(), flag.readMFLNo()),
+                               std::tuple(OperandClass::MachineFlag, 1));
+                 }
+             }
+             TITestVar::resetError();
+             return failed;
+         }},
+        {"RGStructDesc::addComp",
+         [&](long failing) {
+             RGStructDesc fresh;
+             if (!failingAt(failing, [&] { fresh.addComp(longName, type(Type::Int)); }))
+                 return false;
+             EXPECT_EQ(fresh.getNoOfComp(), 0);
+             EXPECT_EQ(RGTypedesc::getError(), TypeError::NotMade);
+             EXPECT_EQ(RGStructComp::getError(), StructCompError::NameNotCopied);
+             resetErrors<RGTypedesc, RGStructComp>();
+             return true;
+         }},
+        {"RGArrayDesc::convertHierarchical",
+         [&](long failing) {
+             RGTypeRef nested = matrix;
+             if (!failingAt(failing, [&] { nested = asArray(matrix)->convertHierarchical(*types); }))
+                 return false;
+             EXPECT_EQ(nested.ptr(), nullptr);
+             EXPECT_EQ(RGTypedesc::getError(), TypeError::NotMade);
+             RGTypedesc::resetError();
+             return true;
+         }},
         {"BCInstruction",
          [&](long failing) {
              std::optional<BCInstruction> copy;
@@ -362,6 +491,13 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     }();
     const Row lists[] = {
         {"BCode::iload", [&](long failing) { return expectUnitRefused(unitBytes, failing); }},
+        listLoading<RGTypeTab>(
+            "RGTypeTab::iload", bytesOf(unit->getTypeTab()),
+            [&](std::istream& in) {
+                RGTypeEnv context(nullptr, &unit->getSSBList());
+                return RGTypeTab::iload(in, &context);
+            },
+            RefTableError::NoMemory),
         listLoading<BCOperandList>(
             "BCOperandList::iload", bytesOf(unit->getOpList()),
             [code](std::istream& in) { return BCOperandList::iload(in, code); }, RefTableError::NoMemory),
@@ -385,6 +521,7 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
             },
             [] {
                 EXPECT_EQ(BCSSB::getError(), SequenceError::BadElement);
+                EXPECT_FALSE(BCSSBEntry::hasError());
                 BCSSB::resetError();
             }),
         {"TIAdmin::loadFromStream",
@@ -429,16 +566,81 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                    bytesOf(unit->getConstList()), "rgyref", 788);
     expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
                    bytesOf(unit->getLSDList()), "rgypseq", 346);
-    expectNoHeapAt([](std::istream&) { return RGArray<int>(9, 0, 10).upperBound(); }, "", "RGYARR", 335);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(9, 0, 10).upperBound(); }, "", "rgyarr", 335);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(-1, 0, 128); }, "", "rgyarr", 335);
     RGArray<int> grown(2, 0, 0);
     grown[2] = 7;
-    expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "RGYARR", 314);
+    expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "rgyarr", 314);
     EXPECT_EQ(grown.upperBound(), 2) << "an array that cannot grow keeps what it had";
     EXPECT_EQ(grown[2], 7);
 }
 
 } // namespace
 } // namespace test
+
+TEST_F(BlockStore, ADatabaseOrBlockWithoutMemoryForItsDescriptorIsRefused)
+{
+    const size_t setsBefore = objapi::openSetCount();
+    rg_d_init_global(objapi::identityOf(project.symbols), {2000, 3, 0, 1, 12, 0, 0, 0});
+    rg_d_base_desc placeholder;
+    rg_d_base_desc* refused = &placeholder;
+    int32_t status = 0;
+    EXPECT_TRUE(test::failingAt(1, [&] {
+        status = rg_d_open_database3(project.blocks, 3, 0, 2, &refused, {}, {}, {}, {}, nullptr, false, nullptr);
+    }));
+    EXPECT_EQ(status, blockstore::kOutOfMemoryMessage);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(objapi::openSetCount(), setsBefore);
+    rg_d_exit_global();
+
+    open();
+    rg_d_bst_desc placeholderSource;
+    rg_d_bst_desc* source = &placeholderSource;
+    EXPECT_TRUE(test::failingAt(
+        1, [&] { status = rg_d_open_bst(database, BlockKind::Fb, "name", 12, blockstore::kCreate, &source); }));
+    EXPECT_EQ(status, blockstore::kNoMemory);
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(project.block("FB12"), 0u);
+    commit(openBlock(12));
+}
+
+// An interface that finds no memory to be read or written in is refused with the message for it.
+TEST_F(BlockStore, InterfacesThatMemoryIsShortForAreRefused)
+{
+    project.addBlock("UDT1", "VAR_INPUT\na : INT;\nEND_VAR\n");
+    open();
+    rg_d_bst_desc* source = openBlock(1);
+    host::Handle variables = 0;
+    RG_D_OBJ_ID id;
+    // The suite reads the text into memory of its own, and a read that finds none fails as any other.
+    const auto expectRefusedWhenFailed = [&](auto before, auto work, bool isOursToRefuse) {
+        int refusals = 0;
+        EXPECT_GT(
+            test::forEachAllocation([&](long failing) {
+                int32_t status = 0;
+                before();
+                if (!test::failingAt(failing, [&] { status = work(); }))
+                    return false;
+                // What the suite does without memory it reports as a failure of its own.
+                EXPECT_TRUE(status == 0 || status == blockstore::kOutOfMemoryMessage || status == blockstore::kFailed)
+                    << status;
+                refusals += status == blockstore::kOutOfMemoryMessage;
+                return true;
+            }),
+            0);
+        EXPECT_TRUE(refusals > 0 || !isOursToRefuse);
+    };
+    // The end of the phase empties the cache, so that each read goes to the project again.
+    const auto emptyCache = [] {
+        rg_d_init_comp(Phase::CodeGenerator);
+        rg_d_exit_comp(Phase::CodeGenerator);
+    };
+    expectRefusedWhenFailed(
+        emptyCache, [&] { return rg_d_read_ssb_to_vars(database, BlockKind::Udt, 1, &variables, id); }, false);
+    ASSERT_EQ(rg_d_read_ssb_to_vars(database, BlockKind::Udt, 1, &variables, id), 0);
+    expectRefusedWhenFailed([] {}, [&] { return rg_d_write_vars_to_ssb(database, source, 0, variables); }, true);
+    discard(source);
+}
 
 // An area that cannot grow keeps what it had, and its place; a block attribute whose texts cannot be made is refused.
 TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
@@ -458,6 +660,20 @@ TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
         return true;
     });
     EXPECT_GT(allocations, 0);
+
+    // A stored area that finds no room to be read into keeps what it had. The store may do without some memory.
+    writeArea(source, Area::InterfaceText, text);
+    EXPECT_GT(test::forEachAllocation([&](long failing) {
+                  int32_t status = 0;
+                  if (!failingAt(failing, [&] { status = rg_d_open_abs(source, Area::InterfaceText, 0); }))
+                      return false;
+                  EXPECT_TRUE(status == 0 || status == blockstore::kNoMemory) << status;
+                  std::string content(300, '\0');
+                  content.resize(rg_d_read(source, Area::InterfaceText, content.data(), content.size()));
+                  EXPECT_EQ(content, text);
+                  return true;
+              }),
+              0);
 
     _cit_user_attribute attribute{};
     std::string(30, 'n').copy(attribute.name, sizeof attribute.name - 1);

@@ -50,6 +50,11 @@ std::unique_ptr<BCConstant> BCConstant::iload(std::istream& in, int*)
     return onNoMemory(read, [] { setError(ConstantError::NoMemory); });
 }
 
+BCStringConst::BCStringConst(const RGString& text)
+    : text_(onNoMemory([&] { return RGString(text); }, [] { setError(ConstantError::BadData); }))
+{
+}
+
 bool BCStringConst::isEqual(const BCConstant& other) const
 {
     return text_.view() == static_cast<const BCStringConst&>(other).text_.view();
@@ -57,7 +62,7 @@ bool BCStringConst::isEqual(const BCConstant& other) const
 
 std::unique_ptr<BCConstant> BCStringConst::newCopy() const
 {
-    return std::make_unique<BCStringConst>(*this);
+    return newCopyOf<BCConstant>(*this);
 }
 
 bool BCStringConst::saveInstance(std::ostream& out) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/error_state.h"
+#include "base/no_heap.h"
 #include "base/rg_string.h"
 #include "base/small_objects.h"
 #include "icode/codes.h"
@@ -13,7 +14,7 @@
 
 enum class ConstantError : uint8_t {
     None = 0,
-    BadData = 1,  // a stream failed, or a value does not fit its encoding
+    BadData = 1,  // a stream failed, a text was not copied, or a value does not fit its encoding
     NoMemory = 2, // for a constant being read
 };
 
@@ -31,6 +32,7 @@ public:
     virtual bool isEqual(const BCConstant& other) const = 0;
     bool operator==(const BCConstant& other) const { return isA() == other.isA() && isEqual(other); }
 
+    /// Null when memory runs out.
     virtual std::unique_ptr<BCConstant> newCopy() const = 0;
 
     void save(std::ostream& out) const;
@@ -64,7 +66,10 @@ public:
     {
         return value_ == static_cast<const ScalarConstant&>(other).value_;
     }
-    std::unique_ptr<BCConstant> newCopy() const override { return std::make_unique<Derived>(value_); }
+    std::unique_ptr<BCConstant> newCopy() const override
+    {
+        return newCopyOf<BCConstant>(static_cast<const Derived&>(*this));
+    }
 
 protected:
     void setValue(Value value) { value_ = value; }
@@ -96,7 +101,8 @@ public:
 /// Holds at most 255 bytes; a longer one cannot be saved.
 class BCStringConst final : public BCConstant {
 public:
-    explicit BCStringConst(const RGString& text = RGString()) : text_(text) {}
+    /// A text that cannot be copied sets BadData and leaves the constant empty.
+    explicit BCStringConst(const RGString& text = RGString());
 
     const RGString& getValue() const { return text_; }
     uint8_t getActLength() const { return static_cast<uint8_t>(text_.length()); }

@@ -2,6 +2,7 @@
 #include "icode/constants/time_constants.h"
 
 #include "base/dates.h"
+#include "base/no_heap.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ bool BCDateConst::isEqual(const BCConstant& other) const
 
 std::unique_ptr<BCConstant> BCDateConst::newCopy() const
 {
-    return std::make_unique<BCDateConst>(*this);
+    return newCopyOf<BCConstant>(*this);
 }
 
 bool BCDateConst::saveInstance(std::ostream& out) const
@@ -137,7 +138,7 @@ bool BCDTConst::isEqual(const BCConstant& other) const
 
 std::unique_ptr<BCConstant> BCDTConst::newCopy() const
 {
-    return std::make_unique<BCDTConst>(*this);
+    return newCopyOf<BCConstant>(*this);
 }
 
 bool BCDTConst::saveInstance(std::ostream& out) const

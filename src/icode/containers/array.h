@@ -9,22 +9,21 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 /// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range. Memory that
-/// runs out, where the array is made or where it grows, throws RGErrorNoHeap, and a growing array keeps what it had.
+/// runs out, or a size too large to ask for, throws RGErrorNoHeap; an array that cannot grow keeps what it had.
 template <class T>
 class RGArray {
 public:
     /// The delta is the number of slots to make room for at once.
     RGArray(int32_t upperBound, int32_t lowerBound, int32_t delta) : lowerBound_(lowerBound)
     {
-        onNoMemory(
-            [&] {
-                items_.reserve(std::max<int64_t>({slotsUpTo(upperBound), delta, 0}));
-                items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0));
-            },
-            [] { throw RGErrorNoHeap("RGYARR", kMadeSite); });
+        orNoHeap(kMadeSite, [&] {
+            items_.reserve(std::max(delta, 0));
+            items_.resize(slotsUpTo(upperBound));
+        });
     }
     virtual ~RGArray() = default;
 
@@ -33,8 +32,7 @@ public:
 
     void resize(int32_t upperBound)
     {
-        onNoMemory([&] { items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0)); },
-                   [] { throw RGErrorNoHeap("RGYARR", kGrownSite); });
+        orNoHeap(kGrownSite, [&] { items_.resize(slotsUpTo(upperBound)); });
     }
 
     T& operator[](int32_t index)
@@ -49,10 +47,22 @@ protected:
     std::span<const T> items() const { return items_; }
 
 private:
-    static constexpr int32_t kGrownSite = 314;
-    static constexpr int32_t kMadeSite = 335;
+    static constexpr int kGrownSite = 314;
+    static constexpr int kMadeSite = 335;
 
-    int64_t slotsUpTo(int32_t upperBound) const { return int64_t{upperBound} - lowerBound_ + 1; }
+    size_t slotsUpTo(int32_t upperBound) const { return std::max<int64_t>(int64_t{upperBound} - lowerBound_ + 1, 0); }
+
+    /// A size too large to ask for fails as memory that runs out does.
+    template <class Work>
+    static void orNoHeap(int site, Work work)
+    {
+        const auto noHeap = [site] { throw RGErrorNoHeap("rgyarr", site); };
+        try {
+            onNoMemory(work, noHeap);
+        } catch (const std::length_error&) {
+            noHeap();
+        }
+    }
 
     std::vector<T> items_;
     int32_t lowerBound_;

@@ -23,7 +23,7 @@ bool BCoDBBER::isEqual(const BCOperand& other) const
 
 std::unique_ptr<BCOperand> BCoDBBER::newCopy() const
 {
-    return std::make_unique<BCoDBBER>(*this);
+    return newCopyOf<BCOperand>(*this);
 }
 
 bool BCoDBBER::saveInstance(std::ostream& out) const
@@ -38,7 +38,7 @@ bool BCoDBBER::loadInstance(std::istream& in, BCode& unit)
 
 std::unique_ptr<BCOperand> BCoMFL::newCopy() const
 {
-    return std::make_unique<BCoMFL>(*this);
+    return newCopyOf<BCOperand>(*this);
 }
 
 namespace icode {

@@ -70,10 +70,10 @@ bool LocalOperand::loadInstance(std::istream& in, BCode& unit)
 
 std::unique_ptr<BCOperand> BCoLSD::newCopy() const
 {
-    return std::make_unique<BCoLSD>(*this);
+    return newCopyOf<BCOperand>(*this);
 }
 
 std::unique_ptr<BCOperand> BCoLDD::newCopy() const
 {
-    return std::make_unique<BCoLDD>(*this);
+    return newCopyOf<BCOperand>(*this);
 }

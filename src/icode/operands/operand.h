@@ -2,6 +2,7 @@
 // and an operand never changes after it is made.
 #pragma once
 
+#include "base/no_heap.h"
 #include "base/small_objects.h"
 #include "icode/types/type_desc.h"
 
@@ -34,6 +35,7 @@ public:
     /// Whether one is a view (AT) of the other, or both are views of the same variable.
     virtual bool identView(const BCOperand&) const { return false; }
 
+    /// Null when memory runs out.
     virtual std::unique_ptr<BCOperand> newCopy() const = 0;
 
     void save(std::ostream& out) const;
@@ -66,7 +68,7 @@ public:
     using Family::Family;
 
     OperandClass isA() const override { return kClass; }
-    std::unique_ptr<BCOperand> newCopy() const override { return std::make_unique<TaggedOperand>(*this); }
+    std::unique_ptr<BCOperand> newCopy() const override { return newCopyOf<BCOperand>(*this); }
 };
 
 /// The rule of identView, for two variables of one list. A view number is 0 for an ordinary variable.

@@ -1,6 +1,7 @@
 // The layout, the equality and the stream form of array types.
 #include "icode/types/array_desc.h"
 
+#include "base/no_heap.h"
 #include "icode/types/type_table.h"
 
 #include <ranges>
@@ -58,7 +59,7 @@ void RGArrayDesc::addDim(int32_t lower, int32_t upper)
 {
     if (ranges_.size() == UINT8_MAX)
         return setError(TypeError::NotMade);
-    ranges_.emplace_back(lower, upper);
+    onNoMemory([&] { ranges_.emplace_back(lower, upper); }, [] { setError(TypeError::NotMade); });
 }
 
 RGArrayRange RGArrayDesc::getRange(unsigned dimension) const
@@ -110,13 +111,18 @@ BC_OFFSET RGArrayDesc::alignmentInArrays() const
 
 RGTypeRef RGArrayDesc::convertHierarchical(RGTypeTab& typeTab) const
 {
-    RGTypeRef type = elementType_;
-    for (const RGArrayRange& range : ranges_ | std::views::reverse) {
-        auto array = std::make_unique<RGArrayDesc>(type);
-        array->addDim(range.getLower(), range.getUpper());
-        type = typeTab.add(std::move(array));
-    }
-    return type;
+    const auto convert = [&] {
+        RGTypeRef type = elementType_;
+        for (const RGArrayRange& range : ranges_ | std::views::reverse) {
+            auto array = std::make_unique<RGArrayDesc>(type);
+            array->addDim(range.getLower(), range.getUpper());
+            if (array->getDim() == 0)
+                return RGTypeRef();
+            type = typeTab.add(std::move(array));
+        }
+        return type;
+    };
+    return onNoMemory(convert, [] { setError(TypeError::NotMade); });
 }
 
 bool RGArrayDesc::equalType(const RGTypedesc& other) const

@@ -1,6 +1,7 @@
 // The layout, the equality and the stream form of structures and instance types.
 #include "icode/types/struct_desc.h"
 
+#include "base/no_heap.h"
 #include "host/scope_guard.h"
 #include "icode/types/type_table.h"
 #include "icode/variables/interface.h"
@@ -50,7 +51,11 @@ void RGStructDesc::addComp(const RGString& name, const RGTypeRef& type)
 {
     if (components_.size() == UINT16_MAX)
         return setError(TypeError::NotMade);
-    components_.emplace_back(name, type);
+    onNoMemory([&] { components_.emplace_back(name, type); },
+               [] {
+                   RGStructComp::setError(StructCompError::NameNotCopied);
+                   setError(TypeError::NotMade);
+               });
 }
 
 const RGStructComp* RGStructDesc::getComp(uint16_t number) const
@@ -122,6 +127,8 @@ bool RGStructDesc::loadInstance(std::istream& in, RGTypeEnv& context)
         if (!icode::readFields(in, typeKey, name))
             return false;
         addComp(name, {typeKey, context.getTypeTab()});
+        if (RGStructComp::takeError())
+            return false;
     }
     return true;
 }

@@ -36,7 +36,7 @@ protected:
 /// Null unless the reference names a structure or an instance type.
 const RGStructuredDesc* asStructured(const RGTypeRef& type);
 
-enum class StructCompError : uint8_t { None = 0, UnresolvedType = 1 };
+enum class StructCompError : uint8_t { None = 0, UnresolvedType = 1, NameNotCopied = 2 };
 
 class RGStructComp final : public RGStructuredComp, public RGErrorState<RGStructComp, StructCompError> {
 public:

@@ -1,6 +1,7 @@
 // What all type descriptors share, and the elementary and string types.
 #include "icode/types/type_desc.h"
 
+#include "base/no_heap.h"
 #include "icode/types/array_desc.h"
 #include "icode/types/struct_desc.h"
 
@@ -79,9 +80,16 @@ std::unique_ptr<RGTypedesc> RGTypedesc::iload(std::istream& in, RGTypeEnv* conte
     TypeClass typeClass{};
     RG_DATA_TYPES dataType{};
     std::unique_ptr<RGTypedesc> type;
-    if (icode::readFields(in, typeClass, dataType) && typeClass == classOf(dataType))
-        type = makeEmpty(typeClass, dataType);
-    if (!type || !icode::readFields(in, type->isGlobal_, type->gdtNo_) || !type->loadInstance(in, *context))
+    if (!icode::readFields(in, typeClass, dataType) || typeClass != classOf(dataType)) {
+        setError(TypeError::BadData);
+        return nullptr;
+    }
+    type = onNoMemory([&] { return makeEmpty(typeClass, dataType); }, [] { setError(TypeError::NotMade); });
+    if (!type)
+        return nullptr;
+    // A component whose name finds no memory is one that cannot be read.
+    if (!icode::readFields(in, type->isGlobal_, type->gdtNo_) ||
+        !onNoMemory([&] { return type->loadInstance(in, *context); }, [] { return false; }))
         setError(TypeError::BadData);
     return hasError() ? nullptr : std::move(type);
 }

@@ -66,7 +66,7 @@ private:
 enum class TypeError : uint8_t {
     None = 0,
     BadData = 1, // a stream failed, a type does not resolve, or it has no length that fits 32 bits
-    NotMade = 2, // too many dimensions or components
+    NotMade = 2, // too many dimensions or components, or no memory for a descriptor or a component
 };
 
 class RGTypedesc : public RGErrorState<RGTypedesc, TypeError>, public rg::SmallObject {

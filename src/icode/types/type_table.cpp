@@ -1,6 +1,8 @@
 // The type table, and the test that a loaded one can be walked.
 #include "icode/types/type_table.h"
 
+#include "base/no_heap.h"
+
 #include <algorithm>
 
 namespace {
@@ -82,7 +84,9 @@ void RGTypeTab::flush()
 
 std::unique_ptr<RGTypeTab> RGTypeTab::iload(std::istream& in, RGTypeEnv* context)
 {
-    auto table = std::make_unique<RGTypeTab>();
+    auto table = onNoMemory([] { return std::make_unique<RGTypeTab>(); }, [] { setError(RefTableError::NoMemory); });
+    if (!table)
+        return nullptr;
     context->setTypeTab(table.get());
     table->load(in, context);
     if (hasError())

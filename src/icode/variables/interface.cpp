@@ -15,16 +15,23 @@ std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind,
         return nullptr;
     const RGTypeRef type(typeKey, typeTab);
 
+    // Only a name that was not copied comes out shorter. The interface reports it, as an entry not made.
+    const auto made = [&](std::unique_ptr<BCSSBEntry> entry) {
+        if (entry->getName().length() == name.length())
+            return entry;
+        BCSSBEntry::resetError();
+        return std::unique_ptr<BCSSBEntry>();
+    };
     using enum RG_BLOCK_KIND;
     if (blockKind == FC || blockKind == SFC)
-        return std::make_unique<BCFCEntry>(name, type, kind);
+        return made(std::make_unique<BCFCEntry>(name, type, kind));
 
     BC_OFFSET offset = 0;
     if ((blockKind != FB && blockKind != SFB) || !icode::readFields(in, offset))
         return nullptr;
     auto entry = std::make_unique<BCFBEntry>(name, type, kind);
     entry->setOffset(offset);
-    return entry;
+    return made(std::move(entry));
 }
 
 std::unique_ptr<BCSSB> readInterface(std::istream& in, const RGTypeEnv& context)

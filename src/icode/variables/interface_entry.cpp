@@ -1,6 +1,14 @@
 // The room that interface entries take, and how they are written.
 #include "icode/variables/interface_entry.h"
 
+#include "base/no_heap.h"
+
+BCSSBEntry::BCSSBEntry(const RGString& name, const RGTypeRef& type, PARAM_KIND kind)
+    : name_(onNoMemory([&] { return RGString(name); }, [] { setError(InterfaceEntryError::BadData); })), kind_(kind),
+      type_(type)
+{
+}
+
 std::unique_ptr<BCSSBEntry> BCSSBEntry::iload(std::istream& in, RGTypeEnv*)
 {
     in.ignore();

@@ -5,7 +5,7 @@
 
 enum class InterfaceEntryError : uint8_t {
     None = 0,
-    BadData = 1, // a stream failed, or the type has no length
+    BadData = 1, // a stream failed, the name was not copied, or the type has no length
 };
 
 class BCSSBEntry : public RGStructuredComp, public RGErrorState<BCSSBEntry, InterfaceEntryError> {
@@ -13,7 +13,8 @@ public:
     using CLASS_TYPE = InterfaceEntryClass;
     using PARAM_KIND = ::PARAM_KIND;
 
-    BCSSBEntry(const RGString& name, const RGTypeRef& type, PARAM_KIND kind) : name_(name), kind_(kind), type_(type) {}
+    /// A name that cannot be copied sets BadData and leaves the name empty.
+    BCSSBEntry(const RGString& name, const RGTypeRef& type, PARAM_KIND kind);
     BCSSBEntry(const BCSSBEntry&) = delete;
     BCSSBEntry& operator=(const BCSSBEntry&) = delete;
 

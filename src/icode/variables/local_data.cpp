@@ -4,6 +4,11 @@
 #include "base/no_heap.h"
 #include "icode/types/type_table.h"
 
+BCLDEntry::BCLDEntry(const RGString& name, const RGTypeRef& type)
+    : name_(onNoMemory([&] { return RGString(name); }, [] { setError(LocalEntryError::NoMemory); })), type_(type)
+{
+}
+
 BC_OFFSET BCLDEntry::storageLength() const
 {
     if (const std::optional<BC_OFFSET> length = type_.ptr() ? type_.ptr()->measure() : std::nullopt)
@@ -39,8 +44,13 @@ std::unique_ptr<BCLDEntry> BCLDEntry::iload(std::istream& in, RGTypeTab* typeTab
     };
     if (!onNoMemory(read, [] { setError(LocalEntryError::NoMemory); }))
         return nullptr;
-    const auto build = [&] {
+    const auto build = [&]() -> std::unique_ptr<BCLDEntry> {
         auto entry = std::make_unique<BCLDEntry>(name, RGTypeRef(typeKey, typeTab));
+        // Only a name that was not copied comes out shorter.
+        if (entry->getName().length() != name.length()) {
+            setError(LocalEntryError::BadData);
+            return nullptr;
+        }
         entry->setOffset(offset);
         return entry;
     };

@@ -7,12 +7,13 @@
 enum class LocalEntryError : uint8_t {
     None = 0,
     BadData = 1,  // a stream failed, or the type has no length
-    NoMemory = 2, // for the name of an entry being read
+    NoMemory = 2, // for the name of an entry
 };
 
 class BCLDEntry final : public RGErrorState<BCLDEntry, LocalEntryError> {
 public:
-    BCLDEntry(const RGString& name, const RGTypeRef& type) : name_(name), type_(type) {}
+    /// A name that cannot be copied sets NoMemory and leaves the name empty.
+    BCLDEntry(const RGString& name, const RGTypeRef& type);
     BCLDEntry(const BCLDEntry&) = delete;
     BCLDEntry& operator=(const BCLDEntry&) = delete;
 
