@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,29 @@ mode_t currentUmask()
             return static_cast<mode_t>(std::strtoul(line.c_str() + std::strlen("Umask:"), nullptr, 8));
     }
     return S_IWGRP | S_IWOTH;
+}
+
+/// An access list that the folder hands down names users and groups whose rights the mask, which the mode's group
+/// bits set, limits: a mode that lets the group write would let each of them write too. Their right to read stays.
+void takeRightToWriteFromThoseNamed(int descriptor)
+{
+    const acl_t list = acl_get_fd(descriptor);
+    if (!list)
+        return;
+    const ScopeGuard freeList([&] { acl_free(list); });
+    bool isChanged = false;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t rights = nullptr;
+        if (acl_get_tag_type(entry, &tag) != 0 || (tag != ACL_USER && tag != ACL_GROUP) ||
+            acl_get_permset(entry, &rights) != 0)
+            continue;
+        acl_delete_perm(rights, ACL_WRITE);
+        isChanged = acl_set_permset(entry, rights) == 0 || isChanged;
+    }
+    if (isChanged)
+        acl_set_fd(descriptor, list);
 }
 
 std::string sizeText(size_t bytes)
@@ -174,6 +198,7 @@ std::error_code replaceFile(const fs::path& file, std::string_view content)
         return lastError();
     ScopeGuard removeTemporary([&] { unlink(temporary.c_str()); });
 
+    takeRightToWriteFromThoseNamed(descriptor.get());
     struct stat old;
     fchmod(descriptor.get(),
            stat(target.c_str(), &old) == 0 ? old.st_mode & ACCESSPERMS : DEFFILEMODE & ~currentUmask());

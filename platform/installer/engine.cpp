@@ -292,7 +292,8 @@ UINT unregisterProduct(SessionState& session)
     deleteRegistryTree(HKEY_LOCAL_MACHINE, Text(kProductsKey) + packedCode(code));
     deleteRegistryTree(HKEY_LOCAL_MACHINE, Text(kUninstallKey) + code);
     std::error_code error;
-    fs::remove(hostPath(cacheFile(code)), error);
+    if (!session.keepsCachedPackage)
+        fs::remove(hostPath(cacheFile(code)), error);
     return ERROR_SUCCESS;
 }
 
@@ -615,24 +616,49 @@ struct UndoneInstall {
     UINT result;
 };
 
+/// After a removal that a note named has ended: the cached package goes with the note, unless the product is still
+/// installed. The package goes first, since a note whose package is gone names nothing left to finish.
+void forgetRemoval(const UnfinishedInstall& removal)
+{
+    std::error_code ignored;
+    if (!isRegistered(removal.productCode))
+        fs::remove(hostPath(removal.package), ignored);
+    forgetUnfinishedInstall(removal);
+}
+
+std::string endedLine(const UnfinishedInstall& cutOff, UINT result)
+{
+    if (cutOff.isRemoval)
+        return result == ERROR_SUCCESS
+                   ? fmt::format("msiexec: the removal of {} that was cut off is finished", utf8(cutOff.productCode))
+                   : fmt::format("msiexec: the removal of {} that was cut off could not be finished: return value {}",
+                                 utf8(cutOff.productCode), result);
+    return result == ERROR_SUCCESS
+               ? fmt::format("msiexec: the installation of {} that was cut off is undone", utf8(cutOff.package))
+               : fmt::format("msiexec: the installation of {} that was cut off could not be undone: return value {}",
+                             utf8(cutOff.package), result);
+}
+
 std::vector<UndoneInstall> undoCutOffInstalls(const Text& logFile)
 {
     std::vector<UndoneInstall> undone;
     for (const UnfinishedInstall& cutOff : unfinishedInstalls()) {
-        const UINT result = runPackage({.operation = Operation::Remove,
-                                        .target = cutOff.package,
-                                        .quiet = true,
-                                        .logFile = logFile,
-                                        .undoesCutOff = true});
-        const std::string line =
-            result == ERROR_SUCCESS
-                ? fmt::format("msiexec: the installation of {} that was cut off is undone", utf8(cutOff.package))
-                : fmt::format("msiexec: the installation of {} that was cut off could not be undone: return value {}",
-                              utf8(cutOff.package), result);
+        std::error_code error;
+        // A removal nested in one finished before it may have ended with it.
+        if (!fs::exists(hostPath(noteOf(cutOff)), error))
+            continue;
+        const bool isPackageGone = cutOff.isRemoval && !fs::exists(hostPath(cutOff.package), error);
+        const UINT result = isPackageGone ? ERROR_SUCCESS
+                                          : runPackage({.operation = Operation::Remove,
+                                                        .target = cutOff.package,
+                                                        .quiet = true,
+                                                        .logFile = logFile,
+                                                        .undoesCutOff = true});
+        const std::string line = endedLine(cutOff, result);
         std::cerr << line << "\n";
         appendToLog(logFile, line);
         if (result == ERROR_SUCCESS)
-            forgetUnfinishedInstall(cutOff);
+            cutOff.isRemoval ? forgetRemoval(cutOff) : forgetUnfinishedInstall(cutOff);
         undone.push_back({cutOff.productCode, result});
     }
     return undone;
@@ -671,13 +697,20 @@ UINT runPackage(const RunRequest& request)
         if (isTopLevel)
             unsetenv(kRunVariable);
     });
-    // A removal of a product that is undone has nothing left to do.
-    for (const UndoneInstall& undone :
-         isTopLevel ? undoCutOffInstalls(request.logFile) : std::vector<UndoneInstall>()) {
-        if (request.operation == Operation::Remove &&
-            host::equalsIgnoringCase(utf8(undone.productCode), utf8(request.target)))
-            return undone.result;
-    }
+    // A removal of a product that is undone has nothing left to do, whether it names the product or its package.
+    const std::vector<UndoneInstall> undoneInstalls =
+        isTopLevel ? undoCutOffInstalls(request.logFile) : std::vector<UndoneInstall>();
+    const auto undoneRemoval = [&](const Text& productCode) -> std::optional<UINT> {
+        if (request.operation != Operation::Remove)
+            return std::nullopt;
+        for (const UndoneInstall& undone : undoneInstalls) {
+            if (host::equalsIgnoringCase(utf8(undone.productCode), utf8(productCode)))
+                return undone.result;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<UINT> result = undoneRemoval(request.target))
+        return *result;
 
     UINT result = ERROR_SUCCESS;
     const MSIHANDLE handle = openSession(request, &result);
@@ -698,13 +731,21 @@ UINT runPackage(const RunRequest& request)
     MsiCloseHandle(handle);
 
     const Text code = session->property(u"ProductCode");
-    const bool isNoted = request.operation == Operation::Install && !isRegistered(code);
-    const UnfinishedInstall note{code, session->originalPackage, !isTopLevel};
+    if (const std::optional<UINT> undoneResult = undoneRemoval(code))
+        return *undoneResult;
+    const bool isRemovalRun = isRemoval(*session) && isRegistered(code) && !request.undoesCutOff;
+    const bool isNoted = (request.operation == Operation::Install && !isRegistered(code)) || isRemovalRun;
+    const UnfinishedInstall note{code, isRemovalRun ? cacheFile(code) : session->originalPackage, !isTopLevel,
+                                 isRemovalRun};
+    // The run that finishes a removal from its cached package keeps it until that removal's note goes.
+    session->keepsCachedPackage =
+        isRemovalRun || (request.undoesCutOff && hostPath(session->originalPackage) == hostPath(cacheFile(code)));
     writeToLog(*session, "=== Logging started: " + utf8(session->originalPackage) + " ===");
-    // Without its note, what the installation wrote before it was cut off could not be undone.
+    // Without its note, what the installation wrote before it was cut off could not be undone, nor could what a
+    // removal left be taken.
     if (const std::error_code error = isNoted ? noteUnfinishedInstall(note) : std::error_code()) {
-        const std::string line = fmt::format("msiexec: {} cannot be written, so nothing is installed: {}",
-                                             utf8(noteOf(note)), error.message());
+        const std::string line = fmt::format("msiexec: {} cannot be written, so nothing is {}: {}", utf8(noteOf(note)),
+                                             isRemovalRun ? "removed" : "installed", error.message());
         std::cerr << line << "\n";
         writeToLog(*session, line);
         result = ERROR_INSTALL_FAILURE;
@@ -720,7 +761,10 @@ UINT runPackage(const RunRequest& request)
         result = ERROR_SUCCESS_REBOOT_REQUIRED;
     writeToLog(*session,
                fmt::format("=== Logging stopped: {} === Return value {}.", utf8(session->originalPackage), result));
-    if (isNoted && endedWell(result))
+    // A removal that ended, well or not, has left what it left: only one that was cut off is finished later.
+    if (isRemovalRun)
+        forgetRemoval(note);
+    else if (isNoted && endedWell(result))
         forgetUnfinishedInstall(note);
     return result;
 }

@@ -35,6 +35,8 @@ struct SessionState {
     Text actionTemplate;
     /// Whether the user-interface sequence has run the execute sequence already.
     bool executed = false;
+    /// A removal that a note names keeps the product's cached package until the note goes, as the note needs it.
+    bool keepsCachedPackage = false;
 
     Text property(TextView name) const;
     void setProperty(TextView name, TextView value);

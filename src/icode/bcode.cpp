@@ -56,14 +56,27 @@ void bcInitBCode()
                 RGTypedesc, RGArrayRange, RGStructComp, RGString>();
 }
 
-BCode::BCode(uint16_t blockNo, RG_BLOCK_KIND blockKind)
-    : blockNo_(blockNo), blockKind_(blockKind), types_(std::make_unique<RGTypeTab>()),
-      interfaces_(std::make_unique<BCSSBList>()), dynamicData_(std::make_unique<BCLDList>()),
-      staticData_(std::make_unique<BCLDList>()), operands_(std::make_unique<BCOperandList>()),
-      constants_(std::make_unique<BCConstantList>()), instructions_(std::make_unique<BCInstructionList>())
+// A container that memory is short for leaves the unit without it and those after it.
+BCode::BCode(uint16_t blockNo, RG_BLOCK_KIND blockKind) : blockNo_(blockNo), blockKind_(blockKind)
 {
-    if (BCConstantList::takeError() || BCOperandList::takeError() || BCSSBList::takeError() || RGTypeTab::takeError())
+    const auto makeAll = [this] {
+        types_ = std::make_unique<RGTypeTab>();
+        interfaces_ = std::make_unique<BCSSBList>();
+        dynamicData_ = std::make_unique<BCLDList>();
+        staticData_ = std::make_unique<BCLDList>();
+        operands_ = std::make_unique<BCOperandList>();
+        constants_ = std::make_unique<BCConstantList>();
+        instructions_ = std::make_unique<BCInstructionList>();
+    };
+    onNoMemory(makeAll, [] {});
+    if (!isMade() || BCConstantList::takeError() || BCOperandList::takeError() || BCSSBList::takeError() ||
+        RGTypeTab::takeError())
         setError(UnitError::NotMade);
+}
+
+bool BCode::isMade() const
+{
+    return instructions_ != nullptr;
 }
 
 BCode::~BCode() = default;
@@ -76,6 +89,8 @@ void BCode::setBlockInfo(uint16_t blockNo, RG_BLOCK_KIND blockKind)
 
 void BCode::initElemTypes()
 {
+    if (!isMade())
+        return setError(UnitError::NotMade);
     const auto addAll = [this] {
         for (uint8_t code = 0; code <= static_cast<uint8_t>(RG_DATA_TYPES::PointerValue); ++code) {
             const RG_DATA_TYPES dataType{code};
@@ -108,7 +123,7 @@ std::unique_ptr<BCode> BCode::iload(std::istream& in)
 {
     std::unique_ptr<BCode> unit = onNoMemory([] { return std::make_unique<BCode>(0, RG_BLOCK_KIND::None); },
                                              [] { setError(UnitError::NotMade); });
-    if (!unit)
+    if (!unit || !unit->isMade())
         return nullptr;
     if (icode::readFields(in, unit->blockNo_, unit->blockKind_) && loadDeclarations(*unit, in)) {
         unit->calcOffsets();

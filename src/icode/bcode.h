@@ -60,6 +60,9 @@ public:
     static std::unique_ptr<BCode> iload(std::istream& in);
 
 private:
+    /// False when memory was short for the containers; the getters of such a unit are not to be called.
+    bool isMade() const;
+
     uint16_t blockNo_;
     RG_BLOCK_KIND blockKind_;
 

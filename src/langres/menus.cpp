@@ -23,7 +23,7 @@ constexpr MenuItem kMain[] = {
     {1, 0xE109, "Print Pre&view"},
     {1, 0xE107, "&Print...", "Ctrl+P"},
     {1, 0, ""},
-    {1, 0xE110, "Recent Source"},
+    {1, 0xE110, "Recen&t Source"},
     {1, 0, ""},
     {1, 0xE141, "E&xit", "Ctrl+Q"},
 

@@ -5,6 +5,7 @@
 #include "compile/messages.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/code_page.h"
+#include "icode/containers/array.h"
 #include "icode/unit_fixture.h"
 #include "optimizer/lowering/instr_converter.h"
 #include "optimizer/parameters/par_converter.h"
@@ -389,6 +390,14 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              BCSSBList::resetError();
              return true;
          }},
+        {"BCode",
+         [](long failing) {
+             if (!failingAt(failing, [] { BCode(1, RG_BLOCK_KIND::FC).initElemTypes(); }))
+                 return false;
+             EXPECT_EQ(BCode::getError(), UnitError::NotMade);
+             BCode::resetError();
+             return true;
+         }},
         {"BCode::initElemTypes",
          [&](long failing) {
              BCode fresh(1, RG_BLOCK_KIND::FC);
@@ -557,10 +566,12 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                    bytesOf(unit->getConstList()), "rgyref", 788);
     expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
                    bytesOf(unit->getLSDList()), "rgypseq", 346);
-    expectNoHeapAt([](std::istream&) { return RGArray<int>(-1, 0, 128); }, "", "rgyarr", 335);
-    RGArray<int> grown(9, 0, 10);
-    expectNoHeapAt([&](std::istream&) { return grown[200]; }, "", "rgyarr", 314);
-    EXPECT_EQ(grown.upperBound(), 9);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(9, 0, 10).upperBound(); }, "", "RGYARR", 335);
+    RGArray<int> grown(2, 0, 0);
+    grown[2] = 7;
+    expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "RGYARR", 314);
+    EXPECT_EQ(grown.upperBound(), 2) << "an array that cannot grow keeps what it had";
+    EXPECT_EQ(grown[2], 7);
 }
 
 } // namespace

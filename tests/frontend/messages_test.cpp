@@ -34,12 +34,26 @@ TEST_F(Messages, EndTheCompileAtTheLimitOfErrorsButNotOfWarnings)
     EXPECT_NE(compileBody(garbage).errorCount, 0);
 }
 
-TEST_F(Messages, ReportAnOperandWithoutTypeRulesOnce)
+TEST_F(Messages, ReportAnOperandWithoutTypeRulesAndLookItUpAsABool)
 {
     define("FUNCTION_BLOCK FB2 VAR x : INT; END_VAR ; END_FUNCTION_BLOCK");
-    const auto compiled = compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; END_VAR",
-                                      "b := NOT inner; b := b AND inner; b := p = p; b := -p;");
-    EXPECT_THAT(compiled.numbers, ElementsAre(4498, 4498, 4498, 4498));
+    const std::pair<const char*, std::vector<int32_t>> cases[] = {
+        // Each operand is reported, and each operator that follows has its own say.
+        {"b := p = p;", {4498, 4498}},
+        {"b := (p = p) AND (p = p);", {4498, 4498, 4498, 4498}},
+        {"b := p AND TRUE;", {4498}},
+        // A BOOL takes neither a sign nor an addition.
+        {"b := -p;", {4498, 4610}},
+        {"i := p + 1;", {4498, 4471}},
+        // A BOOL made into an instance ends the compile.
+        {"b := b AND inner;", {4498, 4490, 4913}},
+    };
+    for (const auto& [statement, numbers] : cases) {
+        const auto compiled =
+            compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; END_VAR", statement);
+        EXPECT_EQ(compiled.numbers, numbers) << statement;
+        EXPECT_EQ(project.block("FB1"), 0U) << statement;
+    }
 }
 
 TEST_F(Messages, TellOfATypeTableThatIsMissingOrUnusable)

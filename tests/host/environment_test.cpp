@@ -91,24 +91,33 @@ TEST(Files, AReplacementIsAllOrNothing)
 }
 
 // An access list that the folder hands down lets another user write what is made in it, whatever the umask; one who
-// opens a replacement meanwhile keeps writing it once it has taken the file's place.
+// opens a replacement meanwhile keeps writing it once it has taken the file's place. A file that the user's own group
+// may write, as under a umask of 002, keeps its mode, whose group bits would let each user that the list names write.
 TEST(Files, AReplacementTakesNoRightToWriteThatTheFolderHandsDown)
 {
     const fs::path folder = test::scratchFolder() / "listed";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
+    const fs::path groups = folder / "groups";
+    ASSERT_FALSE(host::replaceFile(groups, "old"));
+    const fs::perms groupsMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::group_write | fs::perms::others_read;
+    fs::permissions(groups, groupsMode);
     const test::ProgramResult listed = test::runProgram({"/usr/bin/setfacl", "-d", "-m", "u:65534:rwx", folder});
     ASSERT_EQ(listed.status, 0) << listed.err;
 
-    const fs::path file = folder / "new";
-    ASSERT_FALSE(host::replaceFile(file, "text"));
-    try {
-        host::checkUsersOwn(file);
-    } catch (const host::UnsafeHomeError& refusal) {
-        ADD_FAILURE() << refusal.what();
+    for (const fs::path& file : {folder / "new", groups}) {
+        SCOPED_TRACE(file.filename());
+        ASSERT_FALSE(host::replaceFile(file, "text"));
+        try {
+            host::checkUsersOwn(file);
+        } catch (const host::UnsafeHomeError& refusal) {
+            ADD_FAILURE() << refusal.what();
+        }
+        EXPECT_EQ(host::readFile(file), "text");
     }
-    EXPECT_EQ(host::readFile(file), "text");
+    EXPECT_EQ(fs::status(groups).permissions(), groupsMode);
 }
 
 TEST(Home, IsPrivateAndSeededOnceByProcessesThatStartTogether)

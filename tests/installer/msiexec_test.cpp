@@ -4,6 +4,7 @@
 
 #include "host/files.h"
 #include "host/registry/registry.h"
+#include "host/scope_guard.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "test_package.h"
@@ -110,6 +111,11 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
     EXPECT_EQ(run(u"/x " + Text(kTool) + u" /qn"), 0u);
     EXPECT_FALSE(isWritten());
 
+    // A removal that names the package of the product that it undid has nothing left to do either.
+    ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
+    EXPECT_EQ(run(u"/x " + quoted(package) + u" /qn"), 0u);
+    EXPECT_FALSE(isWritten());
+
     // Cut off again, the next installation begins from nothing and ends whole, and its removal leaves nothing.
     ASSERT_EQ(run(u"/i " + quoted(package) + u" /qn CUT=1"), kKilled);
     EXPECT_EQ(run(u"/i " + quoted(package) + u" /qn"), 0u);
@@ -151,6 +157,61 @@ TEST_F(Msiexec, ACutInsideANestedInstallationUndoesTheComponentToo)
     EXPECT_EQ(MsiQueryProductStateW(kSuite), INSTALLSTATE_DEFAULT);
 }
 
+// Killed in the last phase of a removal, once the product is unregistered and while the removal of its component
+// runs: no product names what is left, so the next run, whatever it was asked, finishes the removal.
+TEST_F(Msiexec, ARemovalCutOffAfterItsProductWentIsFinishedByTheNextRun)
+{
+    constexpr DWORD kKilled = 128 + SIGKILL;
+    constexpr char16_t kSuite[] = u"{22222222-2222-3333-4444-555555555555}";
+    const fs::path suite = package.parent_path() / "suite.msi";
+    buildPackage("INSERT INTO Property VALUES ('ProductCode', '{22222222-2222-3333-4444-555555555555}'),\n"
+                 "    ('ProductName', 'Suite');\n"
+                 "INSERT INTO Registry VALUES ('own', 2, 'Software\\Vandrell\\Suite', 'Version', '1', '', '');\n"
+                 "INSERT INTO CustomAction VALUES ('InstallTool', 23, 'tool.msi', ''),\n"
+                 "    ('RemoveTool', 23, '{11111111-2222-3333-4444-555555555555}', 'REMOVE=ALL');\n"
+                 "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
+                 "    ('WriteRegistryValues', '', 2), ('InstallTool', 'NOT REMOVE', 3), ('UnregisterProduct', '', 4),\n"
+                 "    ('RegisterProduct', '', 5), ('RemoveTool', 'REMOVE', 6);\n",
+                 {}, suite);
+    const auto isLeft = [&] {
+        return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder") ||
+               registryText(u"Software\\Vandrell\\Suite", u"Version") ||
+               MsiQueryProductStateW(kTool) == INSTALLSTATE_DEFAULT ||
+               MsiQueryProductStateW(kSuite) == INSTALLSTATE_DEFAULT;
+    };
+    for (const bool isAskedToRemove : {true, false}) {
+        SCOPED_TRACE(isAskedToRemove ? "the next run removes the product" : "the next run installs another");
+        ASSERT_EQ(run(u"/i " + quoted(suite) + u" /qn"), 0u);
+        ASSERT_EQ(MsiQueryProductStateW(kTool), INSTALLSTATE_DEFAULT);
+        // Cut inside the component's removal, after its files went and before its values.
+        setenv("TOOL_CUT_REMOVAL", "1", 1);
+        const DWORD cutRemoval = run(u"/x " + Text(kSuite) + u" /qn");
+        unsetenv("TOOL_CUT_REMOVAL");
+        ASSERT_EQ(cutRemoval, kKilled);
+        ASSERT_EQ(MsiQueryProductStateW(kSuite), INSTALLSTATE_UNKNOWN);
+        ASSERT_TRUE(isLeft());
+
+        const fs::path log = test::scratchFolder() / "next.log";
+        fs::remove(log);
+        const fs::path other = package.parent_path() / "other.msi";
+        buildPackage("INSERT INTO Property VALUES ('ProductCode', '{33333333-2222-3333-4444-555555555555}');\n", {},
+                     other);
+        EXPECT_EQ(run((isAskedToRemove ? u"/x " + Text(kSuite) : u"/i " + quoted(other)) + u" /qn /l*v " + quoted(log)),
+                  0u);
+        EXPECT_FALSE(isLeft());
+        EXPECT_NE(
+            host::readFile(log).value_or("").find("the removal of " + utf8(kSuite) + " that was cut off is finished"),
+            std::string::npos);
+        // Nothing of the removals is left in the installer's cache, and the next run has nothing to finish.
+        const fs::path cache = hostPath(windowsFolder() + u"Installer");
+        for (const auto& entry : fs::directory_iterator(cache))
+            EXPECT_TRUE(entry.path().filename() == ".running" ||
+                        (entry.path().extension() == ".msi" && entry.path().stem() != utf8(packedCode(kTool))))
+                << entry.path();
+        EXPECT_EQ(run(u"/x " + Text(kSuite) + u" /qn"), static_cast<DWORD>(ERROR_UNKNOWN_PRODUCT));
+    }
+}
+
 // The disk fills up at each write of an installation in turn, and stays full: the run is whole, or the next run
 // undoes what it wrote.
 TEST_F(Msiexec, AnInstallationOnADiskThatFillsUpIsWholeOrUndone)
@@ -161,6 +222,11 @@ TEST_F(Msiexec, AnInstallationOnADiskThatFillsUpIsWholeOrUndone)
     const auto isWritten = [&] {
         return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder");
     };
+    // The library comes before the sanitizers' run time, which they allow when told.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    const std::string sanitizerBefore = sanitizer ? sanitizer : "";
+    setenv("ASAN_OPTIONS", (sanitizerBefore + ":verify_asan_link_order=0").c_str(), 1);
+    const host::ScopeGuard restoreSanitizer([&] { setenv("ASAN_OPTIONS", sanitizerBefore.c_str(), 1); });
     int failures = 0;
     for (int number = 1;; ++number) {
         SCOPED_TRACE("write " + std::to_string(number) + " finds the disk full");

@@ -60,6 +60,27 @@ TEST_F(ComponentRemove, TheComponentGoesOnlyWithItsLastClient)
     EXPECT_EQ(another(kOtherClient)->DeinstallInstalledVersion(0, kProductCode), -5);
 }
 
+// The product's removal took its client entry, the last, and approved the component's removal; then it was cut off.
+// The next removal of the product finds it named by no client, but by the installer's list as the one removing it.
+TEST_F(ComponentRemove, ARemovalCutOffAfterItTookTheLastClientGoesOnWithTheComponent)
+{
+    SetupSession session("component_product");
+    ASSERT_EQ(component.Install(session.handle()), 0);
+    const auto cutOff = another(kClient);
+    cutOff->CompDeleteClient();
+    // Without the approval, a component that no client names is not this product's to remove.
+    EXPECT_EQ(another(kClient)->DeinstallInstalledVersion(session.handle(), kProductCode), -1);
+    EXPECT_TRUE(isInstalled());
+    cutOff->MSICompSetClients(u"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_EQ(another(kClient)->DeinstallInstalledVersion(session.handle(), kProductCode), -1);
+    EXPECT_TRUE(isInstalled());
+
+    cutOff->MSICompSetClients(kProductCode);
+    EXPECT_EQ(another(kClient)->DeinstallInstalledVersion(session.handle(), kProductCode), 0);
+    EXPECT_FALSE(isInstalled());
+    EXPECT_EQ(value(Text(kSharedToolsKey) + u"Comp", u"Release"), u"<none>");
+}
+
 TEST_F(ComponentRemove, AnUpdateRemovesTheOldReleaseAndKeepsItsClientsAndTheRenames)
 {
     SetupSession session("component_product");

@@ -120,6 +120,43 @@ TEST_F(UISequence, Setup64InstallsAComponentAndTheProductIsMarkedAgainstDirectRe
     EXPECT_TRUE(logHas("CA: End _CallCompSetup_InstallBefore_UISeq    ReturnValue=0"));
 }
 
+TEST_F(UISequence, TheSameReleaseIsOverwrittenOnlyWhenAReinstallOfANewPackageAsksForIt)
+{
+    addComponent("Comp64", "view=64\nsucceeded=1\nclient=empty\n");
+    const std::string list = "[SharedComponentsBefore]\r\nClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\n"
+                             "ComponentName1=Comp64\r\nSetup641=YES\r\n";
+    const struct {
+        const char16_t* reinstall;
+        const char16_t* mode;
+        const char16_t* oldDatabase;
+        bool overwrites;
+    } cases[] = {
+        {u"A,program", u"vemus", u"", true}, {u"PROGRAM", u"vemus", u"", false}, {u"all", u"a", u"", true},
+        {u"ALL", u"vomus", u"", false},      {u"ALL", u"e", u"old.msi", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(installer::utf8(c.reinstall) + " " + installer::utf8(c.mode) + " " +
+                     installer::utf8(c.oldDatabase));
+        const auto run =
+            session(list, {{u"REINSTALL", c.reinstall}, {u"REINSTALLMODE", c.mode}, {u"RVT_OLDDB", c.oldDatabase}});
+        EXPECT_EQ(InstComponentSetups_UISeq(run->handle(), u"SharedComponentsBefore"), 0);
+        EXPECT_EQ(seen("Comp64").find("-NOT_OVER_SAMEVERSION") == std::string::npos, c.overwrites);
+        EXPECT_EQ(logHas("    Flag set: Overwrite over same SharedComponent version"), c.overwrites);
+        fs::remove(logFile);
+    }
+}
+
+TEST_F(UISequence, TheSharedPathLosesEvery32BitFolderNameOfItsParent)
+{
+    addComponent("Comp64", "view=64\nsucceeded=1\nclient=empty\n");
+    const auto run = session("[SharedComponentsBefore]\r\nClientName=Pro_{6F1C2A77-41B0-4C3E-9D2E-0A5B7C3D9E11}\r\n"
+                             "ComponentName1=Comp64\r\nSetup641=YES\r\n",
+                             {{u"CommonParent", u"Program Files (x86)\\C:\\Program Files (x86)\\Vandrell\\"}});
+    EXPECT_EQ(InstComponentSetups_UISeq(run->handle(), u"SharedComponentsBefore"), 0);
+    EXPECT_EQ(value64(u"SOFTWARE\\Vandrell\\RIZOZ\\Global", u"SharedPath"),
+              u"Program Files\\C:\\Program Files\\Vandrell\\");
+}
+
 TEST_F(UISequence, ARepairIsMarkedAsFromTheSystemControlOnlyWhenThePackageLiesInItsOriginalFolder)
 {
     addComponent("Comp64", "view=64\nsucceeded=1\nclient=empty\n");

@@ -5,6 +5,7 @@
 #include "host/modules.h"
 #include "host/registry/security.h"
 #include "host/sqlite.h"
+#include "installer/installer.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -408,6 +409,15 @@ const ProjectPlant kProjectPlants[] = {
          fs::create_symlink(project.parent_path() / "elsewhere.mrv", source);
          giveToAnotherUser(source);
      }},
+    // Its owner may make the file it leads to after the project was opened, and before the source is read.
+    {"ALinkOfAnotherUserThatLeadsNowhereYet", "sources/main.mrv",
+     "is a symbolic link that belongs to another user (uid 65534)",
+     [](const fs::path& project) {
+         const fs::path source = project / "sources" / "main.mrv";
+         fs::remove(source);
+         fs::create_symlink(project.parent_path() / "later.mrv", source);
+         giveToAnotherUser(source);
+     }},
     {"UnderAFolderOthersMayWrite", "..", "may be written by others without the sticky bit (mode 0777)",
      [](const fs::path& project) { fs::permissions(project.parent_path(), kOpen); }},
     // Under a umask of 002 with a group for each user, and with a source folder elsewhere.
@@ -608,16 +618,30 @@ TEST_P(NewHome, IsTheUsersAloneUnderAnyUmask)
     const std::string project = scratch / "plant";
     const std::string source = scratch / "main.mrv";
     ASSERT_FALSE(host::replaceFile(source, kProgram));
+    // A product whose file the installer copies into a folder that it makes; a copy keeps its source's mode.
+    const fs::path package = scratch / "tool.msi";
+    ASSERT_FALSE(host::replaceFile(scratch / "tool.txt", "tool"));
+    installer::buildPackage("INSERT INTO Property VALUES ('ProductCode', '{11111111-2222-3333-4444-555555555555}');\n"
+                            "INSERT INTO Feature VALUES ('Main', 'Main', 1);\n"
+                            "INSERT INTO File VALUES ('tool', 'tool.txt', '[ProgramFilesFolder]Tool\\tool.txt', "
+                            "'Main');\n"
+                            "INSERT INTO InstallExecuteSequence VALUES ('InstallFiles', '', 1),\n"
+                            "    ('RegisterProduct', '', 2);\n",
+                            {}, package);
+    for (const fs::path& file : {package, scratch / "tool.txt"})
+        fs::permissions(file, kOwnerOnly);
     const mode_t umaskBefore = umask(0);
     for (const Words& words : {Words{"tarvo", "new", project},
                                {"tarvo", "import", project, source},
                                {"tarvo", "compile", project, "main"},
                                {"msiexec", "/REGSERVER"},
+                               {"msiexec", "/i", "Z:" + package.string(), "/qn"},
                                {"tarvo", "list", project}}) {
         const test::ProgramResult result = test::runProgram(words);
         EXPECT_EQ(result.status, 0) << words[1] << ": " << result.err;
     }
     umask(umaskBefore);
+    EXPECT_TRUE(fs::exists(home() / "drive_c/Program Files (x86)/Tool/tool.txt"));
 
     for (const auto& entry : fs::recursive_directory_iterator(home())) {
         if (entry.is_symlink() || entry.is_socket())

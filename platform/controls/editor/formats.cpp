@@ -21,8 +21,15 @@ QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, cons
     for (const Token& token : tokens) {
         const int start = std::max(first, static_cast<int>(token.start));
         const int stop = std::min(end, static_cast<int>(token.start + token.length));
-        if (start < stop)
-            formats.append({start, stop - start, formatOf(styles.lookOf(token.style, medium))});
+        if (start >= stop)
+            continue;
+        // Tokens that touch and look alike are one range: each range is laid out and drawn as a piece of its own.
+        QTextCharFormat format = formatOf(styles.lookOf(token.style, medium));
+        if (!formats.isEmpty() && formats.back().start + formats.back().length == start &&
+            formats.back().format == format)
+            formats.back().length += stop - start;
+        else
+            formats.append({start, stop - start, std::move(format)});
     }
     return formats;
 }

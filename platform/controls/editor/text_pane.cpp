@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <functional>
+
 namespace editor {
 namespace {
 
@@ -53,35 +55,76 @@ struct Colouring final : QTextBlockUserData {
     Basis basis;
 };
 
-/// The plain layout, but a line whose formats alone have changed is laid out and repainted by itself.
+} // namespace
+
+using Formats = QList<QTextLayout::FormatRange>;
+
+/// The plain layout, but a line whose formats alone have changed is laid out and repainted by itself, and a line
+/// whose text changed within itself takes its new formats before it is laid out, so that it is laid out once.
 class LineLayout final : public QPlainTextDocumentLayout {
 public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-    /// After new formats: they drop the line's layout.
-    void relayout(const QTextBlock& block, bool wasLaidOut)
+    /// `changedFormatsOf` gives a line's new formats after a change of its text, if it has any.
+    LineLayout(QTextDocument* document, std::function<std::optional<Formats>(const QTextBlock&)> changedFormatsOf)
+        : QPlainTextDocumentLayout(document), changedFormatsOf_(std::move(changedFormatsOf))
     {
-        const host::ScopedValue reformatting(reformatted_, wasLaidOut ? block : QTextBlock());
-        const host::ScopedValue reformats(reformats_, true);
-        document()->markContentsDirty(block.position(), block.length());
+    }
+
+    /// New formats drop a line's layout. One that was laid out is laid out again at once if `laysOutAgain`, else
+    /// when it is next measured or painted.
+    void setFormats(const QTextBlock& block, const Formats& formats, bool laysOutAgain)
+    {
+        const bool wasLaidOut = laysOutAgain && block.layout()->lineCount() > 0;
+        const qreal height = wasLaidOut ? blockBoundingRect(block).height() : 0;
+        block.layout()->setFormats(formats);
+        {
+            // The document reports the line as removed and added again, within a range that also spans the lines
+            // whose formats were set since its last change; marked dirty now, the next edit's change does not span
+            // them, and the plain layout does not drop all their layouts and repaint everything.
+            const host::ScopedValue reformats(reformats_, true);
+            document()->markContentsDirty(block.position(), block.length());
+        }
+        if (wasLaidOut)
+            laidOutAgain(block, height);
     }
 
 protected:
     void documentChanged(int from, int removedCount, int addedCount) override
     {
-        if (!reformats_)
-            return QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
-        // The document reports the line as removed and added again, within a range that also spans the lines whose
-        // formats were set since its last change; counted so, the plain layout would drop all their layouts and
-        // repaint everything. A line that was not laid out takes its formats when it is.
-        if (reformatted_.isValid())
-            QPlainTextDocumentLayout::documentChanged(reformatted_.position(), 0, reformatted_.length());
+        if (reformats_)
+            return;
+        // The document has the new text, and the source follows it already. The plain layout would lay such a line
+        // out with its old formats, and again with the new ones.
+        const QTextBlock block = document()->findBlock(from);
+        const bool withinLine = document()->blockCount() == blockCount_ && block.isValid() && block.length() > 0 &&
+                                block.contains(std::max(from, from + removedCount + addedCount - 1));
+        if (withinLine && block.layout()->lineCount() > 0) {
+            if (const auto formats = changedFormatsOf_(block)) {
+                const qreal height = blockBoundingRect(block).height();
+                block.layout()->setFormats(*formats); // within the document's change, which covers the line
+                return laidOutAgain(block, height);
+            }
+        }
+        QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
+        blockCount_ = document()->blockCount();
     }
 
 private:
-    QTextBlock reformatted_;
+    /// As the plain layout answers a change within a line: the line is repainted by itself unless its height changed.
+    void laidOutAgain(const QTextBlock& block, qreal height)
+    {
+        constexpr qreal kEverything = 1e9;
+        if (blockBoundingRect(block).height() == height)
+            Q_EMIT updateBlock(block);
+        else
+            Q_EMIT update(QRectF(0, -document()->documentMargin(), kEverything, kEverything));
+    }
+
+    std::function<std::optional<Formats>(const QTextBlock&)> changedFormatsOf_;
+    int blockCount_ = 0;
     bool reformats_ = false;
 };
+
+namespace {
 
 bool endsWord(const QKeyEvent& key)
 {
@@ -96,7 +139,9 @@ bool endsWord(const QKeyEvent& key)
 QTextDocument& TextPane::documentWithLineLayout()
 {
     auto* text = new QTextDocument(this);
-    text->setDocumentLayout(new LineLayout(text));
+    // Only a line that was coloured before: the others take their colours when they come into view.
+    text->setDocumentLayout(new LineLayout(
+        text, [this](const QTextBlock& block) { return block.userData() ? changedFormatsOf(block) : std::nullopt; }));
     setDocument(text);
     return *text;
 }
@@ -284,14 +329,21 @@ void TextPane::colourLine(QTextBlock block)
 {
     // Otherwise a line would be shaped anew whenever it is painted.
     keepGlyphs(block);
+    // A line that is not laid out yet is laid out with its colours when it is first measured or painted.
+    if (const auto formats = changedFormatsOf(block))
+        setFormatsOf(block, *formats);
+}
+
+std::optional<QList<QTextLayout::FormatRange>> TextPane::changedFormatsOf(QTextBlock block)
+{
     const Colouring::Basis basis{block.revision(), source_.stateAt(block), styles_.changes(), colouredColumnsOf(block)};
     if (const auto* done = static_cast<const Colouring*>(block.userData()); done && done->basis == basis)
-        return;
-    // A line that is not laid out yet is laid out with its colours when it is first measured or painted.
-    if (auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
-        formats != block.layout()->formats())
-        setFormatsOf(block, formats);
+        return std::nullopt;
+    auto formats = formatsOf(source_.tokensOf(block), styles_, Medium::Screen, basis.columns);
     block.setUserData(new Colouring(basis));
+    if (formats == block.layout()->formats())
+        return std::nullopt;
+    return formats;
 }
 
 void TextPane::colourAhead()
@@ -330,18 +382,18 @@ void TextPane::keepGlyphs(const QTextBlock& block)
         // Its formats given again without the cache free its glyphs and its layout; it is laid out again when it
         // is next measured or painted.
         oldest.layout()->setCacheEnabled(false);
-        oldest.layout()->setFormats(oldest.layout()->formats());
-        static_cast<LineLayout*>(document()->documentLayout())->relayout(oldest, false);
+        lineLayout().setFormats(oldest, oldest.layout()->formats(), false);
     }
 }
 
 void TextPane::setFormatsOf(const QTextBlock& block, const QList<QTextLayout::FormatRange>& formats)
 {
-    // Only marking the line dirty has the document lay it out again and repaint it; and the next edit's change would
-    // otherwise span every line coloured since the last one.
-    const bool wasLaidOut = block.layout()->lineCount() > 0;
-    block.layout()->setFormats(formats);
-    static_cast<LineLayout*>(document()->documentLayout())->relayout(block, wasLaidOut);
+    lineLayout().setFormats(block, formats, true);
+}
+
+LineLayout& TextPane::lineLayout() const
+{
+    return *static_cast<LineLayout*>(document()->documentLayout());
 }
 
 void TextPane::paintLineBackgrounds()

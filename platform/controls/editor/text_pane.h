@@ -7,8 +7,11 @@
 #include <QTimer>
 
 #include <deque>
+#include <optional>
 
 namespace editor {
+
+class LineLayout;
 
 class TextPane final : public QPlainTextEdit {
 public:
@@ -61,11 +64,14 @@ private:
     /// The lines in view and a few below, found without laying out those that are not laid out yet.
     std::vector<QTextBlock> linesInView() const;
     void colourLine(QTextBlock block);
+    /// Of a line that the colours it last took no longer fit; the line counts as coloured afterwards.
+    std::optional<QList<QTextLayout::FormatRange>> changedFormatsOf(QTextBlock block);
     /// While the editor is idle, the lines that the next page keys would show, so that they are laid out once.
     void colourAhead();
     /// Lets a line keep its shaped glyphs while it is in view; only so many lines keep them.
     void keepGlyphs(const QTextBlock& block);
     void setFormatsOf(const QTextBlock& block, const QList<QTextLayout::FormatRange>& formats);
+    LineLayout& lineLayout() const;
     /// Repaints the background of the line that the caret leaves and of the one it reaches.
     void followCaretLine();
     void updateLine(const QTextBlock& block);

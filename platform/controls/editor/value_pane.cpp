@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 namespace editor {
 namespace {
@@ -18,10 +21,12 @@ constexpr int kMinimumWidth = 80;
 
 } // namespace
 
-ValuePane::ValuePane(TextPane& text) : text_(text)
+ValuePane::ValuePane(TextPane& text) : text_(text), scrollBar_(new QScrollBar(Qt::Horizontal, this))
 {
     setMinimumWidth(kMinimumWidth);
+    scrollBar_->hide();
     connect(&text, &TextPane::updateRequest, this, [this] { update(); });
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 ValueMarkId ValuePane::AddValueMark(const ValueMarkItem& item)
@@ -88,24 +93,56 @@ std::u16string ValuePane::GetLineText(int32_t line) const
     return text;
 }
 
+QFont ValuePane::fontOf(const Run& run) const
+{
+    return formatOf(text_.styles().lookOf(run.style, Medium::Screen)).font().resolve(text_.font());
+}
+
+void ValuePane::fitScrollBar()
+{
+    std::set<int32_t> lines;
+    for (const auto& [id, mark] : marks_)
+        lines.insert(mark.position.line);
+    qreal widest = 0;
+    for (const int32_t line : lines) {
+        qreal lineWidth = 0;
+        for (const Run& run : runsOf(line))
+            lineWidth += QFontMetricsF(fontOf(run)).horizontalAdvance(toQString(run.text));
+        widest = std::max(widest, lineWidth);
+    }
+    const int overhang = static_cast<int>(std::ceil(widest)) + 2 * kLeftMargin - width();
+    scrollBar_->setRange(0, std::max(overhang, 0));
+    scrollBar_->setPageStep(width());
+    scrollBar_->setSingleStep(QFontMetrics(text_.font()).averageCharWidth());
+    if (scrollBar_->isHidden() != (overhang <= 0))
+        scrollBar_->setVisible(overhang > 0);
+}
+
 void ValuePane::paintEvent(QPaintEvent*)
 {
+    fitScrollBar();
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
+    const int scrolled = scrollBar_->value();
     for (const TextPane::VisibleLine& line : text_.visibleLines()) {
         const std::vector<Run> runs = runsOf(line.number());
         if (!runs.empty())
             painter.fillRect(0, line.area.bottom(), width(), 1, kRule);
-        QRectF room(kLeftMargin, line.area.top(), width(), line.area.height());
+        QRectF room(kLeftMargin - scrolled, line.area.top(), width() + scrolled, line.area.height());
         for (const Run& run : runs) {
-            const QTextCharFormat format = formatOf(text_.styles().lookOf(run.style, Medium::Screen));
             const QString text = toQString(run.text);
-            painter.setFont(format.font().resolve(text_.font()));
-            painter.setPen(format.foreground().color());
+            painter.setFont(fontOf(run));
+            painter.setPen(formatOf(text_.styles().lookOf(run.style, Medium::Screen)).foreground().color());
             painter.drawText(room, Qt::AlignVCenter | Qt::TextSingleLine, text);
             room.translate(QFontMetricsF(painter.font()).horizontalAdvance(text), 0);
         }
     }
+}
+
+void ValuePane::resizeEvent(QResizeEvent*)
+{
+    const int height = scrollBar_->sizeHint().height();
+    scrollBar_->setGeometry(0, this->height() - height, width(), height);
 }
 
 bool ValuePane::event(QEvent* event)
@@ -122,6 +159,13 @@ bool ValuePane::event(QEvent* event)
 
 void ValuePane::wheelEvent(QWheelEvent* event)
 {
+    // Sideways, or with Shift, the wheel moves along the values; otherwise it scrolls the lines with the text.
+    const QPoint turn = event->angleDelta();
+    const bool sideways = turn.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    if (sideways && scrollBar_->isVisible()) {
+        QApplication::sendEvent(scrollBar_, event);
+        return;
+    }
     QApplication::sendEvent(text_.viewport(), event);
 }
 

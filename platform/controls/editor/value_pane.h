@@ -3,6 +3,8 @@
 
 #include "controls/editor/text_pane.h"
 
+class QScrollBar;
+
 namespace editor {
 
 class ValuePane final : public QWidget, public IRaVizDebugView {
@@ -19,6 +21,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -29,12 +32,16 @@ private:
     };
 
     std::vector<Run> runsOf(int32_t line) const;
+    QFont fontOf(const Run& run) const;
+    /// The scroll bar reaches the right end of the widest line of values, and shows only when one is wider.
+    void fitScrollBar();
 
     TextPane& text_;
     std::map<ValueMarkId, ValueMarkItem> marks_;
     ValueMarkId lastId_ = 0;
     std::u16string separator_;
     IRaVizDebugViewEvents* listener_ = nullptr;
+    QScrollBar* scrollBar_;
 };
 
 } // namespace editor

@@ -77,11 +77,10 @@ std::string jvTimeText(uint32_t raw)
     return durationText(digits * kFactors[raw >> 12 & 3]);
 }
 
+/// As "%-7.6e" writes it in the C locale: the point stays a point whatever the user's numbers are written with.
 std::string realText(uint32_t raw)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%-7.6e", static_cast<double>(std::bit_cast<float>(raw)));
-    return text;
+    return fmt::format("{:<7.6e}", static_cast<double>(std::bit_cast<float>(raw)));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ ConstantValue failed(Message message, TypeCode type, Diagnostics& diagnostics)
     diagnostics.error(message);
     if (type == Real)
         return ConstantValue::ofReal(1.0F);
-    if (isInteger(type) || type == Void)
+    if (isInteger(type))
         return ConstantValue::ofInteger(1);
     return {type, 1};
 }
@@ -112,8 +112,12 @@ ConstantValue foldConstants(Operator op, const ConstantValue& left, const Consta
 
     const bool hasNil = left.type == AnyPointer || right.type == AnyPointer;
     const TypeCode type = hasNil ? Void : table.binaryResult(op, left.type, right.type);
-    if (type == Void)
-        return failed(Message::OperatorNotDefined, type, diagnostics);
+    // An operator without a result for these types still computes, on the values 1 and 1, so that a division by what
+    // it gives is reported too.
+    if (type == Void) {
+        diagnostics.error(Message::OperatorNotDefined);
+        return foldIntegers(op == Operator::Divide ? Operator::IntegerDivide : op, 1, 1, Int, diagnostics);
+    }
     if (type == Real)
         return foldReals(op, asReal(left), asReal(right), diagnostics);
     return foldIntegers(op, widened(left), widened(right), type, diagnostics);

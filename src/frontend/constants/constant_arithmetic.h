@@ -9,7 +9,7 @@
 namespace frontend {
 
 // One of + - * / DIV MOD. A failure is reported and gives the value 1 (1.0 for REAL), so that the operators after it
-// are still checked.
+// are still checked; an operator refused for its types gives what it computes on two INTs of the value 1.
 ConstantValue foldConstants(Operator op, const ConstantValue& left, const ConstantValue& right,
                             const TypeCheckTable& table, Diagnostics& diagnostics);
 

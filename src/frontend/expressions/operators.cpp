@@ -94,8 +94,6 @@ Value rcBinaryOperation(Context& context, Operator op, Value left, Value right)
         op = Operator::IntegerDivide;
 
     const TypeCode result = context.typeCheck.binaryResult(op, left.code(), right.code());
-    if (result == Erroneous)
-        return erroneousValue(context);
     if (result == Void || !isReadable(left.access) || !isReadable(right.access))
         return refuse(context, Message::InvalidOperands);
     typeLiterals(context, op, result, left, right);

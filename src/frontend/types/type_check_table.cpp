@@ -83,12 +83,8 @@ void TypeCheckTable::rcReadTypeCheckTable(std::string_view moduleDirectory)
 
 TypeCode TypeCheckTable::binaryResult(Operator op, TypeCode left, TypeCode right) const
 {
-    const auto leftIndex = rcTypeIndex(left);
-    const auto rightIndex = rcTypeIndex(right);
-    if (leftIndex && rightIndex)
-        return entries_[typeCheckOffset(*leftIndex, *rightIndex, op)];
-    diagnostics_.error(Message::IncompatibleTypes);
-    return TypeCode::Erroneous;
+    const size_t leftIndex = typeIndex(left);
+    return entries_[typeCheckOffset(leftIndex, typeIndex(right), op)];
 }
 
 TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
@@ -99,6 +95,14 @@ TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
 bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
 {
     return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
+}
+
+size_t TypeCheckTable::typeIndex(TypeCode type) const
+{
+    if (const auto index = rcTypeIndex(type))
+        return *index;
+    diagnostics_.error(Message::IncompatibleTypes);
+    return 0;
 }
 
 } // namespace frontend

@@ -18,13 +18,15 @@ public:
     void rcReadTypeCheckTable(std::string_view moduleDirectory);
 
     // The type of the result; Void if the operator does not take these types. The left of an assignment is its target.
-    // A type that the table does not know is reported and gives Erroneous.
+    // A type that the table does not know is reported, and looked up as a BOOL.
     TypeCode binaryResult(Operator op, TypeCode left, TypeCode right) const;
     TypeCode unaryResult(Operator op, TypeCode operand) const;
 
     bool allowsAssignment(TypeCode target, TypeCode source) const;
 
 private:
+    size_t typeIndex(TypeCode type) const;
+
     Diagnostics& diagnostics_;
     TypeCheckEntries entries_{};
 };

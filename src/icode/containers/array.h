@@ -9,21 +9,22 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 /// An index below the lower bound, or outside the bounds of a constant array, throws std::out_of_range. Memory that
-/// runs out, or a size too large to ask for, throws RGErrorNoHeap; an array that cannot grow keeps what it had.
+/// runs out, where the array is made or where it grows, throws RGErrorNoHeap, and a growing array keeps what it had.
 template <class T>
 class RGArray {
 public:
     /// The delta is the number of slots to make room for at once.
     RGArray(int32_t upperBound, int32_t lowerBound, int32_t delta) : lowerBound_(lowerBound)
     {
-        orNoHeap(kMadeSite, [&] {
-            items_.reserve(std::max(delta, 0));
-            items_.resize(slotsUpTo(upperBound));
-        });
+        onNoMemory(
+            [&] {
+                items_.reserve(std::max<int64_t>({slotsUpTo(upperBound), delta, 0}));
+                items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0));
+            },
+            [] { throw RGErrorNoHeap("RGYARR", kMadeSite); });
     }
     virtual ~RGArray() = default;
 
@@ -32,7 +33,8 @@ public:
 
     void resize(int32_t upperBound)
     {
-        orNoHeap(kGrownSite, [&] { items_.resize(slotsUpTo(upperBound)); });
+        onNoMemory([&] { items_.resize(std::max<int64_t>(slotsUpTo(upperBound), 0)); },
+                   [] { throw RGErrorNoHeap("RGYARR", kGrownSite); });
     }
 
     T& operator[](int32_t index)
@@ -47,22 +49,10 @@ protected:
     std::span<const T> items() const { return items_; }
 
 private:
-    static constexpr int kGrownSite = 314;
-    static constexpr int kMadeSite = 335;
+    static constexpr int32_t kGrownSite = 314;
+    static constexpr int32_t kMadeSite = 335;
 
-    size_t slotsUpTo(int32_t upperBound) const { return std::max<int64_t>(int64_t{upperBound} - lowerBound_ + 1, 0); }
-
-    template <class Work>
-    static void orNoHeap(int site, Work work)
-    {
-        try {
-            work();
-        } catch (const std::bad_alloc&) {
-            throw RGErrorNoHeap("rgyarr", site);
-        } catch (const std::length_error&) {
-            throw RGErrorNoHeap("rgyarr", site);
-        }
-    }
+    int64_t slotsUpTo(int32_t upperBound) const { return int64_t{upperBound} - lowerBound_ + 1; }
 
     std::vector<T> items_;
     int32_t lowerBound_;

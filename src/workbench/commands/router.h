@@ -17,8 +17,6 @@ struct CommandState {
     bool checked = false;
     /// In the application code page. Without one a menu entry has its usual text, and a pane is empty.
     std::optional<std::string> text;
-    /// Why the command is disabled, in the place of its prompt.
-    std::optional<std::string> whyDisabled;
 };
 
 class CommandMap {

@@ -40,8 +40,14 @@ int32_t CMrvBausteinListe::FindBlockByName(std::string_view text) const
 
 int32_t CMrvBausteinListe::FindBlockAtLine(int32_t line) const
 {
-    return indexOfBlock(blocks_,
-                        [line](const CMrvBaustein& block) { return block.StartLine <= line && line <= block.EndLine; });
+    // The records follow the text, so their ends only grow; those holding the line start at the first that ends on it
+    // or later, and one block may end on the line where the next starts.
+    const auto first = std::ranges::lower_bound(blocks_, line, {}, [](const auto& block) { return block->EndLine; });
+    for (auto block = first; block != blocks_.end() && (*block)->StartLine <= line; ++block) {
+        if (!(*block)->Junk && !(*block)->Name.empty())
+            return static_cast<int32_t>(block - blocks_.begin());
+    }
+    return -1;
 }
 
 std::vector<BlockDescription> CMrvBausteinListe::CreateBlkInfos() const

@@ -579,4 +579,33 @@ TEST_F(ProductPackage, TheRemovalOfACutOffInstallationEmptiesTheClientItNamed)
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// The installer is killed while the removal of the product takes the suite's libraries, once the product is
+// unregistered: the next removal of the product finishes what that one left.
+TEST_F(ProductPackage, ARemovalCutOffWhileItTakesTheComponentIsFinishedByTheNextRun)
+{
+    constexpr int kPolls = 60000;
+    constexpr auto kPollPause = std::chrono::microseconds(200);
+    ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn"), 0u);
+    ASSERT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_DEFAULT);
+    const StartResult started = startProcess(systemFolder() + u"msiexec.exe /x " + Text(kProduct) + u" /qn");
+    ASSERT_NE(started.process, 0u);
+    bool isCut = false;
+    for (int poll = 0; poll < kPolls && !isCut; ++poll) {
+        isCut = MsiQueryProductStateW(kProduct) == INSTALLSTATE_UNKNOWN &&
+                componentValue(kComponent, u"Release") == u"6.0.0";
+        if (!isCut)
+            std::this_thread::sleep_for(kPollPause);
+    }
+    if (isCut)
+        ::kill(started.processId, SIGKILL);
+    waitForProcess(started.process, kInfinite);
+    closeProcess(started.process);
+    ASSERT_TRUE(isCut) << "the removal never reached the component";
+
+    EXPECT_EQ(msiexec(u"/x " + Text(kProduct) + u" /qn"), 0u);
+    EXPECT_EQ(MsiQueryProductStateW(kSuiteLibraries), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(componentValue(kComponent, u"Release"), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 } // namespace

@@ -72,14 +72,14 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
     EXPECT_EQ(storedBlocks(), "");
 }
 
-TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockGetsTheCompilersOwnMessage)
+TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockIsFoundBeforeTheBlockIsCompiled)
 {
     const std::pair<std::string, const char*> cases[] = {
-        {"FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION;\n", "Block FC1"},
-        {"FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\n", "Block FB2 | 4240@3 | 5423@0"},
-        {"FUNCTION FB3 : VOID\nBEGIN\nEND_FUNCTION\n", "Block FC3 | 4193@1 | 5423@0"},
-        {"FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION ; ;\n", "Block FC4 | 4163@3 | 5423@0"},
-        {"FUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "Block FC5 | 4147@2 | 4377@4 | 4240@4 | 5423@0"},
+        {"FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION;\n", "Block FC1 | 8197@3"},
+        {"FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\n", "Block FB2 | 8213@3"},
+        {"FUNCTION FB3 : VOID\nBEGIN\nEND_FUNCTION\n", "Block FB3 | 8194@1"},
+        {"FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION ; ;\n", "Block FC4 | 8197@3"},
+        {"FUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "Block FC5 | 8216@4 | 8215@4"},
     };
     CMrvQuelleDoc& document = openSource("");
     for (const auto& [text, outline] : cases) {
@@ -323,6 +323,19 @@ TEST_F(Compile, ChosenBlocksAreCompiledAlone)
     EXPECT_EQ(storedBlocks(), "FC3");
     EXPECT_TRUE(blocks.CompileBlockAt(1));
     EXPECT_EQ(storedBlocks(), "FC2 FC3");
+}
+
+TEST_F(Compile, TheBlockAtALineIsTheFirstThatHoldsIt)
+{
+    // FC1 on lines 1-3, text outside blocks on 4 up to where FC2 starts on 5, FC2 on 5-7, and FC3 from the line on
+    // which FC2 ends.
+    CMrvQuelleDoc& document =
+        openSource(function("FC1") + "stray\n" + function("FC2").substr(0, 40) + " " + function("FC3"));
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 4);
+    const CMrvBausteinListe& blocks = document.compiler().blocks();
+    const std::pair<int32_t, int32_t> expected[] = {{0, -1}, {1, 0}, {3, 0}, {4, -1}, {5, 2}, {7, 2}, {9, 3}, {10, -1}};
+    for (const auto& [line, index] : expected)
+        EXPECT_EQ(blocks.FindBlockAtLine(line), index) << "line " << line;
 }
 
 TEST_F(Compile, WhileAutomationOwnsTheRunTheRestIsCountedButNotListed)

@@ -41,7 +41,8 @@ TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
     addSource("wrong", function("FC1", "x := 1;"));
     CMrvQuelleDoc& make = openMakeFile("junk\nopen\nwrong\n(*");
 
-    EXPECT_EQ(compile(make), "8216@4 | junk | 8197@1 | open | 8216@3 | wrong | Block FC1 | 4448@2 | 5423@0");
+    EXPECT_EQ(compile(make), "8216@4 | junk | 8197@1 | 8197@1 | 8197@1 | 8197@1 | 8197@2 | open | 8216@3 | "
+                             "wrong | Block FC1 | 4448@2 | 5423@0");
     const CErrList& list = make.GetErrorList();
     EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos()), "");
     EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");

@@ -51,7 +51,7 @@ TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
         {"FUNCTION_BLOCK \"My FB\" END_FUNCTION_BLOCK", "FB[My FB]@1-1"},
         {"FUNCTION_BLOCK FBx1 END_FUNCTION_BLOCK", "FB[FBx1]@1-1"},
         {"FUNCTION_BLOCK FB\nEND_FUNCTION_BLOCK", "FB0@1-2"},
-        {"FUNCTION FC65533:INT END_FUNCTION;", "FC65533@1-1"},
+        {"FUNCTION FC65533:INT END_FUNCTION;", "FC65533@1-1 junk@1-1"},
         {"FUNCTION FC65534 END_FUNCTION", "FC[FC65534]@1-1!-1 log 4172"},
         {"FUNCTION FC99999999999999999999 END_FUNCTION", "FC[FC99999999999999999999]@1-1!-1 log 4172"},
 
@@ -67,12 +67,15 @@ TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
         {"FUNCTION FC1 'a$>\n// b\n$< TYPE' 'open TYPE\n END_FUNCTION", "FC1@1-4"},
         {"FUNCTION FC1 \xE4XEND_TYPE \xC4 \xE4:=\xE4; END_FUNCTION", "FC1@1-1"},
         {"FUNCTION FC1 a.END_TYPE", "FC1@1-1!8213"},
-        {"FUNCTION_BLOCK FB1\nEND_FUNCTION", "FB1@1-2"},
-        {"FUNCTION FC1 END_FUNCTION ; // a\n ;;\nFUNCTION FC2 END_FUNCTION\n;", "FC1@1-2 FC2@3-4"},
+        {"FUNCTION_BLOCK FB1\nEND_FUNCTION", "FB1@2-2!8213"},
+        {"PROGRAM FB1\nEND_ORGANIZATION_BLOCK\nTYPE UDT1 END_TYPE", "FB1@2-2!8213 UDT1@3-3"},
+        {"FUNCTION FC1 END_FUNCTION ; // a\n ;\nFUNCTION FC2 END_FUNCTION", "FC1@1-1 junk@1-1 junk@2-3 FC2@3-3"},
         {"FUNCTION FC1 END_FUNCTION (* a *) ;", "FC1@1-1 junk@1-1"},
         {"FUNCTION FC1 END_FUNCTION\n\n", "FC1@1-1"},
         {"FUNCTION FB10 END_FUNCTION PROGRAM OB1 END_PROGRAM FUNCTION_BLOCK FCx END_FUNCTION_BLOCK",
-         "FC10@1-1 FB1@1-1 FB[FCx]@1-1"},
+         "FC[FB10]@1-1 FB[OB1]@1-1 FB[FCx]@1-1"},
+        {"FUNCTION_BLOCK FBx", "FB[FBx]@1-1!8215"},
+        {"FUNCTION FCx", "FC@1-1!8215"},
         {"DATA_BLOCK DB1 BEGIN END_DATA_BLOCK;", "DB1@1-1 junk@1-1"},
         {"DATA_BLOCK DB1 BEGIN END_TYPE", "DB1@1-1!8213"},
         {"FUNCTION_BLOCK FB1\n\nFUNCTION FC2 END_FUNCTION", "FB1@3-3!8212 FC2@3-3"},
@@ -82,10 +85,10 @@ TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
 
         {"(* a (* b *) // *)\n c *) TYPE UDT1 END_TYPE", "UDT1@2-2"},
         {"(* foo", "log 8216"},
-        {"FUNCTION FC1 (*\nEND_FUNCTION", "FC1@1-2"},
+        {"FUNCTION FC1 (*\nEND_FUNCTION", "FC1@2-2!8215 log 8216"},
         {"FUNCTION (*\nEND_FUNCTION", "FC@2-2!8215 log 8216"},
         {"TYPE UDT1 (*\nEND_TYPE", "UDT1@2-2!8215 log 8216"},
-        {"a { b (* c *) d // e\nf {}\n\n", "junk@1-4"},
+        {"a { b (* c *) d // e\nf {}\n\n", "junk@1-1 junk@1-1 junk@1-1 junk@1-1 junk@2-2 junk@2-2 junk@2-4"},
         {"{ SetMaximumStringLength := '300' }", "junk@1-1!-1 junk@1-1 log 4172"},
     };
     for (const auto& [text, records] : cases)
@@ -101,7 +104,7 @@ TEST_F(PreParser, ABlockReachesFromItsKeywordToBehindItsEnd)
 
 TEST_F(PreParser, WithoutReportingUnfinishedBlocksAreDropped)
 {
-    EXPECT_EQ(recordsOf("FUNCTION FC1 FUNCTION FC2 END_FUNCTION FUNCTION FC3 (* FC4", false), "FC2@1-1 FC3@1-1");
+    EXPECT_EQ(recordsOf("FUNCTION FC1 FUNCTION FC2 END_FUNCTION FUNCTION FC3 (* FC4", false), "FC2@1-1");
     EXPECT_EQ(recordsOf("FUNCTION FC1 FUNCTION FC2 END_FUNCTION TYPE UDT3 (*", false), "FC2@1-1");
 }
 

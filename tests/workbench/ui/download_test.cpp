@@ -25,6 +25,12 @@ namespace {
 
 using Download = WindowTest;
 
+/// FB10 with its instance DB10, called by OB1.
+constexpr std::string_view kCalledInstance =
+    "FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\n"
+    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+    "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n";
+
 std::vector<std::string> stationBlocks(const TestProject& project)
 {
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
@@ -59,9 +65,7 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 // The output bar and the status bar say what was loaded, and where.
 TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
-               "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    openSource(kCalledInstance);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     const std::string said =
@@ -74,9 +78,7 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
 // Replacing the blocks that the station holds asks about each, and "Yes to All" answers for the rest of the download.
 TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
-               "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    openSource(kCalledInstance);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     std::vector<QString> asked;

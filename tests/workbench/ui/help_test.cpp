@@ -200,7 +200,7 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
         EXPECT_FALSE(menu.isVisible());
         EXPECT_EQ(viewer.context(), context) << entry.toStdString();
     }
-    QMenu& file = hoverEntry(*frame, "&File", "Recent");
+    QMenu& file = hoverEntry(*frame, "&File", "Recen&t");
     QMenu* recent = frame->findChild<QMenu*>(QStringLiteral("RecentMenu"));
     ASSERT_NE(recent, nullptr);
     QTest::keyClick(&file, Qt::Key_Right);

@@ -15,6 +15,7 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/automation/command_line_job.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -107,6 +108,22 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     EXPECT_FALSE(showsArrowAt(8));
+}
+
+TEST_F(MainWindow, TheOutputBarNamesAWrongEndKeywordAndACommentLeftOpen)
+{
+    openSource("FUNCTION_BLOCK FB2\nBEGIN ;\nEND_PROGRAM\nFUNCTION FC5 : VOID\nBEGIN (* open\nEND_FUNCTION\n", "ends");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    shoot(*frame, "block_end_messages");
+    const QString shown = texts.join("\n");
+    const std::string seen = shown.toStdString();
+    EXPECT_TRUE(shown.contains("3:1: this END keyword does not belong to the block that is open")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a comment")) << seen;
+    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a block")) << seen;
 }
 
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
@@ -278,9 +295,9 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
 {
     const std::string blanks(250, ' ');
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION;\n");
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
-    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423, and nothing for the semicolon";
+    EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");
@@ -709,7 +726,9 @@ void expectMnemonicsDiffer(const QMenu& menu)
     for (const QAction* entry : menu.actions()) {
         if (entry->isSeparator())
             continue;
-        if (const QChar letter = mnemonicOf(entry->text()); !letter.isNull()) {
+        const QChar letter = mnemonicOf(entry->text());
+        EXPECT_FALSE(letter.isNull()) << menu.title().toStdString() << ": " << entry->text().toStdString();
+        if (!letter.isNull()) {
             const auto [held, isNew] = taken.emplace(letter, entry->text());
             EXPECT_TRUE(isNew) << menu.title().toStdString() << ": " << entry->text().toStdString() << " and "
                                << held->second.toStdString();
@@ -719,6 +738,7 @@ void expectMnemonicsDiffer(const QMenu& menu)
     }
 }
 
+// Also the submenus, such as Recent Source.
 TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
@@ -749,6 +769,28 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     EXPECT_NEAR(sourcesShare(), share, 0.05);
 }
 
+namespace {
+
+/// Opens the menu of that title and puts the pointer on the entry, as a person reads its prompt. Null when the menu
+/// did not open.
+QMenu* pointAtMenuEntry(CMrvMainFrame& frame, const QString& title, QAction& entry)
+{
+    QMenuBar& bar = *frame.menuBar();
+    QAction* titled = actionTitled(bar, title);
+    if (!titled || !titled->menu())
+        return nullptr;
+    QMenu& menu = *titled->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(titled).center());
+    if (!menu.isVisible())
+        return nullptr;
+    const QPoint on = menu.actionGeometry(&entry).center();
+    QMouseEvent move(QEvent::MouseMove, on, menu.mapToGlobal(on), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&menu, &move);
+    return &menu;
+}
+
+} // namespace
+
 // Monitor and Download greyed say why, in their status tips, and so in the status bar while the pointer is on them.
 TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
 {
@@ -769,23 +811,93 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     const QString why = "Monitor needs the source saved: save, compile and download it.";
     EXPECT_EQ(monitor->statusTip(), why);
 
-    QMenuBar& bar = *frame->menuBar();
-    QAction* debugTitle = actionTitled(bar, "&Debug");
-    ASSERT_NE(debugTitle, nullptr);
-    QMenu& debug = *debugTitle->menu();
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debugTitle).center());
-    ASSERT_TRUE(debug.isVisible());
-    const QPoint onMonitor = debug.actionGeometry(monitor).center();
-    QMouseEvent move(QEvent::MouseMove, onMonitor, debug.mapToGlobal(onMonitor), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(&debug, &move);
+    QMenu* debug = pointAtMenuEntry(*frame, "&Debug", *monitor);
+    ASSERT_NE(debug, nullptr);
     EXPECT_EQ(frame->statusBar()->currentMessage(), why);
     shoot(*frame, "monitor_greyed_why");
-    debug.close();
+    debug->close();
 
     ASSERT_TRUE(run(command::kFileSave));
     settle();
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
+}
+
+// Every command that is greyed for a reason a person should know says it, in the status bar as Monitor does.
+TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
+{
+    const QString noSource = "Open a source first: the command works on the source in front.";
+    settle();
+    QAction* compile = frame->action(command::kCompile);
+    ASSERT_NE(compile, nullptr);
+    for (const CommandId id : {command::kCompile, command::kFileSave, command::kCopy, command::kDownload,
+                               command::kMonitor, command::kEndTest, command::kStepOver}) {
+        ASSERT_NE(frame->action(id), nullptr) << id;
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), noSource) << id;
+    }
+    QMenu* file = pointAtMenuEntry(*frame, "&File", *compile);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), noSource);
+    shoot(*frame, "compile_greyed_why");
+    file->close();
+
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    const std::pair<CommandId, QString> reasons[] = {
+        {command::kCopy, "Nothing is selected: select some text first."},
+        {command::kEndTest, "No test runs on this source: start Monitor or a breakpoint test first."},
+        {command::kDeleteAllBreakpoints, "The source has no breakpoints."},
+        {command::kStepOver, "The controller is not halted at a breakpoint of this source."},
+        {command::kDownload, "Download needs compiled blocks: compile the source first."},
+    };
+    for (const auto& [id, why] : reasons) {
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
+    }
+    // An enabled command has its prompt again.
+    EXPECT_TRUE(compile->isEnabled());
+    EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
+}
+
+// In a small window the panes give way to a message that they would cut, and come back when it goes.
+TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
+{
+    frame->show();
+    frame->resize(640, 420);
+    settle();
+    QStatusBar& bar = *frame->statusBar();
+    const auto panesShown = [&bar] {
+        int shown = 0;
+        for (const CommandId id : {command::kModePane, command::kCaretPane, command::kUserPane})
+            shown += static_cast<CMRVStatusBar&>(bar).pane(id)->isVisible();
+        return shown;
+    };
+    const auto messageEnd = [&bar] { return bar.fontMetrics().horizontalAdvance(bar.currentMessage()) + 4; };
+    const auto firstPane = [&bar] {
+        int left = bar.width();
+        for (const QLabel* pane : bar.findChildren<QLabel*>())
+            if (pane->isVisible())
+                left = std::min(left, pane->geometry().left());
+        return left;
+    };
+    ASSERT_EQ(panesShown(), 3);
+
+    QMenu* file = pointAtMenuEntry(*frame, "&File", *frame->action(command::kCompile));
+    ASSERT_NE(file, nullptr);
+    settle();
+    ASSERT_EQ(bar.currentMessage(), "Open a source first: the command works on the source in front.");
+    shoot(*frame, "small_window_long_message");
+    EXPECT_LE(messageEnd(), firstPane());
+    EXPECT_LE(messageEnd(), bar.width());
+    file->close();
+
+    bar.showMessage("Ready");
+    settle();
+    EXPECT_EQ(panesShown(), 3);
+    bar.clearMessage();
+    settle();
+    EXPECT_EQ(panesShown(), 3);
 }
 
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)

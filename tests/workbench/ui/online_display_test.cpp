@@ -2,8 +2,14 @@
 // controller and the debugger's boxes, against a controller in the test's own process.
 #include "online_fixture.h"
 #include "support/monitored_programs.h"
+#include "support/test_home.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,6 +18,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -199,6 +207,37 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
     advance(300);
     EXPECT_EQ(marksOf(document, kThenLine), "out = 60    , inp = 30    ");
     EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
+}
+
+// A line of values wider than the pane is reached with the pane's scroll bar; values that fit show none.
+TEST_F(OnlineDisplay, TheValuesPaneScrollsToValuesWiderThanItself)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    auto* pane = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(pane, nullptr);
+    const auto scrollBar = [pane] {
+        QScrollBar* bar = pane->findChild<QScrollBar*>();
+        return bar && bar->isVisible() ? bar : nullptr;
+    };
+    const int lineWidth =
+        pane->fontMetrics().horizontalAdvance(QString::fromStdString(marksOf(document, kFirstStatement)));
+    editor.setSizes({editor.width() - pane->minimumWidth(), pane->minimumWidth()});
+    settle();
+    ASSERT_LT(pane->width(), lineWidth);
+    QScrollBar* bar = scrollBar();
+    ASSERT_NE(bar, nullptr) << "the values are cut at the pane's edge";
+    EXPECT_GE(bar->maximum() + pane->width(), lineWidth);
+    const QImage start = pane->grab().toImage();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_NE(pane->grab().toImage(), start) << "the values move along";
+    shoot(*frame, "values_scrolled");
+
+    editor.setSizes({editor.width() - lineWidth * 2, lineWidth * 2});
+    settle();
+    EXPECT_EQ(scrollBar(), nullptr) << "values that fit need no scroll bar";
 }
 
 TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControllerRunsOn)
@@ -393,6 +432,32 @@ TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
     EXPECT_EQ(marksOf(document, 6),
               fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
     shoot(*frame, "component_values");
+}
+
+// A user whose numbers are written with a decimal comma still reads the value of a REAL as the language writes it.
+TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
+{
+    const std::filesystem::path locales = test::scratchFolder() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string make =
+        fmt::format("localedef -i de_DE -f UTF-8 '{}/de_DE.UTF-8' >/dev/null 2>&1", locales.string());
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "no German locale can be made here";
+    setenv("LOCPATH", locales.c_str(), 1);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const auto restore = qScopeGuard([&before] {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        unsetenv("LOCPATH");
+    });
+
+    CMrvQuelleDoc& document = startOn(kCounting);
+    editorOf(document).SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    const std::string shown = marksOf(document, 6);
+    EXPECT_THAT(shown, testing::MatchesRegex(R"(stat\.total = [0-9]\.[0-9]{6}e\+[0-9]{2}, .*)"));
+    EXPECT_EQ(shown.find(','), shown.find(", "));
 }
 
 // With a condition that names the second call, the pass chosen under Test Environment is what the values show.

@@ -741,13 +741,15 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
+    // The count goes on as the controller runs; loaded again, it starts from 5, below where it stood.
+    const int before = count();
     answerDialogs({answer, answer, answer, answer, answer, answer, answer, answer, answer, answer});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
               "DB20 and DB40 were loaded again: their values are the start values.");
-    EXPECT_LT(count(), 30);
+    EXPECT_LT(count(), before);
 }
 
 // A halted controller loads nothing: the blocks wait in the station, and the user is told so.

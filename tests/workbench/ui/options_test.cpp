@@ -5,10 +5,12 @@
 #include "controls/editor/text_pane.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/source/document/document.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -19,10 +21,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 using namespace workbench;
@@ -146,6 +150,60 @@ void clickTab(CMrvPropertySheet& sheet, int page)
 {
     QTabBar& tabs = *sheet.pages().tabBar();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
+}
+
+// On each page, and with the buttons below the pages, each letter after an & leads to one control.
+TEST_F(Options, EachPageGivesEachControlALetterOfItsOwn)
+{
+    std::vector<std::string> repeated;
+    answerWith(*this, [&repeated](CMrvPropertySheet& sheet) {
+        QStringList common;
+        for (const QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
+            if (!sheet.pages().isAncestorOf(button))
+                common << button->text();
+        }
+        for (int page = 0; page < sheet.pages().count(); ++page) {
+            QStringList texts = common;
+            for (const QAbstractButton* button : sheet.pages().widget(page)->findChildren<QAbstractButton*>())
+                texts << button->text();
+            for (const QLabel* label : sheet.pages().widget(page)->findChildren<QLabel*>())
+                texts << label->text();
+            std::map<QChar, QString> taken;
+            for (const QString& text : texts) {
+                const qsizetype marker = text.indexOf(u'&');
+                if (marker < 0 || marker + 1 >= text.size() || text[marker + 1] == u'&')
+                    continue;
+                const auto [held, isNew] = taken.emplace(text[marker + 1].toUpper(), text);
+                if (!isNew)
+                    repeated.push_back((sheet.pages().tabText(page) + ": " + held->second + ", " + text).toStdString());
+            }
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(repeated.empty()) << testing::PrintToString(repeated);
+}
+
+// Help sends the reader to the page on which the switch stands.
+TEST_F(Options, HelpNamesThePageThatHoldsTheSwitchToOverwrite)
+{
+    QString pageOfOverwrite;
+    answerWith(*this, [&pageOfOverwrite](CMrvPropertySheet& sheet) {
+        for (int page = 0; page < sheet.pages().count(); ++page) {
+            if (sheet.pages().widget(page)->findChild<QCheckBox*>(QStringLiteral("Overwrite")))
+                pageOfOverwrite = sheet.pages().tabText(page);
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    ASSERT_TRUE(run(command::kHelpContents));
+    frame->ShowHelpTopic("using the workbench");
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral(R"(unless the (\w+)\s+page\s+says to overwrite)"))
+            .match(HelpViewer::current()->browser().toPlainText());
+    ASSERT_TRUE(named.hasMatch());
+    EXPECT_EQ(named.captured(1), pageOfOverwrite);
 }
 
 TEST_F(Options, TheColoursPageTakesTheTextStyleFromTheEditorFontAndGivesItBack)

@@ -28,6 +28,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStatusBar>
 
 #include <gmock/gmock.h>
 
@@ -83,6 +84,8 @@ TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
     EXPECT_TRUE(run(command::kPrint));
     settle();
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "short was printed to " + pdf.string() + ".")
+        << "a file that was written is named";
 }
 
 /// The first page of the PDF file, in points; empty without one.

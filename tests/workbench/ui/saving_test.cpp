@@ -324,9 +324,24 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
             browser.accept();
         };
     };
-    answerDialogs({name("old")});
+    // The name of one that is there asks: No stays in the browser, Yes opens that one.
+    std::vector<std::string> asked;
+    const auto answer = [&asked](QMessageBox::StandardButton button) {
+        return [&asked, button](QDialog& dialog) {
+            asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.done(button);
+        };
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       name("old")(dialog);
+                       EXPECT_NE(dialog.result(), QDialog::Accepted);
+                       dynamic_cast<ProjectBrowser&>(dialog).accept();
+                   },
+                   answer(QMessageBox::No), answer(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(asked, testing::ElementsAre("old exists already. Open it?", "old exists already. Open it?"));
     ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "old");
     EXPECT_EQ(host::readFile(objapi::fileOf(existing)), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     EXPECT_FALSE(frame->activeDocument()->IsModified());
 

@@ -46,6 +46,26 @@ TEST_F(Verbs, ABlockChosenInTheOpenBrowserShowsItsListing)
     EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 
+// PLC > Edit CPU shows what the CPU holds: its station's blocks, before and after a download.
+TEST_F(Verbs, EditCpuShowsTheBlocksOfItsStation)
+{
+    openSource("FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n");
+    QString shown;
+    const auto read = [&shown](QDialog& dialog) {
+        shown = dialog.findChild<QPlainTextEdit*>()->toPlainText();
+        shoot(dialog, "edit_cpu");
+    };
+    answerDialogs({read});
+    ASSERT_TRUE(run(command::kEditCpu));
+    EXPECT_TRUE(shown.contains("Station holds no block yet; PLC > Download fills it.")) << shown.toStdString();
+
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    answerDialogs({read});
+    ASSERT_TRUE(run(command::kEditCpu));
+    EXPECT_TRUE(shown.contains("Station holds FC5.")) << shown.toStdString();
+}
+
 TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
 {
     const std::filesystem::path registry = host::homeFolder() / "registry.db";

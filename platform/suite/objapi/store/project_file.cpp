@@ -84,16 +84,22 @@ void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
         database.keepLogOnClose();
 }
 
+/// The folders and links on the way to it, and not what it is.
+void checkWayIsUsersOwn(const fs::path& path)
+{
+    try {
+        host::trustedWayTo(path);
+    } catch (const host::UnsafeHomeError& refusal) {
+        throw Failure(refusal.what());
+    }
+}
+
 /// The project must be the user's as the home is: whoever may change its folder, its file, a side file, which is
 /// played back into the file, its sources folder or a source in it decides what the user compiles and downloads. The
 /// way to it is judged where the folder was given.
 void checkProjectIsUsersOwn(const fs::path& folder)
 {
-    try {
-        host::trustedWayTo(folder);
-    } catch (const host::UnsafeHomeError& refusal) {
-        throw Failure(refusal.what());
-    }
+    checkWayIsUsersOwn(folder);
     checkIsUsersOwn(folder);
     const std::string file = (folder / kFileName).string();
     checkIsUsersOwn(file);
@@ -101,12 +107,16 @@ void checkProjectIsUsersOwn(const fs::path& folder)
         checkIsUsersOwn(file + suffix);
     const fs::path sources = folder / kSourcesFolder;
     checkIsUsersOwn(sources);
-    // Each source is compiled and downloaded as its file holds it, or where its link leads. What is no regular file is
-    // never read as a source, and is refused as such where it would be.
+    // Each source is compiled and downloaded as its file holds it, or where its link leads once it is read. What is no
+    // regular file is never read as a source, and is refused as such where it would be; but another user's link on the
+    // way to it is refused even while it leads nowhere, since its owner may make what it leads to meanwhile.
     std::error_code error;
     for (fs::directory_iterator source(sources, error), end; !error && source != end; source.increment(error)) {
-        if (std::error_code unknown; source->is_regular_file(unknown))
+        std::error_code unknown;
+        if (source->is_regular_file(unknown))
             checkIsUsersOwn(source->path());
+        else if (source->is_symlink(unknown))
+            checkWayIsUsersOwn(source->path());
     }
 }
 

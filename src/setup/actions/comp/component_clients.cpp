@@ -273,6 +273,21 @@ void CComponentSetup::MSICompSetClients(const Text& parentProductCode)
     RegCloseKey(opened);
 }
 
+bool CComponentSetup::isRemovalApprovedFor(const Text& parentProductCode)
+{
+    const Text key = ProductsKey + u"\\" + PackGuid(ProductCode);
+    HKEY opened = 0;
+    if (RegOpenKeyExW(ProductsRoot, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    std::vector<char16_t> list(1025, 0);
+    DWORD size = 1024 * 2;
+    DWORD type = 0;
+    const LSTATUS read = RegQueryValueExW(opened, u"Clients", nullptr, &type, list.data(), &size);
+    RegCloseKey(opened);
+    return read == ERROR_SUCCESS && type == REG_MULTI_SZ && !parentProductCode.empty() &&
+           equalsNoCase(Text(list.data()), parentProductCode + u";;");
+}
+
 int CComponentSetup::MSIDeleteClients()
 {
     const Text key = ProductsKey + u"\\" + PackGuid(ProductCode);

@@ -53,6 +53,12 @@ int CComponentSetup::DeinstallInstalledVersion(MSIHANDLE session, const Text& pa
     bool isClient = false;
     bool registered = false;
     CompGetClientCount(count, ClientName, isClient, registered);
+    // The installer's own list names the product only once its removal took the last client entry and approved the
+    // component's removal: a removal cut off after that goes on with the component, which no product names any more.
+    if (count == 0 && isRemovalApprovedFor(parent)) {
+        SetupLog.WriteLog(9, kInstalledColumn, u"    Component deinstall conditions approved: %s", RegKey);
+        return LaunchComponentForDeinstallation(session, false);
+    }
     if (count == 0 || !isClient) {
         SetupLog.WriteLog(9, kInstalledColumn, u"    Client %s is not installed for component: %s", ClientName, RegKey);
         return -1;

@@ -79,6 +79,8 @@ public:
     int CompReleaseOwnClient();
     void MSICompSetClients(const Text& parentProductCode);
     int MSIDeleteClients();
+    /// Whether the installer's own list of the component's clients names the product as the one that removes it.
+    bool isRemovalApprovedFor(const Text& parentProductCode);
     int MSISaveClientsToTable(MSIHANDLE session);
     int MSIReadClientsFromTable(MSIHANDLE session);
 

@@ -86,8 +86,10 @@ void CompSetSharedPath_UISeq(MSIHANDLE session, CComponentSetupUISeq* component,
     database.Init(session, log);
     Text parent;
     database.GetProperty(u"CommonParent", parent);
-    if (const size_t at = parent.find(k32BitFolder); at != Text::npos && at >= kFirstDrivePath) {
-        for (size_t next = at; next != Text::npos; next = parent.find(k32BitFolder, next + k64BitFolder.size()))
+    // A folder named so after the drive's own part makes it a 32-bit path: then every such name goes.
+    if (parent.find(k32BitFolder, kFirstDrivePath) != Text::npos) {
+        for (size_t next = parent.find(k32BitFolder); next != Text::npos;
+             next = parent.find(k32BitFolder, next + k64BitFolder.size()))
             parent.replace(next, k32BitFolder.size(), k64BitFolder);
         log->WriteLog(12, kColumn, u"    modified CommonParent for 64bit: %s;", parent);
     }

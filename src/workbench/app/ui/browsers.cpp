@@ -34,6 +34,7 @@ constexpr langres::TextId kNameLabel = 43144;
 constexpr langres::TextId kTypeLabel = 43145;
 constexpr langres::TextId kAddProject = 43146;
 constexpr langres::TextId kReplaceQuestion = 43147;
+constexpr langres::TextId kOpenExistingQuestion = 43264;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
@@ -295,6 +296,11 @@ void ProjectBrowser::accept()
         if (question_.purpose == browser::Purpose::SaveAs &&
             QMessageBox::question(this, windowTitle(), toQt(langres::format(kReplaceQuestion, name))) !=
                 QMessageBox::Yes)
+            return;
+        // A new source by the name of one that is there would be that one.
+        if (question_.purpose == browser::Purpose::New &&
+            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, name), Buttons::YesNo) !=
+                Answer::Yes)
             return;
         chosen_ = existing;
     } else {

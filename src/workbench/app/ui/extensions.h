@@ -28,6 +28,8 @@ struct Extensions {
 
     /// Gives a source that has just been made its first text.
     std::function<void(CMrvQuelleDoc&)> initNewSource;
+    /// Why a greyed command is greyed, while the given source, or none, is in front; shown in the place of its prompt.
+    std::function<std::optional<std::string>(CommandId, const CMrvQuelleDoc*)> whyGreyed;
     /// True when the text was written somewhere.
     std::function<bool(CMrvQuelleDoc&)> saveAs;
     /// The document's running test holds breakpoints, so that neither its window nor the program may close.

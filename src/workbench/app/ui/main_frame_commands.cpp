@@ -147,6 +147,7 @@ void CMrvMainFrame::refreshCommandStates()
 {
     statesStale_ = false;
     const CommandRouter::Route route = router_.route();
+    const CMrvQuelleDoc* active = activeDocument();
     for (const auto& [id, entry] : actions_) {
         QAction* made = entry.action;
         const CommandState state = router_.stateOf(id, route);
@@ -156,7 +157,10 @@ void CMrvMainFrame::refreshCommandStates()
             made->setChecked(state.checked);
         if (state.text && made->text() != toQt(*state.text))
             made->setText(toQt(*state.text));
-        const QString tip = !state.enabled && state.whyDisabled ? toQt(*state.whyDisabled) : entry.prompt;
+        std::optional<std::string> why;
+        if (!state.enabled && extensions_.whyGreyed)
+            why = extensions_.whyGreyed(id, active);
+        const QString tip = why ? toQt(*why) : entry.prompt;
         if (made->statusTip() != tip)
             made->setStatusTip(tip);
     }

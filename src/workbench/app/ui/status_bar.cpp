@@ -63,6 +63,30 @@ CMRVStatusBar::CMRVStatusBar()
     panes_[command::kCaretPane]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Ln 00000 Col 000")));
     for (const auto& [id, label] : panes_)
         fitPane(*label);
+    connect(this, &QStatusBar::messageChanged, this, [this] { makeRoomForMessage(); });
+}
+
+void CMRVStatusBar::makeRoomForMessage()
+{
+    // The message is drawn from the left edge of the bar up to the first pane, and cut there.
+    constexpr int kMessageMargins = 24;
+    constexpr int kPaneGap = 4;
+    const QString message = currentMessage();
+    int panes = isSizeGripEnabled() ? kMessageMargins : 0;
+    for (const auto& [id, label] : panes_)
+        panes += label->width() + kPaneGap;
+    const bool giveWay = !message.isEmpty() &&
+                         fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
+    for (const auto& [id, label] : panes_) {
+        if (label->isHidden() != giveWay)
+            label->setVisible(!giveWay);
+    }
+}
+
+void CMRVStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    makeRoomForMessage();
 }
 
 QLabel* CMRVStatusBar::pane(CommandId id) const

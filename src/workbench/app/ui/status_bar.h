@@ -23,7 +23,10 @@ public:
 
 private:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintModePane();
+    /// A message that the panes would cut has the bar to itself while it is shown.
+    void makeRoomForMessage();
 
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;

@@ -53,6 +53,8 @@ constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
 constexpr langres::TextId kRefersColumn = 43233;
+constexpr langres::TextId kStationHolds = 43265;
+constexpr langres::TextId kStationEmpty = 43266;
 
 QString typeNameOf(HObject object)
 {
@@ -109,6 +111,25 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
 }
 
 /// The statement list of a block, or what describes a CPU and its station.
+/// Of a CPU also the blocks of its station, which its controller loads.
+QString cpuDetails(HObject cpu)
+{
+    const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
+    std::vector<std::string> blocks;
+    for (HObject block : station ? linkedObjects(station, relation::kBlocks) : std::vector<HObject>())
+        blocks.push_back(nameOf(block));
+    QString text;
+    if (station) {
+        std::string names;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            names += (i == 0 ? "" : ", ") + blocks[i];
+        text += toQt(blocks.empty() ? langres::format(kStationEmpty, nameOf(station))
+                                    : langres::format(kStationHolds, nameOf(station), names)) +
+                "\n";
+    }
+    return text;
+}
+
 bool showObject(QWidget& parent, WindowUser& user, HObject object)
 {
     QString text;
@@ -117,6 +138,7 @@ bool showObject(QWidget& parent, WindowUser& user, HObject object)
         text = listing ? toQt(*listing) : qtText(kNoListing);
     } else {
         text = typeNameOf(object) + " " + toQt(nameOf(object)) + "\n" + parentPathOf(object) + "\n" +
+               (AUTGetObjectType(object) == type::kCpu ? cpuDetails(object) : QString()) +
                toQt(textAttribute(object, attribute::kComment));
     }
     QDialog dialog(&parent);

@@ -16,11 +16,6 @@ constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
-/// Why Monitor is disabled.
-constexpr langres::TextId kMonitorNeedsSaving = 32022;
-constexpr langres::TextId kMonitorAfterBreakpointTest = 32023;
-constexpr langres::TextId kMonitorNeedsSource = 32024;
-
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -102,10 +97,6 @@ CommandState TestSession::commandState(CommandId id)
     case command::kMonitor:
         shown.enabled = isUnmodified && !isBreakpointTesting;
         shown.checked = shown.enabled && inTestList_;
-        if (!shown.enabled)
-            shown.whyDisabled = langres::text(!isSource             ? kMonitorNeedsSource
-                                              : isBreakpointTesting ? kMonitorAfterBreakpointTest
-                                                                    : kMonitorNeedsSaving);
         break;
     case command::kBreakpointTest:
         shown.enabled = isUnmodified && CanUseBreakpoints();

@@ -38,6 +38,8 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
     place_ = {};
     lastMatchStart_ = 0;
     wordStart_.reset();
+    if (text_.empty())
+        return;
 
     bool ok = true;
     while (ok && !isAtEnd() && !isInComment()) {
@@ -47,13 +49,8 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
             advance();
     }
     if (isInComment())
-        onCommentOpenAtEnd();
+        LogError(kCommentNotClosed);
     OnEnd(ok);
-}
-
-void CMrvPreParser::onCommentOpenAtEnd()
-{
-    LogError(kCommentNotClosed);
 }
 
 bool CMrvPreParser::matchKind(const Node& node, bool consume)

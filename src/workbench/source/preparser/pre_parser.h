@@ -36,8 +36,6 @@ protected:
     explicit CMrvPreParser(const workbench::grammar::Node& root) : root_(root) {}
 
     virtual void onNumberOutOfRange() {}
-    /// The walk has ended inside a block comment.
-    virtual void onCommentOpenAtEnd();
     virtual void OnEnd(bool /*ok*/) {}
 
     void LogError(int32_t message) const;

@@ -109,11 +109,6 @@ Nodes space()
             ifElse(NestedCommentsAllowed, nestedComment(), flatComment()).consuming(), lineBreak()};
 }
 
-Nodes spaceOnLines()
-{
-    return {skipAll(kBlanks).consuming(), lineComment().consuming(), lineBreak()};
-}
-
 Node optionalSpace()
 {
     return repeat(space()).yielding(true);

@@ -13,8 +13,6 @@ Node lineBreak();
 Node atLineBreak();
 /// Blanks, comments and line breaks: the children of a repeat.
 Nodes space();
-/// The same without block comments, which can stay open to the end of the text.
-Nodes spaceOnLines();
 Node optionalSpace();
 /// Captures up to the next blank, delimiter or line break.
 Node name();

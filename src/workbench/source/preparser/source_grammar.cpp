@@ -1,9 +1,8 @@
 // The grammar of sources. Of a block it reads the keyword, the name and, for a data block, the type; the body is
 // skipped up to the next keyword that starts or ends a block, outside comments, strings and quoted names.
 //
-// What the compiler's front end translates is cut as it reads it: such a block ends at the END keyword of any such
-// block, with the semicolons behind it, so that a wrong END keyword, a second semicolon and a name of another kind of
-// block get the front end's own message.
+// A block ends at its own END keyword. Another block's END keyword ends it with 8213, another block's keyword leaves it
+// open for that block to close with 8212, and the end of the text closes it with 8215.
 #include "workbench/source/preparser/shared_rules.h"
 #include "workbench/source/preparser/source_pre_parser.h"
 
@@ -17,7 +16,6 @@ struct BlockKeywords {
     TCSRV_BLOCK_TYPE type;
     std::u16string_view prefix;
     std::u16string_view end;
-    bool isCode = true; // translated by the front end
 };
 
 constexpr BlockKeywords kBlocks[] = {
@@ -25,12 +23,9 @@ constexpr BlockKeywords kBlocks[] = {
     {u"FUNCTION", TCSRV_FC, u"FC", u"END_FUNCTION"},
     {u"ORGANIZATION_BLOCK", TCSRV_OB, u"OB", u"END_ORGANIZATION_BLOCK"},
     {u"PROGRAM", TCSRV_FB, u"FB", u"END_PROGRAM"},
-    {u"DATA_BLOCK", TCSRV_DB, u"DB", u"END_DATA_BLOCK", false},
-    {u"TYPE", TCSRV_GDT, u"UDT", u"END_TYPE", false},
+    {u"DATA_BLOCK", TCSRV_DB, u"DB", u"END_DATA_BLOCK"},
+    {u"TYPE", TCSRV_GDT, u"UDT", u"END_TYPE"},
 };
-
-/// The block addresses that the front end reads in a block's header.
-constexpr std::u16string_view kBlockPrefixes[] = {u"FB", u"FC", u"OB", u"DB", u"UDT", u"SFB", u"SFC"};
 
 constexpr std::u16string_view kAttributeKeywords[] = {
     u"TITLE",    u"KNOW_HOW_PROTECT", u"VERSION",    u"NAME",     u"AUTHOR",    u"FAMILY",
@@ -53,21 +48,12 @@ Node anyBlockKeyword()
     return any(std::move(words));
 }
 
-Node endOfCode()
+/// With a block's own END keyword left out.
+Node unexpectedEnd(std::u16string_view own = {})
 {
     Nodes words;
     for (const BlockKeywords& block : kBlocks) {
-        if (block.isCode)
-            words.push_back(word(block.end));
-    }
-    return any(std::move(words));
-}
-
-Node unexpectedEnd(bool afterCode = false)
-{
-    Nodes words;
-    for (const BlockKeywords& block : kBlocks) {
-        if (!afterCode || !block.isCode)
+        if (block.end != own)
             words.push_back(word(block.end).then(call(&CMrvPreparseMrv::OnUnexpectedEnd)));
     }
     return any(std::move(words));
@@ -95,17 +81,16 @@ Node numbered(std::u16string_view prefix)
     return sequence({keyword(prefix), number(0, kMaxBlockNumber)});
 }
 
-// The front end refuses the address of another kind of block in the header, with the block's number.
+// A name that only starts like a number, as FBx1, is a symbol. Only a function block's name is read again from its
+// start then; for the others a number that fails where the text ends leaves an empty name.
 Node blockName(const BlockKeywords& block)
 {
-    Nodes names = {numbered(block.prefix).then(call(&CMrvPreparseMrv::SetBlockNumber))};
-    for (const std::u16string_view prefix : kBlockPrefixes) {
-        if (block.isCode && prefix != block.prefix)
-            names.push_back(numbered(prefix).then(call(&CMrvPreparseMrv::SetBlockNumber)));
-    }
-    names.push_back(quotedName().then(call(&CMrvPreparseMrv::SetBlockSymbol)));
-    names.push_back(name().then(call(&CMrvPreparseMrv::SetBlockSymbol)));
-    return alternative(std::move(names));
+    Nodes names = {
+        numbered(block.prefix).then(call(&CMrvPreparseMrv::SetBlockNumber)),
+        quotedName().then(call(&CMrvPreparseMrv::SetBlockSymbol)),
+        name().then(call(&CMrvPreparseMrv::SetBlockSymbol)),
+    };
+    return block.start == u"FUNCTION_BLOCK" ? alternative(std::move(names)) : any(std::move(names));
 }
 
 Node dataBlockAttributes()
@@ -141,36 +126,14 @@ Node blockBody()
 // When the body stops at the start of another block, this one stays open until that block begins.
 Node blockEnd(const BlockKeywords& block)
 {
-    return any({word(block.end).then(call(&CMrvPreparseMrv::EndBlock)), unexpectedEnd()}).yielding(true);
-}
-
-bool refuse(CMrvPreParser&)
-{
-    return false;
-}
-
-// One semicolon may follow; the front end has the message for a further one. Where none follows, the place stays
-// behind the END keyword, also at the end of the text.
-Node trailingSemicolons()
-{
-    Node semicolon = sequence({repeat(spaceOnLines()).yielding(true), keyword(u";")});
-    return repeat({alternative({std::move(semicolon), act(refuse)}).consuming()}).yielding(true);
-}
-
-Node codeBlockEnd()
-{
-    constexpr bool kAfterCode = true;
-    return any({sequence({endOfCode(), trailingSemicolons()}).then(call(&CMrvPreparseMrv::EndBlock)),
-                unexpectedEnd(kAfterCode)})
-        .yielding(true);
+    return any({word(block.end).then(call(&CMrvPreparseMrv::EndBlock)), unexpectedEnd(block.end)}).yielding(true);
 }
 
 Node wholeBlock(const BlockKeywords& block)
 {
     Node start = word(block.start).then(call(&CMrvPreparseMrv::BeginBlock, block.type));
     if (block.type != TCSRV_DB)
-        return sequence({std::move(start), repeat(space()), blockName(block), blockBody(),
-                         block.isCode ? codeBlockEnd() : blockEnd(block)});
+        return sequence({std::move(start), repeat(space()), blockName(block), blockBody(), blockEnd(block)});
     return sequence({std::move(start), optionalSpace(), blockName(block), dataBlockAttributes(), typeReference(),
                      blockBody(), blockEnd(block)});
 }

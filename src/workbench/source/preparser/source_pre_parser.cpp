@@ -82,17 +82,6 @@ void CMrvPreparseMrv::onNumberOutOfRange()
     pendingError_ = block_message::kSilent;
 }
 
-// In a block that the front end translates, the front end reports the comment, in that block.
-void CMrvPreparseMrv::onCommentOpenAtEnd()
-{
-    const bool isCode = record_ && !record_->Junk && record_->BlockType != TCSRV_DB && record_->BlockType != TCSRV_GDT;
-    if (isCode && (record_->Number != kUnknownNumber || !record_->Symbol.empty())) {
-        close();
-        return;
-    }
-    CMrvPreParser::onCommentOpenAtEnd();
-}
-
 void CMrvPreparseMrv::OnEnd(bool ok)
 {
     if (record_ && record_->Junk)
@@ -110,29 +99,12 @@ void CMrvPreparseMrv::open(TCSRV_BLOCK_TYPE type)
     record_->Options = options();
 }
 
-// Text outside blocks that only comments or pragmas interrupt is one record, and so one message.
 CMrvBaustein& CMrvPreparseMrv::close()
 {
     record_->EndLine = line();
     record_->EndPos = position();
     record_->ErrorNo = std::exchange(pendingError_, block_message::kNone);
-    CMrvBaustein* continued = junkBefore();
-    if (!continued)
-        return document_.compiler().blocks().AddBlock(std::move(record_));
-    continued->EndLine = record_->EndLine;
-    continued->EndPos = record_->EndPos;
-    continued->UpdateName();
-    record_.reset();
-    return *continued;
-}
-
-CMrvBaustein* CMrvPreparseMrv::junkBefore() const
-{
-    const auto& blocks = document_.compiler().blocks().GetBlocks();
-    const auto isPlainJunk = [](const CMrvBaustein& record) {
-        return record.Junk && record.ErrorNo == block_message::kNone;
-    };
-    return isPlainJunk(*record_) && !blocks.empty() && isPlainJunk(*blocks.back()) ? blocks.back().get() : nullptr;
+    return document_.compiler().blocks().AddBlock(std::move(record_));
 }
 
 // The message is logged at the record's start line, which therefore moves to where the fault was found.

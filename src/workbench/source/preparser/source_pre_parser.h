@@ -23,13 +23,10 @@ public:
 
 private:
     void onNumberOutOfRange() override;
-    void onCommentOpenAtEnd() override;
     void OnEnd(bool ok) override;
 
     void open(TCSRV_BLOCK_TYPE type);
     CMrvBaustein& close();
-    /// The text outside blocks that the record continues, if any.
-    CMrvBaustein* junkBefore() const;
     void closeWithError(int32_t message);
     void CloseOpenBlock();
     /// Without reporting, the block is dropped instead.

@@ -178,12 +178,6 @@ void OnReferenceVerb(CMrvQuelleDoc& document, std::string_view verb)
     logFailedVerb(objapi::doVerb(path.GetProgramLink30Object(), verb));
 }
 
-bool isAnyTestPaneOpen()
-{
-    return std::ranges::any_of(theSourceDocuments,
-                               [](const CMrvQuelleDoc* document) { return document->testSession().testView(); });
-}
-
 /// The object on which the online access works: the CPU of an H system, or the environment of the source.
 HObject onlineAccessObject(CPath& path)
 {
@@ -204,17 +198,6 @@ bool isOnlineAccessOffered(CPath& path)
 bool canDownload(CMrvQuelleDoc& document)
 {
     return !document.blockInfos().all().empty() && document.testSession().GetTestState() == TestState::Off;
-}
-
-/// A download disabled says why, as Monitor does.
-void showDownload(CMrvQuelleDoc& document, CommandState& state)
-{
-    constexpr langres::TextId kDownloadNeedsCompile = 32025;
-    constexpr langres::TextId kDownloadAfterTest = 32026;
-    state.enabled = canDownload(document);
-    if (!state.enabled)
-        state.whyDisabled =
-            langres::text(document.blockInfos().all().empty() ? kDownloadNeedsCompile : kDownloadAfterTest);
 }
 
 bool canCompileSelection(CMrvQuelleDoc& document)
@@ -396,6 +379,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Load
 
 } // namespace
 
+bool isAnyTestPaneOpen()
+{
+    return std::ranges::any_of(theSourceDocuments,
+                               [](const CMrvQuelleDoc* document) { return document->testSession().testView(); });
+}
+
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNothingToCopy = 43211;
@@ -522,6 +511,7 @@ void addSourceEditing(Extensions& extensions)
         return new CMrvSourceView(document, frame);
     };
     extensions.saveAs = OnFileSaveAs;
+    extensions.whyGreyed = whyGreyed;
     extensions.initNewSource = InitNewSource;
     extensions.applicationCommands.on(command::kPrintSetup, OnPrintSetup);
     extensions.ending.push_back(forgetApplicationPrinter);
@@ -543,10 +533,11 @@ void addSourceEditing(Extensions& extensions)
         commands.on(
             command::kCompileSelection, [source] { OnCompileSelection(*source); },
             [source] { return canCompileSelection(*source); });
-        commands.on(command::kDownload, [source] { OnDownload(*source); });
-        commands.onUpdate(command::kDownload, [source](CommandState& state) { showDownload(*source, state); });
-        commands.on(command::kDownloadSelection, [source] { OnDownloadSelection(*source); });
-        commands.onUpdate(command::kDownloadSelection, [source](CommandState& state) { showDownload(*source, state); });
+        commands.on(
+            command::kDownload, [source] { OnDownload(*source); }, [source] { return canDownload(*source); });
+        commands.on(
+            command::kDownloadSelection, [source] { OnDownloadSelection(*source); },
+            [source] { return canDownload(*source); });
         commands.on(command::kEditCpu, [source] { OnEditCpu(*source); });
         for (const auto& [id, function] :
              {std::pair{command::kCpuStatus, "KX-Status"}, std::pair{command::kModuleState, "Modulestate"},

@@ -1,6 +1,11 @@
 // The commands of a source's document that save it, compile it and download what was compiled.
 #pragma once
 
+#include "workbench/commands/command_ids.h"
+
+#include <optional>
+#include <string>
+
 class CMrvQuelleDoc;
 
 namespace workbench {
@@ -13,5 +18,9 @@ bool OnFileSaveAs(CMrvQuelleDoc& document);
 bool CopyCompiledBlocks(CMrvQuelleDoc& document);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
+/// Some source has its test pane open.
+bool isAnyTestPaneOpen();
+/// Why the command is greyed while the given source, or none, is in front; none where its prompt says enough.
+std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active);
 
 } // namespace workbench

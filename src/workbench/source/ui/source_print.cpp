@@ -13,6 +13,7 @@
 #include "workbench/source/print/print_layout.h"
 #include "workbench/source/ui/source_view.h"
 
+#include "host/code_page.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 
@@ -270,9 +271,17 @@ void forgetApplicationPrinter()
 
 bool printSourceAsked(CMrvQuelleDoc& document)
 {
+    constexpr langres::TextId kPrintedToFile = 43263;
     if (document.printLayout().forPrintServer)
         return printForRequest(document);
-    return print(document, applicationPrinter(), true);
+    QPrinter& printer = applicationPrinter();
+    if (!print(document, printer, true))
+        return false;
+    // A printer tells of its own work; a file is written without a sign.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        user().setStatusText(langres::format(kPrintedToFile, document.GetObjectName(),
+                                             host::fromUtf8(printer.outputFileName().toStdString())));
+    return true;
 }
 
 bool printForRequest(CMrvQuelleDoc& document)

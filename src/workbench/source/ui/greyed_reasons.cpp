@@ -1,0 +1,121 @@
+// Why a greyed command is greyed: one table for every command that a person may wonder about, in place of its prompt.
+#include "compile/interfaces.h"
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
+#include "workbench/source/ui/source_editing.h"
+
+#include <algorithm>
+
+namespace workbench {
+namespace {
+
+enum class Cause {
+    NoSource,
+    NotASource,
+    ReadOnly,
+    UnderTest,
+    NoCompiler,
+    NoBlocks,
+    Modified,
+    BreakpointTest,
+    Monitoring,
+    NoTest,
+    NotHalted,
+    NoBreakpoints,
+    TestPaneOpen,
+    NoSelection,
+    NoBlockAtCaret
+};
+
+struct CauseText {
+    Cause cause;
+    langres::TextId text;
+};
+
+constexpr CauseText kCauseTexts[] = {
+    {Cause::NoSource, 32010},     {Cause::NotASource, 32024},     {Cause::ReadOnly, 32012},
+    {Cause::UnderTest, 32011},    {Cause::NoCompiler, 32013},     {Cause::NoBlocks, 32025},
+    {Cause::Modified, 32022},     {Cause::BreakpointTest, 32023}, {Cause::Monitoring, 32018},
+    {Cause::NoTest, 32015},       {Cause::NotHalted, 32016},      {Cause::NoBreakpoints, 32017},
+    {Cause::TestPaneOpen, 32019}, {Cause::NoSelection, 32014},    {Cause::NoBlockAtCaret, 32009},
+};
+
+struct Reasons {
+    std::initializer_list<CommandId> commands;
+    /// Looked at in turn; the first that holds is shown. The last one of a list may hold whenever the others do not.
+    std::initializer_list<Cause> causes;
+};
+
+using enum Cause;
+
+const Reasons kReasons[] = {
+    {{command::kFileClose, command::kFileSaveAs, command::kObjectProperties, command::kPrintLayout, command::kPrint,
+      command::kPrintPreview, command::kEditCpu, command::kCpuStatus, command::kModuleState, command::kCpuMode,
+      command::kCpuReset, command::kCpuClock, command::kSelectAll, command::kFindReplace, command::kGoToLine,
+      command::kToggleBookmark},
+     {NoSource}},
+    {{command::kFileSave, command::kPaste, command::kUndo, command::kRedo}, {NoSource, ReadOnly, UnderTest}},
+    {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
+    {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
+    {{command::kDownload, command::kDownloadSelection}, {NoSource, NoBlocks, UnderTest}},
+    {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
+    {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, NoSelection}},
+    {{command::kCopy}, {NoSource, NoSelection}},
+    {{command::kInsertCall, command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb,
+      command::kInsertInstanceDb, command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment,
+      command::kInsertBlockComment, command::kInsertParameters, command::kInsertIf, command::kInsertCase,
+      command::kInsertFor, command::kInsertWhile, command::kInsertRepeat},
+     {NoSource, NotASource, ReadOnly, UnderTest}},
+    {{command::kMonitor}, {NoSource, NotASource, BreakpointTest, Modified}},
+    {{command::kBreakpointTest}, {NoSource, NotASource, Modified, Monitoring}},
+    {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
+    {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
+    {{command::kEndTest}, {NoSource, NoTest}},
+    {{command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto}, {NoSource, Modified, NotHalted}},
+    {{command::kCallEnvironment}, {NoSource, UnderTest, NoBlockAtCaret}},
+};
+
+/// A cause that only ever ends a list holds whenever those before it do not.
+bool holds(Cause cause, const CMrvQuelleDoc* document)
+{
+    if (!document)
+        return cause == NoSource;
+    const TestSession& session = document->testSession();
+    switch (cause) {
+    case NoSource: return false;
+    case NotASource: return !document->IsMrvSource();
+    case ReadOnly: return document->IsObjectReadOnly();
+    case UnderTest: return session.GetTestState() != TestState::Off;
+    case NoCompiler: return !theApp.GetCompileComponent();
+    case NoBlocks: return document->blockInfos().all().empty();
+    case Modified: return document->IsModified();
+    case BreakpointTest: return isBreakpointTest(session.GetTestState());
+    case Monitoring: return session.GetTestState() == TestState::Monitoring;
+    case NoTest: return session.testView() == nullptr;
+    case NoBreakpoints: return !session.hasBreakpoints();
+    case TestPaneOpen: return isAnyTestPaneOpen();
+    case NotHalted:
+    case NoSelection:
+    case NoBlockAtCaret: return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
+{
+    const Reasons* reasons =
+        std::ranges::find_if(kReasons, [id](const Reasons& entry) { return std::ranges::count(entry.commands, id); });
+    if (reasons == std::end(kReasons))
+        return std::nullopt;
+    for (const Cause cause : reasons->causes)
+        if (holds(cause, active))
+            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
+    return std::nullopt;
+}
+
+} // namespace workbench
