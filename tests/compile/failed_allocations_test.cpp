@@ -227,25 +227,21 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              BCConstant::resetError();
              return true;
          }},
-        {"BCLDEntry",
+        // An entry whose name cannot be copied is made with the empty name.
+        {"BCLDEntry and BCSSBEntry",
          [&](long failing) {
-             std::optional<BCLDEntry> entry;
-             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int)); }))
-                 return false;
-             EXPECT_EQ(entry->getName().length(), 0);
-             EXPECT_EQ(BCLDEntry::getError(), LocalEntryError::NoMemory);
-             BCLDEntry::resetError();
-             return true;
-         }},
-        {"BCSSBEntry",
-         [&](long failing) {
-             std::optional<BCFBEntry> entry;
-             if (!failingAt(failing, [&] { entry.emplace(longName, type(Type::Int), PARAM_KIND::Input); }))
-                 return false;
-             EXPECT_EQ(entry->getName().length(), 0);
-             EXPECT_EQ(BCSSBEntry::getError(), InterfaceEntryError::BadData);
-             BCSSBEntry::resetError();
-             return true;
+             std::optional<BCLDEntry> local;
+             std::optional<BCFBEntry> parameter;
+             const bool localFailed = failingAt(failing, [&] { local.emplace(longName, type(Type::Int)); });
+             const bool parameterFailed =
+                 failingAt(failing, [&] { parameter.emplace(longName, type(Type::Int), PARAM_KIND::Input); });
+             EXPECT_EQ(local->getName().length() == 0, localFailed);
+             EXPECT_EQ(BCLDEntry::getError(), localFailed ? LocalEntryError::NoMemory : LocalEntryError::None);
+             EXPECT_EQ(parameter->getName().length() == 0, parameterFailed);
+             EXPECT_EQ(BCSSBEntry::getError(),
+                       parameterFailed ? InterfaceEntryError::BadData : InterfaceEntryError::None);
+             resetErrors<BCLDEntry, BCSSBEntry>();
+             return localFailed || parameterFailed;
          }},
         {"newCopy of constants and operands",
          [&](long failing) {
