@@ -120,7 +120,7 @@ Parameter* unnamedParameter(Context& context, Call& call)
         context.diagnostics.error(Message::ParameterMissing, name);
         return nullptr;
     }
-    if (input == call.parameters.begin())
+    if (input != call.parameters.end() && input == call.parameters.begin())
         return &*input;
     context.diagnostics.error(Message::NoSuchParameter, "IN");
     return nullptr;
