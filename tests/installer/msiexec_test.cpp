@@ -54,6 +54,27 @@ protected:
         return status ? std::nullopt : std::optional<Text>(value);
     }
 
+    /// A product that installs the tool as a part of its own installation, with the custom actions given and the
+    /// steps given after its own.
+    fs::path buildSuite(const std::string& actions, const std::string& laterSteps)
+    {
+        const fs::path suite = package.parent_path() / "suite.msi";
+        buildPackage("INSERT INTO Property VALUES ('ProductCode', '{22222222-2222-3333-4444-555555555555}'),\n"
+                     "    ('ProductName', 'Suite');\n"
+                     "INSERT INTO Registry VALUES ('own', 2, 'Software\\Vandrell\\Suite', 'Version', '1', '', '');\n"
+                     "INSERT INTO CustomAction VALUES " +
+                         actions +
+                         ";\n"
+                         "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
+                         "    ('WriteRegistryValues', '', 2), ('InstallTool', 'NOT REMOVE', 3), "
+                         "('UnregisterProduct', '', 4),\n"
+                         "    ('RegisterProduct', '', 5)" +
+                         laterSteps + ";\n",
+                     {}, suite);
+        return suite;
+    }
+
+    static constexpr char16_t kSuite[] = u"{22222222-2222-3333-4444-555555555555}";
     fs::path package = test::makeTestPackage("tool", test::scratchFolder() / "medium with blank");
     fs::path programFiles = driveFolder() / "Program Files (x86)" / "Tool";
 };
@@ -129,16 +150,7 @@ TEST_F(Msiexec, AnInstallationThatWasCutOffIsUndoneByTheNextRun)
 TEST_F(Msiexec, ACutInsideANestedInstallationUndoesTheComponentToo)
 {
     constexpr DWORD kKilled = 128 + SIGKILL;
-    constexpr char16_t kSuite[] = u"{22222222-2222-3333-4444-555555555555}";
-    const fs::path suite = package.parent_path() / "suite.msi";
-    buildPackage("INSERT INTO Property VALUES ('ProductCode', '{22222222-2222-3333-4444-555555555555}'),\n"
-                 "    ('ProductName', 'Suite');\n"
-                 "INSERT INTO Registry VALUES ('own', 2, 'Software\\Vandrell\\Suite', 'Version', '1', '', '');\n"
-                 "INSERT INTO CustomAction VALUES ('InstallTool', 23, 'tool.msi', 'CUT=[CUT_TOOL]');\n"
-                 "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
-                 "    ('WriteRegistryValues', '', 2), ('InstallTool', 'NOT REMOVE', 3), ('UnregisterProduct', '', 4),\n"
-                 "    ('RegisterProduct', '', 5);\n",
-                 {}, suite);
+    const fs::path suite = buildSuite("('InstallTool', 23, 'tool.msi', 'CUT=[CUT_TOOL]')", "");
     ASSERT_EQ(run(u"/i " + quoted(suite) + u" /qn CUT_TOOL=1"), kKilled);
     ASSERT_TRUE(fs::exists(programFiles / "tool.txt"));
     ASSERT_EQ(registryText(u"Software\\Vandrell\\Suite", u"Version"), u"1");
@@ -162,17 +174,9 @@ TEST_F(Msiexec, ACutInsideANestedInstallationUndoesTheComponentToo)
 TEST_F(Msiexec, ARemovalCutOffAfterItsProductWentIsFinishedByTheNextRun)
 {
     constexpr DWORD kKilled = 128 + SIGKILL;
-    constexpr char16_t kSuite[] = u"{22222222-2222-3333-4444-555555555555}";
-    const fs::path suite = package.parent_path() / "suite.msi";
-    buildPackage("INSERT INTO Property VALUES ('ProductCode', '{22222222-2222-3333-4444-555555555555}'),\n"
-                 "    ('ProductName', 'Suite');\n"
-                 "INSERT INTO Registry VALUES ('own', 2, 'Software\\Vandrell\\Suite', 'Version', '1', '', '');\n"
-                 "INSERT INTO CustomAction VALUES ('InstallTool', 23, 'tool.msi', ''),\n"
-                 "    ('RemoveTool', 23, '{11111111-2222-3333-4444-555555555555}', 'REMOVE=ALL');\n"
-                 "INSERT INTO InstallExecuteSequence VALUES ('RemoveRegistryValues', '', 1),\n"
-                 "    ('WriteRegistryValues', '', 2), ('InstallTool', 'NOT REMOVE', 3), ('UnregisterProduct', '', 4),\n"
-                 "    ('RegisterProduct', '', 5), ('RemoveTool', 'REMOVE', 6);\n",
-                 {}, suite);
+    const fs::path suite = buildSuite("('InstallTool', 23, 'tool.msi', ''),\n"
+                                      "    ('RemoveTool', 23, '{11111111-2222-3333-4444-555555555555}', 'REMOVE=ALL')",
+                                      ", ('RemoveTool', 'REMOVE', 6)");
     const auto isLeft = [&] {
         return fs::exists(programFiles) || registryText(u"Software\\Vandrell\\Tool", u"Folder") ||
                registryText(u"Software\\Vandrell\\Suite", u"Version") ||

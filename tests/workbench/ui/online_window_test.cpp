@@ -97,7 +97,20 @@ private:
     QPainter painter_;
 };
 
-using OnlineWindow = test::OnlineTest;
+class OnlineWindow : public test::OnlineTest {
+protected:
+    /// The plant compiled with test information and running in the controller, the caret on line 5 of its source.
+    CMrvQuelleDoc& runPlantWithCaretOnLineFive()
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(kPlant);
+        EXPECT_TRUE(run(command::kCompile));
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        editorOf(document).SetCaretPos({5, 1});
+        return document;
+    }
+};
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
@@ -175,13 +188,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({5, 1});
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(100);
@@ -487,13 +494,7 @@ std::string exampleText(const char* name)
 // with them, and take their status jobs out of the controller.
 TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({5, 1});
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     ASSERT_EQ(controller->service().jobCount(), 1U);
