@@ -441,8 +441,7 @@ TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
     std::filesystem::create_directories(locales);
     const std::string make =
         fmt::format("localedef -i de_DE -f UTF-8 '{}/de_DE.UTF-8' >/dev/null 2>&1", locales.string());
-    if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "no German locale can be made here";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "localedef makes no German locale: is the package locales installed?";
     setenv("LOCPATH", locales.c_str(), 1);
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
