@@ -167,6 +167,19 @@ TEST(Records, IsEqualLeavesOutWhatOnlyTheClassHolds)
     }
 }
 
+// Only the block's lists and the size of an indirect access describe the elements of an array.
+TEST(Records, AccessTypeOfAGlobalArrayIsUnknown)
+{
+    TIGlobArea global;
+    global.writeGlobVar(Memory, "MB0", Type::Array, 0);
+    EXPECT_EQ(global.readAccessType(nullptr), Type::Void);
+    EXPECT_EQ(TITestVar::getError(), TestVariableError::UnknownClass);
+    TIMFLVar flag;
+    flag.writeMFLVar(MachineFlag, "OK", 1);
+    EXPECT_EQ(flag.readAccessType(nullptr), Type::Bool);
+    EXPECT_FALSE(TITestVar::hasError());
+}
+
 TEST(Records, TextsOfAddresses)
 {
     constexpr uint8_t kEnglish = 0;
