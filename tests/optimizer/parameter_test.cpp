@@ -129,7 +129,7 @@ TEST_F(Parameters, AnswersWhetherAnInOutIsCopiedBack)
         {"x := 1", false},
         {"call FC1; in fc.in x", false},
         {"put inst fb.io x; call FB2 inst", true},
-        {"t1:ANY := stat at DINT#0; put inst fb.any t1; call FB2 inst", false},
+        {"t1 := stat at DINT#0; put inst fb.any t1; call FB2 inst", false},
     };
     for (const auto& [instructions, copiesBack] : cases) {
         TextUnit unit(instructions);
