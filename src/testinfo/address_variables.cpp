@@ -82,7 +82,8 @@ void TIGlobVar::writeGlobVar(OperandClass objClass, std::string_view symbol, RG_
 bool TIGlobVar::isEqual(const TITestVar& other) const
 {
     const auto* global = dynamic_cast<const TIGlobVar*>(&other);
-    return global && NamedVariable::isEqual(other) && dataType_ == global->dataType_ && offset_ == global->offset_;
+    return global && TITestVar::isEqual(other) && hasSameSymbol(*global) && dataType_ == global->dataType_ &&
+           offset_ == global->offset_;
 }
 
 bool TIGlobVar::saveAttr(std::ostream& out) const
@@ -119,10 +120,9 @@ void TIGlobDB::makeSymbol(uint8_t, AccessWidth width)
         writeSymbol(*text + addressNumber(*this));
 }
 
-bool TIGlobDB::isEqual(const TITestVar& other) const
+bool TIGlobDB::isSame(const TITestVar& other) const
 {
-    const auto* inBlock = dynamic_cast<const TIGlobDB*>(&other);
-    return inBlock && TIGlobVar::isEqual(other) && dbNo_ == inBlock->dbNo_;
+    return isA() == other.isA() && isEqual(other) && dbNo_ == static_cast<const TIGlobDB&>(other).dbNo_;
 }
 
 bool TIGlobDB::saveAttr(std::ostream& out) const
@@ -155,7 +155,8 @@ RG_DATA_TYPES TIIndicVar::readDataType(const TIAdmin* block) const
 bool TIIndicVar::isEqual(const TITestVar& other) const
 {
     const auto* indirect = dynamic_cast<const TIIndicVar*>(&other);
-    return indirect && NamedVariable::isEqual(other) && typeKey_ == indirect->typeKey_ && size_ == indirect->size_;
+    return indirect && TITestVar::isEqual(other) && hasSameSymbol(*indirect) && typeKey_ == indirect->typeKey_ &&
+           size_ == indirect->size_;
 }
 
 bool TIIndicVar::saveAttr(std::ostream& out) const
@@ -190,10 +191,9 @@ void TIIndicDB::makeSymbol(uint8_t, AccessWidth width)
         writeSymbol(*text);
 }
 
-bool TIIndicDB::isEqual(const TITestVar& other) const
+bool TIIndicDB::isSame(const TITestVar& other) const
 {
-    const auto* inBlock = dynamic_cast<const TIIndicDB*>(&other);
-    return inBlock && TIIndicVar::isEqual(other) && dbNo_ == inBlock->dbNo_;
+    return isA() == other.isA() && isEqual(other) && dbNo_ == static_cast<const TIIndicDB&>(other).dbNo_;
 }
 
 bool TIIndicDB::saveAttr(std::ostream& out) const

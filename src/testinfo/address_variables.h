@@ -33,6 +33,7 @@ private:
 class TIGlobArea final : public TIGlobVar {
 public:
     TI_CLASSES isA() const override { return TI_CLASSES::GlobalArea; }
+    bool isSame(const TITestVar& other) const override { return isA() == other.isA() && isEqual(other); }
     void makeSymbol(uint8_t language, AccessWidth width) override;
 };
 
@@ -44,7 +45,7 @@ public:
 
     TI_CLASSES isA() const override { return TI_CLASSES::GlobalDataBlock; }
     void makeSymbol(uint8_t language, AccessWidth width) override;
-    bool isEqual(const TITestVar& other) const override;
+    bool isSame(const TITestVar& other) const override;
 
 private:
     bool saveAttr(std::ostream& out) const override;
@@ -81,6 +82,7 @@ private:
 class TIIndicArea final : public TIIndicVar {
 public:
     TI_CLASSES isA() const override { return TI_CLASSES::IndirectArea; }
+    bool isSame(const TITestVar& other) const override { return isA() == other.isA() && isEqual(other); }
     void makeSymbol(uint8_t language, AccessWidth width) override;
 };
 
@@ -92,7 +94,7 @@ public:
 
     TI_CLASSES isA() const override { return TI_CLASSES::IndirectDataBlock; }
     void makeSymbol(uint8_t language, AccessWidth width) override;
-    bool isEqual(const TITestVar& other) const override;
+    bool isSame(const TITestVar& other) const override;
 
 private:
     bool saveAttr(std::ostream& out) const override;

@@ -112,10 +112,13 @@ namespace testinfo {
 
 ListedEntry ListedVariable::resolve(const TIAdmin* block) const
 {
-    if (std::optional<ListedEntry> entry = block ? findEntry(*block) : std::nullopt)
-        return std::move(*entry);
-    setError(TestVariableError::Unresolved);
-    return {};
+    const auto find = [&]() -> ListedEntry {
+        if (std::optional<ListedEntry> entry = block ? findEntry(*block) : std::nullopt)
+            return std::move(*entry);
+        setError(TestVariableError::Unresolved);
+        return {};
+    };
+    return onNoMemory(find, [] { setError(TestVariableError::NoMemory); });
 }
 
 std::string ListedVariable::readSymbol(const TIAdmin* block) const
@@ -141,21 +144,14 @@ RG_DATA_TYPES ListedVariable::elementType(const TIAdmin* block) const
     return dataTypeOf(type);
 }
 
-bool ListedVariable::isEqual(const TITestVar& other) const
+bool ListedVariable::isSameEntry(const ListedVariable& other) const
 {
-    const auto* listed = dynamic_cast<const ListedVariable*>(&other);
-    return listed && TITestVar::isEqual(other) && listRef_ == listed->listRef_;
+    return TITestVar::isEqual(other) && listRef_ == other.listRef_;
 }
 
 bool ListedVariable::loadListRef(std::istream& in)
 {
     return readFields(in, listRef_);
-}
-
-bool NamedVariable::isEqual(const TITestVar& other) const
-{
-    const auto* named = dynamic_cast<const NamedVariable*>(&other);
-    return named && TITestVar::isEqual(other) && symbol_ == named->symbol_;
 }
 
 bool NamedVariable::writeSymbol(std::string_view symbol)
@@ -207,6 +203,11 @@ std::optional<ListedEntry> TILocVar::findEntry(const TIAdmin& block) const
     return entry;
 }
 
+bool TILocVar::isSame(const TITestVar& other) const
+{
+    return isA() == other.isA() && isSameEntry(static_cast<const TILocVar&>(other));
+}
+
 bool TILocVar::saveAttr(std::ostream& out) const
 {
     return TITestVar::saveAttr(out) && writeFields(out, readListRef());
@@ -225,10 +226,12 @@ void TISonPar::writeSonPar(OperandClass objClass, RG_BLOCK_KIND blockKind, uint1
     writeListRef(listRef);
 }
 
-bool TISonPar::isEqual(const TITestVar& other) const
+bool TISonPar::isSame(const TITestVar& other) const
 {
-    const auto* called = dynamic_cast<const TISonPar*>(&other);
-    return called && ListedVariable::isEqual(other) && blockKind_ == called->blockKind_ && blockNo_ == called->blockNo_;
+    if (isA() != other.isA())
+        return false;
+    const auto& called = static_cast<const TISonPar&>(other);
+    return isSameEntry(called) && blockKind_ == called.blockKind_ && blockNo_ == called.blockNo_;
 }
 
 std::optional<ListedEntry> TISonPar::findEntry(const TIAdmin& block) const
@@ -262,10 +265,12 @@ BC_OFFSET TIMFLVar::readOffset(const TIAdmin*) const
     return 0;
 }
 
-bool TIMFLVar::isEqual(const TITestVar& other) const
+bool TIMFLVar::isSame(const TITestVar& other) const
 {
-    const auto* flag = dynamic_cast<const TIMFLVar*>(&other);
-    return flag && NamedVariable::isEqual(other) && flagNo_ == flag->flagNo_;
+    if (isA() != other.isA())
+        return false;
+    const auto& flag = static_cast<const TIMFLVar&>(other);
+    return TITestVar::isEqual(flag) && hasSameSymbol(flag) && flagNo_ == flag.flagNo_;
 }
 
 bool TIMFLVar::saveAttr(std::ostream& out) const

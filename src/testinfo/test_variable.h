@@ -40,9 +40,11 @@ public:
     /// The data type of the value that one access yields: for an array, that of its innermost elements.
     RG_DATA_TYPES readAccessType(const TIAdmin* block) const;
 
-    /// Compares all that this variable holds, but not the class.
+    /// The comparison of what the base classes hold: the object class, and for a global or an indirect variable its
+    /// symbol and fields. Only == compares all that a variable holds, its list reference or DB number too.
     virtual bool isEqual(const TITestVar& other) const { return objClass_ == other.objClass_; }
-    bool operator==(const TITestVar& other) const { return isA() == other.isA() && isEqual(other); }
+    bool operator==(const TITestVar& other) const { return isSame(other); }
+    virtual bool isSame(const TITestVar& other) const = 0;
 
     void saveIntoFile(std::ostream& out) const;
     static std::unique_ptr<TITestVar> loadFromFile(std::istream& in);
@@ -77,9 +79,9 @@ public:
     std::string readSymbol(const TIAdmin* block) const override;
     RG_DATA_TYPES readDataType(const TIAdmin* block) const override;
     BC_OFFSET readOffset(const TIAdmin* block) const override;
-    bool isEqual(const TITestVar& other) const override;
 
 protected:
+    bool isSameEntry(const ListedVariable& other) const;
     void writeListRef(uint16_t listRef) { listRef_ = listRef; }
     bool loadListRef(std::istream& in);
     virtual std::optional<ListedEntry> findEntry(const TIAdmin& block) const = 0;
@@ -99,9 +101,10 @@ public:
     /// A longer symbol is cut. A symbol that finds no memory sets NoMemory and keeps the old one: false.
     bool writeSymbol(std::string_view symbol);
     std::string readSymbol(const TIAdmin* = nullptr) const override { return symbol_; }
-    bool isEqual(const TITestVar& other) const override;
 
 protected:
+    bool hasSameSymbol(const NamedVariable& other) const { return symbol_ == other.symbol_; }
+
     /// The text of an address up to its number, such as "QW" or "DB5.DB". What has no text sets the error state.
     std::optional<std::string> areaText(uint8_t language, RG_DATA_TYPES width) const;
     static std::optional<std::string> dataBlockText(uint16_t dbNo, RG_DATA_TYPES width);
@@ -123,6 +126,7 @@ public:
     void writeLocVar(OperandClass objClass, uint16_t listRef);
 
     TI_CLASSES isA() const override { return TI_CLASSES::LocalVariable; }
+    bool isSame(const TITestVar& other) const override;
 
 private:
     std::optional<testinfo::ListedEntry> findEntry(const TIAdmin& block) const override;
@@ -138,7 +142,7 @@ public:
     uint16_t readBlkNo() const { return blockNo_; }
 
     TI_CLASSES isA() const override { return TI_CLASSES::CalledParameter; }
-    bool isEqual(const TITestVar& other) const override;
+    bool isSame(const TITestVar& other) const override;
 
 private:
     std::optional<testinfo::ListedEntry> findEntry(const TIAdmin& block) const override;
@@ -158,7 +162,7 @@ public:
     TI_CLASSES isA() const override { return TI_CLASSES::MachineFlag; }
     RG_DATA_TYPES readDataType(const TIAdmin* = nullptr) const override { return RG_DATA_TYPES::Bool; }
     BC_OFFSET readOffset(const TIAdmin* = nullptr) const override;
-    bool isEqual(const TITestVar& other) const override;
+    bool isSame(const TITestVar& other) const override;
 
 private:
     bool saveAttr(std::ostream& out) const override;

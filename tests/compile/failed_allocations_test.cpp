@@ -477,6 +477,8 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
 
     fillUnit();
     const std::string unitBytes = bytesOf(*unit);
+    const uint16_t longLocal = addLocal(unit->getLDDList(), std::string(40, 'n').c_str(), type(Type::Int)).getVarNo();
+    unit->calcOffsets();
     const std::string testInformationBytes = [&] {
         const TestStatements statements;
         const TestOperands operands;
@@ -520,6 +522,25 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                 EXPECT_FALSE(BCSSBEntry::hasError());
                 BCSSB::resetError();
             }),
+        // A local whose name finds no memory resolves to nothing.
+        {"the resolution of test variables",
+         [&](long failing) {
+             TestStatements statements;
+             TestOperands operands;
+             TestVariables variables;
+             std::istringstream in(testInformationBytes);
+             const std::unique_ptr<TIAdmin> admin =
+                 TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FC, 1, statements, operands, variables, 4);
+             TILocVar local;
+             local.writeLocVar(OperandClass::LocalDynamic, longLocal);
+             std::string symbol = "old";
+             if (!failingAt(failing, [&] { symbol = local.readSymbol(admin.get()); }))
+                 return false;
+             EXPECT_EQ(symbol, "");
+             EXPECT_EQ(TITestVar::getError(), TestVariableError::NoMemory);
+             TITestVar::resetError();
+             return true;
+         }},
         {"TIAdmin::loadFromStream",
          [&](long failing) {
              TestStatements statements;

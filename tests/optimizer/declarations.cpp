@@ -128,6 +128,7 @@ void declareParameters(Declarations& d, const RGTypeRef& record)
     d.parameter<BCoSFBEP>("fb.text", d.string(20));
     d.parameter<BCoSFBDP>("fb.io", d.type(Int));
     d.parameter<BCoSFBAP>("fb.name", d.string(20));
+    d.parameter<BCoSFBEP>("fb.any", d.type(Any));
     d.add<BCoICEP>("timer.preset", uint16_t{1}, uint16_t{20}, d.type(Int));
 }
 

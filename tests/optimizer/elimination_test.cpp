@@ -161,6 +161,43 @@ TEST_F(Elimination, StepsBackOffTheDefinitionThatItDeletes)
     EXPECT_TRUE(at.is(INSTR_CODE::Move));
 }
 
+// The uses up to the temporary's last one take the replacement, in both positions; the replacement here is `a`.
+TEST_F(Elimination, SubstitutesEveryUseUpToTheLast)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"t1 := a + b; y := t1 + t1", "t1 := a + b; y := a + a"},
+        {"t1 := a + b; x := t1; y := t1 - x; w := t1", "t1 := a + b; x := a; y := a - x; w := a"},
+        {"t1 := a + b; t2 := t1 + 1; y := t2", "t1 := a + b; t2 := a + 1; y := t2"},
+    };
+    for (const auto& [instructions, expected] : cases) {
+        TextUnit unit(instructions);
+        const optimizer::Cursor at = optimizer::Cursor::first(unit.code.getInstrList());
+        ROOptimizer optimizer(&unit.code, kPlain, RNG_CHK_OPT_TYPE::Off);
+        const std::unique_ptr<BCInstructionOp> replacement = at->getQ1Op()->newCopy();
+        optimizer.substituteTmpOpd(at, *replacement, ROOptimizer::UPD_TOP_FLAG::Leave, kNoTestOperand, 1);
+        EXPECT_EQ(unit.listing(), expected) << instructions;
+    }
+}
+
+// The numbers of shown operands change only with test information, and only at a position that an operand has.
+TEST_F(Elimination, EditsTestOperandsOnlyWithTestInformation)
+{
+    for (const DBG_OPT_TYPE debug : {kDebug, kPlain}) {
+        TextUnit unit("y? := a? - x?; show 3 2 1");
+        const optimizer::Cursor at = optimizer::Cursor::first(unit.code.getInstrList());
+        ROOptimizer optimizer(&unit.code, debug, RNG_CHK_OPT_TYPE::Off);
+        const bool changes = debug == kDebug;
+        optimizer.updateSuccTOPInstr(at, 7, ROOptimizer::POS_TYPE::Q1);
+        EXPECT_EQ(unit.listing(), changes ? "y? := a? - x?; show 3 7 1" : "y? := a? - x?; show 3 2 1");
+        optimizer.updateSuccTOPInstr(at, 8, ROOptimizer::POS_TYPE{3});
+        EXPECT_EQ(unit.listing(), changes ? "y? := a? - x?; show 3 7 1" : "y? := a? - x?; show 3 2 1");
+        EXPECT_EQ(ROOptimizer::getError(), changes ? ROOptimizerErrors::Inconsistent : ROOptimizerErrors::None);
+        ROOptimizer::resetError();
+        optimizer.delSuccTOPInstr(at);
+        EXPECT_EQ(unit.listing(), changes ? "y? := a? - x?" : "y? := a? - x?; show 3 2 1");
+    }
+}
+
 TEST_F(Elimination, ComputesIntoTheVariableUnlessSomethingBetweenCouldTell)
 {
     expectRewrites(only(&ROOptimizer::elimTmpCopy),

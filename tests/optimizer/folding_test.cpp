@@ -125,6 +125,23 @@ TEST_F(Folding, RefusesWhatTheTypeCannotHold)
     }
 }
 
+// A shift left to run time does not clear a refusal before it, and EXP is reported at its own argument.
+TEST_F(Folding, KeepsAnEarlierRefusalAndReportsEachAtItsPlace)
+{
+    const auto foldOn = [](const char* instruction) {
+        TextUnit unit(instruction);
+        optimizer::OwnedOp result;
+        return ROInstruction::newROInstruction(*unit.code.getInstrList().peekLeft())->fold(unit.code, result);
+    };
+    EXPECT_EQ(folded("32767 + 1"), "");
+    EXPECT_EQ(foldOn("t1 := WORD#1 ROL BYTE#1"), FOLD_FLAG::NotFolded);
+    EXPECT_EQ(ROInstruction::getError(), Errors::Overflow);
+    EXPECT_EQ(ROInstruction::lineColmun, RGTextPos(1, 3));
+    EXPECT_EQ(foldOn("t1 := EXP 87.0"), FOLD_FLAG::NotFolded);
+    EXPECT_EQ(ROInstruction::getError(), Errors::ExponentTooLarge);
+    EXPECT_EQ(ROInstruction::lineColmun, RGTextPos(1, 4));
+}
+
 TEST_F(Folding, ReportsAtTheConstantWithWhichTheExpressionBegan)
 {
     run(allPasses(), "x := 1; t1 := 100 * 100; t2 := t1 * 100; y := t2");

@@ -122,6 +122,27 @@ TEST_F(Parameters, CopiesAFunctionBlocksInOutBackBehindItsOwnCall)
                    });
 }
 
+// The converter answers whether it has copied an in-out back; a reference is judged by the variable it refers to.
+TEST_F(Parameters, AnswersWhetherAnInOutIsCopiedBack)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"x := 1", false},
+        {"call FC1; in fc.in x", false},
+        {"put inst fb.io x; call FB2 inst", true},
+        {"t1 := stat at DINT#0; put inst fb.any t1; call FB2 inst", false},
+    };
+    for (const auto& [instructions, copiesBack] : cases) {
+        TextUnit unit(instructions);
+        const std::string before = unit.listing();
+        ROParConverter::resetError();
+        EXPECT_EQ(ROParConverter(kPlain, &unit.code, &unit.tmpCounter).convParams(), copiesBack) << instructions;
+        EXPECT_FALSE(ROParConverter::hasError()) << instructions;
+        if (!copiesBack) {
+            EXPECT_EQ(unit.listing(), before) << instructions;
+        }
+    }
+}
+
 TEST_F(Parameters, MovesTestOperandsWithTheirValues)
 {
     expectRewrites(

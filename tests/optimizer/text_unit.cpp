@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace test {
 namespace {
@@ -85,7 +86,10 @@ constexpr std::pair<Type, std::string_view> kTypes[] = {
 
 Type typeNamed(std::string_view name)
 {
-    return std::ranges::find(kTypes, name, [](const auto& row) { return row.second; })->first;
+    const auto* row = std::ranges::find(kTypes, name, [](const auto& type) { return type.second; });
+    if (row == std::end(kTypes))
+        throw std::invalid_argument("no type " + std::string(name));
+    return row->first;
 }
 
 Words split(std::string_view text, char separator)

@@ -115,6 +115,71 @@ TEST(Records, VariablesDifferInAnyField)
     EXPECT_FALSE(inArea == variable);
 }
 
+// isEqual compares what the base classes hold; the list reference, the block and the DB number only == compares.
+TEST(Records, IsEqualLeavesOutWhatOnlyTheClassHolds)
+{
+    const auto local = [](OperandClass objClass, uint16_t listRef) {
+        TILocVar variable;
+        variable.writeLocVar(objClass, listRef);
+        return variable;
+    };
+    const auto called = [](RG_BLOCK_KIND kind, uint16_t blockNo) {
+        TISonPar variable;
+        variable.writeSonPar(CalledFbOutput, kind, blockNo, 1);
+        return variable;
+    };
+    const auto flag = [](const char* symbol, uint16_t flagNo) {
+        TIMFLVar variable;
+        variable.writeMFLVar(MachineFlag, symbol, flagNo);
+        return variable;
+    };
+    const auto inBlock = [](uint16_t dbNo) {
+        TIIndicDB variable;
+        variable.writeIndicDB(DataBlockArea, "DB.DW", 3, Type::Word, dbNo);
+        return variable;
+    };
+    TIGlobDB global;
+    global.writeGlobDB(DataBlockArea, "g", Type::Int, 2, 5);
+    TIGlobDB otherBlock = global;
+    otherBlock.writeGlobDB(DataBlockArea, "g", Type::Int, 2, 6);
+
+    struct Case {
+        const TITestVar& left;
+        const TITestVar& right;
+        bool isEqual;
+        bool isSame;
+    };
+    const TILocVar locals[] = {local(LocalDynamic, 1), local(LocalDynamic, 2), local(LocalStatic, 1)};
+    const TISonPar outputs[] = {called(RG_BLOCK_KIND::FB, 4), called(RG_BLOCK_KIND::SFB, 4)};
+    const TIMFLVar flags[] = {flag("OK", 1), flag("OK", 2), flag("BR", 1)};
+    const TIIndicDB indirect[] = {inBlock(5), inBlock(6)};
+    const Case cases[] = {
+        {locals[0], locals[0], true, true},     {locals[0], locals[1], true, false},
+        {locals[0], locals[2], false, false},   {outputs[0], outputs[1], true, false},
+        {flags[0], flags[1], true, false},      {flags[0], flags[2], true, false},
+        {global, otherBlock, true, false},      {indirect[0], indirect[1], true, false},
+        {indirect[0], indirect[0], true, true},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(test.left.isEqual(test.right), test.isEqual)
+            << recordHex(test.left) << " / " << recordHex(test.right);
+        EXPECT_EQ(test.left == test.right, test.isSame) << recordHex(test.left) << " / " << recordHex(test.right);
+    }
+}
+
+// Only the block's lists and the size of an indirect access describe the elements of an array.
+TEST(Records, AccessTypeOfAGlobalArrayIsUnknown)
+{
+    TIGlobArea global;
+    global.writeGlobVar(Memory, "MB0", Type::Array, 0);
+    EXPECT_EQ(global.readAccessType(nullptr), Type::Void);
+    EXPECT_EQ(TITestVar::getError(), TestVariableError::UnknownClass);
+    TIMFLVar flag;
+    flag.writeMFLVar(MachineFlag, "OK", 1);
+    EXPECT_EQ(flag.readAccessType(nullptr), Type::Bool);
+    EXPECT_FALSE(TITestVar::hasError());
+}
+
 TEST(Records, TextsOfAddresses)
 {
     constexpr uint8_t kEnglish = 0;

@@ -101,6 +101,10 @@ void ROOptimizer::updateSuccTOPInstr(const Cursor& at, uint16_t testOperand, POS
 {
     if (!hasTestInformation() || testOperand == kNoTestOperand)
         return;
+    if (position > POS_TYPE::Q2) {
+        setError(ROOptimizerErrors::Inconsistent);
+        return;
+    }
     TestOperands numbers = takeTestOperands(at);
     numbers[position] = testOperand;
     putTestOperands(at, numbers);
