@@ -30,6 +30,17 @@ TEST_F(DebugInformation, ChainsEachAccessToTheValueThatIsLoaded)
                                        "7:6 inst.out", "7:17 DB2.list[n]", "7:31 inst.in", "8:15 M1.2", "8:23 ENO"));
 }
 
+TEST_F(DebugInformation, EndsThePathOfASubscriptThatIsAComponent)
+{
+    const auto compiled = compileBody("VAR n : INT; s : STRUCT i : INT; a : ARRAY[1..2] OF INT; END_STRUCT; "
+                                      "tab : ARRAY[1..3, 1..3] OF INT; END_VAR",
+                                      "n := tab[s.i, 1];\n"
+                                      "n := tab[s.a[n], s.i];");
+    EXPECT_EQ(compiled.log, "");
+    EXPECT_THAT(compiled.observed, testing::UnorderedElementsAre("4:1 n", "4:6 tab[?,1]", "4:10 s.i!", "5:1 n",
+                                                                 "5:6 tab[?,?]", "5:10 s.a[n]!", "5:18 s.i!"));
+}
+
 TEST_F(DebugInformation, EntersAVariableOnceAndMarksEachStatementAndKeyword)
 {
     const auto compiled = compileBody("", "IF M0.0 THEN\n"

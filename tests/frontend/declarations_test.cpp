@@ -132,6 +132,20 @@ std::string repeated(std::string_view pattern, int count)
     return text;
 }
 
+// So many names that no limit of data is reached first: 1000 labels, 1000 constants, and the rest variables.
+std::string namesOfThreeKinds(int count)
+{
+    constexpr int kOfEachOther = 1000;
+    std::string text = "LABEL " + repeated("l{},", kOfEachOther - 1) + "l; END_LABEL CONST " +
+                       repeated("k{} := 1;", kOfEachOther) + "END_CONST VAR ";
+    const int variables = count - 2 * kOfEachOther;
+    for (int variable = 1; variable <= variables; ++variable) {
+        const bool endsDeclaration = variable % kOfEachOther == 0 || variable == variables;
+        text += fmt::format("v{}{}", variable, endsDeclaration ? " : BOOL;\n" : ",\n");
+    }
+    return text + "END_VAR";
+}
+
 TEST_F(Declarations, RefuseOneMoreThanEachLimit)
 {
     struct Limit {
@@ -147,6 +161,10 @@ TEST_F(Declarations, RefuseOneMoreThanEachLimit)
         {[](int n) { return "CONST k := " + repeated("(", n) + "1" + repeated(")", n) + "; END_CONST"; }, 40, 4743},
         {[](int n) { return "VAR_TEMP " + repeated("v{} : ARRAY[0..0] OF BOOL;", n) + "END_VAR"; }, 5000, 4755},
         {[](int n) { return fmt::format("VAR x : ARRAY[1..{}] OF DINT; END_VAR", n); }, 16384, 4477},
+        // Beside the block's own 32 names (its entry, EN, ENO, OK, the type names, TRUE, FALSE and NIL).
+        {namesOfThreeKinds, 65498, 4745},
+        // Beside the 39 types that are built in.
+        {[](int n) { return "VAR_TEMP " + repeated("s{} : STRUCT x : BOOL; END_STRUCT;", n) + "END_VAR"; }, 9961, 4740},
     };
     for (const Limit& limit : limits) {
         EXPECT_THAT(compileBody(limit.sections(limit.largest)).numbers, IsEmpty()) << limit.message;

@@ -42,8 +42,9 @@ TEST_F(Messages, ReportAnOperandWithoutTypeRulesAndLookItUpAsABool)
         {"b := p = p;", {4498, 4498}},
         {"b := (p = p) AND (p = p);", {4498, 4498, 4498, 4498}},
         {"b := p AND TRUE;", {4498}},
-        // A BOOL takes neither a sign nor an addition.
-        {"b := -p;", {4498, 4610}},
+        // A BOOL takes neither a sign nor an addition; a refused sign leaves the ANY to the assignment.
+        {"b := -p;", {4498, 4610, 4498}},
+        {"i := -p + 1;", {4498, 4610, 4498, 4471}},
         {"i := p + 1;", {4498, 4471}},
         // A BOOL made into an instance ends the compile.
         {"b := b AND inner;", {4498, 4490, 4913}},

@@ -43,7 +43,7 @@ TestOperandIndexes RCTOPInstrGen::observe(INSTR_CODE code, const Operand* z, con
     case INSTR_CODE::Index: return {.q2 = createArrTOP(*z, *q1, *q2)};
     case INSTR_CODE::Select: createStrTOP(*z, *q1, *q2); return {};
     case INSTR_CODE::FbOutputParam: createInstTOP(*z, *q1, *q2); return {};
-    case INSTR_CODE::Cast: addInfos_[z->value] = getAddInfo(*q1); return {};
+    case INSTR_CODE::Cast: castTo(*z, *q1); return {};
     default: return {createVarTOP(z), createVarTOP(q1), createVarTOP(q2)};
     }
 }
@@ -88,6 +88,13 @@ void RCTOPInstrGen::createInstTOP(const Operand& result, const Operand& instance
     addInfos_[result.value] = path;
 }
 
+// The whole that is read from the first byte of an element stands for what the element stood for.
+void RCTOPInstrGen::castTo(const Operand& result, const Operand& firstByte)
+{
+    if (auto node = addInfos_.extract(firstByte.value))
+        addInfos_[result.value] = node.mapped();
+}
+
 std::optional<uint16_t> RCTOPInstrGen::createVarTOP(const Operand* operand)
 {
     if (!operand || !operand->testFlag)
@@ -110,10 +117,12 @@ int32_t RCTOPInstrGen::createCstTOP(const Operand& subscript)
     return data_.testOperands->append(std::move(constant));
 }
 
-// Only the value of a computed subscript is shown, not how it came about.
+// A computed subscript shows its value. One that is a component also ends the path to it, which is otherwise left
+// at its structure.
 int32_t RCTOPInstrGen::createTmpTOP(const Operand& subscript)
 {
-    addInfos_.erase(subscript.value);
+    if (auto node = addInfos_.extract(subscript.value); node && node.mapped().component)
+        insertComponent<TIVarOpd>(node.mapped());
     auto temporary = std::make_unique<TITmpOpd>();
     temporary->writeTmpOpd(0, 0, TOP_USES::Index, VISIBLES::Visible, kNoTestIndex);
     return data_.testOperands->append(std::move(temporary));

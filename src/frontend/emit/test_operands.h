@@ -48,6 +48,7 @@ private:
     void createStrTOP(const Operand& result, const Operand& structure, const Operand& component);
     std::optional<uint16_t> createArrTOP(const Operand& result, const Operand& array, const Operand& subscript);
     void createInstTOP(const Operand& result, const Operand& instance, const Operand& output);
+    void castTo(const Operand& result, const Operand& firstByte);
     std::optional<uint16_t> createVarTOP(const Operand* operand);
     int32_t createCstTOP(const Operand& subscript);
     int32_t createTmpTOP(const Operand& subscript);

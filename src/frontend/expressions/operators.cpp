@@ -111,8 +111,13 @@ Value rcUnaryMinus(Context& context, Value value)
     if (value.isErroneous() || rcNegateLiteral(context, value))
         return value;
     const TypeCode result = context.typeCheck.unaryResult(Operator::Negate, value.code());
-    if (result == Void)
-        return refuse(context, Message::OperatorNotDefined);
+    if (result == Void) {
+        // The value keeps its type, so that the operator that takes it still has its own say.
+        context.diagnostics.error(Message::OperatorNotDefined);
+        value.entry = nullptr;
+        value.access = Access::ReadOnly;
+        return value;
+    }
     return valueOf(context, context.emitter.rcEmitUnary(INSTR_CODE::Neg, result, value.operand));
 }
 
