@@ -1,6 +1,8 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -380,6 +382,14 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     EXPECT_FALSE(splitter->handle(1)->isEnabled()) << "and the pane is not dragged open";
     EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
     shoot(*frame, "test_pane_monitoring");
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(0, 0), pane->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(pane, &rightClick);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "a right click opens the value pane's menu";
+    EXPECT_EQ(menu->actions().value(1)->text().toStdString(), "&End Test");
+    menu->close();
 
     pane->close();
     set({"MW4=5"});
