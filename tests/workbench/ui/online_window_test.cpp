@@ -115,6 +115,17 @@ protected:
         editorOf(document).SetCaretPos({5, 1});
         return document;
     }
+
+    /// Halted at a breakpoint on line 5.
+    CMrvQuelleDoc& haltPlantAtLineFive()
+    {
+        CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+        return document;
+    }
 };
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -193,11 +204,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
 {
-    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
     // The source's window and the program's refuse alike.
@@ -425,11 +432,7 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
 // the program from another source's window lets its controller run on.
 TEST_F(OnlineWindow, TheActiveTestDocumentFollowsTheWindowsWhileTheHaltedSourceKeepsItsTest)
 {
-    CMrvQuelleDoc& halted = runPlantWithCaretOnLineFive();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(halted.testSession().GetTestState(), TestState::BreakpointTest);
+    CMrvQuelleDoc& halted = haltPlantAtLineFive();
     ASSERT_TRUE(isEnabled(command::kStepOver));
 
     CMrvQuelleDoc& other = openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
