@@ -1,6 +1,8 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 
@@ -27,6 +30,8 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -110,6 +115,17 @@ protected:
         editorOf(document).SetCaretPos({5, 1});
         return document;
     }
+
+    /// Halted at a breakpoint on line 5.
+    CMrvQuelleDoc& haltPlantAtLineFive()
+    {
+        CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+        return document;
+    }
 };
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -188,11 +204,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
 {
-    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
     // The source's window and the program's refuse alike.
@@ -346,6 +358,114 @@ TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
     document.testSession().CloseTestSession();
     settle();
     EXPECT_EQ(document.testSession().testView(), nullptr);
+}
+
+// While a test runs, the right pane of the source's window holds the test view: a window at the right edge that
+// paints nothing, carries its own text and names the source on its pane. It is not closed under a running test, and
+// without a test its close only takes the debugger's position away. The pane is a plain window again after the test.
+TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTestRuns)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    set({"MW4=3"});
+    TestSession& session = document.testSession();
+    auto* window = dynamic_cast<CMrvMdiWnd*>(viewOf(document).frame());
+    ASSERT_NE(window, nullptr);
+    auto* splitter = qobject_cast<QSplitter*>(window->widget());
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_EQ(splitter->count(), 2);
+    const auto rightPane = [splitter] { return dynamic_cast<ViewWindow*>(splitter->widget(1)); };
+    const auto marks = [&] { return host::fromWide(editorOf(document).GetDebugView().GetLineText(5)); };
+    EXPECT_EQ(rightPane(), nullptr) << "a plain window before the test";
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ViewWindow* pane = rightPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(&pane->documentView(), session.testView());
+    EXPECT_EQ(window->testView(), pane);
+    EXPECT_EQ(pane->windowTitle().toStdString(), "Statusview");
+    EXPECT_EQ(splitter->windowTitle().toStdString(), "Test of main");
+    EXPECT_EQ(splitter->sizes().value(1), 0) << "the source keeps the whole width";
+    EXPECT_FALSE(splitter->handle(1)->isEnabled()) << "and the pane is not dragged open";
+    EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
+    shoot(*frame, "test_pane_monitoring");
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(0, 0), pane->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(pane, &rightClick);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "a right click opens the value pane's menu";
+    EXPECT_EQ(menu->actions().value(1)->text().toStdString(), "&End Test");
+    menu->close();
+
+    pane->close();
+    set({"MW4=5"});
+    advance(300);
+    EXPECT_EQ(rightPane(), pane) << "refused while monitoring";
+    EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
+    EXPECT_EQ(marks(), "y = 6     , x = 5     ");
+
+    ASSERT_TRUE(run(command::kEndTest));
+    advance(20);
+    EXPECT_EQ(session.testView(), nullptr);
+    EXPECT_EQ(window->testView(), nullptr);
+    EXPECT_EQ(rightPane(), nullptr);
+    ASSERT_EQ(splitter->count(), 2) << "the placeholder is back";
+
+    // A pane without a test lets its close through to the debugger's position, and stays.
+    DocumentView* view = theApp.GetDocTemplate()->CreateViewFrame(document, window, 1, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(session.GetTestState(), TestState::Off);
+    pane = rightPane();
+    ASSERT_NE(pane, nullptr);
+    pane->close();
+    settle();
+    EXPECT_EQ(rightPane(), pane);
+    EXPECT_EQ(session.GetTestState(), TestState::Stopped);
+    session.CloseTestSession();
+    settle();
+    EXPECT_EQ(rightPane(), nullptr);
+}
+
+// The active test document follows the window that the user activates, so that the steps act on the window in front.
+// The halted source still owns the test: the program does not close over its breakpoints, and once it has none, closing
+// the program from another source's window lets its controller run on.
+TEST_F(OnlineWindow, TheActiveTestDocumentFollowsTheWindowsWhileTheHaltedSourceKeepsItsTest)
+{
+    CMrvQuelleDoc& halted = haltPlantAtLineFive();
+    ASSERT_TRUE(isEnabled(command::kStepOver));
+
+    CMrvQuelleDoc& other = openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
+    settle();
+    EXPECT_EQ(TestSession::activeTestDocument(), &other);
+    EXPECT_EQ(TestSession::debugDocument(), &halted);
+    EXPECT_FALSE(isEnabled(command::kStepOver));
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    dialogTitles.clear();
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"}) << "the halted source's breakpoint holds";
+
+    viewOf(halted).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(TestSession::activeTestDocument(), &halted);
+    EXPECT_TRUE(isEnabled(command::kStepOver));
+    editorOf(halted).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
+    ASSERT_EQ(halted.testSession().GetTestState(), TestState::BreakpointTest);
+
+    viewOf(other).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(TestSession::activeTestDocument(), &other);
+    set({"MW4=7"});
+    advance(50);
+    ASSERT_NE(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "still halted";
+    dialogTitles.clear();
+    EXPECT_TRUE(frame->close());
+    settle();
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
 TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest)

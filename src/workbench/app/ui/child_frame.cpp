@@ -143,13 +143,17 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
         return nullptr;
     if (!viewClass) {
         ViewWindow* old = std::exchange(testView_, nullptr);
+        const bool hadFocus = old && old->hasFocus();
         splitter_->ReplaceView(nullptr, std::nullopt);
         placeholder_ = splitter_->widget(1);
         if (old) {
             old->OnDestroy();
+            old->hide();
+            old->setParent(nullptr);
             old->deleteLater();
         }
-        mainFrame_.mdiArea().setActiveSubWindow(this);
+        if (hadFocus && sourceView_)
+            sourceView_->setFocus();
         return nullptr;
     }
     ViewWindow* view = makeView(*document_, *viewClass);
@@ -163,6 +167,15 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
     placeholder_ = nullptr;
     testView_ = view;
     return &view->documentView();
+}
+
+bool CMrvMdiWnd::showTestPane(bool shown)
+{
+    if (!shown) {
+        ShowTestPane(std::nullopt);
+        return true;
+    }
+    return ShowTestPane(ViewClass::Debug) != nullptr;
 }
 
 void CMrvMdiWnd::InitialUpdateFrame(bool makeVisible)

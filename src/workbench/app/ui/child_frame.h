@@ -63,6 +63,7 @@ public:
     void destroyFrame() override;
     bool isDestroyed() const { return destroyed_; }
     host::Handle windowHandle() const override { return handle(); }
+    bool showTestPane(bool shown) override;
 
 private:
     void closeEvent(QCloseEvent* event) override;

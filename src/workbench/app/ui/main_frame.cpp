@@ -360,7 +360,7 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     const auto& holds = extensions_.holdsBreakpoints;
-    if (CMrvQuelleDoc* debugged = TestSession::activeTestDocument(); debugged && holds && holds(*debugged)) {
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && holds && holds(*debugged)) {
         user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram), Severity::Warning, false);
         return false;
     }

@@ -102,6 +102,9 @@ public:
     virtual void destroyFrame() = 0;
     /// The frame's own window, to which its panes send on what concerns it; 0 for none.
     virtual host::Handle windowHandle() const { return 0; }
+    /// Puts the document's test view, which exists already, into the frame's test pane, or with false takes it out
+    /// again. False when the pane cannot take it; a frame without a test pane has nothing to do.
+    virtual bool showTestPane(bool /*shown*/) { return true; }
 
 protected:
     ~DocumentFrame() = default;

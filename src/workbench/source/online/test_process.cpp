@@ -51,6 +51,11 @@ CMrvQuelleDoc* TestSession::activeTestDocument()
     return testProcess().activeDocument;
 }
 
+CMrvQuelleDoc* TestSession::debugDocument()
+{
+    return testProcess().debugDocument;
+}
+
 CMrvAsArray& TestSession::connections()
 {
     static CMrvAsArray list;
@@ -66,6 +71,17 @@ void TestSession::SetActiveTestDocument(bool clear)
 bool TestSession::IsActiveTestDocument() const
 {
     return testProcess().activeDocument == &document_;
+}
+
+void TestSession::OnHalted()
+{
+    testProcess().debugDocument = &document_;
+    SetActiveTestDocument(false);
+}
+
+bool TestSession::IsDebugDocument() const
+{
+    return testProcess().debugDocument == &document_;
 }
 
 bool TestSession::AddToTestDocList()

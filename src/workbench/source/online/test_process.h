@@ -1,5 +1,5 @@
-// What the online tests of all documents share in one program: the host, the open test panes, the document that the
-// debugger halted in, and the documents under test.
+// What the online tests of all documents share in one program: the host, the open test panes, the active test
+// document, the document that the debugger halted in, and the documents under test.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,11 @@ struct TestProcess {
     TestHost* host = nullptr;
     /// The test panes that are open and not closing.
     int32_t openPaneCount = 0;
+    /// The source whose window was activated last, or that the debugger has halted in since.
     CMrvQuelleDoc* activeDocument = nullptr;
+    /// The source whose test the debugger halted in last: it owns the running test until that test ends, whichever
+    /// window the user goes to meanwhile.
+    CMrvQuelleDoc* debugDocument = nullptr;
     std::vector<CMrvQuelleDoc*> documentsUnderTest;
 };
 

@@ -46,6 +46,8 @@ TestSession::~TestSession()
     RemoveFromTestDocList();
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
+    if (testProcess().debugDocument == &document_)
+        testProcess().debugDocument = nullptr;
     DestroyBreakPoints();
     dropBlockInfos();
 }
@@ -303,7 +305,12 @@ CMrvTestView* TestSession::OpenTestPane()
         return testView_.get();
     IRaVizDebugView* debugView = editor->control() ? &editor->control()->GetDebugView() : nullptr;
     testView_ = std::make_unique<CMrvTestView>(document_, *this, debugView);
-    if (const DocumentFrame* frame = editor->frame())
+    DocumentFrame* frame = editor->frame();
+    if (frame && !frame->showTestPane(true)) {
+        testView_.reset();
+        return nullptr;
+    }
+    if (frame)
         testView_->setParentWindow(frame->windowHandle());
     document_.AddView(*testView_);
     closing_ = false;
@@ -356,6 +363,8 @@ void TestSession::dropTestView()
         --testProcess().openPaneCount;
     closing_ = true;
     std::unique_ptr<CMrvTestView> view = std::move(testView_);
+    if (DocumentFrame* frame = view->frame())
+        frame->showTestPane(false);
     if (!document_.GetSourceView())
         view->detachEditor();
     view->OnDestroy();
@@ -407,6 +416,8 @@ void TestSession::clearTest()
     testValue_ = kUnknownText;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
+    if (IsDebugDocument())
+        testProcess().debugDocument = nullptr;
     showDebugDisplay(false);
 }
 

@@ -90,6 +90,8 @@ public:
     /// Of the whole program.
     static int32_t openTestPaneCount();
     static CMrvQuelleDoc* activeTestDocument();
+    /// The source whose test holds the controller at a halt, or held it last; null once that test has ended.
+    static CMrvQuelleDoc* debugDocument();
     /// The document whose test has the block, "FB10", in the debugger; null for none.
     static CMrvQuelleDoc* documentTesting(std::string_view blockName);
     /// The connections of the debugger, one list for the program.
@@ -136,8 +138,12 @@ public:
     bool GetRunStateFlag() const { return runState_; }
     void SetRunStateFlag(bool running) { runState_ = running; }
     bool CanUseBreakpoints() const { return state_ != TestState::Monitoring; }
+    /// The active test document follows the windows the user activates, and the debugger's halts.
     void SetActiveTestDocument(bool clear);
     bool IsActiveTestDocument() const;
+    /// The debugger has halted in this document's test: it becomes the active test document and the debug document.
+    void OnHalted();
+    bool IsDebugDocument() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();
 

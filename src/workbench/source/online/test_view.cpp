@@ -803,7 +803,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         ClearResults();
         // The view lays its own values out again too.
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
-        session_.SetActiveTestDocument(false);
+        session_.OnHalted();
         ClearBreakpointsAfterStop();
         return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
     case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;

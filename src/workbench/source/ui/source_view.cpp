@@ -359,6 +359,7 @@ void CMrvSourceView::OnActivateView(bool active)
             testView->ClearBreakpointsAfterStop();
         return;
     }
+    document_->testSession().SetActiveTestDocument(false);
     if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(this);
     document_->messages().OnViewActivated();

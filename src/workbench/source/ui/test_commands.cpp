@@ -18,6 +18,7 @@
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/ui/test_view_window.h"
 
 namespace workbench {
 namespace {
@@ -112,6 +113,11 @@ void addOnlineTesting(Extensions& extensions)
         DebuggerHost::setCurrent(nullptr);
         TestSession::setHost(nullptr);
     });
+    // The pane shows the test view that the document's session has just made.
+    extensions.viewMakers[ViewClass::Debug] = [](CMrvQuelleDoc& document, CMrvMdiWnd&) -> ViewWindow* {
+        CMrvTestView* view = document.testSession().testView();
+        return view ? new TestViewWindow(document, *view) : nullptr;
+    };
     extensions.documentCommands.push_back([](CommandMap& commands, CMrvQuelleDoc& document) {
         TestSession* session = &document.testSession();
         commands.onUpdate(command::kModePane,
