@@ -215,3 +215,26 @@ TEST_F(BlockStore, TheSourceInfoIsReadBackUnlessItIsCutShort)
     project.save();
     EXPECT_EQ(read(), -1) << "the time stamp cannot be read";
 }
+
+TEST_F(BlockStore, ADatabaseOfItsOwnSetRecordsTheSourceOfNewAndOldBlocks)
+{
+    const HObject sourceObject = project.addSource("pump");
+    const host::TimeStamp sourceStamp{{1, 2, 3, 4, 5, 6}};
+    AUTSetTimestampAttribute(sourceObject, attribute::kContentStamp, &sourceStamp);
+    project.save();
+    const ScopedSet caller(set_mode::kRead);
+    for (int compile = 0; compile < 2; ++compile) {
+        open();
+        ASSERT_TRUE(database->ownsWorkSet);
+        rg_d_bst_desc* source = openBlock(12);
+        writeArea(source, Area::Code, "code");
+        rg_d_set_source_info(source, identityOf(caller.enter(sourceObject)), 1, 0, 0, 0);
+        commit(source);
+        close();
+
+        const ScopedSet fresh(set_mode::kRead);
+        EXPECT_THAT(referenceList(fresh.enter(project.block("FB12")), 0x8007),
+                    ElementsAre("pump: 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00 06 20 11 00"))
+            << "compile " << compile;
+    }
+}
