@@ -1,5 +1,5 @@
-#include "store_fixture.h"
 #include "blockstore/session.h"
+#include "store_fixture.h"
 #include "suite/compif/symtab.h"
 
 using namespace blockstore;
