@@ -209,6 +209,26 @@ TEST_F(Printing, ListingOfStringsInstancesAndUnknownTypes)
                   "#*** ERROR: falscher Datentyp: 40 !\n\n");
 }
 
+TEST_F(Printing, StoreFillsTheGapsBeforeItsStopAndClearsTheLine)
+{
+    using Store = void (*)(std::ostream&, char*, char*);
+    const std::tuple<const char*, Store, size_t, std::string_view> cases[] = {
+        {"operand", BCInstructionOp::store, kListingLineSize, "ab  cd\n"},
+        {"local entry", BCLDEntry::store, kListingLineSize, "ab  cd\n"},
+        {"interface", BCSSB::store, kInterfaceListingLineSize, "ab  cd\n"},
+        {"interface entry", BCSSBEntry::store, kInterfaceListingLineSize, "ab  cd"},
+    };
+    for (const auto& [name, store, size, expected] : cases) {
+        std::vector<char> line(size);
+        constexpr char kText[] = "ab\0\0cd\0\0ef";
+        std::copy(std::begin(kText), std::end(kText), line.begin());
+        std::ostringstream out;
+        store(out, &line[4], line.data());
+        EXPECT_EQ(out.str(), expected) << name;
+        EXPECT_THAT(line, testing::Each(0)) << name;
+    }
+}
+
 TEST_F(Printing, ListingOfVariablesStaysWithinTheLine)
 {
     secondInput(5, FB);
