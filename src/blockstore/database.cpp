@@ -26,12 +26,16 @@ void chooseWorkSet(rg_d_base_desc& database)
     database.workSet = database.ownsWorkSet ? AUTOpenObjectSet(set_mode::kWrite) : current;
 }
 
+/// The folder lies in the lookup set. The symbol table is made in a set of its own, which is closed again.
 Library openLibrary(const RG_D_OBJ_ID& folder, const RG_D_OBJ_ID& symbols)
 {
     Library library;
     if (folder.namesObject())
         library.folder = objapi::objectOf(folder);
-    if (symbols.namesObject() && symtab_create(&library.symtab, objapi::objectOf(symbols)) != 0)
+    if (!symbols.namesObject())
+        return library;
+    const objapi::ScopedSet tables(set_mode::kRead);
+    if (symtab_create(&library.symtab, objapi::objectOf(symbols)) != 0)
         library.symtab = kNoSymtab;
     return library;
 }
@@ -86,6 +90,7 @@ int32_t rg_d_open_database3(HObject program, uint16_t keepValue, uint8_t keepByt
     database->setChanged = setChanged;
 
     chooseWorkSet(*database);
+    database->ownProgram = database->ownsWorkSet ? program : 0;
     database->programId = objapi::identityOf(program);
     database->program = AUTEnterObjectSet(program);
     database->symbolList = objapi::objectOf(session().symbolList);

@@ -162,6 +162,7 @@ struct rg_d_base_desc {
     HObjectSet callerSet = 0; ///< the set that was current before an own work set was opened
     bool ownsWorkSet = false;
 
+    HObject ownProgram = 0; ///< the program object given to the open, with an own work set
     RG_D_OBJ_ID programId;
     HObject program = 0; ///< the program's block folder, in the work set
     HObject programInLookupSet = 0;

@@ -120,6 +120,7 @@ int32_t rg_d_init_global(RG_D_OBJ_ID symbolList, SYSTEMTIME startTime)
     sharedTable.remove();
     codeGeneratorTable.remove();
     rg_d_exit_global();
+    session().phases = {};
     session().symbolList = symbolList;
     rg_d_make_timestamp(&session().startStamp, startTime);
     return 0;
@@ -134,6 +135,7 @@ int32_t rg_d_exit_global()
 
 int32_t rg_d_init_comp2(rg_d_base_desc* database, Phase phase)
 {
+    session().phases.start(phase);
     PhaseTable* table = tableOf(phase);
     if (!table)
         return kFailed;
@@ -154,6 +156,7 @@ int32_t rg_d_init_comp(Phase phase)
 
 int32_t rg_d_exit_comp(Phase phase)
 {
+    session().phases.end();
     PhaseTable* table = tableOf(phase);
     if (!table)
         return 0;

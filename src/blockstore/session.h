@@ -3,6 +3,8 @@
 
 #include "blockstore/blockstore.h"
 
+#include <utility>
+
 namespace blockstore {
 
 /// The variable lists of the interfaces that were read. It owns them.
@@ -17,8 +19,18 @@ private:
     std::map<objapi::BlockName, host::Handle> lists_;
 };
 
+/// The phase that runs, and the one that runs again when it ends.
+struct PhaseStack {
+    Phase current = Phase::Session;
+    Phase previous = Phase::Session;
+
+    void start(Phase phase) { previous = std::exchange(current, phase); }
+    void end() { current = previous; }
+};
+
 struct Session {
     RG_D_OBJ_ID symbolList;
+    PhaseStack phases;
     host::TimeStamp startStamp;
     InterfaceCache interfaces;
     std::vector<std::unique_ptr<rg_d_base_desc>> databases;

@@ -6,10 +6,20 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <span>
+#include <string_view>
 
 /// Indexed by the code to be named. A code beyond the table is listed as "???".
 using NameTable = std::span<const char* const>;
 
 inline constexpr size_t kListingLineSize = 160;
 inline constexpr size_t kInterfaceListingLineSize = 80;
+
+namespace icode {
+
+/// Finishes a line of a listing: the zeros before `stop` become blanks, the line is written up to its first zero and
+/// `ending`, and `size` bytes of the buffer are cleared.
+void storeListingLine(std::ostream& out, const char* stop, char* line, size_t size, std::string_view ending = "\n");
+
+} // namespace icode

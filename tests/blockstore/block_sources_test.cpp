@@ -215,3 +215,54 @@ TEST_F(BlockStore, TheSourceInfoIsReadBackUnlessItIsCutShort)
     project.save();
     EXPECT_EQ(read(), -1) << "the time stamp cannot be read";
 }
+
+TEST_F(BlockStore, ADatabaseOfItsOwnSetRecordsTheSourceOfNewAndOldBlocks)
+{
+    const HObject sourceObject = project.addSource("pump");
+    const host::TimeStamp sourceStamp{{1, 2, 3, 4, 5, 6}};
+    AUTSetTimestampAttribute(sourceObject, attribute::kContentStamp, &sourceStamp);
+    project.save();
+    const ScopedSet caller(set_mode::kRead);
+    for (int compile = 0; compile < 2; ++compile) {
+        open();
+        ASSERT_TRUE(database->ownsWorkSet);
+        rg_d_bst_desc* source = openBlock(12);
+        writeArea(source, Area::Code, "code");
+        rg_d_set_source_info(source, identityOf(caller.enter(sourceObject)), 1, 0, 0, 0);
+        commit(source);
+        close();
+
+        const ScopedSet fresh(set_mode::kRead);
+        EXPECT_THAT(referenceList(fresh.enter(project.block("FB12")), 0x8007),
+                    ElementsAre("pump: 01 02 03 04 05 06 00 00 00 00 00 00 00 00 00 06 20 11 00"))
+            << "compile " << compile;
+    }
+}
+
+// A step is left out when the module lacks a function for it, or is of a release before 5.3.1 for the source entry.
+TEST_F(BlockStore, AReferenceListModuleOfAnotherReleaseWritesOnlyWhatItCan)
+{
+    const struct {
+        const char* folder;
+        bool writesReferences;
+    } cases[] = {{"reflist_older_release", true}, {"reflist_without_put_item", false}};
+    const HObject sourceObject = project.addSource("pump");
+    project.addBlock("UDT2");
+    uint16_t number = 0;
+    for (const auto& [folder, writesReferences] : cases) {
+        SCOPED_TRACE(folder);
+        referenceLists = host::Module((host::programFolder() / folder / "reflist_lib").string());
+        ASSERT_TRUE(referenceLists);
+        open();
+        rg_d_bst_desc* source = openBlock(++number);
+        uint16_t udt = 2;
+        uint8_t copied = 0;
+        rg_d_find_block_in_lib(database, BlockKind::Udt, udt, copied);
+        rg_d_set_source_info(source, identityOf(sourceObject), 1, 0, 0, 0);
+        commit(source);
+
+        const HObject block = project.block("FB" + std::to_string(number));
+        EXPECT_EQ(KXrlHasList(block, 0x1019), writesReferences ? 1 : 0);
+        EXPECT_EQ(KXrlHasList(block, 0x8007), 0);
+    }
+}

@@ -1,3 +1,4 @@
+#include "blockstore/session.h"
 #include "store_fixture.h"
 #include "suite/compif/symtab.h"
 
@@ -49,4 +50,33 @@ TEST_F(BlockStore, ADatabaseClosesOnceAndTheNextOneGetsANewSharedTable)
     ASSERT_EQ(rg_d_open_database(project.blocks, 3, 0, 2, &database, {}, {}, {}, {}, nullptr), 0);
     EXPECT_EQ(rg_d_init_comp2(database, Phase::Session), 0);
     EXPECT_TRUE(knowsStart(Phase::Session));
+}
+
+TEST_F(BlockStore, TheEndOfAPhaseMakesThePhaseBeforeItCurrentAgain)
+{
+    open();
+    const PhaseStack& phases = session().phases;
+    EXPECT_EQ(phases.current, Phase::Session);
+    rg_d_init_comp(Phase::FrontEnd);
+    EXPECT_EQ(std::pair(phases.current, phases.previous), std::pair(Phase::FrontEnd, Phase::Session));
+    rg_d_init_comp(Phase::Optimizer);
+    EXPECT_EQ(std::pair(phases.current, phases.previous), std::pair(Phase::Optimizer, Phase::FrontEnd));
+    rg_d_exit_comp(Phase::Optimizer);
+    EXPECT_EQ(phases.current, Phase::FrontEnd);
+    rg_d_exit_comp(Phase::FrontEnd);
+    EXPECT_EQ(phases.current, Phase::FrontEnd) << "only one phase is remembered";
+
+    close();
+    rg_d_init_global({}, {});
+    EXPECT_EQ(phases.current, Phase::Session);
+    rg_d_exit_global();
+}
+
+TEST_F(BlockStore, ALibraryWithoutAnIdHasNoFolderAndNoSymbolTable)
+{
+    open();
+    EXPECT_EQ(std::pair(database->systemLibrary.folder, database->systemLibrary.symtab), std::pair(0u, kNoSymtab));
+    EXPECT_NE(database->standardLibrary.folder, 0u);
+    EXPECT_NE(database->standardLibrary.symtab, kNoSymtab);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), database->workSet);
 }

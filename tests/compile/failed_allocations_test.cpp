@@ -510,7 +510,8 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
         listLoading<BCSSBList>(
             "BCSSBList::iload", bytesOf(unit->getSSBList()),
             [types](std::istream& in) { return BCSSBList::iload(in, types); }, InterfaceListError::NotMade),
-        // An interface that cannot be made is an entry that cannot be read, in the entries' state.
+        // In the entries' state: an interface or entry that cannot be made is one that cannot be read; a name or an
+        // addition without memory is exhausted memory.
         loading(
             "BCSSB::iload", bytesOf(**unit->getSSBList().begin()),
             [&](std::istream& in) {
@@ -518,7 +519,7 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                 return BCSSB::iload(in, &context);
             },
             [] {
-                EXPECT_EQ(BCSSB::getError(), SequenceError::BadElement);
+                EXPECT_THAT(BCSSB::getError(), testing::AnyOf(SequenceError::BadElement, SequenceError::Full));
                 EXPECT_FALSE(BCSSBEntry::hasError());
                 BCSSB::resetError();
             }),
@@ -590,6 +591,31 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "rgyarr", 314);
     EXPECT_EQ(grown.upperBound(), 2) << "an array that cannot grow keeps what it had";
     EXPECT_EQ(grown[2], 7);
+}
+
+// The states in the order of the allocations: the interface, the entry's name, the entry, its addition.
+TEST_F(FailedAllocations, AnInterfaceIsShortOfMemoryOnlyForANameOrAnAddition)
+{
+    BCSSB& interface = *unit->getSSBList().newSSB(5, RG_BLOCK_KIND::FB);
+    interface.add(
+        std::make_unique<BCFBEntry>(RGString(std::string(40, 'p').c_str()), type(Type::Int), PARAM_KIND::Input));
+    const std::string bytes = bytesOf(interface);
+    RGTypeEnv context(&unit->getTypeTab(), &unit->getSSBList());
+
+    std::vector<SequenceError> states;
+    forEachAllocation([&](long failing) {
+        std::istringstream in(bytes);
+        std::unique_ptr<BCSSB> loaded;
+        if (!failingAt(failing, [&] { loaded = BCSSB::iload(in, &context); }))
+            return false;
+        EXPECT_EQ(loaded, nullptr);
+        if (states.empty() || states.back() != BCSSB::getError())
+            states.push_back(BCSSB::getError());
+        BCSSB::resetError();
+        return true;
+    });
+    using enum SequenceError;
+    EXPECT_THAT(states, testing::ElementsAre(BadElement, Full, BadElement, Full));
 }
 
 } // namespace

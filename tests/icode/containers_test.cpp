@@ -119,6 +119,14 @@ TEST_F(Containers, CutStreamLeavesTheContainerEmpty)
     EXPECT_EQ(loadHex<Sequence>("03 00 01 02"), nullptr);
     EXPECT_EQ(Sequence::getError(), SequenceError::ReadFailed);
     EXPECT_THAT(numbersOf(*loadHex<Sequence>("02 00 01 02")), ElementsAre(1, 2));
+
+    Table::resetError();
+    for (const char* empty : {"00 00", "01 00"}) {
+        const auto loaded = loadHex<Table>(empty);
+        ASSERT_TRUE(loaded) << empty;
+        EXPECT_THAT(keysOf(*loaded), IsEmpty());
+    }
+    EXPECT_FALSE(Table::hasError());
 }
 
 TEST_F(Containers, IteratorSurvivesChangesAroundIt)
@@ -162,6 +170,14 @@ TEST_F(Containers, OperationsBeyondAnEndFailAndTheErrorSticks)
     EXPECT_TRUE(!sequence.putActLeft(at, item(0)) && Sequence::takeError());
     EXPECT_TRUE(!sequence.peekAct(at) && Sequence::takeError());
     EXPECT_THAT(numbersOf(sequence), ElementsAre(1));
+
+    Sequence empty;
+    RGISequenceIterator<Item> onEmpty(empty, SequenceEnd::Left);
+    EXPECT_TRUE(onEmpty.rightEnd() && onEmpty.firstElem());
+    EXPECT_EQ(++onEmpty, nullptr);
+    EXPECT_TRUE(onEmpty.rightEnd());
+    empty.flush();
+    EXPECT_TRUE(onEmpty.isValid(empty)) << "flushing nothing changes nothing";
 }
 
 TEST_F(Containers, SequenceTooLongForItsCountWritesNothing)

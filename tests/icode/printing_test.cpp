@@ -111,6 +111,11 @@ TEST_F(Printing, DumpOfConstantsOperandsAndInstructions)
     testing::internal::CaptureStdout();
     EXPECT_EQ(dump(BCoFCEP(FC, BCSSBRef())), "FCEP         0   ");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** error: illegal SSB reference \n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(dump(BCoLSD(BCLDRef())), "LSD       0      0  ");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** error: illegal LSD reference \n");
+    EXPECT_EQ(dump(BCLDEntry("i", RGTypeRef())), "   0  i  *** Error: illegal typeRef ! \n");
+    BCOperand::resetError();
 }
 
 TEST_F(Printing, ListingOfConstants)
@@ -142,6 +147,8 @@ TEST_F(Printing, ListingOfOperands)
     EXPECT_EQ(listed(BCoFB(7)), row({"n25", "-", "-", "7", "-", "-", "-", "-"}));
     EXPECT_EQ(listed(BCoDBBER(3, 16, alias)), row({"n21", "t31", "24", "3", "-", "-", "-", "16"}));
     EXPECT_EQ(listed(BCoLSD(local)), row({"n19", "t5", "5", "-", "-", "1", "-", "0"}));
+    EXPECT_EQ(listed(BCoLDD(BCLDRef())), row({"n20", "???", "0", "-", "-", "???", "-", "0"}));
+    BCOperand::resetError();
     EXPECT_EQ(listed(BCoSFBAP(SFB, secondInput(4, SFB))), row({"n14", "t5", "5", "4", "SFB", "-", "2", "16"}));
     EXPECT_EQ(listed(BCoFCEP(FC, BCSSBRef())), row({"n10", "???", "0", "-", "UNDEF", "-", "???", "-"}));
     EXPECT_EQ(listed(BCoICEP(2, 5, integer)), row({"ICEP", "t5", "5", "5", "ICallP", "-", "2", "-"}));
@@ -202,6 +209,26 @@ TEST_F(Printing, ListingOfStringsInstancesAndUnknownTypes)
                   "#*** ERROR: falscher Datentyp: 40 !\n\n");
 }
 
+TEST_F(Printing, StoreFillsTheGapsBeforeItsStopAndClearsTheLine)
+{
+    using Store = void (*)(std::ostream&, char*, char*);
+    const std::tuple<const char*, Store, size_t, std::string_view> cases[] = {
+        {"operand", BCInstructionOp::store, kListingLineSize, "ab  cd\n"},
+        {"local entry", BCLDEntry::store, kListingLineSize, "ab  cd\n"},
+        {"interface", BCSSB::store, kInterfaceListingLineSize, "ab  cd\n"},
+        {"interface entry", BCSSBEntry::store, kInterfaceListingLineSize, "ab  cd"},
+    };
+    for (const auto& [name, store, size, expected] : cases) {
+        std::vector<char> line(size);
+        constexpr char kText[] = "ab\0\0cd\0\0ef";
+        std::copy(std::begin(kText), std::end(kText), line.begin());
+        std::ostringstream out;
+        store(out, &line[4], line.data());
+        EXPECT_EQ(out.str(), expected) << name;
+        EXPECT_THAT(line, testing::Each(0)) << name;
+    }
+}
+
 TEST_F(Printing, ListingOfVariablesStaysWithinTheLine)
 {
     secondInput(5, FB);
@@ -211,6 +238,7 @@ TEST_F(Printing, ListingOfVariablesStaysWithinTheLine)
     EXPECT_EQ(list<kInterfaceListingLineSize>(unit->getSSBList(), kOthers, kTypes),
               "SSB: RG_FB_KENN  5           2\n" + entry("1", "0", "a") + entry("2", "16", "b"));
     EXPECT_EQ(list(BCLDEntry("i", integer), kTypes), columns({{0, "i"}, {28, "5"}, {33, "0"}, {40, "t5"}}));
+    EXPECT_EQ(list(BCLDEntry("i", RGTypeRef()), kTypes), columns({{0, "i"}, {28, "0"}, {33, "0"}, {39, "???"}}));
 
     const RGString longName('x', 255);
     EXPECT_THAT(list(BCLDEntry(longName, integer), kTypes), testing::EndsWith(" t5\n"));

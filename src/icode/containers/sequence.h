@@ -134,9 +134,10 @@ public:
         return failsAtEnd(at.rightEnd() || at.lastElem()) ? nullptr : removeBeside(at, std::next(at.node_));
     }
 
+    /// Each element removed counts as a change.
     virtual void flush()
     {
-        ++version_;
+        version_ += static_cast<uint32_t>(size());
         nodes_.erase(begin(), end());
     }
 

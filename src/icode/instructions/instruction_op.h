@@ -51,6 +51,8 @@ public:
 
     void printOn(std::ostream& out) const;
     void printOn(std::ostream& out, char* at, char* line, NameTable typeNames) const;
+    /// Finishes a line of the listing.
+    static void store(std::ostream& out, char* stop, char* line);
 
 protected:
     explicit BCInstructionOp(RG_DATA_TYPES dataType = RG_DATA_TYPES::Void) : dataType_(dataType) {}

@@ -189,6 +189,11 @@ void BCInstructionOp::printOn(std::ostream& out, char* at, char* buffer, NameTab
         .store();
 }
 
+void BCInstructionOp::store(std::ostream& out, char* stop, char* line)
+{
+    storeListingLine(out, stop, line, kListingLineSize);
+}
+
 void BCInstruction::printOn(std::ostream& out) const
 {
     out << fmt::format("{}\n", numberOf(code_));

@@ -54,10 +54,15 @@ void ListingLine::shiftUnprintable(size_t column)
 
 void ListingLine::store(std::string_view ending)
 {
-    std::replace(line_, line_ + stop_, '\0', ' ');
-    out_ << line_ << ending;
-    std::fill_n(line_, size_, '\0');
+    storeListingLine(out_, line_ + stop_, line_, size_, ending);
     stop_ = 0;
+}
+
+void storeListingLine(std::ostream& out, const char* stop, char* line, size_t size, std::string_view ending)
+{
+    std::replace(line, line + (stop - line), '\0', ' ');
+    out << line << ending;
+    std::fill_n(line, size, '\0');
 }
 
 } // namespace icode

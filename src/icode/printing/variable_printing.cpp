@@ -49,6 +49,21 @@ void BCLDEntry::printOn(std::ostream& out, char* at, char* buffer, NameTable typ
         .store();
 }
 
+void BCLDEntry::store(std::ostream& out, char* stop, char* line)
+{
+    storeListingLine(out, stop, line, kListingLineSize);
+}
+
+void BCSSBEntry::store(std::ostream& out, char* stop, char* line)
+{
+    storeListingLine(out, stop, line, kInterfaceListingLineSize, "");
+}
+
+void BCSSB::store(std::ostream& out, char* stop, char* line)
+{
+    storeListingLine(out, stop, line, kInterfaceListingLineSize);
+}
+
 void BCSSBEntry::printOn(std::ostream& out) const
 {
     const std::string offset = isA() == CLASS_TYPE::FB ? fmt::to_string(getOffset()) : "";

@@ -6,15 +6,18 @@
 
 namespace {
 
-std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind, RGTypeTab* typeTab)
-{
-    uint16_t typeKey = 0;
-    RGString name;
-    PARAM_KIND kind{};
-    if (!icode::readFields(in, typeKey, name, kind))
-        return nullptr;
-    const RGTypeRef type(typeKey, typeTab);
+using EntrySequence = RGSequence<BCSSBEntry*>;
 
+/// No memory for the name sets Full.
+bool readName(std::istream& in, RGString& name)
+{
+    return onNoMemory([&] { return icode::readField(in, name); }, [] { EntrySequence::setError(SequenceError::Full); });
+}
+
+/// An entry that cannot be read or made sets BadElement.
+std::unique_ptr<BCSSBEntry> makeEntry(std::istream& in, RG_BLOCK_KIND blockKind, const RGString& name,
+                                      const RGTypeRef& type, PARAM_KIND kind)
+{
     // Only a name that was not copied comes out shorter. The interface reports it, as an entry not made.
     const auto made = [&](std::unique_ptr<BCSSBEntry> entry) {
         if (entry->getName().length() == name.length())
@@ -22,16 +25,43 @@ std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind,
         BCSSBEntry::resetError();
         return std::unique_ptr<BCSSBEntry>();
     };
-    using enum RG_BLOCK_KIND;
-    if (blockKind == FC || blockKind == SFC)
-        return made(std::make_unique<BCFCEntry>(name, type, kind));
+    const auto make = [&]() -> std::unique_ptr<BCSSBEntry> {
+        using enum RG_BLOCK_KIND;
+        if (blockKind == FC || blockKind == SFC)
+            return made(std::make_unique<BCFCEntry>(name, type, kind));
+        BC_OFFSET offset = 0;
+        if ((blockKind != FB && blockKind != SFB) || !icode::readFields(in, offset))
+            return nullptr;
+        auto entry = std::make_unique<BCFBEntry>(name, type, kind);
+        entry->setOffset(offset);
+        return made(std::move(entry));
+    };
+    std::unique_ptr<BCSSBEntry> entry = onNoMemory(make, [] {});
+    if (!entry)
+        EntrySequence::setError(SequenceError::BadElement);
+    return entry;
+}
 
-    BC_OFFSET offset = 0;
-    if ((blockKind != FB && blockKind != SFB) || !icode::readFields(in, offset))
+std::unique_ptr<BCSSBEntry> readEntry(std::istream& in, RG_BLOCK_KIND blockKind, RGTypeTab* typeTab)
+{
+    uint16_t typeKey = 0;
+    RGString name;
+    PARAM_KIND kind{};
+    if (!icode::readFields(in, typeKey) || !readName(in, name) || !icode::readFields(in, kind)) {
+        if (!EntrySequence::hasError())
+            EntrySequence::setError(SequenceError::BadElement);
         return nullptr;
-    auto entry = std::make_unique<BCFBEntry>(name, type, kind);
-    entry->setOffset(offset);
-    return made(std::move(entry));
+    }
+    return makeEntry(in, blockKind, name, RGTypeRef(typeKey, typeTab), kind);
+}
+
+/// Adding an entry for which there is no memory sets Full.
+bool addEntry(BCSSB& interface, std::unique_ptr<BCSSBEntry> entry)
+{
+    const bool isAdded = onNoMemory([&] { return interface.add(std::move(entry)).getParNo() != 0; }, [] {});
+    if (!isAdded)
+        EntrySequence::setError(SequenceError::Full);
+    return isAdded;
 }
 
 std::unique_ptr<BCSSB> readInterface(std::istream& in, const RGTypeEnv& context)
@@ -39,15 +69,17 @@ std::unique_ptr<BCSSB> readInterface(std::istream& in, const RGTypeEnv& context)
     uint16_t blockNo = 0;
     RG_BLOCK_KIND blockKind{};
     uint16_t entryCount = 0;
-    if (!icode::readFields(in, blockNo, blockKind, entryCount))
+    if (!icode::readFields(in, blockNo, blockKind, entryCount)) {
+        EntrySequence::setError(SequenceError::BadElement);
         return nullptr;
+    }
 
-    auto interface = std::make_unique<BCSSB>(blockNo, blockKind, context.getSSBList());
-    while (interface->size() < entryCount) {
+    auto interface = onNoMemory([&] { return std::make_unique<BCSSB>(blockNo, blockKind, context.getSSBList()); },
+                                [] { EntrySequence::setError(SequenceError::BadElement); });
+    while (interface && interface->size() < entryCount) {
         std::unique_ptr<BCSSBEntry> entry = readEntry(in, blockKind, context.getTypeTab());
-        if (!entry)
+        if (!entry || !addEntry(*interface, std::move(entry)))
             return nullptr;
-        interface->add(std::move(entry));
     }
     return interface;
 }
@@ -87,12 +119,10 @@ void BCSSB::save(std::ostream& out) const
     BCVarList::save(out);
 }
 
+// A short read or an entry not made sets BadElement; no memory for a name or for adding an entry sets Full.
 std::unique_ptr<BCSSB> BCSSB::iload(std::istream& in, RGTypeEnv* context)
 {
-    std::unique_ptr<BCSSB> interface = onNoMemory([&] { return readInterface(in, *context); }, [] {});
-    if (!interface)
-        setError(SequenceError::BadElement);
-    return interface;
+    return readInterface(in, *context);
 }
 
 BCSSB* BCSSBList::newSSB(uint16_t blockNo, RG_BLOCK_KIND blockKind)

@@ -54,6 +54,8 @@ public:
 
     void printOn(std::ostream& out) const;
     void printOn(std::ostream& out, char* at, char* line, NameTable kindNames, NameTable typeNames) const;
+    /// Finishes the heading line of the listing.
+    static void store(std::ostream& out, char* stop, char* line);
 
 private:
     BC_OFFSET alignmentAfter(const BCSSBEntry& previous, const BCSSBEntry& entry) const override;

@@ -44,6 +44,8 @@ public:
 
     void printOn(std::ostream& out) const;
     void printOn(std::ostream& out, char* at, char* line, NameTable kindNames, NameTable typeNames) const;
+    /// Finishes a line of the listing, which the type name ends.
+    static void store(std::ostream& out, char* stop, char* line);
 
 private:
     RGString name_;

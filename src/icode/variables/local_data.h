@@ -38,6 +38,8 @@ public:
 
     void printOn(std::ostream& out) const;
     void printOn(std::ostream& out, char* at, char* line, NameTable typeNames) const;
+    /// Finishes a line of the listing.
+    static void store(std::ostream& out, char* stop, char* line);
 
 private:
     RGString name_;
