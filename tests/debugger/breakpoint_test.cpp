@@ -381,6 +381,42 @@ TEST_F(LinesWithoutCode, ABreakpointStandsOnTheStatementThatRunsNext)
     }
 }
 
+// Someone else runs the controller on while the debugger has yet to hear of a step's halt, so that its next step is
+// refused. Among the items of the statement that the step began at, the test goes on; on its way to the next
+// statement the block's test ends.
+TEST_F(LinesWithoutCode, ARefusedStepEndsTheTestOnlyOnItsWayToTheNextStatement)
+{
+    const auto refuseTheStepAfterHalts = [&](int halts) {
+        command(WM_DBG_STEP, DebugMode::StepOver, 0);
+        for (int halt = 0; halt < halts; ++halt) {
+            host::drainMessages();
+            for (int tick = 0; tick < 100 && controller->machine().state() != controller::State::Halted; ++tick)
+                controller->advance(10);
+        }
+        controller->service().handle(0, {{"op", "resume"}});
+        // The event, the window's close, and what the close tells the view.
+        for (int round = 0; round < 3; ++round)
+            host::drainMessages();
+    };
+    const std::vector<std::string> refused{CMRVDebugWindow::textOf(debugger::text::kStepRefused)};
+
+    constexpr int kEndFor = 18;
+    setBreakpoint(block, view, kEndFor);
+    ASSERT_EQ(haltLine(view).first, kEndFor);
+    refuseTheStepAfterHalts(1);
+    EXPECT_EQ(userInterface.shown, refused);
+    EXPECT_TRUE(view.all(WM_DBG_WINDOWGONE).empty());
+    EXPECT_NE(block.GetFBWnd(), nullptr);
+
+    userInterface.shown.clear();
+    ASSERT_EQ(haltLine(view).first, kEndFor) << "the breakpoint halts again in the next cycle";
+    // END_FOR's own items, then the loop's test on the FOR line.
+    refuseTheStepAfterHalts(5);
+    EXPECT_EQ(userInterface.shown, refused);
+    EXPECT_EQ(view.all(WM_DBG_WINDOWGONE).size(), 1U);
+    EXPECT_EQ(block.GetFBWnd(), nullptr);
+}
+
 TEST_F(LinesWithoutCode, RunToAnEndIfHaltsBeforeTheNextStatement)
 {
     setBreakpoint(block, view, 5);

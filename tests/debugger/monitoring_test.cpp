@@ -164,6 +164,44 @@ TEST_F(Monitoring, TwoBlocksShareOneConnection)
     EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
 }
 
+// A view that attaches its block again gets the same window; one that goes on to another block stops the monitoring
+// of the first. The frame tells the main window when it closes, also with no windows.
+TEST_F(Monitoring, TheFrameKeepsOneWindowABlockAndStopsTheViewsOtherBlockAndSaysWhenItCloses)
+{
+    std::vector<uint32_t> toMainWindow;
+    const host::Endpoint mainWindow([&](const host::Message& message) {
+        toMainWindow.push_back(message.number);
+        return LRESULT{0};
+    });
+    ASSERT_EQ(InitDebugger(mainWindow.handle()), frame());
+
+    ASSERT_EQ(load(block, view), 1);
+    const HWND first = view.blockWindow;
+    ASSERT_EQ(load(block, view), 1);
+    EXPECT_EQ(view.blockWindow, first);
+    EXPECT_EQ(count(WM_DBG_ATTACHED), 2U);
+    EXPECT_EQ(CMRVDebugWindow::instance().windows().size(), 1U);
+
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+    CBlkInfo cycle(&connections());
+    describe(cycle, "OB1", TCSRV_OB);
+    ASSERT_NE(host::sendMessage(frame(), {.number = WM_DBG_ATTACH,
+                                          .wParam = view.handle(),
+                                          .lParam = reinterpret_cast<LPARAM>(&cycle)}),
+              0);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_NE(view.blockWindow, first);
+    EXPECT_TRUE(host::isAlive(first)) << "stopped, not closed";
+
+    send(frame(), WM_DBG_CLOSE);
+    EXPECT_TRUE(CMRVDebugWindow::instance().windows().empty());
+    send(frame(), WM_DBG_CLOSE);
+    host::drainMessages();
+    EXPECT_EQ(std::ranges::count(toMainWindow, WM_DBG_CLOSED), 2);
+}
+
 TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
 {
     ASSERT_EQ(load(block, view), 1);

@@ -211,12 +211,16 @@ TEST_F(Automation, AJobCompilesWithoutADisplayAndIsRefusedBesideARunningWorkbenc
     const std::string identity = fmt::format("0x{:x} 0x{:x} 0x{:x} 0x{:x} 0x{:x} 0x{:x}", id.ObjType, id.ObjID,
                                              id.UnitType, id.UnitID, id.EnvType, id.EnvID);
     const std::string trace = scratch("trace.txt");
-    const auto job = [&](const std::string& identityText) {
-        return test::runProgram({"workbench", "Ferrow", identityText, "", "PARAM 1 1 1 0 0 0 0 0 0 0 " + trace,
-                                 "plant\\Program\\Sources\\faulty", ""});
+    const auto job = [&](const std::string& identityText, std::vector<std::string> command = {"workbench"}) {
+        command.insert(command.end(), {"Ferrow", identityText, "", "PARAM 1 1 1 0 0 0 0 0 0 0 " + trace,
+                                       "plant\\Program\\Sources\\faulty", ""});
+        return test::runProgram(command);
     };
     EXPECT_EQ(job(identity).status, 0);
     EXPECT_THAT(host::readFile(trace).value_or(""), HasSubstr("error 4448: Line 3, column 9: 'speed' is not declared"));
+    fs::remove(trace);
+    EXPECT_EQ(job(identity, {"workbench", "-Embedding"}).status, 0) << "a job started for automation runs too";
+    EXPECT_THAT(host::readFile(trace).value_or(""), HasSubstr("error 4448"));
 
     const test::ProgramResult wrong = job("0x112006 0x1");
     EXPECT_EQ(wrong.status, 1);

@@ -162,7 +162,10 @@ private:
     void stepContinuation(const AlistPosition& position, const AlistBreakEvent& event);
     /// Steps the item of the halt position; its event comes to the connection window.
     int32_t stepController();
-    void stepAgain();
+    /// Within the statement's items a refused step leaves the test as it is; one that would take the step on to the
+    /// next statement's items ends the test of the block.
+    enum class StepRefusal { Keep, ResetAndClose };
+    void stepAgain(StepRefusal refusal);
     void reportHalt(int executedLine);
     void reportBreakpoint(uint16_t index);
     void postCpuState();

@@ -491,7 +491,7 @@ int32_t CMrvFBDebugWindow::stepController()
     return alist_step(online, connection ? connection->GetAsWndHandle() : 0, stepAddress_, stepIndex_, stepInto_, &job);
 }
 
-void CMrvFBDebugWindow::stepAgain()
+void CMrvFBDebugWindow::stepAgain(StepRefusal refusal)
 {
     const Status status = stepController();
     if (status == compif::kOk)
@@ -501,7 +501,10 @@ void CMrvFBDebugWindow::stepAgain()
             resetAndClose(debugger::text::kCannotRun);
         return;
     }
-    frame_.errorBox(debugger::text::kStepRefused);
+    if (refusal == StepRefusal::ResetAndClose)
+        resetAndClose(debugger::text::kStepRefused);
+    else
+        frame_.errorBox(debugger::text::kStepRefused);
 }
 
 void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const AlistBreakEvent& event)
@@ -531,7 +534,7 @@ void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const Al
             }
         }
         if (stepIndex_ >= stepLow_ && stepIndex_ <= stepHigh_) {
-            stepAgain();
+            stepAgain(StepRefusal::Keep);
             return;
         }
         int line = stepLine_;
@@ -542,7 +545,7 @@ void CMrvFBDebugWindow::stepContinuation(const AlistPosition& position, const Al
                 stepLow_ = stepIndex_;
                 if (next->readAList() != 0)
                     stepHigh_ = static_cast<uint16_t>(next->readAList() - 1);
-                stepAgain();
+                stepAgain(StepRefusal::ResetAndClose);
                 return;
             }
             if (stepIndex_ == start && (!next || next->readAList() != start)) {

@@ -284,6 +284,30 @@ TEST_F(AutomatedStart, TitlesNameTheProgramOnceAndADialogItsPurposeWithoutMenuMa
     EXPECT_EQ(folderTitle.toStdString(), "Add Project");
 }
 
+// A second start beside a workbench that serves automation, here a command-line job, ends with 2 and leaves that
+// workbench hidden, as its requests want it.
+TEST_F(AutomatedStart, ASecondStartLeavesAWorkbenchForAutomationHidden)
+{
+    ProgramResult second{};
+    bool wasShown = false;
+    const auto serve = [&wasShown] {
+        QApplication::processEvents();
+        const CMrvMainFrame* frame = mainFrame();
+        wasShown = wasShown || (frame && frame->isVisible());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        second = runProgram({"workbench", "Ferrow", "0x1 0x1 0x1 0x1 0x1 0x1", "", "", "", ""}, serve);
+        // The raise request is served once it has come.
+        for (int round = 0; round < 100; ++round)
+            serve();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+    EXPECT_EQ(second.status, kExitRefusedSecondInstance) << second.err;
+    EXPECT_FALSE(wasShown);
+}
+
 // A run that a person starts asks the suite's access control from its start, so that the status bar names who is
 // logged in before anything is opened; a run for automation asks for it only when a request opens a source.
 TEST_F(AutomatedStart, APersonsRunNamesTheLoggedInUserFromItsStart)

@@ -7,8 +7,13 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/call_template.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 
 #include <QDialog>
+#include <QTreeWidget>
+
+#include <algorithm>
 #include <QTreeWidget>
 
 using namespace workbench;
@@ -69,6 +74,51 @@ TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosen
     openSource("", "other");
     ASSERT_TRUE(run(command::kInsertCall));
     EXPECT_EQ(starts, (std::vector<std::string>{"MRV Library", "FC3", "MRV Library"}));
+}
+
+// A block of the standard library comes into the program's block folder with its call, once. A block of that number
+// that the program has of its own stays as it was.
+TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHoldsOneOfItsNumber)
+{
+    openSource("FUNCTION FC1005 : VOID\nBEGIN\nEND_FUNCTION\n", "own");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string own = savedContentOf(project.block("FC1005"));
+    ASSERT_NE(own, "absent");
+    openSource("", "main");
+    const auto chooseInTheLibrary = [](const QString& name) {
+        return [name](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            const QTreeWidgetItem* library = browser.tree().currentItem();
+            QTreeWidgetItem* block = nullptr;
+            for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
+                for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
+                    block = above == library ? item : nullptr;
+            }
+            ASSERT_NE(block, nullptr) << name.toStdString();
+            browser.tree().setCurrentItem(block);
+            browser.accept();
+        };
+    };
+    const auto blocksOfTheProgram = [this] {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        std::vector<std::string> names;
+        for (HObject block : objapi::linkedObjects(fresh.enter(project.blocks), objapi::relation::kAny))
+            names.push_back(objapi::nameOf(block));
+        std::ranges::sort(names);
+        return names;
+    };
+    std::vector<std::string> expected = blocksOfTheProgram();
+    expected.push_back("FC1002");
+    std::ranges::sort(expected);
+    answerDialogs({chooseInTheLibrary("FC1002")});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(blocksOfTheProgram(), expected);
+
+    openSource("", "other");
+    answerDialogs({chooseInTheLibrary("FC1005")});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(blocksOfTheProgram(), expected);
+    EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
 
 TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)

@@ -17,9 +17,10 @@ namespace workbench {
 
 StartMode startModeOf(const std::vector<std::string>& arguments)
 {
+    // A job runs also when the program was started for automation, whichever word comes first.
+    if (std::ranges::find(arguments, "Ferrow") != arguments.end())
+        return StartMode::Job;
     for (const std::string& argument : arguments) {
-        if (argument == "Ferrow")
-            return StartMode::Job;
         const std::string_view word =
             std::string_view(argument).substr(argument.starts_with('-') || argument.starts_with('/'));
         if (host::equalsIgnoringCase(word, "Embedding") || host::equalsIgnoringCase(word, "Automation"))

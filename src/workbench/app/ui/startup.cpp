@@ -108,7 +108,12 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         assemble(extensions);
         CMrvMainFrame frame(extensions);
         frame.restoreBarState();
-        instance.listen([&frame] { frame.windowUser().raiseMainWindow(); });
+        // A second start brings a window that a person sees to the front; one that serves automation or a job
+        // stays hidden.
+        instance.listen([&frame] {
+            if (frame.isVisible())
+                frame.windowUser().raiseMainWindow();
+        });
         MainWindowForAutomation automationWindow(frame);
         setAutomationWindow(&automationWindow);
         const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
