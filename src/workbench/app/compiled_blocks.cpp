@@ -113,6 +113,8 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kOnePassedOver = 43255;
     constexpr langres::TextId kSomePassedOver = 43257;
     constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
+    constexpr langres::TextId kOneUndeclared = 43267;
+    constexpr langres::TextId kSomeUndeclared = 43268;
     std::vector<std::string> sentences;
     if (!leftOut.failed.empty())
         sentences.push_back(
@@ -123,6 +125,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(
             langres::format(leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kSomePassedOver,
                             listOfNames(leftOut.passedOver)));
+    if (!leftOut.undeclared.empty())
+        sentences.push_back(langres::format(leftOut.undeclared.size() == 1 ? kOneUndeclared : kSomeUndeclared,
+                                            listOfNames(leftOut.undeclared)));
     return sentences;
 }
 

@@ -39,8 +39,10 @@ struct LeftOut {
     std::vector<std::string> passedOver;
     /// The sources of those.
     std::vector<HObject> sourcesOfPassedOver;
+    /// Their source no longer declares them.
+    std::vector<std::string> undeclared;
 
-    bool empty() const { return failed.empty() && passedOver.empty(); }
+    bool empty() const { return failed.empty() && passedOver.empty() && undeclared.empty(); }
     /// Files a block that is older than the source that declares it.
     void addOlder(HObject block, HObject source);
     void addPassedOver(std::string name, HObject source);
@@ -49,8 +51,8 @@ struct LeftOut {
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
 
-/// "FB1 was not downloaded: its last compile failed.", then the sentence of those passed over; none when nothing was
-/// left out.
+/// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over and of those no longer
+/// declared; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench
