@@ -4,10 +4,16 @@
 #include "blockstore/blockstore.h"
 #include "blockstore/reference_lists.h"
 #include "compile/messages.h"
+#include "compile/server/caller.h"
+#include "host/ascii.h"
 #include "host/scope_guard.h"
 #include "suite/compif/parser.h"
+#include "suite/compif/symbol_tables/symbol_lookup.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace compile {
 namespace {
@@ -51,6 +57,145 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
     return !data.objectSetChanged;
 }
 
+constexpr int32_t kCalledBlockFailed = 4633;
+
+/// A word of a text with where it begins, the line counted from the text's first.
+struct Word {
+    std::string text;
+    uint32_t line = 0;
+    uint16_t column = 0;
+};
+
+/// Reads the words of a block's header, passing over blanks, comments (which nest), strings and `{ }` groups; a
+/// symbol in double quotes is one word.
+class HeaderWords {
+public:
+    explicit HeaderWords(std::string_view text) : text_(text) {}
+
+    std::optional<Word> next()
+    {
+        while (at_ < text_.size()) {
+            const std::string_view rest = text_.substr(at_);
+            if (std::isspace(static_cast<unsigned char>(rest[0])))
+                advance(1);
+            else if (rest.starts_with("//"))
+                advance(std::min(rest.find('\n'), rest.size()));
+            else if (rest.starts_with("(*"))
+                skipComment();
+            else if (rest[0] == '\'' || rest[0] == '{')
+                advance(throughClose(rest, rest[0] == '{' ? '}' : '\''));
+            else if (rest[0] == '"')
+                return take(1, rest.find_first_of("\"\n", 1), 1);
+            else if (isWordChar(rest[0]))
+                return take(0, std::ranges::find_if_not(rest, isWordChar) - rest.begin(), 0);
+            else
+                advance(1);
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    /// The length of the rest up to and with the first `close` behind its opening character; all of it without one.
+    static size_t throughClose(std::string_view rest, char close)
+    {
+        const size_t found = rest.find(close, 1);
+        return found == std::string_view::npos ? rest.size() : found + 1;
+    }
+
+    void advance(size_t count)
+    {
+        for (const size_t end = std::min(at_ + count, text_.size()); at_ < end; ++at_) {
+            if (text_[at_] == '\n') {
+                ++line_;
+                lineStart_ = at_ + 1;
+            }
+        }
+    }
+
+    void skipComment()
+    {
+        int depth = 0;
+        do {
+            const std::string_view rest = text_.substr(at_);
+            const int step = rest.starts_with("(*") ? 1 : rest.starts_with("*)") ? -1 : 0;
+            depth += step;
+            advance(step == 0 ? 1 : 2);
+        } while (depth > 0 && at_ < text_.size());
+    }
+
+    /// The word behind `open` characters, up to `end` within the rest, and then `close` characters.
+    Word take(size_t open, size_t end, size_t close)
+    {
+        end = std::min(end, text_.size() - at_);
+        Word word{std::string(text_.substr(at_ + open, end - open)), line_,
+                  static_cast<uint16_t>(at_ - lineStart_ + 1)};
+        advance(end + close);
+        return word;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+    uint32_t line_ = 0;
+    size_t lineStart_ = 0;
+};
+
+/// "FB16" of "DATA_BLOCK DB17 TITLE = 'Pump' FB16 BEGIN": the last word of the header before its declarations or
+/// values; none for a header with a structure, or another text.
+std::optional<Word> ownerWordOf(std::string_view text)
+{
+    constexpr size_t kNameWords = 2;
+    HeaderWords words(text);
+    const std::optional<Word> keyword = words.next();
+    if (!keyword || !host::equalsIgnoringCase(keyword->text, "DATA_BLOCK"))
+        return std::nullopt;
+    std::optional<Word> last;
+    size_t count = 1;
+    for (std::optional<Word> word; (word = words.next()); last = word, ++count) {
+        if (host::equalsIgnoringCase(word->text, "STRUCT"))
+            return std::nullopt;
+        if (host::equalsIgnoringCase(word->text, "BEGIN") || host::equalsIgnoringCase(word->text, "END_DATA_BLOCK"))
+            return count > kNameWords ? last : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// The block that "DATA_BLOCK DB17 FB16" is of, by name or symbol; none for a shared data block or a data type.
+std::optional<objapi::BlockName> ownerOf(const Word& word, HObject symbolList)
+{
+    std::optional<objapi::BlockName> name = objapi::parseBlockName(word.text);
+    if (!name) {
+        const std::optional<objapi::Address> address = compif::addressOfSymbol(symbolList, word.text);
+        if (address && address->area == objapi::AddressArea::Block)
+            name = objapi::BlockName{address->blockKind, address->number};
+    }
+    const bool isOwner = name && (name->kind == objapi::BlockKind::Fb || name->kind == objapi::BlockKind::Udt);
+    return isOwner ? name : std::nullopt;
+}
+
+bool hasFailed(const RG_GLOBAL_DATA& data, objapi::BlockName block)
+{
+    return std::ranges::any_of(data.failedBlocks, [block](const auto& failed) {
+        return objapi::BlockName{blockKindOf(failed.first), failed.second} == block;
+    });
+}
+
+/// A data block of a function block or data type whose compile failed in this work, and that is not stored, is told
+/// so at the name of its owner, as a call of that block is; the parser would only find no such block.
+bool isOfFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
+{
+    const std::optional<Word> owner = ownerWordOf(text);
+    const std::optional<objapi::BlockName> block =
+        owner ? ownerOf(*owner, AUTEnterObjectSet(rg_d_get_sigli_handle(data.database))) : std::nullopt;
+    if (!block || !hasFailed(data, *block) ||
+        objapi::findBlock(AUTEnterObjectSet(rg_d_get_progoff_handle(data.database)), *block))
+        return false;
+    rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, owner->text.c_str(),
+                    static_cast<uint32_t>(data.sourcePlace.startLine) + owner->line, owner->column);
+    return true;
+}
+
 } // namespace
 
 bool savePendingChanges(RG_GLOBAL_DATA& data)
@@ -82,7 +227,7 @@ HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
-    const HRESULT result = parseDataBlock(data, text);
+    const HRESULT result = isOfFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text);
     noteOutcome(data, !FAILED(result));
     return result;
 }
