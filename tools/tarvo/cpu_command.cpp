@@ -1,11 +1,11 @@
 // tarvo cpu: the project's controller, in the program kxcpu, which the first command starts.
 #include "controller/address_text.h"
+#include "host/registry/registry_key.h"
+#include "host/scope_guard.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/online/h_system.h"
 #include "tarvo/commands.h"
-#include "host/registry/registry_key.h"
-#include "host/scope_guard.h"
 #include "tarvo/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/download_choice.h"

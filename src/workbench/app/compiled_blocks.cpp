@@ -12,11 +12,6 @@ constexpr host::TimeStamp kBlankStamp = {{' ', ' ', ' ', ' ', ' ', ' '}};
 /// Of a source: the names of its blocks whose last compile failed, one a line. Ours alone; no other program reads it.
 constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
 
-bool holdsName(const std::vector<std::string>& names, std::string_view name)
-{
-    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
-}
-
 std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attribute)
 {
     const std::optional<host::TimeStamp> stamp = objapi::stampAttribute(object, attribute);
@@ -25,10 +20,9 @@ std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attrib
 
 } // namespace
 
-bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit)
+bool holdsName(const std::vector<std::string>& names, std::string_view name)
 {
-    const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-    return source && isOlderThan(block, source, unsavedEdit);
+    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
 }
 
 bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit)
@@ -38,13 +32,6 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
     if (unsavedEdit && (!changed || *changed < *unsavedEdit))
         changed = unsavedEdit;
     return compiled && changed && *compiled < *changed;
-}
-
-std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks)
-{
-    std::vector<HObject> older;
-    std::ranges::copy_if(blocks, std::back_inserter(older), [](HObject block) { return isOlderThanItsSource(block); });
-    return older;
 }
 
 std::string listOfNames(const std::vector<std::string>& names)
@@ -80,15 +67,6 @@ std::vector<std::string> failedBlocksOf(HObject source)
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         names.push_back(text.substr(start, end - start));
     return names;
-}
-
-void LeftOut::addOlder(HObject block, HObject source)
-{
-    std::string name = objapi::nameOf(block);
-    if (holdsName(failedBlocksOf(source), name))
-        failed.push_back(std::move(name));
-    else
-        addPassedOver(std::move(name), source);
 }
 
 void LeftOut::addPassedOver(std::string name, HObject source)

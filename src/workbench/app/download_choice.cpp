@@ -4,7 +4,6 @@
 // gone from the text), or else it was passed over by a compile of other blocks.
 #include "workbench/app/download_choice.h"
 
-#include "host/ascii.h"
 #include "host/byte_order.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
@@ -23,11 +22,6 @@ namespace workbench {
 namespace {
 
 using Names = std::vector<std::string>;
-
-bool holds(const Names& names, std::string_view name)
-{
-    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
-}
 
 Names blockNamesOf(const CMrvQuelleDoc& document)
 {
@@ -129,10 +123,10 @@ Verdict olderThan(HObject block, HObject source, Sources& sources, HObject& caus
 {
     cause = source;
     const std::string name = objapi::nameOf(block);
-    if (holds(failedBlocksOf(source), name))
+    if (holdsName(failedBlocksOf(source), name))
         return Verdict::Failed;
     const std::optional<Names>& declared = sources.declaredBy(source);
-    return declared && !holds(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
+    return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }
 
 Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
@@ -154,8 +148,8 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
                 continue;
             const std::optional<Names>& names = sources.declaredBy(source);
             isUnknown = isUnknown || !names;
-            isOwnerDeclared = isOwnerDeclared || (names && !functionBlock.empty() && holds(*names, functionBlock));
-            if (names && holds(*names, name))
+            isOwnerDeclared = isOwnerDeclared || (names && !functionBlock.empty() && holdsName(*names, functionBlock));
+            if (names && holdsName(*names, name))
                 declaring.push_back(source);
         }
     };
@@ -165,7 +159,7 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
     for (HObject source : declaring) {
         if (Sources::isOlderThan(block, source)) {
             cause = source;
-            return holds(failedBlocksOf(source), name) ? Verdict::Failed : Verdict::PassedOver;
+            return holdsName(failedBlocksOf(source), name) ? Verdict::Failed : Verdict::PassedOver;
         }
     }
     return declaring.empty() && !isOwnerDeclared && !isUnknown ? Verdict::Undeclared : Verdict::Send;
@@ -181,14 +175,14 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         const std::string name = objapi::nameOf(block);
         const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         HObject cause = 0;
-        const Verdict verdict = holds(failed, name)              ? Verdict::Failed
+        const Verdict verdict = holdsName(failed, name)              ? Verdict::Failed
                                 : linked                         ? judgeLinked(block, linked, sources, cause)
                                 : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
                                                                   : Verdict::Send;
         switch (verdict) {
         case Verdict::Send: choice.sent.push_back(block); break;
         case Verdict::Failed:
-            if (!holds(choice.leftOut.failed, name))
+            if (!holdsName(choice.leftOut.failed, name))
                 choice.leftOut.failed.push_back(name);
             break;
         case Verdict::PassedOver: choice.leftOut.addPassedOver(name, cause); break;

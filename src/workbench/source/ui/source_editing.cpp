@@ -286,11 +286,6 @@ std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
     return names;
 }
 
-bool holdsName(const std::vector<std::string>& names, std::string_view name)
-{
-    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
-}
-
 HObject storedBlock(HObject folder, std::string_view name)
 {
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
