@@ -217,5 +217,33 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPa
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 
+// A data block names no source; the open source that declares it stands for it. Changed and left out of a compile of
+// chosen blocks, it is named as not sent, like a code block.
+TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBlockPassedOver)
+{
+    CMrvQuelleDoc& document =
+        openSource("DATA_BLOCK DB3\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                   "FUNCTION FC3 : VOID\nBEGIN\n    MW0 := INT_TO_WORD(DB3.a);\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 18}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), "8");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+
+    const auto yes = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({checkRows({1}), yes, yes});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB3 was not downloaded: its source has changed since its last compile. Downloaded FC3 to "
+              "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+}
+
 } // namespace
 } // namespace test
