@@ -67,8 +67,7 @@ std::string functionBlockOf(HObject dataBlock)
 bool isDataBlockWithoutSource(HObject block)
 {
     const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
-    return name && name->kind == objapi::BlockKind::Db &&
-           !objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+    return name && name->kind == objapi::BlockKind::Db && !objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
 }
 
 /// The program's sources, each with the blocks that it declares, read on first need. An open document answers
@@ -175,8 +174,8 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         const std::string name = objapi::nameOf(block);
         const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         HObject cause = 0;
-        const Verdict verdict = holdsName(failed, name)              ? Verdict::Failed
-                                : linked                         ? judgeLinked(block, linked, sources, cause)
+        const Verdict verdict = holdsName(failed, name)           ? Verdict::Failed
+                                : linked                          ? judgeLinked(block, linked, sources, cause)
                                 : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
                                                                   : Verdict::Send;
         switch (verdict) {

@@ -209,7 +209,8 @@ TEST_F(Download, WithNothingLeftToSendSaysWhyEachBlockWasLeftOut)
     editor.SetSelection({{3, 19}, {3, 19}});
     QTest::keyClicks(editor.focusProxy(), " + one");
     settle();
-    ASSERT_EQ(host::fromWide(editor.GetText()), "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001 + one;\nEND_FUNCTION\n");
+    ASSERT_EQ(host::fromWide(editor.GetText()),
+              "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001 + one;\nEND_FUNCTION\n");
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_GT(document.messages().outcome().errors, 0);

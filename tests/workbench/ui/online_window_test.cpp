@@ -797,8 +797,9 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
     const std::string values = "MW0 = 16#0007\nMW2 = 16#0009\nMW4 = 16#0005\nMW6 = 16#0006\n";
-    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0,MW2,MW4,MW6"}).out == values; }))
-        << "the blocks downloaded before run with the new OB1";
+    EXPECT_TRUE(waitFor([&] {
+        return tarvo({"get", "MW0,MW2,MW4,MW6"}).out == values;
+    })) << "the blocks downloaded before run with the new OB1";
 
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 0);
