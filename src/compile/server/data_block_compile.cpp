@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <utility>
 
 namespace compile {
 namespace {
@@ -64,6 +66,8 @@ struct Word {
     std::string text;
     uint32_t line = 0;
     uint16_t column = 0;
+    /// The last punctuation between the word before and this one, or 0.
+    char behind = 0;
 };
 
 /// Reads the words of a block's header, passing over blanks, comments (which nest), strings and `{ }` groups; a
@@ -88,8 +92,10 @@ public:
                 return take(1, rest.find_first_of("\"\n", 1), 1);
             else if (isWordChar(rest[0]))
                 return take(0, std::ranges::find_if_not(rest, isWordChar) - rest.begin(), 0);
-            else
+            else {
+                punctuation_ = rest[0];
                 advance(1);
+            }
         }
         return std::nullopt;
     }
@@ -129,8 +135,8 @@ private:
     Word take(size_t open, size_t end, size_t close)
     {
         end = std::min(end, text_.size() - at_);
-        Word word{std::string(text_.substr(at_ + open, end - open)), line_,
-                  static_cast<uint16_t>(at_ - lineStart_ + 1)};
+        Word word{std::string(text_.substr(at_ + open, end - open)), line_, static_cast<uint16_t>(at_ - lineStart_ + 1),
+                  std::exchange(punctuation_, 0)};
         advance(end + close);
         return word;
     }
@@ -139,30 +145,46 @@ private:
     size_t at_ = 0;
     uint32_t line_ = 0;
     size_t lineStart_ = 0;
+    char punctuation_ = 0;
 };
 
-/// "FB16" of "DATA_BLOCK DB17 TITLE = 'Pump' FB16 BEGIN": the last word of the header before its declarations or
-/// values; none for a header with a structure, or another text.
-std::optional<Word> ownerWordOf(std::string_view text)
+bool isAmong(std::string_view word, std::initializer_list<std::string_view> keywords)
+{
+    return std::ranges::any_of(keywords,
+                               [word](std::string_view keyword) { return host::equalsIgnoringCase(word, keyword); });
+}
+
+/// The words of a data block's or data type's declarations that may name a block: the one that a data block is of
+/// ("DATA_BLOCK DB17 TITLE = 'Pump' FB16 BEGIN", the last word before its values), and the type of each member (behind
+/// a colon or OF). The values that follow BEGIN name none.
+std::vector<Word> typeWordsOf(std::string_view text)
 {
     constexpr size_t kNameWords = 2;
     HeaderWords words(text);
     const std::optional<Word> keyword = words.next();
-    if (!keyword || !host::equalsIgnoringCase(keyword->text, "DATA_BLOCK"))
-        return std::nullopt;
+    const bool isDataBlock = keyword && host::equalsIgnoringCase(keyword->text, "DATA_BLOCK");
+    if (!isDataBlock && !(keyword && host::equalsIgnoringCase(keyword->text, "TYPE")))
+        return {};
+    std::vector<Word> found;
     std::optional<Word> last;
+    bool hasStructure = false;
     size_t count = 1;
     for (std::optional<Word> word; (word = words.next()); last = word, ++count) {
-        if (host::equalsIgnoringCase(word->text, "STRUCT"))
-            return std::nullopt;
-        if (host::equalsIgnoringCase(word->text, "BEGIN") || host::equalsIgnoringCase(word->text, "END_DATA_BLOCK"))
-            return count > kNameWords ? last : std::nullopt;
+        if (isAmong(word->text, {"BEGIN", "END_DATA_BLOCK", "END_TYPE"})) {
+            if (isDataBlock && !hasStructure && count > kNameWords)
+                found.push_back(*last);
+            break;
+        }
+        hasStructure = hasStructure || host::equalsIgnoringCase(word->text, "STRUCT");
+        const bool isAttributeValue = last && isAmong(last->text, {"NAME", "AUTHOR", "FAMILY", "VERSION"});
+        if (hasStructure && ((word->behind == ':' && !isAttributeValue) || (last && isAmong(last->text, {"OF"}))))
+            found.push_back(*word);
     }
-    return std::nullopt;
+    return found;
 }
 
-/// The block that "DATA_BLOCK DB17 FB16" is of, by name or symbol; none for a shared data block or a data type.
-std::optional<objapi::BlockName> ownerOf(const Word& word, HObject symbolList)
+/// The function block or data type that the word names, as a block name or a symbol.
+std::optional<objapi::BlockName> blockOf(const Word& word, HObject symbolList)
 {
     std::optional<objapi::BlockName> name = objapi::parseBlockName(word.text);
     if (!name) {
@@ -170,8 +192,8 @@ std::optional<objapi::BlockName> ownerOf(const Word& word, HObject symbolList)
         if (address && address->area == objapi::AddressArea::Block)
             name = objapi::BlockName{address->blockKind, address->number};
     }
-    const bool isOwner = name && (name->kind == objapi::BlockKind::Fb || name->kind == objapi::BlockKind::Udt);
-    return isOwner ? name : std::nullopt;
+    const bool isType = name && (name->kind == objapi::BlockKind::Fb || name->kind == objapi::BlockKind::Udt);
+    return isType ? name : std::nullopt;
 }
 
 bool hasFailed(const RG_GLOBAL_DATA& data, objapi::BlockName block)
@@ -181,19 +203,22 @@ bool hasFailed(const RG_GLOBAL_DATA& data, objapi::BlockName block)
     });
 }
 
-/// A data block of a function block or data type whose compile failed in this work, and that is not stored, is told
-/// so at the name of its owner, as a call of that block is; the parser would only find no such block.
-bool isOfFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
+/// A data block or data type that needs a function block or data type whose compile failed in this work, and that is
+/// not stored, is told so where it names it, as a call of that block is; the parser would only find no such block.
+bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
 {
-    const std::optional<Word> owner = ownerWordOf(text);
-    const std::optional<objapi::BlockName> block =
-        owner ? ownerOf(*owner, AUTEnterObjectSet(rg_d_get_sigli_handle(data.database))) : std::nullopt;
-    if (!block || !hasFailed(data, *block) ||
-        objapi::findBlock(AUTEnterObjectSet(rg_d_get_progoff_handle(data.database)), *block))
-        return false;
-    rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, owner->text.c_str(),
-                    static_cast<uint32_t>(data.sourcePlace.startLine) + owner->line, owner->column);
-    return true;
+    const HObject symbolList = AUTEnterObjectSet(rg_d_get_sigli_handle(data.database));
+    const HObject folder = AUTEnterObjectSet(rg_d_get_progoff_handle(data.database));
+    bool needs = false;
+    for (const Word& word : typeWordsOf(text)) {
+        const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
+        if (!block || !hasFailed(data, *block) || objapi::findBlock(folder, *block))
+            continue;
+        rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, word.text.c_str(),
+                        static_cast<uint32_t>(data.sourcePlace.startLine) + word.line, word.column);
+        needs = true;
+    }
+    return needs;
 }
 
 } // namespace
@@ -227,7 +252,7 @@ HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
-    const HRESULT result = isOfFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text);
+    const HRESULT result = needsFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text);
     noteOutcome(data, !FAILED(result));
     return result;
 }
