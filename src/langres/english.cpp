@@ -400,8 +400,7 @@ constexpr Text kTexts[] = {
             "replaced. Replace it?"},
     {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
     {43255, "{0} was not downloaded: its source has changed since its last compile."},
-    {43256, "Nothing was downloaded: the source has changed since the last compile of {0}. Compile it without "
-            "errors first."},
+    {43256, "Nothing was downloaded."},
     {43257, "{0} were not downloaded: their source has changed since their last compile."},
     {43258, "{0} was not downloaded: its last compile failed."},
     {43259, "{0} were not downloaded: their last compile failed."},
@@ -412,6 +411,8 @@ constexpr Text kTexts[] = {
     {43264, "{0} exists already. Open it?"},
     {43265, "{0} holds {1}."},
     {43266, "{0} holds no block yet; PLC > Download fills it."},
+    {43267, "{0} was not downloaded: its source no longer declares it."},
+    {43268, "{0} were not downloaded: their source no longer declares them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

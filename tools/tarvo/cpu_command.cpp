@@ -1,12 +1,14 @@
 // tarvo cpu: the project's controller, in the program kxcpu, which the first command starts.
 #include "controller/address_text.h"
+#include "host/registry/registry_key.h"
+#include "host/scope_guard.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/online/h_system.h"
 #include "tarvo/commands.h"
-#include "tarvo/declared_blocks.h"
 #include "tarvo/project.h"
-#include "workbench/app/compiled_blocks.h"
+#include "workbench/app/application.h"
+#include "workbench/app/download_choice.h"
 
 #include <fmt/core.h>
 
@@ -134,86 +136,46 @@ class CpuCommand final : public Command {
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
     }
 
-    /// A block whose last compile failed is no compiled block of its source: it is left out, and the station keeps
-    /// the one it has; so is a block that its source no longer declares. A data block names no source: the sources
-    /// that declare it stand for it. The download fails when nothing is left to send, also when nothing was ever
-    /// compiled.
+    /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source
+    /// no longer declares or has changed since, is left out, and the station keeps the one it has. The download fails
+    /// when nothing is left to send, also when nothing was ever compiled.
     static ExitStatus download(const Project& project, uint32_t online)
     {
-        std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
-        std::vector<HObject> older = workbench::blocksOlderThanTheirSources(blocks);
-        const SourceCheck check =
-            checkAgainstSources(older, dataBlocksWithoutSource(blocks),
-                                objapi::linkedObjects(project.sources, objapi::relation::kAny, objapi::type::kSource));
-        const std::vector<HObject>& undeclared = check.undeclared;
-        std::erase_if(older, [&](HObject block) { return isAmong(undeclared, block); });
-        older.insert(older.end(), check.older.begin(), check.older.end());
-        std::erase_if(blocks, [&](HObject block) { return isAmong(older, block) || isAmong(undeclared, block); });
-        if (blocks.empty() && !older.empty())
-            throw Failure(ExitStatus::Failed, "nothing was downloaded: the source has changed since the last compile "
-                                              "of " +
-                                                  namesOf(older) + "; compile it without errors first");
-        if (blocks.empty() && !undeclared.empty())
-            throw Failure(ExitStatus::Failed,
-                          "nothing was downloaded: no source declares " + namesOf(undeclared) + " any longer");
+        const std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
         if (blocks.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
+        const workbench::DownloadChoice choice = chooseBlocks(blocks, project.sources);
+        const auto tellLeftOut = [&choice] {
+            for (const std::string& sentence : workbench::describeLeftOut(choice.leftOut))
+                fmt::print(stderr, "tarvo: {}\n", sentence);
+        };
+        if (choice.sent.empty()) {
+            tellLeftOut();
+            throw Failure(ExitStatus::Failed, "nothing was downloaded");
+        }
         std::string why;
         std::vector<std::string> reset;
-        const int32_t status = compif::downloadBlocks(blocks, project.station, online, &why, &reset);
+        const int32_t status = compif::downloadBlocks(choice.sent, project.station, online, &why, &reset);
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
-        for (const std::string& sentence : workbench::describeLeftOut(leftOutOf(older, check.sourceOfOlder)))
-            fmt::print(stderr, "tarvo: {}\n", sentence);
+        tellLeftOut();
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset));
-        if (!undeclared.empty())
-            fmt::print(stderr, "tarvo: {}\n",
-                       undeclared.size() == 1
-                           ? namesOf(undeclared) + " was not downloaded: its source no longer declares it"
-                           : namesOf(undeclared) + " were not downloaded: their source no longer declares them");
         return ExitStatus::Done;
     }
 
-    static std::vector<HObject> dataBlocksWithoutSource(const std::vector<HObject>& blocks)
+    /// The sources are pre-parsed by the workbench's core; without a registry to start it, the blocks are taken as
+    /// their time stamps say.
+    static workbench::DownloadChoice chooseBlocks(const std::vector<HObject>& blocks, HObject sourceFolder)
     {
-        std::vector<HObject> found;
-        std::ranges::copy_if(blocks, std::back_inserter(found), [](HObject block) {
-            const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
-            return name && name->kind == objapi::BlockKind::Db &&
-                   !objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        });
-        return found;
-    }
-
-    /// The record of the sources' last compiles tells whether a block failed or was passed over.
-    static workbench::LeftOut leftOutOf(const std::vector<HObject>& older, const std::map<HObject, HObject>& sourceOf)
-    {
-        workbench::LeftOut leftOut;
-        for (HObject block : older) {
-            const auto declaring = sourceOf.find(block);
-            leftOut.addOlder(block, declaring != sourceOf.end()
-                                        ? declaring->second
-                                        : objapi::firstLinked(block, objapi::relation::kSourceOfBlock));
-        }
-        return leftOut;
-    }
-
-    static bool isAmong(const std::vector<HObject>& blocks, HObject block)
-    {
-        return std::ranges::find(blocks, block) != blocks.end();
-    }
-
-    /// "FB10, DB10 and OB1".
-    static std::string namesOf(const std::vector<HObject>& blocks)
-    {
-        std::string names;
-        for (size_t i = 0; i < blocks.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == blocks.size() ? " and " : ", ") + objapi::nameOf(blocks[i]);
-        return names;
+        if (!host::registryProblem().empty())
+            return workbench::chooseBlocksToDownload(blocks, 0);
+        theApp.InitCore();
+        const host::ScopeGuard exitCore([] { theApp.ExitCore(); });
+        return workbench::chooseBlocksToDownload(blocks, sourceFolder);
     }
 
     std::string action_;

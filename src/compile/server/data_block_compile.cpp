@@ -4,10 +4,18 @@
 #include "blockstore/blockstore.h"
 #include "blockstore/reference_lists.h"
 #include "compile/messages.h"
+#include "compile/server/caller.h"
+#include "host/ascii.h"
 #include "host/scope_guard.h"
 #include "suite/compif/parser.h"
+#include "suite/compif/symbol_tables/symbol_lookup.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <utility>
 
 namespace compile {
 namespace {
@@ -51,6 +59,168 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
     return !data.objectSetChanged;
 }
 
+constexpr int32_t kCalledBlockFailed = 4633;
+
+/// A word of a text with where it begins, the line counted from the text's first.
+struct Word {
+    std::string text;
+    uint32_t line = 0;
+    uint16_t column = 0;
+    /// The last punctuation between the word before and this one, or 0.
+    char behind = 0;
+};
+
+/// Reads the words of a block's header, passing over blanks, comments (which nest), strings and `{ }` groups; a
+/// symbol in double quotes is one word.
+class HeaderWords {
+public:
+    explicit HeaderWords(std::string_view text) : text_(text) {}
+
+    std::optional<Word> next()
+    {
+        while (at_ < text_.size()) {
+            const std::string_view rest = text_.substr(at_);
+            if (std::isspace(static_cast<unsigned char>(rest[0])))
+                advance(1);
+            else if (rest.starts_with("//"))
+                advance(std::min(rest.find('\n'), rest.size()));
+            else if (rest.starts_with("(*"))
+                skipComment();
+            else if (rest[0] == '\'' || rest[0] == '{')
+                advance(throughClose(rest, rest[0] == '{' ? '}' : '\''));
+            else if (rest[0] == '"')
+                return take(1, rest.find_first_of("\"\n", 1), 1);
+            else if (isWordChar(rest[0]))
+                return take(0, std::ranges::find_if_not(rest, isWordChar) - rest.begin(), 0);
+            else {
+                punctuation_ = rest[0];
+                advance(1);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    /// The length of the rest up to and with the first `close` behind its opening character; all of it without one.
+    static size_t throughClose(std::string_view rest, char close)
+    {
+        const size_t found = rest.find(close, 1);
+        return found == std::string_view::npos ? rest.size() : found + 1;
+    }
+
+    void advance(size_t count)
+    {
+        for (const size_t end = std::min(at_ + count, text_.size()); at_ < end; ++at_) {
+            if (text_[at_] == '\n') {
+                ++line_;
+                lineStart_ = at_ + 1;
+            }
+        }
+    }
+
+    void skipComment()
+    {
+        int depth = 0;
+        do {
+            const std::string_view rest = text_.substr(at_);
+            const int step = rest.starts_with("(*") ? 1 : rest.starts_with("*)") ? -1 : 0;
+            depth += step;
+            advance(step == 0 ? 1 : 2);
+        } while (depth > 0 && at_ < text_.size());
+    }
+
+    /// The word behind `open` characters, up to `end` within the rest, and then `close` characters.
+    Word take(size_t open, size_t end, size_t close)
+    {
+        end = std::min(end, text_.size() - at_);
+        Word word{std::string(text_.substr(at_ + open, end - open)), line_, static_cast<uint16_t>(at_ - lineStart_ + 1),
+                  std::exchange(punctuation_, 0)};
+        advance(end + close);
+        return word;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+    uint32_t line_ = 0;
+    size_t lineStart_ = 0;
+    char punctuation_ = 0;
+};
+
+bool isAmong(std::string_view word, std::initializer_list<std::string_view> keywords)
+{
+    return std::ranges::any_of(keywords,
+                               [word](std::string_view keyword) { return host::equalsIgnoringCase(word, keyword); });
+}
+
+/// The words of a data block's or data type's declarations that may name a block: the one that a data block is of
+/// ("DATA_BLOCK DB17 TITLE = 'Pump' FB16 BEGIN", the last word before its values), and the type of each member (behind
+/// a colon or OF). The values that follow BEGIN name none.
+std::vector<Word> typeWordsOf(std::string_view text)
+{
+    constexpr size_t kNameWords = 2;
+    HeaderWords words(text);
+    const std::optional<Word> keyword = words.next();
+    const bool isDataBlock = keyword && host::equalsIgnoringCase(keyword->text, "DATA_BLOCK");
+    if (!isDataBlock && !(keyword && host::equalsIgnoringCase(keyword->text, "TYPE")))
+        return {};
+    std::vector<Word> found;
+    std::optional<Word> last;
+    bool hasStructure = false;
+    size_t count = 1;
+    for (std::optional<Word> word; (word = words.next()); last = word, ++count) {
+        if (isAmong(word->text, {"BEGIN", "END_DATA_BLOCK", "END_TYPE"})) {
+            if (isDataBlock && !hasStructure && count > kNameWords)
+                found.push_back(*last);
+            break;
+        }
+        hasStructure = hasStructure || host::equalsIgnoringCase(word->text, "STRUCT");
+        const bool isAttributeValue = last && isAmong(last->text, {"NAME", "AUTHOR", "FAMILY", "VERSION"});
+        if (hasStructure && ((word->behind == ':' && !isAttributeValue) || (last && isAmong(last->text, {"OF"}))))
+            found.push_back(*word);
+    }
+    return found;
+}
+
+/// The function block or data type that the word names, as a block name or a symbol.
+std::optional<objapi::BlockName> blockOf(const Word& word, HObject symbolList)
+{
+    std::optional<objapi::BlockName> name = objapi::parseBlockName(word.text);
+    if (!name) {
+        const std::optional<objapi::Address> address = compif::addressOfSymbol(symbolList, word.text);
+        if (address && address->area == objapi::AddressArea::Block)
+            name = objapi::BlockName{address->blockKind, address->number};
+    }
+    const bool isType = name && (name->kind == objapi::BlockKind::Fb || name->kind == objapi::BlockKind::Udt);
+    return isType ? name : std::nullopt;
+}
+
+bool hasFailed(const RG_GLOBAL_DATA& data, objapi::BlockName block)
+{
+    return std::ranges::any_of(data.failedBlocks, [block](const auto& failed) {
+        return objapi::BlockName{blockKindOf(failed.first), failed.second} == block;
+    });
+}
+
+/// A data block or data type that needs a function block or data type whose compile failed in this work, and that is
+/// not stored, is told so where it names it, as a call of that block is; the parser would only find no such block.
+bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
+{
+    const HObject symbolList = AUTEnterObjectSet(rg_d_get_sigli_handle(data.database));
+    const HObject folder = AUTEnterObjectSet(rg_d_get_progoff_handle(data.database));
+    bool needs = false;
+    for (const Word& word : typeWordsOf(text)) {
+        const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
+        if (!block || !hasFailed(data, *block) || objapi::findBlock(folder, *block))
+            continue;
+        rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, word.text.c_str(),
+                        static_cast<uint32_t>(data.sourcePlace.startLine) + word.line, word.column);
+        needs = true;
+    }
+    return needs;
+}
+
 } // namespace
 
 bool savePendingChanges(RG_GLOBAL_DATA& data)
@@ -82,7 +252,7 @@ HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
-    const HRESULT result = parseDataBlock(data, text);
+    const HRESULT result = needsFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text);
     noteOutcome(data, !FAILED(result));
     return result;
 }

@@ -12,11 +12,6 @@ constexpr host::TimeStamp kBlankStamp = {{' ', ' ', ' ', ' ', ' ', ' '}};
 /// Of a source: the names of its blocks whose last compile failed, one a line. Ours alone; no other program reads it.
 constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
 
-bool holdsName(const std::vector<std::string>& names, std::string_view name)
-{
-    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
-}
-
 std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attribute)
 {
     const std::optional<host::TimeStamp> stamp = objapi::stampAttribute(object, attribute);
@@ -25,10 +20,9 @@ std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attrib
 
 } // namespace
 
-bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit)
+bool holdsName(const std::vector<std::string>& names, std::string_view name)
 {
-    const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-    return source && isOlderThan(block, source, unsavedEdit);
+    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
 }
 
 bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit)
@@ -38,13 +32,6 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
     if (unsavedEdit && (!changed || *changed < *unsavedEdit))
         changed = unsavedEdit;
     return compiled && changed && *compiled < *changed;
-}
-
-std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks)
-{
-    std::vector<HObject> older;
-    std::ranges::copy_if(blocks, std::back_inserter(older), [](HObject block) { return isOlderThanItsSource(block); });
-    return older;
 }
 
 std::string listOfNames(const std::vector<std::string>& names)
@@ -82,15 +69,6 @@ std::vector<std::string> failedBlocksOf(HObject source)
     return names;
 }
 
-void LeftOut::addOlder(HObject block, HObject source)
-{
-    std::string name = objapi::nameOf(block);
-    if (holdsName(failedBlocksOf(source), name))
-        failed.push_back(std::move(name));
-    else
-        addPassedOver(std::move(name), source);
-}
-
 void LeftOut::addPassedOver(std::string name, HObject source)
 {
     passedOver.push_back(std::move(name));
@@ -113,6 +91,8 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kOnePassedOver = 43255;
     constexpr langres::TextId kSomePassedOver = 43257;
     constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
+    constexpr langres::TextId kOneUndeclared = 43267;
+    constexpr langres::TextId kSomeUndeclared = 43268;
     std::vector<std::string> sentences;
     if (!leftOut.failed.empty())
         sentences.push_back(
@@ -123,6 +103,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(
             langres::format(leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kSomePassedOver,
                             listOfNames(leftOut.passedOver)));
+    if (!leftOut.undeclared.empty())
+        sentences.push_back(langres::format(leftOut.undeclared.size() == 1 ? kOneUndeclared : kSomeUndeclared,
+                                            listOfNames(leftOut.undeclared)));
     return sentences;
 }
 

@@ -11,15 +11,12 @@
 namespace workbench {
 
 /// The source has changed since the block was compiled: its last compile failed, or it was not compiled again.
-/// A block that names no source, or whose source or code carries no time, is taken as it is. `unsavedEdit` is the
-/// time of an edit that the source's object does not know yet, as a compile of a text that is not saved leaves it.
-bool isOlderThanItsSource(HObject block, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
-
-/// The same for a source that the block does not name, such as one that declares a data block.
+/// A block whose source or code carries no time is taken as it is. `unsavedEdit` is the time of an edit that the
+/// source's object does not know yet, as a compile of a text that is not saved leaves it.
 bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
 
-/// Those of the blocks that are older than their sources.
-std::vector<HObject> blocksOlderThanTheirSources(const std::vector<HObject>& blocks);
+/// Block names are compared ignoring case.
+bool holdsName(const std::vector<std::string>& names, std::string_view name);
 
 /// "FB10, DB10 and OB1".
 std::string listOfNames(const std::vector<std::string>& names);
@@ -39,18 +36,18 @@ struct LeftOut {
     std::vector<std::string> passedOver;
     /// The sources of those.
     std::vector<HObject> sourcesOfPassedOver;
+    /// Their source no longer declares them.
+    std::vector<std::string> undeclared;
 
-    bool empty() const { return failed.empty() && passedOver.empty(); }
-    /// Files a block that is older than the source that declares it.
-    void addOlder(HObject block, HObject source);
+    bool empty() const { return failed.empty() && passedOver.empty() && undeclared.empty(); }
     void addPassedOver(std::string name, HObject source);
 };
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
 
-/// "FB1 was not downloaded: its last compile failed.", then the sentence of those passed over; none when nothing was
-/// left out.
+/// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over and of those no longer
+/// declared; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

@@ -264,8 +264,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     const ProgramResult nothing = tarvo({"cpu", alone, "download"});
     tarvo({"cpu", alone, "off"});
     EXPECT_EQ(nothing.status, 1);
-    EXPECT_EQ(nothing.err, "tarvo: nothing was downloaded: the source has changed since the last compile of FC7; "
-                           "compile it without errors first\n");
+    EXPECT_EQ(nothing.err, "tarvo: FC7 was not downloaded: its last compile failed.\ntarvo: nothing was downloaded\n")
+        << "not that its source has changed";
 
     // A project whose only compile failed holds no block at all.
     const std::string never = (scratchFolder() / "never").string();
@@ -320,7 +320,7 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
         ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them\n")
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them.\n")
         << "the instance data block goes with its function block";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0009\n") << "the new OB1 runs";

@@ -191,28 +191,52 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
         EXPECT_EQ(info->workbenchMark, 0);
 }
 
-// A compile of chosen blocks leaves the others of a changed source as they were, the unchanged FC2 too, since the time
-// of a change is the source's: a download names them as not sent.
-TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPassedOver)
+/// The source compiled whole, then edited at `edit` and saved; then the block of that row alone is compiled, Yes to
+/// replacing it, and the compiled blocks are downloaded.
+void compileTheRowOfAnEditAndDownload(WindowTest& window, std::string_view text, editor::Range edit, const char* typed,
+                                      int row)
 {
-    CMrvQuelleDoc& document = openSource(kThreeBlocks);
-    ASSERT_TRUE(run(command::kCompile));
-    CRaVizControl& editor = editorOf(document);
-    editor.SetSelection({{2, 6}, {2, 6}});
-    QTest::keyClicks(editor.focusProxy(), " MW0 := 16#0001;");
-    settle();
-    ASSERT_TRUE(run(command::kFileSave));
+    CMrvQuelleDoc& document = window.openSource(text);
+    ASSERT_TRUE(window.run(command::kCompile));
+    CRaVizControl& editor = window.editorOf(document);
+    editor.SetSelection(edit);
+    QTest::keyClicks(editor.focusProxy(), typed);
+    window.settle();
+    ASSERT_TRUE(window.run(command::kFileSave));
 
     const auto yes = [](QDialog& dialog) {
         if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
             return all->click();
         dialog.done(QMessageBox::Yes);
     };
-    answerDialogs({checkRows({2}), yes, yes});
-    ASSERT_TRUE(run(command::kCompileSelection));
-    ASSERT_TRUE(run(command::kDownload));
+    window.answerDialogs({checkRows({row}), yes, yes});
+    ASSERT_TRUE(window.run(command::kCompileSelection));
+    ASSERT_TRUE(window.run(command::kDownload));
+}
+
+// A compile of chosen blocks leaves the others of a changed source as they were, the unchanged FC2 too, since the time
+// of a change is the source's: a download names them as not sent.
+TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPassedOver)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        compileTheRowOfAnEditAndDownload(*this, kThreeBlocks, {{2, 6}, {2, 6}}, " MW0 := 16#0001;", 2));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FC1 and FC2 were not downloaded: their source has changed since their last compile. Downloaded FC3 to "
+              "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+}
+
+// A data block names no source; the open source that declares it stands for it. Changed and left out of a compile of
+// chosen blocks, it is named as not sent, like a code block.
+TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBlockPassedOver)
+{
+    ASSERT_NO_FATAL_FAILURE(compileTheRowOfAnEditAndDownload(
+        *this,
+        "DATA_BLOCK DB3\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+        "FUNCTION FC3 : VOID\nBEGIN\n    MW0 := INT_TO_WORD(DB3.a);\nEND_FUNCTION\n",
+        {{3, 18}, {3, 19}}, "8", 1));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB3 was not downloaded: its source has changed since its last compile. Downloaded FC3 to "
               "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }

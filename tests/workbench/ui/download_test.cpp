@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "host/files.h"
 #include "suite/objapi/objapi.h"
 
@@ -196,6 +197,33 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterAnUncalledBlockFailed, testing::
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "ThroughAMakeFile" : "Alone";
                          });
+
+// With every block left out, nothing is downloaded, and the box says why: not that the source has changed, when its
+// compile failed. The command is not offered then; the download of a selection goes the same way.
+TEST_F(Download, WithNothingLeftToSendSaysWhyEachBlockWasLeftOut)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 19}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), " + one");
+    settle();
+    ASSERT_EQ(host::fromWide(editor.GetText()),
+              "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001 + one;\nEND_FUNCTION\n");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+
+    QString told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        dialog.done(QMessageBox::Ok);
+    }});
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    EXPECT_FALSE(CopyCompiledBlocks(document));
+    EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 was not downloaded: its last compile failed.");
+}
 
 // Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.
 TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)

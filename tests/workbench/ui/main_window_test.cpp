@@ -126,6 +126,24 @@ TEST_F(MainWindow, TheOutputBarNamesAWrongEndKeywordAndACommentLeftOpen)
     EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a block")) << seen;
 }
 
+// Under each block that needs a block whose compile has just failed, the output bar names that block, not the order.
+TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
+{
+    openSource("FUNCTION_BLOCK FB16\nVAR x : INT; END_VAR\nBEGIN\n    x := missing;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB17 FB16\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB16.DB17();\nEND_ORGANIZATION_BLOCK\n",
+               "failed");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    const std::string seen = texts.join("\n").toStdString();
+    const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
+    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed + "\nBlock OB1\n11:5: " + failed));
+    EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
+}
+
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
 {
     openSource(kPumpSource, "pump");

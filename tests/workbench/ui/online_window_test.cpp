@@ -1,6 +1,8 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "online_fixture.h"
 
+#include <fmt/format.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -871,6 +873,60 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
               "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
+}
+
+// The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
+// block whose source changed since, and a function that its source no longer declares; what is as its source says
+// goes to the controller.
+TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
+{
+    const std::filesystem::path incoming = project.folder() / "incoming";
+    std::filesystem::create_directories(incoming);
+    const auto store = [&](const char* name, std::string_view text, int compiled) {
+        const std::filesystem::path file = incoming / (std::string(name) + ".mrv");
+        ASSERT_FALSE(host::replaceFile(file, text));
+        ASSERT_EQ(test::runProgram({"tarvo", "import", project.folder().string(), file.string()}).status, 0);
+        if (compiled >= 0) {
+            ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), name}).status, compiled);
+        }
+    };
+    const auto function = [](const char* name, const char* assignment) {
+        return fmt::format("FUNCTION {} : VOID\nBEGIN\n  {};\nEND_FUNCTION\n", name, assignment);
+    };
+    const auto data = [](int start) {
+        return fmt::format("DATA_BLOCK DB3\nSTRUCT\n  a : INT := {};\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", start);
+    };
+    for (const auto& [name, text] : {std::pair{"lib", function("FC5", "MW4 := 16#0005")},
+                                     std::pair{"old", function("FC6", "MW6 := 16#0006")}, std::pair{"data", data(7)}})
+        ASSERT_NO_FATAL_FAILURE(store(name, text, 0));
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(store("lib", function("FC5", "MW4 := five"), 1));
+    ASSERT_NO_FATAL_FAILURE(store("old", function("FC8", "MW6 := 16#0008"), -1));
+    ASSERT_NO_FATAL_FAILURE(store("data", data(8), -1));
+
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FC5();\n  FC6();\n  MW0 := INT_TO_WORD(DB3.a);\n"
+               "  MW2 := 16#0009;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    // The window downloads what its compile made or needs; it does not need DB3.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FC5 was not downloaded: its last compile failed. FC6 was not downloaded: its source no longer declares "
+              "it. Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
+    const std::string values = "MW0 = 16#0007\nMW2 = 16#0009\nMW4 = 16#0005\nMW6 = 16#0006\n";
+    EXPECT_TRUE(waitFor([&] {
+        return tarvo({"get", "MW0,MW2,MW4,MW6"}).out == values;
+    })) << "the blocks downloaded before run with the new OB1";
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
+                              "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
+                              "tarvo: FC6 was not downloaded: its source no longer declares it.\n");
+    EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
 }
 
 // A halted controller loads nothing: the blocks wait in the station, and the user is told so.

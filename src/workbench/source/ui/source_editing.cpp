@@ -9,10 +9,12 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/app/services.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -284,72 +286,57 @@ std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
     return names;
 }
 
-/// The last edit of the block's source when a window holds it unsaved: a compile of that text leaves the source's
-/// object with the time of its last save.
-std::optional<host::TimeStamp> unsavedEditOfSource(HObject block)
-{
-    const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-    const CMrvQuelleDoc* open = source ? theApp.FindDocumentOf(objapi::identityOf(source)) : nullptr;
-    return open && open->IsModified() ? open->file().GetEditStamp() : std::nullopt;
-}
-
-bool holdsName(const std::vector<std::string>& names, std::string_view name)
-{
-    return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
-}
-
 HObject storedBlock(HObject folder, std::string_view name)
 {
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
 }
 
-bool isStoredOlderThanItsSource(HObject folder, std::string_view name)
+/// The stored blocks of the document's own text that its last compile did not make: a compile of chosen blocks
+/// leaves the others as they were. They are never sent, but named when the download would leave them out.
+std::vector<HObject> uncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos)
 {
-    const HObject block = storedBlock(folder, name);
-    return block && isOlderThanItsSource(block, unsavedEditOfSource(block));
-}
-
-void addPassedOver(HObject folder, std::string name, LeftOut& leftOut)
-{
-    const HObject block = storedBlock(folder, name);
-    leftOut.addPassedOver(std::move(name), block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0);
-}
-
-/// The blocks of the document's own text that its last compile did not make, though their source has changed: a
-/// compile of chosen blocks leaves the others as they were.
-void addUncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos, LeftOut& leftOut)
-{
+    std::vector<HObject> blocks;
     for (const auto& block : document.compiler().blocks().GetBlocks()) {
         if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
             continue;
         const std::string name = MakeBlkInfo(*block).blockName;
         const bool isKnown = std::ranges::any_of(
             infos.all(), [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); });
-        if (!isKnown && !holdsName(leftOut.passedOver, name) && isStoredOlderThanItsSource(folder, name))
-            addPassedOver(folder, name, leftOut);
+        if (const HObject stored = isKnown ? 0 : storedBlock(folder, name))
+            blocks.push_back(stored);
     }
+    return blocks;
 }
 
-/// A block whose last compile failed is no compiled block of its source: the download leaves it out, and the one
-/// compiled before stays where it is. Marks those blocks as not to be downloaded and gives the names of all that the
-/// source holds and the download leaves out, also those that no other block calls.
-LeftOut leaveOutOlderThanTheirSources(CMrvQuelleDoc& document, HObject folder, std::vector<CBlkInfo*>& marked)
+/// Marks the blocks that the download leaves out as not to be downloaded, by the rule that tarvo follows too, and
+/// gives the names of all that it leaves out, also those that no other block calls.
+LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder, std::vector<CBlkInfo*>& marked)
 {
     const BlockInfos& infos = document.blockInfos();
-    LeftOut leftOut{.failed = infos.failed()};
+    std::vector<HObject> blocks;
+    std::vector<std::pair<HObject, CBlkInfo*>> infoOf;
+    const auto mark = [&marked](CBlkInfo& info) {
+        info.workbenchMark = kNotToBeDownloaded;
+        marked.push_back(&info);
+    };
     for (const auto& info : infos.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
-        const bool hasFailed = holdsName(infos.failed(), info->blockName);
-        if (!hasFailed && !isStoredOlderThanItsSource(folder, info->blockName))
-            continue;
-        info->workbenchMark = kNotToBeDownloaded;
-        marked.push_back(info.get());
-        if (!hasFailed)
-            addPassedOver(folder, info->blockName, leftOut);
+        if (holdsName(infos.failed(), info->blockName))
+            mark(*info);
+        else if (const HObject block = storedBlock(folder, info->blockName)) {
+            blocks.push_back(block);
+            infoOf.emplace_back(block, info.get());
+        }
     }
-    addUncompiledOfText(document, folder, infos, leftOut);
-    return leftOut;
+    std::ranges::copy(uncompiledOfText(document, folder, infos), std::back_inserter(blocks));
+    const DownloadChoice choice =
+        chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed());
+    for (const auto& [block, info] : infoOf) {
+        if (std::ranges::find(choice.sent, block) == choice.sent.end())
+            mark(*info);
+    }
+    return choice.leftOut;
 }
 
 /// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
@@ -389,7 +376,6 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNothingToCopy = 43211;
     constexpr langres::TextId kNoStation = 43212;
-    constexpr langres::TextId kNothingCompiled = 43256;
     constexpr objapi::Attribute kStationLoaded = 18877372;
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
@@ -412,11 +398,9 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         for (CBlkInfo* info : marked)
             info->workbenchMark = 0;
     });
-    const LeftOut leftOut = leaveOutOlderThanTheirSources(document, folder, marked);
+    const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
-        std::vector<std::string> names = leftOut.failed;
-        names.insert(names.end(), leftOut.passedOver.begin(), leftOut.passedOver.end());
-        user().tell(langres::text(kCaption), langres::format(kNothingCompiled, listOfNames(names)));
+        user().tell(langres::text(kCaption), describeNothingDownloaded(leftOut));
         return false;
     }
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))

@@ -1,0 +1,203 @@
+// A download sends a block only while it is what its source says. Whether it is, is read from time stamps: the
+// block's compile against its source's last change. A block older than its source is then told apart by the record
+// that compiles leave on the source (its last compile failed), by the blocks that the source declares today (it is
+// gone from the text), or else it was passed over by a compile of other blocks.
+#include "workbench/app/download_choice.h"
+
+#include "host/byte_order.h"
+#include "host/message_port.h"
+#include "host/scope_guard.h"
+#include "langres/langres.h"
+#include "workbench/app/application.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/source/compile/source_compiler.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace workbench {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names blockNamesOf(const CMrvQuelleDoc& document)
+{
+    Names names;
+    for (const auto& block : document.compiler().blocks().GetBlocks()) {
+        if (!block->Junk)
+            names.push_back(block->Name);
+    }
+    return names;
+}
+
+/// Pre-parsed in a document of its own, as a compile finds its blocks; none when it cannot be opened, as without the
+/// application's core.
+std::optional<Names> preParse(HObject source)
+{
+    if (!theApp.GetDocTemplate())
+        return std::nullopt;
+    const objapi::CurrentSetGuard projectSet;
+    CMrvQuelleDoc* document = theApp.OpenObject(source, false);
+    if (!document)
+        return std::nullopt;
+    const host::ScopeGuard close([document] {
+        document->OnCloseDocument();
+        host::drainMessages();
+    });
+    // With its faults reported, a faulty block is kept in the list; the report goes to no one.
+    document->compiler().RunPreParser(true);
+    return blockNamesOf(*document);
+}
+
+/// "FB10" for an instance data block of FB10; empty for another data block.
+std::string functionBlockOf(HObject dataBlock)
+{
+    constexpr size_t kTypeAndOwner = 3;
+    uint8_t header[kTypeAndOwner];
+    if (AUTGetLongBinaryAttribute(dataBlock, objapi::attribute::kInterfaceBytes, header, sizeof header) !=
+            sizeof header ||
+        header[0] != static_cast<uint8_t>(objapi::DataBlockType::OfFb))
+        return {};
+    return objapi::toText({objapi::BlockKind::Fb, host::loadLittle<uint16_t>(&header[1])});
+}
+
+bool isDataBlockWithoutSource(HObject block)
+{
+    const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+    return name && name->kind == objapi::BlockKind::Db && !objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+}
+
+/// The program's sources, each with the blocks that it declares, read on first need. An open document answers
+/// with the blocks of its last pre-parse and its unsaved edit; it is not pre-parsed again, which would report to
+/// its window.
+class Sources {
+public:
+    explicit Sources(HObject folder)
+        : all_(folder ? objapi::linkedObjects(folder, objapi::relation::kAny, objapi::type::kSource)
+                      : std::vector<HObject>())
+    {
+    }
+
+    const std::vector<HObject>& all() const { return all_; }
+
+    static const CMrvQuelleDoc* openDocumentOf(HObject source)
+    {
+        return source ? theApp.FindDocumentOf(objapi::identityOf(source)) : nullptr;
+    }
+
+    /// None when it cannot be read, or is open and was not pre-parsed yet.
+    const std::optional<Names>& declaredBy(HObject source)
+    {
+        auto found = declared_.find(source);
+        if (found != declared_.end())
+            return found->second;
+        std::optional<Names> names;
+        if (const CMrvQuelleDoc* open = openDocumentOf(source)) {
+            if (Names held = blockNamesOf(*open); !held.empty())
+                names = std::move(held);
+        } else {
+            names = preParse(source);
+        }
+        return declared_.emplace(source, std::move(names)).first->second;
+    }
+
+    static bool isOlderThan(HObject block, HObject source)
+    {
+        const CMrvQuelleDoc* open = openDocumentOf(source);
+        return workbench::isOlderThan(block, source,
+                                      open && open->IsModified() ? open->file().GetEditStamp() : std::nullopt);
+    }
+
+private:
+    std::vector<HObject> all_;
+    std::map<HObject, std::optional<Names>> declared_;
+};
+
+enum class Verdict { Send, Failed, PassedOver, Undeclared };
+
+Verdict olderThan(HObject block, HObject source, Sources& sources, HObject& cause)
+{
+    cause = source;
+    const std::string name = objapi::nameOf(block);
+    if (holdsName(failedBlocksOf(source), name))
+        return Verdict::Failed;
+    const std::optional<Names>& declared = sources.declaredBy(source);
+    return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
+}
+
+Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
+{
+    return Sources::isOlderThan(block, source) ? olderThan(block, source, sources, cause) : Verdict::Send;
+}
+
+/// An instance data block that a call brings in is declared with its function block.
+Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
+{
+    const std::string name = objapi::nameOf(block);
+    const std::string functionBlock = functionBlockOf(block);
+    std::vector<HObject> declaring;
+    bool isUnknown = false;
+    bool isOwnerDeclared = false;
+    const auto look = [&](bool openOnly) {
+        for (HObject source : sources.all()) {
+            if (openOnly != (Sources::openDocumentOf(source) != nullptr))
+                continue;
+            const std::optional<Names>& names = sources.declaredBy(source);
+            isUnknown = isUnknown || !names;
+            isOwnerDeclared = isOwnerDeclared || (names && !functionBlock.empty() && holdsName(*names, functionBlock));
+            if (names && holdsName(*names, name))
+                declaring.push_back(source);
+        }
+    };
+    look(true);
+    if (declaring.empty() && !isOwnerDeclared)
+        look(false);
+    for (HObject source : declaring) {
+        if (Sources::isOlderThan(block, source)) {
+            cause = source;
+            return holdsName(failedBlocksOf(source), name) ? Verdict::Failed : Verdict::PassedOver;
+        }
+    }
+    return declaring.empty() && !isOwnerDeclared && !isUnknown ? Verdict::Undeclared : Verdict::Send;
+}
+
+} // namespace
+
+DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed)
+{
+    DownloadChoice choice{.leftOut{.failed = failed}};
+    Sources sources(sourceFolder);
+    for (HObject block : blocks) {
+        const std::string name = objapi::nameOf(block);
+        const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        HObject cause = 0;
+        const Verdict verdict = holdsName(failed, name)           ? Verdict::Failed
+                                : linked                          ? judgeLinked(block, linked, sources, cause)
+                                : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
+                                                                  : Verdict::Send;
+        switch (verdict) {
+        case Verdict::Send: choice.sent.push_back(block); break;
+        case Verdict::Failed:
+            if (!holdsName(choice.leftOut.failed, name))
+                choice.leftOut.failed.push_back(name);
+            break;
+        case Verdict::PassedOver: choice.leftOut.addPassedOver(name, cause); break;
+        case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
+        }
+    }
+    return choice;
+}
+
+std::string describeNothingDownloaded(const LeftOut& leftOut)
+{
+    constexpr langres::TextId kNothingDownloaded = 43256;
+    std::string text = langres::text(kNothingDownloaded);
+    for (const std::string& sentence : describeLeftOut(leftOut))
+        text += " " + sentence;
+    return text;
+}
+
+} // namespace workbench

@@ -1,0 +1,30 @@
+// Which compiled blocks a download sends, and why it leaves out the others: one rule for the window and for tarvo.
+#pragma once
+
+#include "workbench/app/compiled_blocks.h"
+
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+struct DownloadChoice {
+    /// In the order given.
+    std::vector<HObject> sent;
+    LeftOut leftOut;
+};
+
+/// Of the stored `blocks`, those that are what their sources say. A block whose source has changed since its compile
+/// is left out: as failed when the source's record or `failed` names it, as undeclared when its source no longer
+/// declares it, else as passed over. A data block names no source; the sources that declare it stand for it: the
+/// open documents that declare it or its function block, else those of the sources in `sourceFolder` that do. An
+/// open document's unsaved edit counts as a change of its source. `failed` are names of blocks whose compile has just
+/// failed, stored or not; each is named. Needs the core of the application; a source that is not open is pre-parsed
+/// in a hidden document of its own.
+DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder,
+                                      const std::vector<std::string>& failed = {});
+
+/// "Nothing was downloaded.", followed by what was left out and why.
+std::string describeNothingDownloaded(const LeftOut& leftOut);
+
+} // namespace workbench
