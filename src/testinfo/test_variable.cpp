@@ -2,6 +2,7 @@
 #include "testinfo/test_variable.h"
 
 #include "base/no_heap.h"
+#include "base/rg_string.h"
 #include "icode/types/array_desc.h"
 #include "icode/variables/interface.h"
 #include "icode/variables/local_data.h"
@@ -161,6 +162,11 @@ bool NamedVariable::writeSymbol(std::string_view symbol)
         return true;
     };
     return onNoMemory(write, [] { setError(TestVariableError::NoMemory); });
+}
+
+bool NamedVariable::hasSameSymbol(const NamedVariable& other) const
+{
+    return !RGString::hasError() && symbol_ == other.symbol_;
 }
 
 bool NamedVariable::saveAttr(std::ostream& out) const

@@ -103,7 +103,8 @@ public:
     std::string readSymbol(const TIAdmin* = nullptr) const override { return symbol_; }
 
 protected:
-    bool hasSameSymbol(const NamedVariable& other) const { return symbol_ == other.symbol_; }
+    /// Symbols compare as the compiler's strings do: never equal while the strings' error state is set.
+    bool hasSameSymbol(const NamedVariable& other) const;
 
     /// The text of an address up to its number, such as "QW" or "DB5.DB". What has no text sets the error state.
     std::optional<std::string> areaText(uint8_t language, RG_DATA_TYPES width) const;

@@ -1,6 +1,8 @@
 // The lowering of array elements and components.
 #include "optimizer_fixture.h"
 
+#include <set>
+
 namespace test {
 namespace {
 
@@ -75,6 +77,30 @@ TEST_F(Addresses, ComputesTheOffsetOnceAndRefersToItThere)
                                    "DINT#16; t1 := grid at t6; "
                                    "call FC1; in fc.in x; in fc.any t1"},
                               });
+}
+
+// Every constant that the conversion writes is an entry of its own, also where two are equal.
+TEST_F(Addresses, AddsAConstantForEachStep)
+{
+    TextUnit unit(access("bits", {"i", "j"}) + "; dim tab 1; t9 := tab [ i ]; t9 := x");
+    const uint16_t before = unit.code.getConstList().count();
+    ROAddrConverter::resetError();
+    convert()(unit);
+    ASSERT_FALSE(ROAddrConverter::hasError()) << unit.listing();
+    std::set<uint16_t> keys;
+    size_t constants = 0;
+    for (optimizer::Cursor at = optimizer::Cursor::first(unit.code.getInstrList()); at; ++at) {
+        for (const POS_TYPE place : optimizer::kPositions) {
+            if (const BCInstructionOp* operand = optimizer::operandAt(*at, place);
+                operand && operand->kind() == InstructionOpKind::Constant) {
+                keys.insert(static_cast<const BCCST*>(operand)->getConstRef().key());
+                ++constants;
+            }
+        }
+    }
+    EXPECT_GT(constants, 4U) << unit.listing();
+    EXPECT_EQ(keys.size(), constants) << unit.listing();
+    EXPECT_EQ(unit.code.getConstList().count(), before + constants) << unit.listing();
 }
 
 TEST_F(Addresses, ChecksTheRangeAndShowsTheIndex)

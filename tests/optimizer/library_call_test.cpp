@@ -87,12 +87,14 @@ TEST_F(LibraryCalls, NeverCallsABlockByItsDefaultNumber)
     EXPECT_EQ(missingFunction, "EQ_STRNG");
 }
 
-TEST_F(LibraryCalls, LocatesAnOperandThatCannotBePassed)
+// The formals of a library function have no place in the source, so an actual that cannot be passed is told without one.
+TEST_F(LibraryCalls, ReportsAnOperandThatCannotBePassedWithoutPosition)
 {
     openSymbols({{"EQ_STRNG", "FC1010"}});
     run(allPasses(), "x := 1; g := ownText = s");
-    EXPECT_THAT(log.numbers(), testing::ElementsAre(16499));
-    EXPECT_EQ(ROParConverter::lineColmun, RGTextPos(2, 3));
+    EXPECT_THAT(log.numbers(), testing::ElementsAre(16399));
+    EXPECT_EQ(ROParConverter::getError(), ROParConverterErrors::IllegalAssignment);
+    EXPECT_EQ(ROParConverter::lineColmun, RGTextPos());
 }
 
 } // namespace

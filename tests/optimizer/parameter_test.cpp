@@ -165,6 +165,59 @@ TEST_F(Parameters, ReportsEveryIllegalAssignment)
     EXPECT_EQ(ROParConverter::lineColmun, RGTextPos(4, 3));
 }
 
+// An actual whose formal, or whose base variable, has no place in the source is told without a position, even where
+// other operands of its instruction have one.
+TEST_F(Parameters, ReportsAnIllegalActualWithoutAPlaceWithoutPosition)
+{
+    struct Case {
+        const char* instructions;
+        INSTR_CODE placeless;
+        POS_TYPE operand;
+    };
+    const Case cases[] = {
+        {"call FC1; in fc.text ownText", INSTR_CODE::FcInputParam, POS_TYPE::Z},
+        {"t1:STRING := ownNames at DINT#0; call FC1; in fc.text t1", INSTR_CODE::Reference, POS_TYPE::Q1},
+    };
+    for (const Case& test : cases) {
+        MessageLog messages;
+        TextUnit unit(test.instructions);
+        for (optimizer::Cursor at = optimizer::Cursor::first(unit.code.getInstrList()); at; ++at) {
+            if (at.is(test.placeless))
+                optimizer::operandAt(*at, test.operand)->setTextPos(RGTextPos());
+        }
+        ROOptimizer::resetAllErrors();
+        ROParConverter(kPlain, &unit.code, &unit.tmpCounter).convParams();
+        EXPECT_EQ(ROParConverter::getError(), ROParConverterErrors::IllegalAssignment) << test.instructions;
+        EXPECT_EQ(ROParConverter::lineColmun, RGTextPos()) << test.instructions;
+        EXPECT_THAT(messages.numbers(), testing::ElementsAre(16399)) << test.instructions;
+    }
+}
+
+// Temporary numbers that run out do not end the walk: a later illegal actual is still told, and its error is the last.
+TEST_F(Parameters, GoesOnPastTheLastTemporaryNumber)
+{
+    run(convert(), "t4294967293 := 1; call FC1; in fc.in 5; in fc.text ownText");
+    EXPECT_EQ(ROParConverter::getError(), ROParConverterErrors::IllegalAssignment);
+    EXPECT_THAT(log.numbers(), testing::ElementsAre(16499));
+}
+
+// Each reference gets an offset constant of its own.
+TEST_F(Parameters, GivesEachReferenceItsOwnOffset)
+{
+    TextUnit unit("call FC1; in fc.rec rec; in fc.any T1");
+    const uint16_t before = unit.code.getConstList().count();
+    ROParConverter::resetError();
+    ROParConverter(kPlain, &unit.code, &unit.tmpCounter).convParams();
+    EXPECT_EQ(unit.code.getConstList().count(), before + 2);
+    std::vector<uint16_t> keys;
+    for (optimizer::Cursor at = optimizer::Cursor::first(unit.code.getInstrList()); at; ++at) {
+        if (at.is(INSTR_CODE::Reference))
+            keys.push_back(static_cast<const BCCST*>(at->getQ2Op())->getConstRef().key());
+    }
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_NE(keys[0], keys[1]);
+}
+
 TEST_F(Parameters, StopsAtWhatItCannotConvert)
 {
     const std::pair<const char*, ROParConverterErrors> cases[] = {

@@ -1,4 +1,5 @@
 // Single records: their bytes, the fields they lack, and the texts of addresses.
+#include "base/rg_string.h"
 #include "icode/unit_fixture.h"
 #include "testinfo/test_admin.h"
 
@@ -165,6 +166,25 @@ TEST(Records, IsEqualLeavesOutWhatOnlyTheClassHolds)
             << recordHex(test.left) << " / " << recordHex(test.right);
         EXPECT_EQ(test.left == test.right, test.isSame) << recordHex(test.left) << " / " << recordHex(test.right);
     }
+}
+
+// A symbol is a string of the compiler's, and such strings are never equal while their error state is set.
+TEST(Records, SymbolsDifferWhileStringsAreInError)
+{
+    const auto expectUnequalInError = [](const TITestVar& variable, const TITestVar& copy) {
+        EXPECT_TRUE(variable.isEqual(copy) && variable == copy) << recordHex(variable);
+        RGString("ab").cut(5, 1);
+        ASSERT_TRUE(RGString::hasError());
+        EXPECT_FALSE(variable.isEqual(copy)) << recordHex(variable);
+        EXPECT_FALSE(variable == copy) << recordHex(variable);
+        RGString::resetError();
+    };
+    TIGlobArea global;
+    global.writeGlobVar(Memory, "MW2", Type::Int, 2);
+    expectUnequalInError(global, TIGlobArea(global));
+    TIIndicArea indirect;
+    indirect.writeIndicVar(Memory, "MW", 3, Type::Word);
+    expectUnequalInError(indirect, TIIndicArea(indirect));
 }
 
 // Only the block's lists and the size of an indirect access describe the elements of an array.

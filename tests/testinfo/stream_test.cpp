@@ -211,6 +211,11 @@ TEST_F(TestInformation, VariableWithoutAnEntryResolvesToNothing)
         EXPECT_EQ(describe(*variable, loaded.admin.get()), " 0/0 at 0");
         EXPECT_EQ(TITestVar::getError(), TestVariableError::Unresolved);
     }
+    // An indirect variable whose type the table lacks keeps its symbol and tells no type.
+    TIIndicArea indirect;
+    indirect.writeIndicVar(Memory, "MW", 999, Type::Word);
+    EXPECT_EQ(describe(indirect, loaded.admin.get()), "MW 0/0 at 0");
+    EXPECT_EQ(TITestVar::getError(), TestVariableError::Unresolved);
 }
 
 TEST_F(TestInformation, CutRecordEndsItsSectionAndUnknownTagIsAnError)

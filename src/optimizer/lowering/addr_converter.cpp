@@ -262,11 +262,7 @@ const RGArrayDesc* ROAddrConverter::arrayOf(const BCInstructionOp& operand)
     return nullptr;
 }
 
-// Equal constants share one entry, since the constant list has only 65,534 keys.
 const BCInstructionOp* ROAddrConverter::constant(int64_t value)
 {
-    OwnedOp& operand = constants_[value];
-    if (!operand)
-        operand = makeConstant(code_, {RG_DATA_TYPES::DInt, value});
-    return operand.get();
+    return constants_.emplace_back(makeConstant(code_, {RG_DATA_TYPES::DInt, value})).get();
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class RGArrayDesc;
 
@@ -107,5 +108,6 @@ private:
     BCode& code_;
     std::optional<BCOPD> statusFlag_;
     std::unordered_map<ROAddrKey, ROAddrValue, ROAddrKey::Hash> addresses_;
-    std::unordered_map<int64_t, optimizer::OwnedOp> constants_;
+    /// Each step gets constants of its own; the instructions hold copies of them.
+    std::vector<optimizer::OwnedOp> constants_;
 };

@@ -52,7 +52,7 @@ ROParConverter::Walk::Walk(const ROParConverter& converter)
 
 bool ROParConverter::Walk::run()
 {
-    for (bool goesOn = true; at_ && goesOn && getError() != ERRORS::TemporariesExhausted; ++at_) {
+    for (bool goesOn = true; at_ && goesOn; ++at_) {
         if (at_.is(INSTR_CODE::Call))
             call_ = at_;
         else if (at_.is(INSTR_CODE::FbInputParam))
@@ -208,8 +208,7 @@ bool ROParConverter::Walk::chkFCTmpRefTransfer(uint32_t tmpNo)
     if (converter_.chkFCParAssign(classOf(&formal()), formal().getDataType(), base.kind, base.operandClass) ==
         VALID_TYPE::Valid)
         return true;
-    const RGTextPos position = positionOf(reference, *reference->getQ1Op());
-    reportIllegal(position.isValid() ? position : positionOf(at_));
+    reportIllegal(positionOf(reference, *reference->getQ1Op()));
     return false;
 }
 
@@ -222,11 +221,10 @@ ROParConverter::Walk::Actual ROParConverter::Walk::baseActualAt(const Cursor& re
     return {base->kind(), classOf(base)};
 }
 
-// The formal of a library function does not appear in the source, so the actual may have to give the position.
+// Without a position the message is the one that names none, and the position stays line 0, column 0.
 void ROParConverter::Walk::reportIllegalHere() const
 {
-    const RGTextPos position = positionOf(at_, *at_->getZOp());
-    reportIllegal(position.isValid() ? position : positionOf(at_));
+    reportIllegal(positionOf(at_, *at_->getZOp()));
 }
 
 void ROParConverter::Walk::reportIllegal(RGTextPos position)

@@ -69,11 +69,9 @@ bool ROParConverter::Walk::addPARS()
 
 BCTMP ROParConverter::Walk::addRef(RG_DATA_TYPES referenceType, const BCInstructionOp& target)
 {
-    if (!zeroOffset_)
-        zeroOffset_ = makeConstant(code_, {RG_DATA_TYPES::DInt, 0});
+    const OwnedOp offset = makeConstant(code_, {RG_DATA_TYPES::DInt, 0});
     const BCTMP reference = newTemporary(referenceType);
-    const Cursor made =
-        insertBeforeCall(makeInstruction(INSTR_CODE::Reference, &reference, &target, zeroOffset_.get()));
+    const Cursor made = insertBeforeCall(makeInstruction(INSTR_CODE::Reference, &reference, &target, offset.get()));
     if (BCTMP* temporary = asTemporary(made->getQ1Op()))
         temporary->setStatus(STATUS_TYPE::Live);
     putTestOperands(made, {.q1 = takeTestOperands(at_)[isOutput() ? POS_TYPE::Z : POS_TYPE::Q1]});

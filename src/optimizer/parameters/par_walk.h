@@ -67,6 +67,5 @@ private:
     Cursor at_;
     /// Of the call to which the parameters at hand belong.
     std::optional<Cursor> call_;
-    optimizer::OwnedOp zeroOffset_;
     bool hasCopiedBack_ = false;
 };
