@@ -551,6 +551,13 @@ TEST_F(Functions, TheValueOfAFunctionNamedBySymbolIsShownByThatSymbol)
 namespace test {
 namespace {
 
+// The cycle of a test whose program is FB10 alone.
+constexpr std::string_view kCycleCallingFb10 = R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+
 TEST_F(Functions, AnArrayElementIsNamedByItsIndexWithItsSign)
 {
     start(R"(FUNCTION_BLOCK FB10
@@ -561,11 +568,7 @@ BEGIN
   a[i + 1] := 6;
   a[-2] := 7;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10();
-END_ORGANIZATION_BLOCK
-)");
+)" + std::string(kCycleCallingFb10));
     EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 1, 10),
               (Values{{"a[-1]", "5     "}, {"a[-2]", "7     "}, {"a[0]", "6     "}, {"i", "-1    "}}));
 }
@@ -582,11 +585,7 @@ BEGIN
   n := cell[2].pos.y[k] + 1;
   n := tab[s.i, 1];
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10();
-END_ORGANIZATION_BLOCK
-)");
+)" + std::string(kCycleCallingFb10));
     EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 6, 7),
               (Values{{"cell[2].pos.y[1]", "9     "}, {"n", "4     "}, {"tab[2,1]", "4     "}}));
 }
