@@ -589,6 +589,13 @@ TEST_F(Functions, TheValueOfAFunctionNamedBySymbolIsShownByThatSymbol)
 namespace test {
 namespace {
 
+// The cycle of a test whose program is FB10 alone.
+constexpr std::string_view kCycleCallingFb10 = R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)";
+
 TEST_F(Functions, AnArrayElementIsNamedByItsIndexWithItsSign)
 {
     start(R"(FUNCTION_BLOCK FB10
@@ -599,13 +606,26 @@ BEGIN
   a[i + 1] := 6;
   a[-2] := 7;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10();
-END_ORGANIZATION_BLOCK
-)");
+)" + std::string(kCycleCallingFb10));
     EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 1, 10),
               (Values{{"a[-1]", "5     "}, {"a[-2]", "7     "}, {"a[0]", "6     "}, {"i", "-1    "}}));
+}
+
+// A path that starts at an array and goes on through components shows the element at its end; so does a component
+// that is a subscript.
+TEST_F(Functions, APathThroughStructuresAndArraysShowsTheValueAtItsEnd)
+{
+    start(R"(FUNCTION_BLOCK FB10
+VAR cell : ARRAY[1..2] OF STRUCT pos : STRUCT x : INT; y : ARRAY[0..1] OF INT; END_STRUCT; END_STRUCT; k, n : INT;
+    s : STRUCT i : INT; END_STRUCT; tab : ARRAY[1..2, 1..2] OF INT; END_VAR
+BEGIN
+  k := 1; s.i := 2; tab[2, 1] := 4; cell[2].pos.y[1] := 9;
+  n := cell[2].pos.y[k] + 1;
+  n := tab[s.i, 1];
+END_FUNCTION_BLOCK
+)" + std::string(kCycleCallingFb10));
+    EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 6, 7),
+              (Values{{"cell[2].pos.y[1]", "9     "}, {"n", "4     "}, {"tab[2,1]", "4     "}}));
 }
 
 } // namespace
