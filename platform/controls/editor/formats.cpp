@@ -1,6 +1,16 @@
 #include "controls/editor/formats.h"
 
 namespace editor {
+namespace {
+
+/// Looks that `formatOf` gives the same format.
+bool looksAlike(Look one, Look other)
+{
+    constexpr int32_t kShownStyle = kFontBold | kFontItalic;
+    return one.colour == other.colour && (one.fontStyle & kShownStyle) == (other.fontStyle & kShownStyle);
+}
+
+} // namespace
 
 QTextCharFormat formatOf(Look look)
 {
@@ -18,18 +28,19 @@ QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, cons
     if (!styles.isColoured(medium))
         return formats;
     const auto [first, end] = columns.value_or(std::pair{0, std::numeric_limits<int>::max()});
+    Look lastLook;
     for (const Token& token : tokens) {
         const int start = std::max(first, static_cast<int>(token.start));
         const int stop = std::min(end, static_cast<int>(token.start + token.length));
         if (start >= stop)
             continue;
         // Tokens that touch and look alike are one range: each range is laid out and drawn as a piece of its own.
-        QTextCharFormat format = formatOf(styles.lookOf(token.style, medium));
-        if (!formats.isEmpty() && formats.back().start + formats.back().length == start &&
-            formats.back().format == format)
+        const Look look = styles.lookOf(token.style, medium);
+        if (!formats.isEmpty() && formats.back().start + formats.back().length == start && looksAlike(lastLook, look))
             formats.back().length += stop - start;
         else
-            formats.append({start, stop - start, std::move(format)});
+            formats.append({start, stop - start, formatOf(look)});
+        lastLook = look;
     }
     return formats;
 }
