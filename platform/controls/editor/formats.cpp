@@ -1,5 +1,8 @@
 #include "controls/editor/formats.h"
 
+#include <utility>
+#include <vector>
+
 namespace editor {
 namespace {
 
@@ -29,6 +32,15 @@ QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, cons
         return formats;
     const auto [first, end] = columns.value_or(std::pair{0, std::numeric_limits<int>::max()});
     Look lastLook;
+    // A line shows a few looks; each format is made once and shared by the ranges.
+    std::vector<std::pair<Look, QTextCharFormat>> made;
+    const auto formatFor = [&made](Look look) {
+        for (const auto& [seen, format] : made) {
+            if (looksAlike(seen, look))
+                return format;
+        }
+        return made.emplace_back(look, formatOf(look)).second;
+    };
     for (const Token& token : tokens) {
         const int start = std::max(first, static_cast<int>(token.start));
         const int stop = std::min(end, static_cast<int>(token.start + token.length));
@@ -39,7 +51,7 @@ QList<QTextLayout::FormatRange> formatsOf(const std::vector<Token>& tokens, cons
         if (!formats.isEmpty() && formats.back().start + formats.back().length == start && looksAlike(lastLook, look))
             formats.back().length += stop - start;
         else
-            formats.append({start, stop - start, formatOf(look)});
+            formats.append({start, stop - start, formatFor(look)});
         lastLook = look;
     }
     return formats;
