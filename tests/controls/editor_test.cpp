@@ -288,6 +288,16 @@ TEST_F(EditorTest, TheScrollRangeGrowsWithTheWidestLineAndKeepsItsWidthWhileItIs
     EXPECT_TRUE(caretIsInView());
     EXPECT_TRUE(laidOutAsItsText(3));
     EXPECT_EQ(shown(), painted());
+
+    // The widest line losing more than the view shows, from within: the range is that of the widest line left.
+    const int32_t cutFrom = static_cast<int32_t>(shortLine.size()) + 1;
+    const int32_t cutLength = pane.viewport()->width() / static_cast<int>(letter) + 2;
+    control.SetSelection({{3, cutFrom}, {3, cutFrom + cutLength}});
+    QTest::keyClick(control.focusProxy(), Qt::Key_Delete);
+    ASSERT_LT(pane.document()->findBlockByNumber(2).text().size(), pane.document()->findBlockByNumber(1).text().size());
+    EXPECT_EQ(bar.maximum(), wider);
+    EXPECT_TRUE(laidOutAsItsText(3));
+    EXPECT_EQ(shown(), painted());
 }
 
 // Lines are coloured ahead of the page keys, and a line that leaves the lines keeping their glyphs is laid out again

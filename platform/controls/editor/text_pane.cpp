@@ -64,10 +64,10 @@ using Formats = QList<QTextLayout::FormatRange>;
 ///
 /// The plain layout keeps the width of the widest line for the horizontal scroll range, and finds it again over every
 /// line of the text whenever it lays out the widest line narrower. A line whose text changed within itself is laid out
-/// here instead, unless it may become the widest, so a key in the widest line costs no search over the whole text:
-/// the scroll range keeps the widest width the text had until the layout is made again (a new width of the view, new
-/// fonts) or the plain layout lays that line out again, and the view does not scroll by a character at each key at
-/// the end of that line.
+/// here instead, unless it may become the widest or the widest loses more than a view's width, so a key in the widest
+/// line costs no search over the whole text: the scroll range keeps the widest width the text had until the layout is
+/// made again (a new width of the view, new fonts) or the plain layout lays that line out again, and the view does not
+/// scroll by a character at each key at the end of that line.
 class LineLayout final : public QPlainTextDocumentLayout {
 public:
     /// `changedFormatsOf` gives a line's new formats after a change of its text, if it has any.
@@ -120,9 +120,12 @@ private:
         const qreal lineWidth = layout.lineAt(0).width();
         if (const auto formats = changedFormatsOf_(block))
             layout.setFormats(*formats); // within the document's change, which covers the line
-        // The plain layout keeps count of the widest line, so a line that may become wider is laid out by it.
+        // The plain layout keeps count of the widest line, so a line that may become wider is laid out by it, and so
+        // is the widest line when it lost more than a view's width, lest the range reach far beyond every line.
         const qreal widest = QPlainTextDocumentLayout::documentSize().width();
-        if ((oldWidth == widest && gotLonger) || !layOut(block, lineWidth) || widthOf(layout) > widest) {
+        const bool wasWidest = oldWidth == widest;
+        if ((wasWidest && gotLonger) || !layOut(block, lineWidth) || widthOf(layout) > widest ||
+            (wasWidest && oldWidth - widthOf(layout) > lineWidth)) {
             layout.clearLayout();
             blockBoundingRect(block);
         }
