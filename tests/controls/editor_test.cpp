@@ -6,6 +6,7 @@
 #include "support/application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
@@ -223,6 +224,80 @@ TEST_F(EditorTest, ShowsAfterEachKeyWhatAFreshPaintShows)
     EXPECT_EQ(shown(), painted()) << "a new line moves those below";
     QTest::keyClick(control.focusProxy(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(shown(), painted()) << "undone";
+}
+
+// A key in the widest line is laid out there and then, without a search through every line for the widest: the
+// scroll range grows with a line that becomes the widest, so that the caret stays in view, and keeps its width while
+// the widest line gets narrower, so that typing at its end does not scroll the view to and fro.
+TEST_F(EditorTest, TheScrollRangeGrowsWithTheWidestLineAndKeepsItsWidthWhileItIsTyped)
+{
+    QApplication::setCursorFlashTime(0);
+    control.resize(420, 240);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    const std::u16string wide(120, u'w');
+    control.SetText(u"IF x THEN\n" + wide + u"\ny := 1;\n");
+    auto& pane = dynamic_cast<TextPane&>(*control.focusProxy());
+    QScrollBar& bar = *pane.horizontalScrollBar();
+    const qreal letter = QFontMetricsF(pane.font()).horizontalAdvance(u'w');
+    const auto shown = [this] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        return control.screen()->grabWindow(control.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [this] { return control.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto caretIsInView = [&pane] { return pane.viewport()->rect().contains(pane.cursorRect().center()); };
+    const auto laidOutAsItsText = [&pane](int lineNumber) {
+        const QTextBlock block = pane.document()->findBlockByNumber(lineNumber - 1);
+        QTextLayout fresh(block.text(), pane.font());
+        fresh.beginLayout();
+        fresh.createLine();
+        fresh.endLayout();
+        return block.layout()->lineCount() == 1 && block.layout()->lineAt(0).textLength() == block.length() - 1 &&
+               block.layout()->lineAt(0).naturalTextWidth() == fresh.lineAt(0).naturalTextWidth();
+    };
+
+    ASSERT_EQ(control.SetCaretPos({2, static_cast<int32_t>(wide.size()) + 1}), S_OK);
+    shown();
+    const int widest = bar.maximum();
+    ASSERT_GT(widest, 0);
+    type("ww");
+    EXPECT_NEAR(bar.maximum(), widest + 2 * letter, 1) << "the widest line got wider";
+    EXPECT_TRUE(caretIsInView());
+    EXPECT_TRUE(laidOutAsItsText(2));
+    EXPECT_EQ(shown(), painted());
+
+    const int scrolled = bar.value();
+    const int wider = bar.maximum();
+    for (int key = 0; key < 4; ++key) {
+        QTest::keyClick(control.focusProxy(), key % 2 == 0 ? Qt::Key_Backspace : Qt::Key_W);
+        EXPECT_EQ(bar.maximum(), wider);
+        EXPECT_EQ(bar.value(), scrolled) << "after key " << key;
+        EXPECT_TRUE(caretIsInView());
+        EXPECT_TRUE(laidOutAsItsText(2));
+        EXPECT_EQ(shown(), painted());
+    }
+
+    // A narrower line that gets wider than the widest at once, as by a paste.
+    const QString shortLine = pane.document()->findBlockByNumber(2).text();
+    ASSERT_EQ(control.SetCaretPos({3, static_cast<int32_t>(shortLine.size()) + 1}), S_OK);
+    constexpr int kBeyondTheWidest = 20;
+    const int typed = pane.document()->findBlockByNumber(1).text().size() - shortLine.size() + kBeyondTheWidest;
+    QApplication::clipboard()->setText(QString(typed, u'w'));
+    control.Paste();
+    EXPECT_NEAR(bar.maximum(), wider + kBeyondTheWidest * letter, 1);
+    EXPECT_TRUE(caretIsInView());
+    EXPECT_TRUE(laidOutAsItsText(3));
+    EXPECT_EQ(shown(), painted());
+
+    // The widest line losing more than the view shows, from within: the range is that of the widest line left.
+    const int32_t cutFrom = static_cast<int32_t>(shortLine.size()) + 1;
+    const int32_t cutLength = pane.viewport()->width() / static_cast<int>(letter) + 2;
+    control.SetSelection({{3, cutFrom}, {3, cutFrom + cutLength}});
+    QTest::keyClick(control.focusProxy(), Qt::Key_Delete);
+    ASSERT_LT(pane.document()->findBlockByNumber(2).text().size(), pane.document()->findBlockByNumber(1).text().size());
+    EXPECT_EQ(bar.maximum(), wider);
+    EXPECT_TRUE(laidOutAsItsText(3));
+    EXPECT_EQ(shown(), painted());
 }
 
 // Lines are coloured ahead of the page keys, and a line that leaves the lines keeping their glyphs is laid out again

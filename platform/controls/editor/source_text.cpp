@@ -155,8 +155,9 @@ std::vector<Token> SourceText::tokensOf(const QTextBlock& block) const
 
 LineState SourceText::stateAt(const QTextBlock& block) const
 {
-    learnStates(static_cast<size_t>(block.blockNumber()) + 1);
-    return states_[static_cast<size_t>(block.blockNumber())];
+    const auto line = static_cast<size_t>(block.blockNumber());
+    learnStates(line + 1);
+    return states_[line];
 }
 
 bool SourceText::learnStates(size_t lineCount) const
@@ -165,6 +166,8 @@ bool SourceText::learnStates(size_t lineCount) const
     const size_t wanted = std::min(lineCount, lines);
     states_.resize(std::min(states_.size(), lines));
     toRead_.resize(states_.size());
+    if (knownStates_ >= wanted)
+        return knownStates_ >= lines;
     QTextBlock known = document_.findBlockByNumber(static_cast<int>(knownStates_ - 1));
     // The copy of the text is read in place: taking each line's text from the document costs as much as its scan.
     while (knownStates_ < wanted) {

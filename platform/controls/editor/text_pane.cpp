@@ -61,6 +61,13 @@ using Formats = QList<QTextLayout::FormatRange>;
 
 /// The plain layout, but a line whose formats alone have changed is laid out and repainted by itself, and a line
 /// whose text changed within itself takes its new formats before it is laid out, so that it is laid out once.
+///
+/// The plain layout keeps the width of the widest line for the horizontal scroll range, and finds it again over every
+/// line of the text whenever it lays out the widest line narrower. A line whose text changed within itself is laid out
+/// here instead, unless it may become the widest or the widest loses more than a view's width, so a key in the widest
+/// line costs no search over the whole text: the scroll range keeps the widest width the text had until the layout is
+/// made again (a new width of the view, new fonts) or the plain layout lays that line out again, and the view does not
+/// scroll by a character at each key at the end of that line.
 class LineLayout final : public QPlainTextDocumentLayout {
 public:
     /// `changedFormatsOf` gives a line's new formats after a change of its text, if it has any.
@@ -94,21 +101,74 @@ protected:
             return;
         // The document has the new text, and the source follows it already. The plain layout would lay such a line
         // out with its old formats, and again with the new ones.
-        const QTextBlock block = document()->findBlock(from);
+        QTextBlock block = document()->findBlock(from);
         const bool withinLine = document()->blockCount() == blockCount_ && block.isValid() && block.length() > 0 &&
                                 block.contains(std::max(from, from + removedCount + addedCount - 1));
-        if (withinLine && block.layout()->lineCount() > 0) {
-            if (const auto formats = changedFormatsOf_(block)) {
-                const qreal height = blockBoundingRect(block).height();
-                block.layout()->setFormats(*formats); // within the document's change, which covers the line
-                return laidOutAgain(block, height);
-            }
-        }
+        if (withinLine && block.layout()->lineCount() > 0)
+            return layOutChangedLine(block, addedCount > removedCount);
         QPlainTextDocumentLayout::documentChanged(from, removedCount, addedCount);
         blockCount_ = document()->blockCount();
     }
 
 private:
+    /// The line still holds the lines of its old text; it is laid out again as the plain layout would.
+    void layOutChangedLine(QTextBlock& block, bool gotLonger)
+    {
+        QTextLayout& layout = *block.layout();
+        const qreal height = blockBoundingRect(block).height();
+        const qreal oldWidth = widthOf(layout);
+        const qreal lineWidth = layout.lineAt(0).width();
+        if (const auto formats = changedFormatsOf_(block))
+            layout.setFormats(*formats); // within the document's change, which covers the line
+        // The plain layout keeps count of the widest line, so a line that may become wider is laid out by it, and so
+        // is the widest line when it lost more than a view's width, lest the range reach far beyond every line.
+        const qreal widest = QPlainTextDocumentLayout::documentSize().width();
+        const bool wasWidest = oldWidth == widest;
+        if ((wasWidest && gotLonger) || !layOut(block, lineWidth) || widthOf(layout) > widest ||
+            (wasWidest && oldWidth - widthOf(layout) > lineWidth)) {
+            layout.clearLayout();
+            blockBoundingRect(block);
+        }
+        laidOutAgain(block, height);
+    }
+
+    /// As the plain layout lays out a line into `lineWidth`; false, with nothing done, where it would leave room for
+    /// the marks of line ends.
+    bool layOut(QTextBlock& block, qreal lineWidth)
+    {
+        const QTextOption option = document()->defaultTextOption();
+        if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+            return false;
+        const qreal margin = document()->documentMargin();
+        QTextLayout& layout = *block.layout();
+        layout.setTextOption(option);
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
+        }
+        layout.endLayout();
+        const int lineCount = document()->lineCount();
+        block.setLineCount(block.isVisible() ? layout.lineCount() : 0);
+        if (document()->lineCount() != lineCount)
+            Q_EMIT documentSizeChanged(documentSize());
+        return true;
+    }
+
+    /// As the plain layout measures a line for the widest.
+    qreal widthOf(const QTextLayout& layout) const
+    {
+        qreal width = 0;
+        for (int line = 0; line < layout.lineCount(); ++line)
+            width = std::max(width, layout.lineAt(line).naturalTextWidth() + 2 * document()->documentMargin());
+        return width;
+    }
+
     /// As the plain layout answers a change within a line: the line is repainted by itself unless its height changed.
     void laidOutAgain(const QTextBlock& block, qreal height)
     {
