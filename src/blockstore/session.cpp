@@ -13,6 +13,7 @@ class PhaseTable {
 public:
     host::Handle handle() const { return handle_; }
     int32_t status() const { return status_; }
+    bool isMade() const { return tried_ && status_ == 0; }
 
     template <typename Create>
     void makeOnce(Create create)
@@ -108,7 +109,7 @@ Session& session()
 
 int32_t deleteSharedTable()
 {
-    return sharedTable.remove();
+    return sharedTable.isMade() ? sharedTable.remove() : 0;
 }
 
 } // namespace blockstore

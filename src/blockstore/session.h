@@ -38,7 +38,8 @@ struct Session {
 
 Session& session();
 
-/// Deletes the symbol table of the phases FrontEnd and Session, which the next start of Session makes again.
+/// Deletes the symbol table of the phases FrontEnd and Session, which the next start of Session makes again. One
+/// whose making failed is left as it is: it is tried again only once its phase has ended.
 int32_t deleteSharedTable();
 
 /// Keeps the first of several results that is not 0.

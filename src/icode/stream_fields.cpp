@@ -21,11 +21,16 @@ bool writeField(std::ostream& out, const RGString& text)
     return writeLittle<uint8_t>(out, static_cast<uint8_t>(text.length())) && writeBytes(out, text.view());
 }
 
-bool readField(std::istream& in, RGString& text)
+bool readTextBytes(std::istream& in, std::string& bytes)
 {
     uint8_t length = 0;
+    return readLittle(in, length) && readBytes(in, length, bytes);
+}
+
+bool readField(std::istream& in, RGString& text)
+{
     std::string bytes;
-    if (!readLittle(in, length) || !readBytes(in, length, bytes))
+    if (!readTextBytes(in, bytes))
         return false;
     text = RGString(bytes.c_str());
     return !RGString::takeError();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 class RGString;
@@ -33,6 +34,8 @@ bool readField(std::istream& in, bool& field);
 /// A text is a length byte and its characters. A longer one than that cannot be written; reading stops at a zero byte.
 bool writeField(std::ostream& out, const RGString& text);
 bool readField(std::istream& in, RGString& text);
+/// The characters of a text, as they stand in the stream.
+bool readTextBytes(std::istream& in, std::string& bytes);
 
 /// Both stop at the first field that fails.
 template <class... Fields>

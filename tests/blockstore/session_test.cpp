@@ -52,6 +52,25 @@ TEST_F(BlockStore, ADatabaseClosesOnceAndTheNextOneGetsANewSharedTable)
     EXPECT_TRUE(knowsStart(Phase::Session));
 }
 
+TEST_F(BlockStore, ASharedTableThatFailedIsTriedAgainOnlyOnceItsPhaseHasEnded)
+{
+    project.addSymbol("Start", "I0.0");
+    open();
+    EXPECT_EQ(rg_d_exit_comp(Phase::Session), 0);
+    session().symbolList = objapi::identityOf(project.blocks); // a folder, not a symbol list
+    const int32_t failed = rg_d_init_comp2(database, Phase::Session);
+    ASSERT_NE(failed, 0);
+    ASSERT_EQ(rg_d_close_database(&database), 0);
+
+    session().symbolList = objapi::identityOf(project.symbols); // the cause is gone
+    ASSERT_EQ(rg_d_open_database(project.blocks, 3, 0, 2, &database, {}, {}, {}, {}, nullptr), 0);
+    EXPECT_EQ(rg_d_init_comp2(database, Phase::Session), failed) << "a closed database does not end the phase";
+    EXPECT_FALSE(knowsStart(Phase::Session));
+    EXPECT_EQ(rg_d_exit_comp(Phase::Session), 0);
+    EXPECT_EQ(rg_d_init_comp2(database, Phase::Session), 0);
+    EXPECT_TRUE(knowsStart(Phase::Session));
+}
+
 TEST_F(BlockStore, TheEndOfAPhaseMakesThePhaseBeforeItCurrentAgain)
 {
     open();

@@ -593,7 +593,8 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
     EXPECT_EQ(grown[2], 7);
 }
 
-// The states in the order of the allocations: the interface, the entry's name, the entry, its addition.
+// The states in the order of the allocations: the interface, the characters of the entry's name (one buffer), the
+// name made of them and the entry, its addition.
 TEST_F(FailedAllocations, AnInterfaceIsShortOfMemoryOnlyForANameOrAnAddition)
 {
     BCSSB& interface = *unit->getSSBList().newSSB(5, RG_BLOCK_KIND::FB);
@@ -602,20 +603,23 @@ TEST_F(FailedAllocations, AnInterfaceIsShortOfMemoryOnlyForANameOrAnAddition)
     const std::string bytes = bytesOf(interface);
     RGTypeEnv context(&unit->getTypeTab(), &unit->getSSBList());
 
-    std::vector<SequenceError> states;
+    std::vector<std::pair<SequenceError, int>> runs; // each state with the number of allocations in a row that give it
     forEachAllocation([&](long failing) {
         std::istringstream in(bytes);
         std::unique_ptr<BCSSB> loaded;
         if (!failingAt(failing, [&] { loaded = BCSSB::iload(in, &context); }))
             return false;
         EXPECT_EQ(loaded, nullptr);
-        if (states.empty() || states.back() != BCSSB::getError())
-            states.push_back(BCSSB::getError());
+        if (runs.empty() || runs.back().first != BCSSB::getError())
+            runs.emplace_back(BCSSB::getError(), 0);
+        ++runs.back().second;
         BCSSB::resetError();
         return true;
     });
     using enum SequenceError;
-    EXPECT_THAT(states, testing::ElementsAre(BadElement, Full, BadElement, Full));
+    using testing::_;
+    using testing::Pair;
+    EXPECT_THAT(runs, testing::ElementsAre(Pair(BadElement, _), Pair(Full, 1), Pair(BadElement, _), Pair(Full, _)));
 }
 
 } // namespace

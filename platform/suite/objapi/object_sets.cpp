@@ -86,10 +86,14 @@ HObjectSet AUTGetCurrentObjectSet()
     return sets().current;
 }
 
+// A set that is not open leaves none current, and fails.
 int32_t AUTSetCurrentObjectSet(HObjectSet set)
 {
-    sets().current = sets().open.find(set) ? set : 0;
-    return kOk;
+    sets().current = 0;
+    return callForStatus([&] {
+        if (set)
+            sets().current = ObjectSet::from(set).handle;
+    });
 }
 
 int32_t AUTSaveObjectSet(uint16_t mode)

@@ -8,10 +8,19 @@ namespace {
 
 using EntrySequence = RGSequence<BCSSBEntry*>;
 
-/// No memory for the name sets Full.
+/// No memory for the characters of the name sets Full; a name that cannot be made of them is an entry not read.
 bool readName(std::istream& in, RGString& name)
 {
-    return onNoMemory([&] { return icode::readField(in, name); }, [] { EntrySequence::setError(SequenceError::Full); });
+    std::string bytes;
+    if (!onNoMemory([&] { return icode::readTextBytes(in, bytes); },
+                    [] { EntrySequence::setError(SequenceError::Full); }))
+        return false;
+    return onNoMemory(
+        [&] {
+            name = RGString(bytes.c_str());
+            return !RGString::takeError();
+        },
+        [] {});
 }
 
 /// An entry that cannot be read or made sets BadElement.
@@ -119,7 +128,8 @@ void BCSSB::save(std::ostream& out) const
     BCVarList::save(out);
 }
 
-// A short read or an entry not made sets BadElement; no memory for a name or for adding an entry sets Full.
+// A short read or an entry not made sets BadElement; no memory for the characters of a name or for adding an entry
+// sets Full.
 std::unique_ptr<BCSSB> BCSSB::iload(std::istream& in, RGTypeEnv* context)
 {
     return readInterface(in, *context);

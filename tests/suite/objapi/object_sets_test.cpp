@@ -75,7 +75,7 @@ TEST(ObjectSets, KeepTrackOfTheCurrentOne)
     EXPECT_EQ(AUTOSReloadObjectSet(set, 0), kOk);
 
     EXPECT_EQ(AUTCloseObjectSet(), kOk);
-    EXPECT_EQ(AUTSetCurrentObjectSet(set), kOk);
+    EXPECT_EQ(AUTSetCurrentObjectSet(set), kFailed) << "a closed set cannot become current";
     EXPECT_EQ(AUTGetCurrentObjectSet(), 0u);
     EXPECT_EQ(AUTGetObjectSetMode(set, &mode), kFailed);
     EXPECT_EQ(AUTSaveObjectSet(1), kFailed);
