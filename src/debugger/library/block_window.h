@@ -135,6 +135,8 @@ private:
     void setBreakpoint(CMrvBrkPointInfo* breakpoint, int line);
     CMrvTIBrkPoint* place(CMrvBrkPointInfo* breakpoint, int line);
     void removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote = true);
+    /// Destroys the controller's breakpoint of an installed one; false when the controller refused.
+    static bool destroyInstalled(CMrvTIBrkPoint& placed);
     void removeAll(bool temporaryOnly);
     LRESULT installBreakpoints();
     enum class InstallOutcome { Installed, Rejected, Failed };

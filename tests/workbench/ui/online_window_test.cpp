@@ -924,6 +924,38 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
 // state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
+// A breakpoint that a test installed in the controller goes whole once it is deleted after the test: by End Test at
+// the halt, or by F9 after the controller was lost there. Nothing is left for Delete All Breakpoints.
+TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    for (const bool isLost : {false, true}) {
+        SCOPED_TRACE(isLost ? "controller lost" : "End Test");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        if (isLost) {
+            ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+            ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+            ASSERT_EQ(session.GetBreakPointCount(), 1);
+            editor.SetCaretPos({5, 1});
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        } else {
+            ASSERT_TRUE(run(command::kEndTest));
+            ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+            ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+        }
+        EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
+        EXPECT_FALSE(isEnabled(command::kDeleteAllBreakpoints));
+    }
+}
+
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);
