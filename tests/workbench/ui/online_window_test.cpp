@@ -29,6 +29,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
@@ -631,6 +632,15 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
     EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 4     , x = 3     "; })) << marksOf(5);
     ASSERT_EQ(tarvo({"set", "MW4=-1"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 0     , x = -1    "; })) << marksOf(5);
+    // A message too long for the bar, such as that of the download, leaves the run state in sight.
+    frame->show();
+    frame->resize(640, 420);
+    frame->statusBar()->showMessage(QString(200, u'x'));
+    settle();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    EXPECT_TRUE(runState->isVisible());
+    EXPECT_EQ(runState->text(), "RUN");
+    shoot(*frame, "run_state_beside_a_long_message");
     ASSERT_TRUE(run(command::kMonitor));
 
     ASSERT_TRUE(run(command::kToggleBreakpoint));
