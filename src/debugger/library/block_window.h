@@ -60,6 +60,7 @@ public:
     HWND testView() const { return testView_; }
     void setTestView(HWND testView) { testView_ = testView; }
     DebugMode mode() const { return mode_; }
+    bool isWatchedByStatusJob() const { return isStatusJobActive_; }
 
     // The connection, which the frame makes and ends.
     uint32_t online = 0;
@@ -89,6 +90,8 @@ public:
     void close();
     /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
     void endTestAfter(compif::Status result);
+    /// Ends the test of this window with the loss of its controller, which another window has told.
+    void endTestAfterToldLoss();
 
 private:
     struct Step;
