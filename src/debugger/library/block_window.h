@@ -60,6 +60,7 @@ public:
     HWND testView() const { return testView_; }
     void setTestView(HWND testView) { testView_ = testView; }
     DebugMode mode() const { return mode_; }
+    bool isWatchedByStatusJob() const { return isStatusJobActive_; }
 
     // The connection, which the frame makes and ends.
     uint32_t online = 0;
@@ -89,6 +90,8 @@ public:
     void close();
     /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
     void endTestAfter(compif::Status result);
+    /// Ends the test of this window with the loss of its controller, which another window has told.
+    void endTestAfterToldLoss();
 
 private:
     struct Step;
@@ -135,6 +138,8 @@ private:
     void setBreakpoint(CMrvBrkPointInfo* breakpoint, int line);
     CMrvTIBrkPoint* place(CMrvBrkPointInfo* breakpoint, int line);
     void removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote = true);
+    /// Destroys the controller's breakpoint of an installed one; false when the controller refused.
+    static bool destroyInstalled(CMrvTIBrkPoint& placed);
     void removeAll(bool temporaryOnly);
     LRESULT installBreakpoints();
     enum class InstallOutcome { Installed, Rejected, Failed };

@@ -164,22 +164,27 @@ void CMrvFBDebugWindow::removeBreakpoint(CMrvTIBrkPoint* placed, bool withNote)
 {
     if (!placed || !breakpoints_ || !breakpoints_->contains(placed))
         return;
-    if (placed->isInstalled()) {
-        const uint32_t installed = placed->getBrkPointAgHandle();
-        uint32_t handle = installed;
-        alist_destroy_breakpoint(&handle);
-        placed->setBrkPointAgHandle(0);
-        // The user's breakpoint no longer names a breakpoint of the controller, so its owner may free it.
-        CMrvBrkPointInfo* const owner = placed->getBrkInfo();
-        if (owner && owner->GetBPHandle() == static_cast<int32_t>(installed))
-            owner->SetBPHandle(0);
-    }
+    if (placed->isInstalled())
+        destroyInstalled(*placed);
     placed->setStatus(TI_BRK_STATUS::Active);
     const int line = placed->getLine();
     // The very element goes, not the first one of its line; it unlinks its user breakpoint as it ends.
     breakpoints_->unlink(*placed);
     if (withNote)
         note(debugger::text::kBreakpointRemoved, line);
+}
+
+bool CMrvFBDebugWindow::destroyInstalled(CMrvTIBrkPoint& placed)
+{
+    const uint32_t installed = placed.getBrkPointAgHandle();
+    uint32_t handle = installed;
+    const bool isDestroyed = alist_destroy_breakpoint(&handle) == compif::kOk;
+    placed.setBrkPointAgHandle(0);
+    // The user's breakpoint no longer names a breakpoint of the controller, so its owner may free it.
+    CMrvBrkPointInfo* const owner = placed.getBrkInfo();
+    if (owner && owner->GetBPHandle() == static_cast<int32_t>(installed))
+        owner->SetBPHandle(0);
+    return isDestroyed;
 }
 
 void CMrvFBDebugWindow::removeAll(bool temporaryOnly)
@@ -324,10 +329,8 @@ LRESULT CMrvFBDebugWindow::releaseBreakpoints(WPARAM doNotContinue)
         for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
             CMrvTIBrkPoint* const next = placed->getNextElem();
             if (placed->isInstalled()) {
-                uint32_t handle = placed->getBrkPointAgHandle();
-                if (alist_destroy_breakpoint(&handle) != compif::kOk && !isClosed_)
+                if (!destroyInstalled(*placed) && !isClosed_)
                     resetAndClose(debugger::text::kBreakpointNotDestroyed);
-                placed->setBrkPointAgHandle(0);
                 setStatus(*placed, TI_BRK_STATUS::Active);
                 if (placed->isTemporary())
                     removeBreakpoint(placed, false);

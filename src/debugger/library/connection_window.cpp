@@ -105,6 +105,13 @@ void CMrvAsWnd::linkLost()
     }
     if (window)
         window->endTestAfter(compif::kLinkLost);
+    // The tests of the other blocks end with it, such as that of a block that a step went into, unless a status job
+    // of theirs hears of the loss.
+    for (int i = 0; i < connection_.GetBlkInfoCount(); ++i) {
+        CMrvFBDebugWindow* other = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
+        if (other && other != window && !other->isWatchedByStatusJob())
+            other->endTestAfterToldLoss();
+    }
 }
 
 LRESULT CMrvAsWnd::runAll(DebugMode command)

@@ -396,9 +396,7 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
     };
     if (result == compif::kLinkLost) {
         // The run state is unknown from now on, and shown so before the box says why.
-        host::sendMessage(
-            testView_,
-            {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
+        endTestAfterToldLoss();
         resetAndClose(say(debugger::text::kLinkLost, block));
     } else if (result == compif::kBlockReplaced) {
         const std::string source = replacingSource();
@@ -408,6 +406,13 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
     } else {
         resetAndClose(debugger::text::kStatusUnreadable);
     }
+}
+
+void CMrvFBDebugWindow::endTestAfterToldLoss()
+{
+    host::sendMessage(testView_,
+                      {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
+    resetAndClose(std::string());
 }
 
 std::string CMrvFBDebugWindow::replacingSource() const

@@ -828,6 +828,12 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     ASSERT_FALSE(monitor->isEnabled());
     const QString why = "Monitor needs the source saved: save, compile and download it.";
     EXPECT_EQ(monitor->statusTip(), why);
+    // The other test commands greyed beside it name themselves, or the halt that they wait for.
+    EXPECT_EQ(frame->action(command::kBreakpointTest)->statusTip(),
+              "A breakpoint test needs the source saved: save, compile and download it.");
+    for (const CommandId id : {command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto})
+        EXPECT_EQ(frame->action(id)->statusTip(), "The controller is not halted at a breakpoint of this source.")
+            << id;
 
     QMenu* debug = pointAtMenuEntry(*frame, "&Debug", *monitor);
     ASSERT_NE(debug, nullptr);

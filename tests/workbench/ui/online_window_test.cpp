@@ -36,6 +36,7 @@
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
@@ -753,6 +754,15 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
     EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 4     , x = 3     "; })) << marksOf(5);
     ASSERT_EQ(tarvo({"set", "MW4=-1"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return marksOf(5) == "y = 0     , x = -1    "; })) << marksOf(5);
+    // A message too long for the bar, such as that of the download, leaves the run state in sight.
+    frame->show();
+    frame->resize(640, 420);
+    frame->statusBar()->showMessage(QString(200, u'x'));
+    settle();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    EXPECT_TRUE(runState->isVisible());
+    EXPECT_EQ(runState->text(), "RUN");
+    shoot(*frame, "run_state_beside_a_long_message");
     ASSERT_TRUE(run(command::kMonitor));
 
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -1100,6 +1110,68 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
 // state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
+// A lost controller ends every test that it held: also that of a source that a step into a called block opened.
+TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened)
+{
+    theSettings.SetDebugInfo(true);
+    open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                            "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& main = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                     "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 4; }));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& callee = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return callee.testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+    EXPECT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
+    EXPECT_FALSE(editorOf(callee).GetReadOnly());
+    EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
+}
+
+// A breakpoint that a test installed in the controller goes whole once it is deleted after the test: by End Test at
+// the halt, or by F9 after the controller was lost there. Nothing is left for Delete All Breakpoints.
+TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    for (const bool isLost : {false, true}) {
+        SCOPED_TRACE(isLost ? "controller lost" : "End Test");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        if (isLost) {
+            ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+            ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+            ASSERT_EQ(session.GetBreakPointCount(), 1);
+            editor.SetCaretPos({5, 1});
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        } else {
+            ASSERT_TRUE(run(command::kEndTest));
+            ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+            ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+        }
+        EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
+        EXPECT_FALSE(isEnabled(command::kDeleteAllBreakpoints));
+    }
+}
+
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);

@@ -78,8 +78,10 @@ void CMRVStatusBar::makeRoomForMessage()
     const bool giveWay = !message.isEmpty() &&
                          fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
     for (const auto& [id, label] : panes_) {
-        if (label->isHidden() != giveWay)
-            label->setVisible(!giveWay);
+        // The run state of a test stays in sight: the message is cut at it instead.
+        const bool isShown = !giveWay || (id == command::kModePane && !label->text().isEmpty());
+        if (label->isHidden() == isShown)
+            label->setVisible(isShown);
     }
 }
 
@@ -97,6 +99,7 @@ QLabel* CMRVStatusBar::pane(CommandId id) const
 
 void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Route& route)
 {
+    const bool hadModeText = !panes_[command::kModePane]->text().isEmpty();
     for (const auto& [id, label] : panes_) {
         const CommandState state = router.stateOf(id, route);
         const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
@@ -108,6 +111,8 @@ void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Rou
         }
         label->setEnabled(state.enabled);
     }
+    if (hadModeText != !panes_[command::kModePane]->text().isEmpty())
+        makeRoomForMessage();
     paintModePane();
 }
 

@@ -259,6 +259,9 @@ void TestSession::PurgeDeletedBreakPoints()
             continue;
         }
         metDeleted = breakpointsChanged_ = true;
+        // With its block's debug window gone, as after a lost controller, nothing else takes its placed one out.
+        if (const CBlkInfo* block = breakpoint->GetBlockInfo(); block && !block->GetFBWnd())
+            breakpoint->DeleteDebugBrkInfo();
         if (!breakpoint->IsDeletedComplete()) {
             ++i;
             continue;

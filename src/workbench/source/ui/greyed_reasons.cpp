@@ -20,6 +20,7 @@ enum class Cause {
     NoCompiler,
     NoBlocks,
     Modified,
+    ModifiedForBreakpoints,
     BreakpointTest,
     Monitoring,
     NoTest,
@@ -39,6 +40,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoSource, 32010},     {Cause::NotASource, 32024},     {Cause::ReadOnly, 32012},
     {Cause::UnderTest, 32011},    {Cause::NoCompiler, 32013},     {Cause::NoBlocks, 32025},
     {Cause::Modified, 32022},     {Cause::BreakpointTest, 32023}, {Cause::Monitoring, 32018},
+    {Cause::ModifiedForBreakpoints, 32026},
     {Cause::NoTest, 32015},       {Cause::NotHalted, 32016},      {Cause::NoBreakpoints, 32017},
     {Cause::TestPaneOpen, 32019}, {Cause::NoSelection, 32014},    {Cause::NoBlockAtCaret, 32009},
 };
@@ -70,11 +72,11 @@ const Reasons kReasons[] = {
       command::kInsertFor, command::kInsertWhile, command::kInsertRepeat},
      {NoSource, NotASource, ReadOnly, UnderTest}},
     {{command::kMonitor}, {NoSource, NotASource, BreakpointTest, Modified}},
-    {{command::kBreakpointTest}, {NoSource, NotASource, Modified, Monitoring}},
+    {{command::kBreakpointTest}, {NoSource, NotASource, ModifiedForBreakpoints, Monitoring}},
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, NoTest}},
-    {{command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto}, {NoSource, Modified, NotHalted}},
+    {{command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderTest, NoBlockAtCaret}},
 };
 
@@ -91,7 +93,8 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case UnderTest: return session.GetTestState() != TestState::Off;
     case NoCompiler: return !theApp.GetCompileComponent();
     case NoBlocks: return document->blockInfos().all().empty();
-    case Modified: return document->IsModified();
+    case Modified:
+    case ModifiedForBreakpoints: return document->IsModified();
     case BreakpointTest: return isBreakpointTest(session.GetTestState());
     case Monitoring: return session.GetTestState() == TestState::Monitoring;
     case NoTest: return session.testView() == nullptr;

@@ -12,6 +12,10 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
 
 using namespace workbench;
 
@@ -39,6 +43,19 @@ constexpr InsertTemplate kTemplates[] = {
 constexpr langres::TextId kGoToTitle = 43160;
 constexpr langres::TextId kGoToLabel = 43161;
 
+/// A number of more digits than a line number has stands for the last line, or with its minus sign for the first.
+int32_t lineNumberOf(const QString& entry)
+{
+    bool isNumber = false;
+    const qlonglong number = entry.toLongLong(&isNumber);
+    if (isNumber)
+        return static_cast<int32_t>(std::clamp<qlonglong>(number, INT32_MIN, INT32_MAX));
+    static const QRegularExpression digits(QStringLiteral("^[-+]?[0-9]+$"));
+    if (!digits.match(entry).hasMatch())
+        return 0;
+    return entry.startsWith(u'-') ? INT32_MIN : INT32_MAX;
+}
+
 /// Asks for a line number. Null after Cancel; an entry without digits is 0.
 std::optional<int32_t> askLine(QWidget& parent)
 {
@@ -55,7 +72,7 @@ std::optional<int32_t> askLine(QWidget& parent)
     layout->addRow(buttons);
     if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return number->text().trimmed().toInt();
+    return lineNumberOf(number->text().trimmed());
 }
 
 } // namespace
