@@ -70,13 +70,36 @@ struct Word {
     char behind = 0;
 };
 
-/// Reads the words of a block's header, passing over blanks, comments (which nest), strings and `{ }` groups; a
-/// symbol in double quotes is one word.
+/// Reads the words of a block's header as the parser's scanner would, passing over blanks, comments (which nest),
+/// strings and `{ }` groups; a symbol in double quotes is one word.
 class HeaderWords {
 public:
     explicit HeaderWords(std::string_view text) : text_(text) {}
 
     std::optional<Word> next()
+    {
+        for (skipBlanksAndComments(); at_ < text_.size(); skipBlanksAndComments()) {
+            const std::string_view rest = text_.substr(at_);
+            std::optional<Word> word;
+            if (rest[0] == '\'')
+                skipString();
+            else if (rest[0] == '"')
+                word = take(1, rest.find_first_of("\"\n", 1), 1);
+            else if (isWordChar(rest[0]))
+                word = take(0, std::ranges::find_if_not(rest, isWordChar) - rest.begin(), 0);
+            else
+                passPunctuation(rest[0]);
+            if (word && !isInGroup_)
+                return word;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+    void skipBlanksAndComments()
     {
         while (at_ < text_.size()) {
             const std::string_view rest = text_.substr(at_);
@@ -86,28 +109,40 @@ public:
                 advance(std::min(rest.find('\n'), rest.size()));
             else if (rest.starts_with("(*"))
                 skipComment();
-            else if (rest[0] == '\'' || rest[0] == '{')
-                advance(throughClose(rest, rest[0] == '{' ? '}' : '\''));
-            else if (rest[0] == '"')
-                return take(1, rest.find_first_of("\"\n", 1), 1);
-            else if (isWordChar(rest[0]))
-                return take(0, std::ranges::find_if_not(rest, isWordChar) - rest.begin(), 0);
-            else {
-                punctuation_ = rest[0];
-                advance(1);
-            }
+            else
+                return;
         }
-        return std::nullopt;
     }
 
-private:
-    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-    /// The length of the rest up to and with the first `close` behind its opening character; all of it without one.
-    static size_t throughClose(std::string_view rest, char close)
+    /// A string ends at its quote or at the end of its line; `$` takes the character behind it, and `$>` ... `$<`
+    /// carries it on over blanks and comments.
+    void skipString()
     {
-        const size_t found = rest.find(close, 1);
-        return found == std::string_view::npos ? rest.size() : found + 1;
+        advance(1);
+        while (at_ < text_.size() && !isLineEnd(text_[at_])) {
+            const std::string_view rest = text_.substr(at_);
+            if (rest[0] == '\'') {
+                advance(1);
+                return;
+            }
+            const bool escapes = rest[0] == '$' && rest.size() > 1 && !isLineEnd(rest[1]);
+            advance(escapes ? 2 : 1);
+            if (escapes && rest[1] == '>') {
+                skipBlanksAndComments();
+                if (text_.substr(at_).starts_with("$<"))
+                    advance(2);
+            }
+        }
+    }
+
+    /// The words of a `{ }` group are attribute names; its values are strings.
+    void passPunctuation(char c)
+    {
+        if (c == '{' || c == '}')
+            isInGroup_ = c == '{';
+        else if (!isInGroup_)
+            punctuation_ = c;
+        advance(1);
     }
 
     void advance(size_t count)
@@ -146,6 +181,7 @@ private:
     uint32_t line_ = 0;
     size_t lineStart_ = 0;
     char punctuation_ = 0;
+    bool isInGroup_ = false;
 };
 
 bool isAmong(std::string_view word, std::initializer_list<std::string_view> keywords)
@@ -176,8 +212,7 @@ std::vector<Word> typeWordsOf(std::string_view text)
             break;
         }
         hasStructure = hasStructure || host::equalsIgnoringCase(word->text, "STRUCT");
-        const bool isAttributeValue = last && isAmong(last->text, {"NAME", "AUTHOR", "FAMILY", "VERSION"});
-        if (hasStructure && ((word->behind == ':' && !isAttributeValue) || (last && isAmong(last->text, {"OF"}))))
+        if (hasStructure && (word->behind == ':' || (last && isAmong(last->text, {"OF"}))))
             found.push_back(*word);
     }
     return found;
