@@ -54,8 +54,8 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     if (status != compif::kOk && status != compif::kNoList && status != compif::kInsideItem)
         return;
     // A breakpoint's event names no item stepped from; a step's does.
-    const bool isBreakpointHalt = event_.from == AlistCodeAddress{};
-    if (isBreakpointHalt)
+    const bool isBreakpointEvent = event_.from == AlistCodeAddress{};
+    if (isBreakpointEvent)
         event_.from = event_.where;
     if (event_.where.blockClass == 0) {
         frame_.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel);
@@ -78,7 +78,7 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
         window->haltEvent(event_, position_, status == compif::kOk && connection_.GetBrkpInfOfBpJob(job));
         return;
     }
-    if (isBreakpointHalt) {
+    if (isBreakpointEvent) {
         runAll(DebugMode::Released);
         return;
     }
