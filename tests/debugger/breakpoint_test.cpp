@@ -1,5 +1,6 @@
 // Breakpoints, continue, steps and run to a line through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "debugger/library/block_window.h"
 
 namespace test {
 namespace {
@@ -225,6 +226,30 @@ TEST_F(Breakpoints, StepIntoABlockWithoutAWindowOpensItThroughTheWorkbench)
     EXPECT_EQ(requests.size(), 2U);
     command(WM_DBG_STEP, DebugMode::StepOver, 0);
     EXPECT_EQ(haltLine(calleeView), std::pair(kSecondLine, kSecondLine + 1));
+}
+
+// A breakpoint halt in a block that no window shows lets the controller run on, also at the block's first item.
+TEST_F(Breakpoints, AHaltInABlockThatNoWindowShowsRunsOnAlsoAtItsFirstItem)
+{
+    const AlistCodeAddress start{static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Fb)), 10, 0};
+    uint32_t list = block.GetFBWnd()->addressList();
+    uint16_t index = 0;
+    ASSERT_EQ(alist_find_command(&start, &list, &index), compif::kOk);
+    uint32_t job = 0;
+    ASSERT_EQ(alist_create_code_bp(online(), view.connectionWindow, list, index, nullptr, &job), compif::kOk);
+    ASSERT_EQ(alist_install_breakpoint(job), compif::kOk);
+    const AlistJobList jobs{1, &job};
+    ASSERT_EQ(alist_release_breakpoints(&jobs), compif::kOk);
+    send(view.blockWindow, WM_DBG_CLOSE);
+    host::drainMessages();
+    ASSERT_EQ(block.GetFBWnd(), nullptr);
+
+    run(100);
+    EXPECT_NE(controller->machine().state(), controller::State::Halted) << "the controller was left at the halt";
+    alist_destroy_breakpoint(&job);
+    set("MW2=0");
+    run(100);
+    EXPECT_EQ(get("MW2"), 2U);
 }
 
 TEST_F(Breakpoints, RunToALineLeavesNoTemporaryBreakpoint)

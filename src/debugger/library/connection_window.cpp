@@ -53,7 +53,9 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     }
     if (status != compif::kOk && status != compif::kNoList && status != compif::kInsideItem)
         return;
-    if (event_.from == AlistCodeAddress{})
+    // A breakpoint's event names no item stepped from; a step's does.
+    const bool isBreakpointEvent = event_.from == AlistCodeAddress{};
+    if (isBreakpointEvent)
         event_.from = event_.where;
     if (event_.where.blockClass == 0) {
         frame_.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel);
@@ -76,7 +78,7 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
         window->haltEvent(event_, position_, status == compif::kOk && connection_.GetBrkpInfOfBpJob(job));
         return;
     }
-    if (event_.where.offset != 0 && event_.from == event_.where) {
+    if (isBreakpointEvent) {
         runAll(DebugMode::Released);
         return;
     }

@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <QTreeWidget>
 
 using namespace workbench;
 
