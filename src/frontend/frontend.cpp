@@ -27,16 +27,29 @@ void resetTestInformationErrors()
     TICompInfo::resetError();
 }
 
-std::unique_ptr<Context> makeContext(RG_GLOBAL_DATA& data)
+[[noreturn]] void throwNoHeap(int32_t line)
 {
-    return onNoMemory([&data] { return std::make_unique<Context>(data); },
-                      [] { throw RGErrorNoHeap("RCYUBCIN", __LINE__); });
+    throw RGErrorNoHeap("RCYUBCIN", line);
 }
 
+std::unique_ptr<Context> makeContext(RG_GLOBAL_DATA& data)
+{
+    return onNoMemory([&data] { return std::make_unique<Context>(data); }, [] { throwNoHeap(__LINE__); });
+}
+
+// What the compile needs before it reads the block. Memory that runs out here leaves rc_main.
 void rcInitCompile(Context& context)
 {
-    context.environment.open();
-    context.typeCheck.rcReadTypeCheckTable(context.data.moduleDirectory);
+    onNoMemory(
+        [&context] {
+            context.environment.open();
+            context.typeCheck.rcReadTypeCheckTable(context.data.moduleDirectory);
+        },
+        [] { throwNoHeap(__LINE__); });
+}
+
+void rcStartBlock(Context& context)
+{
     context.streams.writeHeader();
     context.identifiers.rcInstallBuiltins(context.types);
 }
@@ -57,6 +70,13 @@ void rcCheckBlockEnd(Context& context)
     context.tokens.accept(TokenCode::SEMIC);
     if (!context.tokens.accept(TokenCode::END_OF_SOURCE))
         context.diagnostics.fatal(Message::TextAfterBlock);
+}
+
+// Memory that runs out once the block is being read leaves it without room, whatever was being made.
+template <typename Work>
+void withRoom(Context& context, Work work)
+{
+    onNoMemory(work, [&context] { context.diagnostics.noStorage(); });
 }
 
 // What has ended the compile has been reported.
@@ -86,12 +106,15 @@ void rc_main(RG_GLOBAL_DATA* data)
     const std::unique_ptr<Context> context = makeContext(*data);
     untilTerminated([&] {
         rcInitCompile(*context);
-        compileBlock(*context);
-        rcCheckBlockEnd(*context);
+        withRoom(*context, [&] {
+            rcStartBlock(*context);
+            compileBlock(*context);
+            rcCheckBlockEnd(*context);
+        });
     });
     data->temporaryCount = context->emitter.temporaryCount();
     if (context->block.inStatementPart && !context->diagnostics.limitReached())
-        untilTerminated([&] { context->diagnostics.error(Message::StatementsAbandoned); });
+        untilTerminated([&] { withRoom(*context, [&] { context->diagnostics.error(Message::StatementsAbandoned); }); });
 }
 
 void rcDeleteLoadList()

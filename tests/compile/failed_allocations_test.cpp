@@ -4,6 +4,8 @@
 #include "blockstore/store_fixture.h"
 #include "compile/messages.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
+#include "frontend/compile_fixture.h"
+#include "frontend/messages/message.h"
 #include "host/code_page.h"
 #include "icode/containers/array.h"
 #include "icode/unit_fixture.h"
@@ -622,6 +624,115 @@ TEST_F(FailedAllocations, AnInterfaceIsShortOfMemoryOnlyForANameOrAnAddition)
     EXPECT_THAT(runs, testing::ElementsAre(Pair(BadElement, _), Pair(Full, 1), Pair(BadElement, _), Pair(Full, _)));
 }
 
+// A block that reaches most of what the front end makes: attributes, a structure and an array, a loop and the
+// stacks of its statements, calls, an absolute operand and, with debug information, the test records.
+constexpr std::string_view kRoomyBlock = R"(FUNCTION_BLOCK FB1
+TITLE = 'Mixer'
+// stirs
+VERSION : '1.2'
+AUTHOR : Miller
+VAR_INPUT a : INT; END_VAR
+VAR_OUTPUT b : INT; END_VAR
+VAR s : STRUCT x : INT; y : REAL; END_STRUCT; v : ARRAY[1..4] OF INT; i : INT; t : STRING[10]; END_VAR
+BEGIN
+  FOR i := 1 TO 4 DO
+    v[i] := a * i;
+    IF v[i] > 6 THEN EXIT; END_IF;
+  END_FOR;
+  CASE a OF 1: b := v[2]; ELSE b := ABS(a); END_CASE;
+  s.y := INT_TO_REAL(b) + 1.5;
+  t := 'abc';
+  MW0 := INT_TO_WORD(MAX(IN1 := b, IN2 := s.x));
+END_FUNCTION_BLOCK
+)";
+
+// Memory that runs out while the front end sets up the compile leaves it as the exception that names that; memory
+// that runs out later fails the block with the one message for it.
+class FrontEndWithoutMemory : public CompileFixture {
+protected:
+    struct Attempt {
+        bool failed = false;
+        bool setUpRefused = false;
+        bool escaped = false;
+        Compiled compiled;
+    };
+
+    Attempt compileFailing(long failing)
+    {
+        Attempt attempt;
+        runFrontEnd = [&](const std::function<void()>& compileBlock) {
+            attempt.failed = failingAt(failing, [&] {
+                try {
+                    compileBlock();
+                } catch (const RGErrorNoHeap& noHeap) {
+                    attempt.setUpRefused = std::string_view(noHeap.fileName()) == "RCYUBCIN";
+                    attempt.escaped = !attempt.setUpRefused;
+                } catch (const std::bad_alloc&) {
+                    attempt.escaped = true;
+                }
+            });
+            // The block source is not committed after a compile that did not end.
+            if (attempt.setUpRefused || attempt.escaped)
+                data.errorCount = 1;
+        };
+        attempt.compiled = compile(kRoomyBlock);
+        return attempt;
+    }
+};
+
+/// The messages of a block that memory ran out for. The suite's own libraries answer a shortage while they take the
+/// block's interface with the refusal for it.
+bool namesTheShortage(const std::vector<LoggedMessage>& messages, uint32_t interfaceLine)
+{
+    using enum frontend::Message;
+    const auto is = [](const LoggedMessage& message, frontend::Message number) {
+        return message.number == static_cast<int32_t>(number);
+    };
+    const auto isInterfaceRefusal = [&](const LoggedMessage& message) {
+        return message.line == interfaceLine &&
+               (is(message, DimensionsRefused) || is(message, InternalError) || is(message, InterfaceNotWritten));
+    };
+    switch (messages.size()) {
+    case 1: return is(messages[0], NoStorage) || isInterfaceRefusal(messages[0]);
+    case 2: return is(messages[0], NoStorage) && is(messages[1], StatementsAbandoned);
+    default: return false;
+    }
+}
+
+TEST_F(FrontEndWithoutMemory, EachFailedAllocationEndsTheBlockWithItsMessage)
+{
+    constexpr uint32_t kLineOfBegin = 9;
+    data.debugInfo = true;
+    const Compiled whole = compile(kRoomyBlock);
+    ASSERT_EQ(whole.log, "");
+    long setUpAllocations = 0;
+    long reported = 0;
+    const long allocations = forEachAllocation([&](long failing) {
+        SCOPED_TRACE(fmt::format("allocation {}", failing));
+        const Attempt attempt = compileFailing(failing);
+        if (!attempt.failed)
+            return false;
+        EXPECT_FALSE(attempt.escaped) << "exhausted memory escaped";
+        const Compiled& compiled = attempt.compiled;
+        if (attempt.setUpRefused) {
+            EXPECT_EQ(reported, 0) << "the set-up ends before the block is read";
+            EXPECT_EQ(compiled.log, "");
+            ++setUpAllocations;
+        } else if (compiled.errorCount == 0) {
+            // What the store could do without, it did without.
+            EXPECT_EQ(compiled.log, "");
+            EXPECT_EQ(compiled.streams, whole.streams);
+            EXPECT_EQ(compiled.breakpoints, whole.breakpoints);
+        } else {
+            EXPECT_TRUE(namesTheShortage(compiled.messages, kLineOfBegin)) << compiled.log;
+            reported += std::ranges::count(compiled.numbers, static_cast<int32_t>(frontend::Message::NoStorage));
+        }
+        return true;
+    });
+    EXPECT_GT(setUpAllocations, 0);
+    EXPECT_GT(reported, allocations / 2) << "most of what the front end makes is its own";
+}
+
 } // namespace
 } // namespace test
 
@@ -848,7 +959,9 @@ TEST_F(FailingCompile, StoresTheBlockOrSaysWhy)
     newBlock = unstamped(stateOfCycle());
     compiler.build(kOldCycle);
     oldBlock = stateOfCycle();
+    constexpr auto kNoStorage = static_cast<int32_t>(frontend::Message::NoStorage);
     int refused = 0;
+    int frontEndShortages = 0;
     for (long failing = 1; failing <= allocations; ++failing) {
         SCOPED_TRACE(fmt::format("allocation {} of {}", failing, allocations));
         const Outcome outcome = compileNewCycle(failing);
@@ -866,6 +979,13 @@ TEST_F(FailingCompile, StoresTheBlockOrSaysWhy)
         if (outcome.result != E_OUTOFMEMORY) {
             EXPECT_TRUE(explainsRefusal(messages)) << compiler.log->text();
         }
+        // A front end that has said why leaves the driver nothing to add but that no code was made.
+        if (std::ranges::count(messages, kNoStorage) > 0) {
+            ++frontEndShortages;
+            EXPECT_EQ(std::ranges::count(messages, kNoStorage), 1) << compiler.log->text();
+            EXPECT_EQ(std::ranges::count(messages, compile::kCompileAborted), 0) << compiler.log->text();
+            EXPECT_EQ(std::ranges::count(messages, catalogue::kOutOfMemory), 0) << compiler.log->text();
+        }
         // A save that comes after the failure does not carry any of it.
         ASSERT_EQ(compiler.compileBlock(kOtherBlock), S_OK) << compiler.log->text();
         EXPECT_EQ(stateOfCycle(), oldBlock);
@@ -875,6 +995,7 @@ TEST_F(FailingCompile, StoresTheBlockOrSaysWhy)
         }
     }
     EXPECT_GT(refused, 0);
+    EXPECT_GT(frontEndShortages, 0);
 }
 
 } // namespace

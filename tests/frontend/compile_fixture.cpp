@@ -161,7 +161,7 @@ Compiled CompileFixture::compileCode(std::string_view source, objapi::BlockName 
     const Unit unit(data);
     const MessageLog log;
     rg_d_init_comp(Phase::FrontEnd);
-    rc_main(&data);
+    runFrontEnd([this] { rc_main(&data); });
     rg_d_exit_comp(Phase::FrontEnd);
 
     Compiled compiled{.errorCount = data.errorCount, .version = store.version, .author = store.author};

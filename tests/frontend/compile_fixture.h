@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace test {
 
 struct Compiled {
@@ -57,6 +59,10 @@ protected:
     TestProject project;
     RG_GLOBAL_DATA data;                         // its options hold for each compile
     std::vector<blockstore::Area> unopenedAreas; // writing to them fails
+    // Runs the front end's compile of the block, so that a test can surround it.
+    std::function<void(const std::function<void()>& compileBlock)> runFrontEnd = [](const auto& compileBlock) {
+        compileBlock();
+    };
 
 private:
     void openSession();

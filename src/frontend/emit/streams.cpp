@@ -82,8 +82,10 @@ uint16_t Streams::addConstant(TypeCode tag, std::string_view value)
 
 void Streams::write(blockstore::Area area, const void* bytes, size_t count)
 {
-    if (data_.objectCode && rg_d_write(data_.blockSource, area, bytes, static_cast<uint32_t>(count)) != 0)
-        diagnostics_.fatal(Message::InternalError);
+    if (!data_.objectCode)
+        return;
+    if (const int32_t status = rg_d_write(data_.blockSource, area, bytes, static_cast<uint32_t>(count)); status != 0)
+        diagnostics_.fatal(status == blockstore::kNoMemory ? Message::NoStorage : Message::InternalError);
 }
 
 } // namespace frontend

@@ -2,6 +2,7 @@
 #include "frontend/messages/diagnostics.h"
 
 #include "base/logging.h"
+#include "base/no_heap.h"
 
 #include <fmt/format.h>
 
@@ -70,6 +71,14 @@ void Diagnostics::fatal(Message message, std::string_view text)
 void Diagnostics::fatal(Message message, SourcePosition position, std::string_view text)
 {
     error(message, position, text);
+    rcTerminateBlock();
+}
+
+void Diagnostics::noStorage()
+{
+    onNoMemory([&] { rcLogMessage(Message::NoStorage, position_, {}, {}); }, [] {});
+    // The count goes up before anything that could need memory.
+    onNoMemory([&] { countError(position_); }, [] {});
     rcTerminateBlock();
 }
 

@@ -32,6 +32,8 @@ public:
     // Reports an error and ends the compile.
     [[noreturn]] void fatal(Message message, std::string_view text = {});
     [[noreturn]] void fatal(Message message, SourcePosition position, std::string_view text = {});
+    // Ends the compile for want of memory. The block has failed even when the message finds no room either.
+    [[noreturn]] void noStorage();
 
     SourcePosition position() const { return position_; }
     void setPosition(SourcePosition position) { position_ = position; }
