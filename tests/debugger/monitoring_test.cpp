@@ -1,12 +1,17 @@
 // Loading and monitoring through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
+#include "suite/compif/blocks.h"
+#include "testinfo/test_admin.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 namespace test {
@@ -298,6 +303,73 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     compiler.build(kValues);
     ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
     refuses(debugger::text::kNoStatements);
+}
+
+// A damaged project: the access path of "s.t.x" is led back from its component to its head, as changed bytes of the
+// stored test information would lead it. The walk along the path must not run for ever.
+TEST_F(DebuggerTest, ACyclicAccessPathIsRefusedAsUnreadableTestInformation)
+{
+    CBlkInfo block{&connections()};
+    TestView view;
+    describe(block, "FB10", TCSRV_FB);
+    start(R"(FUNCTION_BLOCK FB10
+VAR s : STRUCT t : STRUCT x : INT; END_STRUCT; END_STRUCT; END_VAR
+BEGIN
+  s.t.x := s.t.x + 1;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)");
+    const HObject stored = compiler.project.block("FB10");
+    std::string bytes = compif::readArea(stored, compif::area::kTestInfo).value_or("");
+    TestArrays arrays;
+    std::istringstream in(bytes);
+    const auto admin = TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FB, 10, *arrays.statements, *arrays.operands,
+                                               *arrays.variables, 4);
+    ASSERT_TRUE(admin);
+    TestOperands& operands = *arrays.operands;
+    const auto isStructure = [&](int index) {
+        return index >= 0 && index < operands.count() && operands.find(index)->isA() == TI_CLASSES::StructOperand;
+    };
+    int head = 0;
+    while (head < operands.count() && !(isStructure(head) && isStructure(operands.find(head)->readStrIndex())))
+        ++head;
+    ASSERT_LT(head, operands.count());
+    TITestOpd& component = *operands.find(operands.find(head)->readStrIndex());
+    const auto streamed = [](const TITestOpd& operand) {
+        std::ostringstream out;
+        operand.saveIntoFile(out);
+        return out.str();
+    };
+    const std::string sound = streamed(component);
+    component.writeStrIndex(head);
+    const size_t at = bytes.find(sound);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(sound, at + 1), std::string::npos);
+    bytes.replace(at, sound.size(), streamed(component));
+    ASSERT_EQ(block_open(stored, 0, compif::kOpenForWriting), compif::kOk);
+    compif::replaceArea(stored, compif::area::kTestInfo, bytes);
+    block_flush(stored, 0);
+    block_close(stored);
+
+    std::atomic<bool> isDone = false;
+    std::thread watchdog([&] {
+        for (int waited = 0; waited < 200 && !isDone; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!isDone) {
+            std::fputs("the load of a cyclic access path did not end\n", stderr);
+            std::abort();
+        }
+    });
+    EXPECT_EQ(load(block, view), 0);
+    monitor(view.blockWindow, 1, 5);
+    host::drainMessages();
+    isDone = true;
+    watchdog.join();
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoTestInfo)});
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
 }
 
 } // namespace

@@ -262,6 +262,11 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }
+        if (!areChainsFinite(*arrays_.operands)) {
+            testInfo_.reset();
+            resetAndClose(debugger::text::kNoTestInfo);
+            return 0;
+        }
         fixLoadedInformation();
     }
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
