@@ -174,10 +174,16 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(isEnabled(command::kDownloadSelection));
 
-    // Nothing checked copies nothing, and says nothing.
-    answerDialogs({checkRows({})});
+    // Nothing checked copies nothing, and the box says why.
+    QString told;
+    answerDialogs({checkRows({}), [&told](QDialog& dialog) {
+                       told = dynamic_cast<QMessageBox&>(dialog).text();
+                       shoot(dialog, "download_none_checked");
+                       dialog.done(QMessageBox::Ok);
+                   }});
     ASSERT_TRUE(run(command::kDownloadSelection));
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Download Blocks"});
+    EXPECT_EQ(dialogTitles.size(), 2u);
+    EXPECT_EQ(told.toStdString(), "Nothing was downloaded. No block was checked.");
     EXPECT_TRUE(stationBlocks(project).empty());
 
     answerDialogs({[](QDialog& dialog) {
