@@ -414,6 +414,7 @@ constexpr Text kTexts[] = {
     {43266, "{0} holds no block yet; PLC > Download fills it."},
     {43267, "{0} was not downloaded: its source no longer declares it."},
     {43268, "{0} were not downloaded: their source no longer declares them."},
+    {43269, "No block was checked."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

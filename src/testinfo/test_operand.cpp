@@ -5,6 +5,8 @@
 #include "icode/stream_fields.h"
 #include "testinfo/test_admin.h"
 
+#include <vector>
+
 using icode::readFields;
 using icode::writeFields;
 
@@ -277,4 +279,39 @@ void TIStrOpd::writeStrOpd(uint16_t line, uint8_t column, TOP_USES use, VISIBLES
                            int32_t strIndex, CompInfoPointer compInfo)
 {
     write(line, column, use, visible, {.varIndex = varIndex, .strIndex = strIndex, .compInfo = std::move(compInfo)});
+}
+
+namespace {
+
+using Link = int32_t (TITestOpd::*)() const;
+
+// Each entry is passed once: a chain that reaches an entry already on it returns to itself, and one that reaches an
+// entry already known to end ends too. A link outside the table ends its chain.
+bool endsEveryChain(const TestOperands& operands, Link next)
+{
+    enum class Mark : uint8_t { Unseen, OnChain, Ends };
+    const int count = operands.count();
+    std::vector<Mark> marks(static_cast<size_t>(count), Mark::Unseen);
+    const auto isEntry = [count](int32_t index) { return index >= 0 && index < count; };
+    std::vector<int32_t> chain;
+    for (int32_t start = 0; start < count; ++start) {
+        chain.clear();
+        int32_t index = start;
+        for (; isEntry(index) && marks[index] == Mark::Unseen; index = (operands.find(index)->*next)()) {
+            marks[index] = Mark::OnChain;
+            chain.push_back(index);
+        }
+        if (isEntry(index) && marks[index] == Mark::OnChain)
+            return false;
+        for (const int32_t passed : chain)
+            marks[passed] = Mark::Ends;
+    }
+    return true;
+}
+
+} // namespace
+
+bool areChainsFinite(const TestOperands& operands)
+{
+    return endsEveryChain(operands, &TITestOpd::readStrIndex) && endsEveryChain(operands, &TITestOpd::readArrIndex);
 }

@@ -171,3 +171,7 @@ public:
 };
 
 using TestOperands = RGIArrayAsVector<TITestOpd>;
+
+/// True when every access path and every subscript chain of the table ends. The links are read from a stored block,
+/// and a damaged one can lead a chain back to an entry that it has passed; walking such a chain never ends.
+bool areChainsFinite(const TestOperands& operands);

@@ -1,12 +1,17 @@
 // Loading and monitoring through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
+#include "suite/compif/blocks.h"
+#include "testinfo/test_admin.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 namespace test {
@@ -298,6 +303,110 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     compiler.build(kValues);
     ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
     refuses(debugger::text::kNoStatements);
+}
+
+/// Leads one chain of the operands back to an entry that it has passed; the operand whose link changes, or -1.
+using Relink = int (*)(TestOperands& operands);
+
+bool isOfClass(const TestOperands& operands, int index, TI_CLASSES operandClass)
+{
+    return index >= 0 && index < operands.count() && operands.find(index)->isA() == operandClass;
+}
+
+// "s.t.x": the path from the component t leads back to its head s.
+int pathBackToItsHead(TestOperands& operands)
+{
+    for (int head = 0; head < operands.count(); ++head) {
+        const int next = operands.find(head)->readStrIndex();
+        if (isOfClass(operands, head, TI_CLASSES::StructOperand) && isOfClass(operands, next, TI_CLASSES::StructOperand)) {
+            operands.find(next)->writeStrIndex(head);
+            return next;
+        }
+    }
+    return -1;
+}
+
+// "a[i]": the subscript leads on to itself.
+int subscriptToItself(TestOperands& operands)
+{
+    for (int array = 0; array < operands.count(); ++array) {
+        const int subscript = operands.find(array)->readArrIndex();
+        if (isOfClass(operands, array, TI_CLASSES::ArrayOperand) && subscript >= 0 && subscript < operands.count()) {
+            operands.find(subscript)->writeArrIndex(subscript);
+            return subscript;
+        }
+    }
+    return -1;
+}
+
+/// The stored test information of the block, with the link changed in its bytes as a damaged file would have it.
+void damageTestInformation(HObject stored, Relink relink)
+{
+    std::string bytes = compif::readArea(stored, compif::area::kTestInfo).value_or("");
+    TestArrays arrays;
+    std::istringstream in(bytes);
+    const auto admin = TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FB, 10, *arrays.statements, *arrays.operands,
+                                               *arrays.variables, 4);
+    ASSERT_TRUE(admin);
+    const auto streamed = [&arrays](int index) {
+        std::ostringstream out;
+        arrays.operands->find(index)->saveIntoFile(out);
+        return out.str();
+    };
+    std::vector<std::string> sound;
+    for (int i = 0; i < arrays.operands->count(); ++i)
+        sound.push_back(streamed(i));
+    const int changed = relink(*arrays.operands);
+    ASSERT_GE(changed, 0);
+    const size_t at = bytes.find(sound[changed]);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(sound[changed], at + 1), std::string::npos);
+    bytes.replace(at, sound[changed].size(), streamed(changed));
+    ASSERT_EQ(block_open(stored, 0, compif::kOpenForWriting), compif::kOk);
+    compif::replaceArea(stored, compif::area::kTestInfo, bytes);
+    block_flush(stored, 0);
+    block_close(stored);
+}
+
+// A damaged project: a chain of a block's test operands returns to itself. Walking it must not run for ever; the
+// block is refused as one whose test information cannot be read.
+TEST_F(DebuggerTest, ACyclicChainOfTestOperandsIsRefusedAsUnreadableTestInformation)
+{
+    struct Damage {
+        const char* statement;
+        const char* variables;
+        Relink relink;
+    };
+    for (const Damage& damage : {Damage{"s.t.x := s.t.x + 1;", "s : STRUCT t : STRUCT x : INT; END_STRUCT; END_STRUCT; i : INT;",
+                                        pathBackToItsHead},
+                                 Damage{"a[i] := a[i] + 1;", "a : ARRAY[1..3] OF INT; i : INT;", subscriptToItself}}) {
+        SCOPED_TRACE(damage.statement);
+        start(fmt::format("FUNCTION_BLOCK FB10\nVAR {} END_VAR\nBEGIN\n  i := 2;\n  {}\nEND_FUNCTION_BLOCK\n"
+                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n",
+                          damage.variables, damage.statement));
+        ASSERT_NO_FATAL_FAILURE(damageTestInformation(compiler.project.block("FB10"), damage.relink));
+
+        CBlkInfo block{&connections()};
+        TestView view;
+        describe(block, "FB10", TCSRV_FB);
+        userInterface.shown.clear();
+        std::atomic<bool> isDone = false;
+        std::thread watchdog([&isDone] {
+            for (int waited = 0; waited < 200 && !isDone; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!isDone) {
+                std::fputs("the load of a block with a cyclic chain did not end\n", stderr);
+                std::abort();
+            }
+        });
+        EXPECT_EQ(load(block, view), 0);
+        monitor(view.blockWindow, 1, 6);
+        host::drainMessages();
+        isDone = true;
+        watchdog.join();
+        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoTestInfo)});
+        EXPECT_FALSE(host::isAlive(view.blockWindow));
+    }
 }
 
 } // namespace

@@ -262,6 +262,15 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }
+        if (!areChainsFinite(*arrays_.operands)) {
+            // Until it has closed, the window holds none of it: a range to monitor would walk the chains.
+            arrays_.statements->flush();
+            arrays_.operands->flush();
+            arrays_.variables->flush();
+            testInfo_.reset();
+            resetAndClose(debugger::text::kNoTestInfo);
+            return 0;
+        }
         fixLoadedInformation();
     }
     breakpoints_ = blockInfo_->GetDebugBreakPointList();

@@ -17,6 +17,8 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/block_infos.h"
 
+#include <algorithm>
+
 namespace workbench {
 
 enum class RunScope { AllBlocks, SelectedBlocks, ForMake, OneBlock };
@@ -28,6 +30,14 @@ constexpr langres::TextId kTitleOfOneBlock = 32033;
 constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr int32_t kErrorSeverity = 3;
+
+// The captions count blocks: an entry for text outside the blocks is compiled as none, and the selection lists none.
+int32_t countBlocks(const CMrvBausteinListe& list, bool selectedOnly)
+{
+    return static_cast<int32_t>(std::ranges::count_if(list.GetBlocks(), [selectedOnly](const auto& block) {
+        return !block->Junk && (block->Selected || !selectedOnly);
+    }));
+}
 
 class BlockRun {
 public:
@@ -221,13 +231,13 @@ using namespace workbench;
 bool CMrvBausteinListe::Compile()
 {
     return runAlone(RunScope::AllBlocks,
-                    langres::format(kTitleOfAllBlocks, document_.GetObjectName(), GetBlockCount()));
+                    langres::format(kTitleOfAllBlocks, document_.GetObjectName(), countBlocks(*this, false)));
 }
 
 bool CMrvBausteinListe::CompileSelected()
 {
     return runAlone(RunScope::SelectedBlocks, langres::format(kTitleOfSelectedBlocks, document_.GetObjectName(),
-                                                              GetSelectedCount(), GetBlockCount()));
+                                                              countBlocks(*this, true), countBlocks(*this, false)));
 }
 
 bool CMrvBausteinListe::CompileBlockAt(int32_t index)

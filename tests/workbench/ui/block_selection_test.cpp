@@ -5,6 +5,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/progress_dialog.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/compile/source_compiler.h"
@@ -173,10 +174,16 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(isEnabled(command::kDownloadSelection));
 
-    // Nothing checked copies nothing, and says nothing.
-    answerDialogs({checkRows({})});
+    // Nothing checked copies nothing, and the box says why.
+    QString told;
+    answerDialogs({checkRows({}), [&told](QDialog& dialog) {
+                       told = dynamic_cast<QMessageBox&>(dialog).text();
+                       shoot(dialog, "download_none_checked");
+                       dialog.done(QMessageBox::Ok);
+                   }});
     ASSERT_TRUE(run(command::kDownloadSelection));
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Download Blocks"});
+    EXPECT_EQ(dialogTitles.size(), 2u);
+    EXPECT_EQ(told.toStdString(), "Nothing was downloaded. No block was checked.");
     EXPECT_TRUE(stationBlocks(project).empty());
 
     answerDialogs({[](QDialog& dialog) {
@@ -239,6 +246,26 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBloc
               "DB3 was not downloaded: its source has changed since its last compile. Downloaded FC3 to "
               "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+}
+
+// The caption of the compile's progress counts the blocks that the run compiles, of those of the source; the text
+// between the blocks ("stray") is no block of either.
+TEST_F(BlockSelection, TheProgressCaptionCountsTheBlocksOfTheRun)
+{
+    openSource("// pumps\n\nFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\nstray\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"
+               "(* the last *)\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const auto caption = [this] {
+        const QList<ProgressDialog*> dialogs = frame->findChildren<ProgressDialog*>();
+        const auto shown = std::ranges::find_if(dialogs, [](const ProgressDialog* dialog) {
+            return dialog->windowTitle().startsWith("Compiling");
+        });
+        return shown == dialogs.end() ? std::string() : (*shown)->windowTitle().toStdString();
+    };
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(caption(), "Compiling main: 3 block(s)");
+    answerDialogs({checkRows({1})});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    EXPECT_EQ(caption(), "Compiling main: 1 of 3 block(s)");
 }
 
 } // namespace

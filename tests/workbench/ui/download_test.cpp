@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
@@ -286,6 +288,31 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
     const size_t told = dialogTitles.size();
     EXPECT_FALSE(CopyCompiledBlocks(document));
     EXPECT_GT(dialogTitles.size(), told);
+}
+
+// The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.
+// That source is not where File > Open then starts: the download moves nothing that the user browses.
+TEST_F(Download, APreParsedClosedSourceLeavesTheOpenBrowserWhereItWas)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n", "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB20();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const auto browserStart = [this] {
+        QString start;
+        answerDialogs({[&start](QDialog& dialog) {
+            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+            start = current ? current->text(0) : QString();
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command::kFileOpen));
+        return start.toStdString();
+    };
+    const std::string before = browserStart();
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB20", "OB1"}));
+    EXPECT_EQ(browserStart(), before);
 }
 
 } // namespace

@@ -228,8 +228,12 @@ void OnDownloadSelection(CMrvQuelleDoc& document)
         return;
     infos.clearDownloadMarks();
     infos.markUnchosen();
-    if (std::ranges::any_of(blocks, [](const CMrvBaustein* block) { return block->Selected; }))
+    if (std::ranges::any_of(blocks, [](const CMrvBaustein* block) { return block->Selected; })) {
         OnDownload(document);
+    } else {
+        constexpr langres::TextId kNoneChecked = 43269;
+        user().tell(langres::text(kCaption), describeNothingDownloaded({}) + " " + langres::text(kNoneChecked));
+    }
     infos.clearDownloadMarks();
 }
 
