@@ -9,6 +9,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -84,6 +85,45 @@ protected:
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
 
+/// An edit field with an up-down control beside it: the arrows and the arrow keys step within 1 to 254, while any
+/// number may be typed and stays as typed, so that OK can refuse it.
+class StringLengthBox final : public QAbstractSpinBox {
+public:
+    explicit StringLengthBox(int32_t value)
+    {
+        setObjectName(QStringLiteral("MaxStrLenArrows"));
+        lineEdit()->setObjectName(QStringLiteral("MaxStrLen"));
+        lineEdit()->setText(QString::number(value));
+    }
+    using QAbstractSpinBox::lineEdit;
+
+    void stepBy(int steps) override
+    {
+        lineEdit()->setText(QString::number(std::clamp(typed() + steps, kShortestString, kLongestString)));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (typed() < kLongestString)
+            enabled |= StepUpEnabled;
+        if (typed() > kShortestString)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+    QValidator::State validate(QString& text, int&) const override
+    {
+        if (text.isEmpty())
+            return QValidator::Intermediate;
+        return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
+                                                                              : QValidator::Invalid;
+    }
+
+private:
+    int32_t typed() const { return lineEdit()->text().trimmed().toInt(); }
+};
+
 QString pointsOf(const LOGFONT& font)
 {
     return QString::number(pointSizeOf(font));
@@ -108,10 +148,18 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    // OK stands at the left edge, as far in as Cancel stands from the right one.
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok);
+    auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(cancel, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QDialogButtonBox* box : {ok, cancel})
+        box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
 }
 
 QCheckBox* CMrvPropertySheet::box(const char* name) const
@@ -153,10 +201,10 @@ QWidget* CMrvPropertySheet::compilerPage()
     addBox(page, "RangeCheck", 43114, theSettings.GetRangeCheck());
     addBox(page, "NestedComments", 43115, theSettings.GetNestedComments());
     auto* form = new QFormLayout;
-    maxStringLength_ = new QLineEdit(QString::number(theSettings.GetMaxStrLen()));
-    maxStringLength_->setObjectName(QStringLiteral("MaxStrLen"));
-    maxStringLength_->setMaximumWidth(80);
-    form->addRow(qtText(43116), maxStringLength_);
+    auto* lengthBox = new StringLengthBox(theSettings.GetMaxStrLen());
+    lengthBox->setMaximumWidth(80);
+    maxStringLength_ = lengthBox->lineEdit();
+    form->addRow(qtText(43116), lengthBox);
     static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
     static_cast<QVBoxLayout*>(page->layout())->addStretch();
     return page;
