@@ -393,6 +393,12 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     EXPECT_EQ(pane->windowTitle().toStdString(), "Statusview");
     EXPECT_EQ(splitter->windowTitle().toStdString(), "Test of main");
     EXPECT_EQ(splitter->sizes().value(1), 0) << "the source keeps the whole width";
+    const int narrower = splitter->width();
+    window->resize(window->width() + 120, window->height());
+    settle();
+    ASSERT_GT(splitter->width(), narrower);
+    EXPECT_EQ(splitter->sizes().value(1), 0) << "also when its window grows";
+    EXPECT_EQ(splitter->widget(0)->width() + splitter->handleWidth(), splitter->width());
     EXPECT_FALSE(splitter->handle(1)->isEnabled()) << "and the pane is not dragged open";
     EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
     shoot(*frame, "test_pane_monitoring");
