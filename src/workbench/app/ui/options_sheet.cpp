@@ -65,6 +65,15 @@ int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
     return std::clamp(value, lowest, highest);
 }
 
+/// A number field takes digits alone, and may be empty while it is typed.
+QValidator::State digitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return QValidator::Intermediate;
+    return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
+                                                                          : QValidator::Invalid;
+}
+
 /// Its arrows stay within the range, while any number may be typed: OK holds it within the range.
 class TabWidthBox final : public QSpinBox {
 public:
@@ -77,10 +86,7 @@ public:
 protected:
     QValidator::State validate(QString& text, int&) const override
     {
-        if (text.isEmpty())
-            return QValidator::Intermediate;
-        return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
-                                                                              : QValidator::Invalid;
+        return digitsOnly(text);
     }
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
@@ -114,10 +120,7 @@ protected:
     }
     QValidator::State validate(QString& text, int&) const override
     {
-        if (text.isEmpty())
-            return QValidator::Intermediate;
-        return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
-                                                                              : QValidator::Invalid;
+        return digitsOnly(text);
     }
 
 private:
