@@ -239,6 +239,13 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_TRUE(page.list().item(1)->text().startsWith("FC7"));
     EXPECT_FALSE(page.list().isChecked(0)) << "the check stays with its row";
     shoot(page, "breakpoints");
+    // As in every sheet, OK stands at the left edge, as far in as the last button stands from the right one.
+    page.show();
+    QApplication::processEvents();
+    int rightMargin = page.width();
+    for (const QPushButton* button : page.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+        rightMargin = std::min(rightMargin, page.width() - button->mapTo(&page, QPoint(button->width(), 0)).x());
+    EXPECT_EQ(page.okButton().mapTo(&page, QPoint(0, 0)).x(), rightMargin);
     page.okButton().click();
     EXPECT_TRUE(inFc1->IsInActive());
     EXPECT_EQ(first.testSession().GetBreakPoint(1, false), nullptr) << "FB1's is deleted";

@@ -151,18 +151,27 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    // OK stands at the left edge, as far in as Cancel stands from the right one.
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok);
-    auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(cancel, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    for (QDialogButtonBox* box : {ok, cancel})
-        box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    buttons->addWidget(ok);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttonRow(*buttons));
+}
+
+QWidget* CMrvPropertySheet::buttonRow(QDialogButtonBox& buttons)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (QPushButton* ok = buttons.button(QDialogButtonBox::Ok)) {
+        buttons.removeButton(ok);
+        connect(ok, &QPushButton::clicked, &buttons, &QDialogButtonBox::accepted);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+    }
+    layout->addStretch();
+    buttons.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(&buttons);
+    return row;
 }
 
 QCheckBox* CMrvPropertySheet::box(const char* name) const
