@@ -243,10 +243,13 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     page.show();
     QApplication::processEvents();
     int rightMargin = page.width();
-    for (const QPushButton* button : page.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
-        rightMargin = std::min(rightMargin, page.width() - button->mapTo(&page, QPoint(button->width(), 0)).x());
+    for (const QDialogButtonBox* box : page.findChildren<QDialogButtonBox*>()) {
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            rightMargin = std::min(rightMargin, page.width() - button->mapTo(&page, QPoint(button->width(), 0)).x());
+    }
     EXPECT_EQ(page.okButton().mapTo(&page, QPoint(0, 0)).x(), rightMargin);
-    page.okButton().click();
+    QTest::keyClick(&page, Qt::Key_Return);
+    EXPECT_EQ(page.result(), QDialog::Accepted) << "Return presses OK";
     EXPECT_TRUE(inFc1->IsInActive());
     EXPECT_EQ(first.testSession().GetBreakPoint(1, false), nullptr) << "FB1's is deleted";
 

@@ -89,6 +89,7 @@ TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
     std::vector<std::string> steps;
     int okLeft = -1;
     int cancelRight = -1;
+    bool accepted = false;
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         sheet.pages().setCurrentIndex(1);
         auto* arrows = sheet.findChild<QAbstractSpinBox*>(QStringLiteral("MaxStrLenArrows"));
@@ -113,9 +114,12 @@ TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
         ASSERT_TRUE(ok && cancel);
         okLeft = ok->mapTo(&sheet, QPoint(0, 0)).x();
         cancelRight = sheet.width() - (cancel->mapTo(&sheet, QPoint(0, 0)).x() + cancel->width());
-        sheet.reject();
+        sheet.maxStringLength().setText("80");
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        accepted = sheet.result() == QDialog::Accepted;
     });
     ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(accepted) << "Return presses OK";
     EXPECT_EQ(steps, (std::vector<std::string>{"254", "254", "1"}));
     EXPECT_GE(okLeft, 0);
     EXPECT_EQ(okLeft, cancelRight);

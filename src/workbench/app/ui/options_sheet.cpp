@@ -162,11 +162,14 @@ QWidget* CMrvPropertySheet::buttonRow(QDialogButtonBox& buttons)
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    // OK goes into a box of its own, which makes it the default button when the dialog shows.
     if (QPushButton* ok = buttons.button(QDialogButtonBox::Ok)) {
+        auto* okBox = new QDialogButtonBox;
         buttons.removeButton(ok);
-        connect(ok, &QPushButton::clicked, &buttons, &QDialogButtonBox::accepted);
-        ok->setDefault(true);
-        layout->addWidget(ok);
+        okBox->addButton(ok, QDialogButtonBox::AcceptRole);
+        connect(okBox, &QDialogButtonBox::accepted, &buttons, &QDialogButtonBox::accepted);
+        okBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        layout->addWidget(okBox);
     }
     layout->addStretch();
     buttons.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
