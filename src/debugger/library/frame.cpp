@@ -158,7 +158,9 @@ HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu)
     const HObject folder = objapi::objectOf(program);
     if (!folder)
         return 0;
-    const std::vector<HObject> programs = objapi::linkedObjects(folder, objapi::relation::kAny, objapi::type::kProgram);
+    std::vector<HObject> programs = objapi::linkedObjects(folder, objapi::relation::kAny, objapi::type::kProgram);
+    if (programs.empty())
+        programs = objapi::linkedObjects(folder, objapi::relation::kAny, objapi::type::kAlternateProgram);
     if (programs.size() != 1)
         return 0;
     HObject found = 0;

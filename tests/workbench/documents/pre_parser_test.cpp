@@ -1,6 +1,8 @@
 // What the pre-parsers find in sources and make files.
 #include "host/code_page.h"
 #include "support/message_log.h"
+#include "workbench/source/preparser/pre_parser.h"
+#include "workbench/source/preparser/shared_rules.h"
 #include "workbench_fixture.h"
 
 #include <fmt/format.h>
@@ -39,6 +41,45 @@ protected:
 
     CMrvQuelleDoc& document = openSource("");
 };
+
+// The engine alone, on a grammar of one number: when its hooks run, and why a number is refused.
+class NumberReader final : public CMrvPreParser {
+public:
+    explicit NumberReader(const workbench::grammar::Node& root) : CMrvPreParser(root) {}
+    int begun = 0;
+    std::vector<bool> ends;
+
+private:
+    void OnBegin(std::u16string_view) override { ++begun; }
+    void OnEnd(bool ok) override { ends.push_back(ok); }
+};
+
+TEST(PreParserEngine, ReadsNumbersWithTheirStatusAndRunsItsHooksOnlyOverAText)
+{
+    const workbench::grammar::Node root = workbench::grammar::number(0, 65533);
+    struct Case {
+        std::u16string_view text;
+        bool ok;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {u"12", true, CMrvPreParser::kNumberRead},
+        {u";", true, CMrvPreParser::kNumberRead}, // an empty capture reads as 0
+        {u"12a", false, CMrvPreParser::kNotANumber},
+        {u"70000", false, CMrvPreParser::kNumberOutOfRange},
+    };
+    for (const Case& row : cases) {
+        NumberReader reader(root);
+        reader.Parse(row.text, true);
+        EXPECT_EQ(reader.begun, 1) << host::fromWide(row.text);
+        EXPECT_EQ(reader.ends, std::vector<bool>{row.ok}) << host::fromWide(row.text);
+        EXPECT_EQ(reader.GetReadStatus(), row.status) << host::fromWide(row.text);
+    }
+    NumberReader empty(root);
+    empty.Parse(u"", true);
+    EXPECT_EQ(empty.begun, 0);
+    EXPECT_TRUE(empty.ends.empty()) << "no hook runs over an empty text";
+}
 
 TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
 {

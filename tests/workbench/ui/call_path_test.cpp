@@ -239,7 +239,17 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_TRUE(page.list().item(1)->text().startsWith("FC7"));
     EXPECT_FALSE(page.list().isChecked(0)) << "the check stays with its row";
     shoot(page, "breakpoints");
-    page.okButton().click();
+    // As in every sheet, OK stands at the left edge, as far in as the last button stands from the right one.
+    page.show();
+    QApplication::processEvents();
+    int rightMargin = page.width();
+    for (const QDialogButtonBox* box : page.findChildren<QDialogButtonBox*>()) {
+        for (const QPushButton* button : box->findChildren<QPushButton*>())
+            rightMargin = std::min(rightMargin, page.width() - button->mapTo(&page, QPoint(button->width(), 0)).x());
+    }
+    EXPECT_EQ(page.okButton().mapTo(&page, QPoint(0, 0)).x(), rightMargin);
+    QTest::keyClick(&page, Qt::Key_Return);
+    EXPECT_EQ(page.result(), QDialog::Accepted) << "Return presses OK";
     EXPECT_TRUE(inFc1->IsInActive());
     EXPECT_EQ(first.testSession().GetBreakPoint(1, false), nullptr) << "FB1's is deleted";
 

@@ -379,16 +379,27 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     const auto rightPane = [splitter] { return dynamic_cast<ViewWindow*>(splitter->widget(1)); };
     const auto marks = [&] { return host::fromWide(editorOf(document).GetDebugView().GetLineText(5)); };
     EXPECT_EQ(rightPane(), nullptr) << "a plain window before the test";
+    // A right pane that holds the focus hands it over to the source, not to a window that has no width.
+    QApplication::setActiveWindow(frame.get());
+    splitter->widget(1)->setFocus();
+    ASSERT_TRUE(splitter->widget(1)->hasFocus());
 
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     ViewWindow* pane = rightPane();
     ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(splitter->widget(0)->isAncestorOf(QApplication::focusWidget()) || splitter->widget(0)->hasFocus());
     EXPECT_EQ(&pane->documentView(), session.testView());
     EXPECT_EQ(window->testView(), pane);
     EXPECT_EQ(pane->windowTitle().toStdString(), "Statusview");
     EXPECT_EQ(splitter->windowTitle().toStdString(), "Test of main");
     EXPECT_EQ(splitter->sizes().value(1), 0) << "the source keeps the whole width";
+    const int narrower = splitter->width();
+    window->resize(window->width() + 120, window->height());
+    settle();
+    ASSERT_GT(splitter->width(), narrower);
+    EXPECT_EQ(splitter->sizes().value(1), 0) << "also when its window grows";
+    EXPECT_EQ(splitter->widget(0)->width() + splitter->handleWidth(), splitter->width());
     EXPECT_FALSE(splitter->handle(1)->isEnabled()) << "and the pane is not dragged open";
     EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
     shoot(*frame, "test_pane_monitoring");
@@ -408,10 +419,13 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
     EXPECT_EQ(marks(), "y = 6     , x = 5     ");
 
+    pane->setFocus();
+    ASSERT_TRUE(pane->hasFocus());
     ASSERT_TRUE(run(command::kEndTest));
     advance(20);
     EXPECT_EQ(session.testView(), nullptr);
     EXPECT_EQ(window->testView(), nullptr);
+    EXPECT_TRUE(splitter->widget(0)->isAncestorOf(QApplication::focusWidget()) || splitter->widget(0)->hasFocus());
     EXPECT_EQ(rightPane(), nullptr);
     ASSERT_EQ(splitter->count(), 2) << "the placeholder is back";
 

@@ -11,6 +11,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -80,6 +81,48 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     EXPECT_EQ(theSettings.GetTabWidth(), 20);
     EXPECT_TRUE(theSettings.GetLineNumbers());
     EXPECT_TRUE(theSettings.GetRangeCheck());
+}
+
+// The string length has arrows that stop at its limits; OK stands as far from the left edge as Cancel from the right.
+TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
+{
+    std::vector<std::string> steps;
+    int okLeft = -1;
+    int cancelRight = -1;
+    bool accepted = false;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        sheet.pages().setCurrentIndex(1);
+        auto* arrows = sheet.findChild<QAbstractSpinBox*>(QStringLiteral("MaxStrLenArrows"));
+        ASSERT_NE(arrows, nullptr);
+        sheet.maxStringLength().setText("253");
+        arrows->stepBy(1);
+        steps.push_back(sheet.maxStringLength().text().toStdString());
+        QTest::keyClick(arrows, Qt::Key_Up);
+        steps.push_back(sheet.maxStringLength().text().toStdString());
+        sheet.maxStringLength().setText("2");
+        QTest::keyClick(arrows, Qt::Key_Down);
+        QTest::keyClick(arrows, Qt::Key_Down);
+        steps.push_back(sheet.maxStringLength().text().toStdString());
+        shoot(sheet, "options_string_length");
+        const QPushButton* ok = nullptr;
+        const QPushButton* cancel = nullptr;
+        for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+            if (sheet.pages().isAncestorOf(button))
+                continue;
+            (button->text().contains(QStringLiteral("OK"), Qt::CaseInsensitive) ? ok : cancel) = button;
+        }
+        ASSERT_TRUE(ok && cancel);
+        okLeft = ok->mapTo(&sheet, QPoint(0, 0)).x();
+        cancelRight = sheet.width() - (cancel->mapTo(&sheet, QPoint(0, 0)).x() + cancel->width());
+        sheet.maxStringLength().setText("80");
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        accepted = sheet.result() == QDialog::Accepted;
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(accepted) << "Return presses OK";
+    EXPECT_EQ(steps, (std::vector<std::string>{"254", "254", "1"}));
+    EXPECT_GE(okLeft, 0);
+    EXPECT_EQ(okLeft, cancelRight);
 }
 
 TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)

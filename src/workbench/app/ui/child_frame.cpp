@@ -17,6 +17,7 @@
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -62,6 +63,7 @@ bool CMrvXSplitWnd::ReplaceView(ViewWindow* view, std::optional<ViewClass> viewC
     auto* oldView = dynamic_cast<ViewWindow*>(old);
     if (oldView && viewClass && oldView->documentView().viewClass() == *viewClass)
         return false;
+    const bool wasActive = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
     QWidget* replacement = view ? static_cast<QWidget*>(view) : new QWidget;
     if (old)
         replaceWidget(1, replacement);
@@ -70,7 +72,23 @@ bool CMrvXSplitWnd::ReplaceView(ViewWindow* view, std::optional<ViewClass> viewC
     if (old && !oldView)
         old->deleteLater();
     keepFirstColumnWide();
+    if (wasActive)
+        handFocusOver(oldView, view);
     return true;
+}
+
+// The new pane becomes the active one; a pane that takes no focus, as the test view and the placeholder, leaves it
+// to the source, so that the keys do not go to a window that has no width.
+void CMrvXSplitWnd::handFocusOver(ViewWindow* oldView, ViewWindow* view)
+{
+    if (oldView)
+        oldView->OnActivateView(false);
+    if (view && view->focusPolicy() != Qt::NoFocus) {
+        view->setFocus();
+        view->OnActivateView(true);
+    } else if (QWidget* first = widget(0)) {
+        first->setFocus();
+    }
 }
 
 void CMrvXSplitWnd::resizeEvent(QResizeEvent* event)
@@ -143,7 +161,6 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
         return nullptr;
     if (!viewClass) {
         ViewWindow* old = std::exchange(testView_, nullptr);
-        const bool hadFocus = old && old->hasFocus();
         splitter_->ReplaceView(nullptr, std::nullopt);
         placeholder_ = splitter_->widget(1);
         if (old) {
@@ -152,8 +169,6 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
             old->setParent(nullptr);
             old->deleteLater();
         }
-        if (hadFocus && sourceView_)
-            sourceView_->setFocus();
         return nullptr;
     }
     ViewWindow* view = makeView(*document_, *viewClass);

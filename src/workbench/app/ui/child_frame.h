@@ -22,12 +22,14 @@ class CMrvXSplitWnd final : public QSplitter {
 public:
     explicit CMrvXSplitWnd(QWidget* parent);
 
-    /// False, and nothing done, when the right pane already holds a view of that class.
+    /// False, and nothing done, when the right pane already holds a view of that class. When the old pane held the
+    /// focus, the new one takes it.
     bool ReplaceView(workbench::ViewWindow* view, std::optional<workbench::ViewClass> viewClass);
 
 private:
     void resizeEvent(QResizeEvent* event) override;
     void keepFirstColumnWide();
+    void handFocusOver(workbench::ViewWindow* oldView, workbench::ViewWindow* view);
 };
 
 /// close() asks what has to be asked, and destroyFrame() does not. Either has the window deleted later.

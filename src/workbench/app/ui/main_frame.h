@@ -15,6 +15,7 @@
 
 struct VARIANT;
 class CMrvMdiWnd;
+class CMrvQuelleDoc;
 class CMRVStatusBar;
 class QAction;
 class QMdiArea;
@@ -50,6 +51,11 @@ public:
     /// What the program does when it has nothing else to do. Tests call it themselves.
     void onIdle();
     void ShowOutputBar(bool show);
+    /// Told when a source's view loses the activation to another one; the frame has nothing to do with it.
+    bool NotifyDocument(const CMrvQuelleDoc&, bool /*active*/, const QWidget* /*view*/)
+    {
+        return true;
+    }
     /// Null restores the idle prompt.
     void SetStatusText(const char* text);
     /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open

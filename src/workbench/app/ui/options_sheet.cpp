@@ -9,6 +9,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -64,6 +65,15 @@ int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
     return std::clamp(value, lowest, highest);
 }
 
+/// A number field takes digits alone, and may be empty while it is typed.
+QValidator::State digitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return QValidator::Intermediate;
+    return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
+                                                                          : QValidator::Invalid;
+}
+
 /// Its arrows stay within the range, while any number may be typed: OK holds it within the range.
 class TabWidthBox final : public QSpinBox {
 public:
@@ -76,12 +86,45 @@ public:
 protected:
     QValidator::State validate(QString& text, int&) const override
     {
-        if (text.isEmpty())
-            return QValidator::Intermediate;
-        return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
-                                                                              : QValidator::Invalid;
+        return digitsOnly(text);
     }
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
+};
+
+/// An edit field with an up-down control beside it: the arrows and the arrow keys step within 1 to 254, while any
+/// number may be typed and stays as typed, so that OK can refuse it.
+class StringLengthBox final : public QAbstractSpinBox {
+public:
+    explicit StringLengthBox(int32_t value)
+    {
+        setObjectName(QStringLiteral("MaxStrLenArrows"));
+        lineEdit()->setObjectName(QStringLiteral("MaxStrLen"));
+        lineEdit()->setText(QString::number(value));
+    }
+    using QAbstractSpinBox::lineEdit;
+
+    void stepBy(int steps) override
+    {
+        lineEdit()->setText(QString::number(std::clamp(typed() + steps, kShortestString, kLongestString)));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (typed() < kLongestString)
+            enabled |= StepUpEnabled;
+        if (typed() > kShortestString)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+    QValidator::State validate(QString& text, int&) const override
+    {
+        return digitsOnly(text);
+    }
+
+private:
+    int32_t typed() const { return lineEdit()->text().trimmed().toInt(); }
 };
 
 QString pointsOf(const LOGFONT& font)
@@ -111,7 +154,27 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(buttonRow(*buttons));
+}
+
+QWidget* CMrvPropertySheet::buttonRow(QDialogButtonBox& buttons)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // OK goes into a box of its own, which makes it the default button when the dialog shows.
+    if (QPushButton* ok = buttons.button(QDialogButtonBox::Ok)) {
+        auto* okBox = new QDialogButtonBox;
+        buttons.removeButton(ok);
+        okBox->addButton(ok, QDialogButtonBox::AcceptRole);
+        connect(okBox, &QDialogButtonBox::accepted, &buttons, &QDialogButtonBox::accepted);
+        okBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        layout->addWidget(okBox);
+    }
+    layout->addStretch();
+    buttons.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(&buttons);
+    return row;
 }
 
 QCheckBox* CMrvPropertySheet::box(const char* name) const
@@ -153,10 +216,10 @@ QWidget* CMrvPropertySheet::compilerPage()
     addBox(page, "RangeCheck", 43114, theSettings.GetRangeCheck());
     addBox(page, "NestedComments", 43115, theSettings.GetNestedComments());
     auto* form = new QFormLayout;
-    maxStringLength_ = new QLineEdit(QString::number(theSettings.GetMaxStrLen()));
-    maxStringLength_->setObjectName(QStringLiteral("MaxStrLen"));
-    maxStringLength_->setMaximumWidth(80);
-    form->addRow(qtText(43116), maxStringLength_);
+    auto* lengthBox = new StringLengthBox(theSettings.GetMaxStrLen());
+    lengthBox->setMaximumWidth(80);
+    maxStringLength_ = lengthBox->lineEdit();
+    form->addRow(qtText(43116), lengthBox);
     static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
     static_cast<QVBoxLayout*>(page->layout())->addStretch();
     return page;

@@ -13,6 +13,7 @@
 
 class CMrvQuelleDoc;
 class QCheckBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,6 +34,10 @@ public:
     QListWidget& colourCategories() const { return *colourCategories_; }
     StyleEditor& colours() const { return *colourEditor_; }
     StyleEditor& printStyles() const { return *printEditor_; }
+
+    /// The buttons of a sheet as one row: OK stands at the left edge, as far in as the last button stands from the
+    /// right one. The breakpoint sheet shows its buttons so too.
+    static QWidget* buttonRow(QDialogButtonBox& buttons);
 
     /// Refuses a string length outside 1 to 254 and keeps the compiler page open.
     void accept() override;

@@ -40,6 +40,7 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
     wordStart_.reset();
     if (text_.empty())
         return;
+    OnBegin(text_);
 
     bool ok = true;
     while (ok && !isAtEnd() && !isInComment()) {
@@ -269,17 +270,20 @@ bool CMrvPreParser::SetFlagValue(bool on)
     return true;
 }
 
-bool CMrvPreParser::ReadNumber(int32_t min, int32_t max)
+bool CMrvPreParser::ReadNumber(int32_t min, int32_t max, int32_t& status)
 {
-    if (!std::ranges::all_of(capture_, host::isDigit))
+    status = kNumberRead;
+    if (!std::ranges::all_of(capture_, host::isDigit)) {
+        status = kNotANumber;
         return false;
+    }
     int64_t number = 0;
     for (const char16_t digit : capture_)
         number = std::min<int64_t>(number * 10 + (digit - u'0'), INT32_MAX);
     value_ = static_cast<int32_t>(number);
     if (value_ >= min && value_ <= max)
         return true;
-    onNumberOutOfRange();
+    status = kNumberOutOfRange;
     return false;
 }
 

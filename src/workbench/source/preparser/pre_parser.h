@@ -26,8 +26,13 @@ public:
     bool CloseComment();
     bool isInComment() const { return commentDepth_ > 0; }
     bool SetFlagValue(bool on);
-    /// The capture as a decimal number; an empty one is 0.
-    bool ReadNumber(int32_t min, int32_t max);
+    /// Why the last number read was refused.
+    enum ReadStatus : int32_t { kNumberRead = 0, kNumberOutOfRange = 1, kNotANumber = 2 };
+    /// The capture as a decimal number; an empty one is 0. The value keeps a number out of range too.
+    virtual bool ReadNumber(int32_t min, int32_t max, int32_t& status);
+    /// The same, with the status kept for GetReadStatus.
+    bool ReadNumber(int32_t min, int32_t max) { return ReadNumber(min, max, readStatus_); }
+    int32_t GetReadStatus() const { return readStatus_; }
     /// Both take the value that was read last.
     bool SetOption(bool CMrvCompileOptions::*option);
     bool setMaxStringLength();
@@ -35,7 +40,8 @@ public:
 protected:
     explicit CMrvPreParser(const workbench::grammar::Node& root) : root_(root) {}
 
-    virtual void onNumberOutOfRange() {}
+    /// Before the walk of a text that is not empty.
+    virtual void OnBegin(std::u16string_view /*text*/) {}
     virtual void OnEnd(bool /*ok*/) {}
 
     void LogError(int32_t message) const;
@@ -95,6 +101,7 @@ private:
 
     const Node& root_;
     std::u16string_view text_;
+    int32_t readStatus_ = kNumberRead;
     bool report_ = false;
     Options options_;
     int32_t value_ = -1;

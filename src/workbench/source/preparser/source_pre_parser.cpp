@@ -9,7 +9,7 @@ using namespace workbench;
 
 namespace {
 
-constexpr int32_t kNumberOutOfRange = 4172;
+constexpr int32_t kNumberOutOfRangeMessage = 4172;
 constexpr int32_t kStillOpen = -1;
 
 } // namespace
@@ -76,10 +76,15 @@ bool CMrvPreparseMrv::OnUnexpectedEnd()
     return true;
 }
 
-void CMrvPreparseMrv::onNumberOutOfRange()
+bool CMrvPreparseMrv::ReadNumber(int32_t min, int32_t max, int32_t& status)
 {
-    LogError(kNumberOutOfRange);
-    pendingError_ = block_message::kSilent;
+    if (CMrvPreParser::ReadNumber(min, max, status))
+        return true;
+    if (status == kNumberOutOfRange) {
+        LogError(kNumberOutOfRangeMessage);
+        pendingError_ = block_message::kSilent;
+    }
+    return false;
 }
 
 void CMrvPreparseMrv::OnEnd(bool ok)

@@ -21,8 +21,11 @@ public:
     /// An END keyword that is not the open block's.
     bool OnUnexpectedEnd();
 
+    using CMrvPreParser::ReadNumber;
+    /// A number out of range is reported, and its block keeps a silent error.
+    bool ReadNumber(int32_t min, int32_t max, int32_t& status) override;
+
 private:
-    void onNumberOutOfRange() override;
     void OnEnd(bool ok) override;
 
     void open(TCSRV_BLOCK_TYPE type);

@@ -6,6 +6,7 @@
 #include "debugger/data/placed_breakpoint.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/options_sheet.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
@@ -84,7 +85,8 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     connect(delete_, &QPushButton::clicked, this, [this] { remove(false); });
     connect(deleteAll_, &QPushButton::clicked, this, [this] { remove(true); });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int entry) { choose(entry); });
-    workbench::layOutEnvironmentDialog(*this, list_, {goTo_, delete_, deleteAll_}, editor_, buttons);
+    workbench::layOutEnvironmentDialog(*this, list_, {goTo_, delete_, deleteAll_}, editor_,
+                                       workbench::CMrvPropertySheet::buttonRow(*buttons));
     resize(560, 540);
     fill();
 }

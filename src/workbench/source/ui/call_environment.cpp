@@ -194,7 +194,7 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
 }
 
 void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
-                             CallEnvironmentEditor* editor, QDialogButtonBox* buttons)
+                             CallEnvironmentEditor* editor, QWidget* buttons)
 {
     auto* side = new QVBoxLayout;
     for (QWidget* button : sideButtons)

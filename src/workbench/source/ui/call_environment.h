@@ -75,6 +75,6 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
 
 /// The list with its buttons beside it, the environment editor below it, and the dialog's buttons at the foot.
 void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
-                             CallEnvironmentEditor* editor, QDialogButtonBox* buttons);
+                             CallEnvironmentEditor* editor, QWidget* buttons);
 
 } // namespace workbench

@@ -10,6 +10,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
 #include "workbench/app/user_interface.h"
@@ -354,6 +355,8 @@ void CMrvSourceView::OnActivateView(bool active)
     if (theApp.state.compileRunning || !document_)
         return;
     if (!active) {
+        if (CMrvMainFrame* frame = mainFrame())
+            frame->NotifyDocument(*document_, false, this);
         // A run to the caret goes to the caret of the window that the user has left: it is called off.
         if (CMrvTestView* testView = document_->testSession().testView())
             testView->ClearBreakpointsAfterStop();
