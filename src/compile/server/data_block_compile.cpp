@@ -176,8 +176,8 @@ std::vector<Word> typeWordsOf(std::string_view text)
             break;
         }
         hasStructure = hasStructure || host::equalsIgnoringCase(word->text, "STRUCT");
-        const bool isAttributeValue = last && isAmong(last->text, {"NAME", "AUTHOR", "FAMILY", "VERSION"});
-        if (hasStructure && ((word->behind == ':' && !isAttributeValue) || (last && isAmong(last->text, {"OF"}))))
+        // The attributes come before the structure, so a colon within it is a member's.
+        if (hasStructure && (word->behind == ':' || (last && isAmong(last->text, {"OF"}))))
             found.push_back(*word);
     }
     return found;
