@@ -138,7 +138,7 @@ TEST_F(Emitter, LoadsWhatFitsAnAccumulatorAndTheHeadOfAString)
         expectEmitted(c);
 }
 
-// A value that registers hold is taken from the nearest: AKKU1 itself, then AKKU2, then AR1.
+// A value that registers hold is taken from the nearest: AKKU1 itself, then AKKU2, then AR1, then AR2.
 TEST_F(Emitter, TakesAValueFromTheRegisterThatHoldsIt)
 {
     using enum CGREGISTER;
@@ -157,6 +157,7 @@ TEST_F(Emitter, TakesAValueFromTheRegisterThatHoldsIt)
     EXPECT_EQ(loadHeldIn({}), "L LD8; PUSH; BE");
     EXPECT_EQ(loadHeldIn({Ar1, Akku2}), "TAK; PUSH; BE");
     EXPECT_EQ(loadHeldIn({Ar1}), "TAR1; PUSH; BE");
+    EXPECT_EQ(loadHeldIn({Ar2, Ar1}), "TAR1; PUSH; BE");
     EXPECT_EQ(emitDirectly({},
                            [](CGCodegen& cg) {
                                cg.registers().add(Akku1, {codegen::CGRegMem::Kind::Local, Type::DWord, 64});

@@ -212,6 +212,7 @@ std::vector<Word> typeWordsOf(std::string_view text)
             break;
         }
         hasStructure = hasStructure || host::equalsIgnoringCase(word->text, "STRUCT");
+        // The attributes come before the structure, so a colon within it is a member's.
         if (hasStructure && (word->behind == ':' || (last && isAmong(last->text, {"OF"}))))
             found.push_back(*word);
     }
