@@ -1,5 +1,6 @@
 // The sequences that the code generator promises, what it refuses, and what it tells the debugger.
 // What its code computes is tested in random_programs_test.cpp and by the programs in tests/programs.
+#include "codegen/error_log.h"
 #include "codegen/operands/layout.h"
 #include "controller/code/encoding.h"
 #include "lowered_unit.h"
@@ -195,6 +196,29 @@ TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShif
 }
 
 // The OK flag comes last, one bit behind the variables; the length is counted in whole words.
+// The log keeps the block's handles while a generator lives, and a message logged beside a failure leaves the failure
+// that the dump shows as it was.
+TEST_F(CodeGenerator, KeepsTheBlocksHandlesAndLogsBesideTheLastFailure)
+{
+    auto* const base = reinterpret_cast<rg_d_base_desc*>(&log);
+    auto* const source = reinterpret_cast<rg_d_bst_desc*>(&unit);
+    CGError::init(base, source);
+    EXPECT_EQ(CGError::base(), base);
+    EXPECT_EQ(CGError::blockSource(), source);
+
+    CGError::setCgError(CGError::classes::CGCodegen, "load( BCInstructionOp* )", CGError::status::Error, 20485, false);
+    EXPECT_EQ(CGError::addError(20502, CGError::status::Warning, nullptr), 1);
+    EXPECT_THAT(log.numbers(), ElementsAre(20502));
+    testing::internal::CaptureStderr();
+    CGError::putCgErrors();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Methode < load( BCInstructionOp* ) > Error   < 20485 >"));
+
+    unit.move(word(0), integer(1));
+    unit.generate({});
+    EXPECT_EQ(CGError::base(), nullptr);
+    EXPECT_EQ(CGError::blockSource(), nullptr);
+}
+
 TEST_F(CodeGenerator, GivesTheLocalDataAnEvenLengthUpToTheLimit)
 {
     const auto lengthBehind = [](RGTypeRef (*variable)(const LoweredUnit&)) {
