@@ -37,7 +37,7 @@ void rcInitCompile(Context& context)
 {
     context.environment.open();
     context.typeCheck.rcReadTypeCheckTable(context.data.moduleDirectory);
-    context.streams.writeHeader();
+    context.streams.writeHeader(context.data.frontEndOption1);
     context.identifiers.rcInstallBuiltins(context.types);
 }
 
