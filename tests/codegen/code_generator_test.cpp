@@ -56,6 +56,30 @@ TEST_F(CodeGenerator, StepsAr2ToReachFarStatics)
     EXPECT_EQ(block.generate(kOptimized).listing(), "L 1; TAR2 LD2; +AR2 P#4095.7; T DIW [AR2,P#4654.1]; LAR2 LD2; BE");
 }
 
+// The last bit that an item reaches is 65535 through AR2 and 65534 through AR1; beyond, AR2 is stepped and AR1 is
+// given the sum.
+TEST_F(CodeGenerator, ReachesFarOffsetsThroughAr2AndAr1)
+{
+    const auto staticAfter = [](int32_t intCount) {
+        LoweredUnit block(RG_BLOCK_KIND::FB);
+        block.staticVariable(block.array(Type::Int, intCount));
+        block.move(block.staticVariable(block.type(Type::Int)), integer(1));
+        return block.generate(kOptimized).listing();
+    };
+    EXPECT_EQ(staticAfter(4095), "L 1; T DIW [AR2,P#8190.0]; BE");
+    EXPECT_EQ(staticAfter(4096), "L 1; TAR2 LD2; +AR2 P#4095.7; T DIW [AR2,P#4096.1]; LAR2 LD2; BE");
+
+    const auto elementAt = [](BC_OFFSET base) {
+        LoweredUnit block;
+        const Op element = block.reference(Type::Int, block.memory(block.array(Type::Int, 4), base),
+                                           block.memory(block.type(Type::DInt), 0));
+        block.move(block.memory(block.type(Type::Int), 64), element);
+        return block.generate(kOptimized).listing();
+    };
+    EXPECT_EQ(elementAt(65520), "L MD0; LAR1; L MW [AR1,P#8190.0]; T MW8; BE");
+    EXPECT_EQ(elementAt(65536), "L MD0; T LD2; + L#65536; LAR1; L MW [AR1,P#0.0]; T MW8; BE");
+}
+
 TEST_F(CodeGenerator, FetchesThePointerOfAParameterOnce)
 {
     LoweredUnit block(RG_BLOCK_KIND::FC);
