@@ -37,25 +37,53 @@ AreaRecord* recordOf(rg_d_bst_desc* source, Area area)
     return place && *place ? &**place : nullptr;
 }
 
+/// Null also for a stored area that has been closed: what it held is in the block, and only an open reads it again.
+AreaRecord* openRecordOf(rg_d_bst_desc* source, Area area)
+{
+    AreaRecord* record = recordOf(source, area);
+    return record && !record->isReleased ? record : nullptr;
+}
+
 void clear(AreaRecord& record)
 {
     record.content.clear();
     record.position = 0;
     record.changed = true;
+    record.isReleased = false;
 }
 
-int32_t load(HObject block, compif::AreaId id, AreaRecord& record)
+void release(AreaRecord& record)
+{
+    std::string().swap(record.content);
+    record.position = 0;
+    record.changed = false;
+    record.isReleased = true;
+}
+
+int32_t read(HObject block, compif::AreaId id, AreaRecord& record)
 {
     const bool isCode = id == compif::area::kCode;
     uint32_t size = 0;
     const int32_t status = isCode ? block_size_net(block, id, kCodeNetwork, &size) : block_size(block, id, &size);
-    record = {std::string(size, '\0')};
     if (status != 0)
         return status;
+    record.content.resize(size);
     if (isCode)
         return block_read_net(block, id, kCodeNetwork, &size, record.content.data(), &record.networkValue);
     block_seek(block, id, compif::kSeekFromStart, 0);
     return block_read(block, id, &size, record.content.data());
+}
+
+// What the block holds replaces what the area had, and an area that cannot be read is empty. Without memory for it,
+// the area keeps what it had.
+int32_t load(HObject block, compif::AreaId id, AreaRecord& record)
+{
+    AreaRecord loaded;
+    const int32_t status = read(block, id, loaded);
+    if (status != 0)
+        loaded = {};
+    record = std::move(loaded);
+    return status;
 }
 
 int32_t store(HObject block, compif::AreaId id, const AreaRecord& record)
@@ -106,12 +134,14 @@ int32_t rg_d_close_abs(rg_d_bst_desc* source, Area area)
     if (!record)
         return kBadArgument;
     const std::optional<compif::AreaId> id = containerAreaOf(area);
-    if (!id || !record->changed)
+    if (!id)
         return 0;
-    if (const int32_t status = store(source->blockObject, *id, *record))
-        return status;
-    record->changed = false;
-    source->written = true;
+    if (record->changed) {
+        if (const int32_t status = store(source->blockObject, *id, *record))
+            return status;
+        source->written = true;
+    }
+    release(*record);
     return 0;
 }
 
@@ -139,19 +169,19 @@ int32_t rg_d_clr_abs(rg_d_bst_desc* source, Area area)
 
 int32_t rg_d_abs_size(rg_d_bst_desc* source, Area area)
 {
-    const AreaRecord* record = recordOf(source, area);
+    const AreaRecord* record = openRecordOf(source, area);
     return record ? static_cast<int32_t>(record->content.size()) : kBadArgument;
 }
 
 int32_t rg_d_act_pos(rg_d_bst_desc* source, Area area)
 {
-    const AreaRecord* record = recordOf(source, area);
+    const AreaRecord* record = openRecordOf(source, area);
     return record ? static_cast<int32_t>(record->position) : kBadArgument;
 }
 
 int32_t rg_d_set_pos(rg_d_bst_desc* source, Area area, int32_t position)
 {
-    AreaRecord* record = recordOf(source, area);
+    AreaRecord* record = openRecordOf(source, area);
     if (!record)
         return kBadArgument;
     const auto length = static_cast<int32_t>(record->content.size());
@@ -163,7 +193,7 @@ int32_t rg_d_set_pos(rg_d_bst_desc* source, Area area, int32_t position)
 
 int32_t rg_d_read(rg_d_bst_desc* source, Area area, void* buffer, uint32_t count)
 {
-    AreaRecord* record = recordOf(source, area);
+    AreaRecord* record = openRecordOf(source, area);
     if (!record)
         return kBadArgument;
     const size_t delivered = record->content.copy(static_cast<char*>(buffer), count, record->position);
@@ -173,7 +203,7 @@ int32_t rg_d_read(rg_d_bst_desc* source, Area area, void* buffer, uint32_t count
 
 int32_t rg_d_write(rg_d_bst_desc* source, Area area, const void* data, uint32_t count)
 {
-    AreaRecord* record = recordOf(source, area);
+    AreaRecord* record = openRecordOf(source, area);
     if (!record)
         return kBadArgument;
     if (count == 0)

@@ -67,6 +67,7 @@ struct AreaRecord {
     size_t position = 0;
     uint32_t networkValue = 0;
     bool changed = false;
+    bool isReleased = false; // a stored area after its close: its contents are in the block until it is opened again
 };
 
 /// Where a block stands in its source.

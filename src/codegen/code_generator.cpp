@@ -18,7 +18,7 @@ void report(const Refusal& refusal)
     const auto number = static_cast<int32_t>(refusal.message);
     CGError::setCgError(refusal.origin, refusal.method, CGError::status::Error, number, false);
     if (refusal.message != Message::None)
-        CGError::addError(number, refusal.method, refusal.position);
+        CGError::addError(number, CGError::status::Error, refusal.method, refusal.position);
 }
 
 template <typename Work>
@@ -42,6 +42,7 @@ CG::CG(RG_GLOBAL_DATA* data, uint32_t maxLocalBits)
     attempt("cgInit", [&] {
         if (!data || !data->code || !data->blockSource)
             throw Refusal{ERRORS::InitFailed, Message::NotInitialised, "cgInit"};
+        CGError::init(data->database, data->blockSource);
         if (data->code->getLDDList().isEmpty())
             throw Refusal{ERRORS::NoLocalData, Message::None, "cgInit"};
         translation_ = std::make_unique<codegen::Translation>(*data, maxLocalBits);

@@ -31,34 +31,43 @@ const char* nameOf(Enum value, std::span<const char* const> names)
 CGError::status CGError::setCgError(classes origin, const char* method, status severity, int32_t number, bool log)
 {
     if (log)
-        addError(number, method);
+        addError(number, severity, method);
     errorClassname = origin;
-    errorMethode = method ? method : "";
+    errorMethode = std::string(method ? method : "").substr(0, kMethodCapacity - 1);
     errorNumber = number;
     errorStatus = severity;
     return severity;
 }
 
-void CGError::addError(int32_t number, const char* text)
+int32_t CGError::addError(int32_t number, status, const char* text)
 {
     if (text)
         rgLogMRVMessage(number, RG_MRV_COMPONENTS::CodeGenerator, text, 0, 0);
     else
         rgLogMRVMessage(number, RG_MRV_COMPONENTS::CodeGenerator, 0, 0);
+    return 1;
 }
 
-void CGError::addError(int32_t number, const char* text, RGTextPos position)
+int32_t CGError::addError(int32_t number, status severity, const char* text, RGTextPos position)
 {
     if (!position.isValid())
-        addError(number, text);
-    else if (text)
+        return addError(number, severity, text);
+    if (text)
         rgLogMRVMessage(number, position, text, true);
     else
         rgLogMRVMessage(number, position, true);
+    return 1;
+}
+
+void CGError::init(rg_d_base_desc* base, rg_d_bst_desc* blockSource)
+{
+    baseHandle = base;
+    bstHandle = blockSource;
 }
 
 void CGError::resetStatic()
 {
+    init(nullptr, nullptr);
     setCgError(classes::None, nullptr, status::Ok, 0, false);
 }
 
@@ -113,7 +122,7 @@ void warn(Message message, const char* method)
 {
     CGError::setCgError(CGError::classes::CGCodegen, method, CGError::status::Warning, static_cast<int32_t>(message),
                         false);
-    CGError::addError(static_cast<int32_t>(message), method, warningPosition);
+    CGError::addError(static_cast<int32_t>(message), CGError::status::Warning, method, warningPosition);
 }
 
 WarningPosition::WarningPosition(RGTextPos position) : previous_(warningPosition)

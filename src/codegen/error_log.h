@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+struct rg_d_base_desc;
+struct rg_d_bst_desc;
+
 class CGError {
 public:
     enum class status : int32_t { Error = 0, Warning = 1, Message = 2, Ok = 3 };
@@ -40,16 +43,24 @@ public:
 
     // Records the failure, logs it if asked to, and returns its status. `method` may be null.
     static status setCgError(classes origin, const char* method, status severity, int32_t number, bool log);
-    // Logs without recording. `text` may be null.
-    static void addError(int32_t number, const char* text);
+    // Logs without recording, and answers 1. `text` may be null.
+    static int32_t addError(int32_t number, status severity, const char* text);
     // The same at a place in the source, when it is valid.
-    static void addError(int32_t number, const char* text, RGTextPos position);
+    static int32_t addError(int32_t number, status severity, const char* text, RGTextPos position);
+    // The handles of the block being compiled, kept for a dump.
+    static void init(rg_d_base_desc* base, rg_d_bst_desc* blockSource);
+    static rg_d_base_desc* base() { return baseHandle; }
+    static rg_d_bst_desc* blockSource() { return bstHandle; }
     static void resetCgError() { errorStatus = status::Ok; }
     static void resetStatic();
     // Dumps the last failure to the standard error stream.
     static void putCgErrors();
 
 private:
+    static constexpr size_t kMethodCapacity = 100;
+
+    static inline rg_d_base_desc* baseHandle = nullptr;
+    static inline rg_d_bst_desc* bstHandle = nullptr;
     static inline classes errorClassname = classes::None;
     static inline std::string errorMethode;
     static inline int32_t errorNumber = 0;

@@ -51,6 +51,8 @@ struct RG_GLOBAL_DATA {
     bool rangeCheck = true;
     bool objectCode = true; // off: only check the source
     bool lineMarkers = false;
+    std::string textOption;      // the component leaves it empty
+    uint8_t frontEndOption1 = 0; // the component leaves it 0; the head of the instruction stream carries it
     bool balancedComments = true;
     bool symbolServer = false;
     bool xrefBlocks = false;

@@ -50,7 +50,7 @@ void rcInitCompile(Context& context)
 
 void rcStartBlock(Context& context)
 {
-    context.streams.writeHeader();
+    context.streams.writeHeader(context.data.frontEndOption1);
     context.identifiers.rcInstallBuiltins(context.types);
 }
 

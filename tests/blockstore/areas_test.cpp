@@ -58,6 +58,13 @@ TEST_F(BlockStore, AStoredAreaReachesTheBlockWhenItIsClosed)
         writeArea(source, area, "short");
         EXPECT_EQ(rg_d_close_abs(source, area), 0);
         EXPECT_EQ(compif::readArea(source->blockObject, id), "short");
+        // Its contents went to the block, and only an open reads them again.
+        char byte = 0;
+        EXPECT_EQ(rg_d_read(source, area, &byte, 1), kBadArgument);
+        EXPECT_EQ(rg_d_write(source, area, "x", 1), kBadArgument);
+        EXPECT_EQ(rg_d_abs_size(source, area), kBadArgument);
+        EXPECT_EQ(rg_d_close_abs(source, area), 0);
+        EXPECT_EQ(compif::readArea(source->blockObject, id), "short");
 
         ASSERT_EQ(rg_d_open_abs(source, area, kRead), 0);
         EXPECT_EQ(readRest(source, area), "short");

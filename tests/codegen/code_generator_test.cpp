@@ -1,5 +1,6 @@
 // The sequences that the code generator promises, what it refuses, and what it tells the debugger.
 // What its code computes is tested in random_programs_test.cpp and by the programs in tests/programs.
+#include "codegen/error_log.h"
 #include "codegen/operands/layout.h"
 #include "controller/code/encoding.h"
 #include "lowered_unit.h"
@@ -53,6 +54,30 @@ TEST_F(CodeGenerator, StepsAr2ToReachFarStatics)
     block.staticVariable(block.array(Type::Int, 70000 / 16));
     block.move(block.staticVariable(block.type(Type::Int)), integer(1));
     EXPECT_EQ(block.generate(kOptimized).listing(), "L 1; TAR2 LD2; +AR2 P#4095.7; T DIW [AR2,P#4654.1]; LAR2 LD2; BE");
+}
+
+// The last bit that an item reaches is 65535 through AR2 and 65534 through AR1; beyond, AR2 is stepped and AR1 is
+// given the sum.
+TEST_F(CodeGenerator, ReachesFarOffsetsThroughAr2AndAr1)
+{
+    const auto staticAfter = [](int32_t intCount) {
+        LoweredUnit block(RG_BLOCK_KIND::FB);
+        block.staticVariable(block.array(Type::Int, intCount));
+        block.move(block.staticVariable(block.type(Type::Int)), integer(1));
+        return block.generate(kOptimized).listing();
+    };
+    EXPECT_EQ(staticAfter(4095), "L 1; T DIW [AR2,P#8190.0]; BE");
+    EXPECT_EQ(staticAfter(4096), "L 1; TAR2 LD2; +AR2 P#4095.7; T DIW [AR2,P#4096.1]; LAR2 LD2; BE");
+
+    const auto elementAt = [](BC_OFFSET base) {
+        LoweredUnit block;
+        const Op element = block.reference(Type::Int, block.memory(block.array(Type::Int, 4), base),
+                                           block.memory(block.type(Type::DInt), 0));
+        block.move(block.memory(block.type(Type::Int), 64), element);
+        return block.generate(kOptimized).listing();
+    };
+    EXPECT_EQ(elementAt(65520), "L MD0; LAR1; L MW [AR1,P#8190.0]; T MW8; BE");
+    EXPECT_EQ(elementAt(65536), "L MD0; T LD2; + L#65536; LAR1; L MW [AR1,P#0.0]; T MW8; BE");
 }
 
 TEST_F(CodeGenerator, FetchesThePointerOfAParameterOnce)
@@ -195,6 +220,29 @@ TEST_F(CodeGenerator, RefusesAStringConstantThatIsTooLongAndWarnsOfANegativeShif
 }
 
 // The OK flag comes last, one bit behind the variables; the length is counted in whole words.
+// The log keeps the block's handles while a generator lives, and a message logged beside a failure leaves the failure
+// that the dump shows as it was.
+TEST_F(CodeGenerator, KeepsTheBlocksHandlesAndLogsBesideTheLastFailure)
+{
+    auto* const base = reinterpret_cast<rg_d_base_desc*>(&log);
+    auto* const source = reinterpret_cast<rg_d_bst_desc*>(&unit);
+    CGError::init(base, source);
+    EXPECT_EQ(CGError::base(), base);
+    EXPECT_EQ(CGError::blockSource(), source);
+
+    CGError::setCgError(CGError::classes::CGCodegen, "load( BCInstructionOp* )", CGError::status::Error, 20485, false);
+    EXPECT_EQ(CGError::addError(20502, CGError::status::Warning, nullptr), 1);
+    EXPECT_THAT(log.numbers(), ElementsAre(20502));
+    testing::internal::CaptureStderr();
+    CGError::putCgErrors();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Methode < load( BCInstructionOp* ) > Error   < 20485 >"));
+
+    unit.move(word(0), integer(1));
+    unit.generate({});
+    EXPECT_EQ(CGError::base(), nullptr);
+    EXPECT_EQ(CGError::blockSource(), nullptr);
+}
+
 TEST_F(CodeGenerator, GivesTheLocalDataAnEvenLengthUpToTheLimit)
 {
     const auto lengthBehind = [](RGTypeRef (*variable)(const LoweredUnit&)) {

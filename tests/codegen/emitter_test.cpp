@@ -209,5 +209,81 @@ TEST_F(Emitter, StoresAnAddressRegisterDirectlyOrThroughAkku1)
     EXPECT_EQ(moved.listing, "L LD8; LAR1; L LW12; L LW14; TAR1 MD4; BE");
 }
 
+// load leaves an operand where a register holds it, says which, and marks that register as loaded for the operation.
+TEST_F(Emitter, LoadAnswersTheRegisterThatHoldsTheOperand)
+{
+    using enum CGREGISTER;
+    using Flag = bool CGCodegen::Loaded::*;
+    const struct {
+        std::initializer_list<CGREGISTER> holders;
+        CGREGISTER answer;
+        Flag flag;
+        const char* listing;
+    } cases[] = {
+        {{}, Akku1, &CGCodegen::Loaded::akku1, "L LD8; BE"},
+        {{Ar2, Akku1}, Akku1, &CGCodegen::Loaded::akku1, "BE"},
+        {{Ar1, Akku2}, Akku2, &CGCodegen::Loaded::akku2, "BE"},
+        {{Ar2, Ar1}, Ar1, &CGCodegen::Loaded::ar1, "TAR1 LD12; BE"},
+        {{Ar2}, Ar2, &CGCodegen::Loaded::ar2, "TAR2 LD12; BE"},
+    };
+    for (const auto& c : cases) {
+        const Emitted emitted = emitDirectly(kOptimized, [&](CGCodegen& cg) {
+            for (CGREGISTER holder : c.holders)
+                cg.registers().add(holder, {codegen::CGRegMem::Kind::Local, Type::DWord, 64});
+            EXPECT_EQ(cg.load(localVariable(Type::DWord, 64)), c.answer);
+            EXPECT_TRUE(cg.loaded().*c.flag);
+            if (c.answer == Ar1 || c.answer == Ar2) {
+                cg.transferAR(c.answer, localVariable(Type::DWord, 96));
+                EXPECT_FALSE(cg.loaded().*c.flag) << "a store of the address register uses up what load found";
+            }
+        });
+        EXPECT_EQ(emitted.listing, c.listing);
+    }
+    EXPECT_EQ(emitDirectly(kOptimized, [](CGCodegen& cg) { cg.load(memoryBit(0)); }).message, 20484);
+}
+
+// AR2 holds what LAR2 copies into it from AKKU1 until something changes AR2; CAR hands it to AR1.
+TEST_F(Emitter, KnowsWhatAr2WasGivenFromAkku1)
+{
+    using enum CGREGISTER;
+    const Operand value = localVariable(Type::DWord, 0);
+    const auto pushOut = [](CGCodegen& cg) {
+        cg.beginOperation();
+        cg.loadAKKU1(localVariable(Type::DWord, 32));
+        cg.loadAKKU1(localVariable(Type::DWord, 64));
+        cg.beginOperation();
+    };
+    const Case cases[] = {
+        {"taken back from AR2",
+         [](CGCodegen& cg) {
+             cg.loadAKKU1(localVariable(Type::DWord, 0));
+             cg.transferAKKU1(Ar2);
+         },
+         "L LD0; LAR2; L LD4; L LD8; TAR2; BE"},
+        {"taken from AR1 after CAR",
+         [](CGCodegen& cg) {
+             cg.loadAKKU1(localVariable(Type::DWord, 0));
+             cg.transferAKKU1(Ar2);
+             cg.swapAR1AR2();
+         },
+         "L LD0; LAR2; CAR; L LD4; L LD8; TAR1; BE"},
+        {"lost when AR2 is stepped",
+         [](CGCodegen& cg) {
+             cg.loadAKKU1(localVariable(Type::DWord, 0));
+             cg.transferAKKU1(Ar2);
+             cg.awl(codegen::Operation::AddAr2, codegen::integer(2));
+         },
+         "L LD0; LAR2; +AR2 P#0.2; L LD4; L LD8; L LD0; BE"},
+    };
+    for (const Case& c : cases) {
+        const Emitted emitted = emitDirectly(kOptimized, [&](CGCodegen& cg) {
+            c.emit(cg);
+            pushOut(cg);
+            cg.loadAKKU1(value);
+        });
+        EXPECT_EQ(emitted.listing, c.listing) << c.name;
+    }
+}
+
 } // namespace
 } // namespace test

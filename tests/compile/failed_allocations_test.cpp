@@ -819,7 +819,8 @@ TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
     });
     EXPECT_GT(allocations, 0);
 
-    // A stored area that finds no room to be read into keeps what it had. The store may do without some memory.
+    // A stored area that finds no room to be read into keeps what it had: after its close, nothing until it is read.
+    // The store may do without some memory.
     writeArea(source, Area::InterfaceText, text);
     EXPECT_GT(test::forEachAllocation([&](long failing) {
                   int32_t status = 0;
@@ -827,8 +828,14 @@ TEST_F(BlockStore, WritesThatMemoryIsShortForChangeNothing)
                       return false;
                   EXPECT_TRUE(status == 0 || status == blockstore::kNoMemory) << status;
                   std::string content(300, '\0');
-                  content.resize(rg_d_read(source, Area::InterfaceText, content.data(), content.size()));
-                  EXPECT_EQ(content, text);
+                  const int32_t read = rg_d_read(source, Area::InterfaceText, content.data(), content.size());
+                  if (status == 0) {
+                      content.resize(read);
+                      EXPECT_EQ(content, text);
+                  } else {
+                      EXPECT_EQ(read, blockstore::kBadArgument);
+                  }
+                  EXPECT_EQ(rg_d_close_abs(source, Area::InterfaceText), 0);
                   return true;
               }),
               0);

@@ -81,6 +81,14 @@ TEST_F(Block, MarksItsLinesOnRequest)
                             "LineMarker 7"));
 }
 
+TEST_F(Block, CarriesItsOptionInTheHeadOfTheInstructions)
+{
+    data.frontEndOption1 = 7;
+    const auto compiled = compileBody("", "MB0 := 2;");
+    EXPECT_EQ(compiled.streams.substr(0, 2), std::string("\x07\0", 2));
+    EXPECT_THAT(compiled.code, ElementsAre("MB0 := Move BYTE#2"));
+}
+
 TEST_F(Block, FailsWithAMessageWhenAStreamCannotBeWritten)
 {
     define(kCalledBlock);

@@ -27,6 +27,8 @@ public:
         bool akku1 = false;
         bool akku2 = false; // a further operand, while AKKU1 held one already
         bool rlo = false;
+        bool ar1 = false; // load found the operand there
+        bool ar2 = false;
     };
     const Loaded& loaded() const { return loaded_; }
     void beginOperation();
@@ -98,8 +100,10 @@ public:
     void concatVKE(const Operand& operand, Operation logic);
     void transferVKE(const Operand& destination);
 
+    // Into whatever register holds the operand already, else into AKKU1; answers the register, AKKU1 to AR2.
+    CGREGISTER load(const Operand& operand);
     // Through the RLO or AKKU1, as the type demands.
-    void load(const Operand& operand);
+    void loadAKKU1OrVKE(const Operand& operand);
     void transfer(const Operand& destination);
 
     // Addressing (addressing.cpp)

@@ -208,7 +208,30 @@ void CGCodegen::transferVKE(const Operand& destination)
     store(CGREGISTER::Rlo, destination);
 }
 
-void CGCodegen::load(const Operand& operand)
+// The registers that load takes an operand from, in the order it looks, with the flag that it sets.
+constexpr std::pair<CGREGISTER, bool CGCodegen::Loaded::*> kHolders[] = {
+    {CGREGISTER::Akku1, &CGCodegen::Loaded::akku1},
+    {CGREGISTER::Akku2, &CGCodegen::Loaded::akku2},
+    {CGREGISTER::Ar1, &CGCodegen::Loaded::ar1},
+    {CGREGISTER::Ar2, &CGCodegen::Loaded::ar2},
+};
+
+// A BOOL, a number and anything that no register holds go through loadAKKU1, which refuses what it cannot load.
+CGREGISTER CGCodegen::load(const Operand& operand)
+{
+    if (const std::optional<CGRegMem> entry = isAccumulatorValue(operand) ? reusableEntryOf(operand) : std::nullopt) {
+        for (const auto& [reg, flag] : kHolders) {
+            if (reuses(reg, *entry)) {
+                loaded_.*flag = true;
+                return reg;
+            }
+        }
+    }
+    loadAKKU1(operand);
+    return CGREGISTER::Akku1;
+}
+
+void CGCodegen::loadAKKU1OrVKE(const Operand& operand)
 {
     if (operand.type == Type::Bool)
         loadVKE(operand);
@@ -260,6 +283,7 @@ void CGCodegen::transferAR(CGREGISTER source, const Operand& destination)
 {
     if (source != CGREGISTER::Ar1 && source != CGREGISTER::Ar2)
         refuse(Message::BadRegister, kTransferArText);
+    (source == CGREGISTER::Ar1 ? loaded_.ar1 : loaded_.ar2) = false;
     if (destination.kind != Kind::Variable)
         refuse(Message::OperandNotAllowed, kTransferArText);
     if (!canStoreAddressRegister(source, destination))

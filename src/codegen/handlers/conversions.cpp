@@ -269,7 +269,7 @@ void conv_Instr(CGCodegen& cg, const Operand& target, Operand& source)
         return stringToChar(cg, target, source);
 
     const Conversion& conversion = conversionFor(source.type, target.type);
-    cg.load(source);
+    cg.loadAKKU1OrVKE(source);
     source.release();
     if (conversion.emit)
         conversion.emit(cg);

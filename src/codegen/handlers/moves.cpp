@@ -166,11 +166,22 @@ bool goesThroughRegister(const Operand& destination, const Operand& source)
     return isScalar(destination.type) && bitsOf(destination.type) == bitsOf(source.type);
 }
 
-// A value that the accumulators have lost, but AR1 still holds, is stored from there.
-bool isOnlyInAr1(const CGCodegen& cg, const Operand& source)
+// A BOOL goes through the RLO; any other value stays in the register that holds it already.
+CGREGISTER loadForMove(CGCodegen& cg, const Operand& source)
 {
-    return source.type != Type::Bool && !cg.holds(CGREGISTER::Akku1, source) && !cg.holds(CGREGISTER::Akku2, source) &&
-           cg.holds(CGREGISTER::Ar1, source);
+    if (source.type != Type::Bool)
+        return cg.load(source);
+    cg.loadVKE(source);
+    return CGREGISTER::Rlo;
+}
+
+void storeFrom(CGCodegen& cg, CGREGISTER reg, const Operand& destination)
+{
+    if (reg == CGREGISTER::Ar1 || reg == CGREGISTER::Ar2)
+        return cg.transferAR(reg, destination);
+    if (reg == CGREGISTER::Akku2)
+        cg.loadAKKU1(CGREGISTER::Akku2);
+    cg.transfer(destination);
 }
 
 bool haveSameForm(Type first, Type second)
@@ -186,11 +197,8 @@ void move(CGCodegen& cg, const Operand& destination, const Operand& source)
         refuseInstruction("move()");
 
     const bool isDescriptor = isAny(destination.type) || isPointer(destination.type);
-    if (goesThroughRegister(destination, source) && isOnlyInAr1(cg, source)) {
-        cg.transferAR(CGREGISTER::Ar1, destination);
-    } else if (goesThroughRegister(destination, source)) {
-        cg.load(source);
-        cg.transfer(destination);
+    if (goesThroughRegister(destination, source)) {
+        storeFrom(cg, loadForMove(cg, source), destination);
     } else if (haveSameForm(destination.type, source.type) && source.kind != Kind::Nil) {
         moveB(cg, destination, source);
     } else if (isDescriptor) {
@@ -207,13 +215,9 @@ void move(CGCodegen& cg, Instruction& instruction)
     Operand& source = instruction.q1;
     if (instruction.z.kind == Kind::None || source.kind == Kind::None || !goesThroughRegister(instruction.z, source))
         return move(cg, instruction.z, source);
-    if (isOnlyInAr1(cg, source)) {
-        source.release();
-        return cg.transferAR(CGREGISTER::Ar1, instruction.z);
-    }
-    cg.load(source);
+    const CGREGISTER holder = loadForMove(cg, source);
     source.release();
-    cg.transfer(instruction.z);
+    storeFrom(cg, holder, instruction.z);
 }
 
 Operand inMemory(CGCodegen& cg, const Operand& operand)
@@ -233,7 +237,7 @@ void initialiseString(CGCodegen& cg, const Operand& string)
 void observe(CGCodegen& cg, const Operand& operand)
 {
     if (operand.isObserved())
-        cg.load(operand);
+        cg.loadAKKU1OrVKE(operand);
 }
 
 } // namespace codegen

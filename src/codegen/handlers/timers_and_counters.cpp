@@ -93,7 +93,7 @@ public:
     void input(uint32_t parameter, Operand& actual)
     {
         const Operation operation = operationAt(function_.inputs, parameter - kNumberParameter - 1);
-        cg_.load(actual);
+        cg_.loadAKKU1OrVKE(actual);
         actual.release();
         if (actual.type != Type::Bool && cg_.options().okFlag)
             checkDigits(cg_, function_.area == Area::Timer ? std::span<const uint32_t>(kTimeDigits) : kCountDigits);

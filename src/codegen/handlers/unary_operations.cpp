@@ -116,7 +116,7 @@ void arithmetic1(CGCodegen& cg, Instruction& instruction)
     if (instruction.code == INSTR_CODE::Convert)
         return conv_Instr(cg, instruction.z, instruction.q1);
 
-    cg.load(instruction.q1);
+    cg.loadAKKU1OrVKE(instruction.q1);
     instruction.q1.release();
     function1(cg, instruction.code, instruction.z.type, instruction.q1.type);
     cg.transfer(instruction.z);

@@ -9,9 +9,17 @@ namespace {
 
 Operation storeOf(CGREGISTER reg)
 {
-    if (reg == CGREGISTER::Rlo)
-        return Operation::Assign;
-    return reg == CGREGISTER::Ar1 ? Operation::TransferAr1 : Operation::Transfer;
+    switch (reg) {
+    case CGREGISTER::Rlo: return Operation::Assign;
+    case CGREGISTER::Ar1: return Operation::TransferAr1;
+    case CGREGISTER::Ar2: return Operation::TransferAr2;
+    default: return Operation::Transfer;
+    }
+}
+
+bool isAddressRegister(CGREGISTER reg)
+{
+    return reg == CGREGISTER::Ar1 || reg == CGREGISTER::Ar2;
 }
 
 // Two of them in a row undo each other.
@@ -22,7 +30,7 @@ bool isExchange(Operation operation)
 
 bool canBeSavedFrom(CGREGISTER reg, const CGRegMem& entry)
 {
-    return reg != CGREGISTER::Ar1 || bitsOf(entry.type) == kDwordBits;
+    return !isAddressRegister(reg) || bitsOf(entry.type) == kDwordBits;
 }
 
 } // namespace
@@ -87,9 +95,10 @@ void CGAlistRegister::saveModifiedRegister(const Item& item)
     if (combinesWithRlo(item) && losesValue(destroyed, CGREGISTER::Rlo))
         refuse(Message::RegisterNotSaved, "saveModifiedRegister");
 
-    // A register that the item leaves alone keeps what it holds, unless it is AR1, which keeps only double words.
+    // A register that the item leaves alone keeps what it holds, unless it is an address register, which keeps only
+    // double words.
     for (CGREGISTER reg : kValueRegisters)
-        if ((reg == CGREGISTER::Ar1 || destroyed & registerBit(reg)) && losesValue(destroyed, reg))
+        if ((isAddressRegister(reg) || destroyed & registerBit(reg)) && losesValue(destroyed, reg))
             saveRegister(reg);
 }
 

@@ -62,10 +62,12 @@ Effect effectOf(const Item& item)
     case Push: return {bit(Akku2)};
     case LoadAr1:
     case AccuToAr1:
-    case AddAr1:
-    case SwapArs: return {bit(Ar1)};
+    case AddAr1: return {bit(Ar1)};
+    case LoadAr2:
+    case AccuToAr2:
+    case AddAr2: return {bit(Ar2)};
     case Open: return {bit(item.operandArea == Area::Db ? Db : Di)};
-    case Call: return {bit(Rlo) | bit(Akku1) | bit(Akku2) | bit(Ar1), LogicString::Unknown};
+    case Call: return {bit(Rlo) | bit(Akku1) | bit(Akku2) | bit(Ar1) | bit(Ar2), LogicString::Unknown};
 
     case AddInt:
     case SubInt:
@@ -84,9 +86,7 @@ Effect effectOf(const Item& item)
     case Transfer:
     case TransferAr1:
     case TransferAr2:
-    case LoadAr2:
-    case AccuToAr2:
-    case AddAr2:
+    case SwapArs:
     case SwapAccus:
     case SwapDbs:
     case Save:
@@ -109,11 +109,13 @@ void moveContents(CGRegAdmin& registers, Operation operation)
     case Operation::LoadBcd:
     case Operation::LoadDbNumber:
     case Operation::LoadDiNumber:
-    case Operation::Ar2ToAccu:
     case Operation::SwapAccus: return registers.exchange(Akku1, Akku2);
     case Operation::Ar1ToAccu: registers.exchange(Akku1, Akku2); return registers.copy(Ar1, Akku1);
+    case Operation::Ar2ToAccu: registers.exchange(Akku1, Akku2); return registers.copy(Ar2, Akku1);
     case Operation::Push: return registers.copy(Akku1, Akku2);
     case Operation::AccuToAr1: return registers.copy(Akku1, Ar1);
+    case Operation::AccuToAr2: return registers.copy(Akku1, Ar2);
+    case Operation::SwapArs: return registers.exchange(Ar1, Ar2);
     case Operation::SwapDbs: return registers.exchange(Db, Di);
     default: return;
     }

@@ -135,7 +135,7 @@ void checkStore(int32_t result, Message message)
 {
     if (result >= 0)
         return;
-    CGError::addError(result, "generate");
+    CGError::addError(result, CGError::status::Error, "generate");
     refuseToGenerate(message);
 }
 

@@ -54,13 +54,24 @@ int32_t rgFrontEnd(int16_t& errorFlag, int16_t&, char&)
     RG_GLOBAL_DATA& data = block->data;
     const host::ScopeGuard endPhase([&] { block->frontEndPhase.reset(); });
 
-    runFrontEnd(data);
+    try {
+        runFrontEnd(data);
+    } catch (...) {
+        // The caller hears of the exception only when the areas are left in order.
+        if (const int32_t status = closeFrontEndAreas(data.blockSource)) {
+            logMessage(status);
+            return failPhase(catalogue::kBlockNotWritten);
+        }
+        throw;
+    }
     if (data.errorResult != 0)
         return failPhase(data.errorResult);
     if (data.errorCount == 0) {
         errorFlag = 0;
-        if (!convertStreams(block->code, data.blockSource, data.temporaryCount))
+        if (!convertStreams(block->code, data.blockSource, data.temporaryCount)) {
+            closeFrontEndAreas(data.blockSource);
             return failPhase(kStreamsNotConverted);
+        }
     }
     if (const int32_t status = closeFrontEndAreas(data.blockSource)) {
         logMessage(status);

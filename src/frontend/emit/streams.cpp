@@ -16,9 +16,10 @@ void appendDate(std::string& bytes, CalendarDate date)
 
 } // namespace
 
-void Streams::writeHeader()
+// The converter skips the header.
+void Streams::writeHeader(uint8_t option)
 {
-    const uint8_t header[kInstructionHeaderSize] = {};
+    const uint8_t header[kInstructionHeaderSize] = {option};
     write(blockstore::Area::Instructions, header, sizeof header);
 }
 

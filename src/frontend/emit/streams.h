@@ -16,7 +16,7 @@ class Streams {
 public:
     Streams(const RG_GLOBAL_DATA& data, Diagnostics& diagnostics) : data_(data), diagnostics_(diagnostics) {}
 
-    void writeHeader();
+    void writeHeader(uint8_t option);
     void writeInstruction(const InstructionRecord& instruction);
 
     // Each gives the offset of the constant.
