@@ -235,7 +235,8 @@ TEST_F(CodeGenerator, KeepsTheBlocksHandlesAndLogsBesideTheLastFailure)
     EXPECT_THAT(log.numbers(), ElementsAre(20502));
     testing::internal::CaptureStderr();
     CGError::putCgErrors();
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Methode < load( BCInstructionOp* ) > Error   < 20485 >"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("Methode < load( BCInstructionOp* ) > Error   < 20485 >"));
 
     unit.move(word(0), integer(1));
     unit.generate({});

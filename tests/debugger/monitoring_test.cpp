@@ -3,9 +3,9 @@
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
 #include "suite/compif/blocks.h"
-#include "testinfo/test_admin.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
+#include "testinfo/test_admin.h"
 
 #include <fmt/format.h>
 
@@ -192,10 +192,10 @@ TEST_F(Monitoring, TheFrameKeepsOneWindowABlockAndStopsTheViewsOtherBlockAndSays
     ASSERT_EQ(controller->service().jobCount(), 1U);
     CBlkInfo cycle(&connections());
     describe(cycle, "OB1", TCSRV_OB);
-    ASSERT_NE(host::sendMessage(frame(), {.number = WM_DBG_ATTACH,
-                                          .wParam = view.handle(),
-                                          .lParam = reinterpret_cast<LPARAM>(&cycle)}),
-              0);
+    ASSERT_NE(
+        host::sendMessage(
+            frame(), {.number = WM_DBG_ATTACH, .wParam = view.handle(), .lParam = reinterpret_cast<LPARAM>(&cycle)}),
+        0);
     EXPECT_EQ(controller->service().jobCount(), 0U);
     EXPECT_NE(view.blockWindow, first);
     EXPECT_TRUE(host::isAlive(first)) << "stopped, not closed";
@@ -318,7 +318,8 @@ int pathBackToItsHead(TestOperands& operands)
 {
     for (int head = 0; head < operands.count(); ++head) {
         const int next = operands.find(head)->readStrIndex();
-        if (isOfClass(operands, head, TI_CLASSES::StructOperand) && isOfClass(operands, next, TI_CLASSES::StructOperand)) {
+        if (isOfClass(operands, head, TI_CLASSES::StructOperand) &&
+            isOfClass(operands, next, TI_CLASSES::StructOperand)) {
             operands.find(next)->writeStrIndex(head);
             return next;
         }
@@ -345,8 +346,8 @@ void damageTestInformation(HObject stored, Relink relink)
     std::string bytes = compif::readArea(stored, compif::area::kTestInfo).value_or("");
     TestArrays arrays;
     std::istringstream in(bytes);
-    const auto admin = TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FB, 10, *arrays.statements, *arrays.operands,
-                                               *arrays.variables, 4);
+    const auto admin =
+        TIAdmin::loadFromStream(in, RG_BLOCK_KIND::FB, 10, *arrays.statements, *arrays.operands, *arrays.variables, 4);
     ASSERT_TRUE(admin);
     const auto streamed = [&arrays](int index) {
         std::ostringstream out;
@@ -377,9 +378,10 @@ TEST_F(DebuggerTest, ACyclicChainOfTestOperandsIsRefusedAsUnreadableTestInformat
         const char* variables;
         Relink relink;
     };
-    for (const Damage& damage : {Damage{"s.t.x := s.t.x + 1;", "s : STRUCT t : STRUCT x : INT; END_STRUCT; END_STRUCT; i : INT;",
-                                        pathBackToItsHead},
-                                 Damage{"a[i] := a[i] + 1;", "a : ARRAY[1..3] OF INT; i : INT;", subscriptToItself}}) {
+    for (const Damage& damage :
+         {Damage{"s.t.x := s.t.x + 1;", "s : STRUCT t : STRUCT x : INT; END_STRUCT; END_STRUCT; i : INT;",
+                 pathBackToItsHead},
+          Damage{"a[i] := a[i] + 1;", "a : ARRAY[1..3] OF INT; i : INT;", subscriptToItself}}) {
         SCOPED_TRACE(damage.statement);
         start(fmt::format("FUNCTION_BLOCK FB10\nVAR {} END_VAR\nBEGIN\n  i := 2;\n  {}\nEND_FUNCTION_BLOCK\n"
                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n",

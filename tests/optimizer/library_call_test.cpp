@@ -87,7 +87,8 @@ TEST_F(LibraryCalls, NeverCallsABlockByItsDefaultNumber)
     EXPECT_EQ(missingFunction, "EQ_STRNG");
 }
 
-// The formals of a library function have no place in the source, so an actual that cannot be passed is told without one.
+// The formals of a library function have no place in the source, so an actual that cannot be passed is told without
+// one.
 TEST_F(LibraryCalls, ReportsAnOperandThatCannotBePassedWithoutPosition)
 {
     openSymbols({{"EQ_STRNG", "FC1010"}});

@@ -19,8 +19,8 @@ enum class CGREGISTER : uint8_t { Rlo, Akku1, Akku2, Ar1, Db, Di, Ar2 };
 
 // The registers that hold values, cheapest to reach first. AR2 holds a value only when one is copied into it from
 // AKKU1 or exchanged with AR1; as the base of the instance it is known to hold nothing.
-inline constexpr CGREGISTER kValueRegisters[] = {CGREGISTER::Rlo, CGREGISTER::Akku1, CGREGISTER::Akku2,
-                                                 CGREGISTER::Ar1, CGREGISTER::Ar2};
+inline constexpr CGREGISTER kValueRegisters[] = {CGREGISTER::Rlo, CGREGISTER::Akku1, CGREGISTER::Akku2, CGREGISTER::Ar1,
+                                                 CGREGISTER::Ar2};
 
 // Whether the next bit-logic item combines with the RLO. Unknown behind a label or a call.
 enum class LogicString : uint8_t { Closed, Open, Unknown };

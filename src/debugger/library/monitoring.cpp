@@ -410,8 +410,9 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()
 {
-    host::sendMessage(testView_,
-                      {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
+    host::sendMessage(
+        testView_,
+        {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
     resetAndClose(std::string());
 }
 

@@ -252,13 +252,13 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBloc
 // between the blocks ("stray") is no block of either.
 TEST_F(BlockSelection, TheProgressCaptionCountsTheBlocksOfTheRun)
 {
-    openSource("// pumps\n\nFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\nstray\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"
-               "(* the last *)\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
+    openSource(
+        "// pumps\n\nFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\nstray\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"
+        "(* the last *)\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
     const auto caption = [this] {
         const QList<ProgressDialog*> dialogs = frame->findChildren<ProgressDialog*>();
-        const auto shown = std::ranges::find_if(dialogs, [](const ProgressDialog* dialog) {
-            return dialog->windowTitle().startsWith("Compiling");
-        });
+        const auto shown = std::ranges::find_if(
+            dialogs, [](const ProgressDialog* dialog) { return dialog->windowTitle().startsWith("Compiling"); });
         return shown == dialogs.end() ? std::string() : (*shown)->windowTitle().toStdString();
     };
     ASSERT_TRUE(run(command::kCompile));

@@ -3,12 +3,12 @@
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/call_template.h"
-#include "suite/objapi/objapi.h"
-#include "suite/objapi/project.h"
 
 #include <QDialog>
 #include <QTreeWidget>

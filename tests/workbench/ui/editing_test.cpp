@@ -197,8 +197,14 @@ TEST_F(Editing, GoToLineKeepsToTheText)
             dialog.accept();
         };
     };
-    for (const auto& [entry, line] : {std::pair("7", 7), {"0", 1}, {"-4", 1}, {"", 1}, {"-99999999999", 1},
-                                     {"999", 13}, {"123456789012345678901234", 13}, {"99999999999", 13}}) {
+    for (const auto& [entry, line] : {std::pair("7", 7),
+                                      {"0", 1},
+                                      {"-4", 1},
+                                      {"", 1},
+                                      {"-99999999999", 1},
+                                      {"999", 13},
+                                      {"123456789012345678901234", 13},
+                                      {"99999999999", 13}}) {
         answerDialogs({enter(entry)});
         ASSERT_TRUE(run(command::kGoToLine));
         EXPECT_EQ(editorOf(document).GetCaretPos().line, line) << entry;

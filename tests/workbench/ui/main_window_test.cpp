@@ -832,8 +832,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     EXPECT_EQ(frame->action(command::kBreakpointTest)->statusTip(),
               "A breakpoint test needs the source saved: save, compile and download it.");
     for (const CommandId id : {command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto})
-        EXPECT_EQ(frame->action(id)->statusTip(), "The controller is not halted at a breakpoint of this source.")
-            << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), "The controller is not halted at a breakpoint of this source.") << id;
 
     QMenu* debug = pointAtMenuEntry(*frame, "&Debug", *monitor);
     ASSERT_NE(debug, nullptr);

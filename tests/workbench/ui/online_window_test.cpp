@@ -32,11 +32,11 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
-#include "workbench/app/ui/child_frame.h"
-#include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/status_bar.h"
+#include "workbench/app/ui/view_window.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
@@ -1132,8 +1132,9 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
                             "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& main = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                                     "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editorOf(main).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));

@@ -52,10 +52,7 @@ public:
     void onIdle();
     void ShowOutputBar(bool show);
     /// Told when a source's view loses the activation to another one; the frame has nothing to do with it.
-    bool NotifyDocument(const CMrvQuelleDoc&, bool /*active*/, const QWidget* /*view*/)
-    {
-        return true;
-    }
+    bool NotifyDocument(const CMrvQuelleDoc&, bool /*active*/, const QWidget* /*view*/) { return true; }
     /// Null restores the idle prompt.
     void SetStatusText(const char* text);
     /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open

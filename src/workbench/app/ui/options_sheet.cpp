@@ -8,8 +8,8 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
 
-#include <QCheckBox>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -84,10 +84,7 @@ public:
     }
 
 protected:
-    QValidator::State validate(QString& text, int&) const override
-    {
-        return digitsOnly(text);
-    }
+    QValidator::State validate(QString& text, int&) const override { return digitsOnly(text); }
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
 
@@ -118,10 +115,7 @@ protected:
             enabled |= StepDownEnabled;
         return enabled;
     }
-    QValidator::State validate(QString& text, int&) const override
-    {
-        return digitsOnly(text);
-    }
+    QValidator::State validate(QString& text, int&) const override { return digitsOnly(text); }
 
 private:
     int32_t typed() const { return lineEdit()->text().trimmed().toInt(); }

@@ -37,12 +37,14 @@ struct CauseText {
 };
 
 constexpr CauseText kCauseTexts[] = {
-    {Cause::NoSource, 32010},     {Cause::NotASource, 32024},     {Cause::ReadOnly, 32012},
-    {Cause::UnderTest, 32011},    {Cause::NoCompiler, 32013},     {Cause::NoBlocks, 32025},
-    {Cause::Modified, 32022},     {Cause::BreakpointTest, 32023}, {Cause::Monitoring, 32018},
-    {Cause::ModifiedForBreakpoints, 32026},
-    {Cause::NoTest, 32015},       {Cause::NotHalted, 32016},      {Cause::NoBreakpoints, 32017},
-    {Cause::TestPaneOpen, 32019}, {Cause::NoSelection, 32014},    {Cause::NoBlockAtCaret, 32009},
+    {Cause::NoSource, 32010},      {Cause::NotASource, 32024},
+    {Cause::ReadOnly, 32012},      {Cause::UnderTest, 32011},
+    {Cause::NoCompiler, 32013},    {Cause::NoBlocks, 32025},
+    {Cause::Modified, 32022},      {Cause::BreakpointTest, 32023},
+    {Cause::Monitoring, 32018},    {Cause::ModifiedForBreakpoints, 32026},
+    {Cause::NoTest, 32015},        {Cause::NotHalted, 32016},
+    {Cause::NoBreakpoints, 32017}, {Cause::TestPaneOpen, 32019},
+    {Cause::NoSelection, 32014},   {Cause::NoBlockAtCaret, 32009},
 };
 
 struct Reasons {
