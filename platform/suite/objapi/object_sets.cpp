@@ -116,10 +116,10 @@ int32_t AUTOSCloseObjectSet(HObjectSet set)
     return callForStatus([&] { ObjectSet::from(set).close(); });
 }
 
-int32_t AUTReloadObjectSet(int32_t)
+// A set has no snapshot that could be out of date; only a current set that is open can be reloaded.
+int32_t AUTReloadObjectSet(int32_t mode)
 {
-    // A set has no snapshot that could be out of date.
-    return kOk;
+    return AUTOSReloadObjectSet(sets().current, mode);
 }
 
 int32_t AUTReopenObjectSet(uint16_t mode)

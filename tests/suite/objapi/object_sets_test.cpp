@@ -73,6 +73,7 @@ TEST(ObjectSets, KeepTrackOfTheCurrentOne)
     EXPECT_EQ(AUTGetObjectSetMode(set, &mode), kOk);
     EXPECT_EQ(mode, set_mode::kRead);
     EXPECT_EQ(AUTOSReloadObjectSet(set, 0), kOk);
+    EXPECT_EQ(AUTReloadObjectSet(0), kOk);
 
     EXPECT_EQ(AUTCloseObjectSet(), kOk);
     EXPECT_EQ(AUTSetCurrentObjectSet(set), kFailed) << "a closed set cannot become current";
@@ -81,6 +82,7 @@ TEST(ObjectSets, KeepTrackOfTheCurrentOne)
     EXPECT_EQ(AUTSaveObjectSet(1), kFailed);
     EXPECT_EQ(AUTOSReopenObjectSet(set, set_mode::kWrite), kFailed);
     EXPECT_EQ(AUTOSReloadObjectSet(set, 0), kFailed);
+    EXPECT_EQ(AUTReloadObjectSet(0), kFailed) << "no set is current";
 
     const HObject readOnly = objectOf(identityOf(project.blocks));
     EXPECT_EQ(nameOf(readOnly), "Blocks");
