@@ -321,6 +321,8 @@ constexpr Text kTexts[] = {
     {43135, "New page &after each block"},
     {43136, "Print &line numbers"},
     {43137, "&Defaults"},
+    {43138, "Font:"},
+    {43139, "Size in points:"},
     {43140, "Open"},
     {43141, "New"},
     {43142, "Save As"},

@@ -8,6 +8,7 @@
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/options_sheet.h"
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/source/document/document.h"
 
 #include <QAbstractButton>
@@ -305,10 +306,12 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     const QString used = QFontInfo(editorOf(document).findChild<editor::TextPane*>()->font()).family();
     EXPECT_TRUE(QFontDatabase::isFixedPitch(used)) << used.toStdString();
     QString named;
+    QString size;
     QFont offered;
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         clickTab(sheet, kEditorPage);
-        named = sheet.findChild<QLabel*>(QStringLiteral("EditorFontName"))->text();
+        named = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontName"))->text();
+        size = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontSize"))->text();
         shoot(sheet, "options_editor_font");
         answerModal<QFontDialog>([&offered](QFontDialog& dialog) {
             offered = dialog.currentFont();
@@ -318,12 +321,53 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
         sheet.reject();
     });
     ASSERT_TRUE(run(command::kOptions));
-    EXPECT_EQ(named.section(u',', 0, 0), used);
+    EXPECT_EQ(named, used);
     // The dialog offers the face in its upright, regular style, as the editor shows it.
     EXPECT_EQ(QFontInfo(offered).family(), used);
     EXPECT_FALSE(offered.italic());
     EXPECT_FALSE(offered.bold());
-    EXPECT_EQ(named.section(u',', 1), QStringLiteral(" 10 pt"));
+    EXPECT_EQ(size, QStringLiteral("10"));
+}
+
+// The face and the size stand in two fields that only the font dialog changes.
+TEST_F(Options, TheEditorPageShowsFaceAndSizeInReadOnlyFieldsThatFollowTheChosenFont)
+{
+    constexpr int kEditorPage = 2;
+    constexpr int kChosenPoints = 14;
+    ASSERT_EQ(pixelsPerInch(), 96);
+    ASSERT_TRUE(theApp.WriteProfileInt("Settings", "EOPT_lfHeight", -13));
+    restart();
+    const QString storedFace = toQt(theSettings.GetEditorLogFont().face());
+    QStringList before;
+    QStringList after;
+    QString chosenFamily;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        QLineEdit* face = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontName"));
+        QLineEdit* size = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontSize"));
+        ASSERT_TRUE(face && size);
+        EXPECT_TRUE(face->isReadOnly());
+        EXPECT_TRUE(size->isReadOnly());
+        before = {face->text(), size->text()};
+        QTest::keyClicks(size, "99");
+        EXPECT_EQ(size->text(), before[1]) << "typing changes nothing";
+        answerModal<QFontDialog>([&chosenFamily](QFontDialog& dialog) {
+            QFont font = boldFixedFont();
+            font.setPointSize(kChosenPoints);
+            dialog.setCurrentFont(font);
+            chosenFamily = dialog.currentFont().family();
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        after = {face->text(), size->text()};
+        shoot(sheet, "options_editor_font_fields");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    // A height of 13 pixels at 96 to the inch is 9.75 points, shown rounded.
+    EXPECT_EQ(before, QStringList({storedFace, QStringLiteral("10")}));
+    EXPECT_EQ(after, QStringList({chosenFamily, QString::number(kChosenPoints)}));
+    EXPECT_EQ(toQt(theSettings.GetEditorLogFont().face()), chosenFamily) << "kept although the sheet was cancelled";
 }
 
 TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)

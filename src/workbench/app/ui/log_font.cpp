@@ -27,6 +27,15 @@ int pointSizeOf(const LOGFONT& font)
     return points > 0 ? points : kFallbackPointSize;
 }
 
+int shownPointSize(const LOGFONT& font)
+{
+    const int64_t scaled = int64_t{font.lfHeight} * static_cast<int64_t>(kPointsPerInch);
+    const int64_t perInch = pixelsPerInch();
+    const int64_t half = perInch / 2;
+    const int64_t rounded = scaled >= 0 ? (scaled + half) / perInch : (scaled - half) / perInch;
+    return static_cast<int>(-rounded);
+}
+
 QFont toQFont(const LOGFONT& font)
 {
     const QString face = toQt(font.face());

@@ -12,6 +12,9 @@ inline constexpr LONG kBoldWeight = 700;
 
 int pixelsPerInch();
 int pointSizeOf(const LOGFONT& font);
+/// The size that the options show for the font: its height in points, rounded half away from zero, and positive for
+/// the usual negative height.
+int shownPointSize(const LOGFONT& font);
 
 /// A face that this system lacks gives its fixed-width font.
 QFont toQFont(const LOGFONT& font);

@@ -126,6 +126,14 @@ QString pointsOf(const LOGFONT& font)
     return QString::number(pointSizeOf(font));
 }
 
+QLineEdit* readOnlyField(const char* name)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(name));
+    field->setReadOnly(true);
+    return field;
+}
+
 } // namespace
 
 CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
@@ -224,8 +232,8 @@ QWidget* CMrvPropertySheet::editorPage()
     auto* page = new QWidget;
     new QVBoxLayout(page);
     auto* form = new QFormLayout;
-    editorFont_ = new QLabel;
-    editorFont_->setObjectName(QStringLiteral("EditorFontName"));
+    editorFace_ = readOnlyField("EditorFontName");
+    editorSize_ = readOnlyField("EditorFontSize");
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
@@ -238,7 +246,9 @@ QWidget* CMrvPropertySheet::editorPage()
         theSettings.SetEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
         showEditorFont();
     });
-    form->addRow(editorFont_, choose);
+    form->addRow(qtText(43138), editorFace_);
+    form->addRow(qtText(43139), editorSize_);
+    form->addRow(QString(), choose);
     tabWidth_ = new TabWidthBox;
     tabWidth_->setValue(theSettings.GetTabWidth());
     tabWidth_->setObjectName(QStringLiteral("TabWidth"));
@@ -268,7 +278,8 @@ void CMrvPropertySheet::showColourCategory(int row)
 void CMrvPropertySheet::showEditorFont()
 {
     const LOGFONT& font = theSettings.GetEditorLogFont();
-    editorFont_->setText(toQt(font.face()) + ", " + pointsOf(font) + " pt");
+    editorFace_->setText(toQt(font.face()));
+    editorSize_->setText(QString::number(shownPointSize(font)));
 }
 
 QWidget* CMrvPropertySheet::coloursPage()

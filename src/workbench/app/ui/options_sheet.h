@@ -63,7 +63,8 @@ private:
     int shownPage_ = 0;
     QSpinBox* tabWidth_ = nullptr;
     QLineEdit* maxStringLength_ = nullptr;
-    QLabel* editorFont_ = nullptr;
+    QLineEdit* editorFace_ = nullptr;
+    QLineEdit* editorSize_ = nullptr;
     QLabel* printFont_ = nullptr;
     QListWidget* colourCategories_ = nullptr;
     StyleEditor* colourEditor_ = nullptr;
