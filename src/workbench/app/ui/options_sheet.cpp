@@ -246,9 +246,12 @@ QWidget* CMrvPropertySheet::editorPage()
         theSettings.SetEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
         showEditorFont();
     });
-    form->addRow(qtText(43138), editorFace_);
+    auto* faceRow = new QHBoxLayout;
+    faceRow->addWidget(editorFace_);
+    faceRow->addWidget(choose);
+    form->addRow(qtText(43138), faceRow);
+    editorSize_->setMaximumWidth(80);
     form->addRow(qtText(43139), editorSize_);
-    form->addRow(QString(), choose);
     tabWidth_ = new TabWidthBox;
     tabWidth_->setValue(theSettings.GetTabWidth());
     tabWidth_->setObjectName(QStringLiteral("TabWidth"));
