@@ -3,6 +3,7 @@
 
 #include "controls/editor/control.h"
 #include "controls/editor/text_pane.h"
+#include "host/files.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -368,6 +369,59 @@ TEST_F(Options, TheEditorPageShowsFaceAndSizeInReadOnlyFieldsThatFollowTheChosen
     EXPECT_EQ(before, QStringList({storedFace, QStringLiteral("10")}));
     EXPECT_EQ(after, QStringList({chosenFamily, QString::number(kChosenPoints)}));
     EXPECT_EQ(toQt(theSettings.GetEditorLogFont().face()), chosenFamily) << "kept although the sheet was cancelled";
+}
+
+/// How many pixels of the editor's text pane are drawn in about that colour, on its white paper.
+int pixelsNear(const CRaVizControl& editor, QColor colour)
+{
+    constexpr int kNear = 60;
+    const QImage shown = editor.findChild<editor::TextPane*>()->viewport()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                         std::abs(pixel.blue() - colour.blue()) <
+                     kNear;
+        }
+    }
+    return count;
+}
+
+// Plain text is drawn in the colour of the Text item, in a source and in a make file alike, whether the view was open
+// when the colour changed or opened after.
+TEST_F(Options, PlainTextTakesTheTextColourInSourcesAndMakeFiles)
+{
+    constexpr int kColoursPage = 3;
+    const QColor chosen(220, 0, 0);
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "speed counter total\n");
+    const CMrvQuelleDoc& source = openSource("speed counter total\n");
+    const CMrvQuelleDoc& make = open(makeFile);
+    settle();
+    ASSERT_EQ(pixelsNear(editorOf(source), chosen), 0);
+    ASSERT_EQ(pixelsNear(editorOf(make), chosen), 0);
+
+    answerWith(*this, [chosen, kColoursPage](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kColoursPage);
+        sheet.colours().selectItem(category::Text);
+        answerModal<QColorDialog>([chosen](QColorDialog& dialog) {
+            dialog.setCurrentColor(chosen);
+            dialog.accept();
+        });
+        sheet.colours().colourButton()->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    settle();
+    EXPECT_GT(pixelsNear(editorOf(source), chosen), 0);
+    EXPECT_GT(pixelsNear(editorOf(make), chosen), 0);
+
+    restart();
+    const CMrvQuelleDoc& reopened = open(makeFile);
+    settle();
+    EXPECT_GT(pixelsNear(editorOf(reopened), chosen), 0) << "a make file set up with the colour";
 }
 
 TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
