@@ -412,6 +412,37 @@ TEST_F(Online, ABlockInfoTakesTheCallEnvironmentOfTheBlockAtItsStartLineOnly)
     EXPECT_EQ(info.condition, (TriggerCondition{3, 10}));
 }
 
+TEST_F(Online, MonitoredBlocksReachToTheNextOneAndAPositionSpansAtLeastALine)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(std::string(kPlant) + "DATA_BLOCK DB30\nSTRUCT\n  n : INT;\nEND_STRUCT\n"
+                                                               "BEGIN\n  n := 5;\nEND_DATA_BLOCK\n");
+    EXPECT_EQ(compile(document).find('@'), std::string::npos) << compile(document);
+    editor.emplace(document);
+    TestSession& session = document.testSession();
+    session.RebuildBlockInfos();
+
+    std::vector<std::tuple<std::string, int32_t, int32_t>> reaches;
+    for (const auto& info : session.blockInfoArray())
+        reaches.emplace_back(info->blockName, info->startLine, info->endLine);
+    // The data block goes; the organization block before it reaches to the end of the text.
+    const int32_t lastLine = document.GetLineCount();
+    const std::vector<std::tuple<std::string, int32_t, int32_t>> expected = {
+        {"FB10", 1, 7}, {"FC20", 8, 12}, {"OB1", 13, lastLine}};
+    EXPECT_EQ(reaches, expected);
+
+    session.SetTestState(TestState::Monitoring);
+    session.OnDebuggerPosition(WM_DBG_STATUSPOS, LPARAM{(10 << 16) | 10});
+    EXPECT_EQ(session.onlinePosition().firstLine, 10);
+    EXPECT_EQ(session.onlinePosition().lastLine, 11);
+    ASSERT_NE(session.positionBlock(), nullptr);
+    EXPECT_EQ(session.positionBlock()->blockName, "FC20");
+    session.OnDebuggerPosition(WM_DBG_BREAKPOS, LPARAM{(5 << 16) | 6});
+    EXPECT_EQ(session.onlinePosition().lastLine, 6);
+    EXPECT_EQ(session.GetTestState(), TestState::BreakpointTest);
+    session.SetTestState(TestState::Off);
+}
+
 TEST_F(Online, TheTestStateEnablesTheTestCommands)
 {
     CMrvQuelleDoc& document = plant(false);

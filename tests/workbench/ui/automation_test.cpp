@@ -57,6 +57,8 @@ TEST_F(Automation, AnEditOrTheDigitsOfAResultLinePutTheCaretOnItsPlace)
     EXPECT_EQ(caretAfter(source, "EDIT", "XREF a 12 5 b c"), std::make_pair(12, 5));
     // The five hexadecimal digits of a result line: 0x0012a is line 298.
     EXPECT_EQ(caretAfter(source, "MAKEEDIT", "0 0 1 2 a"), std::make_pair(298, 1));
+    // Too short to hold the digits: the start of the first line; lower case is the same verb.
+    EXPECT_EQ(caretAfter(source, "makeedit", "0 1"), std::make_pair(1, 1));
     EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 

@@ -46,6 +46,23 @@ protected:
     std::pair<std::string, std::string> printedAndPreviewed();
 };
 
+TEST(LayoutObjectText, ShortensThePathToItsFirstThreePartsAndItsLast)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", " *"},
+        {"A\\B\\C\\D", "A\\B\\C\\...\\D  "},
+        {"A\\B\\C\\D\\E\\F", "A\\B\\C\\...\\F  "},
+        {"A\\B\\C\\D\\E\\F\\G", "A\\B\\C\\...\\F  "},
+        {"A\\B\\C\\D\\E", "A\\B\\C\\...\\  "},
+        {"\\A\\B", "\\A\\B\\\\...\\  "},
+        // Parts are counted as cut, empty ones too.
+        {"A\\B\\\\D", "A\\B\\\\...\\D  "},
+        {"A\\B\\C\\D\\", "A\\B\\C\\...\\  "},
+    };
+    for (const auto& [path, text] : cases)
+        EXPECT_EQ(layoutObjectText(path), text) << path;
+}
+
 TEST_F(Printing, TheLayoutObjectOfTheStoreHoldsTheFieldsOfThePrint)
 {
     CMrvQuelleDoc& document = openSource(std::string(150, '\n') + "x := 1;\n", "long");

@@ -80,19 +80,16 @@ std::string layoutObjectText(std::string_view pathText)
 {
     if (pathText.empty())
         return kNoPath;
+    // Cut at each backslash but one at the very start; what follows the sixth part is dropped.
     std::vector<std::string_view> parts;
-    size_t start = 0;
-    // A backslash at the very start does not cut.
-    for (size_t cut = pathText.find('\\', 1); parts.size() + 1 < kMostParts && cut != std::string_view::npos;
-         cut = pathText.find('\\', start)) {
-        parts.push_back(pathText.substr(start, cut - start));
+    for (size_t start = 0, cut = pathText.find('\\', 1); parts.size() < kMostParts; cut = pathText.find('\\', start)) {
+        parts.push_back(pathText.substr(start, cut == std::string_view::npos ? cut : cut - start));
+        if (cut == std::string_view::npos)
+            break;
         start = cut + 1;
     }
-    if (parts.size() + 1 < kMostParts || start < pathText.size())
-        parts.push_back(pathText.substr(start, parts.size() + 1 == kMostParts ? pathText.find('\\', start) - start
-                                                                              : std::string_view::npos));
+    const size_t count = parts.size();
     parts.resize(kMostParts);
-    const size_t count = std::ranges::count_if(parts, [](std::string_view part) { return !part.empty(); });
     std::string text = std::string(parts[0]) + "\\" + std::string(parts[1]) + "\\" + std::string(parts[2]);
     text += "\\...\\" + std::string(count == 4 ? parts[3] : parts[5]);
     return text + "  ";
