@@ -132,10 +132,13 @@ void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
 {
-    if (!text.empty())
-        frame_.testBox(testView_, text, icon);
     resetMonitoring();
-    host::postMessage(handle_, {.number = WM_DBG_CLOSE});
+    const HWND self = handle_;
+    if (!text.empty()) {
+        CMRVDebugWindow& frame = frame_;
+        frame.testBox(testView_, text, icon);
+    }
+    host::postMessage(self, {.number = WM_DBG_CLOSE});
 }
 
 LRESULT CMrvFBDebugWindow::handle(const host::Message& message)

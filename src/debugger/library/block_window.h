@@ -84,7 +84,8 @@ public:
     void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
     uint32_t addressList() const { return addressList_; }
 
-    /// Resets the monitoring state and posts a close to itself. A text is shown first, about this window's test.
+    /// Resets the monitoring state and posts a close to itself. A text is shown about this window's test before the
+    /// close is posted; the box's loop may close the window, so nothing of it is used once the box is shown.
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
@@ -95,6 +96,9 @@ public:
 
 private:
     struct Step;
+
+    /// Shows the run state of the lost controller as unknown.
+    void showLoss();
 
     CMrvFBDebugWindow(CMRVDebugWindow& frame, CBlkInfo* block) : frame_(frame), blockInfo_(block) {}
 

@@ -105,8 +105,6 @@ void CMrvAsWnd::linkLost()
         if (other && other->mode() != DebugMode::None && other->mode() != DebugMode::Status)
             window = other;
     }
-    if (window)
-        window->endTestAfter(compif::kLinkLost);
     // The tests of the other blocks end with it, such as that of a block that a step went into, unless a status job
     // of theirs hears of the loss.
     for (int i = 0; i < connection_.GetBlkInfoCount(); ++i) {
@@ -114,6 +112,9 @@ void CMrvAsWnd::linkLost()
         if (other && other != window && !other->isWatchedByStatusJob())
             other->endTestAfterToldLoss();
     }
+    // Told last: closing the windows under its box may delete this connection.
+    if (window)
+        window->endTestAfter(compif::kLinkLost);
 }
 
 LRESULT CMrvAsWnd::runAll(DebugMode command)

@@ -396,7 +396,7 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
     };
     if (result == compif::kLinkLost) {
         // The run state is unknown from now on, and shown so before the box says why.
-        endTestAfterToldLoss();
+        showLoss();
         resetAndClose(say(debugger::text::kLinkLost, block));
     } else if (result == compif::kBlockReplaced) {
         const std::string source = replacingSource();
@@ -410,10 +410,15 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()
 {
+    showLoss();
+    resetAndClose(std::string());
+}
+
+void CMrvFBDebugWindow::showLoss()
+{
     host::sendMessage(
         testView_,
         {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::LinkLost), .lParam = kStateOfCpu});
-    resetAndClose(std::string());
 }
 
 std::string CMrvFBDebugWindow::replacingSource() const

@@ -1155,6 +1155,47 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
 }
 
+// The controller goes at a halt that Run to Cursor reached after steps: the person is told so, and the test ends
+// without the workbench falling over once the box is closed.
+TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const auto haltsAt = [&](int32_t line) {
+        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
+    };
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(haltsAt(5));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(6)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(5)) << session.onlinePosition().firstLine;
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(4)) << session.onlinePosition().firstLine;
+
+    // The person reads the box for a while, and the workbench's loop runs on under it: the other windows of the
+    // test close, and with the last of them the connection to the controller goes.
+    answerDialogs({[&](QDialog& dialog) {
+        for (int tick = 0; tick < 50; ++tick) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        dialog.accept();
+    }});
+    const size_t boxesBefore = dialogTitles.size();
+    ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+    EXPECT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+    EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
+}
+
 // A breakpoint that a test installed in the controller goes whole once it is deleted after the test: by End Test at
 // the halt, or by F9 after the controller was lost there. Nothing is left for Delete All Breakpoints.
 TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
