@@ -19,7 +19,7 @@ Answer UserInterface::ask(std::string_view caption, std::string_view text, Butto
     // Nobody chooses between two texts of a file: neither is lost, and the reason why nothing was saved is told.
     if (buttons == Buttons::SaveReloadCancel)
         tell(caption, text);
-    return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo ? Answer::No : Answer::Cancel;
+    return closingAnswersNo(buttons) ? Answer::No : Answer::Cancel;
 }
 
 OverwriteChoice UserInterface::askOverwrite(std::string_view)

@@ -13,10 +13,17 @@ class MessageListBox;
 
 /// SaveReloadCancel asks about a file that another program has changed.
 /// YesAllNo asks about one of several: "Yes to All" answers for the rest as well.
-enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo };
+/// YesNoDestructive asks before something that cannot be undone: No is the default, so Enter changes nothing.
+enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo, YesNoDestructive };
 enum class Answer { Yes, No, Cancel, Save, Reload, YesToAll };
 /// The icon of a box that reports a failure.
 enum class Severity { Question, Warning, Error };
+
+/// Whether closing a box with these buttons answers No rather than Cancel.
+constexpr bool closingAnswersNo(Buttons buttons)
+{
+    return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo || buttons == Buttons::YesNoDestructive;
+}
 
 /// The results of the overwrite question.
 enum class OverwriteChoice : int32_t { Closed = 2, Overwrite = 11, OverwriteAll = 22, Keep = 33, Cancel = 44 };

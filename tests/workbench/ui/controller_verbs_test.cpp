@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace workbench;
@@ -96,6 +97,17 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
 {
     compileAndDownload();
     controller->service().handle(0, {{"op", "run"}});
+    // Enter in the question keeps the running controller as it is.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        defaultButton = box.standardButton(box.defaultButton());
+        QTest::keyClick(&box, Qt::Key_Return);
+    }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+    EXPECT_EQ(controller->machine().state(), controller::State::Running);
+
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
     ASSERT_TRUE(run(command::kCpuReset));
     EXPECT_EQ(controller->machine().state(), controller::State::Running);

@@ -257,7 +257,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
 /// Resets the controller after the user agreed.
 bool resetController(WindowUser& user, HObject cpu)
 {
-    if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNo) != Answer::Yes)
+    if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     const ControllerLink link(cpu);
     if (!link.isOpen())

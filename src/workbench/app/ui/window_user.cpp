@@ -65,7 +65,8 @@ QMessageBox::Icon iconOf(Severity severity)
 QMessageBox::StandardButtons buttonsOf(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDestructive: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::SaveReloadCancel: return QMessageBox::Save | QMessageBox::Cancel;
     case Buttons::YesAllNo: return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No;
     default: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -117,12 +118,14 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
         reload->setObjectName(QStringLiteral("Reload"));
         box.setDefaultButton(QMessageBox::Cancel);
     }
+    if (buttons == Buttons::YesNoDestructive)
+        box.setDefaultButton(QMessageBox::No);
     const int result = execute(box);
     if (reload && box.clickedButton() == reload)
         return Answer::Reload;
     // A box that was closed counts as its escape button.
     if (result == QDialog::Rejected)
-        return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo ? Answer::No : Answer::Cancel;
+        return closingAnswersNo(buttons) ? Answer::No : Answer::Cancel;
     return answerOf(result);
 }
 
