@@ -1122,6 +1122,36 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
     EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "the controller runs cycle's FB10 still";
 }
 
+// Another program puts a line in front of the compiled text; the window's save reloads it. The blocks are no longer
+// what the text says, so Monitor is refused rather than showing each value a line off.
+TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNextCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const std::string file = cycle.GetPath().GetName();
+    host::replaceFile(file, "// another program's line\n" + host::readFile(file).value_or(""));
+    CRaVizControl& editor = editorOf(cycle);
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("Reload")->click(); }});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(host::fromWide(editor.GetText()).starts_with("// another program's line\n"));
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told.push_back(box ? box->text().toStdString() : "?");
+        dialog.accept();
+    }});
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
+}
+
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
 // state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
 // A lost controller ends every test that it held: also that of a source that a step into a called block opened.

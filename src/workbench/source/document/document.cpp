@@ -198,9 +198,16 @@ bool CMrvQuelleDoc::readText(const std::string& pathName)
 
 bool CMrvQuelleDoc::Reload()
 {
+    const std::optional<size_t> before = file_->knownContent();
     if (!readText(path_.GetName()))
         return false;
     file_->LoadChangeTime();
+    // The other program left the project's stamp as it was: without a new one, blocks compiled from the old text
+    // would pass for this text's.
+    if (file_->knownContent() != before) {
+        file_->StampChangeTime();
+        file_->StoreChangeTime();
+    }
     return true;
 }
 

@@ -44,6 +44,7 @@ public:
 
     /// The document holds what the file held then: read or written by it.
     void rememberContent(size_t digest) { knownDigest_ = digest; }
+    std::optional<size_t> knownContent() const { return knownDigest_; }
     /// Since it was read or written, another program has written other bytes into the file.
     bool hasChangedOnDisk() const;
 
