@@ -25,7 +25,8 @@ TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
 {
     constexpr std::string_view kMissing =
         "invalid expression; an operand is missing before this token, or the token cannot begin one";
-    constexpr std::string_view kRefused = "invalid expression; subscripts and FOR heads allow only + - * DIV MOD and calls";
+    constexpr std::string_view kRefused =
+        "invalid expression; subscripts and FOR heads allow only + - * DIV MOD and calls";
     const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
         {"i := ;", "Line 4, column 6: ", kMissing},
         {"i := 1 +\n   ;", "Line 5, column 4: ", kMissing},
