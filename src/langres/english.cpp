@@ -418,6 +418,8 @@ constexpr Text kTexts[] = {
     {43268, "{0} were not downloaded: their source no longer declares them."},
     {43269, "No block was checked."},
     {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}"},
+    {43271, "{0} was not downloaded: no compile has made it."},
+    {43272, "{0} were not downloaded: no compile has made them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

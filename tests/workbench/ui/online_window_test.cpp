@@ -839,8 +839,8 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
+    // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
     const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds DB10 already. Replace it?",
                                                "The controller holds OB1 already. Replace it?"};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
@@ -1103,7 +1103,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     answerDialogs({yes, yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return told.size() == 4; }));
+    // FB10 and OB1 are asked about; this compile makes DB10 just as the station holds it.
+    EXPECT_TRUE(waitFor([&] { return told.size() == 3; }));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
