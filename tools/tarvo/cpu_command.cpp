@@ -140,6 +140,9 @@ class CpuCommand final : public Command {
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
                                               "memory zero");
+        if (status == compif::kStoppedOnFault)
+            throw Failure(ExitStatus::ControllerFault,
+                          "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + lines.front());
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         for (const std::string& line : lines)

@@ -839,8 +839,8 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
+    // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
     const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds DB10 already. Replace it?",
                                                "The controller holds OB1 already. Replace it?"};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
@@ -983,6 +983,43 @@ TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
+// A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
+TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
+{
+    openSource("ORGANIZATION_BLOCK OB100\nBEGIN\n    DB10.DBW0 := 1;\nEND_ORGANIZATION_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0005;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(tarvo({"download"}).status, 0) << "DB10 was never compiled, so it is not loaded";
+    pid = std::stoi(tarvo({"info"}).out);
+    const std::string fault = "OB100, offset 18: access to a data block that is not loaded";
+
+    std::string state, shownFault, told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QPushButton*>("run")->click();
+                       state = dialog.findChild<QLabel*>("state")->text().toStdString();
+                       shownFault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+                       shoot(dialog, "controller_stopped_on_fault");
+                   },
+                   [&](QDialog& dialog) {
+                       auto& box = dynamic_cast<QMessageBox&>(dialog);
+                       told = box.text().toStdString();
+                       icon = box.icon();
+                       shoot(dialog, "run_stopped_on_fault");
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(state, "stop");
+    EXPECT_EQ(shownFault, fault);
+
+    const test::ProgramResult started = tarvo({"run"});
+    EXPECT_EQ(started.status, 3);
+    EXPECT_EQ(started.err, "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
+                               fault + "\n");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
+}
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
@@ -1066,7 +1103,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     answerDialogs({yes, yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return told.size() == 4; }));
+    // FB10 and OB1 are asked about; this compile makes DB10 just as the station holds it.
+    EXPECT_TRUE(waitFor([&] { return told.size() == 3; }));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");

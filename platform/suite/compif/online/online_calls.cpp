@@ -10,6 +10,7 @@
 #include "suite/objapi/objapi.h"
 
 #include <mutex>
+#include <thread>
 
 using namespace compif;
 using compif::online::Json;
@@ -125,6 +126,9 @@ void handleEvent(uint32_t online, const Json& event)
     }
 }
 
+/// How long a controller told to run is given for its start-up and first cycle before its state is asked.
+constexpr auto kStartUpTime = std::chrono::milliseconds(50);
+
 template <typename Body>
 int32_t locked(Body body)
 {
@@ -212,12 +216,8 @@ std::optional<Json> itemAddress(uint32_t list, uint16_t index)
     return toJson(address);
 }
 
-} // namespace
-
-namespace compif {
-
-int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
-                          std::vector<std::string>& lines)
+int32_t sendCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                    std::vector<std::string>& lines)
 {
     constexpr const char* kStates[] = {"link lost", "stop", "", "run", "halted"};
     return locked([&]() -> Status {
@@ -245,6 +245,31 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
         }
         return statusOf(answer);
     });
+}
+
+/// A controller told to run starts up and runs its first cycle in its next pass, well within kStartUpTime; a fault
+/// there stops it, and its words for the fault become the one line.
+int32_t faultOfStartUp(uint32_t online, std::vector<std::string>& lines)
+{
+    std::this_thread::sleep_for(kStartUpTime);
+    std::vector<std::string> state;
+    if (sendCommand(online, "state", {}, state) != kOk || state.size() < 2 || state.front() != "stop")
+        return kOk;
+    lines = {state[1]};
+    return kStoppedOnFault;
+}
+
+} // namespace
+
+namespace compif {
+
+int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                          std::vector<std::string>& lines)
+{
+    const int32_t status = sendCommand(online, command, values, lines);
+    if (command != "run" || status != kOk)
+        return status;
+    return faultOfStartUp(online, lines);
 }
 
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,
