@@ -142,7 +142,8 @@ class CpuCommand final : public Command {
                                               "memory zero");
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault,
-                          "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + lines.front());
+                          "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
+                              lines.front());
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         for (const std::string& line : lines)

@@ -1,7 +1,7 @@
 // The application's work on compiled blocks: their download, and the way from a block back to its source.
+#include "suite/compif/blocks.h"
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
-#include "suite/compif/blocks.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"

@@ -109,8 +109,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(langres::format(leftOut.undeclared.size() == 1 ? kOneUndeclared : kSomeUndeclared,
                                             listOfNames(leftOut.undeclared)));
     if (!leftOut.neverCompiled.empty())
-        sentences.push_back(langres::format(leftOut.neverCompiled.size() == 1 ? kOneNeverCompiled
-                                                                               : kSomeNeverCompiled,
+        sentences.push_back(langres::format(leftOut.neverCompiled.size() == 1 ? kOneNeverCompiled : kSomeNeverCompiled,
                                             listOfNames(leftOut.neverCompiled)));
     return sentences;
 }

@@ -1015,8 +1015,8 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 
     const test::ProgramResult started = tarvo({"run"});
     EXPECT_EQ(started.status, 3);
-    EXPECT_EQ(started.err, "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
-                               fault + "\n");
+    EXPECT_EQ(started.err,
+              "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + fault + "\n");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
 }
 
