@@ -34,6 +34,11 @@ size_t digestOf(std::string_view bytes)
     return std::hash<std::string_view>()(bytes);
 }
 
+size_t digestOf(std::u16string_view text)
+{
+    return std::hash<std::u16string_view>()(text);
+}
+
 SYSTEMTIME modificationTimeOf(const std::string& file)
 {
     struct stat status {};
@@ -97,6 +102,19 @@ bool SourceFile::hasChangedOnDisk() const
     std::string whyNot;
     const auto bytes = host::readRegularFile(path_.GetName(), kMaxBytes, whyNot);
     return bytes && digestOf(*bytes) != *knownDigest_;
+}
+
+void SourceFile::rememberCompiledText(std::u16string_view text)
+{
+    compiledDigest_ = digestOf(text);
+}
+
+void SourceFile::noteTextBackToSaved(std::u16string_view text)
+{
+    if (!compiledDigest_ || *compiledDigest_ == digestOf(text))
+        return;
+    StampChangeTime();
+    StoreChangeTime();
 }
 
 bool SourceFile::IsFileReadOnly() const

@@ -47,6 +47,11 @@ public:
     std::optional<size_t> knownContent() const { return knownDigest_; }
     /// Since it was read or written, another program has written other bytes into the file.
     bool hasChangedOnDisk() const;
+    /// The text that the document's last compile read, saved or not.
+    void rememberCompiledText(std::u16string_view text);
+    /// An edit has taken the text back to the saved one. When the last compile read another text, the edit counts as
+    /// made now, also in the project: the blocks of that text would otherwise pass for this one's.
+    void noteTextBackToSaved(std::u16string_view text);
 
     /// Local time, in even seconds.
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
@@ -71,6 +76,7 @@ private:
     host::FileDescriptor lock_;
     bool writable_ = true;
     std::optional<size_t> knownDigest_;
+    std::optional<size_t> compiledDigest_;
     SYSTEMTIME changeTime_{};
     /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
     /// within them look older than the compiled blocks.
