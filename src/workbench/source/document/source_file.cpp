@@ -34,11 +34,6 @@ size_t digestOf(std::string_view bytes)
     return std::hash<std::string_view>()(bytes);
 }
 
-size_t digestOf(std::u16string_view text)
-{
-    return std::hash<std::u16string_view>()(text);
-}
-
 SYSTEMTIME modificationTimeOf(const std::string& file)
 {
     struct stat status {};
@@ -106,12 +101,12 @@ bool SourceFile::hasChangedOnDisk() const
 
 void SourceFile::rememberCompiledText(std::u16string_view text)
 {
-    compiledDigest_ = digestOf(text);
+    compiledDigest_ = digestOf(host::fromWide(text));
 }
 
-void SourceFile::noteTextBackToSaved(std::u16string_view text)
+void SourceFile::noteTextBackToSaved()
 {
-    if (!compiledDigest_ || *compiledDigest_ == digestOf(text))
+    if (!compiledDigest_ || !knownDigest_ || *compiledDigest_ == *knownDigest_)
         return;
     StampChangeTime();
     StoreChangeTime();

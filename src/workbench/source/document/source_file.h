@@ -49,9 +49,10 @@ public:
     bool hasChangedOnDisk() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
-    /// An edit has taken the text back to the saved one. When the last compile read another text, the edit counts as
-    /// made now, also in the project: the blocks of that text would otherwise pass for this one's.
-    void noteTextBackToSaved(std::u16string_view text);
+    /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
+    /// text, that counts as an edit made now, also in the project: the blocks of that text would otherwise pass for
+    /// the file's.
+    void noteTextBackToSaved();
 
     /// Local time, in even seconds.
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }

@@ -520,7 +520,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         if (control_->GetModified())
             document_->file().StampChangeTime();
         else
-            document_->file().noteTextBackToSaved(control_->GetText());
+            document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
         break;
     case kContextMenuAt: {
