@@ -1190,6 +1190,98 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
 }
 
+// A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
+// deleting it and saving or by closing the window without saving, leaves the window unmodified, with the saved text,
+// but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each value a line off, until the text is
+// compiled again.
+class TakingBackACompiledEdit : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {
+protected:
+    /// Over the blocks of the compile before and those in the controller; what other boxes said is kept.
+    void compileAndDownloadAgain()
+    {
+        const auto overwriteAll = [this](QDialog& dialog) {
+            if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+                return all->click();
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (!box || !box->text().startsWith("The controller holds"))
+                told.push_back(box ? box->text().toStdString() : "?");
+            dialog.done(QMessageBox::Yes);
+        };
+        answerDialogs({overwriteAll, overwriteAll, overwriteAll, overwriteAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        answerDialogs({});
+    }
+
+    std::vector<std::string> told;
+};
+
+TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetSave(false);
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc* cycle = &open(source);
+    CRaVizControl* editor = &editorOf(*cycle);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    constexpr std::string_view kAddedLine = "// added\n";
+    editor->SetCaretPos({1, 1});
+    test::typeInto(*frame, std::string(kAddedLine.substr(0, kAddedLine.size() - 1)).c_str());
+    QTest::keyClick(editor->focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadAgain());
+    ASSERT_EQ(host::fromWide(editor->GetText()), std::string(kAddedLine) + std::string(kPlant));
+
+    const std::string_view way = GetParam();
+    if (way == "undo") {
+        while (cycle->IsModified() && frame->action(command::kUndo)->isEnabled()) {
+            ASSERT_TRUE(run(command::kUndo));
+            settle();
+        }
+    } else if (way == "backspace_and_save") {
+        editor->SetCaretPos({2, 1});
+        for (size_t i = 0; i < kAddedLine.size(); ++i)
+            QTest::keyClick(editor->focusProxy(), Qt::Key_Backspace);
+        settle();
+        ASSERT_TRUE(cycle->IsModified()) << "deleting is an edit of its own";
+        ASSERT_TRUE(run(command::kFileSave));
+    } else {
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        cycle = &open(source);
+        editor = &editorOf(*cycle);
+    }
+    ASSERT_EQ(host::fromWide(editor->GetText()), kPlant);
+    ASSERT_FALSE(cycle->IsModified());
+
+    editor->SetCaretPos({5, 1});
+    for (const CommandId command : {command::kMonitor, command::kBreakpointTest}) {
+        told.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "?");
+            dialog.accept();
+        }});
+        ASSERT_TRUE(run(command));
+        settle();
+        ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
+        EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_FALSE(frame->action(command)->isChecked());
+    }
+    shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());
+
+    told.clear();
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadAgain());
+    EXPECT_TRUE(told.empty()) << told[0];
+    const auto marks = [&] { return host::fromWide(editor->GetDebugView().GetLineText(5)); };
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit, testing::Values("undo", "backspace_and_save", "close_unsaved"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
 // state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
 // A lost controller ends every test that it held: also that of a source that a step into a called block opened.
