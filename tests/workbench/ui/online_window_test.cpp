@@ -1192,8 +1192,8 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
 // deleting it and saving or by closing the window without saving, leaves the window unmodified, with the saved text,
-// but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each value a line off, until the text is
-// compiled again.
+// but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each
+// value a line off, until the text is compiled again.
 class TakingBackACompiledEdit : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {
 protected:
     /// Over the blocks of the compile before and those in the controller; what other boxes said is kept.
@@ -1279,7 +1279,8 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
     EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 }
 
-INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit, testing::Values("undo", "backspace_and_save", "close_unsaved"),
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit,
+                         testing::Values("undo", "backspace_and_save", "close_unsaved"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
