@@ -41,6 +41,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 
 using namespace workbench;
@@ -964,6 +965,45 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openMenu();
     EXPECT_EQ(listed().size(), 1);
     menu.close();
+}
+
+TEST_F(MainWindow, ClosingASourceLeavesTheNextOneMaximized)
+{
+    frame->resize(900, 700);
+    struct Case {
+        const char* way;
+        std::function<void(QMdiSubWindow&)> close;
+        const char* closed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"File > Close", [this](QMdiSubWindow&) { ASSERT_TRUE(run(command::kFileClose)); }, "a", "b"},
+        {"the close box", [](QMdiSubWindow& window) { window.close(); }, "c", "d"},
+    };
+    for (const Case& closing : cases) {
+        SCOPED_TRACE(closing.way);
+        openSource("", closing.closed);
+        openSource("", closing.kept);
+        settle();
+        QMdiArea& area = frame->mdiArea();
+        const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        windows[1]->showMaximized();
+        settle();
+        // Chosen in the Window menu, the other one takes the whole area in its turn.
+        area.setActiveSubWindow(windows[0]);
+        settle();
+        ASSERT_TRUE(windows[0]->isMaximized());
+        closing.close(*windows[0]);
+        settle();
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        EXPECT_EQ(area.activeSubWindow(), windows[1]);
+        EXPECT_TRUE(windows[1]->isMaximized());
+        EXPECT_EQ(windows[1]->geometry(), area.viewport()->rect());
+        shoot(*frame, "closed_beside_maximized");
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
 }
 
 TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
