@@ -311,6 +311,46 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
     EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
 }
 
+TEST_F(MainWindow, TheStatusBarShowsTheActiveSourcesOutcomeAndNoneWhileItCompilesOrWithoutSources)
+{
+    theSettings.SetOverwrite(false);
+    const auto shown = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string ready = "Ready";
+    openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed + rate;\nEND_FUNCTION\n", "a");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(shown(), "3 error(s), 0 warning(s)");
+
+    // Another source says nothing of the first one's errors, until the first one is active again.
+    CMrvQuelleDoc& good = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "b");
+    settle();
+    EXPECT_EQ(shown(), ready);
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
+    QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    frame->mdiArea().setActiveSubWindow(windows[0]);
+    settle();
+    EXPECT_EQ(shown(), "3 error(s), 0 warning(s)");
+    frame->mdiArea().setActiveSubWindow(windows[1]);
+    settle();
+    EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
+
+    // While the next compile runs, the last one's outcome is gone.
+    std::string whileCompiling;
+    answerDialogs({[&](QDialog& dialog) {
+        whileCompiling = shown();
+        dialog.findChild<QPushButton*>("choice33")->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(whileCompiling, ready);
+    EXPECT_EQ(good.messages().outcome().errors, 0);
+
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    ASSERT_TRUE(frame->mdiArea().subWindowList().isEmpty());
+    EXPECT_EQ(shown(), ready);
+}
+
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
 {
     const std::string blanks(250, ' ');

@@ -243,6 +243,8 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
     if (wasMaximized && next && !next->isMaximized())
         next->showMaximized();
     onSubWindowActivated(next);
+    if (!next)
+        SetStatusText(nullptr);
 }
 
 DocumentFrame* CMrvMainFrame::createFrame()
