@@ -273,6 +273,8 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
         list.SetListBox(&mainFrame_.outputBar().messageList());
         list.SetDocument(document_);
         list.Refill(false);
+        const std::string& status = list.GetStatusText();
+        mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
     }
     if (sourceView_)
         sourceView_->OnActivateView(true);
