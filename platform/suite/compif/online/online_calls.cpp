@@ -10,7 +10,6 @@
 #include "suite/objapi/objapi.h"
 
 #include <mutex>
-#include <thread>
 
 using namespace compif;
 using compif::online::Json;
@@ -125,9 +124,6 @@ void handleEvent(uint32_t online, const Json& event)
         }
     }
 }
-
-/// How long a controller told to run is given for its start-up and first cycle before its state is asked.
-constexpr auto kStartUpTime = std::chrono::milliseconds(50);
 
 template <typename Body>
 int32_t locked(Body body)
@@ -247,11 +243,10 @@ int32_t sendCommand(uint32_t online, const std::string& command, const std::vect
     });
 }
 
-/// A controller told to run starts up and runs its first cycle in its next pass, well within kStartUpTime; a fault
-/// there stops it, and its words for the fault become the one line.
+/// A controller told to run has run its start-up and first cycle before it answers; a fault there stopped it, and
+/// its words for the fault become the one line.
 int32_t faultOfStartUp(uint32_t online, std::vector<std::string>& lines)
 {
-    std::this_thread::sleep_for(kStartUpTime);
     std::vector<std::string> state;
     if (sendCommand(online, "state", {}, state) != kOk || state.size() < 2 || state.front() != "stop")
         return kOk;
