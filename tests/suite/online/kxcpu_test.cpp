@@ -592,8 +592,9 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
         EXPECT_EQ(state.out, "");
         EXPECT_EQ(state.err, "tarvo: the controller cannot be reached: it was switched off without 'off', or its "
                              "program ended, and its state is unknown; 'tarvo cpu " +
-                                 project + " run' or 'download' starts a new one, with the blocks of the station "
-                                           "and all memory zero\n");
+                                 project +
+                                 " run' or 'download' starts a new one, with the blocks of the station "
+                                 "and all memory zero\n");
         EXPECT_EQ(state.status, 1);
     }
     const ProgramResult found = tarvo({"cpu", project, "get", "MW4"});
