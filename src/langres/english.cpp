@@ -420,6 +420,7 @@ constexpr Text kTexts[] = {
     {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}"},
     {43271, "{0} was not downloaded: no compile has made it."},
     {43272, "{0} were not downloaded: no compile has made them."},
+    {43273, "Code Breakpoints"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -212,7 +212,16 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     viewOf(make).frame()->activateFrame();
     settle();
     EXPECT_EQ(list.count(), makeLines);
-    (void)other;
+
+    // The status bar says what the list of the active window says: the source's own, or the make's.
+    const QString makeSays = frame->statusBar()->currentMessage();
+    EXPECT_NE(makeSays, "Ready");
+    viewOf(other).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
+    viewOf(*source).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), makeSays);
 }
 
 TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
@@ -770,6 +779,27 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     pointAt(insert, insert.actionGeometry(templates).center());
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Inserts the skeleton of a block");
     insert.close();
+    settle();
+
+    // When the prompt goes, the pane says again what it said before: the idle prompt, or the source's outcome.
+    const auto leave = [](QWidget& widget) {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(&widget, &left);
+    };
+    pointAt(bar, bar.actionGeometry(window).center());
+    leave(bar);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Ready");
+    openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    for (const QString& tip : {QString("Arranges the source windows"), QString()}) {
+        QStatusTipEvent prompt(tip);
+        QApplication::sendEvent(frame.get(), &prompt);
+    }
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    pointAt(bar, bar.actionGeometry(window).center());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Arranges the source windows");
+    leave(bar);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
 }
 
 /// The letter after the & of an entry, in upper case; none for an entry without one.

@@ -322,7 +322,7 @@ void CMrvMainFrame::ShowOutputBar(bool show)
 
 void CMrvMainFrame::SetStatusText(const char* text)
 {
-    statusBar_->showMessage(text ? toQt(text) : qtText(kIdlePrompt));
+    statusBar_->showLastingMessage(text ? toQt(text) : qtText(kIdlePrompt));
 }
 
 void CMrvMainFrame::broadcastParametersChanged()
