@@ -14,7 +14,6 @@
 #include "workbench/source/ui/call_environment.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
