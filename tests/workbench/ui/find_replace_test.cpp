@@ -123,6 +123,29 @@ TEST_F(FindReplace, ReplaceTakesTheMatchAndFindsTheNext)
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())).substr(0, 11), "a := motor;");
 }
 
+// A search that runs out behind the match that Replace took has found its text: it only says that the end is reached.
+TEST_F(FindReplace, ReplacingTheLastMatchSaysOnlyThatTheEndIsReached)
+{
+    for (SearchScope scope : {SearchScope::ToEnd, SearchScope::ToStart}) {
+        SCOPED_TRACE(static_cast<int>(scope));
+        CMrvQuelleDoc& document =
+            openSource("a := 1;\nb := pump;\nc := 3;\n", scope == SearchScope::ToEnd ? "down" : "up");
+        editorOf(document).SetCaretPos(scope == SearchScope::ToEnd ? editor::Position{1, 1} : editor::Position{3, 1});
+        CMrvDlgSuchenErsetzen& dialog = openDialog("pump", scope);
+        dialog.replaceField().setEditText("MW22");
+        click(dialog, "&Find Next");
+        ASSERT_EQ(selection(document), (editor::Range{{2, 6}, {2, 10}}));
+        messages.clear();
+        keepMessages();
+        click(dialog, "&Replace");
+        EXPECT_EQ(textOf(document), "a := 1;\nb := MW22;\nc := 3;\n");
+        EXPECT_EQ(messages, std::vector<std::string>{"The search for 'pump' has reached the end of its range."});
+        EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+        dialog.OnCancel();
+        settle();
+    }
+}
+
 TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
 {
     CMrvQuelleDoc& document = openSource(kText);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace workbench {
 namespace {
@@ -290,7 +291,8 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         break;
     }
     // A search that goes on from a match of its text has found it before; it only ran out of further ones.
-    const bool goesOnFromMatch = lastMatchStart_ == range.start && lastMatchText_ == searchText;
+    const bool afterReplacedMatch = std::exchange(replacedMatch_, false);
+    const bool goesOnFromMatch = (lastMatchStart_ == range.start || afterReplacedMatch) && lastMatchText_ == searchText;
     if (lastMatchStart_ != range.start)
         nextStart_ = range.start;
     if (searchText.empty()) {
@@ -338,6 +340,7 @@ void CMrvDlgSuchenErsetzen::OnReplace()
     if (view_ && editor()) {
         CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
+        replacedMatch_ = replaced == found_;
         editor::Position behind;
         expectCaretEventsOf([&] {
             view_->InsertText(host::toWide(replacement));

@@ -103,6 +103,8 @@ private:
     /// What the last match was a match of.
     std::string lastMatchText_;
     editor::Range found_;
+    /// The text that Replace took was the last match, so the search that follows goes on from a match.
+    bool replacedMatch_ = false;
     bool running_ = false;
     bool stop_ = false;
 };
