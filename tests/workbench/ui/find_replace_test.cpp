@@ -146,6 +146,70 @@ TEST_F(FindReplace, ReplacingTheLastMatchSaysOnlyThatTheEndIsReached)
     }
 }
 
+// The keys go where a person expects them: back to the dialog after its message, and into Find, replacing its text,
+// whenever Find and Replace is asked for, whether the dialog is new or open already.
+TEST_F(FindReplace, TheKeysGoToTheDialogAndIntoFind)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    const auto open = [this] {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(),
+                           QKeySequence("Ctrl+F"));
+        settle();
+        CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current();
+        if (dialog)
+            QApplication::setActiveWindow(dialog);
+        settle();
+        return dialog;
+    };
+    const auto type = [this](const char* text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, text);
+        settle();
+    };
+    // The first search runs out behind a Replace, the second behind a Find Next; Escape then closes the dialog.
+    const struct {
+        const char* pressed;
+        editor::Position from;
+    } endings[] = {{"&Replace", {3, 1}}, {"&Find Next", {2, 1}}};
+    for (const auto& [pressed, from] : endings) {
+        SCOPED_TRACE(pressed);
+        editorOf(document).SetCaretPos(from);
+        CMrvDlgSuchenErsetzen* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        type("pump");
+        EXPECT_EQ(dialog->searchField().currentText().toStdString(), "pump");
+        dialog->replaceField().setFocus(Qt::TabFocusReason);
+        type("motor");
+        ASSERT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+        click(*dialog, "&Find Next");
+        messages.clear();
+        keepMessages();
+        click(*dialog, pressed);
+        settle();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
+    }
+    CMrvDlgSuchenErsetzen* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    shoot(*dialog, "find_replace_reopened");
+    type("valve");
+    EXPECT_EQ(dialog->searchField().currentText().toStdString(), "valve");
+    EXPECT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+
+    // Asked for again while it is open, with the keys in Replace with and then in the source.
+    dialog->replaceField().setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(open(), dialog);
+    type("tank");
+    EXPECT_EQ(dialog->searchField().currentText().toStdString(), "tank");
+    EXPECT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+    EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := motor;\nc := 3;\n");
+}
+
 TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
 {
     CMrvQuelleDoc& document = openSource(kText);

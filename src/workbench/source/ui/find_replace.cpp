@@ -156,6 +156,7 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
     setReplaceEnabled(!initialText.isEmpty());
+    focusSearchText();
     openDialog = this;
 }
 
@@ -176,6 +177,12 @@ void CMrvDlgSuchenErsetzen::setView(CMrvSourceView* view)
     searchOptions().caretNotificationsExpected = 0;
     view_ = view;
     refreshReplaceEnabled();
+}
+
+void CMrvDlgSuchenErsetzen::focusSearchText()
+{
+    search_->setFocus();
+    search_->lineEdit()->selectAll();
 }
 
 void CMrvDlgSuchenErsetzen::OnCancel()
@@ -230,6 +237,9 @@ void CMrvDlgSuchenErsetzen::store()
 void CMrvDlgSuchenErsetzen::tell(const std::string& text)
 {
     mainFrame()->windowUser().tell(langres::text(kTitle), text);
+    // The box belongs to the main window, which would otherwise keep the keys meant for the dialog.
+    raise();
+    activateWindow();
 }
 
 void CMrvDlgSuchenErsetzen::expectCaretEventsOf(const std::function<void()>& edit)

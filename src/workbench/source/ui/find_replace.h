@@ -47,6 +47,8 @@ public:
     static CMrvDlgSuchenErsetzen* current();
     /// The view that it acts on from now.
     void setView(CMrvSourceView* view);
+    /// What is typed next replaces the text to find.
+    void focusSearchText();
 
     QComboBox& searchField() const { return *search_; }
     QComboBox& replaceField() const { return *replace_; }
