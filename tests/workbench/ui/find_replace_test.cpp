@@ -123,6 +123,93 @@ TEST_F(FindReplace, ReplaceTakesTheMatchAndFindsTheNext)
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())).substr(0, 11), "a := motor;");
 }
 
+// A search that runs out behind the match that Replace took has found its text: it only says that the end is reached.
+TEST_F(FindReplace, ReplacingTheLastMatchSaysOnlyThatTheEndIsReached)
+{
+    for (SearchScope scope : {SearchScope::ToEnd, SearchScope::ToStart}) {
+        SCOPED_TRACE(static_cast<int>(scope));
+        CMrvQuelleDoc& document =
+            openSource("a := 1;\nb := pump;\nc := 3;\n", scope == SearchScope::ToEnd ? "down" : "up");
+        editorOf(document).SetCaretPos(scope == SearchScope::ToEnd ? editor::Position{1, 1} : editor::Position{3, 1});
+        CMrvDlgSuchenErsetzen& dialog = openDialog("pump", scope);
+        dialog.replaceField().setEditText("MW22");
+        click(dialog, "&Find Next");
+        ASSERT_EQ(selection(document), (editor::Range{{2, 6}, {2, 10}}));
+        messages.clear();
+        keepMessages();
+        click(dialog, "&Replace");
+        EXPECT_EQ(textOf(document), "a := 1;\nb := MW22;\nc := 3;\n");
+        EXPECT_EQ(messages, std::vector<std::string>{"The search for 'pump' has reached the end of its range."});
+        EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
+        dialog.OnCancel();
+        settle();
+    }
+}
+
+// The keys go where a person expects them: back to the dialog after its message, and into Find, replacing its text,
+// whenever Find and Replace is asked for, whether the dialog is new or open already.
+TEST_F(FindReplace, TheKeysGoToTheDialogAndIntoFind)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    const auto open = [this] {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(),
+                           QKeySequence("Ctrl+F"));
+        settle();
+        CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current();
+        if (dialog)
+            QApplication::setActiveWindow(dialog);
+        settle();
+        return dialog;
+    };
+    const auto type = [this](const char* text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, text);
+        settle();
+    };
+    // The first search runs out behind a Replace, the second behind a Find Next; Escape then closes the dialog.
+    const struct {
+        const char* pressed;
+        editor::Position from;
+    } endings[] = {{"&Replace", {3, 1}}, {"&Find Next", {2, 1}}};
+    for (const auto& [pressed, from] : endings) {
+        SCOPED_TRACE(pressed);
+        editorOf(document).SetCaretPos(from);
+        CMrvDlgSuchenErsetzen* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        type("pump");
+        EXPECT_EQ(dialog->searchField().currentText().toStdString(), "pump");
+        dialog->replaceField().setFocus(Qt::TabFocusReason);
+        type("motor");
+        ASSERT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+        click(*dialog, "&Find Next");
+        messages.clear();
+        keepMessages();
+        click(*dialog, pressed);
+        settle();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
+    }
+    CMrvDlgSuchenErsetzen* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    shoot(*dialog, "find_replace_reopened");
+    type("valve");
+    EXPECT_EQ(dialog->searchField().currentText().toStdString(), "valve");
+    EXPECT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+
+    // Asked for again while it is open, with the keys in Replace with and then in the source.
+    dialog->replaceField().setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(open(), dialog);
+    type("tank");
+    EXPECT_EQ(dialog->searchField().currentText().toStdString(), "tank");
+    EXPECT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
+    EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := motor;\nc := 3;\n");
+}
+
 TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)
 {
     CMrvQuelleDoc& document = openSource(kText);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace workbench {
 namespace {
@@ -155,6 +156,7 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
     setReplaceEnabled(!initialText.isEmpty());
+    focusSearchText();
     openDialog = this;
 }
 
@@ -175,6 +177,12 @@ void CMrvDlgSuchenErsetzen::setView(CMrvSourceView* view)
     searchOptions().caretNotificationsExpected = 0;
     view_ = view;
     refreshReplaceEnabled();
+}
+
+void CMrvDlgSuchenErsetzen::focusSearchText()
+{
+    search_->setFocus();
+    search_->lineEdit()->selectAll();
 }
 
 void CMrvDlgSuchenErsetzen::OnCancel()
@@ -229,6 +237,9 @@ void CMrvDlgSuchenErsetzen::store()
 void CMrvDlgSuchenErsetzen::tell(const std::string& text)
 {
     mainFrame()->windowUser().tell(langres::text(kTitle), text);
+    // The box belongs to the main window, which would otherwise keep the keys meant for the dialog.
+    raise();
+    activateWindow();
 }
 
 void CMrvDlgSuchenErsetzen::expectCaretEventsOf(const std::function<void()>& edit)
@@ -290,7 +301,8 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         break;
     }
     // A search that goes on from a match of its text has found it before; it only ran out of further ones.
-    const bool goesOnFromMatch = lastMatchStart_ == range.start && lastMatchText_ == searchText;
+    const bool afterReplacedMatch = std::exchange(replacedMatch_, false);
+    const bool goesOnFromMatch = (lastMatchStart_ == range.start || afterReplacedMatch) && lastMatchText_ == searchText;
     if (lastMatchStart_ != range.start)
         nextStart_ = range.start;
     if (searchText.empty()) {
@@ -338,6 +350,7 @@ void CMrvDlgSuchenErsetzen::OnReplace()
     if (view_ && editor()) {
         CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
+        replacedMatch_ = replaced == found_;
         editor::Position behind;
         expectCaretEventsOf([&] {
             view_->InsertText(host::toWide(replacement));

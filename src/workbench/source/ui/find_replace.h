@@ -47,6 +47,8 @@ public:
     static CMrvDlgSuchenErsetzen* current();
     /// The view that it acts on from now.
     void setView(CMrvSourceView* view);
+    /// What is typed next replaces the text to find.
+    void focusSearchText();
 
     QComboBox& searchField() const { return *search_; }
     QComboBox& replaceField() const { return *replace_; }
@@ -103,6 +105,8 @@ private:
     /// What the last match was a match of.
     std::string lastMatchText_;
     editor::Range found_;
+    /// The text that Replace took was the last match, so the search that follows goes on from a match.
+    bool replacedMatch_ = false;
     bool running_ = false;
     bool stop_ = false;
 };

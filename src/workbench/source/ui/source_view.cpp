@@ -375,6 +375,7 @@ void CMrvSourceView::OnFindReplace()
         open->setEnabled(true);
         open->raise();
         open->activateWindow();
+        open->focusSearchText();
         return;
     }
     const editor::Range selection = control_->GetSelection();
