@@ -153,6 +153,17 @@ protected:
         return runProgram(words);
     }
 
+    /// The rest goes to the controller, and the FB10 compiled before runs on.
+    void downloadLeavingOutTheFailedFb10() const
+    {
+        const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+        EXPECT_EQ(downloaded.status, 0);
+        EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
+        ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+    }
+
     /// Opens the project in this process.
     objapi::ProgramObjects open()
     {
@@ -239,12 +250,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
               "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n")
         << "not compiled since";
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
-    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
-    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+    ASSERT_NO_FATAL_FAILURE(downloadLeavingOutTheFailedFb10());
 
     faulty.replace(faulty.find("MW2 := INT_TO_WORD(DB10.y);"), 27, "MW2 := w;");
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
@@ -290,12 +296,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutABlockWhoseCompileFailedOnATextEditedInPlace
     };
     ASSERT_NO_FATAL_FAILURE(breakInPlace(project, "main", "y := x + 1;", "y := nope;"));
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 1);
-    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
-    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+    ASSERT_NO_FATAL_FAILURE(downloadLeavingOutTheFailedFb10());
 
     const std::string alone = (scratchFolder() / "alone").string();
     const std::filesystem::path block = scratchFolder() / "ob.mrv";
