@@ -97,7 +97,11 @@ void Scanner::rcPeriodLookahead(Token& period)
     rcSkipBlanks();
     if (reader_.peek() == '(' && last_.code != RBRACK) {
         period.code = MASTERSP;
-        period.address = last_.code == IDENT ? resolveCallName(last_, false) : last_.address;
+        // A symbol that was not found stands for a flag bit of the erroneous type; it has been reported.
+        const bool isReported = last_.code != IDENT && last_.address.type == TypeCode::Erroneous;
+        period.address = last_.code == IDENT ? resolveCallName(last_, false)
+                         : isReported        ? AbsoluteOperand{}
+                                             : last_.address;
         if (next.code == IDENT) {
             next.address = resolveCallName(next, true);
             next.code = DBREL;

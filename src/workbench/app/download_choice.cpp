@@ -1,7 +1,7 @@
-// A download sends a block only while it is what its source says. Whether it is, is read from time stamps: the
-// block's compile against its source's last change. A block older than its source is then told apart by the record
-// that compiles leave on the source (its last compile failed), by the blocks that the source declares today (it is
-// gone from the text), or else it was passed over by a compile of other blocks.
+// A download sends a block only while it is what its source says. A block whose last compile failed is named so by
+// the record that compiles leave on its source. Else whether it is current is read from time stamps: the block's
+// compile against its source's last change. A block older than its source is then told apart by the blocks that the
+// source declares today (it is gone from the text), or else it was passed over by a compile of other blocks.
 #include "workbench/app/download_choice.h"
 
 #include "host/byte_order.h"
@@ -144,19 +144,18 @@ private:
 
 enum class Verdict { Send, Failed, PassedOver, Undeclared };
 
-Verdict olderThan(HObject block, HObject source, Sources& sources, HObject& cause)
+/// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
+/// by another program, or on a change of another source.
+Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
 {
     cause = source;
     const std::string name = objapi::nameOf(block);
     if (holdsName(failedBlocksOf(source), name))
         return Verdict::Failed;
+    if (!Sources::isOlderThan(block, source))
+        return Verdict::Send;
     const std::optional<Names>& declared = sources.declaredBy(source);
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
-}
-
-Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
-{
-    return Sources::isOlderThan(block, source) ? olderThan(block, source, sources, cause) : Verdict::Send;
 }
 
 /// An instance data block that a call brings in is declared with its function block.
@@ -182,9 +181,15 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
     if (declaring.empty() && !isOwnerDeclared)
         look(false);
     for (HObject source : declaring) {
+        if (holdsName(failedBlocksOf(source), name)) {
+            cause = source;
+            return Verdict::Failed;
+        }
+    }
+    for (HObject source : declaring) {
         if (Sources::isOlderThan(block, source)) {
             cause = source;
-            return holdsName(failedBlocksOf(source), name) ? Verdict::Failed : Verdict::PassedOver;
+            return Verdict::PassedOver;
         }
     }
     return declaring.empty() && !isOwnerDeclared && !isUnknown ? Verdict::Undeclared : Verdict::Send;

@@ -153,6 +153,17 @@ protected:
         return runProgram(words);
     }
 
+    /// The rest goes to the controller, and the FB10 compiled before runs on.
+    void downloadLeavingOutTheFailedFb10() const
+    {
+        const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+        EXPECT_EQ(downloaded.status, 0);
+        EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
+        ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+    }
+
     /// Opens the project in this process.
     objapi::ProgramObjects open()
     {
@@ -239,12 +250,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
               "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n")
         << "not compiled since";
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
-    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
-    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
+    ASSERT_NO_FATAL_FAILURE(downloadLeavingOutTheFailedFb10());
 
     faulty.replace(faulty.find("MW2 := INT_TO_WORD(DB10.y);"), 27, "MW2 := w;");
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
@@ -276,6 +282,34 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     tarvo({"cpu", never, "off"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "tarvo: nothing was downloaded: the project holds no compiled block\n");
+}
+
+// Another program that edits the source's file leaves the project's stamps as they were; the compile's record tells.
+TEST_F(KxcpuTest, ADownloadLeavesOutABlockWhoseCompileFailedOnATextEditedInPlace)
+{
+    const auto breakInPlace = [](const std::string& folder, const std::string& source, std::string_view good,
+                                 std::string_view bad) {
+        const std::filesystem::path file = std::filesystem::path(folder) / "sources" / (source + ".mrv");
+        std::string text = host::readFile(file).value_or("");
+        ASSERT_NE(text.find(good), std::string::npos) << file;
+        ASSERT_FALSE(host::replaceFile(file, text.replace(text.find(good), good.size(), bad)));
+    };
+    ASSERT_NO_FATAL_FAILURE(breakInPlace(project, "main", "y := x + 1;", "y := nope;"));
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 1);
+    ASSERT_NO_FATAL_FAILURE(downloadLeavingOutTheFailedFb10());
+
+    const std::string alone = (scratchFolder() / "alone").string();
+    const std::filesystem::path block = scratchFolder() / "ob.mrv";
+    ASSERT_FALSE(host::replaceFile(block, "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := 16#1;\nEND_ORGANIZATION_BLOCK\n"));
+    for (const Words& words : {Words{"new", alone}, Words{"import", alone, block.string()},
+                               Words{"compile", alone, "ob"}, Words{"cpu", alone, "download"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_NO_FATAL_FAILURE(breakInPlace(alone, "ob", "16#1", "nope"));
+    ASSERT_EQ(tarvo({"compile", alone, "ob"}).status, 1);
+    const ProgramResult nothing = tarvo({"cpu", alone, "download"});
+    tarvo({"cpu", alone, "off"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "tarvo: OB1 was not downloaded: its last compile failed.\ntarvo: nothing was downloaded\n");
 }
 
 // A data block names no source: the source that declares it tells whether its last compile failed.

@@ -264,6 +264,42 @@ TEST_F(Download, WithNothingLeftToSendSaysWhyEachBlockWasLeftOut)
     EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 was not downloaded: its last compile failed.");
 }
 
+// A source that another program edited keeps the project's stamps; the failed compile of its new text, here by a make
+// file, still keeps the block that another source's compile needs out of the download.
+TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)
+{
+    const HObject library = addSource("library", "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "library\n"));
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    ASSERT_FALSE(
+        host::replaceFile(objapi::fileOf(library), "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := one;\nEND_FUNCTION\n"));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(make.messages().outcome().errors, 0);
+
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC5();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame, "FC5 was not downloaded: its last compile failed. "
+                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+    shoot(*frame, "download_needed_block_failed_on_disk");
+
+    // The make's compile of the mended text takes the block out of the record again.
+    ASSERT_FALSE(
+        host::replaceFile(objapi::fileOf(library), "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n"));
+    CMrvQuelleDoc& makeAgain = open(makeFile);
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(makeAgain.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "OB1"}));
+}
+
 // Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.
 TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
 {

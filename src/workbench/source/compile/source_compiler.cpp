@@ -151,16 +151,17 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
     recordOutcome();
 }
 
-void SourceCompiler::recordOutcome()
+void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed)
 {
     document_.file().rememberCompiledText(document_.GetText());
-    const BlockInfos& infos = document_.blockInfos();
+    const BlockInfos& infos = reportingDocument().blockInfos();
     std::vector<std::string> compiled;
-    for (const auto& info : infos.all())
-        compiled.push_back(info->blockName);
+    for (size_t i = firstInfo; i < infos.all().size(); ++i)
+        compiled.push_back(infos.all()[i]->blockName);
+    const std::vector<std::string> failed(infos.failed().begin() + std::ptrdiff_t(firstFailed), infos.failed().end());
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
-    if (path.EnterObjectSet() && recordCompileOutcome(path.GetObject(), compiled, infos.failed()))
+    if (path.EnterObjectSet() && recordCompileOutcome(path.GetObject(), compiled, failed))
         path.SaveObjectSetLogged();
 }
 
@@ -191,9 +192,12 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
         forcePreParse = true;
     });
     makeDocument_ = &makeDocument;
+    const BlockInfos& reported = makeDocument.blockInfos();
+    const size_t firstInfo = reported.all().size();
+    const size_t firstFailed = reported.failed().size();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
-    recordOutcome();
+    recordOutcome(firstInfo, firstFailed);
     return goesOn;
 }
 
