@@ -804,84 +804,41 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         << tarvo({"get", "DB10.DBW2"}).out;
 }
 
-// A function entered by a step into shows, at the next step, what its statement read and wrote.
+// A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
+// block does.
 TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
 {
     theSettings.SetDebugInfo(true);
     project.addSymbol("Scale", "FC1");
-    for (auto [name, address] : {std::pair{"Latch", "FB1"}, {"Start", "I0.0"}, {"Stop", "I0.1"}, {"Motor", "Q0.0"}})
-        project.addSymbol(name, address);
-    CMrvQuelleDoc& document = openSource(R"(// Motor with start/stop latch and a counter.
-FUNCTION "Scale" : INT
-VAR_INPUT
-    x : INT;
-END_VAR
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
 BEGIN
-    Scale := x * 2;
+  Scale := x * 2;
 END_FUNCTION
-
-FUNCTION_BLOCK "Latch"
-VAR_INPUT
-    set : BOOL;
-    reset : BOOL;
-END_VAR
-VAR_OUTPUT
-    q : BOOL;
-END_VAR
-VAR
-    count : INT;
-    i : INT;
-END_VAR
-BEGIN
-    IF reset THEN
-        q := FALSE;
-    ELSIF set THEN
-        q := TRUE;
-    END_IF;
-    count := count + 1;
-    FOR i := 1 TO 3 DO
-        count := count + 0;
-    END_FOR;
-END_FUNCTION_BLOCK
-
-DATA_BLOCK DB1 "Latch"
-BEGIN
-END_DATA_BLOCK
-
-DATA_BLOCK DB2 "Latch"
-BEGIN
-END_DATA_BLOCK
-
 ORGANIZATION_BLOCK OB1
-VAR_TEMP
-    v : INT;
-END_VAR
+VAR_TEMP v : INT; END_VAR
 BEGIN
-    "Latch".DB1(set := "Start", reset := "Stop");
-    "Latch".DB2(set := "Stop", reset := "Start");
-    "Motor" := DB1.q;
-    v := "Scale"(x := 21);
-    MW10 := INT_TO_WORD(v);
+  v := "Scale"(x := 21);
+  MW0 := INT_TO_WORD(v);
 END_ORGANIZATION_BLOCK
 )");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    TestSession& session = document.testSession();
+    const TestSession& session = document.testSession();
+    const auto isHaltedAt = [&](CommandId offered, int32_t line) {
+        return waitFor([&] { return isEnabled(offered) && session.onlinePosition().firstLine == line; });
+    };
     CRaVizControl& editor = editorOf(document);
-    editor.SetCaretPos({50, 1});
+    editor.SetCaretPos({9, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepInto) && session.onlinePosition().firstLine == 50; }));
+    ASSERT_TRUE(isHaltedAt(command::kStepInto, 9));
 
     ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 7; }))
-        << "at the function's first statement";
+    ASSERT_TRUE(isHaltedAt(command::kStepOver, 4)) << "at the function's statement";
     ASSERT_TRUE(run(command::kStepOver));
-    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 8; }))
-        << "at the function's end";
-    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(7)); };
+    EXPECT_TRUE(isHaltedAt(command::kStepOver, 5)) << "at the function's end";
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
     EXPECT_TRUE(waitFor([&] { return marks() == "\"Scale\" = 42    , x = 21    "; })) << marks();
-    frame->show();
-    settle();
     shoot(*frame, "step_in_a_function");
 }
 
