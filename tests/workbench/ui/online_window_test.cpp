@@ -451,12 +451,17 @@ TEST_F(OnlineWindow, TheActiveTestDocumentFollowsTheWindowsWhileTheHaltedSourceK
 {
     CMrvQuelleDoc& halted = haltPlantAtLineFive();
     ASSERT_TRUE(isEnabled(command::kStepOver));
+    // The run-state pane, like the steps, belongs to the source in front.
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    EXPECT_EQ(runState->text(), "HOLD");
 
     CMrvQuelleDoc& other = openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
     settle();
     EXPECT_EQ(TestSession::activeTestDocument(), &other);
     EXPECT_EQ(TestSession::debugDocument(), &halted);
     EXPECT_FALSE(isEnabled(command::kStepOver));
+    EXPECT_EQ(runState->text(), "") << "a source without a test has no run state";
     answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
     dialogTitles.clear();
     EXPECT_FALSE(frame->close());
@@ -466,6 +471,7 @@ TEST_F(OnlineWindow, TheActiveTestDocumentFollowsTheWindowsWhileTheHaltedSourceK
     settle();
     EXPECT_EQ(TestSession::activeTestDocument(), &halted);
     EXPECT_TRUE(isEnabled(command::kStepOver));
+    EXPECT_EQ(runState->text(), "HOLD");
     editorOf(halted).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
@@ -796,6 +802,44 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0010\n";
     })) << "the controller runs: "
         << tarvo({"get", "DB10.DBW2"}).out;
+}
+
+// A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
+// block does.
+TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  Scale := x * 2;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := "Scale"(x := 21);
+  MW0 := INT_TO_WORD(v);
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const TestSession& session = document.testSession();
+    const auto isHaltedAt = [&](CommandId offered, int32_t line) {
+        return waitFor([&] { return isEnabled(offered) && session.onlinePosition().firstLine == line; });
+    };
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(isHaltedAt(command::kStepInto, 9));
+
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(isHaltedAt(command::kStepOver, 4)) << "at the function's statement";
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(isHaltedAt(command::kStepOver, 5)) << "at the function's end";
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "\"Scale\" = 42    , x = 21    "; })) << marks();
+    shoot(*frame, "step_in_a_function");
 }
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
