@@ -236,7 +236,8 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     const std::filesystem::path file = std::filesystem::path(project) / "sources" / "main.mrv";
     ASSERT_FALSE(host::replaceFile(file, "// a note\n" + host::readFile(file).value_or("")));
     const ProgramResult edited = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(edited.err, "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
+    EXPECT_EQ(edited.err,
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
 
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
