@@ -2,8 +2,11 @@
 
 #include "host/ascii.h"
 #include "langres/langres.h"
+#include "suite/objapi/project.h"
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace workbench {
 namespace {
@@ -29,9 +32,22 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
 {
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
     std::optional<host::TimeStamp> changed = setStamp(source, objapi::attribute::kChangedStamp);
-    if (unsavedEdit && (!changed || *changed < *unsavedEdit))
-        changed = unsavedEdit;
+    for (const std::optional<host::TimeStamp>& later : {unsavedEdit, writtenStampOf(objapi::fileOf(source))}) {
+        if (later && (!changed || *changed < *later))
+            changed = later;
+    }
     return compiled && changed && *compiled < *changed;
+}
+
+std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
+{
+    constexpr int64_t kMillisecondsPerSecond = 1000;
+    constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
+    struct stat status {};
+    if (file.empty() || stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return host::makeTimeStamp(host::localTime(status.st_mtim.tv_sec * kMillisecondsPerSecond +
+                                               status.st_mtim.tv_nsec / kNanosecondsPerMillisecond));
 }
 
 std::string listOfNames(const std::vector<std::string>& names)

@@ -4,6 +4,7 @@
 #include "host/time_stamp.h"
 #include "suite/objapi/objapi.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,14 @@ namespace workbench {
 
 /// The source has changed since the block was compiled: its last compile failed, or it was not compiled again.
 /// A block whose source or code carries no time is taken as it is. `unsavedEdit` is the time of an edit that the
-/// source's object does not know yet, as a compile of a text that is not saved leaves it.
+/// source's object does not know yet, as a compile of a text that is not saved leaves it. A write of the source's file
+/// after the source's stamp counts as an edit made then.
 bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
+
+/// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
+/// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the
+/// even second before the stamp.
+std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file);
 
 /// Block names are compared ignoring case.
 bool holdsName(const std::vector<std::string>& names, std::string_view name);

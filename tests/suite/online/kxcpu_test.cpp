@@ -229,6 +229,22 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
+// Another program that writes a compiled source leaves the project's stamps as they were; its text is a change of the
+// source all the same, until a compile makes its blocks.
+TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
+{
+    const std::filesystem::path file = std::filesystem::path(project) / "sources" / "main.mrv";
+    ASSERT_FALSE(host::replaceFile(file, "// a note\n" + host::readFile(file).value_or("")));
+    const ProgramResult edited = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(edited.err,
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
+
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    const ProgramResult compiled = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.err, "");
+}
+
 // A block whose last compile failed is no compiled block of its source: the download leaves it out and says why,
 // and the controller keeps the one it has; one whose changed source was not compiled yet is told apart. With nothing
 // else to send, the download fails.

@@ -1234,6 +1234,64 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
 }
 
+// Another program puts a line in front of the compiled text while the workbench is closed, which leaves the project's
+// stamps as they were. Opened again, the text is not the one that the blocks were compiled from: Monitor and the
+// breakpoint test are refused rather than showing each value a line off, and a download leaves the blocks out and
+// says why.
+TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCompile)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", kPlant);
+    open(source);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    restart();
+    const std::string file = objapi::fileOf(source);
+    ASSERT_FALSE(host::replaceFile(file, "// another program's line\n" + host::readFile(file).value_or("")));
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 0) << "the instance data block is sent";
+    EXPECT_EQ(downloaded.err,
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
+
+    CMrvQuelleDoc& cycle = open(source);
+    CRaVizControl& editor = editorOf(cycle);
+    EXPECT_FALSE(isEnabled(command::kDownload)) << "the window downloads what its own compile made";
+    std::vector<std::string> told;
+    const auto keep = [&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told.push_back(box ? box->text().toStdString() : "?");
+        dialog.accept();
+    };
+    answerDialogs({keep, keep});
+    // Line 5 of the compiled text holds the statement that line 6 holds now.
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_EQ(cycle.testSession().GetTestState(), TestState::Off);
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
+    ASSERT_EQ(told.size(), 2u);
+    for (const std::string& refusal : told)
+        EXPECT_EQ(refusal, "FB10: the source has changed since the block was compiled. Compile and download it again.");
+    EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
+    shoot(*frame, "monitor_refused_after_an_edit_on_disk");
+
+    const auto overwrite = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({overwrite, overwrite, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    answerDialogs({});
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(6)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+}
+
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
 // deleting it and saving or by closing the window without saving, leaves the window unmodified, with the saved text,
 // but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each

@@ -2,6 +2,7 @@
 #include "workbench/source/document/source_file.h"
 
 #include "host/code_page.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
 
 #include <fcntl.h>
@@ -144,8 +145,12 @@ void SourceFile::LoadChangeTime()
 {
     SetChangeTime(modificationTimeOf(path_.GetName()));
     sourceStamp_ = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp).value_or(kBlankStamp);
-    if (sourceStamp_ != kBlankStamp)
+    if (sourceStamp_ != kBlankStamp) {
+        // Blocks compiled before another program wrote the file are not of its text.
+        if (const auto written = writtenStampOf(path_.GetName()); written && sourceStamp_ < *written)
+            sourceStamp_ = *written;
         return;
+    }
     sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
     AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
 }
