@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -76,6 +77,28 @@ std::vector<std::pair<std::string, std::string>> tableOf(const fs::path& file)
     return rows;
 }
 
+/// The interface as the compiler writes it, one section word and one declaration a line: readers such as the call
+/// template take a line for a declaration. "VAR_INPUT IN : REAL; END_VAR" becomes "VAR_INPUT\n  IN : REAL;\nEND_VAR\n".
+std::string oneDeclarationALine(std::string_view interfaceText)
+{
+    static constexpr std::string_view kSectionWords[] = {"VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT", "END_VAR"};
+    std::istringstream words{std::string(interfaceText)};
+    std::string text;
+    std::string declaration;
+    for (std::string word; words >> word;) {
+        if (declaration.empty() && std::ranges::find(kSectionWords, word) != std::end(kSectionWords)) {
+            text += word + "\n";
+            continue;
+        }
+        declaration += (declaration.empty() ? "" : " ") + word;
+        if (word.ends_with(';')) {
+            text += "  " + declaration + "\n";
+            declaration.clear();
+        }
+    }
+    return declaration.empty() ? text : text + "  " + declaration + "\n";
+}
+
 /// "FUNCTION FC1002 : STRING" names FC1002.
 objapi::BlockName blockOf(const fs::path& file, std::string_view text)
 {
@@ -121,8 +144,8 @@ public:
             if (!block)
                 throw BuildError(fmt::format("{}: '{}' names no block", table.string(), name));
             const HObject object = checked(objapi::createBlock(system_.blocks, *block), name);
-            checked(objapi::setTextAttribute(object, objapi::attribute::kInterfaceText, interfaceText + "\n") ==
-                        objapi::kOk,
+            checked(objapi::setTextAttribute(object, objapi::attribute::kInterfaceText,
+                                             oneDeclarationALine(interfaceText)) == objapi::kOk,
                     name);
         }
         save();

@@ -151,6 +151,22 @@ TEST_F(CallTemplate, AFunctionBlocksOutputsAreAssignedAfterTheCall)
                                                "    := DBxxx.done; // OUT: BOOL\n  ");
 }
 
+// The controller's own functions come with the standard library: an output of such a function is a parameter of the
+// call, and RET_VAL its result, as for a compiled function.
+TEST_F(CallTemplate, ASystemFunctionListsAllItsParametersAndItsResult)
+{
+    CMrvQuelleDoc& document = openSource("x\n", "main");
+    answerDialogs({[](QDialog& dialog) {
+        ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed("SFC20"));
+        dialog.accept();
+    }});
+    editorOf(document).SetCaretPos({1, 1});
+    ASSERT_TRUE(run(command::kInsertCall));
+    document.CommitText();
+    EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
+              "SFC20(SRCBLK :=  // IN: ANY\n     ,DSTBLK :=  // OUT: ANY\n     ); // INT\nx\n");
+}
+
 // The values that the template leaves for the user are missed at the ',' and ')' that follow them, and the message
 // there says so.
 TEST_F(CallTemplate, AValueLeftOutIsReportedAsMissingAtTheNextLine)
