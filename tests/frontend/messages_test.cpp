@@ -19,6 +19,39 @@ TEST_F(Messages, StandAtTheirTokenAndNameWhatIsWrong)
     EXPECT_EQ(project.block("FB1"), 0U);
 }
 
+// 4397 stands for an operand that is missing and for an operator that a subscript or FOR head refuses; its text
+// tells which.
+TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
+{
+    constexpr std::string_view kMissing =
+        "invalid expression; an operand is missing before this token, or the token cannot begin one";
+    constexpr std::string_view kRefused =
+        "invalid expression; subscripts and FOR heads allow only + - * DIV MOD and calls";
+    const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+        {"i := ;", "Line 4, column 6: ", kMissing},
+        {"i := 1 +\n   ;", "Line 5, column 4: ", kMissing},
+        {"inner(x :=\n   );", "Line 5, column 4: ", kMissing},
+        {"inner(x :=\n   ,y := 1);", "Line 5, column 4: ", kMissing},
+        {"i := tab[];", "Line 4, column 10: ", kMissing},
+        {"FOR i := 1 TO DO ; END_FOR;", "Line 4, column 15: ", kMissing},
+        {"i := tab[4 / 2];", "Line 4, column 12: ", kRefused},
+        {"i := tab[2 ** 1];", "Line 4, column 12: ", kRefused},
+        {"FOR i := 1 TO 8 / 2 DO ; END_FOR;", "Line 4, column 17: ", kRefused},
+        {"FOR i := 1 TO 2 ** 3 DO ; END_FOR;", "Line 4, column 17: ", kRefused},
+        {"FOR i := 1 TO i AND 3 DO ; END_FOR;", "Line 4, column 17: ", kRefused},
+        {"i := tab[NOT 1];", "Line 4, column 10: ", kRefused},
+        {"i := tab[i < 2];", "Line 4, column 12: ", kRefused},
+    };
+    define("FUNCTION_BLOCK FB2 VAR_INPUT x, y : INT; END_VAR ; END_FUNCTION_BLOCK");
+    // The statements begin on line 4.
+    for (const auto& [statement, position, text] : cases) {
+        const auto compiled = compileBody("VAR i : INT; tab : ARRAY[1..3] OF INT; inner : FB2; END_VAR", statement);
+        ASSERT_FALSE(compiled.messages.empty()) << statement;
+        EXPECT_EQ(compiled.messages[0].number, 4397) << statement;
+        EXPECT_EQ(compiled.messages[0].text, std::string(position) + std::string(text)) << statement;
+    }
+}
+
 TEST_F(Messages, EndTheCompileAtTheLimitOfErrorsButNotOfWarnings)
 {
     data.maxErrors = 3;

@@ -75,8 +75,11 @@ class CpuCommand final : public Command {
         const compif::ControllerPresence presence = compif::controllerPresence(path);
         if (presence == compif::ControllerPresence::OtherUser)
             throw Failure(ExitStatus::Failed, describe(compif::kOtherUser));
-        // Told once, by the command that finds it; its work is done all the same, and it fails.
+        // Told once, by the command that finds it; its work is done all the same, and it fails. Only its state is not
+        // asked of a new one, which would answer for the lost one.
         const bool wasLost = presence == compif::ControllerPresence::Lost;
+        if (wasLost && action_ == "state")
+            throw Failure(ExitStatus::Failed, lostState(projectFolder));
         if (wasLost)
             fmt::print(stderr, "tarvo: the controller was lost{}\n",
                        action_ == "off" ? ""
@@ -92,6 +95,14 @@ class CpuCommand final : public Command {
         const ExitStatus status = act(project, online, values);
         tis_disconnect(&online);
         return wasLost ? std::max(status, ExitStatus::Failed) : status;
+    }
+
+    static std::string lostState(const std::string& projectFolder)
+    {
+        return fmt::format("the controller cannot be reached: it was switched off without 'off', or its program "
+                           "ended, and its state is unknown; 'tarvo cpu {} run' or 'download' starts a new one, with "
+                           "the blocks of the station and all memory zero",
+                           projectFolder);
     }
 
     std::string onlinePath(HObject cpu) const
@@ -129,6 +140,10 @@ class CpuCommand final : public Command {
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
                                               "memory zero");
+        if (status == compif::kStoppedOnFault)
+            throw Failure(ExitStatus::ControllerFault,
+                          "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
+                              lines.front());
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         for (const std::string& line : lines)

@@ -89,7 +89,7 @@ constexpr Message kMessages[] = {
     errorAt(4389, "invalid FOR statement; write FOR variable := start TO end [BY step] DO"),
     errorAt(4393, "DO or END_WHILE expected"),
     errorAt(4395, "UNTIL or END_REPEAT expected"),
-    errorAt(4397, "invalid expression; subscripts and FOR heads allow only + - * DIV MOD and calls"),
+    errorAt(4397, "invalid expression; {1}"),
     errorAt(4398, "the name of a component must follow the period"),
     errorAt(4401, "'[' expected"),
     errorAt(4402, "']' expected"),

@@ -29,6 +29,8 @@ inline constexpr Status kTooManyBreakpointJobs = host::statusCode(0xFFDFD065);
 inline constexpr Status kNotHalted = host::statusCode(0xFFDFD081);
 /// The controller is halted, so nothing may be downloaded.
 inline constexpr Status kHalted = host::statusCode(0xFFDFD0A0);
+/// The controller was told to run, and a fault in its start-up or first cycle stopped it.
+inline constexpr Status kStoppedOnFault = host::statusCode(0xFFDFD0A1);
 /// No controller answers for the path.
 inline constexpr Status kNoController = host::statusCode(0xFFDFD001);
 /// The controller of the path is another user's, who alone may reach it; none is started for this one.

@@ -67,7 +67,8 @@ void forgetLostController(const std::string& path);
 /// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
 /// station, which a halted controller refuses with kHalted; it gives the names of the data blocks that it loaded again,
 /// whose values went back to their start values), "set" (of assignments such as "MW2=5") and "get" (of
-/// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`.
+/// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`. A "run" waits for the start-up:
+/// when a fault stops the controller there, it fails with kStoppedOnFault and the controller's words for the fault.
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 

@@ -15,6 +15,10 @@ namespace {
 constexpr ptrdiff_t kMaxOpenSubscripts = 9;
 constexpr int kMaxPendingOperands = 1000;
 
+// The two reasons that message 4397 gives. The first stands at the token after the gap, so it names that token.
+constexpr std::string_view kOperandMissing = "an operand is missing before this token, or the token cannot begin one";
+constexpr std::string_view kIntegerArithmeticOnly = "subscripts and FOR heads allow only + - * DIV MOD and calls";
+
 bool isIntegerArithmetic(Operator op)
 {
     using enum Operator;
@@ -119,7 +123,7 @@ bool Actions::admits(Operator op)
 {
     if (enclosures_.empty() || enclosures_.back() == Enclosure::Call || isIntegerArithmetic(op))
         return true;
-    context_.diagnostics.error(Message::InvalidExpression);
+    context_.diagnostics.error(Message::InvalidExpression, kIntegerArithmeticOnly);
     return false;
 }
 
@@ -196,14 +200,19 @@ void Actions::endCallStatement(SourcePosition position)
 }
 
 // While the parser recovers, a second rule may take up the same token and say the same.
-void Actions::syntaxError(Message message)
+void Actions::syntaxError(Message message, std::string_view insert)
 {
     const auto offending = std::exchange(offendingToken_, std::nullopt);
     const ReportedError error{message, offending.value_or(context_.tokens.current().position)};
     if (error == lastSyntaxError_)
         return;
     lastSyntaxError_ = error;
-    context_.diagnostics.error(error.message, error.position);
+    context_.diagnostics.error(error.message, error.position, insert);
+}
+
+void Actions::missingOperand()
+{
+    syntaxError(Message::InvalidExpression, kOperandMissing);
 }
 
 // The call itself is abandoned with its statement.

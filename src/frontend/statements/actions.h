@@ -5,6 +5,8 @@
 #include "frontend/statements/control_flow.h"
 #include "frontend/types/type_check_layout.h"
 
+#include <string_view>
+
 namespace frontend {
 
 class Actions {
@@ -40,7 +42,9 @@ public:
 
     // The parser has met a token that does not fit. The rule that takes it up knows what to say.
     void noteSyntaxError(SourcePosition position) { offendingToken_ = position; }
-    void syntaxError(Message message);
+    void syntaxError(Message message, std::string_view insert = {});
+    // The parser found no operand where the expression needed one.
+    void missingOperand();
 
     Value unclosedCall();
     VariableAccess unclosedSubscripts();

@@ -405,7 +405,7 @@ expression
     | NOT expression                    { $$ = values.keep(actions.unary(Operator::Not, values.take($2), @1)); }
     | "(" expression ")"                { $$ = $2; }
     | "(" expression error              { actions.syntaxError(Message::RightParenthesisExpected); $$ = $2; }
-    | error                             { actions.syntaxError(Message::InvalidExpression); $$ = values.keep(erroneousValue(context)); }
+    | error                             { actions.missingOperand(); $$ = values.keep(erroneousValue(context)); }
     ;
 
 primary_expression

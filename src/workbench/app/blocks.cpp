@@ -1,4 +1,5 @@
 // The application's work on compiled blocks: their download, and the way from a block back to its source.
+#include "suite/compif/blocks.h"
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
@@ -48,6 +49,20 @@ bool isUpToDate(HObject block, const CMrvQuelleDoc& source)
     return false;
 }
 
+/// The target holds the block as the compile made it: the same code, from the same compile. Copying it would change
+/// nothing, so nobody is asked about it.
+bool isHeldUnchanged(HObject block, HObject target)
+{
+    const std::optional<BlockName> name = blockNameOf(block);
+    const HObject held = name ? findBlock(target, *name) : 0;
+    if (!held)
+        return false;
+    const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
+    const std::optional<std::string> code = compif::readNetwork(block, compif::area::kCode);
+    return compiled && code && compiled == stampAttribute(held, attribute::kCodeStamp) &&
+           code == compif::readNetwork(held, compif::area::kCode);
+}
+
 } // namespace
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)
@@ -64,15 +79,21 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         showError(catalogue::kFolderUnreadable);
         return false;
     }
+    bool isAnyHeld = false;
     for (const auto& info : blocks.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
-        if (const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName())))
+        const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName()));
+        if (block && isHeldUnchanged(block, target))
+            isAnyHeld = true;
+        else if (block)
             copied.add(block);
         else
             logMessage(objapi::kServiceMrv, catalogue::kBlockNotWritten, objapi::kSeverityShow,
                        "the compiled block is missing from the block folder");
     }
+    if (copied.objects().empty() && isAnyHeld)
+        return true;
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);

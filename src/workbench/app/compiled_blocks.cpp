@@ -93,6 +93,8 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
     constexpr langres::TextId kOneUndeclared = 43267;
     constexpr langres::TextId kSomeUndeclared = 43268;
+    constexpr langres::TextId kOneNeverCompiled = 43271;
+    constexpr langres::TextId kSomeNeverCompiled = 43272;
     std::vector<std::string> sentences;
     if (!leftOut.failed.empty())
         sentences.push_back(
@@ -106,6 +108,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     if (!leftOut.undeclared.empty())
         sentences.push_back(langres::format(leftOut.undeclared.size() == 1 ? kOneUndeclared : kSomeUndeclared,
                                             listOfNames(leftOut.undeclared)));
+    if (!leftOut.neverCompiled.empty())
+        sentences.push_back(langres::format(leftOut.neverCompiled.size() == 1 ? kOneNeverCompiled : kSomeNeverCompiled,
+                                            listOfNames(leftOut.neverCompiled)));
     return sentences;
 }
 

@@ -38,16 +38,18 @@ struct LeftOut {
     std::vector<HObject> sourcesOfPassedOver;
     /// Their source no longer declares them.
     std::vector<std::string> undeclared;
+    /// Blocks that a compiled block needs, which no compile has made.
+    std::vector<std::string> neverCompiled;
 
-    bool empty() const { return failed.empty() && passedOver.empty() && undeclared.empty(); }
+    bool empty() const { return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty(); }
     void addPassedOver(std::string name, HObject source);
 };
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
 
-/// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over and of those no longer
-/// declared; none when nothing was left out.
+/// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
+/// declared and of those never compiled; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

@@ -52,6 +52,7 @@ public:
     /// Shows the output bar with its messages in front.
     virtual void showMessagePane() {}
     virtual MessageListBox* messageListBox() { return nullptr; }
+    /// An empty text gives the status bar its idle prompt back.
     virtual void setStatusText(std::string_view /*text*/) {}
     virtual void refreshCaptions() {}
     /// The document that was opened last enters the recent objects.

@@ -97,6 +97,14 @@ void CErrList::RemoveAll()
     current_ = nullptr;
     lastTop_ = 0;
     view_.reset();
+    if (listBox_)
+        SetStatusText({});
+}
+
+void CErrList::SetStatusText(std::string text)
+{
+    statusText_ = std::move(text);
+    user().setStatusText(statusText_);
 }
 
 void CErrList::Resort()

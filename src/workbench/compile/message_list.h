@@ -57,6 +57,10 @@ public:
     std::string FindSourceName(const CErrEntry& entry) const;
     bool SelectEntry(CErrEntry* entry);
     bool GoToSource(CErrEntry* entry);
+    /// What the status bar says of this list: the selected message, or the outcome of the compile. It is shown at
+    /// once and again whenever the list's source becomes the active one; empty until then and once the list empties.
+    void SetStatusText(std::string text);
+    const std::string& GetStatusText() const { return statusText_; }
 
 protected:
     /// Above 0 when the new entry belongs behind the listed one.
@@ -76,6 +80,7 @@ private:
     workbench::MessageListBox* listBox_ = nullptr;
     CErrEntry* current_ = nullptr;
     int32_t lastTop_ = 0;
+    std::string statusText_;
     struct View {
         int32_t selectedLine = -1;
         int32_t topLine = 0;

@@ -71,7 +71,7 @@ bool CErrList::SelectEntry(CErrEntry* entry)
     if (found)
         current_ = entry;
     if (entry)
-        user().setStatusText(entry->GetText());
+        SetStatusText(entry->GetText());
     return found;
 }
 

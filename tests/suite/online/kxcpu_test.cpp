@@ -586,12 +586,24 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     ::kill(pid, SIGKILL);
     for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
         std::this_thread::sleep_for(10ms);
-    const ProgramResult found = tarvo({"cpu", project, "state"});
-    EXPECT_EQ(found.out, "stop\n");
+    // Its state is unknown, and asking for it starts nothing: a new one's STOP would stand for it.
+    for (int asked = 0; asked < 2; ++asked) {
+        const ProgramResult state = tarvo({"cpu", project, "state"});
+        EXPECT_EQ(state.out, "");
+        EXPECT_EQ(state.err, "tarvo: the controller cannot be reached: it was switched off without 'off', or its "
+                             "program ended, and its state is unknown; 'tarvo cpu " +
+                                 project +
+                                 " run' or 'download' starts a new one, with the blocks of the station "
+                                 "and all memory zero\n");
+        EXPECT_EQ(state.status, 1);
+    }
+    const ProgramResult found = tarvo({"cpu", project, "get", "MW4"});
+    EXPECT_EQ(found.out, "MW4 = 16#0000\n");
     EXPECT_EQ(found.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
                          "memory zero\n");
     EXPECT_EQ(found.status, 1);
     const ProgramResult next = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(next.out, "stop\n");
     EXPECT_EQ(next.err, "");
     EXPECT_EQ(next.status, 0);
 

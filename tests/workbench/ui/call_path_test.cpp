@@ -22,7 +22,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
@@ -259,10 +262,32 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_FALSE(last.deleteButton().isEnabled());
     EXPECT_TRUE(last.okButton().isEnabled());
 
-    // The menu shows the page in its sheet; unanswered, it is cancelled.
+    // Debug > Edit Breakpoints shows the page as the one tab of its sheet, with OK, Cancel and Help and no Apply.
     dialogTitles.clear();
-    ASSERT_TRUE(run(command::kEditBreakpoints));
+    QStringList tabs;
+    QStringList buttons;
+    answerDialogs({[&](QDialog& sheet) {
+        const QTabWidget* pages = sheet.findChild<QTabWidget*>();
+        for (int page = 0; pages && page < pages->count(); ++page)
+            tabs << pages->tabText(page);
+        for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
+            if (!pages || !pages->isAncestorOf(button))
+                buttons << button->text().remove('&');
+        }
+        shoot(sheet, "breakpoint_sheet");
+        sheet.reject();
+    }});
+    QMenuBar& bar = *frame->menuBar();
+    QAction* debug = actionTitled(bar, "&Debug");
+    ASSERT_NE(debug, nullptr);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(debug).center());
+    QAction* edit = actionTitled(*debug->menu(), "Edit Brea&kpoints...");
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(debug->menu(), Qt::LeftButton, {}, debug->menu()->actionGeometry(edit).center());
+    settle();
     EXPECT_THAT(dialogTitles, ElementsAre("Debug"));
+    EXPECT_THAT(tabs, ElementsAre("Code Breakpoints"));
+    EXPECT_THAT(buttons, testing::UnorderedElementsAre("OK", "Cancel", "Help"));
 }
 
 // A refused number leaves the page open, with everything else that was typed, until it is mended or cancelled.

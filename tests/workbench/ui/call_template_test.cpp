@@ -6,12 +6,15 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/call_template.h"
 
 #include <QDialog>
+#include <QTest>
 #include <QTreeWidget>
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -146,6 +149,43 @@ TEST_F(CallTemplate, AFunctionBlocksOutputsAreAssignedAfterTheCall)
     EXPECT_EQ(FormatCallTemplate(block, "  "), "FB4.DBxxx(run :=  // IN: BOOL\n"
                                                "           ); \n"
                                                "    := DBxxx.done; // OUT: BOOL\n  ");
+}
+
+// The values that the template leaves for the user are missed at the ',' and ')' that follow them, and the message
+// there says so.
+TEST_F(CallTemplate, AValueLeftOutIsReportedAsMissingAtTheNextLine)
+{
+    openSource("FUNCTION FC3 : INT\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
+               "BEGIN\n    FC3 := A;\nEND_FUNCTION\n",
+               "library");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document =
+        openSource("ORGANIZATION_BLOCK OB1\nVAR_TEMP\n    i : INT;\nEND_VAR\nBEGIN\n\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs({[](QDialog& dialog) {
+        ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed("FC3"));
+        dialog.accept();
+    }});
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kInsertCall));
+    ASSERT_TRUE(run(command::kCompile));
+    shoot(*frame, "call_template_gaps");
+
+    constexpr std::string_view kMissing =
+        "invalid expression; an operand is missing before this token, or the token cannot begin one";
+    CToolError& list = frame->outputBar().messageList();
+    const int gapOfA = messageRowOfLine(7);
+    const int gapOfB = messageRowOfLine(8);
+    ASSERT_GE(gapOfA, 0);
+    ASSERT_GE(gapOfB, 0);
+    EXPECT_EQ(list.item(gapOfA)->text().toStdString(), fmt::format("7:4: {}", kMissing));
+    EXPECT_EQ(list.item(gapOfB)->text().toStdString(), fmt::format("8:4: {}", kMissing));
+
+    const QPoint at = list.visualItemRect(list.item(gapOfB)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(editor.GetCaretPos().line, 8);
 }
 
 } // namespace

@@ -91,6 +91,12 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
         ASSERT_NE(box.button(QMessageBox::YesToAll), nullptr);
         box.button(QMessageBox::YesToAll)->click();
     };
+    // Compiled anew, each block differs from the one that the station holds.
+    const auto compileAnew = [this] {
+        answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+        return run(command::kCompile);
+    };
+    ASSERT_TRUE(compileAnew());
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<QString>{"The controller holds FB10 already. Replace it?"});
@@ -98,6 +104,7 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
                        "starts.");
 
     // The next download asks again.
+    ASSERT_TRUE(compileAnew());
     asked.clear();
     answerDialogs({[&asked](QDialog& dialog) {
         asked.push_back(dynamic_cast<QMessageBox&>(dialog).text());
@@ -115,6 +122,36 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
     for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
         stamps[objapi::nameOf(block)] = objapi::stampAttribute(block, objapi::attribute::kCodeStamp).value();
     return stamps;
+}
+
+// OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no
+// compile has made: the download asks about none of them, sends OB1, and names DB99 as not downloaded.
+TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNoneThatWasNeverCompiled)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n",
+               "lib");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto stamps = stationStamps(project);
+
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\n    DB99.DBW0 := 1;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    const auto no = [&asked](QDialog& dialog) {
+        asked.push_back(dialog.windowTitle().toStdString() + ": " +
+                        dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::No);
+    };
+    answerDialogs({no, no, no});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>());
+    expectSaid(*frame, "DB99 was not downloaded: no compile has made it. Downloaded DB10, FB10 and OB1 to CPU 'CPU' in "
+                       "'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB10", "OB1"}));
+    auto held = stationStamps(project);
+    held.erase("OB1");
+    EXPECT_EQ(held, stamps) << "FB10 and DB10 stay as they were";
 }
 
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and

@@ -41,6 +41,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 
 using namespace workbench;
@@ -211,7 +212,16 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     viewOf(make).frame()->activateFrame();
     settle();
     EXPECT_EQ(list.count(), makeLines);
-    (void)other;
+
+    // The status bar says what the list of the active window says: the source's own, or the make's.
+    const QString makeSays = frame->statusBar()->currentMessage();
+    EXPECT_NE(makeSays, "Ready");
+    viewOf(other).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
+    viewOf(*source).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), makeSays);
 }
 
 TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
@@ -308,6 +318,46 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     EXPECT_EQ(frame->statusBar()->currentMessage(), "0 error(s), 0 warning(s)");
+}
+
+TEST_F(MainWindow, TheStatusBarShowsTheActiveSourcesOutcomeAndNoneWhileItCompilesOrWithoutSources)
+{
+    theSettings.SetOverwrite(false);
+    const auto shown = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string ready = "Ready";
+    openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed + rate;\nEND_FUNCTION\n", "a");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(shown(), "3 error(s), 0 warning(s)");
+
+    // Another source says nothing of the first one's errors, until the first one is active again.
+    CMrvQuelleDoc& good = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "b");
+    settle();
+    EXPECT_EQ(shown(), ready);
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
+    QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    frame->mdiArea().setActiveSubWindow(windows[0]);
+    settle();
+    EXPECT_EQ(shown(), "3 error(s), 0 warning(s)");
+    frame->mdiArea().setActiveSubWindow(windows[1]);
+    settle();
+    EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
+
+    // While the next compile runs, the last one's outcome is gone.
+    std::string whileCompiling;
+    answerDialogs({[&](QDialog& dialog) {
+        whileCompiling = shown();
+        dialog.findChild<QPushButton*>("choice33")->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(whileCompiling, ready);
+    EXPECT_EQ(good.messages().outcome().errors, 0);
+
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    ASSERT_TRUE(frame->mdiArea().subWindowList().isEmpty());
+    EXPECT_EQ(shown(), ready);
 }
 
 TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
@@ -729,6 +779,27 @@ TEST_F(MainWindow, ShowsThePromptOfAPopUpMenuInTheStatusBar)
     pointAt(insert, insert.actionGeometry(templates).center());
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Inserts the skeleton of a block");
     insert.close();
+    settle();
+
+    // When the prompt goes, the pane says again what it said before: the idle prompt, or the source's outcome.
+    const auto leave = [](QWidget& widget) {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(&widget, &left);
+    };
+    pointAt(bar, bar.actionGeometry(window).center());
+    leave(bar);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Ready");
+    openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    for (const QString& tip : {QString("Arranges the source windows"), QString()}) {
+        QStatusTipEvent prompt(tip);
+        QApplication::sendEvent(frame.get(), &prompt);
+    }
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    pointAt(bar, bar.actionGeometry(window).center());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Arranges the source windows");
+    leave(bar);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
 }
 
 /// The letter after the & of an entry, in upper case; none for an entry without one.
@@ -964,6 +1035,45 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     openMenu();
     EXPECT_EQ(listed().size(), 1);
     menu.close();
+}
+
+TEST_F(MainWindow, ClosingASourceLeavesTheNextOneMaximized)
+{
+    frame->resize(900, 700);
+    struct Case {
+        const char* way;
+        std::function<void(QMdiSubWindow&)> close;
+        const char* closed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"File > Close", [this](QMdiSubWindow&) { ASSERT_TRUE(run(command::kFileClose)); }, "a", "b"},
+        {"the close box", [](QMdiSubWindow& window) { window.close(); }, "c", "d"},
+    };
+    for (const Case& closing : cases) {
+        SCOPED_TRACE(closing.way);
+        openSource("", closing.closed);
+        openSource("", closing.kept);
+        settle();
+        QMdiArea& area = frame->mdiArea();
+        const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        windows[1]->showMaximized();
+        settle();
+        // Chosen in the Window menu, the other one takes the whole area in its turn.
+        area.setActiveSubWindow(windows[0]);
+        settle();
+        ASSERT_TRUE(windows[0]->isMaximized());
+        closing.close(*windows[0]);
+        settle();
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        EXPECT_EQ(area.activeSubWindow(), windows[1]);
+        EXPECT_TRUE(windows[1]->isMaximized());
+        EXPECT_EQ(windows[1]->geometry(), area.viewport()->rect());
+        shoot(*frame, "closed_beside_maximized");
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
 }
 
 TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)

@@ -839,8 +839,8 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
+    // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
     const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds DB10 already. Replace it?",
                                                "The controller holds OB1 already. Replace it?"};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
@@ -983,6 +983,43 @@ TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
+// A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
+TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
+{
+    openSource("ORGANIZATION_BLOCK OB100\nBEGIN\n    DB10.DBW0 := 1;\nEND_ORGANIZATION_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0005;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(tarvo({"download"}).status, 0) << "DB10 was never compiled, so it is not loaded";
+    pid = std::stoi(tarvo({"info"}).out);
+    const std::string fault = "OB100, offset 18: access to a data block that is not loaded";
+
+    std::string state, shownFault, told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QPushButton*>("run")->click();
+                       state = dialog.findChild<QLabel*>("state")->text().toStdString();
+                       shownFault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+                       shoot(dialog, "controller_stopped_on_fault");
+                   },
+                   [&](QDialog& dialog) {
+                       auto& box = dynamic_cast<QMessageBox&>(dialog);
+                       told = box.text().toStdString();
+                       icon = box.icon();
+                       shoot(dialog, "run_stopped_on_fault");
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(state, "stop");
+    EXPECT_EQ(shownFault, fault);
+
+    const test::ProgramResult started = tarvo({"run"});
+    EXPECT_EQ(started.status, 3);
+    EXPECT_EQ(started.err,
+              "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + fault + "\n");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
+}
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
@@ -1066,7 +1103,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     answerDialogs({yes, yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return told.size() == 4; }));
+    // FB10 and OB1 are asked about; this compile makes DB10 just as the station holds it.
+    EXPECT_TRUE(waitFor([&] { return told.size() == 3; }));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
@@ -1151,6 +1189,99 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
 }
+
+// A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
+// deleting it and saving or by closing the window without saving, leaves the window unmodified, with the saved text,
+// but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each
+// value a line off, until the text is compiled again.
+class TakingBackACompiledEdit : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {
+protected:
+    /// Over the blocks of the compile before and those in the controller; what other boxes said is kept.
+    void compileAndDownloadAgain()
+    {
+        const auto overwriteAll = [this](QDialog& dialog) {
+            if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+                return all->click();
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (!box || !box->text().startsWith("The controller holds"))
+                told.push_back(box ? box->text().toStdString() : "?");
+            dialog.done(QMessageBox::Yes);
+        };
+        answerDialogs({overwriteAll, overwriteAll, overwriteAll, overwriteAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        answerDialogs({});
+    }
+
+    std::vector<std::string> told;
+};
+
+TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetSave(false);
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc* cycle = &open(source);
+    CRaVizControl* editor = &editorOf(*cycle);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    constexpr std::string_view kAddedLine = "// added\n";
+    editor->SetCaretPos({1, 1});
+    test::typeInto(*frame, std::string(kAddedLine.substr(0, kAddedLine.size() - 1)).c_str());
+    QTest::keyClick(editor->focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadAgain());
+    ASSERT_EQ(host::fromWide(editor->GetText()), std::string(kAddedLine) + std::string(kPlant));
+
+    const std::string_view way = GetParam();
+    if (way == "undo") {
+        while (cycle->IsModified() && frame->action(command::kUndo)->isEnabled()) {
+            ASSERT_TRUE(run(command::kUndo));
+            settle();
+        }
+    } else if (way == "backspace_and_save") {
+        editor->SetCaretPos({2, 1});
+        for (size_t i = 0; i < kAddedLine.size(); ++i)
+            QTest::keyClick(editor->focusProxy(), Qt::Key_Backspace);
+        settle();
+        ASSERT_TRUE(cycle->IsModified()) << "deleting is an edit of its own";
+        ASSERT_TRUE(run(command::kFileSave));
+    } else {
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        cycle = &open(source);
+        editor = &editorOf(*cycle);
+    }
+    ASSERT_EQ(host::fromWide(editor->GetText()), kPlant);
+    ASSERT_FALSE(cycle->IsModified());
+
+    editor->SetCaretPos({5, 1});
+    for (const CommandId command : {command::kMonitor, command::kBreakpointTest}) {
+        told.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "?");
+            dialog.accept();
+        }});
+        ASSERT_TRUE(run(command));
+        settle();
+        ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
+        EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_FALSE(frame->action(command)->isChecked());
+    }
+    shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());
+
+    told.clear();
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadAgain());
+    EXPECT_TRUE(told.empty()) << told[0];
+    const auto marks = [&] { return host::fromWide(editor->GetDebugView().GetLineText(5)); };
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit,
+                         testing::Values("undo", "backspace_and_save", "close_unsaved"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
 // state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.

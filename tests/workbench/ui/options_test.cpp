@@ -85,6 +85,32 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     EXPECT_TRUE(theSettings.GetRangeCheck());
 }
 
+// A workbench that ends without shutting down (a crash, a kill) keeps what OK took: later compiles still make their
+// blocks with debug information.
+TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)
+{
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
+        sheet.box("DebugInfo")->setChecked(!theSettings.GetDebugInfo());
+        sheet.box("LineNumbers")->setChecked(!theSettings.GetLineNumbers());
+        sheet.accept();
+    });
+    const bool debugInfo = !theSettings.GetDebugInfo();
+    const bool lineNumbers = !theSettings.GetLineNumbers();
+    ASSERT_TRUE(run(command::kOptions));
+
+    restartAfterCrash();
+    bool shownDebugInfo = !debugInfo;
+    bool shownLineNumbers = !lineNumbers;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        shownDebugInfo = sheet.box("DebugInfo")->isChecked();
+        shownLineNumbers = sheet.box("LineNumbers")->isChecked();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(shownDebugInfo, debugInfo);
+    EXPECT_EQ(shownLineNumbers, lineNumbers);
+    EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
+}
+
 // The string length has arrows that stop at its limits; OK stands as far from the left edge as Cancel from the right.
 TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
 {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -230,6 +231,34 @@ TEST_F(Saving, AFileChangedOnDiskIsOverwrittenOrReloadedOnlyAsTheUserAnswers)
     EXPECT_EQ(questions.size(), 4u);
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "cancelled, the window stays";
     EXPECT_THAT(*host::readFile(file), testing::EndsWith("// third external line\n"));
+}
+
+// A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
+// greyed rather than enabled and doing nothing.
+TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
+{
+    const HObject source = addSource("umlaut", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CRaVizControl& editor = editorOf(document);
+    const QAction& undo = *frame->action(command::kUndo);
+    const std::string onDisk = "// external line\n" + host::readFile(file).value_or("");
+    host::replaceFile(file, onDisk);
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "mine ");
+    settle();
+    ASSERT_TRUE(undo.isEnabled());
+
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("Reload")->click(); }});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    ASSERT_EQ(host::fromWide(editor.GetText()), onDisk);
+    EXPECT_FALSE(undo.isEnabled()) << "nothing to undo after a reload";
+    shoot(*frame, "undo_after_reload");
+    run(command::kUndo);
+    settle();
+    EXPECT_EQ(host::fromWide(editor.GetText()), onDisk);
+    EXPECT_FALSE(document.IsModified());
 }
 
 // Another workbench, in any home, holds the file for writing while it has it open: here it opens read-only, and a

@@ -54,6 +54,14 @@ TEST_F(StartUp, KeepsFourRecentSourcesWhoseNamesMayHoldCommas)
     EXPECT_TRUE(dialogTitles.empty());
 }
 
+TEST_F(StartUp, TheRecentListIsKeptByAWorkbenchThatDoesNotShutDown)
+{
+    for (std::string_view name : {"a", "b"})
+        openSource("", name).OnCloseDocument();
+    restartAfterCrash();
+    EXPECT_EQ(recentMenuTexts(*frame), QStringList({"&1 Plant\\Program\\Sources\\b", "&2 Plant\\Program\\Sources\\a"}));
+}
+
 TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
 {
     const HObject source = addSource("gone", "");

@@ -57,6 +57,18 @@ void WindowTest::restart()
     frame.reset();
     theSettings.Save();
     recentObjects().save();
+    startAgain();
+}
+
+void WindowTest::restartAfterCrash()
+{
+    frame->hide();
+    frame.reset();
+    startAgain();
+}
+
+void WindowTest::startAgain()
+{
     theApp.ExitCore();
     theSettings = CMrvSettings();
     theApp.LoadSettings(96);

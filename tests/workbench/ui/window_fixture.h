@@ -30,6 +30,8 @@ public:
 
     /// Makes the main window anew, as a restart does: the settings are saved and loaded again.
     void restart();
+    /// The same without shutting down: only what was saved before is found.
+    void restartAfterCrash();
 
     HObject addSource(std::string_view name, std::string_view text);
     /// Opens it in a window, as the open browser does.
@@ -57,6 +59,7 @@ public:
 
 private:
     void makeFrame();
+    void startAgain();
     std::vector<std::function<void(QDialog&)>> answers_;
 };
 

@@ -308,6 +308,9 @@ Json ControllerService::run(ClientId, const Json&)
     if (machine_.state() == controller::State::Stopped) {
         machine_.start();
         nextCycle_ = now_;
+        // The start-up and the first cycle run before the answer, so that a fault in them is known to whoever
+        // asks the state next.
+        runCycles(now_);
     } else if (machine_.state() == controller::State::Halted) {
         return resumeFromHalt();
     }

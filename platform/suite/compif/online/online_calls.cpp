@@ -212,12 +212,8 @@ std::optional<Json> itemAddress(uint32_t list, uint16_t index)
     return toJson(address);
 }
 
-} // namespace
-
-namespace compif {
-
-int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
-                          std::vector<std::string>& lines)
+int32_t sendCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                    std::vector<std::string>& lines)
 {
     constexpr const char* kStates[] = {"link lost", "stop", "", "run", "halted"};
     return locked([&]() -> Status {
@@ -245,6 +241,30 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
         }
         return statusOf(answer);
     });
+}
+
+/// A controller told to run has run its start-up and first cycle before it answers; a fault there stopped it, and
+/// its words for the fault become the one line.
+int32_t faultOfStartUp(uint32_t online, std::vector<std::string>& lines)
+{
+    std::vector<std::string> state;
+    if (sendCommand(online, "state", {}, state) != kOk || state.size() < 2 || state.front() != "stop")
+        return kOk;
+    lines = {state[1]};
+    return kStoppedOnFault;
+}
+
+} // namespace
+
+namespace compif {
+
+int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
+                          std::vector<std::string>& lines)
+{
+    const int32_t status = sendCommand(online, command, values, lines);
+    if (command != "run" || status != kOk)
+        return status;
+    return faultOfStartUp(online, lines);
 }
 
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,

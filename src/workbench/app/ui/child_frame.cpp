@@ -11,6 +11,7 @@
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/compile/message_list.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
@@ -276,6 +277,9 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     }
     if (sourceView_)
         sourceView_->OnActivateView(true);
+    // The status bar says what the list that the output bar shows for the source says: its own, or its make's.
+    const std::string& status = document_->messages().shownList().GetStatusText();
+    mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
 }
 
 void CMrvMdiWnd::OnParametersChanged()

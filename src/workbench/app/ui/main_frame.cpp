@@ -236,8 +236,15 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
 {
     if (shownFrame_ == frame)
         shownFrame_ = nullptr;
+    // The source windows are maximized together: the one that comes to the front takes the whole area over.
+    const bool wasMaximized = frame->isVisible() && frame->isMaximized();
     mdiArea_->removeSubWindow(frame);
-    onSubWindowActivated(activeFrame());
+    CMrvMdiWnd* next = activeFrame();
+    if (wasMaximized && next && !next->isMaximized())
+        next->showMaximized();
+    onSubWindowActivated(next);
+    if (!next)
+        SetStatusText(nullptr);
 }
 
 DocumentFrame* CMrvMainFrame::createFrame()
@@ -315,7 +322,7 @@ void CMrvMainFrame::ShowOutputBar(bool show)
 
 void CMrvMainFrame::SetStatusText(const char* text)
 {
-    statusBar_->showMessage(text ? toQt(text) : qtText(kIdlePrompt));
+    statusBar_->showLastingMessage(text ? toQt(text) : qtText(kIdlePrompt));
 }
 
 void CMrvMainFrame::broadcastParametersChanged()

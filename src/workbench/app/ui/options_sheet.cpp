@@ -544,6 +544,8 @@ void EditOptions(CMrvQuelleDoc* document)
         return;
     }
     sheet.takeBack();
+    // Kept at once, so that a workbench that ends without shutting down does not compile without the user's options.
+    theSettings.Save();
     if (document)
         document->UpdateAllViews(nullptr, Hint::EditorOptionsChanged);
     frame->broadcastParametersChanged();

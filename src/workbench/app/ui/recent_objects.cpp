@@ -35,6 +35,7 @@ void RecentObjects::add(const objapi::Identity& identity, const std::string& nam
     else if (entries_.size() == kLimit)
         entries_.pop_back();
     entries_.insert(entries_.begin(), {identity, name});
+    save();
 }
 
 void RecentObjects::remove(size_t index)

@@ -1,5 +1,6 @@
 // The sources and make files opened last, most recent first, as the File menu lists them. Each entry holds the
-// object's identity and its parent path; the menu's texts are derived from the entries, so the two never part.
+// object's identity and its parent path; the menu's texts are derived from the entries, so the two never part. The
+// workbench saves each change of the list in the profile at once, so that one that does not shut down keeps it.
 #pragma once
 
 #include "suite/objapi/object_model.h"

@@ -63,7 +63,23 @@ CMRVStatusBar::CMRVStatusBar()
     panes_[command::kCaretPane]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Ln 00000 Col 000")));
     for (const auto& [id, label] : panes_)
         fitPane(*label);
-    connect(this, &QStatusBar::messageChanged, this, [this] { makeRoomForMessage(); });
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) { onMessageChanged(message); });
+}
+
+void CMRVStatusBar::showLastingMessage(const QString& text)
+{
+    lastingMessage_ = text;
+    showMessage(text);
+}
+
+void CMRVStatusBar::onMessageChanged(const QString& message)
+{
+    // A prompt that is taken away leaves the pane as it was before the prompt.
+    if (message.isEmpty() && !lastingMessage_.isEmpty()) {
+        showMessage(lastingMessage_);
+        return;
+    }
+    makeRoomForMessage();
 }
 
 void CMRVStatusBar::makeRoomForMessage()

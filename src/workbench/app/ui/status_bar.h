@@ -16,6 +16,9 @@ public:
 
     /// Each pane shows what its command's update gives; a disabled pane shows nothing.
     void update(const workbench::CommandRouter& router, const workbench::CommandRouter::Route& route);
+    /// Shows the text in the message pane and keeps it there: a menu's prompt stands in for it only while the pointer
+    /// is on the entry.
+    void showLastingMessage(const QString& text);
     /// The mode text chooses the mode pane's colours.
     void OnSetModeText(std::string_view text);
     int32_t modeId() const { return modeId_; }
@@ -27,7 +30,9 @@ private:
     void paintModePane();
     /// A message that the panes would cut has the bar to itself while it is shown.
     void makeRoomForMessage();
+    void onMessageChanged(const QString& message);
 
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;
+    QString lastingMessage_;
 };

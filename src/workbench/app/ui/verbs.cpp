@@ -48,6 +48,7 @@ constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kAskReset = 43227;
 constexpr langres::TextId kRefused = 43228;
+constexpr langres::TextId kStoppedOnFault = 43270;
 constexpr langres::TextId kClockLabel = 43229;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
@@ -183,10 +184,15 @@ public:
     std::optional<std::vector<std::string>> command(WindowUser& user, const std::string& name) const
     {
         std::vector<std::string> lines;
-        if (compif::controllerCommand(online_, name, {}, lines) == compif::kOk)
+        const int32_t status = compif::controllerCommand(online_, name, {}, lines);
+        if (status == compif::kOk)
             return lines;
-        user.tell(langres::text(kControllerTitle),
-                  lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));
+        if (status == compif::kStoppedOnFault)
+            user.alert(langres::text(kControllerTitle), langres::format(kStoppedOnFault, lines.front()),
+                       Severity::Error, false);
+        else
+            user.tell(langres::text(kControllerTitle),
+                      lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));
         return std::nullopt;
     }
 
@@ -235,6 +241,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const std::optional<std::vector<std::string>> lines = link.command(user, "state");
         state->setText(lines && !lines->empty() ? toQt(lines->front()) : QString());
         fault->setText(lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault));
+        // A fault's text takes more lines than "none".
+        dialog.adjustSize();
     };
     refresh();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);

@@ -187,7 +187,7 @@ MessageListBox* WindowUser::messageListBox()
 void WindowUser::setStatusText(std::string_view text)
 {
     const std::string copy(text);
-    mainFrame_.SetStatusText(copy.c_str());
+    mainFrame_.SetStatusText(copy.empty() ? nullptr : copy.c_str());
 }
 
 void WindowUser::refreshCaptions()

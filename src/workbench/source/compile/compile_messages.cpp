@@ -122,7 +122,7 @@ void CompileMessages::addCompileHeader()
 void CompileMessages::addAbortLine(std::string text)
 {
     markFailed();
-    user().setStatusText(text);
+    list_.SetStatusText(text);
     list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
 
@@ -131,7 +131,7 @@ void CompileMessages::addSummary()
     if (theApp.state.jobRunning)
         return;
     const std::string summary = langres::format(kSummary, outcome_.errors, outcome_.warnings);
-    user().setStatusText(summary);
+    list_.SetStatusText(summary);
     list_.AddSysMessage(summary, MessageKind::Summary,
                         outcome_.errors > 0 ? LineSeverity::Failure : LineSeverity::Plain);
     list_.ScrollToEnd();
@@ -140,7 +140,7 @@ void CompileMessages::addSummary()
 void CompileMessages::addDownloadLine(const std::string& text)
 {
     user().showMessagePane();
-    user().setStatusText(text);
+    list_.SetStatusText(text);
     list_.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
     list_.ScrollToEnd();
 }

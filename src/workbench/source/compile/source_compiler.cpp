@@ -153,6 +153,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
 
 void SourceCompiler::recordOutcome()
 {
+    document_.file().rememberCompiledText(document_.GetText());
     const BlockInfos& infos = document_.blockInfos();
     std::vector<std::string> compiled;
     for (const auto& info : infos.all())

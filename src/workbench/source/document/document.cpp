@@ -143,6 +143,8 @@ bool CMrvQuelleDoc::SaveModified()
         return true;
     const Answer answer = user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, GetObjectName()),
                                      Buttons::YesNoCancel);
+    if (answer == Answer::No)
+        file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
 }
 

@@ -99,6 +99,19 @@ bool SourceFile::hasChangedOnDisk() const
     return bytes && digestOf(*bytes) != *knownDigest_;
 }
 
+void SourceFile::rememberCompiledText(std::u16string_view text)
+{
+    compiledDigest_ = digestOf(host::fromWide(text));
+}
+
+void SourceFile::noteTextBackToSaved()
+{
+    if (!compiledDigest_ || !knownDigest_ || *compiledDigest_ == *knownDigest_)
+        return;
+    StampChangeTime();
+    StoreChangeTime();
+}
+
 bool SourceFile::IsFileReadOnly() const
 {
     return isReadOnly(path_.GetName());

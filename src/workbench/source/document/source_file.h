@@ -47,6 +47,12 @@ public:
     std::optional<size_t> knownContent() const { return knownDigest_; }
     /// Since it was read or written, another program has written other bytes into the file.
     bool hasChangedOnDisk() const;
+    /// The text that the document's last compile read, saved or not.
+    void rememberCompiledText(std::u16string_view text);
+    /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
+    /// text, that counts as an edit made now, also in the project: the blocks of that text would otherwise pass for
+    /// the file's.
+    void noteTextBackToSaved();
 
     /// Local time, in even seconds.
     const SYSTEMTIME& GetChangeTime() const { return changeTime_; }
@@ -71,6 +77,7 @@ private:
     host::FileDescriptor lock_;
     bool writable_ = true;
     std::optional<size_t> knownDigest_;
+    std::optional<size_t> compiledDigest_;
     SYSTEMTIME changeTime_{};
     /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
     /// within them look older than the compiled blocks.

@@ -14,8 +14,8 @@
 #include "workbench/source/ui/call_environment.h"
 
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,6 +24,7 @@ using workbench::toQt;
 namespace {
 
 constexpr langres::TextId kCaption = 32238;
+constexpr langres::TextId kPageTitle = 43273;
 constexpr uint32_t kHelpContext = 131072;
 
 int32_t objectTypeOf(TCSRV_BLOCK_TYPE kind)
@@ -85,8 +86,14 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     connect(delete_, &QPushButton::clicked, this, [this] { remove(false); });
     connect(deleteAll_, &QPushButton::clicked, this, [this] { remove(true); });
     connect(list_, &QListWidget::currentRowChanged, this, [this](int entry) { choose(entry); });
-    workbench::layOutEnvironmentDialog(*this, list_, {goTo_, delete_, deleteAll_}, editor_,
-                                       workbench::CMrvPropertySheet::buttonRow(*buttons));
+    // The page is the only one of its sheet, which has OK, Cancel and Help below it, and no Apply.
+    auto* page = new QWidget;
+    workbench::layOutEnvironmentDialog(*page, list_, {goTo_, delete_, deleteAll_}, editor_, nullptr);
+    auto* pages = new QTabWidget;
+    pages->addTab(page, workbench::qtText(kPageTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addWidget(workbench::CMrvPropertySheet::buttonRow(*buttons));
     resize(560, 540);
     fill();
 }

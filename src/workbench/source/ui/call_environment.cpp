@@ -193,7 +193,7 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
     return buttons;
 }
 
-void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
+void layOutEnvironmentDialog(QWidget& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
                              CallEnvironmentEditor* editor, QWidget* buttons)
 {
     auto* side = new QVBoxLayout;
@@ -206,7 +206,8 @@ void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_li
     auto* layout = new QVBoxLayout(&dialog);
     layout->addLayout(top, 1);
     layout->addWidget(editor, 2);
-    layout->addWidget(buttons);
+    if (buttons)
+        layout->addWidget(buttons);
 }
 
 } // namespace workbench

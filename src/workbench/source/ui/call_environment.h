@@ -73,8 +73,8 @@ CallEnvironment storedEnvironment(const CallEnvironment& edited);
 /// typed, which leaves the dialog open to mend it; Help shows the dialog's page.
 QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<bool()> apply, uint32_t helpContext);
 
-/// The list with its buttons beside it, the environment editor below it, and the dialog's buttons at the foot.
-void layOutEnvironmentDialog(QDialog& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
+/// The list with its buttons beside it, the environment editor below it, and the dialog's buttons, if any, at the foot.
+void layOutEnvironmentDialog(QWidget& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
                              CallEnvironmentEditor* editor, QWidget* buttons);
 
 } // namespace workbench

@@ -323,23 +323,27 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
         info.workbenchMark = kNotToBeDownloaded;
         marked.push_back(&info);
     };
+    std::vector<std::string> neverCompiled;
     for (const auto& info : infos.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
-        if (holdsName(infos.failed(), info->blockName))
+        if (holdsName(infos.failed(), info->blockName)) {
             mark(*info);
-        else if (const HObject block = storedBlock(folder, info->blockName)) {
+        } else if (const HObject block = storedBlock(folder, info->blockName)) {
             blocks.push_back(block);
             infoOf.emplace_back(block, info.get());
+        } else {
+            mark(*info);
+            neverCompiled.push_back(info->blockName);
         }
     }
     std::ranges::copy(uncompiledOfText(document, folder, infos), std::back_inserter(blocks));
-    const DownloadChoice choice =
-        chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed());
+    DownloadChoice choice = chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed());
     for (const auto& [block, info] : infoOf) {
         if (std::ranges::find(choice.sent, block) == choice.sent.end())
             mark(*info);
     }
+    choice.leftOut.neverCompiled = std::move(neverCompiled);
     return choice.leftOut;
 }
 

@@ -519,6 +519,8 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     case kTextChanged:
         if (control_->GetModified())
             document_->file().StampChangeTime();
+        else
+            document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
         break;
     case kContextMenuAt: {
