@@ -210,6 +210,21 @@ TEST_F(Editing, GoToLineKeepsToTheText)
         EXPECT_EQ(editorOf(document).GetCaretPos().line, line) << entry;
     }
     EXPECT_EQ(viewOf(document).markedLine(), 13);
+
+    // The field opens at 0, all of it selected, so that a typed number replaces it and OK alone goes to line 1.
+    editorOf(document).SetCaretPos({7, 1});
+    QString offered;
+    bool isAllSelected = false;
+    answerDialogs({[&](QDialog& dialog) {
+        const auto* field = dialog.findChild<QLineEdit*>("line");
+        offered = field->text();
+        isAllSelected = field->selectedText() == field->text();
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kGoToLine));
+    EXPECT_EQ(offered, "0");
+    EXPECT_TRUE(isAllSelected);
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 1);
 }
 
 TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)

@@ -153,6 +153,30 @@ TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
     EXPECT_EQ(okLeft, cancelRight);
 }
 
+// A wrong string length keeps the user on the compiler page also when another page is chosen, with the same box.
+TEST_F(Options, AWrongStringLengthKeepsTheCompilerPageAsATabIsChosen)
+{
+    std::vector<int> pagesShown;
+    size_t boxesBefore = 0;
+    size_t boxesAfter = 0;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        sheet.pages().setCurrentIndex(1);
+        sheet.maxStringLength().setText("0");
+        boxesBefore = dialogTitles.size();
+        sheet.pages().setCurrentIndex(3);
+        boxesAfter = dialogTitles.size();
+        pagesShown.push_back(sheet.pages().currentIndex());
+        sheet.maxStringLength().setText("80");
+        sheet.pages().setCurrentIndex(3);
+        pagesShown.push_back(sheet.pages().currentIndex());
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(boxesAfter, boxesBefore + 1) << "the range is told";
+    EXPECT_EQ(pagesShown, (std::vector{1, 3}));
+    EXPECT_EQ(theSettings.GetMaxStrLen(), 80);
+}
+
 TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)
 {
     const Colours before = theSettings.colours;

@@ -1,6 +1,7 @@
 // The output bar's message list as the person sees it: its scrolling, the view it keeps, its colours and fonts.
 #include "window_fixture.h"
 
+#include "controls/editor/control.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace workbench;
 
@@ -154,6 +156,26 @@ TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
     EXPECT_EQ(list().font().pointSize(), pointSizeOf(font));
     EXPECT_FALSE(list().font().italic());
     EXPECT_FALSE(list().font().underline());
+}
+
+// A right click takes the focus and leaves the selection alone: the menu's Go To acts on the line chosen before.
+TEST_F(OutputBarTest, ARightClickTakesTheFocusAndKeepsTheSelectedLine)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_GT(list().count(), 3);
+    list().setCurrentRow(1);
+    QApplication::setActiveWindow(frame.get());
+    editorOf(document).setFocus();
+    settle();
+    ASSERT_NE(QApplication::focusWidget(), &list());
+
+    QTest::mousePress(list().viewport(), Qt::RightButton, {}, list().visualItemRect(list().item(3)).center());
+    QTest::mouseRelease(list().viewport(), Qt::RightButton, {}, list().visualItemRect(list().item(3)).center());
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_EQ(list().selectedLine(), 1);
 }
 
 } // namespace

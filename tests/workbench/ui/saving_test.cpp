@@ -380,6 +380,28 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
 }
 
+// New over the name of a source that is open with edits brings that window forward and saves nothing of them.
+TEST_F(Saving, NewOverAnOpenChangedSourceKeepsItsEditsUnsaved)
+{
+    constexpr std::string_view kStored = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    CMrvQuelleDoc& open = openSource(kStored, "old");
+    editorOf(open).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    ASSERT_TRUE(open.IsModified());
+    answerDialogs({[](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       ASSERT_TRUE(browser.selectNamed("Sources"));
+                       browser.nameField().setText("old");
+                       browser.accept();
+                   },
+                   [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_EQ(frame->activeDocument(), &open);
+    EXPECT_EQ(host::readFile(open.GetPath().GetName()), kStored) << "the edits were saved unasked";
+    EXPECT_TRUE(open.IsModified());
+}
+
 // The project stands for the sources of its one program; whatever is missing is said, and the browser stays.
 TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
 {

@@ -7,6 +7,8 @@
 
 #include <QWhatsThis>
 
+#include <algorithm>
+
 namespace workbench {
 
 void addApplicationCommands(Extensions& extensions)
@@ -14,8 +16,10 @@ void addApplicationCommands(Extensions& extensions)
     CommandMap& commands = extensions.applicationCommands;
     commands.on(command::kFileOpen, [] { theApp.OnFileOpen(); });
     commands.on(command::kFileNew, [&extensions] {
+        // A source that was open already is only brought forward: saving it here would store its edits unasked.
+        const std::vector<CMrvQuelleDoc*> openBefore = theSourceDocuments;
         CMrvQuelleDoc* document = theApp.OnFileNew();
-        if (document && extensions.initNewSource)
+        if (document && extensions.initNewSource && std::ranges::find(openBefore, document) == openBefore.end())
             extensions.initNewSource(*document);
     });
     commands.on(command::kOptions, [] { EditOptions(nullptr); });

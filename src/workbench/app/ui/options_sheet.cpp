@@ -422,6 +422,11 @@ void CMrvPropertySheet::showPrintFont()
 
 void CMrvPropertySheet::changePage(int page)
 {
+    // A page is left as OK leaves the sheet: with a string length that it takes.
+    if (shownPage_ == kCompilerPage && page != kCompilerPage && !isStringLengthValid()) {
+        refuseStringLength();
+        return;
+    }
     if (shownPage_ == kColoursPage)
         leaveColoursPage();
     shownPage_ = page;
@@ -465,14 +470,24 @@ void CMrvPropertySheet::setPrintColours()
     printEditor_->refresh();
 }
 
-void CMrvPropertySheet::accept()
+bool CMrvPropertySheet::isStringLengthValid() const
 {
     bool isNumber = false;
     const int length = maxStringLength_->text().trimmed().toInt(&isNumber);
-    if (!isNumber || length < kShortestString || length > kLongestString) {
-        pages_->setCurrentIndex(kCompilerPage);
-        mainFrame()->windowUser().tell(fromQt(windowTitle()), langres::format(43119, kShortestString, kLongestString));
-        maxStringLength_->setFocus();
+    return isNumber && length >= kShortestString && length <= kLongestString;
+}
+
+void CMrvPropertySheet::refuseStringLength()
+{
+    pages_->setCurrentIndex(kCompilerPage);
+    mainFrame()->windowUser().tell(fromQt(windowTitle()), langres::format(43119, kShortestString, kLongestString));
+    maxStringLength_->setFocus();
+}
+
+void CMrvPropertySheet::accept()
+{
+    if (!isStringLengthValid()) {
+        refuseStringLength();
         return;
     }
     if (pages_->currentIndex() == kColoursPage)

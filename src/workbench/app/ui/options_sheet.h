@@ -39,7 +39,7 @@ public:
     /// right one. The breakpoint sheet shows its buttons so too.
     static QWidget* buttonRow(QDialogButtonBox& buttons);
 
-    /// Refuses a string length outside 1 to 254 and keeps the compiler page open.
+    /// Refuses a string length outside 1 to 254 and keeps the compiler page open, as leaving that page does.
     void accept() override;
     /// Writes the pages into the settings.
     void takeBack() const;
@@ -54,6 +54,8 @@ private:
     void showEditorFont();
     void showPrintFont();
     void changePage(int page);
+    bool isStringLengthValid() const;
+    void refuseStringLength();
     void showColourCategory(int category);
     void enterColoursPage();
     void leaveColoursPage();

@@ -56,7 +56,7 @@ int32_t lineNumberOf(const QString& entry)
     return entry.startsWith(u'-') ? INT32_MIN : INT32_MAX;
 }
 
-/// Asks for a line number. Null after Cancel; an entry without digits is 0.
+/// Asks for a line number, offering 0. Null after Cancel; an entry without digits is 0.
 std::optional<int32_t> askLine(QWidget& parent)
 {
     QDialog dialog(&parent);
@@ -65,6 +65,9 @@ std::optional<int32_t> askLine(QWidget& parent)
     auto* layout = new QFormLayout(&dialog);
     auto* number = new QLineEdit;
     number->setObjectName(QStringLiteral("line"));
+    // It opens at 0, selected, so that a number typed replaces it.
+    number->setText(QStringLiteral("0"));
+    number->selectAll();
     layout->addRow(qtText(kGoToLabel), number);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
