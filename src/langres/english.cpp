@@ -421,6 +421,8 @@ constexpr Text kTexts[] = {
     {43271, "{0} was not downloaded: no compile has made it."},
     {43272, "{0} were not downloaded: no compile has made them."},
     {43273, "Code Breakpoints"},
+    {43274, "Downloaded {0} to CPU '{1}' in '{2}'; its controller has loaded it."},
+    {43275, "Downloaded {0} to CPU '{1}' in '{2}'; its controller loads it when it starts."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -229,7 +229,7 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPa
         compileTheRowOfAnEditAndDownload(*this, kThreeBlocks, {{2, 6}, {2, 6}}, " MW0 := 16#0001;", 2));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FC1 and FC2 were not downloaded: their source has changed since their last compile. Downloaded FC3 to "
-              "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+              "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 
@@ -244,7 +244,7 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBloc
         {{3, 18}, {3, 19}}, "8", 1));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "DB3 was not downloaded: its source has changed since its last compile. Downloaded FC3 to "
-              "CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+              "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 

@@ -285,7 +285,7 @@ TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame, "FC5 was not downloaded: its last compile failed. "
-                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
     shoot(*frame, "download_needed_block_failed_on_disk");
 
@@ -317,7 +317,7 @@ TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame, "FC5 and FC6 were not downloaded: their sources have changed since their last compile. "
-                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
 }
 
@@ -340,7 +340,7 @@ TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
 }
 
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.

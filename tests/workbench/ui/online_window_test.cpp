@@ -928,7 +928,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kCompileSelection));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
@@ -981,7 +981,7 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     // The window downloads what its compile made or needs; it does not need DB3.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FC5 was not downloaded: its last compile failed. FC6 was not downloaded: its source no longer declares "
-              "it. Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "it. Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
     const std::string values = "MW0 = 16#0007\nMW2 = 16#0009\nMW4 = 16#0005\nMW6 = 16#0006\n";

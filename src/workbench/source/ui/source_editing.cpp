@@ -361,13 +361,16 @@ std::string leftOutText(const LeftOut& leftOut)
 void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut,
                      const std::vector<std::string>& reset)
 {
-    constexpr langres::TextId kLoadedNow = 43250;
-    constexpr langres::TextId kLoadedAtStart = 43251;
+    // Texts for several blocks, then for one.
+    constexpr langres::TextId kLoadedNow[] = {43250, 43274};
+    constexpr langres::TextId kLoadedAtStart[] = {43251, 43275};
     const std::string where = objapi::nameOf(cpu ? cpu : station);
+    const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
+    const size_t number = downloaded.size() == 1 ? 1 : 0;
     // What was left out comes first, where the status bar shows it.
-    const std::string text = leftOut + langres::format(loading == Loading::Done ? kLoadedNow : kLoadedAtStart,
-                                                       listOfNames(namesOfDownloaded(document.blockInfos())), where,
-                                                       objapi::nameOf(station));
+    const std::string text =
+        leftOut + langres::format(loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
+                                  listOfNames(downloaded), where, objapi::nameOf(station));
     const std::string resetText = describeResetData(reset);
     document.messages().addDownloadLine(resetText.empty() ? text : text + " " + resetText);
 }
