@@ -186,10 +186,16 @@ TEST_F(FindReplace, TheKeysGoToTheDialogAndIntoFind)
         click(*dialog, "&Find Next");
         messages.clear();
         keepMessages();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == pressed)
+                button->setFocus(Qt::TabFocusReason);
         click(*dialog, pressed);
         settle();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(QApplication::activeWindow(), dialog);
+        // A button greyed by the search hands the keys on to Find Next, so that Return searches again.
+        const auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        EXPECT_TRUE(!focused || focused->text() == "&Find Next") << focused->text().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
         ASSERT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);

@@ -206,8 +206,12 @@ void CMrvDlgSuchenErsetzen::setReplaceEnabled(bool enabled)
 void CMrvDlgSuchenErsetzen::refreshReplaceEnabled()
 {
     const bool enabled = replaceWanted_ && editor() && !editor()->GetReadOnly();
+    const bool hadKeys = replaceButton_->hasFocus() || replaceAll_->hasFocus();
     replaceButton_->setEnabled(enabled);
     replaceAll_->setEnabled(enabled);
+    // Greyed, the button would pass the keys on to the next control, Close, which Return would then press.
+    if (!enabled && hadKeys)
+        findNext_->setFocus(Qt::OtherFocusReason);
 }
 
 SearchScope CMrvDlgSuchenErsetzen::scope() const
