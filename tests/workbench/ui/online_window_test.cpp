@@ -1554,4 +1554,39 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
                                               "stop"}));
 }
 
+// After Yes the status bar says that the memory was reset; a controller that had gone is not said to be reset.
+TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
+{
+    openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto answerYes = [this](QDialog& dialog) {
+        shoot(*frame, "reset_memory_question");
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({answerYes});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The memory of CPU 'CPU' was reset; its controller is in STOP.");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+    EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
+    shoot(*frame, "reset_memory_done");
+
+    frame->SetStatusText(nullptr);
+    ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+    std::string told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({answerYes, [&](QDialog& dialog) {
+                       const auto& box = dynamic_cast<QMessageBox&>(dialog);
+                       told = box.text().toStdString();
+                       icon = box.icon();
+                       shoot(dialog, "reset_memory_lost");
+                       dialog.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(told, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the "
+                    "station and all memory zero.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+}
 } // namespace

@@ -49,6 +49,8 @@ constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kAskReset = 43227;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
+constexpr langres::TextId kResetDone = 43276;
+constexpr langres::TextId kLostBeforeReset = 43277;
 constexpr langres::TextId kClockLabel = 43229;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
@@ -262,16 +264,19 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     return true;
 }
 
-/// Resets the controller after the user agreed.
+/// Resets the controller after the user agreed, and says how that went. A controller that had gone has been replaced
+/// by one whose memory is zero already: the user learns of the loss rather than of a reset.
 bool resetController(WindowUser& user, HObject cpu)
 {
     if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     const ControllerLink link(cpu);
     if (!link.isOpen())
-        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
-    else
-        link.command(user, "reset");
+        user.alert(langres::text(kControllerTitle), langres::text(kUnreachable), Severity::Error, false);
+    else if (link.isNewAfterLoss())
+        user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
+    else if (link.command(user, "reset"))
+        user.setStatusText(langres::format(kResetDone, nameOf(cpu)));
     return true;
 }
 
