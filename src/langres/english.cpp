@@ -426,6 +426,7 @@ constexpr Text kTexts[] = {
     {43276, "The memory of CPU '{0}' was reset; its controller is in STOP."},
     {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
             "all memory zero."},
+    {43278, "{0}. This message has no place in the source."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

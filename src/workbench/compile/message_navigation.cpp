@@ -1,5 +1,6 @@
 // The moves within a message list, and from a message to its place in a source.
 #include "host/scope_guard.h"
+#include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
@@ -14,12 +15,21 @@ using namespace workbench;
 namespace {
 
 constexpr std::string_view kHeaderSeparator = ": ";
+constexpr langres::TextId kNoPlaceInSource = 43278;
 
 template <typename Iterator>
 CErrEntry* firstOfKind(Iterator first, Iterator last, MessageKind kind)
 {
     const auto found = std::find_if(first, last, [kind](const auto& entry) { return entry->GetKind() == kind; });
     return found == last ? nullptr : found->get();
+}
+
+/// A compiler message without a line leaves the caret where it was, so the status bar says why.
+std::string statusTextOf(const CErrEntry& entry)
+{
+    const bool isPlaceless = entry.GetEntryClass() == EntryClass::CompilerMessage && entry.GetLine() <= 0 &&
+                             (entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning);
+    return isPlaceless ? langres::format(kNoPlaceInSource, entry.GetText()) : entry.GetText();
 }
 
 } // namespace
@@ -71,7 +81,7 @@ bool CErrList::SelectEntry(CErrEntry* entry)
     if (found)
         current_ = entry;
     if (entry)
-        SetStatusText(entry->GetText());
+        SetStatusText(statusTextOf(*entry));
     return found;
 }
 

@@ -299,6 +299,46 @@ TEST_F(MainWindow, AMakesMessageShowsItsSourceAndKeepsTheFocusInTheList)
     EXPECT_TRUE(focus == &editorOf(own) || editorOf(own).isAncestorOf(focus));
 }
 
+// F4 goes to every error in turn, also to the block's own one, which has no line: the caret stays, the arrow of the
+// error before goes, and the status bar says why.
+TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    const auto arrowLines = [&] {
+        std::vector<int> lines;
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        for (int line = 1; markers && line <= 4; ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MarkedLine;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    const struct {
+        const char* selected;
+        std::vector<int> arrows;
+        const char* status;
+    } steps[] = {
+        {"3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
+        {"no code", {}, "no code was generated for the block. This message has no place in the source."},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.selected);
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+        settle();
+        EXPECT_EQ(editorOf(document).GetCaretPos().line, 3);
+        EXPECT_EQ(arrowLines(), step.arrows);
+        ASSERT_EQ(list.selectedItems().size(), 1);
+        EXPECT_TRUE(list.selectedItems().front()->text().startsWith(step.selected));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), step.status);
+    }
+    shoot(*frame, "next_error_without_a_line");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {

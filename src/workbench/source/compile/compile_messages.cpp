@@ -215,9 +215,13 @@ void CompileMessages::GoToPreviousError()
 
 bool CompileMessages::ShowMessagePosition(const CErrEntry& entry)
 {
-    if (entry.GetLine() <= 0)
-        return true;
     SourceEditor* editor = document_.GetSourceView();
+    if (entry.GetLine() <= 0) {
+        // The mark of the message shown before would point at a line that this one does not have.
+        if (editor)
+            editor->MarkLine(0, false);
+        return true;
+    }
     return editor && editor->GoToPosition(entry.GetLine(), entry.GetColumn(), true);
 }
 

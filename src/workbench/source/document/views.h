@@ -74,6 +74,8 @@ public:
     virtual void CommitText() = 0;
     /// Also makes this the active view of its frame.
     virtual bool GoToPosition(int32_t line, int32_t column, bool mark) = 0;
+    /// The arrow beside the line of the message shown; off, or a line below 1, takes it away.
+    virtual void MarkLine(int32_t /*line*/, bool /*on*/) {}
     /// Also switches the replace fields of the find dialog.
     virtual void SetReadOnly(bool readOnly) = 0;
     /// The text is in its file: the editor is unmodified and takes the focus.

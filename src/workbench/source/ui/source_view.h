@@ -49,7 +49,7 @@ public:
     /// The caret to the line's start, without a mark.
     void GoToLine(int32_t line);
     /// A mark of -1 only removes it.
-    void MarkLine(int32_t line, bool on);
+    void MarkLine(int32_t line, bool on) override;
     int32_t markedLine() const { return markedLine_; }
     /// Inserts even while the control overwrites.
     HRESULT InsertText(std::u16string_view text);
