@@ -1554,7 +1554,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
                                               "stop"}));
 }
 
-// After Yes the status bar says that the memory was reset; a controller that had gone is not said to be reset.
+// After Yes the status bar says that the memory was reset; a controller that had gone is not said to be reset, neither
+// in the box nor by what the status bar said of the reset before.
 TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
 {
     openSource(kPlant);
@@ -1571,7 +1572,6 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
     shoot(*frame, "reset_memory_done");
 
-    frame->SetStatusText(nullptr);
     ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
     std::string told;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -270,6 +270,8 @@ bool resetController(WindowUser& user, HObject cpu)
 {
     if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNoDestructive) != Answer::Yes)
         return true;
+    // What an earlier reset said must not stand beside a failure of this one.
+    user.setStatusText({});
     const ControllerLink link(cpu);
     if (!link.isOpen())
         user.alert(langres::text(kControllerTitle), langres::text(kUnreachable), Severity::Error, false);
