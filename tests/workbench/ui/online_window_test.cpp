@@ -804,6 +804,54 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         << tarvo({"get", "DB10.DBW2"}).out;
 }
 
+// A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
+// leaves that line out, as the editor shows it.
+TEST_F(OnlineWithKxcpu, ASelectionMonitorsItsLinesWhicheverWayItWasMade)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; z : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y * 2;
+  z := y - x;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
+    const std::vector<std::string> values{"y = 4     , x = 3     ", "y = 8     , y = 4     ",
+                                          "z = 5     , y = 8     , x = 3     "};
+    const auto showsTheSelectedLines = [&] {
+        return marksOf(5) == values[0] && marksOf(6) == values[1] && marksOf(7) == values[2];
+    };
+    struct Selection {
+        const char* name;
+        editor::Position caret;
+        Qt::Key towards;
+    };
+    for (const Selection& selection :
+         {Selection{"top-down", {5, 1}, Qt::Key_Down}, Selection{"bottom-up", {8, 1}, Qt::Key_Up}}) {
+        SCOPED_TRACE(selection.name);
+        editor.SetCaretPos(selection.caret);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(editor.focusProxy(), selection.towards, Qt::ShiftModifier);
+        settle();
+        ASSERT_EQ(editor.GetSelection(), (editor::Range{{5, 1}, {8, 1}}));
+        ASSERT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor(showsTheSelectedLines)) << marksOf(5) << " | " << marksOf(6) << " | " << marksOf(7);
+        EXPECT_EQ(monitoredLines(document), (std::vector<int>{5, 6, 7}));
+        shoot(*frame, "monitored_selection");
+        ASSERT_TRUE(run(command::kEndTest));
+        ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    }
+}
+
 // A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
 // block does.
 TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
