@@ -2,6 +2,7 @@
 #include "online_fixture.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,6 +16,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <csignal>
 #include <fstream>
@@ -23,6 +26,7 @@
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
@@ -45,12 +49,16 @@
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
+#include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QImage>
 #include <QPainter>
 
 using namespace workbench;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Not;
 
 namespace {
 
@@ -343,6 +351,56 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     debug = openDebugMenu(*frame->menuBar());
     EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     debug->hide();
+}
+
+// Each breakpoint's call environment is chosen in the calls of its own program, whichever window was opened last.
+TEST_F(OnlineWindow, EditBreakpointsShowsTheCallsOfTheProgramOfEachBreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kPlant, "first");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(first).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const test::TestProject other("Other");
+    const HObject source = other.addSource("second", R"(FUNCTION FC20 : INT
+BEGIN
+  FC20 := 1;
+END_FUNCTION
+ORGANIZATION_BLOCK OB35
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := FC20();
+END_ORGANIZATION_BLOCK
+)");
+    other.save();
+    CMrvQuelleDoc& second = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(second).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    first.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &first);
+
+    const auto blocksOf = [](controls::CKXXRefTree& tree) {
+        std::vector<std::string> names;
+        for (QTreeWidgetItemIterator item(&tree); *item; ++item)
+            names.push_back((*item)->text(0).toStdString());
+        return names;
+    };
+    std::vector<std::string> firstCalls, secondCalls;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        EXPECT_EQ(page.list().count(), 2);
+        page.list().setCurrentRow(0);
+        firstCalls = blocksOf(page.editor().tree());
+        shoot(dialog, "breakpoints_of_two_projects");
+        page.list().setCurrentRow(1);
+        secondCalls = blocksOf(page.editor().tree());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_THAT(firstCalls, AllOf(Contains("FB10"), Contains("OB1"), Not(Contains("OB35"))));
+    EXPECT_THAT(secondCalls, AllOf(Contains("FC20"), Contains("OB35"), Not(Contains("OB1"))));
 }
 
 TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
