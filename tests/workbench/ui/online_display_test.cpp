@@ -153,20 +153,6 @@ protected:
                });
     }
 
-    /// The lines that the margin's bar of the monitored range spans.
-    std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const
-    {
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
-        std::vector<int> lines;
-        for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::MonitoredRange;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    }
-
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
 
     /// The toolbar's button of the command, as the person sees it.

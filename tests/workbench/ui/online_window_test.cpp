@@ -2,6 +2,7 @@
 #include "online_fixture.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,6 +16,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <csignal>
 #include <fstream>
@@ -23,6 +26,7 @@
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
@@ -45,12 +49,16 @@
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
+#include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QImage>
 #include <QPainter>
 
 using namespace workbench;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::Not;
 
 namespace {
 
@@ -343,6 +351,56 @@ TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindow
     debug = openDebugMenu(*frame->menuBar());
     EXPECT_FALSE(test::actionTitled(*debug, deleteAll)->isEnabled());
     debug->hide();
+}
+
+// Each breakpoint's call environment is chosen in the calls of its own program, whichever window was opened last.
+TEST_F(OnlineWindow, EditBreakpointsShowsTheCallsOfTheProgramOfEachBreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kPlant, "first");
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(first).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const test::TestProject other("Other");
+    const HObject source = other.addSource("second", R"(FUNCTION FC20 : INT
+BEGIN
+  FC20 := 1;
+END_FUNCTION
+ORGANIZATION_BLOCK OB35
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := FC20();
+END_ORGANIZATION_BLOCK
+)");
+    other.save();
+    CMrvQuelleDoc& second = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(second).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    first.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &first);
+
+    const auto blocksOf = [](controls::CKXXRefTree& tree) {
+        std::vector<std::string> names;
+        for (QTreeWidgetItemIterator item(&tree); *item; ++item)
+            names.push_back((*item)->text(0).toStdString());
+        return names;
+    };
+    std::vector<std::string> firstCalls, secondCalls;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        EXPECT_EQ(page.list().count(), 2);
+        page.list().setCurrentRow(0);
+        firstCalls = blocksOf(page.editor().tree());
+        shoot(dialog, "breakpoints_of_two_projects");
+        page.list().setCurrentRow(1);
+        secondCalls = blocksOf(page.editor().tree());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_THAT(firstCalls, AllOf(Contains("FB10"), Contains("OB1"), Not(Contains("OB35"))));
+    EXPECT_THAT(secondCalls, AllOf(Contains("FC20"), Contains("OB35"), Not(Contains("OB1"))));
 }
 
 TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
@@ -802,6 +860,54 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0010\n";
     })) << "the controller runs: "
         << tarvo({"get", "DB10.DBW2"}).out;
+}
+
+// A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
+// leaves that line out, as the editor shows it.
+TEST_F(OnlineWithKxcpu, ASelectionMonitorsItsLinesWhicheverWayItWasMade)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; z : INT; END_VAR
+BEGIN
+  y := x + 1;
+  y := y * 2;
+  z := y - x;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
+    const std::vector<std::string> values{"y = 4     , x = 3     ", "y = 8     , y = 4     ",
+                                          "z = 5     , y = 8     , x = 3     "};
+    const auto showsTheSelectedLines = [&] {
+        return marksOf(5) == values[0] && marksOf(6) == values[1] && marksOf(7) == values[2];
+    };
+    struct Selection {
+        const char* name;
+        editor::Position caret;
+        Qt::Key towards;
+    };
+    for (const Selection& selection :
+         {Selection{"top-down", {5, 1}, Qt::Key_Down}, Selection{"bottom-up", {8, 1}, Qt::Key_Up}}) {
+        SCOPED_TRACE(selection.name);
+        editor.SetCaretPos(selection.caret);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(editor.focusProxy(), selection.towards, Qt::ShiftModifier);
+        settle();
+        ASSERT_EQ(editor.GetSelection(), (editor::Range{{5, 1}, {8, 1}}));
+        ASSERT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor(showsTheSelectedLines)) << marksOf(5) << " | " << marksOf(6) << " | " << marksOf(7);
+        EXPECT_EQ(monitoredLines(document), (std::vector<int>{5, 6, 7}));
+        shoot(*frame, "monitored_selection");
+        ASSERT_TRUE(run(command::kEndTest));
+        ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    }
 }
 
 // A function entered by a step into shows, at the next step, what its statement read and wrote, as a function

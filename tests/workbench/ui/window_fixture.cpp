@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -9,6 +10,8 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +108,19 @@ CMrvSourceView& WindowTest::viewOf(const CMrvQuelleDoc& document) const
 CRaVizControl& WindowTest::editorOf(const CMrvQuelleDoc& document) const
 {
     return viewOf(document).editorControl();
+}
+
+std::vector<int> WindowTest::monitoredLines(const CMrvQuelleDoc& document) const
+{
+    const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+    std::vector<int> lines;
+    for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
+        if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                return marker.look.kind == editor::MarkerKind::MonitoredRange;
+            }))
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 void WindowTest::settle()

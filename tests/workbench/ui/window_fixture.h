@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CRaVizControl;
 class CMrvSourceView;
@@ -39,6 +40,8 @@ public:
     CMrvQuelleDoc& openSource(std::string_view text, std::string_view name = "main");
     CMrvSourceView& viewOf(const CMrvQuelleDoc& document) const;
     CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
+    /// The lines that the margin's bar of the monitored range spans.
+    std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const;
 
     /// Lets posted work run, and then the idle time.
     void settle();

@@ -175,7 +175,7 @@ void TestSession::OnMonitoring()
     if (view && view->ToggleMonitoring()) {
         tellTestStarts();
         view->StartTestMode(CMrvTestView::Mode::Status);
-        MonitorAtCaret(caretLine(), 3, 0);
+        MonitorAtCaret(0, kStatusAtSelection, 0);
         inTestList_ = true;
         user().refreshCaptions();
     } else {
@@ -352,13 +352,13 @@ void TestSession::MonitorAtCaret(int32_t lineOrCode, int mode, WPARAM flags)
         }
     }
     if (state_ == TestState::Monitoring) {
-        if (mode == 2 && lineOrCode == kSearchBackward)
+        if (mode == kStatusBySearch && lineOrCode == kSearchBackward)
             first = statusLine_ < 2 ? statusLine_ : statusLine_ - 1;
-        else if (mode == 2 && lineOrCode == kSearchForward)
+        else if (mode == kStatusBySearch && lineOrCode == kSearchForward)
             first = statusLine_ >= document_.GetLineCount() ? statusLine_ : statusLine_ + 1;
-        else if (mode == 3)
+        else if (mode == kStatusAtLine)
             first = lineOrCode;
-        testView_->StatusAtPosition(first, last, mode == 2 ? lineOrCode : 0);
+        testView_->StatusAtPosition(first, last, mode == kStatusBySearch ? lineOrCode : 0);
         statusLine_ = first;
     } else if (state_ == TestState::BreakpointTest && testView_->isHalted()) {
         statusLine_ = first;

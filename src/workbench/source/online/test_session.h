@@ -72,6 +72,11 @@ public:
     /// The search codes of FindBlockInfoAtLine.
     static constexpr int kSearchForward = '(';
     static constexpr int kSearchBackward = '&';
+    /// The modes of MonitorAtCaret: the selection (or the caret's line), a search from the status line with a
+    /// search code, or the given line.
+    static constexpr int kStatusAtSelection = 1;
+    static constexpr int kStatusBySearch = 2;
+    static constexpr int kStatusAtLine = 3;
     /// A test value that shows nothing in the status bar.
     static constexpr int32_t kNoTestValue = -1;
     /// The run-state text of a halted controller, which is also the test value that means "halted".

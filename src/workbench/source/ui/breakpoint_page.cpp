@@ -72,7 +72,6 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
                              block ? block->number : 0, block ? objectTypeOf(block->kind) : 0,
                              !breakpoint->IsInActive(), false, breakpoint->environment, document, breakpoint});
         }
-        editor_->setProgram(document->GetPath().GetProgramLink30Object());
     }
 
     goTo_ = new QPushButton(tr("&Go To"), this);
@@ -132,6 +131,8 @@ void CMrvDlgBrkpCode::choose(int entry)
         return;
     }
     CMrvBrkp& row = rows_[entries_[static_cast<size_t>(entry)]];
+    // The sources may belong to several programs: a breakpoint's callers are those of its own.
+    editor_->setProgram(row.document->GetPath().GetProgramLink30Object());
     editor_->edit(&row.environment, row.objectType, row.number);
 }
 

@@ -508,7 +508,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     switch (static_cast<CommandId>(message.wParam)) {
     case kModifiedChanged: document_->SetModifiedFlag(control_->GetModified()); break;
     case kCaretMoved: {
-        document_->testSession().MonitorAtCaret(0, 1, 0);
+        document_->testSession().MonitorAtCaret(0, TestSession::kStatusAtSelection, 0);
         // The find dialog's own edits announce their caret events; any other is the user's.
         CMRVSearchOptions& options = searchOptions();
         options.selectionChangedByUser = options.caretNotificationsExpected <= 0;

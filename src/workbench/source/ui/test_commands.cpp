@@ -92,12 +92,8 @@ void chooseCallEnvironment(CMrvQuelleDoc& document)
     }
     TestSession& session = document.testSession();
     session.UpdateBlockInfosFromBlocks();
-    if (session.GetTestState() == TestState::Monitoring) {
-        int32_t line = -1;
-        int32_t column = 0;
-        document.GetCaretPos(line, column);
-        session.MonitorAtCaret(line, 3, 0);
-    }
+    if (session.GetTestState() == TestState::Monitoring)
+        session.MonitorAtCaret(0, TestSession::kStatusAtSelection, 0);
 }
 
 } // namespace
