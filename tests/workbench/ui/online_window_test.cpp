@@ -1418,6 +1418,69 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
 }
 
+// Breakpoints that the person released in one source stay released, whatever the source that a step into opened does
+// afterwards: its End Test or its closing leaves the controller running and the first source out of its halt.
+TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpenedEndsItsTest)
+{
+    theSettings.SetDebugInfo(true);
+    open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                            "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto follows = [&](const char* input, const char* shown) {
+        return tarvo({"set", fmt::format("MW4={}", input)}).status == 0 && waitFor([&] {
+                   return tarvo({"get", "MW2"}).out == fmt::format("MW2 = {}\n", shown);
+               });
+    };
+    for (const CommandId ending : {command::kEndTest, command::kFileClose}) {
+        SCOPED_TRACE(ending == command::kEndTest ? "End Test" : "Close");
+        main.GetSourceView()->frame()->activateFrame();
+        editorOf(main).SetCaretPos({4, 1});
+        if (main.testSession().GetBreakPointCount() == 0) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+        ASSERT_TRUE(run(command::kStepInto));
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+        CMrvQuelleDoc& callee = *theSourceDocuments.back();
+        ASSERT_TRUE(waitFor([&] { return callee.testSession().onlinePosition().firstLine == 5; }));
+        ASSERT_TRUE(run(command::kResume));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the breakpoint again";
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(follows("5", "16#0005")) << "released, the controller runs";
+
+        callee.GetSourceView()->frame()->activateFrame();
+        settle();
+        dialogTitles.clear();
+        ASSERT_TRUE(run(ending));
+        ASSERT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
+        EXPECT_TRUE(follows("6", "16#0006")) << "the controller keeps running";
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_FALSE(frame->router().stateOf(command::kBreakpointTest).checked);
+        EXPECT_NE(frame->router().stateOf(command::kModePane).text, "HOLD");
+        EXPECT_NE(main.testSession().GetTestState(), TestState::BreakpointTest);
+        EXPECT_TRUE(follows("7", "16#0007")) << "and runs on";
+        shoot(*frame, ending == command::kEndTest ? "released_after_end_test" : "released_after_close");
+        if (ending == command::kEndTest) {
+            callee.GetSourceView()->frame()->activateFrame();
+            ASSERT_TRUE(run(command::kFileClose));
+        }
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 1; }));
+    }
+}
+
 // The controller goes at a halt that Run to Cursor reached after steps: the person is told so, and the test ends
 // without the workbench falling over once the box is closed.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
