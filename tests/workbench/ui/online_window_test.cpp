@@ -239,6 +239,41 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
 }
 
+// Close All over a halted breakpoint test is refused with the box of the halted window, and closes no source; once the
+// test has ended it closes them all.
+TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
+{
+    open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::string text;
+    answerDialogs({[&](QDialog& dialog) {
+        icon = static_cast<QMessageBox&>(dialog).icon();
+        text = static_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.accept();
+    }});
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    shoot(*frame, "close_all_refused");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_TRUE(theSourceDocuments.empty());
+}
+
 // Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
 // and the controller halts at the breakpoint again.
 TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
