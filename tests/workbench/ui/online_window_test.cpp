@@ -792,6 +792,38 @@ protected:
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
     }
 
+    /// A source whose OB1 calls FB10 of the source valve, both compiled and running as above.
+    void runCallerOfValve(CMrvQuelleDoc*& caller)
+    {
+        theSettings.SetDebugInfo(true);
+        open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kFileClose));
+        caller = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
+    /// The caller, in front, halted at its breakpoint on the call (set when it has none); a step into opens valve
+    /// halted in FB10, and Resume halts at the call again.
+    void haltInCallerAgainAfterAStepIntoValve(CMrvQuelleDoc& caller, CMrvQuelleDoc*& valve)
+    {
+        editorOf(caller).SetCaretPos({4, 1});
+        if (caller.testSession().GetBreakPointCount() == 0) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && caller.testSession().onlinePosition().firstLine == 4; }));
+        ASSERT_TRUE(run(command::kStepInto));
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+        valve = theSourceDocuments.back();
+        ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
+        ASSERT_TRUE(run(command::kResume));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the call again";
+    }
+
     pid_t pid = 0;
 };
 
@@ -1425,25 +1457,12 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit,
 // A lost controller ends every test that it held: also that of a source that a step into a called block opened.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened)
 {
-    theSettings.SetDebugInfo(true);
-    open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
-                            "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& main =
-        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 4; }));
-    ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-    CMrvQuelleDoc& callee = *theSourceDocuments.back();
-    ASSERT_TRUE(waitFor([&] { return callee.testSession().onlinePosition().firstLine == 5; }));
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
+    CMrvQuelleDoc& callee = *valve;
 
     answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
     ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
@@ -1457,15 +1476,9 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
 // afterwards: its End Test or its closing leaves the controller running and the first source out of its halt.
 TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpenedEndsItsTest)
 {
-    theSettings.SetDebugInfo(true);
-    open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
-                            "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& main =
-        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
     const auto follows = [&](const char* input, const char* shown) {
         return tarvo({"set", fmt::format("MW4={}", input)}).status == 0 && waitFor([&] {
                    return tarvo({"get", "MW2"}).out == fmt::format("MW2 = {}\n", shown);
@@ -1474,19 +1487,9 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
     for (const CommandId ending : {command::kEndTest, command::kFileClose}) {
         SCOPED_TRACE(ending == command::kEndTest ? "End Test" : "Close");
         main.GetSourceView()->frame()->activateFrame();
-        editorOf(main).SetCaretPos({4, 1});
-        if (main.testSession().GetBreakPointCount() == 0) {
-            ASSERT_TRUE(run(command::kToggleBreakpoint));
-        }
-        ASSERT_TRUE(run(command::kBreakpointTest));
-        ASSERT_TRUE(waitFor(
-            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
-        ASSERT_TRUE(run(command::kStepInto));
-        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-        CMrvQuelleDoc& callee = *theSourceDocuments.back();
-        ASSERT_TRUE(waitFor([&] { return callee.testSession().onlinePosition().firstLine == 5; }));
-        ASSERT_TRUE(run(command::kResume));
-        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the breakpoint again";
+        CMrvQuelleDoc* valve = nullptr;
+        ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
+        CMrvQuelleDoc& callee = *valve;
 
         main.GetSourceView()->frame()->activateFrame();
         settle();
