@@ -129,6 +129,24 @@ protected:
         EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
         return document;
     }
+
+    /// The closing is refused with the debugger's one warning, which the person reads and closes.
+    void expectRefusalOverBreakpoints(const std::function<void()>& closing)
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::string text;
+        answerDialogs({[&](QDialog& dialog) {
+            icon = static_cast<QMessageBox&>(dialog).icon();
+            text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.reject();
+        }});
+        dialogTitles.clear();
+        closing();
+        settle();
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+    }
 };
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -213,19 +231,7 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     // The source's window and the program's refuse alike.
     QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
     for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        std::string text;
-        answerDialogs({[&](QDialog& dialog) {
-            icon = static_cast<QMessageBox&>(dialog).icon();
-            text = static_cast<QMessageBox&>(dialog).text().toStdString();
-            dialog.reject();
-        }});
-        dialogTitles.clear();
-        window->close();
-        settle();
-        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
-        EXPECT_EQ(icon, QMessageBox::Warning);
+        expectRefusalOverBreakpoints([window] { window->close(); });
         EXPECT_TRUE(window->isVisible());
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
@@ -246,19 +252,7 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
     open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
     CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(theSourceDocuments.size(), 2u);
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::string text;
-    answerDialogs({[&](QDialog& dialog) {
-        icon = static_cast<QMessageBox&>(dialog).icon();
-        text = static_cast<QMessageBox&>(dialog).text().toStdString();
-        dialog.accept();
-    }});
-    dialogTitles.clear();
-    ASSERT_TRUE(run(command::kCloseAll));
-    settle();
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
-    EXPECT_EQ(icon, QMessageBox::Warning);
+    expectRefusalOverBreakpoints([this] { EXPECT_TRUE(run(command::kCloseAll)); });
     EXPECT_EQ(theSourceDocuments.size(), 2u);
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
     EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
