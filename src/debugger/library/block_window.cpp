@@ -181,10 +181,11 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         isStatusMode_ = mode_ == DebugMode::Status;
         return 0;
     case WM_DBG_SETBP: setBreakpoint(reinterpret_cast<CMrvBrkPointInfo*>(message.wParam), line); return 0;
-    case WM_DBG_ACTIVATEBP: return installBreakpoints();
+    case WM_DBG_ACTIVATEBP: isReleasedByItsTest_ = false; return installBreakpoints();
     case WM_DBG_DELETEALLBP: removeAll(false); return 0;
     case WM_DBG_DELETETEMPBP: removeAll(true); return 0;
     case WM_DBG_END:
+        isReleasedByItsTest_ = mode_ == DebugMode::Released;
         releaseBreakpoints(message.wParam);
         resetMonitoring();
         return 0;

@@ -61,6 +61,9 @@ public:
     void setTestView(HWND testView) { testView_ = testView; }
     DebugMode mode() const { return mode_; }
     bool isWatchedByStatusJob() const { return isStatusJobActive_; }
+    /// Its test view released the breakpoints; they wait for that view to install them again, and a run command of
+    /// another view leaves them alone.
+    bool isReleasedByItsTest() const { return isReleasedByItsTest_; }
 
     // The connection, which the frame makes and ends.
     uint32_t online = 0;
@@ -205,6 +208,7 @@ private:
     bool isStatusMode_ = false;
     bool isRangeInBlock_ = true;
     bool isHalted_ = false;
+    bool isReleasedByItsTest_ = false;
     bool showsSymbols_ = true;
     StatusJobState status_;
     bool isInStatusResult_ = false;

@@ -128,8 +128,8 @@ LRESULT CMrvAsWnd::runAll(DebugMode command)
     for (int i = 0; i < breakpoints.GetCount(); ++i) {
         const CBlkInfo* block = breakpoints[i]->GetBlockInfo();
         CMrvFBDebugWindow* window = block ? block->GetFBWnd() : nullptr;
-        // A breakpoint whose block has no window has nothing to prepare.
-        if (!window || window == handled)
+        // A breakpoint whose block has no window has nothing to prepare, and one that its test released stays so.
+        if (!window || window == handled || window->isReleasedByItsTest())
             continue;
         handled = window;
         result = window->prepareRun(command);

@@ -137,6 +137,24 @@ protected:
         EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
         return document;
     }
+
+    /// The closing is refused with the debugger's one warning, which the person reads and closes.
+    void expectRefusalOverBreakpoints(const std::function<void()>& closing)
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::string text;
+        answerDialogs({[&](QDialog& dialog) {
+            icon = static_cast<QMessageBox&>(dialog).icon();
+            text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.reject();
+        }});
+        dialogTitles.clear();
+        closing();
+        settle();
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+    }
 };
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -221,19 +239,7 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     // The source's window and the program's refuse alike.
     QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
     for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        std::string text;
-        answerDialogs({[&](QDialog& dialog) {
-            icon = static_cast<QMessageBox&>(dialog).icon();
-            text = static_cast<QMessageBox&>(dialog).text().toStdString();
-            dialog.reject();
-        }});
-        dialogTitles.clear();
-        window->close();
-        settle();
-        EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
-        EXPECT_EQ(icon, QMessageBox::Warning);
+        expectRefusalOverBreakpoints([window] { window->close(); });
         EXPECT_TRUE(window->isVisible());
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
@@ -245,6 +251,29 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
     dialogTitles.clear();
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+}
+
+// Close All over a halted breakpoint test is refused with the box of the halted window, and closes no source; once the
+// test has ended it closes them all.
+TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
+{
+    open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    expectRefusalOverBreakpoints([this] { EXPECT_TRUE(run(command::kCloseAll)); });
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
+    shoot(*frame, "close_all_refused");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    EXPECT_TRUE(theSourceDocuments.empty());
 }
 
 // Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
@@ -813,6 +842,38 @@ protected:
         editor.SetCaretPos({5, 1});
         ASSERT_TRUE(run(command::kMonitor));
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    }
+
+    /// A source whose OB1 calls FB10 of the source valve, both compiled and running as above.
+    void runCallerOfValve(CMrvQuelleDoc*& caller)
+    {
+        theSettings.SetDebugInfo(true);
+        open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kFileClose));
+        caller = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
+    /// The caller, in front, halted at its breakpoint on the call (set when it has none); a step into opens valve
+    /// halted in FB10, and Resume halts at the call again.
+    void haltInCallerAgainAfterAStepIntoValve(CMrvQuelleDoc& caller, CMrvQuelleDoc*& valve)
+    {
+        editorOf(caller).SetCaretPos({4, 1});
+        if (caller.testSession().GetBreakPointCount() == 0) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && caller.testSession().onlinePosition().firstLine == 4; }));
+        ASSERT_TRUE(run(command::kStepInto));
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+        valve = theSourceDocuments.back();
+        ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
+        ASSERT_TRUE(run(command::kResume));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the call again";
     }
 
     pid_t pid = 0;
@@ -1496,25 +1557,12 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit,
 // A lost controller ends every test that it held: also that of a source that a step into a called block opened.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened)
 {
-    theSettings.SetDebugInfo(true);
-    open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
-                            "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& main =
-        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 4; }));
-    ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-    CMrvQuelleDoc& callee = *theSourceDocuments.back();
-    ASSERT_TRUE(waitFor([&] { return callee.testSession().onlinePosition().firstLine == 5; }));
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
+    CMrvQuelleDoc& callee = *valve;
 
     answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
     ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
@@ -1522,6 +1570,53 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
     EXPECT_FALSE(editorOf(callee).GetReadOnly());
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
+}
+
+// Breakpoints that the person released in one source stay released, whatever the source that a step into opened does
+// afterwards: its End Test or its closing leaves the controller running and the first source out of its halt.
+TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpenedEndsItsTest)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    const auto follows = [&](const char* input, const char* shown) {
+        return tarvo({"set", fmt::format("MW4={}", input)}).status == 0 && waitFor([&] {
+                   return tarvo({"get", "MW2"}).out == fmt::format("MW2 = {}\n", shown);
+               });
+    };
+    for (const CommandId ending : {command::kEndTest, command::kFileClose}) {
+        SCOPED_TRACE(ending == command::kEndTest ? "End Test" : "Close");
+        main.GetSourceView()->frame()->activateFrame();
+        CMrvQuelleDoc* valve = nullptr;
+        ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
+        CMrvQuelleDoc& callee = *valve;
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(follows("5", "16#0005")) << "released, the controller runs";
+
+        callee.GetSourceView()->frame()->activateFrame();
+        settle();
+        dialogTitles.clear();
+        ASSERT_TRUE(run(ending));
+        ASSERT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
+        EXPECT_TRUE(follows("6", "16#0006")) << "the controller keeps running";
+        EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_FALSE(frame->router().stateOf(command::kBreakpointTest).checked);
+        EXPECT_NE(frame->router().stateOf(command::kModePane).text, "HOLD");
+        EXPECT_NE(main.testSession().GetTestState(), TestState::BreakpointTest);
+        EXPECT_TRUE(follows("7", "16#0007")) << "and runs on";
+        shoot(*frame, ending == command::kEndTest ? "released_after_end_test" : "released_after_close");
+        if (ending == command::kEndTest) {
+            callee.GetSourceView()->frame()->activateFrame();
+            ASSERT_TRUE(run(command::kFileClose));
+        }
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 1; }));
+    }
 }
 
 // The controller goes at a halt that Run to Cursor reached after steps: the person is told so, and the test ends

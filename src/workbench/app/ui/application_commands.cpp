@@ -23,7 +23,13 @@ void addApplicationCommands(Extensions& extensions)
             extensions.initNewSource(*document);
     });
     commands.on(command::kOptions, [] { EditOptions(nullptr); });
-    commands.on(command::kCloseAll, [] { theApp.OnCloseAll(); });
+    // A halted breakpoint test keeps its source open, as closing its window would; nothing closes then.
+    commands.on(command::kCloseAll, [] {
+        if (std::ranges::none_of(theSourceDocuments, [](CMrvQuelleDoc* document) {
+                return mainFrame()->refusesToCloseOverBreakpoints(document);
+            }))
+            theApp.OnCloseAll();
+    });
 
     // Help mode waits for a click; the request for the contents that comes with entering it is swallowed.
     commands.on(command::kContextHelp, [] {

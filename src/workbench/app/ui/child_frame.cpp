@@ -32,8 +32,6 @@ using namespace workbench;
 namespace {
 
 constexpr langres::TextId kApplicationName = 128;
-constexpr langres::TextId kBreakpointsHoldWindow = 40061;
-constexpr langres::TextId kDebuggerCaption = 40057;
 
 /// The size of a frame that would have no room for its text.
 constexpr QSize kFallbackSize(678, 348);
@@ -333,12 +331,8 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
     event->ignore();
     if (destroyed_)
         return;
-    const auto& holds = mainFrame_.extensions().holdsBreakpoints;
-    if (document_ && holds && holds(*document_)) {
-        mainFrame_.windowUser().alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldWindow),
-                                      workbench::Severity::Warning, false);
+    if (mainFrame_.refusesToCloseOverBreakpoints(document_))
         return;
-    }
     if (theApp.GetOpenDocumentCount() == 1)
         for (const auto& closing : mainFrame_.extensions().lastSourceClosing)
             closing();

@@ -88,7 +88,7 @@ private:
 constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
-constexpr langres::TextId kBreakpointsHoldProgram = 40061;
+constexpr langres::TextId kBreakpointsHold = 40061;
 constexpr langres::TextId kDebuggerCaption = 40057;
 
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
@@ -366,11 +366,8 @@ bool CMrvMainFrame::LoadDebugger()
 
 bool CMrvMainFrame::queryClose()
 {
-    const auto& holds = extensions_.holdsBreakpoints;
-    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && holds && holds(*debugged)) {
-        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHoldProgram), Severity::Warning, false);
+    if (refusesToCloseOverBreakpoints(TestSession::debugDocument()))
         return false;
-    }
     rememberPlacement();
     if (endPrintPreviews())
         return false;
@@ -384,6 +381,15 @@ bool CMrvMainFrame::queryClose()
         return false;
     }
     theApp.state.openState = OpenState::Idle;
+    return true;
+}
+
+bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
+{
+    const auto& holds = extensions_.holdsBreakpoints;
+    if (!document || !holds || !holds(*document))
+        return false;
+    user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
     return true;
 }
 

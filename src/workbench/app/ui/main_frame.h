@@ -58,6 +58,8 @@ public:
     /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open
     /// preview is closed instead of the program.
     bool queryClose();
+    /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
+    bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document);
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
     void restoreBarState();
     void saveBarState() const;
