@@ -13,6 +13,29 @@ namespace {
 constexpr uint32_t kStateOfCpu = 1;
 constexpr uint32_t kTextOfCpu = 0;
 
+/// How a controller stands, as its connection's condition job learns it.
+struct Condition {
+    bool isEnrolled = false;
+    bool isKnown = false;
+    uint8_t state = 0;
+};
+
+Condition conditionOf(uint32_t online, bool isEnrolled)
+{
+    Condition condition{.isEnrolled = isEnrolled};
+    condition.isKnown = isEnrolled && tis_poll_condition(online, &condition.state) == compif::kOk;
+    return condition;
+}
+
+void postCondition(HWND testView, const Condition& condition)
+{
+    if (!host::isAlive(testView))
+        return;
+    const WPARAM shown = condition.isEnrolled ? condition.state : kTextStateUnavailable;
+    host::postMessage(
+        testView, {.number = WM_DBG_CPUSTATE, .wParam = shown, .lParam = condition.isKnown ? kStateOfCpu : kTextOfCpu});
+}
+
 } // namespace
 
 HWND InitDebugger(HWND mainWindow)
@@ -190,23 +213,18 @@ bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Ide
     CMrvAs* connection = connections_->GetAsOfOnlineHandle(window.online);
     if (!connection) {
         uint32_t job = 0;
-        uint8_t state = 0;
-        bool isKnown = false;
         const bool isEnrolled = tis_enroll_condition_job(window.online, handle_, &job) == compif::kOk;
-        if (isEnrolled)
-            isKnown = tis_poll_condition(window.online, &state) == compif::kOk;
-        else
+        if (!isEnrolled)
             job = 0;
-        if (host::isAlive(window.testView())) {
-            const WPARAM shown = isEnrolled ? state : kTextStateUnavailable;
-            host::postMessage(
-                window.testView(),
-                {.number = WM_DBG_CPUSTATE, .wParam = shown, .lParam = isKnown ? kStateOfCpu : kTextOfCpu});
-        }
-        connection = new CMrvAs(window.online, job, isKnown);
-        connection->SetCondition(state);
+        const Condition condition = conditionOf(window.online, isEnrolled);
+        postCondition(window.testView(), condition);
+        connection = new CMrvAs(window.online, job, condition.isKnown);
+        connection->SetCondition(condition.state);
         connection->SetProgFileTOD(program);
         connections_->Add(connection);
+    } else {
+        // The condition job reports changes only: a test view that joins would show nothing until the next one.
+        postCondition(window.testView(), conditionOf(window.online, connection->GetEnrollJobHandle() != 0));
     }
     window.conditionJob = connection->GetEnrollJobHandle();
     window.connection = connection;

@@ -848,8 +848,10 @@ protected:
     void runCallerOfValve(CMrvQuelleDoc*& caller)
     {
         theSettings.SetDebugInfo(true);
-        open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
-                                "  y := x + 1;\nEND_FUNCTION_BLOCK\n"));
+        valveSource =
+            addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                               "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
+        open(valveSource);
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kFileClose));
         caller = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
@@ -877,6 +879,7 @@ protected:
     }
 
     pid_t pid = 0;
+    HObject valveSource = 0;
 };
 
 TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRunning)
@@ -1753,6 +1756,60 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
     EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
                                               "station and all memory zero.",
                                               "stop"}));
+}
+
+// Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
+// the state at once, and a halt or a run in one source shows in the other.
+TEST_F(OnlineWithKxcpu, EverySourceUnderTestOnTheControllerShowsItsRunState)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    const auto shows = [&](const QString& text) { return waitFor([&] { return runState->text() == text; }); };
+    const auto bringUp = [&](const CMrvQuelleDoc& source) {
+        viewOf(source).frame()->activateFrame();
+        settle();
+    };
+    frame->show();
+    editorOf(*caller).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(shows("RUN")) << runState->text().toStdString();
+
+    CMrvQuelleDoc& valve = open(valveSource);
+    bringUp(valve);
+    CRaVizControl& valveEditor = editorOf(valve);
+    valveEditor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    const auto valveMarks = [&] { return host::fromWide(valveEditor.GetDebugView().GetLineText(5)); };
+    ASSERT_TRUE(waitFor([&] { return valveMarks() == "y = 4     , x = 3     "; })) << valveMarks();
+    EXPECT_TRUE(shows("RUN")) << "the second source: " << runState->text().toStdString();
+    shoot(*frame, "run_state_of_a_second_source");
+
+    bringUp(*caller);
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(shows("UNKNOWN")) << "the caller's test has ended";
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    EXPECT_TRUE(shows("RUN")) << "breakpoints active in the caller while valve is monitored: "
+                              << runState->text().toStdString();
+    editorOf(*caller).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    EXPECT_TRUE(shows("HOLD"));
+
+    bringUp(valve);
+    EXPECT_TRUE(shows("HOLD")) << "valve, while the caller is halted: " << runState->text().toStdString();
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(shows("UNKNOWN"));
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(shows("HOLD")) << "valve monitored again during the halt: " << runState->text().toStdString();
+    shoot(*frame, "run_state_of_a_source_beside_a_halt");
+
+    bringUp(*caller);
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return caller->testSession().testView() == nullptr; }));
+    bringUp(valve);
+    EXPECT_TRUE(shows("RUN")) << "valve, after the caller's test ended: " << runState->text().toStdString();
 }
 
 // After Yes the status bar says that the memory was reset; a controller that had gone is not said to be reset, neither
