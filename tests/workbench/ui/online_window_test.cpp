@@ -138,6 +138,22 @@ protected:
         return document;
     }
 
+    /// The text compiled with test information, running in the controller and halted at a breakpoint on that line.
+    CMrvQuelleDoc& haltAtLine(std::string_view text, int32_t line)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(text);
+        EXPECT_TRUE(run(command::kCompile));
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        editorOf(document).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, line);
+        return document;
+    }
+
     /// The closing is refused with the debugger's one warning, which the person reads and closes.
     void expectRefusalOverBreakpoints(const std::function<void()>& closing)
     {
@@ -280,21 +296,12 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
 // not for the halt; once the controller runs on, the halt is what it waits for again.
 TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\n" // 1
-                                         "BEGIN\n"              // 2
-                                         "  FC1 := 3;\n"        // 3
-                                         "END_FUNCTION\n" +     // 4
-                                         std::string(test::kTwoStatements));
-    CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({9, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 9);
+    const std::string text = "FUNCTION FC1 : INT\n" // 1
+                             "BEGIN\n"              // 2
+                             "  FC1 := 3;\n"        // 3
+                             "END_FUNCTION\n" +     // 4
+                             std::string(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(haltAtLine(text, 9));
     QAction& runToCursor = *frame->action(command::kRunToCaret);
     const auto reasonAtLine = [&](int32_t line) {
         editor.SetCaretPos({line, 1});
@@ -317,17 +324,8 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
 // and the controller halts at the breakpoint again.
 TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
 
     for (const bool leaves : {false, true}) {
         editor.SetCaretPos({6, 1});
