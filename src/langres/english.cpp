@@ -13,6 +13,7 @@ constexpr Text kTexts[] = {
     {130, "Development Environment"},
     {5185, "&More >>"},
     {5186, "&Less <<"},
+    {32008, "The caret is outside the block where the controller is halted: put it into that block first."},
     {32009, "The caret is on no function or function block: put it into one first."},
     {32010, "Open a source first: the command works on the source in front."},
     {32011, "The source is under test: end the test first."},

@@ -262,11 +262,16 @@ HRESULT CRaVizControl::ReplaceAll(int32_t flags, Range range, std::u16string_vie
     if (GetReadOnly())
         return E_ACCESSDENIED;
 
+    const std::vector<size_t> matches = matchesIn(range, text, flags);
+    if (matches.empty())
+        return S_FALSE;
+    // An undo puts the caret where the edit block's cursor stood when the block began: at the first replacement.
     QTextCursor cursor(text_->document());
+    cursor.setPosition(static_cast<int>(matches.front()));
     const int lengthBefore = text_->document()->characterCount();
     size_t replacedUpTo = 0;
     cursor.beginEditBlock();
-    for (size_t offset : matchesIn(range, text, flags)) {
+    for (size_t offset : matches) {
         if (offset < replacedUpTo)
             continue;
         replacedUpTo = offset + text.size();

@@ -15,6 +15,7 @@
 #include "workbench/source/ui/breakpoint_page.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,22 +74,45 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
 }
 
-TEST_F(BlockSelection, FOneInTheDialogsOfBlocksAndBreakpointsShowsTheirHelp)
+TEST_F(BlockSelection, FOneAndHelpInTheDialogsOfBlocksAndBreakpointsShowTheirPartOfTheHelp)
 {
     CMrvQuelleDoc& document = openSource(kThreeBlocks);
     document.compiler().RunPreParser(false);
     CMrvDlgDelta blocks(document, CMrvDlgDelta::Mode::Compile, frame.get());
     CMrvDlgBrkpCode breakpoints(theSourceDocuments, frame.get());
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&blocks, &breakpoints}) {
-        SCOPED_TRACE(dialog->windowTitle().toStdString());
+    const struct {
+        QDialog* dialog;
+        QString page;
+        QString section;
+    } cases[] = {{&blocks, "using_the_workbench.md", "Compiling"}, {&breakpoints, "testing_online.md", "Breakpoints"}};
+    const auto closeHelp = [this] {
         if (HelpViewer* viewer = HelpViewer::current())
             viewer->close();
         settle();
+    };
+    for (const auto& [dialog, page, section] : cases) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        closeHelp();
         dialog->show();
         QApplication::setActiveWindow(dialog);
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
         settle();
-        EXPECT_TRUE(HelpViewer::current() && HelpViewer::current()->isVisible());
+        HelpViewer* viewer = HelpViewer::current();
+        ASSERT_TRUE(viewer && viewer->isVisible());
+        EXPECT_EQ(viewer->page(), page);
+        EXPECT_EQ(viewer->section(), section);
+        shoot(*viewer, ("help_over_" + section.toLower()).toStdString().c_str());
+
+        closeHelp();
+        for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* help = box->button(QDialogButtonBox::Help))
+                QTest::mouseClick(help, Qt::LeftButton);
+        }
+        settle();
+        viewer = HelpViewer::current();
+        ASSERT_TRUE(viewer && viewer->isVisible());
+        EXPECT_EQ(viewer->page(), page);
+        EXPECT_EQ(viewer->section(), section);
         dialog->hide();
     }
 }

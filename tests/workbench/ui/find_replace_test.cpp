@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -442,6 +443,35 @@ TEST_F(FindReplace, ReplaceAllPressedAgainStaysInItsScope)
     }
     EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := v; d := valve;\nc := 3;\n");
     EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {3, 8}}));
+}
+
+// An undo of Replace All takes the caret to the text that it puts back, and the view with it, as any undo does.
+TEST_F(FindReplace, UndoingReplaceAllShowsTheCaretAtAPlaceItRestored)
+{
+    std::string text;
+    for (int line = 1; line <= 80; ++line)
+        text += line > 60 && line % 2 == 0 ? "\"TankData\".state := 'FILLING';\n" : "x := 1;\n";
+    CMrvQuelleDoc& document = openSource(text);
+    frame->show();
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({70, 3});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("state", SearchScope::Wrapping);
+    dialog.replaceField().setEditText("statex");
+    click(dialog, "&Find Next");
+    click(dialog, "Replace &All");
+    click(dialog, "Close");
+    settle();
+    ASSERT_EQ(textOf(document).find(".state "), std::string::npos);
+
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(textOf(document), text);
+    const editor::Position caret = editor.GetCaretPos();
+    EXPECT_TRUE(caret.line > 60 && caret.line % 2 == 0) << caret.line << ":" << caret.column;
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect().center())) << "the caret's line is in view";
+    shoot(*frame, "undo_of_replace_all");
 }
 
 TEST_F(FindReplace, ReturnFindsAndEscapeCloses)

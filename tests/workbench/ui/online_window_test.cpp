@@ -138,6 +138,22 @@ protected:
         return document;
     }
 
+    /// The text compiled with test information, running in the controller and halted at a breakpoint on that line.
+    CMrvQuelleDoc& haltAtLine(std::string_view text, int32_t line)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = openSource(text);
+        EXPECT_TRUE(run(command::kCompile));
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+        editorOf(document).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, line);
+        return document;
+    }
+
     /// The closing is refused with the debugger's one warning, which the person reads and closes.
     void expectRefusalOverBreakpoints(const std::function<void()>& closing)
     {
@@ -276,21 +292,40 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
     EXPECT_TRUE(theSourceDocuments.empty());
 }
 
+// Halted in one block with the caret in another block of the same source, Run to Cursor is greyed for the caret,
+// not for the halt; once the controller runs on, the halt is what it waits for again.
+TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
+{
+    const std::string text = "FUNCTION FC1 : INT\n" // 1
+                             "BEGIN\n"              // 2
+                             "  FC1 := 3;\n"        // 3
+                             "END_FUNCTION\n" +     // 4
+                             std::string(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(haltAtLine(text, 9));
+    QAction& runToCursor = *frame->action(command::kRunToCaret);
+    const auto reasonAtLine = [&](int32_t line) {
+        editor.SetCaretPos({line, 1});
+        settle();
+        return runToCursor.isEnabled() ? QString() : runToCursor.statusTip();
+    };
+    EXPECT_EQ(reasonAtLine(10), "") << "in the halted block";
+    EXPECT_EQ(reasonAtLine(3),
+              "The caret is outside the block where the controller is halted: put it into that block first.");
+    shoot(*frame, "run_to_cursor_caret_outside");
+
+    editor.SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint)) << "no halt comes back";
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
+}
+
 // Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
 // and the controller halts at the breakpoint again.
 TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
 
     for (const bool leaves : {false, true}) {
         editor.SetCaretPos({6, 1});

@@ -61,6 +61,7 @@ constexpr DialogTopic kDialogTopics[] = {
     {131214, "using_the_workbench.md", "Sources"},                        // find and replace
     {131230, "using_the_workbench.md", "Downloading and the controller"}, // the blocks to download
     {131231, "using_the_workbench.md", "Compiling"},                      // the blocks to compile
+    {131221, "testing_online.md", "Breakpoints"},                         // the breakpoints
     {131309, "testing_online.md", "Monitoring"},                          // the call environment
 };
 

@@ -85,12 +85,17 @@ bool TestSession::OnCommand(CommandId id)
     }
 }
 
+bool TestSession::isHaltedHere() const
+{
+    return document_.IsMrvSource() && isBreakpointTest(state_) && testValue_ == kHaltedText && IsActiveTestDocument();
+}
+
 CommandState TestSession::commandState(CommandId id)
 {
     const bool isSource = document_.IsMrvSource();
     const bool isUnmodified = isSource && !document_.IsModified();
     const bool isBreakpointTesting = isBreakpointTest(state_);
-    const bool isHaltedHere = isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument();
+    const bool isHaltedHere = this->isHaltedHere();
     CommandState shown;
     switch (id) {
     case command::kEndTest: shown.enabled = testView_ != nullptr; break;

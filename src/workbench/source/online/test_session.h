@@ -148,6 +148,8 @@ public:
     bool IsActiveTestDocument() const;
     /// The debugger has halted in this document's test: it becomes the active test document and the debug document.
     void OnHalted();
+    /// The controller is halted at a breakpoint of this source, and its window is the one the steps act on.
+    bool isHaltedHere() const;
     bool IsDebugDocument() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();

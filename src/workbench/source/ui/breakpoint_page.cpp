@@ -25,7 +25,10 @@ namespace {
 
 constexpr langres::TextId kCaption = 32238;
 constexpr langres::TextId kPageTitle = 43273;
-constexpr uint32_t kHelpContext = 131072;
+// The sheet's help context is that of its page's template: 0x20000 alone is the help's contents.
+constexpr uint32_t kDialogContexts = 0x20000;
+constexpr uint32_t kPageTemplate = 149;
+constexpr uint32_t kHelpContext = kDialogContexts + kPageTemplate;
 
 int32_t objectTypeOf(TCSRV_BLOCK_TYPE kind)
 {

@@ -25,6 +25,7 @@ enum class Cause {
     Monitoring,
     NoTest,
     NotHalted,
+    CaretOutsideHalt,
     NoBreakpoints,
     TestPaneOpen,
     NoSelection,
@@ -37,14 +38,15 @@ struct CauseText {
 };
 
 constexpr CauseText kCauseTexts[] = {
-    {Cause::NoSource, 32010},      {Cause::NotASource, 32024},
-    {Cause::ReadOnly, 32012},      {Cause::UnderTest, 32011},
-    {Cause::NoCompiler, 32013},    {Cause::NoBlocks, 32025},
-    {Cause::Modified, 32022},      {Cause::BreakpointTest, 32023},
-    {Cause::Monitoring, 32018},    {Cause::ModifiedForBreakpoints, 32026},
-    {Cause::NoTest, 32015},        {Cause::NotHalted, 32016},
-    {Cause::NoBreakpoints, 32017}, {Cause::TestPaneOpen, 32019},
-    {Cause::NoSelection, 32014},   {Cause::NoBlockAtCaret, 32009},
+    {Cause::NoSource, 32010},         {Cause::NotASource, 32024},
+    {Cause::ReadOnly, 32012},         {Cause::UnderTest, 32011},
+    {Cause::NoCompiler, 32013},       {Cause::NoBlocks, 32025},
+    {Cause::Modified, 32022},         {Cause::BreakpointTest, 32023},
+    {Cause::Monitoring, 32018},       {Cause::ModifiedForBreakpoints, 32026},
+    {Cause::NoTest, 32015},           {Cause::NotHalted, 32016},
+    {Cause::NoBreakpoints, 32017},    {Cause::TestPaneOpen, 32019},
+    {Cause::NoSelection, 32014},      {Cause::NoBlockAtCaret, 32009},
+    {Cause::CaretOutsideHalt, 32008},
 };
 
 struct Reasons {
@@ -78,7 +80,8 @@ const Reasons kReasons[] = {
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, NoTest}},
-    {{command::kResume, command::kRunToCaret, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
+    {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
+    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderTest, NoBlockAtCaret}},
 };
 
@@ -102,6 +105,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoTest: return session.testView() == nullptr;
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
+    case CaretOutsideHalt: return session.isHaltedHere();
     case NotHalted:
     case NoSelection:
     case NoBlockAtCaret: return true;
