@@ -149,6 +149,8 @@ public:
     /// The debugger has halted in this document's test: it becomes the active test document and the debug document.
     void OnHalted();
     bool IsDebugDocument() const;
+    /// The controller halted in the test of another document under test: only that test may let it run on.
+    bool IsHaltHeldElsewhere() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();
 
