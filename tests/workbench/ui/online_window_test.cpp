@@ -1667,6 +1667,7 @@ TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
         CommandId start;
         CommandId ending;
     } endings[] = {{"monitoring ended", command::kMonitor, command::kMonitor},
+                   {"its breakpoints released", command::kBreakpointTest, command::kBreakpointTest},
                    {"a test without breakpoints ended", command::kBreakpointTest, command::kEndTest},
                    {"closed while monitoring", command::kMonitor, command::kFileClose}};
     for (const auto& [what, start, ending] : endings) {
