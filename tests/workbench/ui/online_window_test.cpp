@@ -1696,6 +1696,29 @@ TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
     settle();
     shoot(*frame, "halt_kept_after_a_monitor_closed");
 }
+// Monitor, pressed once after Breakpoints Active was switched off, monitors: the block's window that it takes up
+// again is not closed behind it.
+TEST_F(OnlineWithKxcpu, MonitorAfterTheBreakpointsWereReleasedMonitorsAtTheFirstPress)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointsReleased);
+    ASSERT_TRUE(run(command::kMonitor));
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    EXPECT_TRUE(frame->router().stateOf(command::kMonitor).checked);
+    frame->show();
+    frame->resize(900, 600);
+    settle();
+    shoot(*frame, "monitoring_after_released_breakpoints");
+}
+
 // The controller goes at a halt that Run to Cursor reached after steps: the person is told so, and the test ends
 // without the workbench falling over once the box is closed.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)

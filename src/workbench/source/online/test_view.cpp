@@ -632,7 +632,7 @@ CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
     return block->GetFBWnd();
 }
 
-void CMrvTestView::OnClose()
+void CMrvTestView::OnClose(bool postCloses)
 {
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -641,7 +641,7 @@ void CMrvTestView::OnClose()
         ReleaseBreakpoints();
         DeleteAllBreakpoints();
     }
-    CloseBlockWindows(true);
+    CloseBlockWindows(postCloses);
 }
 
 void CMrvTestView::OnDestroy()
