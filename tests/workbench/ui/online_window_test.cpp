@@ -1657,6 +1657,106 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
     }
 }
 
+// A source whose test holds no halt of its own leaves the controller halted where another source's breakpoint holds
+// it, whether its monitoring or its test ends or its window closes; also after it lost a halted test of its own with
+// the controller.
+TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; "
+                                                   "END_VAR\nBEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n");
+    open(valveSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& caller = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := "
+                                       "WORD_TO_INT(MW4));\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    // The count of the halted statement's runs.
+    const auto count = [&] { return tarvo({"get", "DB10.DBW2"}).out; };
+    const auto keepsCount = [&](const std::string& before) {
+        for (int tick = 0; tick < 60; ++tick) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return count() == before;
+    };
+    // The caller's own halted test goes first, with the controller, which starts again.
+    editorOf(caller).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return caller.testSession().testView() == nullptr; }));
+    editorOf(caller).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(caller.testSession().GetBreakPointCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    ASSERT_EQ(valve.testSession().onlinePosition().firstLine, 5);
+
+    const struct {
+        const char* what;
+        CommandId start;
+        CommandId ending;
+    } endings[] = {{"monitoring ended", command::kMonitor, command::kMonitor},
+                   {"its breakpoints released", command::kBreakpointTest, command::kBreakpointTest},
+                   {"a test without breakpoints ended", command::kBreakpointTest, command::kEndTest},
+                   {"closed while monitoring", command::kMonitor, command::kFileClose}};
+    for (const auto& [what, start, ending] : endings) {
+        SCOPED_TRACE(what);
+        viewOf(caller).frame()->activateFrame();
+        settle();
+        editorOf(caller).SetCaretPos({3, 1});
+        ASSERT_TRUE(run(start));
+        ASSERT_NE(caller.testSession().testView(), nullptr);
+        ASSERT_EQ(TestSession::activeTestDocument(), &caller);
+        const std::string before = count();
+        ASSERT_TRUE(run(ending));
+        ASSERT_TRUE(waitFor([&] {
+            return ending == command::kFileClose ? theSourceDocuments.size() == 1
+                                                 : caller.testSession().GetTestState() != TestState::Monitoring &&
+                                                       !isBreakpointTest(caller.testSession().GetTestState());
+        }));
+        EXPECT_TRUE(keepsCount(before)) << "the halted statement did not run: " << before << " then " << count();
+        viewOf(valve).frame()->activateFrame();
+        settle();
+        EXPECT_TRUE(isEnabled(command::kStepOver));
+        EXPECT_EQ(valve.testSession().onlinePosition().firstLine, 5);
+    }
+    frame->show();
+    frame->resize(900, 600);
+    settle();
+    shoot(*frame, "halt_kept_after_a_monitor_closed");
+}
+// Monitor, pressed once after Breakpoints Active was switched off, monitors: the block's window that it takes up
+// again is not closed behind it.
+TEST_F(OnlineWithKxcpu, MonitorAfterTheBreakpointsWereReleasedMonitorsAtTheFirstPress)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointsReleased);
+    ASSERT_TRUE(run(command::kMonitor));
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    EXPECT_TRUE(frame->router().stateOf(command::kMonitor).checked);
+    frame->show();
+    frame->resize(900, 600);
+    settle();
+    shoot(*frame, "monitoring_after_released_breakpoints");
+}
+
 // The controller goes at a halt that Run to Cursor reached after steps: the person is told so, and the test ends
 // without the workbench falling over once the box is closed.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)

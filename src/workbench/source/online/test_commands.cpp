@@ -159,8 +159,9 @@ void TestSession::OnMonitoring()
             SetTestState(TestState::Off);
             DeleteAllBreakPoints();
         }
+        // The repeated command may take up the block's window again: a close posted now would end it at once.
         if (testView_)
-            testView_->OnClose();
+            testView_->OnClose(false);
         statusLine_ = 0;
         // Without a live block window nothing would change the state, and the command would repeat for ever.
         if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased)

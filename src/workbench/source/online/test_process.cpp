@@ -6,6 +6,7 @@
 #include "workbench/app/application.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 
 #include <algorithm>
 
@@ -82,6 +83,14 @@ void TestSession::OnHalted()
 bool TestSession::IsDebugDocument() const
 {
     return testProcess().debugDocument == &document_;
+}
+
+bool TestSession::IsHaltHeldElsewhere() const
+{
+    return std::ranges::any_of(testProcess().documentsUnderTest, [this](const CMrvQuelleDoc* other) {
+        const CMrvTestView* view = other == &document_ ? nullptr : other->testSession().testView();
+        return view && view->isHalted();
+    });
 }
 
 bool TestSession::AddToTestDocList()

@@ -151,6 +151,8 @@ public:
     /// The controller is halted at a breakpoint of this source, and its window is the one the steps act on.
     bool isHaltedHere() const;
     bool IsDebugDocument() const;
+    /// The controller halted in the test of another document under test: only that test may let it run on.
+    bool IsHaltHeldElsewhere() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();
 

@@ -533,6 +533,8 @@ LRESULT CMrvTestView::ReleaseBreakpoints()
 {
     LRESULT answer = 0;
     bool isEnded = false;
+    // Released breakpoints let a controller that this test halted run on; one halted by another test stays so.
+    const bool noContinue = session_.noContinue() || session_.IsHaltHeldElsewhere();
     const TestState state = session_.GetTestState();
     if (state != TestState::Off && state != TestState::Monitoring) {
         for (const auto& block : session_.blockInfoArray()) {
@@ -541,12 +543,11 @@ LRESULT CMrvTestView::ReleaseBreakpoints()
             send(block->blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Released),
                  reinterpret_cast<LPARAM>(block.get()));
             released_ = true;
-            answer = send(block->blockWindow, WM_DBG_END, session_.noContinue());
+            answer = send(block->blockWindow, WM_DBG_END, noContinue);
             isEnded = true;
         }
     }
-    // Released breakpoints let the controller run on, and the halt is over.
-    if (isEnded && !session_.noContinue())
+    if (isEnded && !noContinue)
         LeaveHalt();
     session_.setNoContinue(false);
     return answer;
@@ -631,7 +632,7 @@ CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
     return block->GetFBWnd();
 }
 
-void CMrvTestView::OnClose()
+void CMrvTestView::OnClose(bool postCloses)
 {
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -640,7 +641,7 @@ void CMrvTestView::OnClose()
         ReleaseBreakpoints();
         DeleteAllBreakpoints();
     }
-    CloseBlockWindows(true);
+    CloseBlockWindows(postCloses);
 }
 
 void CMrvTestView::OnDestroy()
@@ -648,7 +649,10 @@ void CMrvTestView::OnDestroy()
     destroying_ = true;
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
-    if (session_.continueOnClose() && session_.IsActiveTestDocument())
+    // A monitor never halts the controller, and a halt in another document's test is that test's to end: the flag
+    // may still stand from a test that this document ended before.
+    const bool holdsTheRun = session_.GetTestState() != TestState::Monitoring && !session_.IsHaltHeldElsewhere();
+    if (session_.continueOnClose() && session_.IsActiveTestDocument() && holdsTheRun)
         SendConnectionCommand(released_ ? DebugMode::Continue : DebugMode::ContinueArmed, -1);
     session_.setContinueOnClose(true);
     StopTestMode();

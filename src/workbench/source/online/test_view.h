@@ -171,7 +171,8 @@ public:
     CMrvFBDebugWindow* GetBlockWindow(CBlkInfo* block);
 
     /// What the user's close of the pane does: the test ends in the debugger.
-    void OnClose();
+    /// A command that goes on at once with the same block closes its windows before it, not after it.
+    void OnClose(bool postCloses = true);
     /// Before the view goes: breakpoints out, and the controller runs on.
     void OnDestroy();
 
