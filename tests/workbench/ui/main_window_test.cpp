@@ -339,6 +339,30 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     shoot(*frame, "next_error_without_a_line");
 }
 
+// A make whose only error is a source it cannot find: F4 selects that message, and the status bar says why the caret
+// stays.
+TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlace)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "nosuch");
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    const CToolError& list = frame->outputBar().messageList();
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_TRUE(list.selectedItems().front()->text().contains("the source 'nosuch' was not found"));
+    EXPECT_TRUE(
+        frame->statusBar()->currentMessage().endsWith("was not found. This message has no place in the source."))
+        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(frame->activeDocument(), &make);
+    shoot(*frame, "make_error_without_a_source");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
