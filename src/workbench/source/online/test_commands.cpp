@@ -90,7 +90,9 @@ CommandState TestSession::commandState(CommandId id)
     const bool isSource = document_.IsMrvSource();
     const bool isUnmodified = isSource && !document_.IsModified();
     const bool isBreakpointTesting = isBreakpointTest(state_);
-    const bool isHaltedHere = isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument();
+    // Every window under test on the controller hears that it holds; only the source of the block it holds in steps.
+    const bool isHaltedHere =
+        isSource && isBreakpointTesting && testValue_ == kHaltedText && IsActiveTestDocument() && IsDebugDocument();
     CommandState shown;
     switch (id) {
     case command::kEndTest: shown.enabled = testView_ != nullptr; break;
