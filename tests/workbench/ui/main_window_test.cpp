@@ -953,7 +953,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     settle();
     EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
     EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
-              "Download needs compiled blocks: compile the source first.");
+              "Download sends the blocks that a compile in this window made: compile the source here first.");
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
 
@@ -1007,7 +1007,8 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
         {command::kEndTest, "No test runs on this source: start Monitor or a breakpoint test first."},
         {command::kDeleteAllBreakpoints, "The source has no breakpoints."},
         {command::kStepOver, "The controller is not halted at a breakpoint of this source."},
-        {command::kDownload, "Download needs compiled blocks: compile the source first."},
+        {command::kDownload,
+         "Download sends the blocks that a compile in this window made: compile the source here first."},
     };
     for (const auto& [id, why] : reasons) {
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
