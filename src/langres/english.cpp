@@ -30,7 +30,7 @@ constexpr Text kTexts[] = {
     {32022, "Monitor needs the source saved: save, compile and download it."},
     {32023, "Monitor is off while a breakpoint test runs: end that first."},
     {32024, "The command works on the blocks of a source, not on a make file."},
-    {32025, "Download needs compiled blocks: compile the source first."},
+    {32025, "Download sends the blocks that a compile in this window made: compile the source here first."},
     {32026, "A breakpoint test needs the source saved: save, compile and download it."},
     {32027, "Source:"},
     {32028, "Block:"},

@@ -24,11 +24,15 @@ CErrEntry* firstOfKind(Iterator first, Iterator last, MessageKind kind)
     return found == last ? nullptr : found->get();
 }
 
-/// A compiler message without a line leaves the caret where it was, so the status bar says why.
+bool isErrorOrWarning(const CErrEntry& entry)
+{
+    return entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+}
+
+/// A message without a line leaves the caret where it was, so the status bar says why.
 std::string statusTextOf(const CErrEntry& entry)
 {
-    const bool isPlaceless = entry.GetEntryClass() == EntryClass::CompilerMessage && entry.GetLine() <= 0 &&
-                             (entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning);
+    const bool isPlaceless = entry.GetLine() <= 0 && isErrorOrWarning(entry);
     return isPlaceless ? langres::format(kNoPlaceInSource, entry.GetText()) : entry.GetText();
 }
 
@@ -73,9 +77,11 @@ bool CErrList::SetCurrentEntry(CErrEntry* entry, bool go)
     return GoToSource(entry);
 }
 
+// An error without any position, such as a make's source that is not found, is still selected, so that F4 on it is
+// seen to land.
 bool CErrList::SelectEntry(CErrEntry* entry)
 {
-    if (!ownsListBox() || (entry && !entry->HasPosition()))
+    if (!ownsListBox() || (entry && !entry->HasPosition() && !isErrorOrWarning(*entry)))
         return true;
     const bool found = listBox_->SelectEntry(entry);
     if (found)

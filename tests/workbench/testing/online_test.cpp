@@ -464,7 +464,10 @@ TEST_F(Online, TheTestStateEnablesTheTestCommands)
     for (const Enabling& row : cases) {
         session.SetTestState(row.state);
         session.SetTestValue(row.halted ? TestSession::kHaltedText : TestSession::kNoTestValue);
-        session.SetActiveTestDocument(!row.halted);
+        if (row.halted)
+            session.OnHalted();
+        else
+            session.SetActiveTestDocument(true);
         document.SetModifiedFlag(row.modified);
         for (const auto& [letter, id] : letters)
             EXPECT_EQ(session.isEnabled(id), row.enabled.find(letter) != std::string_view::npos)

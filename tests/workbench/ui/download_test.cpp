@@ -20,6 +20,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "suite/objapi/objapi.h"
+#include "support/child_process.h"
 
 using namespace workbench;
 
@@ -61,6 +62,31 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
+}
+
+// The window downloads what its own compile made: a source that tarvo compiled, before the window opened it or
+// while it was open, has Download greyed with that reason until the window compiles it.
+TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiledItBefore)
+{
+    const HObject source = addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const auto tarvoCompile = [&] {
+        return runProgram({"tarvo", "compile", project.folder().string(), "feed", "--debug-info"}).status;
+    };
+    ASSERT_EQ(tarvoCompile(), 0);
+    open(source);
+    settle();
+    const QString why = "Download sends the blocks that a compile in this window made: compile the source here first.";
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip(), why);
+    ASSERT_EQ(tarvoCompile(), 0);
+    settle();
+    EXPECT_FALSE(isEnabled(command::kDownload));
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_TRUE(isEnabled(command::kDownload));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }

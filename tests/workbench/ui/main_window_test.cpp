@@ -339,6 +339,30 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     shoot(*frame, "next_error_without_a_line");
 }
 
+// A make whose only error is a source it cannot find: F4 selects that message, and the status bar says why the caret
+// stays.
+TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlace)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "nosuch");
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    const CToolError& list = frame->outputBar().messageList();
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_TRUE(list.selectedItems().front()->text().contains("the source 'nosuch' was not found"));
+    EXPECT_TRUE(
+        frame->statusBar()->currentMessage().endsWith("was not found. This message has no place in the source."))
+        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(frame->activeDocument(), &make);
+    shoot(*frame, "make_error_without_a_source");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
@@ -929,7 +953,7 @@ TEST_F(MainWindow, AGreyedMonitorSaysWhyInTheStatusBar)
     settle();
     EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
     EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
-              "Download needs compiled blocks: compile the source first.");
+              "Download sends the blocks that a compile in this window made: compile the source here first.");
     EXPECT_TRUE(monitor->isEnabled());
     EXPECT_EQ(monitor->statusTip(), "Shows the values of the block under test");
 
@@ -983,7 +1007,8 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
         {command::kEndTest, "No test runs on this source: start Monitor or a breakpoint test first."},
         {command::kDeleteAllBreakpoints, "The source has no breakpoints."},
         {command::kStepOver, "The controller is not halted at a breakpoint of this source."},
-        {command::kDownload, "Download needs compiled blocks: compile the source first."},
+        {command::kDownload,
+         "Download sends the blocks that a compile in this window made: compile the source here first."},
     };
     for (const auto& [id, why] : reasons) {
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;

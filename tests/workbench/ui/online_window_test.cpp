@@ -1983,3 +1983,39 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 } // namespace
+
+// After a step into another source's block the controller is halted there: the caller's window, also under test and
+// also told that the controller holds, offers neither the steps nor Run to Cursor, which would act on the other block.
+TEST_F(OnlineWithKxcpu, OnlyTheWindowOfTheHaltedSourceOffersTheStepsAndRunToCursor)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(
+        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+
+    main.GetSourceView()->frame()->activateFrame();
+    editorOf(main).SetCaretPos({5, 1});
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &main);
+    for (const CommandId id : {command::kStepOver, command::kStepInto, command::kRunToCaret}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(isEnabled(id));
+    }
+    EXPECT_TRUE(isEnabled(command::kResume));
+    shoot(*frame, "caller_of_the_halted_block");
+
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(isEnabled(command::kStepOver));
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 6; }));
+    EXPECT_EQ(main.testSession().onlinePosition().firstLine, 4);
+}

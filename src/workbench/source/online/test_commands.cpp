@@ -87,7 +87,9 @@ bool TestSession::OnCommand(CommandId id)
 
 bool TestSession::isHaltedHere() const
 {
-    return document_.IsMrvSource() && isBreakpointTest(state_) && testValue_ == kHaltedText && IsActiveTestDocument();
+    // Every window under test on the controller hears that it holds; only the source of the block it holds in steps.
+    return document_.IsMrvSource() && isBreakpointTest(state_) && testValue_ == kHaltedText && IsActiveTestDocument() &&
+           IsDebugDocument();
 }
 
 CommandState TestSession::commandState(CommandId id)
