@@ -879,6 +879,24 @@ protected:
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
     }
 
+    /// What the value pane shows beside the line of the source.
+    std::string valuesAt(const CMrvQuelleDoc& source, int line) const
+    {
+        return host::fromWide(editorOf(source).GetDebugView().GetLineText(line));
+    }
+
+    /// Answers each box Yes, and a question about replacing blocks Yes to All, noting what each box said.
+    static std::function<void(QDialog&)> yesNoting(std::vector<std::string>& told)
+    {
+        return [&told](QDialog& dialog) {
+            if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+                return all->click();
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                told.push_back(box->text().toStdString());
+            dialog.done(QMessageBox::Yes);
+        };
+    }
+
     /// A source whose OB1 calls FB10 of the source valve, both compiled and running as above.
     void runCallerOfValve(CMrvQuelleDoc*& caller)
     {
@@ -1330,6 +1348,72 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// A make file's compile of an open source, downloaded by the make, is the block that monitoring in the source's window
+// then watches: its values follow the controller.
+TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+
+    cycle.GetSourceView()->frame()->activateFrame();
+    const auto marks = [&] { return valuesAt(cycle, 5); };
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+    ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 6     , x = 5     "; })) << marks();
+}
+
+// A make compiles the source under test as the source's own Compile would not: the test goes on against what the
+// controller holds, and the make's download that replaces the block ends it, asked first and told after, and no value
+// stays beside the lines as if it were live.
+TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
+{
+    theSettings.SetDebugInfo(true);
+    addSource("broken", "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := undeclared;\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\nbroken\n"));
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const auto marks = [&] { return valuesAt(cycle, 5); };
+
+    CMrvQuelleDoc& make = open(makeFile);
+    std::vector<std::string> told;
+    const auto yes = yesNoting(told);
+    answerDialogs({yes, yes, yes, yes, yes, yes});
+    for (int compile = 0; compile < 2; ++compile) {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_GT(make.messages().outcome().errors, 0);
+    }
+    ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 6     , x = 5     "; })) << marks();
+
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
+                            "test ends when it is replaced. Replace it?");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
+                           "in this window has ended.");
+
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    for (int i = 0; i < 30; ++i)
+        settle();
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(editorOf(cycle).GetReadOnly());
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    shoot(*frame, "make_replaced_block_test_ended");
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)
@@ -1342,13 +1426,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
 
     openSource(kPlant, "copy");
     std::vector<std::string> told;
-    const auto yes = [&](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            told.push_back(box->text().toStdString());
-        dialog.done(QMessageBox::Yes);
-    };
+    const auto yes = yesNoting(told);
     answerDialogs({yes, yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
