@@ -847,6 +847,21 @@ protected:
         return test::runProgram(words);
     }
 
+    /// Kills the controller and waits until its process has ended, and with it its socket.
+    bool killController()
+    {
+        const int killed = std::exchange(pid, 0);
+        if (::kill(killed, SIGKILL) != 0)
+            return false;
+        const std::string stat = fmt::format("/proc/{}/stat", killed);
+        return waitFor([&] {
+            std::ifstream file(stat);
+            std::string fields;
+            // Past the command in parentheses comes the state; a zombie has closed its files.
+            return !std::getline(file, fields) || fields.substr(fields.rfind(')') + 2, 1) == "Z";
+        });
+    }
+
     /// The workbench's loop runs in real time until the condition holds, for five seconds at most.
     bool waitFor(const std::function<bool()>& condition)
     {
@@ -1716,7 +1731,11 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
         settle();
         dialogTitles.clear();
         ASSERT_TRUE(run(ending));
-        ASSERT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
+        // Closing takes the document with it.
+        ASSERT_TRUE(waitFor([&] {
+            return ending == command::kFileClose ? theSourceDocuments.size() == 1
+                                                 : callee.testSession().testView() == nullptr;
+        }));
         EXPECT_TRUE(follows("6", "16#0006")) << "the controller keeps running";
         EXPECT_EQ(dialogTitles, std::vector<std::string>{});
 
@@ -2043,7 +2062,7 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
     shoot(*frame, "reset_memory_done");
 
-    ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
+    ASSERT_TRUE(killController());
     std::string told;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     answerDialogs({answerYes, [&](QDialog& dialog) {
