@@ -1703,6 +1703,44 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
 }
 
+// Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
+// controller ends the test of the whole source all the same, with one box, and leaves the source editable.
+TEST_F(OnlineWithKxcpu, ALostControllerEndsTheWholeTestAfterAStepOutIntoTheCallerOfTheSameSource)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(
+        "FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR count : INT; END_VAR\nBEGIN\n"
+        "  IF start THEN count := count + 1; END_IF;\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(start := TRUE);\n  MW0 := MW4;\n  MW2 := MW0;\n"
+        "END_ORGANIZATION_BLOCK\n");
+    constexpr int32_t kLineInFb1 = 5;
+    constexpr int32_t kFirstLineOfOb1 = 10;
+    constexpr int kMostSteps = 6;
+    TestSession& session = document.testSession();
+    const auto line = [&] { return session.onlinePosition().firstLine; };
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({kLineInFb1, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && line() == kLineInFb1; })) << line();
+    for (int step = 0; step < kMostSteps && line() < kFirstLineOfOb1; ++step) {
+        const int32_t before = line();
+        ASSERT_TRUE(run(command::kStepOver));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && line() != before; })) << before;
+    }
+    ASSERT_GT(line(), kFirstLineOfOb1) << "halted in OB1 after the steps out of FB1";
+
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    const size_t boxesBefore = dialogTitles.size();
+    ASSERT_TRUE(killController());
+    EXPECT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+    settle();
+    EXPECT_FALSE(editorOf(document).GetReadOnly());
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_TRUE(isIdle(session.GetTestState()));
+    EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
+}
+
 // Breakpoints that the person released in one source stay released, whatever the source that a step into opened does
 // afterwards: its End Test or its closing leaves the controller running and the first source out of its halt.
 TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpenedEndsItsTest)
