@@ -1729,6 +1729,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheWholeTestAfterAStepOutIntoTheCalle
         ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && line() != before; })) << before;
     }
     ASSERT_GT(line(), kFirstLineOfOb1) << "halted in OB1 after the steps out of FB1";
+    shoot(*frame, "halted_in_the_caller_after_steps_out");
 
     answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
     const size_t boxesBefore = dialogTitles.size();
@@ -1739,6 +1740,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheWholeTestAfterAStepOutIntoTheCalle
     EXPECT_FALSE(isEnabled(command::kEndTest));
     EXPECT_TRUE(isIdle(session.GetTestState()));
     EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
+    shoot(*frame, "lost_after_steps_out");
 }
 
 // Breakpoints that the person released in one source stay released, whatever the source that a step into opened does
