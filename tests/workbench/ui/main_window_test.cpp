@@ -245,6 +245,7 @@ TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOp
     CMrvQuelleDoc& source = open(good);
     EXPECT_EQ(shown(), makeSays);
     EXPECT_EQ(list.count(), makeLines);
+    shoot(*frame, "source_opened_after_make");
     // Its own compile stands for it from then on, also when it is opened again.
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
