@@ -224,6 +224,45 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     EXPECT_EQ(frame->statusBar()->currentMessage(), makeSays);
 }
 
+TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOpen)
+{
+    theSettings.SetOverwrite(true);
+    const HObject faulty = addSource("a", "\nstray");
+    const HObject good = addSource("b", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "a\nb");
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    const auto shown = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const int makeLines = list.count();
+    const std::string makeSays = shown();
+    ASSERT_GT(makeLines, 3);
+    ASSERT_NE(makeSays, "Ready");
+
+    // The make closed the sources that it opened; opened again, each shows the make's list and outcome.
+    CMrvQuelleDoc& source = open(good);
+    EXPECT_EQ(shown(), makeSays);
+    EXPECT_EQ(list.count(), makeLines);
+    shoot(*frame, "source_opened_after_make");
+    // Its own compile stands for it from then on, also when it is opened again.
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(shown(), "0 error(s), 0 warning(s)");
+    source.OnCloseDocument();
+    settle();
+    open(good);
+    EXPECT_EQ(shown(), "Ready");
+    EXPECT_EQ(list.count(), 0);
+
+    // Without the make file's window nothing is left of what the make said.
+    make.OnCloseDocument();
+    settle();
+    open(faulty);
+    EXPECT_EQ(shown(), "Ready");
+    EXPECT_EQ(list.count(), 0);
+}
+
 TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
 {
     addSource("good", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 5;\nEND_FUNCTION\n");

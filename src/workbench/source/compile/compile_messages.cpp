@@ -9,6 +9,8 @@
 #include "workbench/compile/logging.h"
 #include "workbench/source/document/document.h"
 
+#include <algorithm>
+
 namespace workbench {
 namespace {
 
@@ -101,6 +103,7 @@ void CompileMessages::restart()
     counted_.clear();
     makeGroup_ = 0;
     shownMakeDocument_ = nullptr;
+    compiledSources_.clear();
     tracePosition_ = 0;
 }
 
@@ -194,6 +197,11 @@ void CompileMessages::AddMakeFileMessage(std::string_view text)
 void CompileMessages::countFailure(int32_t number)
 {
     count({MessageKind::Error, number, objapi::kServiceNumberMrv, 0, 0, catalogue::formatMessage(number)});
+}
+
+bool CompileMessages::compiledSource(const std::string& pathName) const
+{
+    return std::ranges::find(compiledSources_, pathName) != compiledSources_.end();
 }
 
 CErrList& CompileMessages::shownList()

@@ -86,6 +86,11 @@ public:
     /// The make file whose messages the output bar shows with this source; null for its own.
     CMrvQuelleDoc* shownMakeDocument() const { return shownMakeDocument_; }
     void showMessagesOf(CMrvQuelleDoc* makeDocument) { shownMakeDocument_ = makeDocument; }
+    /// For a make file: the files of the sources that its last make compiled, so that one opened later shows the
+    /// make's messages as an open one does. A source's own compile takes it out again.
+    void noteCompiledSource(const std::string& pathName) { compiledSources_.push_back(pathName); }
+    bool compiledSource(const std::string& pathName) const;
+    void forgetCompiledSource(const std::string& pathName) { std::erase(compiledSources_, pathName); }
     /// The source view has become active.
     void OnViewActivated();
 
@@ -100,6 +105,7 @@ private:
     int32_t tracePosition_ = 0;
     int32_t makeGroup_ = 0;
     CMrvQuelleDoc* shownMakeDocument_ = nullptr;
+    std::vector<std::string> compiledSources_;
 };
 
 } // namespace workbench

@@ -131,6 +131,9 @@ bool SourceCompiler::begin()
     }
     document_.blockInfos().clear();
     document_.messages().begin();
+    // What this compile says now stands for the source, not what a make said of it before.
+    for (CMrvQuelleDoc* other : theSourceDocuments)
+        other->messages().forgetCompiledSource(document_.GetPathName());
     return true;
 }
 
@@ -169,6 +172,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
 {
     CompileMessages& messages = makeDocument.messages();
     document_.messages().showMessagesOf(&makeDocument);
+    messages.noteCompiledSource(document_.GetPathName());
     document_.CommitText();
     if (!IsCompilableText() || !SaveBeforeCompile()) {
         messages.markFailed();

@@ -98,8 +98,20 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     theApp.state.interactive = true;
     file_->LockFile();
     SetPathName(pathName);
+    showMessagesOfItsMake();
     UpdateAllViews(nullptr, Hint::DocumentOpened, pathName_);
     return true;
+}
+
+void CMrvQuelleDoc::showMessagesOfItsMake()
+{
+    // A make closes the sources that it opened; the make file's window still holds what it said of them.
+    if (openedHidden_)
+        return;
+    for (CMrvQuelleDoc* make : theSourceDocuments) {
+        if (make != this && make->messages().compiledSource(pathName_))
+            messages_->showMessagesOf(make);
+    }
 }
 
 bool CMrvQuelleDoc::OnNewDocument()

@@ -113,6 +113,7 @@ public:
 private:
     void OnChangedViewList() override;
     void takeCurrentPath();
+    void showMessagesOfItsMake();
     /// The file's text becomes the document's, unmodified. False after a message.
     bool readText(const std::string& pathName);
     IRaVizAsciiView* editorControl() const;
