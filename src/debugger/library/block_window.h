@@ -64,6 +64,8 @@ public:
     /// Its test view released the breakpoints; they wait for that view to install them again, and a run command of
     /// another view leaves them alone.
     bool isReleasedByItsTest() const { return isReleasedByItsTest_; }
+    /// Its test view monitors the block: it holds no breakpoint test, whatever breakpoints its source keeps.
+    bool isMonitoring() const { return isStatusMode_; }
 
     // The connection, which the frame makes and ends.
     uint32_t online = 0;

@@ -128,8 +128,9 @@ LRESULT CMrvAsWnd::runAll(DebugMode command)
     for (int i = 0; i < breakpoints.GetCount(); ++i) {
         const CBlkInfo* block = breakpoints[i]->GetBlockInfo();
         CMrvFBDebugWindow* window = block ? block->GetFBWnd() : nullptr;
-        // A breakpoint whose block has no window has nothing to prepare, and one that its test released stays so.
-        if (!window || window == handled || window->isReleasedByItsTest())
+        // A breakpoint whose block has no window has nothing to prepare, and one that its test released stays so,
+        // also when that source has gone over to monitoring the block.
+        if (!window || window == handled || window->isReleasedByItsTest() || window->isMonitoring())
             continue;
         handled = window;
         result = window->prepareRun(command);

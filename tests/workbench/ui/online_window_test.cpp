@@ -1794,6 +1794,49 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
     }
 }
 
+// A source that released its breakpoints and went over to monitoring stays out of the breakpoint test when another
+// source ends the test that halts the controller: the controller runs on.
+TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourcesEndTest)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    // Each source's test is switched on first and its breakpoint set in it, as a person at the window does.
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 4; }));
+
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }))
+        << "released, the controller runs on to the other source's breakpoint";
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().GetTestState() == TestState::Monitoring; }));
+
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    ASSERT_EQ(tarvo({"set", "MW4=6"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0006\n"; })) << "the controller runs on";
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    EXPECT_EQ(main.testSession().GetTestState(), TestState::Monitoring);
+}
+
 // A source whose test holds no halt of its own leaves the controller halted where another source's breakpoint holds
 // it, whether its monitoring or its test ends or its window closes; also after it lost a halted test of its own with
 // the controller.
