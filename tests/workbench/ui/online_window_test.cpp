@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1294,6 +1295,17 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(state, "stop");
     EXPECT_EQ(shownFault, fault);
+
+    // Opened on the stopped controller, the dialog shows the fault's wrapped lines whole, above the buttons.
+    answerDialogs({[&](QDialog& dialog) {
+        QApplication::processEvents();
+        const QLabel& label = *dialog.findChild<QLabel*>("fault");
+        EXPECT_EQ(label.text().toStdString(), fault);
+        EXPECT_LE(label.heightForWidth(label.width()), label.height());
+        EXPECT_LT(label.geometry().bottom(), dialog.findChild<QDialogButtonBox*>()->geometry().top());
+        shoot(dialog, "controller_mode_shows_the_fault");
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
 
     const test::ProgramResult started = tarvo({"run"});
     EXPECT_EQ(started.status, 3);
