@@ -428,6 +428,7 @@ constexpr Text kTexts[] = {
     {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
             "all memory zero."},
     {43278, "{0}. This message has no place in the source."},
+    {43279, "The controller stopped on a fault after the download: {0}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -174,11 +174,13 @@ class CpuCommand final : public Command {
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
-        if (status != compif::kOk)
+        if (status != compif::kOk && status != compif::kStoppedOnFault)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         tellLeftOut();
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset));
+        if (status == compif::kStoppedOnFault)
+            throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         return ExitStatus::Done;
     }
 

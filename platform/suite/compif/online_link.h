@@ -67,14 +67,17 @@ void forgetLostController(const std::string& path);
 /// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
 /// station, which a halted controller refuses with kHalted; it gives the names of the data blocks that it loaded again,
 /// whose values went back to their start values), "set" (of assignments such as "MW2=5") and "get" (of
-/// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`. A "run" waits for the start-up:
-/// when a fault stops the controller there, it fails with kStoppedOnFault and the controller's words for the fault.
+/// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`. A "run" waits for the start-up,
+/// and a "load" into a running controller for a cycle of the new blocks: when a fault stops the controller there, it
+/// fails with kStoppedOnFault and the controller's words for the fault as the first line (a load's lines follow).
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in
-/// `why`. `reset` gets the names of the data blocks that the controller loaded again, whose values it set back.
+/// `why`. When a fault stops the running controller in the first cycle of the new blocks, the blocks are in and it is
+/// kStoppedOnFault with the controller's words in `why`. `reset` gets the names of the data blocks that the controller
+/// loaded again, whose values it set back.
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why = nullptr,
                        std::vector<std::string>* reset = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1295,11 +1296,89 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(state, "stop");
     EXPECT_EQ(shownFault, fault);
 
+    // Opened on the stopped controller, the dialog shows the fault's wrapped lines whole, above the buttons.
+    answerDialogs({[&](QDialog& dialog) {
+        QApplication::processEvents();
+        const QLabel& label = *dialog.findChild<QLabel*>("fault");
+        EXPECT_EQ(label.text().toStdString(), fault);
+        EXPECT_LE(label.heightForWidth(label.width()), label.height());
+        EXPECT_LT(label.geometry().bottom(), dialog.findChild<QDialogButtonBox*>()->geometry().top());
+        shoot(dialog, "controller_mode_shows_the_fault");
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+
     const test::ProgramResult started = tarvo({"run"});
     EXPECT_EQ(started.status, 3);
     EXPECT_EQ(started.err,
               "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + fault + "\n");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
+}
+
+// A block that faults in its first cycle stops the controller that a download loaded it into: the download says so
+// in the controller's words, at once and in the output line, and tarvo fails as for a fault at Run.
+class DownloadIntoRun : public OnlineWithKxcpu {
+protected:
+    /// The controller runs FC2 as first compiled; then FC2 reads a data block that no compile has made.
+    CMrvQuelleDoc& compileAFaultIntoTheRunningController()
+    {
+        CMrvQuelleDoc& document = openSource("FUNCTION FC2 : VOID\nBEGIN\n    MW30 := 16#0001;\nEND_FUNCTION\n"
+                                             "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_EQ(tarvo({"download"}).status, 0);
+        pid = std::stoi(tarvo({"info"}).out);
+        EXPECT_EQ(tarvo({"run"}).status, 0);
+        CRaVizControl& editor = editorOf(document);
+        editor.SetSelection({{3, 13}, {3, 20}});
+        QTest::keyClicks(editor.focusProxy(), "DB77.DBW0");
+        answerDialogs({yes, yes, yes});
+        EXPECT_TRUE(run(command::kFileSave));
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        return document;
+    }
+
+    /// Yes to every question; the text of the box that tells.
+    std::function<void(QDialog&)> yes = [this](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && box->icon() == QMessageBox::Critical) {
+            told = box->text().toStdString();
+            shoot(dialog, "download_stopped_on_fault");
+        }
+        dialog.done(QMessageBox::Yes);
+    };
+    std::string told;
+
+    /// What `tarvo cpu state` says of the fault, which starts with the faulting block.
+    std::string faultOfState()
+    {
+        const std::string state = tarvo({"state"}).out;
+        EXPECT_TRUE(state.starts_with("stop\nFC2, offset ")) << state;
+        return state.substr(std::string("stop\n").size(), state.size() - std::string("stop\n\n").size());
+    }
+};
+
+TEST_F(DownloadIntoRun, TheWindowSaysThatTheControllerStoppedOnAFault)
+{
+    ASSERT_NO_FATAL_FAILURE(compileAFaultIntoTheRunningController());
+    // The questions whether to replace FC2 and OB1, then the box.
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string fault = faultOfState();
+    EXPECT_EQ(told, "The controller stopped on a fault after the download: " + fault);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in 'Station'; "
+              "its controller has loaded them. The controller stopped on a fault after the download: " +
+                  fault);
+}
+
+TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
+{
+    ASSERT_NO_FATAL_FAILURE(compileAFaultIntoTheRunningController());
+    const test::ProgramResult downloaded = tarvo({"download"});
+    const std::string fault = faultOfState();
+    EXPECT_EQ(downloaded.status, 3);
+    EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.

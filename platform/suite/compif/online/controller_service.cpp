@@ -544,10 +544,21 @@ Json ControllerService::download(ClientId, const Json&)
     loadedCode_ = std::move(code);
     slotWidths_.clear();
     dropJobsOf(replaced);
+    runNewBlocks();
     Json answer = reply(kOk);
     answer["replaced"] = replaced.size();
     answer["reset"] = std::move(reset);
     return answer;
+}
+
+void ControllerService::runNewBlocks()
+{
+    if (machine_.state() != controller::State::Running)
+        return;
+    // A cycle of the new blocks runs before the answer, as after a run, so that a fault in it is known to whoever
+    // asks the state next. The controller's time goes by cycles, so the program sees no difference.
+    nextCycle_ = now_;
+    runCycles(now_);
 }
 
 void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)

@@ -119,6 +119,8 @@ private:
                   const std::optional<controller::Position>& from, bool hasLeftBlock);
     void runCycles(int64_t until);
     void dropJobsOf(const std::vector<controller::BlockId>& replaced);
+    /// One cycle at once after a load into RUN.
+    void runNewBlocks();
     void updateObserver();
     void notifyState();
     size_t armedBreakpoints() const;

@@ -243,14 +243,29 @@ int32_t sendCommand(uint32_t online, const std::string& command, const std::vect
     });
 }
 
-/// A controller told to run has run its start-up and first cycle before it answers; a fault there stopped it, and
-/// its words for the fault become the one line.
-int32_t faultOfStartUp(uint32_t online, std::vector<std::string>& lines)
+/// The controller's words for the fault that stopped it, or nothing when it has none.
+std::optional<std::string> faultOf(uint32_t online)
 {
     std::vector<std::string> state;
     if (sendCommand(online, "state", {}, state) != kOk || state.size() < 2 || state.front() != "stop")
+        return std::nullopt;
+    return state[1];
+}
+
+bool isRunning(uint32_t online)
+{
+    std::vector<std::string> state;
+    return sendCommand(online, "state", {}, state) == kOk && !state.empty() && state.front() == "run";
+}
+
+/// A controller told to run has run its start-up and first cycle before it answers, and one that loads in RUN a
+/// cycle of the new blocks; a fault there stopped it, and its words for the fault go before the other lines.
+int32_t faultOfFirstCycle(uint32_t online, std::vector<std::string>& lines)
+{
+    const std::optional<std::string> fault = faultOf(online);
+    if (!fault)
         return kOk;
-    lines = {state[1]};
+    lines.insert(lines.begin(), *fault);
     return kStoppedOnFault;
 }
 
@@ -261,10 +276,13 @@ namespace compif {
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines)
 {
+    const bool loadsInRun = command == "load" && isRunning(online);
     const int32_t status = sendCommand(online, command, values, lines);
-    if (command != "run" || status != kOk)
+    if (status != kOk || (command != "run" && !loadsInRun))
         return status;
-    return faultOfStartUp(online, lines);
+    if (command == "run")
+        lines.clear();
+    return faultOfFirstCycle(online, lines);
 }
 
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,
@@ -281,12 +299,14 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
         return failed(kBadArgument, std::move(reason));
     };
     return locked([&]() -> Status {
+        bool wasRunning = false;
         if (online) {
             const Json state = call(online, {{"op", "state"}});
             if (statusOf(state) != kOk)
                 return statusOf(state);
             if (state.at("state").get<uint8_t>() == static_cast<uint8_t>(TisState::Halted))
                 return kHalted;
+            wasRunning = state.at("state").get<uint8_t>() == static_cast<uint8_t>(TisState::Run);
         }
         objapi::ObjectArray copied;
         for (HObject block : blocks)
@@ -305,7 +325,10 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
             if (reset)
                 reset->push_back(name.get<std::string>());
         }
-        return statusOf(answer);
+        if (statusOf(answer) != kOk || !wasRunning)
+            return statusOf(answer);
+        const std::optional<std::string> fault = faultOf(online);
+        return fault ? failed(kStoppedOnFault, *fault) : kOk;
     });
 }
 

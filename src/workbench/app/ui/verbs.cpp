@@ -260,6 +260,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     }
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    // Sized again with the buttons below a fault that wraps.
+    dialog.adjustSize();
     user.execute(dialog);
     return true;
 }

@@ -247,20 +247,37 @@ void OnOnlineAccess(CMrvQuelleDoc& document)
 
 enum class Loading { Done, AtStart, Refused };
 
+/// What a controller that runs did with the station's blocks: `fault` holds its words when the new blocks stopped it.
+struct LoadOutcome {
+    Loading loading = Loading::AtStart;
+    std::vector<std::string> reset;
+    std::string fault;
+};
+
+/// The user is told at once that the controller stopped, and the output line says it too.
+void tellStoppedOnFault(LoadOutcome& outcome, std::vector<std::string> lines)
+{
+    constexpr langres::TextId kStoppedAfterDownload = 43279;
+    outcome.fault = langres::format(kStoppedAfterDownload, lines.front());
+    outcome.reset.assign(lines.begin() + 1, lines.end());
+    outcome.loading = Loading::Done;
+    user().alert(langres::text(kCaption), outcome.fault, Severity::Error, false);
+}
+
 /// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. Refused,
-/// once the user has been told, when one runs and has not loaded them. `reset` gets the data blocks that it loaded
-/// again.
-Loading loadIntoRunningController(HObject cpu, std::vector<std::string>& reset)
+/// once the user has been told, when one runs and has not loaded them. With the data blocks that it loaded again.
+LoadOutcome loadIntoRunningController(HObject cpu)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
+    LoadOutcome outcome;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (!online)
-        return Loading::AtStart;
+        return outcome;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
     if (presence == compif::ControllerPresence::None || presence == compif::ControllerPresence::Lost)
-        return Loading::AtStart;
+        return outcome;
     int32_t status = compif::kOtherUser;
     std::vector<std::string> lines;
     if (uint32_t link = 0; presence == compif::ControllerPresence::Served &&
@@ -269,14 +286,20 @@ Loading loadIntoRunningController(HObject cpu, std::vector<std::string>& reset)
         tis_disconnect(&link);
     }
     if (status == compif::kOk) {
-        reset = std::move(lines);
-        return Loading::Done;
+        outcome.reset = std::move(lines);
+        outcome.loading = Loading::Done;
+        return outcome;
+    }
+    if (status == compif::kStoppedOnFault) {
+        tellStoppedOnFault(outcome, std::move(lines));
+        return outcome;
     }
     const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
                              : lines.empty()           ? langres::text(kNotReached)
                                                        : langres::format(kNotLoaded, lines.front());
     user().alert(langres::text(kCaption), text, Severity::Error, false);
-    return Loading::Refused;
+    outcome.loading = Loading::Refused;
+    return outcome;
 }
 
 /// The blocks that a download copies.
@@ -358,8 +381,8 @@ std::string leftOutText(const LeftOut& leftOut)
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
-void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Loading loading, const std::string& leftOut,
-                     const std::vector<std::string>& reset)
+void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, const LoadOutcome& outcome,
+                     const std::string& leftOut)
 {
     // Texts for several blocks, then for one.
     constexpr langres::TextId kLoadedNow[] = {43250, 43274};
@@ -369,10 +392,14 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, Load
     const size_t number = downloaded.size() == 1 ? 1 : 0;
     // What was left out comes first, where the status bar shows it.
     const std::string text =
-        leftOut + langres::format(loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
+        leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
                                   listOfNames(downloaded), where, objapi::nameOf(station));
-    const std::string resetText = describeResetData(reset);
-    document.messages().addDownloadLine(resetText.empty() ? text : text + " " + resetText);
+    std::string line = text;
+    for (const std::string& more : {describeResetData(outcome.reset), outcome.fault}) {
+        if (!more.empty())
+            line += " " + more;
+    }
+    document.messages().addDownloadLine(line);
 }
 
 } // namespace
@@ -420,12 +447,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!path.SaveObjectSetLogged(8456))
         return false;
     const HObject cpu = path.GetCpuObject();
-    std::vector<std::string> reset;
-    const Loading loading = loadIntoRunningController(cpu, reset);
-    if (loading == Loading::Refused)
+    const LoadOutcome outcome = loadIntoRunningController(cpu);
+    if (outcome.loading == Loading::Refused)
         return false;
-    confirmDownload(document, cpu, station, loading, leftOutText(leftOut), reset);
-    return true;
+    confirmDownload(document, cpu, station, outcome, leftOutText(leftOut));
+    return outcome.fault.empty();
 }
 
 void OnDownload(CMrvQuelleDoc& document)

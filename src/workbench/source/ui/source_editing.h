@@ -14,7 +14,8 @@ namespace workbench {
 bool OnFileSaveAs(CMrvQuelleDoc& document);
 /// Copies the compiled blocks into the controller's station, and a controller that runs already loads them. False
 /// when nothing was copied (nothing compiled since the source was opened, no block folder or station, or a copy that
-/// failed), or when a controller that runs did not load them (halted, or not reached), which the user is told.
+/// failed), or when a controller that runs did not load them (halted, or not reached) or stopped on a fault in their
+/// first cycle, which the user is told.
 bool CopyCompiledBlocks(CMrvQuelleDoc& document);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
