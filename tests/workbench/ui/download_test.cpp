@@ -240,9 +240,7 @@ TEST_P(DownloadAfterAnUncalledBlockFailed, NamesItAsNotDownloaded)
     CMrvQuelleDoc* document = nullptr;
     if (isThroughMake) {
         addSource("plant", text);
-        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-        project.save();
-        host::replaceFile(objapi::fileOf(makeFile), "plant\n");
+        const HObject makeFile = addMakeFile("plant\n");
         document = &open(makeFile);
     } else {
         document = &openSource(text);
@@ -351,9 +349,7 @@ TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
 TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
 {
     addSource("counter", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "counter\n");
+    const HObject makeFile = addMakeFile("counter\n");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 0);

@@ -137,9 +137,7 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
     ASSERT_EQ(values.size(), 2u) << "the value pane's own menu";
     EXPECT_EQ(values[1], "&End Test");
 
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "main\n");
+    const HObject makeFile = addMakeFile("main\n");
     const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
     EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
                                                      "&Go To Line...", "T&oggle Bookmark", "Co&mpile"}));

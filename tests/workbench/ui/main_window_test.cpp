@@ -189,9 +189,7 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
 {
     addSource("a", "\nstray");
     addSource("b", "\n\nstray");
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "a\nb");
+    const HObject makeFile = addMakeFile("a\nb");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     CToolError& list = frame->outputBar().messageList();
@@ -229,9 +227,7 @@ TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOp
     theSettings.SetOverwrite(true);
     const HObject faulty = addSource("a", "\nstray");
     const HObject good = addSource("b", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "a\nb");
+    const HObject makeFile = addMakeFile("a\nb");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     const CToolError& list = frame->outputBar().messageList();
@@ -268,9 +264,7 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     addSource("good", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 5;\nEND_FUNCTION\n");
     addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     addSource("worse", "FUNCTION FC3 : INT\nBEGIN\n\n    FC3 := rate;\nEND_FUNCTION\n");
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "good\nfaulty\nworse");
+    const HObject makeFile = addMakeFile("good\nfaulty\nworse");
     open(makeFile);
     const auto press = [this](QKeySequence keys) {
         // The offscreen platform gives the window no activation back when the progress dialog goes.
@@ -308,9 +302,7 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
 TEST_F(MainWindow, AMakesMessageShowsItsSourceAndKeepsTheFocusInTheList)
 {
     addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "faulty");
+    const HObject makeFile = addMakeFile("faulty");
     open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     CToolError& list = frame->outputBar().messageList();
@@ -382,9 +374,7 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
 // stays.
 TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlace)
 {
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "nosuch");
+    const HObject makeFile = addMakeFile("nosuch");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);

@@ -928,6 +928,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     }
 
+    /// The caller running as above, its breakpoint test switched on and then its breakpoint set on the call, as a
+    /// person at the window does, and the controller halted there.
+    void haltCallerAtItsCall(CMrvQuelleDoc*& caller)
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        const CMrvQuelleDoc& main = *caller;
+        editorOf(main).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    }
+
     /// The caller, in front, halted at its breakpoint on the call (set when it has none); a step into opens valve
     /// halted in FB10, and Resume halts at the call again.
     void haltInCallerAgainAfterAStepIntoValve(CMrvQuelleDoc& caller, CMrvQuelleDoc*& valve)
@@ -1878,14 +1892,8 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
 TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourcesEndTest)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
     CMrvQuelleDoc& main = *caller;
-    // Each source's test is switched on first and its breakpoint set in it, as a person at the window does.
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 4; }));
 
     CMrvQuelleDoc& valve = open(valveSource);
     editorOf(valve).SetCaretPos({5, 1});
@@ -2248,13 +2256,8 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
 TEST_F(OnlineWithKxcpu, OnlyTheWindowOfTheHaltedSourceOffersTheStepsAndRunToCursor)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
     CMrvQuelleDoc& main = *caller;
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(
-        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
     CMrvQuelleDoc& valve = *theSourceDocuments.back();

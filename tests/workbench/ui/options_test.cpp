@@ -444,9 +444,7 @@ TEST_F(Options, PlainTextTakesTheTextColourInSourcesAndMakeFiles)
 {
     constexpr int kColoursPage = 3;
     const QColor chosen(220, 0, 0);
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    host::replaceFile(objapi::fileOf(makeFile), "speed counter total\n");
+    const HObject makeFile = addMakeFile("speed counter total\n");
     const CMrvQuelleDoc& source = openSource("speed counter total\n");
     const CMrvQuelleDoc& make = open(makeFile);
     settle();

@@ -2,6 +2,8 @@
 
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
+#include "host/files.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -84,6 +86,14 @@ HObject WindowTest::addSource(std::string_view name, std::string_view text)
     const HObject source = project.addSource(name, text);
     project.save();
     return source;
+}
+
+HObject WindowTest::addMakeFile(std::string_view text)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), text);
+    return makeFile;
 }
 
 CMrvQuelleDoc& WindowTest::open(HObject source)

@@ -35,6 +35,8 @@ public:
     void restartAfterCrash();
 
     HObject addSource(std::string_view name, std::string_view text);
+    /// A make file "all" in the project's sources, listing what the text lists.
+    HObject addMakeFile(std::string_view text);
     /// Opens it in a window, as the open browser does.
     CMrvQuelleDoc& open(HObject source);
     CMrvQuelleDoc& openSource(std::string_view text, std::string_view name = "main");
