@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -33,9 +34,23 @@ std::optional<FileIdentity> identityOf(const std::string& file)
     return FileIdentity{major(status.st_dev), minor(status.st_dev), status.st_ino};
 }
 
+/// Whether the process has the file open. Read from its descriptors, as far as this process may see them.
+bool holdsOpen(int pid, const FileIdentity& file)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid), error)) {
+        const std::optional<FileIdentity> open = identityOf(entry.path().string());
+        if (open && open->major == file.major && open->minor == file.minor && open->inode == file.inode)
+            return true;
+    }
+    return false;
+}
+
 /// Another process that holds a write lock on the database or on its shared-memory index, as "process 4242
 /// (python3)"; empty when none is seen. It is read from /proc/locks, since opening the file to ask would drop the
-/// locks that this process holds on it.
+/// locks that this process holds on it. The list names a file by the device of its file system, which on some (a
+/// subvolume, a layered one) is not the device that stat gives; a lock on the same inode then counts when the
+/// process has the file open.
 std::string writerOf(const char* database)
 {
     if (!database || !*database)
@@ -57,7 +72,7 @@ std::string writerOf(const char* database)
             std::string_view(access) != "WRITE" || pid == getpid())
             continue;
         const bool isOurs = std::ranges::any_of(files, [&](const FileIdentity& file) {
-            return file.major == major && file.minor == minor && file.inode == inode;
+            return file.inode == inode && ((file.major == major && file.minor == minor) || holdsOpen(pid, file));
         });
         if (!isOurs)
             continue;

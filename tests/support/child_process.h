@@ -19,6 +19,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess() { kill(); }
 
+    pid_t pid() const { return pid_; }
+
     /// The body's result, or 128 + the signal that ended the child.
     int wait();
 

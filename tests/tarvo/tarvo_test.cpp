@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -171,6 +173,19 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
 }
 
+/// Whether the system's list of file locks shows one that `pid` holds; some sandboxes keep the list empty.
+bool locksShowProcess(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        int holder = 0;
+        if (std::sscanf(line.c_str(), "%*d: %*s %*s %*s %d", &holder) == 1 && holder == pid)
+            return true;
+    }
+    return false;
+}
+
 // The store waits for a lock for ten seconds before it gives up, so this one takes that long.
 TEST_F(Tarvo, ACompileThatFindsTheProjectLockedNamesTheFileAndWhoHoldsIt)
 {
@@ -189,9 +204,14 @@ TEST_F(Tarvo, ACompileThatFindsTheProjectLockedNamesTheFileAndWhoHoldsIt)
 
     const test::ProgramResult result = tarvo({"compile", project, "main"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.err, HasSubstr("error 8455: the block cannot be opened or written in the project: " + project +
-                                      "/project.db: database is locked by process "));
-    EXPECT_THAT(result.err, HasSubstr("(tarvo_test)"));
+    const std::string refused =
+        "sources/main.mrv: error 8455: the block cannot be opened or written in the project: " + project +
+        "/project.db: database is locked";
+    const std::string summary = "sources/main.mrv: 1 error(s), 0 warning(s)\n";
+    // The lock is the one reason given: the project is not called damaged.
+    const std::string who =
+        locksShowProcess(holder.pid()) ? fmt::format(" by process {} (tarvo_test)", holder.pid()) : "";
+    EXPECT_EQ(result.err, refused + who + "\n" + summary);
 }
 
 TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)

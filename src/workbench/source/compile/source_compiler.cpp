@@ -8,6 +8,7 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/catalogue/shared_messages.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
@@ -20,6 +21,8 @@
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/preparser/make_pre_parser.h"
 #include "workbench/source/preparser/source_pre_parser.h"
+
+#include <algorithm>
 
 namespace workbench {
 namespace {
@@ -162,6 +165,11 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed)
     for (size_t i = firstInfo; i < infos.all().size(); ++i)
         compiled.push_back(infos.all()[i]->blockName);
     const std::vector<std::string> failed(infos.failed().begin() + std::ptrdiff_t(firstFailed), infos.failed().end());
+    // A store that refused the blocks, as a rule because another program holds it, would refuse their record too,
+    // after waiting for it once more. The record stays as it was: a block not stored keeps its older stamp.
+    if (std::ranges::any_of(reportingDocument().messages().counted(),
+                            [](const TraceMessage& message) { return message.errorId == catalogue::kBlockNotWritten; }))
+        return;
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
     if (path.EnterObjectSet() && recordCompileOutcome(path.GetObject(), compiled, failed))
