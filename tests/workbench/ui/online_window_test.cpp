@@ -838,8 +838,10 @@ class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
     {
-        if (pid > 0)
-            ::kill(pid, SIGKILL);
+        for (const pid_t controller : {pid, otherPid}) {
+            if (controller > 0)
+                ::kill(controller, SIGKILL);
+        }
     }
 
     test::ProgramResult tarvo(std::vector<std::string> words) const
@@ -962,6 +964,8 @@ protected:
     }
 
     pid_t pid = 0;
+    /// The controller of another project.
+    pid_t otherPid = 0;
     HObject valveSource = 0;
 };
 
@@ -1560,6 +1564,47 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     EXPECT_FALSE(editor.GetReadOnly());
     EXPECT_TRUE(isEnabled(command::kCompile));
     shoot(*frame, "same_code_replaced");
+}
+
+// Another project's controller has a block of the same name: replacing it there is no business of the test here, which
+// the question does not mention and which goes on with live values.
+TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTestAlone)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const auto marks = [&] { return valuesAt(cycle, 5); };
+
+    const test::TestProject mixer("Mixer");
+    const HObject counterSource = mixer.addSource(
+        "counter", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
+                   "END_FUNCTION_BLOCK\n");
+    mixer.save();
+    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
+    CMrvQuelleDoc& counter = open(counterSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CRaVizControl& editor = editorOf(counter);
+    editor.SetSelection({{5, 12}, {5, 13}});
+    QTest::keyClicks(editor.focusProxy(), "2");
+    std::vector<std::string> told;
+    const auto yes = yesNoting(told);
+    answerDialogs({yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(counter.messages().outcome().errors, 0);
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, std::vector<std::string>{"The controller holds FB10 already. Replace it?"});
+    shoot(*frame, "same_name_replaced_on_another_controller");
+
+    ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 6     , x = 5     "; })) << marks();
+    EXPECT_NE(cycle.testSession().testView(), nullptr);
+    cycle.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads

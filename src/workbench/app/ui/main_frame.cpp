@@ -115,7 +115,7 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     constexpr langres::TextId kReplaceBlock = 43210;
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
     const std::string name = objapi::nameOf(existingBlock);
-    const CMrvQuelleDoc* testing = TestSession::documentTesting(name);
+    const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
     if (theApp.state.replacesAllInStation)
         return true;
     const std::string question = testing ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())

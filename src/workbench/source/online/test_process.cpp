@@ -3,6 +3,7 @@
 
 #include "debugger/data/connection.h"
 #include "host/ascii.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
@@ -28,7 +29,7 @@ TestHost* TestSession::host()
     return testProcess().host;
 }
 
-CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName)
+CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName, HObject station)
 {
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         const TestSession& session = document->testSession();
@@ -36,7 +37,7 @@ CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName)
             session.testView() && std::ranges::any_of(session.infos_, [&](const auto& info) {
                 return host::isAlive(info->blockWindow) && host::equalsIgnoringCase(info->blockName, blockName);
             });
-        if (isTesting)
+        if (isTesting && objapi::isSameObject(document->GetPath().GetStationObject(), station))
             return document;
     }
     return nullptr;

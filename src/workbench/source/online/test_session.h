@@ -97,8 +97,9 @@ public:
     static CMrvQuelleDoc* activeTestDocument();
     /// The source whose test holds the controller at a halt, or held it last; null once that test has ended.
     static CMrvQuelleDoc* debugDocument();
-    /// The document whose test has the block, "FB10", in the debugger; null for none.
-    static CMrvQuelleDoc* documentTesting(std::string_view blockName);
+    /// The document whose test has the block, "FB10", of that station's controller in the debugger; null for none.
+    /// A block of the same name on another controller is another block.
+    static CMrvQuelleDoc* documentTesting(std::string_view blockName, HObject station);
     /// The connections of the debugger, one list for the program.
     static CMrvAsArray& connections();
 
