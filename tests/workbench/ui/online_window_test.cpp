@@ -42,6 +42,7 @@
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
@@ -2095,6 +2096,61 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
         EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
         EXPECT_FALSE(isEnabled(command::kDeleteAllBreakpoints));
     }
+}
+
+// Behind a dialog that a command opened, Operating Mode or Go To Line, the values stay live and the run-state pane
+// follows the controller at once; a box that asks something holds them until it closes.
+TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(document));
+    frame->show();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    const auto shown = [&] { return runState->text().toStdString() + " | " + valuesAt(document, 5); };
+    const std::string running = "RUN | y = 4     , x = 3     ";
+    ASSERT_TRUE(waitFor([&] { return shown() == running; })) << shown();
+
+    std::vector<std::string> seen;
+    const auto noteAfter = [&](const std::string& expected) {
+        waitFor([&] { return shown() == expected; });
+        seen.push_back(shown());
+    };
+    const auto setInput = [&](const std::string& value) { ASSERT_EQ(tarvo({"set", "MW4=" + value}).status, 0); };
+    answerDialogs({[&](QDialog& mode) {
+                       setInput("-1");
+                       noteAfter("RUN | y = 0     , x = -1    ");
+                       mode.findChild<QPushButton*>("stop")->click();
+                       noteAfter("STOP | y = 0     , x = -1    ");
+                       shoot(*frame, "stopped_behind_operating_mode");
+                       mode.reject();
+                   },
+                   [&](QDialog& goTo) {
+                       ASSERT_EQ(tarvo({"run"}).status, 0);
+                       setInput("3");
+                       noteAfter(running);
+                       goTo.reject();
+                   },
+                   [&](QDialog& box) {
+                       // The result that the last idle time asked for may still come in.
+                       const auto runFor = [&](int ticks) {
+                           for (int tick = 0; tick < ticks; ++tick) {
+                               settle();
+                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           }
+                       };
+                       runFor(20);
+                       setInput("-1");
+                       runFor(50);
+                       seen.push_back(shown());
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    ASSERT_TRUE(run(command::kGoToLine));
+    frame->windowUser().tell("Question", "asked while a test is handled");
+    EXPECT_EQ(seen, (std::vector<std::string>{"RUN | y = 0     , x = -1    ", "STOP | y = 0     , x = -1    ", running,
+                                              running}));
+    EXPECT_TRUE(waitFor([&] { return shown() == "RUN | y = 0     , x = -1    "; })) << "once the box has closed";
 }
 
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)

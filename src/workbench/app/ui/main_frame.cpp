@@ -303,7 +303,7 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
 
 void CMrvMainFrame::onIdle()
 {
-    if (idleRunning_ || theApp.state.compileRunning || QApplication::activeModalWidget())
+    if (idleRunning_ || theApp.state.compileRunning || WindowUser::holdsIdleWorkBack(QApplication::activeModalWidget()))
         return;
     idleRunning_ = true;
     router_.execute(command::kIdle);
@@ -337,7 +337,7 @@ void CMrvMainFrame::broadcastParametersChanged()
 void CMrvMainFrame::showAbout()
 {
     AboutBox box(this);
-    user_->execute(box);
+    user_->executeBesideIdleWork(box);
 }
 
 bool CMrvMainFrame::LoadDebugger()
