@@ -2098,6 +2098,37 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
     }
 }
 
+// Halted in a block that a step into opened, whose source has no breakpoints of its own, Exit is refused over the
+// caller's breakpoints with one box, as Close All is: the controller stays halted and no window closes.
+TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_EQ(TestSession::debugDocument(), &valve);
+    ASSERT_EQ(valve.testSession().GetBreakPointCount(), 0);
+    frame->show();
+    settle();
+
+    std::string told;
+    answerDialogs({[&](QDialog& box) {
+        told = static_cast<QMessageBox&>(box).text().toStdString();
+        shoot(*frame, "exit_refused_over_the_callers_breakpoints");
+        box.reject();
+    }});
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kExit));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1) << "the caller keeps its breakpoint";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+}
+
 // Behind a dialog that a command opened, Operating Mode or Go To Line, the values stay live and the run-state pane
 // follows the controller at once; a box that asks something holds them until it closes.
 TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)

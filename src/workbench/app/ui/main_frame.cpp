@@ -34,6 +34,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace workbench;
 
 namespace {
@@ -366,7 +368,7 @@ bool CMrvMainFrame::LoadDebugger()
 
 bool CMrvMainFrame::queryClose()
 {
-    if (refusesToCloseOverBreakpoints(TestSession::debugDocument()))
+    if (refusesToCloseAnySource())
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -391,6 +393,12 @@ bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
         return false;
     user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
     return true;
+}
+
+bool CMrvMainFrame::refusesToCloseAnySource()
+{
+    return std::ranges::any_of(theSourceDocuments,
+                               [this](CMrvQuelleDoc* document) { return refusesToCloseOverBreakpoints(document); });
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event)
