@@ -42,6 +42,7 @@
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
@@ -2140,6 +2141,92 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
         EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
         EXPECT_FALSE(isEnabled(command::kDeleteAllBreakpoints));
     }
+}
+
+// Halted in a block that a step into opened, whose source has no breakpoints of its own, Exit is refused over the
+// caller's breakpoints with one box, as Close All is: the controller stays halted and no window closes.
+TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_EQ(TestSession::debugDocument(), &valve);
+    ASSERT_EQ(valve.testSession().GetBreakPointCount(), 0);
+    frame->show();
+    settle();
+
+    std::string told;
+    answerDialogs({[&](QDialog& box) {
+        told = static_cast<QMessageBox&>(box).text().toStdString();
+        shoot(*frame, "exit_refused_over_the_callers_breakpoints");
+        box.reject();
+    }});
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kExit));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1) << "the caller keeps its breakpoint";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+}
+
+// Behind a dialog that a command opened, Operating Mode or Go To Line, the values stay live and the run-state pane
+// follows the controller at once; a box that asks something holds them until it closes.
+TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(document));
+    frame->show();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    const auto shown = [&] { return runState->text().toStdString() + " | " + valuesAt(document, 5); };
+    const std::string running = "RUN | y = 4     , x = 3     ";
+    ASSERT_TRUE(waitFor([&] { return shown() == running; })) << shown();
+
+    std::vector<std::string> seen;
+    const auto noteAfter = [&](const std::string& expected) {
+        waitFor([&] { return shown() == expected; });
+        seen.push_back(shown());
+    };
+    const auto setInput = [&](const std::string& value) { ASSERT_EQ(tarvo({"set", "MW4=" + value}).status, 0); };
+    answerDialogs({[&](QDialog& mode) {
+                       setInput("-1");
+                       noteAfter("RUN | y = 0     , x = -1    ");
+                       mode.findChild<QPushButton*>("stop")->click();
+                       noteAfter("STOP | y = 0     , x = -1    ");
+                       shoot(*frame, "stopped_behind_operating_mode");
+                       mode.reject();
+                   },
+                   [&](QDialog& goTo) {
+                       ASSERT_EQ(tarvo({"run"}).status, 0);
+                       setInput("3");
+                       noteAfter(running);
+                       goTo.reject();
+                   },
+                   [&](QDialog& box) {
+                       // The result that the last idle time asked for may still come in.
+                       const auto runFor = [&](int ticks) {
+                           for (int tick = 0; tick < ticks; ++tick) {
+                               settle();
+                               std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           }
+                       };
+                       runFor(20);
+                       setInput("-1");
+                       runFor(50);
+                       seen.push_back(shown());
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    ASSERT_TRUE(run(command::kGoToLine));
+    frame->windowUser().tell("Question", "asked while a test is handled");
+    EXPECT_EQ(seen, (std::vector<std::string>{"RUN | y = 0     , x = -1    ", "STOP | y = 0     , x = -1    ", running,
+                                              running}));
+    EXPECT_TRUE(waitFor([&] { return shown() == "RUN | y = 0     , x = -1    "; })) << "once the box has closed";
 }
 
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)

@@ -25,9 +25,7 @@ void addApplicationCommands(Extensions& extensions)
     commands.on(command::kOptions, [] { EditOptions(nullptr); });
     // A halted breakpoint test keeps its source open, as closing its window would; nothing closes then.
     commands.on(command::kCloseAll, [] {
-        if (std::ranges::none_of(theSourceDocuments, [](CMrvQuelleDoc* document) {
-                return mainFrame()->refusesToCloseOverBreakpoints(document);
-            }))
+        if (!mainFrame()->refusesToCloseAnySource())
             theApp.OnCloseAll();
     });
 

@@ -34,6 +34,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace workbench;
 
 namespace {
@@ -303,7 +305,7 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
 
 void CMrvMainFrame::onIdle()
 {
-    if (idleRunning_ || theApp.state.compileRunning || QApplication::activeModalWidget())
+    if (idleRunning_ || theApp.state.compileRunning || WindowUser::holdsIdleWorkBack(QApplication::activeModalWidget()))
         return;
     idleRunning_ = true;
     router_.execute(command::kIdle);
@@ -337,7 +339,7 @@ void CMrvMainFrame::broadcastParametersChanged()
 void CMrvMainFrame::showAbout()
 {
     AboutBox box(this);
-    user_->execute(box);
+    user_->executeBesideIdleWork(box);
 }
 
 bool CMrvMainFrame::LoadDebugger()
@@ -366,7 +368,7 @@ bool CMrvMainFrame::LoadDebugger()
 
 bool CMrvMainFrame::queryClose()
 {
-    if (refusesToCloseOverBreakpoints(TestSession::debugDocument()))
+    if (refusesToCloseAnySource())
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -391,6 +393,12 @@ bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
         return false;
     user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
     return true;
+}
+
+bool CMrvMainFrame::refusesToCloseAnySource()
+{
+    return std::ranges::any_of(theSourceDocuments,
+                               [this](CMrvQuelleDoc* document) { return refusesToCloseOverBreakpoints(document); });
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event)

@@ -60,6 +60,8 @@ public:
     bool queryClose();
     /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
     bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document);
+    /// The same for the first open source that refuses: the program's close and Close All would close them all.
+    bool refusesToCloseAnySource();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
     void restoreBarState();
     void saveBarState() const;

@@ -262,7 +262,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     form->addRow(buttons);
     // Sized again with the buttons below a fault that wraps.
     dialog.adjustSize();
-    user.execute(dialog);
+    user.executeBesideIdleWork(dialog);
     return true;
 }
 

@@ -28,6 +28,7 @@ constexpr langres::TextId kOverwriteAll = 32044;
 constexpr langres::TextId kKeep = 32045;
 constexpr langres::TextId kCancel = 32040;
 constexpr langres::TextId kReload = 32228;
+constexpr char kBesideIdleWork[] = "besideIdleWork";
 
 /// The modal question before a block is replaced.
 class OverwriteQuestion final : public QDialog {
@@ -104,6 +105,17 @@ int WindowUser::execute(QDialog& dialog)
     const int result = dialog.result();
     dialog.close();
     return result;
+}
+
+int WindowUser::executeBesideIdleWork(QDialog& dialog)
+{
+    dialog.setProperty(kBesideIdleWork, true);
+    return execute(dialog);
+}
+
+bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
+{
+    return modal && !modal->property(kBesideIdleWork).toBool();
 }
 
 Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity severity)

@@ -11,6 +11,7 @@
 
 class CMrvMainFrame;
 class QDialog;
+class QWidget;
 
 namespace workbench {
 
@@ -47,6 +48,11 @@ public:
 
     /// Runs a modal dialog, or lets onDialog answer it.
     int execute(QDialog& dialog);
+    /// The same for a dialog that a command opened and that holds nothing of a test: while it is open, the idle work
+    /// goes on, so that the controller's state and the monitored values stay current behind it.
+    int executeBesideIdleWork(QDialog& dialog);
+    /// Whether the idle work waits for the modal dialog in front, such as a question asked while a test is handled.
+    static bool holdsIdleWorkBack(const QWidget* modal);
 
 private:
     CMrvMainFrame& mainFrame_;

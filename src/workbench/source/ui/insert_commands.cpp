@@ -73,7 +73,7 @@ std::optional<int32_t> askLine(QWidget& parent)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
-    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+    if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted)
         return std::nullopt;
     return lineNumberOf(number->text().trimmed());
 }
