@@ -54,14 +54,16 @@ FontRules::FontRules(HMODULE library, int32_t pixelsPerInch)
     defaultFont_.lfHeight = heightOfTenPoints(pixelsPerInch);
 }
 
-void FontRules::check(LOGFONT& font, Use use) const
+std::string FontRules::check(LOGFONT& font, Use use) const
 {
     if (font.lfHeight == kOutdatedCourierHeight && (font.face() == "Courier" || font.face() == kBuiltInFace)) {
         font.lfHeight = kBuiltInHeight;
         font.setFace(kBuiltInFace);
     }
+    std::string asked(font.face());
     if (getSystemLanguage_ && getFontDialogFonts_)
         checkAgainstList(font, use);
+    return asked;
 }
 
 void FontRules::checkAgainstList(LOGFONT& font, Use use) const

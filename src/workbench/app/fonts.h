@@ -16,7 +16,8 @@ public:
     const LOGFONT& defaultFont() const { return defaultFont_; }
 
     /// Replaces an outdated Courier, and a face that the system's language does not offer.
-    void check(LOGFONT& font, Use use) const;
+    /// Returns the face asked for: the one that the check may have put another in place of.
+    std::string check(LOGFONT& font, Use use) const;
 
 private:
     using GetDefaultFontFunction = int32_t(const char* language, LOGFONT* fixed, LOGFONT* proportional);

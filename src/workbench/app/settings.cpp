@@ -127,6 +127,13 @@ void discardObsoleteEntries(const ServiceKey& section)
         section.setNumber(kBarStateMarkKey, kBarStateDiscarded);
 }
 
+LOGFONT asStored(LOGFONT font, const std::string& asked)
+{
+    if (!asked.empty())
+        font.setFace(asked);
+    return font;
+}
+
 } // namespace
 
 CMrvCompileOptions workbench::firstStartCompileOptions()
@@ -171,6 +178,14 @@ void CMrvSettings::forEachOption(Visit&& visit)
     forEachCategory("AktPrintStyle", printStyles, visit);
 }
 
+/// A face picked anew is asked for; the one that stood in for the face asked for stays in its place only.
+void CMrvSettings::setFont(LOGFONT& shown, std::string& asked, const LOGFONT& font)
+{
+    if (font.face() != shown.face())
+        asked = font.face();
+    shown = font;
+}
+
 void CMrvSettings::Load(int32_t pixelsPerInch)
 {
     *this = CMrvSettings();
@@ -189,11 +204,11 @@ void CMrvSettings::Load(int32_t pixelsPerInch)
     const FontRules rules(theApp.GetFontsLibrary(), pixelsPerInch);
     editorFont_ = defaultPrintFont_ = rules.defaultFont();
     forEachFontField(kEditorFontPrefix, editorFont_, read);
-    rules.check(editorFont_, FontRules::Use::Screen);
+    editorFaceAsked_ = rules.check(editorFont_, FontRules::Use::Screen);
     printFont_ = editorFont_;
     printFont_.setFace(defaultPrintFont_.face());
     forEachFontField(kPrintFontPrefix, printFont_, read);
-    rules.check(printFont_, FontRules::Use::Print);
+    printFaceAsked_ = rules.check(printFont_, FontRules::Use::Print);
 }
 
 bool CMrvSettings::Save()
@@ -201,8 +216,10 @@ bool CMrvSettings::Save()
     const ServiceKey section = theApp.GetSectionKey(kSection);
     Writer write{section};
     forEachOption(write);
-    forEachFontField(kEditorFontPrefix, editorFont_, write);
-    forEachFontField(kPrintFontPrefix, printFont_, write);
+    LOGFONT editorFont = asStored(editorFont_, editorFaceAsked_);
+    forEachFontField(kEditorFontPrefix, editorFont, write);
+    LOGFONT printFont = asStored(printFont_, printFaceAsked_);
+    forEachFontField(kPrintFontPrefix, printFont, write);
     write(kLastObjectKey, toText(theApp.state.lastObject));
     forEachHistoryEntry(*this, Writer{section});
     return write.allWritten;

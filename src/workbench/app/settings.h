@@ -77,9 +77,15 @@ public:
     void SetTabWidth(int32_t width) { tabWidth_ = width; }
     const LOGFONT& GetEditorFont() const { return editorFont_; }
     const LOGFONT& GetEditorLogFont() const { return editorFont_; }
-    void SetEditorFont(const LOGFONT& font) { editorFont_ = font; }
+    void SetEditorFont(const LOGFONT& font) { setFont(editorFont_, editorFaceAsked_, font); }
+    /// The user's choice, stored also when it is the face that stood in for the one asked for.
+    void PickEditorFont(const LOGFONT& font)
+    {
+        editorFont_ = font;
+        editorFaceAsked_ = font.face();
+    }
     const LOGFONT& GetPrintFont() const { return printFont_; }
-    void SetPrintFont(const LOGFONT& font) { printFont_ = font; }
+    void SetPrintFont(const LOGFONT& font) { setFont(printFont_, printFaceAsked_, font); }
     const LOGFONT& GetDefaultPrintFont() const { return defaultPrintFont_; }
 
     static constexpr bool kKeepTabs = true;
@@ -120,6 +126,7 @@ public:
     std::string GetEnglishServiceHelpPath(const std::string& service) const;
 
 private:
+    static void setFont(LOGFONT& shown, std::string& asked, const LOGFONT& font);
     /// Calls `visit(key, field)` for every stored option but the fonts, the last object and the histories.
     template <typename Visit>
     void forEachOption(Visit&& visit);
@@ -132,6 +139,9 @@ private:
     int32_t tabWidth_ = 4;
     LOGFONT editorFont_;
     LOGFONT printFont_;
+    // The faces that the store holds, kept for it where the system has none of that name and shows another.
+    std::string editorFaceAsked_;
+    std::string printFaceAsked_;
     LOGFONT defaultPrintFont_;
 
     char languageLetter_ = 'A';

@@ -95,6 +95,29 @@ TEST_F(FindReplace, FindNextGoesFromMatchToMatchAndWrapsOnlyWhenAsked)
     EXPECT_EQ(theSettings.searchHistory[0], "pump");
 }
 
+// A text that holds the sought text only once is searched again over the whole of it: the match is found again.
+TEST_F(FindReplace, TheWholeTextFindsItsOnlyMatchAgain)
+{
+    CMrvQuelleDoc& document = openSource("a := 1;\nstarts := starts + 1;\nc := 3;\n");
+    editorOf(document).SetCaretPos({1, 1});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("starts + 1", SearchScope::ToEnd);
+    click(dialog, "&Find Next");
+    const editor::Range match{{2, 11}, {2, 21}};
+    ASSERT_EQ(selection(document), match);
+    keepMessages();
+    click(dialog, "&Find Next");
+    EXPECT_EQ(messages, std::vector<std::string>{"The search for 'starts + 1' has reached the end of its range."});
+
+    messages.clear();
+    dialog.scopeButton(SearchScope::Wrapping).setChecked(true);
+    for (int round = 0; round < 2; ++round) {
+        click(dialog, "&Find Next");
+        EXPECT_EQ(messages, std::vector<std::string>{});
+        EXPECT_EQ(selection(document), match);
+        EXPECT_TRUE(button(dialog, "&Replace").isEnabled());
+    }
+}
+
 TEST_F(FindReplace, ReplaceAllInASelectionTouchesNothingOutsideIt)
 {
     CMrvQuelleDoc& document = openSource(kText);

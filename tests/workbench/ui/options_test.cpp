@@ -380,6 +380,39 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_EQ(size, QStringLiteral("10"));
 }
 
+// The store keeps the face asked for where the machine has none of that name; a face that the user picks is stored.
+TEST_F(Options, ARestartKeepsTheStoredFacesAndStoresAPickedOne)
+{
+    constexpr int kEditorPage = 2;
+    const auto storedFaces = [] {
+        return QStringList({toQt(theApp.GetProfileString("Settings", "EOPT_lfFaceName")),
+                            toQt(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"))});
+    };
+    const QString missing = QStringLiteral("No Such Mono");
+    ASSERT_FALSE(QFontDatabase::families().contains(missing));
+    for (const char* key : {"EOPT_lfFaceName", "PrintFont_lfFaceName"})
+        ASSERT_TRUE(theApp.WriteProfileString("Settings", key, missing.toStdString().c_str()));
+    restartAfterCrash();
+    ASSERT_NE(toQt(theSettings.GetEditorLogFont().face()), missing);
+    restart();
+    EXPECT_EQ(storedFaces(), QStringList({missing, missing}));
+
+    QString chosenFamily;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        answerModal<QFontDialog>([&chosenFamily](QFontDialog& dialog) {
+            dialog.setCurrentFont(boldFixedFont());
+            chosenFamily = dialog.currentFont().family();
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    restart();
+    EXPECT_EQ(storedFaces(), QStringList({chosenFamily, missing}));
+}
+
 // The face and the size stand in two fields that only the font dialog changes.
 TEST_F(Options, TheEditorPageShowsFaceAndSizeInReadOnlyFieldsThatFollowTheChosenFont)
 {

@@ -243,7 +243,7 @@ QWidget* CMrvPropertySheet::editorPage()
         if (!chosen)
             return;
         // The font goes into the settings at once, and stays also when the dialog is cancelled.
-        theSettings.SetEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
+        theSettings.PickEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
         showEditorFont();
     });
     auto* faceRow = new QHBoxLayout;

@@ -258,10 +258,11 @@ void CMrvDlgSuchenErsetzen::select(editor::Range range)
     expectCaretEventsOf([&] { editor()->SetSelection(range); });
 }
 
-bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const std::string& text)
+bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const std::string& text,
+                                 std::optional<editor::Position> startsBy)
 {
     const std::optional<editor::Range> match = editor()->Find(searchFlags, range, host::toWide(text));
-    if (!match)
+    if (!match || (startsBy && match->start > *startsBy))
         return false;
     found_ = *match;
     lastMatchStart_ = match->start;
@@ -324,7 +325,8 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
             break;
         case SearchScope::Wrapping:
             nextStart_ = {1, 1};
-            matched = find(searchFlags | editor::kFindWithinRange, {{1, 1}, range.start}, searchText);
+            // The wrapped part takes in the match that begins where the search began: a sole match is found again.
+            matched = find(searchFlags | editor::kFindWithinRange, {{1, 1}, range.end}, searchText, range.start);
             if (!matched) {
                 setReplaceEnabled(false);
                 tell(notFound);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class CMrvSourceView;
@@ -77,7 +78,9 @@ private:
     void store();
     void tell(const std::string& text);
     IRaVizAsciiView* editor() const;
-    bool find(int32_t flags, editor::Range range, const std::string& text);
+    /// A match that begins behind startsBy counts as none.
+    bool find(int32_t flags, editor::Range range, const std::string& text,
+              std::optional<editor::Position> startsBy = std::nullopt);
     void select(editor::Range range);
     /// Runs an edit of the dialog's own, whose caret events are then expected.
     void expectCaretEventsOf(const std::function<void()>& edit);
