@@ -3,6 +3,7 @@
 
 #include "controls/editor/control.h"
 #include "controls/editor/value_pane.h"
+#include "debugger/data/breakpoint.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "workbench/app/ui/output_bar.h"
@@ -169,21 +170,35 @@ TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\n    MW2 := 2;\nEND_FUNCTION\n");
     TestSession& session = document.testSession();
+    session.ToggleBreakPointAtLine(3);
     session.ToggleBreakPointAtLine(4);
     settle();
-    ASSERT_NE(session.GetBreakPoint(0, false), nullptr);
+    const auto lines = [&session] {
+        std::vector<int> found;
+        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+            if (const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false))
+                found.push_back(breakpoint->GetLine());
+        }
+        return found;
+    };
+    ASSERT_EQ(lines(), (std::vector<int>{3, 4}));
 
-    // Lines inserted above leave the breakpoint on its line.
+    // A line inserted above takes the breakpoints down with their statements.
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({1, 1});
     QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
     settle();
-    ASSERT_NE(session.GetBreakPoint(0, false), nullptr);
-    EXPECT_EQ(session.GetBreakPoint(0, false)->GetLine(), 4);
+    EXPECT_EQ(lines(), (std::vector<int>{4, 5}));
 
+    // The statement below moves up into the deleted line and keeps its own breakpoint.
     editor.SetSelection({{4, 1}, {5, 1}});
     ASSERT_TRUE(run(command::kDeleteSelection));
-    EXPECT_EQ(session.GetBreakPoint(0, false), nullptr);
+    settle();
+    EXPECT_EQ(lines(), std::vector<int>{4});
+    editor.SetSelection({{4, 1}, {5, 1}});
+    ASSERT_TRUE(run(command::kDeleteSelection));
+    settle();
+    EXPECT_EQ(lines(), std::vector<int>{});
 }
 
 TEST_F(Editing, GoToLineKeepsToTheText)

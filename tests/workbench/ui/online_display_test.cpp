@@ -36,6 +36,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "workbench/app/settings.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/call_environment.h"
@@ -151,6 +152,32 @@ protected:
                    return marker.look.kind == editor::MarkerKind::CurrentStatement ||
                           marker.look.kind == editor::MarkerKind::MarkedLine;
                });
+    }
+
+    /// The lines that carry a breakpoint's dot in the margin.
+    std::vector<int> breakpointDots(const CMrvQuelleDoc& document) const
+    {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+        std::vector<int> lines;
+        for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::Breakpoint;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    /// The lines of the document's breakpoints, as Edit Breakpoints lists them.
+    static std::vector<int> breakpointLines(const CMrvQuelleDoc& document)
+    {
+        std::vector<int> lines;
+        const TestSession& session = document.testSession();
+        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+            if (const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false))
+                lines.push_back(breakpoint->GetLine());
+        }
+        return lines;
     }
 
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
@@ -604,6 +631,75 @@ TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
         EXPECT_FALSE(isEnabled(command::kStepOver));
     }
 }
+
+// Once the test is over the text can be edited: a breakpoint keeps to its statement as a bookmark does, Undo brings it
+// back with its line, and compiled again it halts at that statement.
+/// Set before a test, or left by a test whose controller was lost. (End Test removes the breakpoints.)
+class BreakpointEdits : public OnlineDisplay, public ::testing::WithParamInterface<bool> {
+protected:
+    void haltAndLoseTheController(const CMrvQuelleDoc& document)
+    {
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(100);
+        ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+        answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+        controller->breakLinks();
+        advance(100);
+    }
+};
+
+TEST_P(BreakpointEdits, ABreakpointFollowsItsStatementThroughEditsAndUndo)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    QWidget* keys = editor.focusProxy();
+    setInput(3);
+    editor.SetCaretPos({kFirstStatement, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    if (GetParam()) {
+        ASSERT_NO_FATAL_FAILURE(haltAndLoseTheController(document));
+    }
+    ASSERT_FALSE(editor.GetReadOnly());
+    ASSERT_EQ(breakpointDots(document), std::vector<int>{kFirstStatement});
+
+    editor.SetCaretPos({kFirstStatement, 1});
+    QTest::keyClick(keys, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{kFirstStatement + 1}) << "the dot goes with its statement";
+    EXPECT_EQ(breakpointLines(document), std::vector<int>{kFirstStatement + 1});
+    shoot(*frame, "breakpoint_moved_by_a_new_line");
+
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{kFirstStatement}) << "Undo takes it back, not away";
+    EXPECT_EQ(breakpointLines(document), std::vector<int>{kFirstStatement});
+
+    // A statement typed in the middle of the block: compiled again, the halt is at the breakpoint's statement.
+    editor.SetCaretPos({kFirstStatement, 1});
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_Up);
+    QTest::keyClicks(keys, "  y := x;");
+    settle();
+    ASSERT_EQ(breakpointLines(document), std::vector<int>{kFirstStatement + 1});
+    const auto overwrite = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({overwrite, overwrite});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    EXPECT_TRUE(showsHaltAt(document, kFirstStatement + 1));
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{kFirstStatement + 1});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineDisplay, BreakpointEdits, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ControllerLost" : "BeforeATest"; });
 
 TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
 {

@@ -270,7 +270,7 @@ void CMrvSourceView::ShowTestMarkers(bool followPosition)
             const editor::MarkerId marker = markers.AddMarker(markerKinds_[kBreakpoint], {breakpoint->GetLine(), 1});
             markers.SetMarkerDisabled(marker, breakpoint->IsInActive());
             testMarkers_.push_back(marker);
-            breakpointMarkers_[marker] = breakpoint->GetLine();
+            breakpointMarkers_[marker] = breakpoint;
         }
     }
     const CMrvTestView* view = session.testView();
@@ -469,32 +469,42 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
             bookmarks_.erase(bookmark);
         return;
     }
-    const auto breakpoint = breakpointMarkers_.find(marker);
-    if (breakpoint == breakpointMarkers_.end())
+    const auto shown = breakpointMarkers_.find(marker);
+    if (shown == breakpointMarkers_.end())
         return;
-    // A breakpoint stays on the line of the compiled block. When its line goes, so does the breakpoint, but only once
-    // the edit is over: the edit's other markers are still to be told.
-    if (line) {
-        control_->GetMarkerView().MoveMarker(marker, breakpoint->second);
+    // A breakpoint keeps to its statement, as a bookmark does. When its line goes, so does the breakpoint, but only
+    // once the edit is over: the edit's other markers are still to be told.
+    CMrvBrkPointInfo* breakpoint = shownBreakpoint(shown->second);
+    if (line && breakpoint) {
+        const int32_t moved = *line - breakpoint->GetLine();
+        breakpoint->SetLine(*line);
+        breakpoint->SetEditLine(breakpoint->GetEditLine() + moved);
         return;
     }
-    deletedBreakpointLines_.push_back(breakpoint->second);
-    breakpointMarkers_.erase(breakpoint);
+    if (breakpoint)
+        deletedBreakpoints_.push_back(breakpoint);
+    breakpointMarkers_.erase(shown);
     std::erase(testMarkers_, marker);
     post(kBreakpointLinesDeleted);
+}
+
+CMrvBrkPointInfo* CMrvSourceView::shownBreakpoint(const CMrvBrkPointInfo* shown) const
+{
+    // The document may have dropped it since the markers were last shown: only one that it still lists is used.
+    const workbench::TestSession& session = document_->testSession();
+    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+        if (CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false); breakpoint == shown)
+            return breakpoint;
+    }
+    return nullptr;
 }
 
 void CMrvSourceView::deleteBreakpointsOfDeletedLines()
 {
     workbench::TestSession& session = document_->testSession();
-    for (const int32_t line : std::exchange(deletedBreakpointLines_, {})) {
-        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
-            CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false);
-            if (breakpoint && breakpoint->GetLine() == line) {
-                session.DeleteBreakPoint(breakpoint);
-                break;
-            }
-        }
+    for (const CMrvBrkPointInfo* deleted : std::exchange(deletedBreakpoints_, {})) {
+        if (CMrvBrkPointInfo* breakpoint = shownBreakpoint(deleted))
+            session.DeleteBreakPoint(breakpoint);
     }
     ShowTestMarkers(false);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+class CMrvBrkPointInfo;
 class CRaVizControl;
 class CMrvMdiWnd;
 class CMrvQuelleDoc;
@@ -107,6 +108,8 @@ private:
     void OnMarkerRemoved(editor::MarkerId marker);
     /// At a point of the editor control: the menu of the test state and the kind of source.
     void ShowContextMenu(int32_t x, int32_t y);
+    /// The one that the document still lists, or null.
+    CMrvBrkPointInfo* shownBreakpoint(const CMrvBrkPointInfo* shown) const;
     void deleteBreakpointsOfDeletedLines();
     void LoadText();
     void SetupSyntaxColoring();
@@ -144,9 +147,9 @@ private:
     editor::MarkerId markedLineMarker_ = 0;
     std::vector<editor::MarkerId> testMarkers_;
     editor::MarkerId monitorMarker_ = 0;
-    /// The line of the breakpoint that each breakpoint marker shows.
-    std::map<editor::MarkerId, int32_t> breakpointMarkers_;
-    std::vector<int32_t> deletedBreakpointLines_;
+    /// The breakpoint that each breakpoint marker shows; only compared, until found in the document's list again.
+    std::map<editor::MarkerId, const CMrvBrkPointInfo*> breakpointMarkers_;
+    std::vector<const CMrvBrkPointInfo*> deletedBreakpoints_;
     bool overwrites_ = false;
     int32_t caretEventsRaised_ = 0;
     bool initialUpdateDone_ = false;
