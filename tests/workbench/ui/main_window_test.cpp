@@ -479,6 +479,33 @@ TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)
     EXPECT_EQ(document.messages().outcome().errors, 0);
 }
 
+// The dialog shows its lines once a frame; a question that comes between two frames found the lines of before.
+TEST_F(MainWindow, AQuestionDuringACompileFindsTheProgressAtTheBlockThatItAsksAbout)
+{
+    theSettings.SetOverwrite(false);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+               "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const auto* progress = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(progress, nullptr);
+    std::vector<QStringList> shownAtQuestions;
+    const auto keep = [&](QDialog& question) {
+        QStringList shown;
+        for (const QLabel* label : progress->findChildren<QLabel*>())
+            shown.push_back(label->text().trimmed());
+        shownAtQuestions.push_back(shown);
+        question.findChild<QPushButton*>("choice33")->click();
+    };
+    answerDialogs({keep, keep});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(shownAtQuestions.size(), 2u);
+    for (size_t block = 0; block < 2; ++block) {
+        const QStringList& shown = shownAtQuestions[block];
+        EXPECT_TRUE(shown.contains("main")) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("FC%1").arg(block + 1))) << shown.join(u'|').toStdString();
+    }
+}
+
 TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
 {
     std::map<QString, QString> shown;

@@ -96,6 +96,12 @@ void ProgressDialog::pump()
     sinceServed_.start();
 }
 
+void ProgressDialog::showPending()
+{
+    if (isVisible())
+        showContent();
+}
+
 void ProgressDialog::hide()
 {
     QDialog::hide();

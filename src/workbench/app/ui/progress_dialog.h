@@ -28,6 +28,8 @@ public:
     /// frame at most, so that painting costs next to nothing beside the compile, which pumps at every phase.
     void pump() override;
     void hide() override;
+    /// Shows what the last updates brought, before a question takes the user's eye: no frame comes while it is open.
+    void showPending();
 
     QPushButton& cancelButton() const { return *cancel_; }
 

@@ -97,6 +97,8 @@ WindowUser::~WindowUser() = default;
 
 int WindowUser::execute(QDialog& dialog)
 {
+    compileProgress_->showPending();
+    makeProgress_->showPending();
     if (!onDialog)
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);
