@@ -186,6 +186,12 @@ void CMrvSettings::setFont(LOGFONT& shown, std::string& asked, const LOGFONT& fo
     shown = font;
 }
 
+void CMrvSettings::pickFont(LOGFONT& shown, std::string& asked, const LOGFONT& font)
+{
+    shown = font;
+    asked = font.face();
+}
+
 void CMrvSettings::Load(int32_t pixelsPerInch)
 {
     *this = CMrvSettings();

@@ -79,13 +79,10 @@ public:
     const LOGFONT& GetEditorLogFont() const { return editorFont_; }
     void SetEditorFont(const LOGFONT& font) { setFont(editorFont_, editorFaceAsked_, font); }
     /// The user's choice, stored also when it is the face that stood in for the one asked for.
-    void PickEditorFont(const LOGFONT& font)
-    {
-        editorFont_ = font;
-        editorFaceAsked_ = font.face();
-    }
+    void PickEditorFont(const LOGFONT& font) { pickFont(editorFont_, editorFaceAsked_, font); }
     const LOGFONT& GetPrintFont() const { return printFont_; }
     void SetPrintFont(const LOGFONT& font) { setFont(printFont_, printFaceAsked_, font); }
+    void PickPrintFont(const LOGFONT& font) { pickFont(printFont_, printFaceAsked_, font); }
     const LOGFONT& GetDefaultPrintFont() const { return defaultPrintFont_; }
 
     static constexpr bool kKeepTabs = true;
@@ -127,6 +124,7 @@ public:
 
 private:
     static void setFont(LOGFONT& shown, std::string& asked, const LOGFONT& font);
+    static void pickFont(LOGFONT& shown, std::string& asked, const LOGFONT& font);
     /// Calls `visit(key, field)` for every stored option but the fonts, the last object and the histories.
     template <typename Visit>
     void forEachOption(Visit&& visit);

@@ -411,6 +411,23 @@ TEST_F(Options, ARestartKeepsTheStoredFacesAndStoresAPickedOne)
     ASSERT_TRUE(run(command::kOptions));
     restart();
     EXPECT_EQ(storedFaces(), QStringList({chosenFamily, missing}));
+
+    // Picked on the printing page, the face that stands in for the missing one is stored as well.
+    constexpr int kPrintPage = 4;
+    const QString standIn = toQt(theSettings.GetPrintFont().face());
+    ASSERT_NE(standIn, missing);
+    answerWith(*this, [&standIn](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        answerModal<QFontDialog>([&standIn](QFontDialog& dialog) {
+            dialog.setCurrentFont(QFont(standIn, 10));
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    restart();
+    EXPECT_EQ(storedFaces(), QStringList({chosenFamily, standIn}));
 }
 
 // The face and the size stand in two fields that only the font dialog changes.

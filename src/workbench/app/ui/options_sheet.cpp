@@ -385,6 +385,7 @@ QWidget* CMrvPropertySheet::printPage()
             return;
         // The font's own style becomes that of the text category.
         printFontValue_ = toLogFont(font, printFontValue_);
+        printFontPicked_ = true;
         StyleRecord& text = printStyleValues_[category::Text];
         text = {false, !font.bold() && !font.italic(), font.bold(), font.italic()};
         printEditor_->refresh();
@@ -405,6 +406,7 @@ QWidget* CMrvPropertySheet::printPage()
             printStyleValues_[item] = StyleRecord::of(styles[item]);
         printColourValues_ = syntaxColoursOf(factoryColours());
         printFontValue_ = theSettings.GetDefaultPrintFont();
+        printFontPicked_ = true;
         printEditor_->refresh();
         showPrintFont();
     });
@@ -531,7 +533,10 @@ void CMrvPropertySheet::takeBack() const
                          on("PrintLineNumbers")};
     for (size_t item = 0; item < category::kSyntaxCount; ++item)
         theSettings.printStyles[item] = printStyleValues_[item].code();
-    theSettings.SetPrintFont(printFontValue_);
+    if (printFontPicked_)
+        theSettings.PickPrintFont(printFontValue_);
+    else
+        theSettings.SetPrintFont(printFontValue_);
 }
 
 void EditOptions(CMrvQuelleDoc* document)

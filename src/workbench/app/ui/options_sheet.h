@@ -77,6 +77,9 @@ private:
     PrintColours printColourValues_;
     std::array<StyleRecord, category::kSyntaxCount> printStyleValues_;
     LOGFONT printFontValue_;
+    /// Chosen in the font dialog or by the defaults: stored as it is, also where it is the face shown in place of
+    /// another.
+    bool printFontPicked_ = false;
 };
 
 /// Runs the options dialog. On OK the views of the document are told, and every window takes up the new options.
