@@ -2169,7 +2169,7 @@ TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
     EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(theSourceDocuments.size(), 2u);
+    ASSERT_EQ(theSourceDocuments.size(), 2u) << "both sources stay open";
     EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1) << "the caller keeps its breakpoint";
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }

@@ -157,7 +157,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
     recordOutcome();
 }
 
-void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed)
+void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
 {
     document_.file().rememberCompiledText(document_.GetText());
     const BlockInfos& infos = reportingDocument().blockInfos();
@@ -167,8 +167,9 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed)
     const std::vector<std::string> failed(infos.failed().begin() + std::ptrdiff_t(firstFailed), infos.failed().end());
     // A store that refused the blocks, as a rule because another program holds it, would refuse their record too,
     // after waiting for it once more. The record stays as it was: a block not stored keeps its older stamp.
-    if (std::ranges::any_of(reportingDocument().messages().counted(),
-                            [](const TraceMessage& message) { return message.errorId == catalogue::kBlockNotWritten; }))
+    const std::vector<TraceMessage>& counted = reportingDocument().messages().counted();
+    if (std::any_of(counted.begin() + std::ptrdiff_t(std::min(firstCounted, counted.size())), counted.end(),
+                    [](const TraceMessage& message) { return message.errorId == catalogue::kBlockNotWritten; }))
         return;
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
@@ -207,9 +208,10 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     const BlockInfos& reported = makeDocument.blockInfos();
     const size_t firstInfo = reported.all().size();
     const size_t firstFailed = reported.failed().size();
+    const size_t firstCounted = messages.counted().size();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
-    recordOutcome(firstInfo, firstFailed);
+    recordOutcome(firstInfo, firstFailed, firstCounted);
     return goesOn;
 }
 

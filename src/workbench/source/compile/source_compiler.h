@@ -63,7 +63,7 @@ private:
     /// Keeps the names of the blocks that failed with the source, so that a download can say why it leaves them out.
     /// A make reports into its own infos, for all its sources: this source's are those from `firstInfo` and
     /// `firstFailed` on.
-    void recordOutcome(size_t firstInfo = 0, size_t firstFailed = 0);
+    void recordOutcome(size_t firstInfo = 0, size_t firstFailed = 0, size_t firstCounted = 0);
     std::unique_ptr<CMrvPreParser> CreatePreParser();
 
     CMrvQuelleDoc& document_;
