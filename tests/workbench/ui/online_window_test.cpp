@@ -1608,6 +1608,43 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
+// A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,
+// and the other project's source stays halted on its own.
+TEST_F(OnlineWithKxcpu, EndingATestHaltedOnOneControllerLetsItRunWhileAnotherControllerStaysHalted)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+
+    const test::TestProject mixer("Mixer");
+    const HObject counterSource = mixer.addSource("counter", kPlant);
+    mixer.save();
+    const auto mixerCpu = [&](const std::string& word) {
+        return test::runProgram({"tarvo", "cpu", mixer.folder().string(), word}).out;
+    };
+    otherPid = std::stoi(mixerCpu("info"));
+    CMrvQuelleDoc& counter = open(counterSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    mixerCpu("run");
+    editorOf(counter).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return mixerCpu("state") == "halted\n"; }));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_TRUE(waitFor([&] { return mixerCpu("state") == "run\n"; })) << mixerCpu("state");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n") << "the other controller keeps its halt";
+    EXPECT_NE(cycle.testSession().testView(), nullptr);
+}
+
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads
 // is the other's: the refusal says where the block was compiled from, and claims nothing about the controller.
 TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompileNotTheController)

@@ -86,11 +86,13 @@ bool TestSession::IsDebugDocument() const
     return testProcess().debugDocument == &document_;
 }
 
+// Only a halt on this source's own controller is held: another station's halt stops another machine.
 bool TestSession::IsHaltHeldElsewhere() const
 {
-    return std::ranges::any_of(testProcess().documentsUnderTest, [this](const CMrvQuelleDoc* other) {
+    return std::ranges::any_of(testProcess().documentsUnderTest, [this](CMrvQuelleDoc* other) {
         const CMrvTestView* view = other == &document_ ? nullptr : other->testSession().testView();
-        return view && view->isHalted();
+        return view && view->isHalted() &&
+               objapi::isSameObject(other->GetPath().GetStationObject(), document_.GetPath().GetStationObject());
     });
 }
 
