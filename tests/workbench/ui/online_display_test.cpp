@@ -154,20 +154,6 @@ protected:
                });
     }
 
-    /// The lines that carry a breakpoint's dot in the margin.
-    std::vector<int> breakpointDots(const CMrvQuelleDoc& document) const
-    {
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
-        std::vector<int> lines;
-        for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::Breakpoint;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    }
-
     /// The lines of the document's breakpoints, as Edit Breakpoints lists them.
     static std::vector<int> breakpointLines(const CMrvQuelleDoc& document)
     {

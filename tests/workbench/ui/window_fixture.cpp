@@ -120,17 +120,30 @@ CRaVizControl& WindowTest::editorOf(const CMrvQuelleDoc& document) const
     return viewOf(document).editorControl();
 }
 
-std::vector<int> WindowTest::monitoredLines(const CMrvQuelleDoc& document) const
+namespace {
+
+std::vector<int> linesMarkedAs(CRaVizControl& editor, editor::MarkerKind kind)
 {
-    const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
+    const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
     std::vector<int> lines;
-    for (int line = 1; markers && line <= editorOf(document).GetLineCount(); ++line) {
-        if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                return marker.look.kind == editor::MarkerKind::MonitoredRange;
-            }))
+    for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
+        if (std::ranges::any_of(markers->onLine(line),
+                                [kind](const editor::Marker& marker) { return marker.look.kind == kind; }))
             lines.push_back(line);
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<int> WindowTest::monitoredLines(const CMrvQuelleDoc& document) const
+{
+    return linesMarkedAs(editorOf(document), editor::MarkerKind::MonitoredRange);
+}
+
+std::vector<int> WindowTest::breakpointDots(const CMrvQuelleDoc& document) const
+{
+    return linesMarkedAs(editorOf(document), editor::MarkerKind::Breakpoint);
 }
 
 void WindowTest::settle()

@@ -44,6 +44,8 @@ public:
     CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
     /// The lines that the margin's bar of the monitored range spans.
     std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const;
+    /// The lines that carry a breakpoint's dot in the margin.
+    std::vector<int> breakpointDots(const CMrvQuelleDoc& document) const;
 
     /// Lets posted work run, and then the idle time.
     void settle();
