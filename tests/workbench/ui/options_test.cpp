@@ -397,36 +397,33 @@ TEST_F(Options, ARestartKeepsTheStoredFacesAndStoresAPickedOne)
     restart();
     EXPECT_EQ(storedFaces(), QStringList({missing, missing}));
 
-    QString chosenFamily;
-    answerWith(*this, [&](CMrvPropertySheet& sheet) {
-        clickTab(sheet, kEditorPage);
-        answerModal<QFontDialog>([&chosenFamily](QFontDialog& dialog) {
-            dialog.setCurrentFont(boldFixedFont());
-            chosenFamily = dialog.currentFont().family();
-            dialog.accept();
+    // Picks the font on the page's font dialog, closes the sheet with OK or Cancel and starts again; gives the family.
+    const auto pickAndRestart = [this](int page, const char* button, const QFont& font, bool ok) {
+        QString family;
+        answerWith(*this, [&](CMrvPropertySheet& sheet) {
+            clickTab(sheet, page);
+            answerModal<QFontDialog>([&](QFontDialog& dialog) {
+                dialog.setCurrentFont(font);
+                family = dialog.currentFont().family();
+                dialog.accept();
+            });
+            sheet.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            ok ? sheet.accept() : sheet.reject();
         });
-        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
-        sheet.reject();
-    });
-    ASSERT_TRUE(run(command::kOptions));
-    restart();
+        EXPECT_TRUE(run(command::kOptions));
+        restart();
+        return family;
+    };
+    // The editor's font goes in at once, also when the sheet is cancelled.
+    const QString chosenFamily = pickAndRestart(kEditorPage, "EditorFont", boldFixedFont(), false);
     EXPECT_EQ(storedFaces(), QStringList({chosenFamily, missing}));
 
     // Picked on the printing page, the face that stands in for the missing one is stored as well.
     constexpr int kPrintPage = 4;
     const QString standIn = toQt(theSettings.GetPrintFont().face());
     ASSERT_NE(standIn, missing);
-    answerWith(*this, [&standIn](CMrvPropertySheet& sheet) {
-        clickTab(sheet, kPrintPage);
-        answerModal<QFontDialog>([&standIn](QFontDialog& dialog) {
-            dialog.setCurrentFont(QFont(standIn, 10));
-            dialog.accept();
-        });
-        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
-        sheet.accept();
-    });
-    ASSERT_TRUE(run(command::kOptions));
-    restart();
+    EXPECT_EQ(pickAndRestart(kPrintPage, "PrintFont", QFont(standIn, 10), true), standIn);
+    EXPECT_EQ(storedFaces(), QStringList({chosenFamily, standIn}));
     EXPECT_EQ(storedFaces(), QStringList({chosenFamily, standIn}));
 }
 
