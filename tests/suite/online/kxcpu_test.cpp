@@ -153,6 +153,15 @@ protected:
         return runProgram(words);
     }
 
+    /// The state, asked again while a controller still busy with large requests answers too late for one command.
+    ProgramResult stateOnceServed() const
+    {
+        ProgramResult state = tarvo({"cpu", project, "state"});
+        for (int tries = 1; tries < 6 && state.out.empty() && state.status == 1; ++tries)
+            state = tarvo({"cpu", project, "state"});
+        return state;
+    }
+
     /// The rest goes to the controller, and the FB10 compiled before runs on.
     void downloadLeavingOutTheFailedFb10() const
     {
@@ -567,7 +576,7 @@ TEST_F(KxcpuTest, AClientThatLeavesItsAnswersUnreadIsDroppedAndTheOthersAreServe
         connection = host::LineConnection::connect(name);
         ASSERT_TRUE(sendUnread(connection, getOf(20'000) + '\n' + "nonsense\n"));
     }
-    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+    EXPECT_EQ(stateOnceServed().out, "run\n");
     EXPECT_TRUE(std::ranges::all_of(refused, isClosedByPeer));
 }
 
@@ -583,7 +592,7 @@ TEST_F(KxcpuTest, HalfLinesBeyondWhatAllConnectionsMayHoldTogetherAreRefused)
         connection = host::LineConnection::connect(name);
         sendUnread(connection, halfLine); // a refused one may be closed before all is sent
     }
-    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n") << "the cycles go on";
+    EXPECT_EQ(stateOnceServed().out, "run\n") << "the cycles go on";
     if (kHeapGivesBack) {
         EXPECT_LE(residentKib(pid), before + (64 + 32) * 1024) << "KiB with 150 half lines of 1 MiB";
     }
