@@ -429,6 +429,8 @@ constexpr Text kTexts[] = {
             "all memory zero."},
     {43278, "{0}. This message has no place in the source."},
     {43279, "The controller stopped on a fault after the download: {0}"},
+    {43280, "{0} was not downloaded: it was compiled last from the source {1}."},
+    {43281, "{0} were not downloaded: they were compiled last from the source {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -92,6 +92,15 @@ void LeftOut::addPassedOver(std::string name, HObject source)
         sourcesOfPassedOver.push_back(source);
 }
 
+void LeftOut::addCompiledElsewhere(std::string name, HObject source)
+{
+    std::string sourceName = objapi::nameOf(source);
+    auto found = std::ranges::find(compiledElsewhere, sourceName, &OfOtherSource::source);
+    if (found == compiledElsewhere.end())
+        found = compiledElsewhere.insert(found, {.source = std::move(sourceName), .blocks = {}});
+    found->blocks.push_back(std::move(name));
+}
+
 std::string describeResetData(const std::vector<std::string>& names)
 {
     constexpr langres::TextId kOneReset = 43261;
@@ -102,31 +111,32 @@ std::string describeResetData(const std::vector<std::string>& names)
 
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
-    constexpr langres::TextId kOneFailed = 43258;
-    constexpr langres::TextId kSomeFailed = 43259;
-    constexpr langres::TextId kOnePassedOver = 43255;
-    constexpr langres::TextId kSomePassedOver = 43257;
+    // The words for one block, then for several.
+    struct Reason {
+        const std::vector<std::string> LeftOut::*names;
+        langres::TextId one;
+        langres::TextId some;
+    };
+    constexpr Reason kFailed{&LeftOut::failed, 43258, 43259};
+    constexpr Reason kPassedOver{&LeftOut::passedOver, 43255, 43257};
     constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
-    constexpr langres::TextId kOneUndeclared = 43267;
-    constexpr langres::TextId kSomeUndeclared = 43268;
-    constexpr langres::TextId kOneNeverCompiled = 43271;
-    constexpr langres::TextId kSomeNeverCompiled = 43272;
+    constexpr Reason kLaterReasons[] = {{&LeftOut::undeclared, 43267, 43268}, {&LeftOut::neverCompiled, 43271, 43272}};
+    constexpr langres::TextId kOneCompiledElsewhere = 43280;
+    constexpr langres::TextId kSomeCompiledElsewhere = 43281;
     std::vector<std::string> sentences;
-    if (!leftOut.failed.empty())
-        sentences.push_back(
-            langres::format(leftOut.failed.size() == 1 ? kOneFailed : kSomeFailed, listOfNames(leftOut.failed)));
-    if (leftOut.passedOver.size() == 1)
-        sentences.push_back(langres::format(kOnePassedOver, listOfNames(leftOut.passedOver)));
-    else if (!leftOut.passedOver.empty())
-        sentences.push_back(
-            langres::format(leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kSomePassedOver,
-                            listOfNames(leftOut.passedOver)));
-    if (!leftOut.undeclared.empty())
-        sentences.push_back(langres::format(leftOut.undeclared.size() == 1 ? kOneUndeclared : kSomeUndeclared,
-                                            listOfNames(leftOut.undeclared)));
-    if (!leftOut.neverCompiled.empty())
-        sentences.push_back(langres::format(leftOut.neverCompiled.size() == 1 ? kOneNeverCompiled : kSomeNeverCompiled,
-                                            listOfNames(leftOut.neverCompiled)));
+    const auto tell = [&sentences](const std::vector<std::string>& names, langres::TextId one, langres::TextId some,
+                                   const std::string& more = {}) {
+        if (!names.empty())
+            sentences.push_back(langres::format(names.size() == 1 ? one : some, listOfNames(names), more));
+    };
+    const auto tellReason = [&](const Reason& reason) { tell(leftOut.*reason.names, reason.one, reason.some); };
+    tellReason(kFailed);
+    tell(leftOut.passedOver, kPassedOver.one,
+         leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kPassedOver.some);
+    for (const Reason& reason : kLaterReasons)
+        tellReason(reason);
+    for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
+        tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
     return sentences;
 }
 

@@ -47,16 +47,27 @@ struct LeftOut {
     std::vector<std::string> undeclared;
     /// Blocks that a compiled block needs, which no compile has made.
     std::vector<std::string> neverCompiled;
+    /// Blocks of the downloading source that another source has compiled since, by that source's name.
+    struct OfOtherSource {
+        std::string source;
+        std::vector<std::string> blocks;
+    };
+    std::vector<OfOtherSource> compiledElsewhere;
 
-    bool empty() const { return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty(); }
+    bool empty() const
+    {
+        return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
+               compiledElsewhere.empty();
+    }
     void addPassedOver(std::string name, HObject source);
+    void addCompiledElsewhere(std::string name, HObject source);
 };
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
-/// declared and of those never compiled; none when nothing was left out.
+/// declared, of those never compiled and of those that other sources compiled since; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

@@ -142,7 +142,25 @@ private:
     std::map<HObject, std::optional<Names>> declared_;
 };
 
-enum class Verdict { Send, Failed, PassedOver, Undeclared };
+enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere };
+
+/// The source whose window downloads, and the blocks that its text declares.
+struct Downloading {
+    explicit Downloading(const CMrvQuelleDoc* document)
+        : identity(document ? std::optional(document->GetPath().GetIdentity()) : std::nullopt),
+          declared(document ? blockNamesOf(*document) : Names())
+    {
+    }
+
+    /// Declared here, but compiled last from another source.
+    bool isOtherSourcesBlock(HObject linked, std::string_view name) const
+    {
+        return identity && holdsName(declared, name) && objapi::identityOf(linked) != *identity;
+    }
+
+    std::optional<TOD> identity;
+    Names declared;
+};
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
 /// by another program, or on a change of another source.
@@ -197,15 +215,18 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
 
 } // namespace
 
-DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed)
+DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
+                                      const CMrvQuelleDoc* downloading)
 {
     DownloadChoice choice{.leftOut{.failed = failed}};
     Sources sources(sourceFolder);
+    const Downloading own(downloading);
     for (HObject block : blocks) {
         const std::string name = objapi::nameOf(block);
         const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        HObject cause = 0;
-        const Verdict verdict = holdsName(failed, name)           ? Verdict::Failed
+        HObject cause = linked;
+        const Verdict verdict = holdsName(failed, name)                           ? Verdict::Failed
+                                : linked && own.isOtherSourcesBlock(linked, name) ? Verdict::CompiledElsewhere
                                 : linked                          ? judgeLinked(block, linked, sources, cause)
                                 : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
                                                                   : Verdict::Send;
@@ -217,6 +238,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             break;
         case Verdict::PassedOver: choice.leftOut.addPassedOver(name, cause); break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
+        case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
         }
     }
     return choice;

@@ -365,6 +365,29 @@ TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
               "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
 }
 
+// The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,
+// that OB1 is not this window's to send, and with nothing else to send the download fails and says why.
+TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothingLeft)
+{
+    CMrvQuelleDoc& line =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n", "line");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0002;\nEND_ORGANIZATION_BLOCK\n", "fault2");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    line.GetSourceView()->frame()->activateFrame();
+    QString told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        dialog.done(QMessageBox::Ok);
+    }});
+    EXPECT_FALSE(CopyCompiledBlocks(line));
+    EXPECT_EQ(told.toStdString(),
+              "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2.");
+    EXPECT_TRUE(stationBlocks(project).empty());
+}
+
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 {

@@ -1678,6 +1678,36 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
     EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "the controller runs cycle's FB10 still";
 }
 
+// Another source compiles its own OB1 over the running one's. Download from the first source's window sends its FB10
+// and DB10 and leaves that OB1 out, saying whose it is; the controller runs the first OB1 still. A download of the
+// project by tarvo sends the project's last compile of each block, which is the other OB1.
+TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSourceCompiledSince)
+{
+    CMrvQuelleDoc& conveyor = openSource(kPlant, "conveyor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW6 := 16#0006;\nEND_ORGANIZATION_BLOCK\n", "fault2");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told), yesNoting(told)});
+    conveyor.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
+              "'CPU' in 'Station'; its controller has loaded them.");
+    const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
+    // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(values(), "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "");
+    EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
+}
+
 // Another program puts a line in front of the compiled text; the window's save reloads it. The blocks are no longer
 // what the text says, so Monitor is refused rather than showing each value a line off.
 TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNextCompile)

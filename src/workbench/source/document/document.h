@@ -66,6 +66,7 @@ public:
     bool Reload();
 
     CPath& GetPath() { return path_; }
+    const CPath& GetPath() const { return path_; }
     /// The short name.
     const std::string& GetObjectName() const { return path_.GetShortName(); }
     bool IsMrvSource() const { return path_.IsMrvSource(); }

@@ -361,7 +361,8 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
         }
     }
     std::ranges::copy(uncompiledOfText(document, folder, infos), std::back_inserter(blocks));
-    DownloadChoice choice = chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed());
+    DownloadChoice choice =
+        chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed(), &document);
     for (const auto& [block, info] : infoOf) {
         if (std::ranges::find(choice.sent, block) == choice.sent.end())
             mark(*info);
