@@ -5,11 +5,15 @@
 #include "controls/editor/control.h"
 #include "host/files.h"
 #include "host/home.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+
+#include <gmock/gmock.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -186,6 +190,27 @@ TEST_F(Verbs, ARenameAfterASaveAsGoesWithoutABoxAndEveryLaterQuestionNamesTheNew
     EXPECT_TRUE(question.find("broken3") != std::string::npos) << question;
     EXPECT_TRUE(theSourceDocuments.empty());
     EXPECT_EQ(host::readFile(renamed), "// edited\n" + std::string(kFunction));
+}
+
+// The suite's boxes are captioned with the command that the user gave, and outside one with the application's name;
+// never with a command that ended before. A failure logged for the user stands in for one of the store.
+TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
+{
+    openSource(kFunction, "broken");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto failInTheStore = [] {
+        AUTLogError("MRV", catalogue::kInternalError, catalogue::kInternalError, 3, nullptr);
+    };
+    dialogTitles.clear();
+    answerDialogs({[&](QDialog& dialog) {
+                       failInTheStore();
+                       dialog.reject();
+                   },
+                   [](QDialog& box) { shoot(box, "suite_box_in_properties"); }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    failInTheStore();
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "File Properties", "MRV"));
 }
 
 } // namespace
