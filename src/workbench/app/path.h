@@ -37,11 +37,13 @@ public:
     /// Forgets texts, flags and handles without closing anything. The identities stay, but for the symbol table's.
     void Clear();
     void ForgetHandles();
-    /// A path that has taken this one's place works in the same set: that path closes it, and this one no longer.
+    /// A path that has taken this one's place works in the same sets: that path closes them, and this one no longer.
     void HandOverObjectSet(const CPath& successor)
     {
         if (record_.readSet == successor.record_.readSet)
             record_.readSet = 0;
+        if (record_.writeSet == successor.record_.writeSet)
+            record_.writeSet = 0;
     }
 
     // Identity and names

@@ -2,13 +2,18 @@
 // source.
 #include "window_fixture.h"
 
+#include "controls/editor/control.h"
 #include "host/files.h"
 #include "host/home.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+
+#include <gmock/gmock.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,6 +30,8 @@ namespace test {
 namespace {
 
 using Verbs = WindowTest;
+
+constexpr const char* kFunction = "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n";
 
 TEST_F(Verbs, ABlockChosenInTheOpenBrowserShowsItsListing)
 {
@@ -129,6 +136,81 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(host::readFile(oldFile.parent_path() / "gate.mrv"), "edited // pump\n");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
+}
+
+// A source made by a save as is renamed like any other: no box, and from then on the new name everywhere.
+TEST_F(Verbs, ARenameAfterASaveAsGoesWithoutABoxAndEveryLaterQuestionNamesTheNewName)
+{
+    CMrvQuelleDoc& first = openSource(kFunction, "broken");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("broken2");
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    ASSERT_NE(&copy, &first);
+
+    dialogTitles.clear();
+    std::vector<std::string> boxes;
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QLineEdit*>("name")->setText("broken3");
+                       shoot(dialog, "properties_after_save_as");
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                   },
+                   [&](QDialog& box) {
+                       boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u) << (dialogTitles.size() > 1 ? dialogTitles[1] + ": " + boxes.front() : "");
+    EXPECT_TRUE(copy.GetTitle().starts_with("broken3")) << copy.GetTitle();
+    EXPECT_TRUE(copy.GetPathName().ends_with("broken3.mrv")) << copy.GetPathName();
+    ASSERT_FALSE(recentObjects().entries().empty());
+    EXPECT_TRUE(recentObjects().entries().front().name.ends_with("\\broken3"))
+        << recentObjects().entries().front().name;
+
+    const std::string renamed = copy.GetPathName();
+    editorOf(copy).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// edited\n");
+    settle();
+    std::string question;
+    answerDialogs({[&](QDialog& box) {
+        question = dynamic_cast<QMessageBox&>(box).text().toStdString();
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_TRUE(question.find("broken3") != std::string::npos) << question;
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(host::readFile(renamed), "// edited\n" + std::string(kFunction));
+}
+
+// The suite's boxes are captioned with the command that the user gave, and outside one with the application's name;
+// never with a command that ended before. A failure logged for the user stands in for one of the store.
+TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
+{
+    openSource(kFunction, "broken");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto failInTheStore = [] {
+        AUTLogError("MRV", catalogue::kInternalError, catalogue::kInternalError, 3, nullptr);
+    };
+    dialogTitles.clear();
+    answerDialogs({[&](QDialog& dialog) {
+                       failInTheStore();
+                       dialog.reject();
+                   },
+                   [](QDialog& box) { shoot(box, "suite_box_in_properties"); }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    failInTheStore();
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "File Properties", "MRV"));
 }
 
 } // namespace

@@ -156,7 +156,9 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
     installVerbs(*this, *user_);
-    objapi::setMessageHook([](std::string_view title, std::string_view text) { workbench::user().tell(title, text); });
+    objapi::setMessageHook([](std::string_view title, std::string_view text) {
+        workbench::user().tell(title.empty() ? langres::text(kApplicationName) : std::string(title), text);
+    });
     objapi::setOverwriteHook(askBeforeReplacingBlock);
     user_->onRecent = [this](std::string_view pathName) { AddRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();

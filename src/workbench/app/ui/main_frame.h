@@ -123,6 +123,8 @@ private:
     void keepOutputBarShare(int oldHeight, int newHeight);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    /// The caption of the suite's boxes; empty gives the application's name.
+    static void setErrorTitle(std::string_view title);
     void buildMenus();
     QMenu* buildMenu(int32_t resource);
     void buildToolBars();
@@ -165,6 +167,8 @@ private:
     CMrvMdiWnd* shownFrame_ = nullptr;
     HWND debuggerWindow_ = 0;
     bool idleRunning_ = false;
+    /// Commands that run inside the one the user gave.
+    int commandDepth_ = 0;
     /// Something has happened since the command states were last refreshed that may have changed them.
     bool statesStale_ = true;
     std::unique_ptr<QObject> stateWatch_;

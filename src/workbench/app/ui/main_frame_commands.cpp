@@ -3,6 +3,7 @@
 #include "workbench/app/ui/main_frame.h"
 
 #include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
@@ -138,6 +139,17 @@ bool CMrvMainFrame::runCommand(CommandId id)
     const CommandState state = router_.stateOf(id);
     if (!state.enabled)
         return false;
+    const bool isOutermost = commandDepth_++ == 0;
+    const host::ScopeGuard ended([this, isOutermost] {
+        --commandDepth_;
+        if (isOutermost)
+            setErrorTitle({});
+    });
+    // The suite's boxes name what the user is doing, never a command that ended before.
+    if (isOutermost) {
+        setErrorTitle({});
+        SetErrorTitleFromCommand(id);
+    }
     const bool done = router_.execute(id);
     refreshCommandStates();
     return done;
@@ -206,6 +218,12 @@ void CMrvMainFrame::addCommands()
         commands_.onUpdate(pane, [](CommandState& state) { state.enabled = false; });
 }
 
+void CMrvMainFrame::setErrorTitle(std::string_view title)
+{
+    host::SystemString text(title);
+    AUTSetErrorTitle(text.in());
+}
+
 void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
 {
     // The path of the command through the menus: "File Compile".
@@ -223,10 +241,8 @@ void CMrvMainFrame::SetErrorTitleFromCommand(CommandId id)
         path += plainLabel(item.label);
         break;
     }
-    if (path.empty())
-        return;
-    host::SystemString title(path);
-    AUTSetErrorTitle(title.in());
+    if (!path.empty())
+        setErrorTitle(path);
 }
 
 bool CMrvMainFrame::VariantToStringArray(const VARIANT& value, std::vector<std::string>& texts)
