@@ -10,9 +10,11 @@
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block_list.h"
+#include "workbench/compile/make_list.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/preparser/make_pre_parser.h"
 
 #include <algorithm>
 #include <map>
@@ -144,22 +146,54 @@ private:
 
 enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere };
 
-/// The source whose window downloads, and the blocks that its text declares.
-struct Downloading {
-    explicit Downloading(const CMrvQuelleDoc* document)
-        : identity(document ? std::optional(document->GetPath().GetIdentity()) : std::nullopt),
-          declared(document ? blockNamesOf(*document) : Names())
+/// The names that a make file's text lists, as its make would read them now.
+Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
+{
+    CMrvQuellenListe list(makeDocument);
+    CMrvPreparseInp(list).Parse(makeDocument.GetText(), false);
+    Names names;
+    for (const CMrvQuellenListe::CMrvMakeQuelle& entry : list.GetEntries()) {
+        if (!entry.InvalidName)
+            names.push_back(entry.SourceName);
+    }
+    return names;
+}
+
+/// The sources whose window downloads, one source or those that a make file lists, and the blocks that they declare.
+class Downloading {
+public:
+    Downloading(CMrvQuelleDoc* document, HObject sourceFolder, Sources& sources)
     {
+        if (!document)
+            return;
+        if (document->IsMrvSource()) {
+            identities_.push_back(document->GetPath().GetIdentity());
+            declared_ = blockNamesOf(*document);
+            return;
+        }
+        for (const std::string& name : sourcesListedBy(*document))
+            addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
     }
 
-    /// Declared here, but compiled last from another source.
+    /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
     {
-        return identity && holdsName(declared, name) && objapi::identityOf(linked) != *identity;
+        return holdsName(declared_, name) &&
+               std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
     }
 
-    std::optional<TOD> identity;
-    Names declared;
+private:
+    void addSource(HObject source, Sources& sources)
+    {
+        if (!source)
+            return;
+        identities_.push_back(objapi::identityOf(source));
+        if (const std::optional<Names>& names = sources.declaredBy(source))
+            std::ranges::copy(*names, std::back_inserter(declared_));
+    }
+
+    std::vector<TOD> identities_;
+    Names declared_;
 };
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
@@ -216,11 +250,11 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
-                                      const CMrvQuelleDoc* downloading)
+                                      CMrvQuelleDoc* downloading)
 {
     DownloadChoice choice{.leftOut{.failed = failed}};
     Sources sources(sourceFolder);
-    const Downloading own(downloading);
+    const Downloading own(downloading, sourceFolder, sources);
     for (HObject block : blocks) {
         const std::string name = objapi::nameOf(block);
         const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);

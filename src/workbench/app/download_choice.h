@@ -22,12 +22,12 @@ struct DownloadChoice {
 /// sources that declare it stand for it: the open documents that declare it or its function block, else those of the
 /// sources in `sourceFolder` that do. An open document's unsaved edit counts as a change of its source. `failed` are
 /// names of blocks whose compile has just failed, stored or not; each is named. A download from the window of
-/// `downloading` sends a block that its text declares only as its own compile left it: one that another source has
-/// compiled since is that source's, and is left out. Needs the core of the application; a source that is not open is
-/// pre-parsed in a hidden document of its own.
+/// `downloading`, a source or a make file, sends a block that its source or one of the make's sources declares only as
+/// their own compile left it: one that another source has compiled since is that source's, and is left out. Needs the
+/// core of the application; a source that is not open is pre-parsed in a hidden document of its own.
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder,
                                       const std::vector<std::string>& failed = {},
-                                      const CMrvQuelleDoc* downloading = nullptr);
+                                      CMrvQuelleDoc* downloading = nullptr);
 
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);

@@ -1708,6 +1708,31 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 
+// The same through a make file: its window sends the blocks that its sources declare only as the make left them, and
+// leaves out the OB1 of conveyor that fault2 has compiled since; the controller runs the make's OB1 still.
+TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAnotherSourceCompiledSince)
+{
+    addSource("conveyor", kPlant);
+    CMrvQuelleDoc& line = open(addMakeFile("conveyor\n"));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(line.messages().outcome().errors, 0);
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW6 := 16#0006;\nEND_ORGANIZATION_BLOCK\n", "fault2");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told), yesNoting(told)});
+    line.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
+              "'CPU' in 'Station'; its controller has loaded them.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
+    shoot(*frame, "download_make_leaves_out_other_sources_block");
+}
+
 // Another program puts a line in front of the compiled text; the window's save reloads it. The blocks are no longer
 // what the text says, so Monitor is refused rather than showing each value a line off.
 TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNextCompile)
