@@ -46,20 +46,10 @@ bool holdsOpen(int pid, const FileIdentity& file)
     return false;
 }
 
-/// Another process that holds a write lock on the database or on its shared-memory index, as "process 4242
-/// (python3)"; empty when none is seen. It is read from /proc/locks, since opening the file to ask would drop the
-/// locks that this process holds on it. The list names a file by the device of its file system, which on some (a
-/// subvolume, a layered one) is not the device that stat gives; a lock on the same inode then counts when the
-/// process has the file open.
-std::string writerOf(const char* database)
+/// The writer's entry in one reading of the list. The list is read a page at a time, and entries of other files that
+/// go meanwhile shift the rest, so that one reading may pass over the entry sought.
+std::string writerInLocks(const std::vector<FileIdentity>& files)
 {
-    if (!database || !*database)
-        return {};
-    std::vector<FileIdentity> files;
-    for (const std::string& file : {std::string(database), std::string(database) + "-shm"}) {
-        if (const std::optional<FileIdentity> identity = identityOf(file))
-            files.push_back(*identity);
-    }
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line)) {
@@ -81,6 +71,27 @@ std::string writerOf(const char* database)
         return name.empty() ? fmt::format("process {}", pid) : fmt::format("process {} ({})", pid, name);
     }
     return {};
+}
+
+/// Another process that holds a write lock on the database or on its shared-memory index, as "process 4242
+/// (python3)"; empty when none is seen. It is read from /proc/locks, since opening the file to ask would drop the
+/// locks that this process holds on it. The list names a file by the device of its file system, which on some (a
+/// subvolume, a layered one) is not the device that stat gives; a lock on the same inode then counts when the
+/// process has the file open.
+std::string writerOf(const char* database)
+{
+    constexpr int kReadings = 3;
+    if (!database || !*database)
+        return {};
+    std::vector<FileIdentity> files;
+    for (const std::string& file : {std::string(database), std::string(database) + "-shm"}) {
+        if (const std::optional<FileIdentity> identity = identityOf(file))
+            files.push_back(*identity);
+    }
+    std::string writer;
+    for (int reading = 0; reading < kReadings && writer.empty(); ++reading)
+        writer = writerInLocks(files);
+    return writer;
 }
 
 SqliteError errorOf(sqlite3* connection)

@@ -176,12 +176,15 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 /// Whether the system's list of file locks shows one that `pid` holds; some sandboxes keep the list empty.
 bool locksShowProcess(pid_t pid)
 {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        int holder = 0;
-        if (std::sscanf(line.c_str(), "%*d: %*s %*s %*s %d", &holder) == 1 && holder == pid)
-            return true;
+    // Entries of other processes that go while the list is read may let one reading pass over this one.
+    for (int reading = 0; reading < 3; ++reading) {
+        std::ifstream locks("/proc/locks");
+        std::string line;
+        while (std::getline(locks, line)) {
+            int holder = 0;
+            if (std::sscanf(line.c_str(), "%*d: %*s %*s %*s %d", &holder) == 1 && holder == pid)
+                return true;
+        }
     }
     return false;
 }
