@@ -26,6 +26,7 @@ constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
 
 /// Of a source: 1 once the workbench has saved it.
@@ -162,7 +163,7 @@ bool CMrvQuelleDoc::SaveModified()
 
 bool CMrvQuelleDoc::Save()
 {
-    if (!file_->canWriteInPlace())
+    if (file_->IsFileReadOnly() || !file_->canWriteInPlace())
         return user().saveAs(*this);
     switch (askAboutChangesOnDisk()) {
     case Answer::Cancel: return false;
@@ -229,10 +230,15 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
 {
     CommitText();
     const std::error_code error = file_->write(pathName, text_);
-    if (error)
-        user().tell(langres::text(kCaption),
-                    langres::format(kFileNotWritten, host::fromUtf8(pathName), error.message()));
-    return !error;
+    if (!error)
+        return true;
+    const std::string file = host::fromUtf8(pathName);
+    const bool isHeld = error == std::errc::device_or_resource_busy;
+    user().alert(langres::text(kCaption),
+                 isHeld ? langres::format(kFileHeldNotWritten, file)
+                        : langres::format(kFileNotWritten, file, error.message()),
+                 Severity::Error, false);
+    return false;
 }
 
 void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentList)

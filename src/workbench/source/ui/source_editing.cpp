@@ -94,6 +94,15 @@ void takeOverWindow(CMrvQuelleDoc& document, CMrvQuelleDoc& successor)
     closeLater(document);
 }
 
+/// Saves a changed document without asking and releases its file, so that another window's text may replace it.
+bool yieldFile(CMrvQuelleDoc& other)
+{
+    if (other.IsModified() && !other.Save())
+        return false;
+    other.file().ReleaseFileLock();
+    return true;
+}
+
 /// A new source is saved at once, so that its file exists. The New dialog may give an existing source: its text stays.
 void InitNewSource(CMrvQuelleDoc& document)
 {
@@ -505,7 +514,13 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
             theApp.ReleaseObjectAccess(&token);
             return false;
         }
+        // The window that shows the chosen source keeps its edits in its file until this text replaces them, and
+        // lets go of the file for it.
+        if (other && !yieldFile(*other))
+            return false;
         if (!current.Refresh() || current.GetName().empty() || !document.DoSave(current.GetName())) {
+            if (other)
+                other->file().LockFile();
             theApp.ReleaseObjectAccess(&token);
             return false;
         }
