@@ -14,12 +14,14 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -48,6 +50,39 @@ std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
         told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
         WindowTest::shoot(*dialog.parentWidget()->window(), picture);
         dialog.done(QMessageBox::Ok);
+    };
+}
+
+/// What a box said, and with which icon.
+struct Told {
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture)
+{
+    return [&told, picture](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        told = {box.text().toStdString(), box.icon()};
+        WindowTest::shoot(*dialog.parentWidget()->window(), picture);
+        dialog.done(QMessageBox::Ok);
+    };
+}
+
+/// Names a source of the project in the Save As browser and answers Yes when the browser asks to replace it.
+std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& asked)
+{
+    return [name, &asked](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText(name);
+        QTimer::singleShot(0, [&asked] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(question);
+            asked = question->text().toStdString();
+            question->button(QMessageBox::Yes)->click();
+        });
+        browser.accept();
     };
 }
 
@@ -144,20 +179,29 @@ TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
-    // The file has become read-only, so the save fails with a message; the save as is cancelled.
+    // The file has become read-only, so the save offers another place; that is cancelled.
     ASSERT_TRUE(run(command::kFileSave));
-    ASSERT_EQ(dialogTitles.size(), 1u);
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(host::readFile(file), "old");
+
+    // Saved as itself, it fails with an error that says why.
+    std::string asked;
+    Told told;
+    answerDialogs({saveAsReplacing("main", asked), readAlert(told, "read_only_not_saved")});
     ASSERT_TRUE(run(command::kFileSaveAs));
+    EXPECT_EQ(asked, "main exists already. Replace it?");
+    EXPECT_THAT(told.text, testing::MatchesRegex("The file .*main.mrv was not saved: Permission denied."));
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "old");
 
     auto* window = dynamic_cast<CMrvMdiWnd*>(frame->mdiArea().currentSubWindow());
     answerDialogs({press(QMessageBox::Cancel)});
     window->close();
     settle();
     EXPECT_EQ(theSourceDocuments.size(), 1u);
-    EXPECT_EQ(dialogTitles.size(), 3u);
+    EXPECT_EQ(dialogTitles.size(), 4u);
 
     answerDialogs({press(QMessageBox::No)});
     ASSERT_TRUE(run(command::kFileClose));
@@ -292,6 +336,69 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     EXPECT_EQ(host::readFile(file), "// the other's edit\n");
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_TRUE(host::lockFile(file, host::LockWait::FailIfHeld));
+}
+
+// A read-only window cannot save over the file that another workbench holds, not even as itself, and says so.
+TEST_F(Saving, SaveAsOverAFileThatAnotherWorkbenchHoldsSaysWhoHoldsIt)
+{
+    const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({press(QMessageBox::Ok)});
+    open(source);
+    settle();
+
+    std::string asked;
+    Told told;
+    answerDialogs({saveAsReplacing("belt", asked), readAlert(told, "held_not_saved")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    EXPECT_THAT(told.text, testing::MatchesRegex("The file .*belt.mrv was not saved: it is open for writing in another "
+                                                 "program, such as another workbench. Close it there, or save the text "
+                                                 "under another name."));
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+// The source chosen is open in another window with edits of its own: that window saves them and gives way, and the
+// text of this one takes its file and its place. Nothing is said but the question to replace it.
+TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
+{
+    constexpr std::string_view kTypes = "TYPE T1\nSTRUCT\n    a : INT;\nEND_STRUCT\nEND_TYPE\n";
+    const HObject main = addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject types = addSource("types", kTypes);
+    CMrvQuelleDoc& mainDocument = open(main);
+    editorOf(mainDocument).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// edited\n");
+    settle();
+    ASSERT_TRUE(mainDocument.IsModified());
+    open(types);
+    const QRect place = frame->mdiArea().currentSubWindow()->geometry();
+
+    std::string asked;
+    answerDialogs({saveAsReplacing("main", asked)});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    EXPECT_EQ(asked, "main exists already. Replace it?");
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As")) << "no failure is told";
+    EXPECT_EQ(host::readFile(objapi::fileOf(main)), kTypes);
+    EXPECT_EQ(host::readFile(objapi::fileOf(types)), kTypes);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& successor = *theSourceDocuments.front();
+    EXPECT_EQ(successor.GetObjectName(), "main");
+    EXPECT_FALSE(successor.IsModified());
+    ASSERT_EQ(frame->mdiArea().subWindowList().size(), 1);
+    EXPECT_TRUE(frame->mdiArea().currentSubWindow()->windowTitle().startsWith("main"));
+    EXPECT_EQ(frame->mdiArea().currentSubWindow()->geometry(), place);
+    shoot(*frame, "save_as_onto_open_source");
+
+    // The window that took the place holds the file and saves into it.
+    editorOf(successor).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// again\n");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(host::readFile(objapi::fileOf(main)), "// again\n" + std::string(kTypes));
+    EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
 }
 
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
