@@ -29,6 +29,7 @@
 #include "controller/machine/machine.h"
 #include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "suite/compif/online/controller_service.h"
@@ -1643,6 +1644,74 @@ TEST_F(OnlineWithKxcpu, EndingATestHaltedOnOneControllerLetsItRunWhileAnotherCon
     EXPECT_TRUE(waitFor([&] { return mixerCpu("state") == "run\n"; })) << mixerCpu("state");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n") << "the other controller keeps its halt";
     EXPECT_NE(cycle.testSession().testView(), nullptr);
+}
+
+// Two projects' controllers, each halted in its own source's test: the window in front steps its own controller, shows
+// the values of the step, and leaves the other controller halted at its arrow, whichever of the two halted first.
+TEST_F(OnlineWithKxcpu, EachOfTwoSourcesHaltedOnTheirOwnControllersStepsOnlyItsOwn)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+
+    const test::TestProject mixer("Mixer");
+    const HObject counterSource = mixer.addSource("counter", kPlant);
+    mixer.save();
+    const auto mixerCpu = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"tarvo", "cpu", mixer.folder().string()});
+        return test::runProgram(words).out;
+    };
+    otherPid = std::stoi(mixerCpu({"info"}));
+    CMrvQuelleDoc& counter = open(counterSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    mixerCpu({"set", "MW4=7"});
+    mixerCpu({"run"});
+    editorOf(counter).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return mixerCpu({"state"}) == "halted\n" && isEnabled(command::kStepOver); }));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    const auto showsHaltAt = [&](const CMrvQuelleDoc& source, int32_t line) {
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(source).GetMarkerView());
+        return markers && std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                   return marker.look.kind == editor::MarkerKind::CurrentStatement;
+               });
+    };
+    struct Window {
+        std::string name;
+        CMrvQuelleDoc& source;
+        std::function<std::string()> state;
+        std::string values;
+    };
+    const Window line{"line", cycle, [&] { return tarvo({"state"}).out; }, "y = 4     , x = 3     "};
+    const Window press{"press", counter, [&] { return mixerCpu({"state"}); }, "y = 8     , x = 7     "};
+    for (const auto& [front, other] : {std::pair{&line, &press}, std::pair{&press, &line}}) {
+        SCOPED_TRACE(front->name);
+        front->source.GetSourceView()->frame()->activateFrame();
+        editorOf(front->source).SetCaretPos({5, 1});
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &front->source);
+        for (const CommandId id : {command::kStepOver, command::kStepInto, command::kRunToCaret, command::kResume}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(frame->action(id)->isEnabled()) << frame->action(id)->statusTip().toStdString();
+        }
+        ASSERT_TRUE(run(command::kStepOver));
+        EXPECT_TRUE(waitFor([&] {
+            return isEnabled(command::kStepOver) && front->source.testSession().onlinePosition().firstLine == 6;
+        })) << front->source.testSession().onlinePosition().firstLine;
+        EXPECT_TRUE(showsHaltAt(front->source, 6));
+        EXPECT_EQ(valuesAt(front->source, 5), front->values);
+        EXPECT_EQ(front->state(), "halted\n");
+        EXPECT_EQ(other->state(), "halted\n");
+        EXPECT_TRUE(showsHaltAt(other->source, other == &line ? 6 : 5)) << "the other controller keeps its halt";
+        shoot(*frame, (front->name + "_stepped_beside_a_halted_" + other->name).c_str());
+    }
 }
 
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads

@@ -88,8 +88,9 @@ bool TestSession::OnCommand(CommandId id)
 bool TestSession::isHaltedHere() const
 {
     // Every window under test on the controller hears that it holds; only the source of the block it holds in steps.
+    // A halt on another controller stops another machine and leaves this one's steps to this source.
     return document_.IsMrvSource() && isBreakpointTest(state_) && testValue_ == kHaltedText && IsActiveTestDocument() &&
-           IsDebugDocument();
+           isHaltedDocument();
 }
 
 CommandState TestSession::commandState(CommandId id)

@@ -78,6 +78,9 @@ bool TestSession::IsActiveTestDocument() const
 void TestSession::OnHalted()
 {
     testProcess().debugDocument = &document_;
+    std::erase_if(testProcess().haltedDocuments,
+                  [this](CMrvQuelleDoc* other) { return other == &document_ || isOnThisStation(*other); });
+    testProcess().haltedDocuments.push_back(&document_);
     SetActiveTestDocument(false);
 }
 
@@ -86,13 +89,29 @@ bool TestSession::IsDebugDocument() const
     return testProcess().debugDocument == &document_;
 }
 
+bool TestSession::isHaltedDocument() const
+{
+    return std::ranges::find(testProcess().haltedDocuments, &document_) != testProcess().haltedDocuments.end();
+}
+
+void TestSession::forgetHalts()
+{
+    std::erase(testProcess().haltedDocuments, &document_);
+    if (IsDebugDocument())
+        testProcess().debugDocument = nullptr;
+}
+
+bool TestSession::isOnThisStation(const CMrvQuelleDoc& other) const
+{
+    return objapi::isSameObject(other.GetPath().GetStationObject(), document_.GetPath().GetStationObject());
+}
+
 // Only a halt on this source's own controller is held: another station's halt stops another machine.
 bool TestSession::IsHaltHeldElsewhere() const
 {
     return std::ranges::any_of(testProcess().documentsUnderTest, [this](CMrvQuelleDoc* other) {
         const CMrvTestView* view = other == &document_ ? nullptr : other->testSession().testView();
-        return view && view->isHalted() &&
-               objapi::isSameObject(other->GetPath().GetStationObject(), document_.GetPath().GetStationObject());
+        return view && view->isHalted() && isOnThisStation(*other);
     });
 }
 

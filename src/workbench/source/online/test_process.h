@@ -1,5 +1,5 @@
 // What the online tests of all documents share in one program: the host, the open test panes, the active test
-// document, the document that the debugger halted in, and the documents under test.
+// document, the documents that the debugger halted in, and the documents under test.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ struct TestProcess {
     /// The source whose test the debugger halted in last: it owns the running test until that test ends, whichever
     /// window the user goes to meanwhile.
     CMrvQuelleDoc* debugDocument = nullptr;
+    /// On each station, the source whose test the debugger halted in last there: a halt on another station stops
+    /// another machine, and leaves this one's halt where it is.
+    std::vector<CMrvQuelleDoc*> haltedDocuments;
     std::vector<CMrvQuelleDoc*> documentsUnderTest;
 };
 

@@ -46,8 +46,7 @@ TestSession::~TestSession()
     RemoveFromTestDocList();
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
-    if (testProcess().debugDocument == &document_)
-        testProcess().debugDocument = nullptr;
+    forgetHalts();
     DestroyBreakPoints();
     dropBlockInfos();
 }
@@ -419,8 +418,7 @@ void TestSession::clearTest()
     testValue_ = kUnknownText;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
-    if (IsDebugDocument())
-        testProcess().debugDocument = nullptr;
+    forgetHalts();
     showDebugDisplay(false);
 }
 

@@ -152,6 +152,8 @@ public:
     /// The controller is halted at a breakpoint of this source, and its window is the one the steps act on.
     bool isHaltedHere() const;
     bool IsDebugDocument() const;
+    /// The debugger halted last in this document's test of all tests on its station.
+    bool isHaltedDocument() const;
     /// The controller halted in the test of another document under test: only that test may let it run on.
     bool IsHaltHeldElsewhere() const;
     bool AddToTestDocList();
@@ -228,6 +230,10 @@ private:
     void tellTestStarts();
     void tellTestEnds();
     bool HasBreakPointAtLine(int32_t line) const;
+    /// The document is no longer the one halted in, on its station or in the program.
+    void forgetHalts();
+    /// The other document's controller is this one's.
+    bool isOnThisStation(const CMrvQuelleDoc& other) const;
     /// What the end of a test leaves once its view has gone.
     void clearTest();
     /// The debugger's windows close first: a block window outlives its block info.
