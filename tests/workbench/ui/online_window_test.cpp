@@ -759,7 +759,9 @@ std::string exampleText(const char* name)
 
 // A compile beside the test (a make's, say) gives the source new blocks: the debugger's windows of the old ones go
 // with them, and take their status jobs out of the controller.
-TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
+// A make may compile the source under test: the test goes on with the windows of the blocks that the controller
+// holds, and the records of the old blocks go once it has ended.
+TEST_F(OnlineWindow, NewBlocksReplaceTheOldOnesOnceTheirTestHasEnded)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     ASSERT_TRUE(run(command::kMonitor));
@@ -767,9 +769,14 @@ TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
     ASSERT_EQ(controller->service().jobCount(), 1U);
 
     document.blockInfos().clear();
-    document.testSession().blockInfoArray();
+    EXPECT_FALSE(document.testSession().blockInfoArray().empty());
+    advance(100);
+    EXPECT_EQ(controller->service().jobCount(), 1U) << "the test still watches its block";
+
+    ASSERT_TRUE(run(command::kEndTest));
     advance(100);
     EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_TRUE(document.testSession().blockInfoArray().empty());
 }
 
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
