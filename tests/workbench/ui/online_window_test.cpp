@@ -760,7 +760,9 @@ std::string exampleText(const char* name)
 
 // A compile beside the test (a make's, say) gives the source new blocks: the debugger's windows of the old ones go
 // with them, and take their status jobs out of the controller.
-TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
+// A make may compile the source under test: the test goes on with the windows of the blocks that the controller
+// holds, and the records of the old blocks go once it has ended.
+TEST_F(OnlineWindow, NewBlocksReplaceTheOldOnesOnceTheirTestHasEnded)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     ASSERT_TRUE(run(command::kMonitor));
@@ -768,9 +770,14 @@ TEST_F(OnlineWindow, NewBlocksCloseTheWindowsOfTheOldOnes)
     ASSERT_EQ(controller->service().jobCount(), 1U);
 
     document.blockInfos().clear();
-    document.testSession().blockInfoArray();
+    EXPECT_FALSE(document.testSession().blockInfoArray().empty());
+    advance(100);
+    EXPECT_EQ(controller->service().jobCount(), 1U) << "the test still watches its block";
+
+    ASSERT_TRUE(run(command::kEndTest));
     advance(100);
     EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_TRUE(document.testSession().blockInfoArray().empty());
 }
 
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
@@ -1526,6 +1533,76 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     EXPECT_FALSE(editorOf(cycle).GetReadOnly());
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
+}
+
+/// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
+/// All, as a person does while the test holds the halt.
+class MakeOverAHalt : public OnlineWithKxcpu {
+protected:
+    void SetUp() override
+    {
+        OnlineWithKxcpu::SetUp();
+        theSettings.SetDebugInfo(true);
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+        project.save();
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+        cycle = &openSource(kPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        editorOf(*cycle).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+        open(makeFile);
+        answerDialogs({yesNoting(told)});
+        ASSERT_TRUE(run(command::kCompile));
+        told.clear();
+        dialogTitles.clear();
+        cycle->GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+
+    /// FB10's output, which rises with its input only while the controller runs.
+    std::string outputWithInput(int input)
+    {
+        EXPECT_EQ(tarvo({"set", fmt::format("MW4={}", input)}).status, 0);
+        return tarvo({"get", "DB10.DBW2"}).out;
+    }
+
+    CMrvQuelleDoc* cycle = nullptr;
+    std::vector<std::string> told;
+};
+
+// The make's compile leaves the test on the block that the controller holds: End Test asks, as it does without the
+// make, and then lets the controller run on.
+TEST_F(MakeOverAHalt, EndTestAsksAndThenLetsTheControllerRun)
+{
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_THAT(told, Contains("The controller is halted at a breakpoint. End the test, delete the breakpoints and let "
+                               "the controller run?"));
+    EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    EXPECT_TRUE(waitFor([&] { return outputWithInput(7) == "DB10.DBW2 = 16#0008\n"; }));
+}
+
+// No keeps the halt, and Resume halts at the breakpoint again, with the arrow on its line.
+TEST_F(MakeOverAHalt, NoKeepsTheHaltAndResumeHaltsAtTheBreakpointAgain)
+{
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_EQ(dialogTitles.size(), 1u) << "End Test asks";
+    EXPECT_NE(cycle->testSession().testView(), nullptr);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+
+    ASSERT_EQ(tarvo({"set", "MW4=9"}).status, 0);
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the breakpoint again";
+    EXPECT_EQ(cycle->testSession().onlinePosition().firstLine, 5);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0004\n") << "FB10 ran no cycle with the new input";
 }
 
 // The other source holds the very same FB10: the controller's code does not change, but the block is another

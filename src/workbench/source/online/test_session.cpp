@@ -74,8 +74,10 @@ void TestSession::DestroyBreakPoints()
 
 const std::vector<std::unique_ptr<CBlkInfo>>& TestSession::blockInfoArray()
 {
-    // A compile has made new blocks: the old records go, and with them their windows.
-    if (infosGeneration_ != document_.blockInfos().generation()) {
+    // A compile has made new blocks: the old records go, and with them their windows. A make may compile the source
+    // under test; that test goes on against the blocks that the controller holds, and the records go after it.
+    const bool isTestOn = testView_ || state_ != TestState::Off;
+    if (infosGeneration_ != document_.blockInfos().generation() && !isTestOn) {
         positionBlock_ = nullptr;
         dropBlockInfos();
         infosGeneration_ = document_.blockInfos().generation();
