@@ -546,6 +546,38 @@ TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
     EXPECT_EQ(text(), "\txb\ncd");
 }
 
+// Alt with a letter that no menu takes typed the letter; AltGr, as X sends it and as Ctrl+Alt, types its character.
+TEST_F(EditorTest, AnAltChordTypesNothingAndAltGrStillTypes)
+{
+    struct Chord {
+        Qt::Key key;
+        const char16_t* text;
+        Qt::KeyboardModifiers modifiers;
+        const char16_t* typed;
+    };
+    const Chord chords[] = {
+        {Qt::Key_A, u"a", Qt::AltModifier, u""},
+        {Qt::Key_B, u"B", Qt::AltModifier | Qt::ShiftModifier, u""},
+        {Qt::Key_1, u"1", Qt::AltModifier, u""},
+        {Qt::Key_Return, u"\r", Qt::AltModifier, u""},
+        {Qt::Key_At, u"@", Qt::NoModifier, u"@"},
+        {Qt::Key_E, u"\u20AC", Qt::GroupSwitchModifier, u"\u20AC"},
+        {Qt::Key_E, u"\u20AC", Qt::ControlModifier | Qt::AltModifier, u"\u20AC"},
+    };
+    for (const Chord& chord : chords) {
+        control.SetText(u"x");
+        control.SetModified(false);
+        edits = 0;
+        ASSERT_EQ(control.SetCaretPos({1, 2}), S_OK);
+        QTest::sendKeyEvent(QTest::Click, control.focusProxy(), chord.key, QString::fromUtf16(chord.text),
+                            chord.modifiers);
+        const std::u16string expected = std::u16string(u"x") + chord.typed;
+        EXPECT_EQ(control.GetText(), expected) << QString::fromUtf16(chord.text).toStdString();
+        EXPECT_EQ(control.GetModified(), expected != u"x");
+        EXPECT_EQ(edits, expected != u"x" ? 1 : 0);
+    }
+}
+
 TEST_F(EditorTest, TypingIndentsAndCapitalisesByTheKeywords)
 {
     control.SetAutoIndent(true);

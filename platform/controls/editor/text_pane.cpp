@@ -194,6 +194,14 @@ bool endsWord(const QKeyEvent& key)
     return !text[0].isLetterOrNumber() && text[0] != u'_';
 }
 
+/// Alt with a character is a menu's letter, which the menu bar has taken if it has one. AltGr is not Alt here, and
+/// where it comes as Ctrl+Alt it still types.
+bool isMenuLetter(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    return chord == Qt::AltModifier && !key.text().isEmpty();
+}
+
 } // namespace
 
 QTextDocument& TextPane::documentWithLineLayout()
@@ -574,6 +582,10 @@ bool TextPane::editByKey(const QKeyEvent& key)
 
 void TextPane::keyPressEvent(QKeyEvent* event)
 {
+    if (isMenuLetter(*event)) {
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Insert && !(event->modifiers() & ~Qt::KeypadModifier)) {
         setOverwriteMode(!overwriteMode());
         if (listener)

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -956,6 +957,33 @@ TEST_F(MainWindow, EachMenuGivesEachEntryALetterOfItsOwn)
         if (title->menu())
             expectMnemonicsDiffer(*title->menu());
     }
+}
+
+// Alt+A, as a person answering "Yes to All" out of habit, typed an "a" into the source and marked it modified.
+TEST_F(MainWindow, AnAltLetterOpensItsMenuAndWithoutOneLeavesTheSourceAlone)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    editor.focusProxy()->setFocus();
+    const std::u16string text = editor.GetText();
+    const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+    for (const Qt::KeyboardModifiers chord :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+        QTest::keyClick(editor.focusProxy(), Qt::Key_A, chord);
+        settle();
+        EXPECT_EQ(editor.GetText(), text);
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_TRUE(modified->text().isEmpty()) << modified->text().toStdString();
+    }
+
+    QTest::keyClick(editor.focusProxy(), Qt::Key_F, Qt::AltModifier);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, frame->menuBar()->actions().front()->menu());
+    menu->close();
+    EXPECT_EQ(editor.GetText(), text);
 }
 
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
