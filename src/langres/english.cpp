@@ -431,6 +431,7 @@ constexpr Text kTexts[] = {
     {43279, "The controller stopped on a fault after the download: {0}"},
     {43280, "{0} was not downloaded: it was compiled last from the source {1}."},
     {43281, "{0} were not downloaded: they were compiled last from the source {1}."},
+    {43282, "Nothing was downloaded: the controller keeps its {0}, as chosen."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
