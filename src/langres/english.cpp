@@ -433,6 +433,7 @@ constexpr Text kTexts[] = {
     {43281, "{0} were not downloaded: they were compiled last from the source {1}."},
     {43282, "The file {0} was not saved: it is open for writing in another program, such as another workbench. Close "
             "it there, or save the text under another name."},
+    {43283, "Nothing was downloaded: the controller keeps its {0}, as chosen."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

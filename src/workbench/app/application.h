@@ -144,6 +144,8 @@ public:
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
+        /// The block of the station that the user would not have replaced, which stopped this download.
+        std::string keptInStation;
         /// A make's message is leading to its source.
         bool makeNavigation = false;
         CMrvQuelleDoc* currentMakeDocument = nullptr;

@@ -97,9 +97,12 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
 
     int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
+    theApp.state.keptInStation.clear();
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
-    showError(catalogue::kDownloadFailed);
+    // A block that the user chose to keep is no failure; the caller says what was not sent.
+    if (theApp.state.keptInStation.empty())
+        showError(catalogue::kDownloadFailed);
     return false;
 }
 

@@ -897,5 +897,59 @@ TEST_F(KxcpuTest, AClientThatDiesLeavesNoBreakpointArmed)
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
 }
 
+// A download to a controller halted at a breakpoint fails before it copies anything: the station keeps its blocks, so
+// that a later download does not make the controller load, and reset, a data block that nobody sent it then.
+TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ChildProcess client([&] {
+        const objapi::ProgramObjects program = open();
+        uint32_t online = 0;
+        if (tis_connect(pathOf(program.cpu).c_str(), &online, nullptr) != compif::kOk)
+            return 1;
+        const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
+        const auto code = compif::readNetwork(block, compif::area::kCode).value();
+        uint32_t list = 0;
+        uint32_t job = 0;
+        alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list);
+        if (alist_create_code_bp(online, 1, list, 1, nullptr, &job) != compif::kOk ||
+            alist_install_breakpoint(job) != compif::kOk)
+            return 1;
+        const AlistJobList jobs{1, &job};
+        alist_release_breakpoints(&jobs);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        return 0;
+    });
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=FALSE"}).status, 0);
+    for (int tries = 0; tries < 200 && tarvo({"cpu", project, "state"}).out != "halted\n"; ++tries)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(tarvo({"cpu", project, "state"}).out, "halted\n");
+
+    const std::filesystem::path file = scratchFolder() / "main.mrv";
+    std::string wider = kGuardedCall;
+    wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
+    ASSERT_FALSE(host::replaceFile(file, wider));
+    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult halted = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(halted.status, 1);
+    EXPECT_EQ(halted.err, "tarvo: the download failed: the controller is halted at a breakpoint\n");
+
+    client.kill();
+    close(ready[0]);
+    close(ready[1]);
+    for (int tries = 0; tries < 200 && tarvo({"cpu", project, "state"}).out != "run\n"; ++tries)
+        std::this_thread::sleep_for(10ms);
+    const objapi::ProgramObjects program = open();
+    const objapi::BlockName db10 = *objapi::parseBlockName("DB10");
+    EXPECT_NE(compif::readNetwork(objapi::findBlock(program.station, db10), compif::area::kCode),
+              compif::readNetwork(objapi::findBlock(program.blocks, db10), compif::area::kCode));
+}
+
 } // namespace
 } // namespace test

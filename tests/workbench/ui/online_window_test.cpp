@@ -1645,6 +1645,34 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     shoot(*frame, "same_code_replaced");
 }
 
+// Answering No to replacing a block under test keeps the controller's blocks as they are: that is the user's choice,
+// no failure, and the output line and the status bar say that nothing went.
+TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloaded)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    openSource(kPlant, "copy");
+    std::vector<std::string> told;
+    const auto yes = yesNoting(told);
+    const auto no = [&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::No);
+    };
+    answerDialogs({yes, no, yes, yes});
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(told.size(), 1u) << told.back();
+    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
+                            "test ends when it is replaced. Replace it?");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Nothing was downloaded: the controller keeps its FB10, as chosen.");
+    EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
+    shoot(*frame, "declined_replacement");
+}
+
 // Another project's controller has a block of the same name: replacing it there is no business of the test here, which
 // the question does not mention and which goes on with live values.
 TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTestAlone)

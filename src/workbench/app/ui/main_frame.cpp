@@ -124,7 +124,10 @@ bool askBeforeReplacingBlock(HObject existingBlock)
                                          : langres::format(kReplaceBlock, name);
     const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
     theApp.state.replacesAllInStation = answer == Answer::YesToAll;
-    return answer == Answer::Yes || answer == Answer::YesToAll;
+    const bool replaces = answer == Answer::Yes || answer == Answer::YesToAll;
+    if (!replaces)
+        theApp.state.keptInStation = name;
+    return replaces;
 }
 
 } // namespace

@@ -412,6 +412,14 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     document.messages().addDownloadLine(line);
 }
 
+/// In the output bar and the status bar, when the user would not have a block of the station replaced: nothing went.
+void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
+{
+    constexpr langres::TextId kKeptInStation = 43283;
+    if (!theApp.state.keptInStation.empty())
+        document.messages().addDownloadLine(leftOut + langres::format(kKeptInStation, theApp.state.keptInStation));
+}
+
 } // namespace
 
 bool isAnyTestPaneOpen()
@@ -451,8 +459,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), describeNothingDownloaded(leftOut));
         return false;
     }
-    if (!theApp.CopyBlockObjects(folder, station, document.blockInfos()))
+    if (!theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
+        tellKeptInStation(document, leftOutText(leftOut));
         return false;
+    }
     AUTSetLongAttribute(station, kStationLoaded, 0);
     if (!path.SaveObjectSetLogged(8456))
         return false;
