@@ -16,12 +16,15 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -499,6 +502,40 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         EXPECT_THAT(host::readFile(objapi::fileOf(document.GetPath().GetObject())).value_or(""),
                     testing::StartsWith("// new"));
     }
+}
+
+// Add Project of a folder that the list holds already chooses its row, where it was listed a second time.
+TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
+{
+    int before = -1;
+    int after = -1;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& tree = *dialog.findChild<QTreeWidget*>();
+        before = tree.topLevelItemCount();
+        // The folder dialog is answered once it shows.
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
+                    chooser.stop();
+                    folders->setDirectory(QString::fromStdString(project.folder().parent_path().string()));
+                    folders->selectFile(QString::fromStdString(project.folder().filename().string()));
+                    QMetaObject::invokeMethod(folders, "accept");
+                }
+            }
+        });
+        chooser.start(10);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text().remove('&').contains("Add Project"))
+                button->click();
+        }
+        after = tree.topLevelItemCount();
+        shoot(dialog, "add_project_twice");
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
