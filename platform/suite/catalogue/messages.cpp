@@ -237,10 +237,13 @@ constexpr Message kMessages[] = {
     errorAt(8450, "the CPU does not have exactly one block folder of its own"),
     errorAt(8451, "the program or its symbol table was not found"),
     errorAt(8452, "the program is not assigned to a CPU"),
+    errorAt(8453, "the project did not take the changes: {1}"),
     errorAt(8454, "the contents of the block folder cannot be read"),
     errorAt(8455, "the block cannot be opened or written in the project: {1}"),
     errorAt(8456, "the blocks could not be downloaded to the CPU"),
     errorAt(8457, "there is nothing to download; compile the source first"),
+    errorAt(8458, "the text of {1} is saved in its file, but the project did not take its new stamps, so the window "
+                  "keeps it as changed; save it again once the project takes changes: {2}"),
     errorAt(8459, "the compile was cancelled"),
     errorAt(12813, "the block was not found"),
     errorAt(12816, "the block's interface could not be stored"),

@@ -1,7 +1,9 @@
 // A path's identity, its object sets, and how it is made ready for opening.
 #include "workbench/app/path.h"
 
+#include "host/code_page.h"
 #include "suite/browser/parent_path.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
 
@@ -163,9 +165,14 @@ bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
 {
     if (!record_.readSet)
         return false;
+    objapi::forgetLastFailure();
     if (AUTSaveObjectSet(set_mode::kWrite) >= 0)
         return true;
-    showError(errorNumber ? errorNumber : catalogue::kInternalError);
+    // A store that refuses, locked by another program or read-only, says why in its own words.
+    if (const std::string& why = objapi::lastFailure(); !errorNumber && !why.empty())
+        logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, host::fromUtf8(why).c_str());
+    else
+        showError(errorNumber ? errorNumber : catalogue::kInternalError);
     return false;
 }
 

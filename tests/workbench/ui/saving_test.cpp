@@ -4,10 +4,12 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/sqlite.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -556,6 +559,88 @@ TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "other");
     const objapi::ProgramObjects parts = objapi::programObjectsOf(second);
     EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
+}
+
+// The project refuses the save of the source's stamps, held by another connection or made read-only: the box says so
+// in the store's words under the command's name, the file holds the new text, and the window stays modified, since
+// the project does not yet know that its blocks are older than the text.
+TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
+{
+    struct Case {
+        const char* name;
+        CommandId command;
+        const char* refusal;
+    };
+    const Case cases[] = {{"locked", command::kFileSave, "database is locked"},
+                          {"read-only", command::kCompile, "the project is read-only"}};
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(false);
+    const fs::path database = project.folder() / "project.db";
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", refused.name);
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "// new\n");
+        settle();
+        std::optional<host::Database> holder;
+        if (refused.command == command::kFileSave) {
+            holder.emplace(database, host::Database::Access::ReadWrite);
+            holder->executeScript("BEGIN EXCLUSIVE");
+        } else {
+            fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+        }
+        std::string told;
+        answerDialogs({readBox(told, "refused-save.png")});
+        dialogTitles.clear();
+        run(refused.command);
+        settle();
+        holder.reset();
+        fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+
+        ASSERT_FALSE(dialogTitles.empty());
+        EXPECT_THAT(dialogTitles.front(),
+                    testing::HasSubstr(refused.command == command::kFileSave ? "Save" : "Compile"));
+        EXPECT_THAT(told, testing::HasSubstr(refused.refusal));
+        EXPECT_THAT(told, testing::HasSubstr("is saved in its file"));
+        EXPECT_THAT(told, testing::Not(testing::HasSubstr("damaged")));
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_THAT(host::readFile(objapi::fileOf(document.GetPath().GetObject())).value_or(""),
+                    testing::StartsWith("// new"));
+    }
+}
+
+// Add Project of a folder that the list holds already chooses its row, where it was listed a second time.
+TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
+{
+    int before = -1;
+    int after = -1;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& tree = *dialog.findChild<QTreeWidget*>();
+        before = tree.topLevelItemCount();
+        // The folder dialog is answered once it shows.
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
+                    chooser.stop();
+                    folders->setDirectory(QString::fromStdString(project.folder().parent_path().string()));
+                    folders->selectFile(QString::fromStdString(project.folder().filename().string()));
+                    QMetaObject::invokeMethod(folders, "accept");
+                }
+            }
+        });
+        chooser.start(10);
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text().remove('&').contains("Add Project"))
+                button->click();
+        }
+        after = tree.topLevelItemCount();
+        shoot(dialog, "add_project_twice");
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

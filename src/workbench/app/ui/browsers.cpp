@@ -269,7 +269,15 @@ void ProjectBrowser::chooseProjectFolder()
         QMessageBox::warning(this, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
         return;
     }
-    addProject(AUTEnterObjectSet(project));
+    const HObject entered = AUTEnterObjectSet(project);
+    for (int row = 0; row < tree_->topLevelItemCount(); ++row) {
+        // A folder listed already is chosen where it stands.
+        if (isSameObject(objectOf(tree_->topLevelItem(row)), entered)) {
+            tree_->setCurrentItem(tree_->topLevelItem(row));
+            return;
+        }
+    }
+    addProject(entered);
 }
 
 void ProjectBrowser::accept()

@@ -4,6 +4,9 @@
 #include "controls/editor/interfaces.h"
 #include "host/code_page.h"
 #include "langres/langres.h"
+#include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -176,8 +179,14 @@ bool CMrvQuelleDoc::Save()
     const objapi::CurrentSetGuard currentSet;
     if (path_.EnterObjectSet())
         AUTSetLongAttribute(path_.GetObject(), kSavedMark, 1);
-    file_->StampSavedFile();
+    const bool isStored = file_->StampSavedFile();
     file_->LockFile();
+    // Without the new stamps the project would take blocks compiled from the old text for this text's.
+    if (!isStored) {
+        objapi::logMessage(objapi::kServiceMrv, catalogue::kStampsNotStored, objapi::kSeverityShow,
+                           GetObjectName().c_str(), host::fromUtf8(objapi::lastFailure()).c_str());
+        return false;
+    }
     modified_ = false;
     if (sourceView_)
         sourceView_->onSaved();

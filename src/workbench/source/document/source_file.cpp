@@ -155,18 +155,23 @@ void SourceFile::LoadChangeTime()
     AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
 }
 
-void SourceFile::StoreChangeTime()
+bool SourceFile::setChangeStamps()
 {
-    const objapi::CurrentSetGuard currentSet;
     sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
     if (!path_.EnterObjectSet())
-        return;
+        return false;
     for (const objapi::Attribute stamp : {attribute::kChangedStamp, attribute::kContentStamp})
         AUTSetTimestampAttribute(path_.GetObject(), stamp, &sourceStamp_);
-    path_.SaveObjectSetLogged();
+    return true;
 }
 
-void SourceFile::StampSavedFile()
+bool SourceFile::StoreChangeTime()
+{
+    const objapi::CurrentSetGuard currentSet;
+    return setChangeStamps() && path_.SaveObjectSetLogged();
+}
+
+bool SourceFile::StampSavedFile()
 {
     const objapi::CurrentSetGuard currentSet;
     setModificationTime(path_.GetName(), changeTime_);
@@ -174,7 +179,8 @@ void SourceFile::StampSavedFile()
         if (const auto stamp = objapi::stampAttribute(path_.GetProgramLink24Object(), attribute::kChangedStamp))
             AUTSetTimestampAttribute(path_.GetObject(), attribute::kFileStamp, &*stamp);
     }
-    StoreChangeTime();
+    objapi::forgetLastFailure();
+    return setChangeStamps() && AUTSaveObjectSet(objapi::set_mode::kWrite) >= 0;
 }
 
 } // namespace workbench

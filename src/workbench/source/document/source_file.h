@@ -67,12 +67,14 @@ public:
     /// The text has been edited now.
     void StampChangeTime();
     void LoadChangeTime();
-    /// Into the project object, which is saved.
-    void StoreChangeTime();
-    /// The same after a save; the file gets the change time, and the object the stamp of its symbol table.
-    void StampSavedFile();
+    /// Into the project object, which is saved; a refusal of the project is shown.
+    bool StoreChangeTime();
+    /// The same after a save; the file gets the change time, and the object the stamp of its symbol table. A refusal
+    /// is not shown: objapi::lastFailure tells it.
+    bool StampSavedFile();
 
 private:
+    bool setChangeStamps();
     CPath& path_;
     host::FileDescriptor lock_;
     bool writable_ = true;
