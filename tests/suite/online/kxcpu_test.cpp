@@ -162,6 +162,40 @@ protected:
         return state;
     }
 
+    /// By tarvo: its instance DB10 is made anew by the next download.
+    void compileFb10WithAWiderInterface() const
+    {
+        const std::filesystem::path file = scratchFolder() / "main.mrv";
+        std::string wider = kGuardedCall;
+        wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
+        ASSERT_FALSE(host::replaceFile(file, wider));
+        for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
+            ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    }
+
+    /// A client of its own, in a child process: arms a breakpoint on FB10's first statement, releases it to the
+    /// controller, says so through `ready` and waits to be killed.
+    int armBreakpointInFb10AndWait(int ready)
+    {
+        const objapi::ProgramObjects program = open();
+        uint32_t online = 0;
+        if (tis_connect(pathOf(program.cpu).c_str(), &online, nullptr) != compif::kOk)
+            return 1;
+        const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
+        const auto code = compif::readNetwork(block, compif::area::kCode).value();
+        uint32_t list = 0;
+        uint32_t job = 0;
+        alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list);
+        if (alist_create_code_bp(online, 1, list, 1, nullptr, &job) != compif::kOk ||
+            alist_install_breakpoint(job) != compif::kOk)
+            return 1;
+        const AlistJobList jobs{1, &job};
+        alist_release_breakpoints(&jobs);
+        (void)!write(ready, "x", 1);
+        pause();
+        return 0;
+    }
+
     /// The rest goes to the controller, and the FB10 compiled before runs on.
     void downloadLeavingOutTheFailedFb10() const
     {
@@ -226,12 +260,7 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0063\n");
 
-    const std::filesystem::path file = scratchFolder() / "main.mrv";
-    std::string wider = kGuardedCall;
-    wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
-    ASSERT_FALSE(host::replaceFile(file, wider));
-    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
-        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
     EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\n");
@@ -867,25 +896,7 @@ TEST_F(KxcpuTest, AClientThatDiesLeavesNoBreakpointArmed)
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE"}).status, 0);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    ChildProcess client([&] {
-        const objapi::ProgramObjects program = open();
-        uint32_t online = 0;
-        if (tis_connect(pathOf(program.cpu).c_str(), &online, nullptr) != compif::kOk)
-            return 1;
-        const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
-        const auto code = compif::readNetwork(block, compif::area::kCode).value();
-        uint32_t list = 0;
-        uint32_t job = 0;
-        alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list);
-        if (alist_create_code_bp(online, 1, list, 1, nullptr, &job) != compif::kOk ||
-            alist_install_breakpoint(job) != compif::kOk)
-            return 1;
-        const AlistJobList jobs{1, &job};
-        alist_release_breakpoints(&jobs);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        return 0;
-    });
+    ChildProcess client([&] { return armBreakpointInFb10AndWait(ready[1]); });
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     client.kill();
@@ -904,25 +915,7 @@ TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    ChildProcess client([&] {
-        const objapi::ProgramObjects program = open();
-        uint32_t online = 0;
-        if (tis_connect(pathOf(program.cpu).c_str(), &online, nullptr) != compif::kOk)
-            return 1;
-        const HObject block = objapi::findBlock(program.station, *objapi::parseBlockName("FB10"));
-        const auto code = compif::readNetwork(block, compif::area::kCode).value();
-        uint32_t list = 0;
-        uint32_t job = 0;
-        alist_regenerate(code.data(), 0, 0, static_cast<uint32_t>(code.size()), block, &list);
-        if (alist_create_code_bp(online, 1, list, 1, nullptr, &job) != compif::kOk ||
-            alist_install_breakpoint(job) != compif::kOk)
-            return 1;
-        const AlistJobList jobs{1, &job};
-        alist_release_breakpoints(&jobs);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        return 0;
-    });
+    ChildProcess client([&] { return armBreakpointInFb10AndWait(ready[1]); });
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=FALSE"}).status, 0);
@@ -930,12 +923,7 @@ TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(tarvo({"cpu", project, "state"}).out, "halted\n");
 
-    const std::filesystem::path file = scratchFolder() / "main.mrv";
-    std::string wider = kGuardedCall;
-    wider.replace(wider.find("VAR_OUTPUT y : INT;"), 19, "VAR_OUTPUT y : INT; z : INT;");
-    ASSERT_FALSE(host::replaceFile(file, wider));
-    for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
-        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult halted = tarvo({"cpu", project, "download"});
     EXPECT_EQ(halted.status, 1);
     EXPECT_EQ(halted.err, "tarvo: the download failed: the controller is halted at a breakpoint\n");

@@ -972,10 +972,68 @@ protected:
         ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); })) << "halted at the call again";
     }
 
+    /// A source fault2 compiles an OB1 of its own over the one `window` compiled, and Download runs from `window`: it
+    /// asks nothing.
+    void downloadAfterFault2CompiledItsOb1(CMrvQuelleDoc& window)
+    {
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW6 := 16#0006;\nEND_ORGANIZATION_BLOCK\n", "fault2");
+        answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
+        ASSERT_TRUE(run(command::kCompile));
+
+        std::vector<std::string> told;
+        answerDialogs({yesNoting(told), yesNoting(told)});
+        window.GetSourceView()->frame()->activateFrame();
+        ASSERT_TRUE(run(command::kDownload));
+        EXPECT_TRUE(told.empty()) << told.front();
+    }
+
+    /// `tarvo cpu` on the controller of the second project.
+    std::string mixerCpu(std::vector<std::string> words) const
+    {
+        words.insert(words.begin(), {"tarvo", "cpu", mixer->folder().string()});
+        return test::runProgram(words).out;
+    }
+
+    /// The plant's `cycle` compiled with its debug information, run with MW4 = 3 and halted at a breakpoint on line 5.
+    void haltCycleAtLine5(CMrvQuelleDoc*& cycle)
+    {
+        theSettings.SetDebugInfo(true);
+        cycle = &openSource(kPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        editorOf(*cycle).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    }
+
+    /// The plant's `cycle` halted at line 5 on its controller, then a second project's source `counter`, the same
+    /// program with MW4 = 7, halted at line 5 on a controller of its own.
+    void haltOnTwoControllers(CMrvQuelleDoc*& cycle, CMrvQuelleDoc*& counter)
+    {
+        theSettings.SetDebugInfo(true);
+        ASSERT_NO_FATAL_FAILURE(haltCycleAtLine5(cycle));
+
+        mixer.emplace("Mixer");
+        const HObject counterSource = mixer->addSource("counter", kPlant);
+        mixer->save();
+        otherPid = std::stoi(mixerCpu({"info"}));
+        counter = &open(counterSource);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        mixerCpu({"set", "MW4=7"});
+        mixerCpu({"run"});
+        editorOf(*counter).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return mixerCpu({"state"}) == "halted\n" && isEnabled(command::kStepOver); }));
+        ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    }
+
     pid_t pid = 0;
     /// The controller of another project.
     pid_t otherPid = 0;
     HObject valveSource = 0;
+    std::optional<test::TestProject> mixer;
 };
 
 TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRunning)
@@ -1546,12 +1604,7 @@ protected:
         const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
         project.save();
         ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
-        cycle = &openSource(kPlant, "cycle");
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-        editorOf(*cycle).SetCaretPos({5, 1});
-        ASSERT_TRUE(run(command::kToggleBreakpoint));
-        ASSERT_TRUE(run(command::kBreakpointTest));
-        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        ASSERT_NO_FATAL_FAILURE(haltCycleAtLine5(cycle));
         ASSERT_EQ(tarvo({"state"}).out, "halted\n");
 
         open(makeFile);
@@ -1718,69 +1771,25 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
 // and the other project's source stays halted on its own.
 TEST_F(OnlineWithKxcpu, EndingATestHaltedOnOneControllerLetsItRunWhileAnotherControllerStaysHalted)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(cycle).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
-
-    const test::TestProject mixer("Mixer");
-    const HObject counterSource = mixer.addSource("counter", kPlant);
-    mixer.save();
-    const auto mixerCpu = [&](const std::string& word) {
-        return test::runProgram({"tarvo", "cpu", mixer.folder().string(), word}).out;
-    };
-    otherPid = std::stoi(mixerCpu("info"));
-    CMrvQuelleDoc& counter = open(counterSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    mixerCpu("run");
-    editorOf(counter).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return mixerCpu("state") == "halted\n"; }));
-    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    CMrvQuelleDoc* cycle = nullptr;
+    CMrvQuelleDoc* counter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltOnTwoControllers(cycle, counter));
 
     std::vector<std::string> told;
     answerDialogs({yesNoting(told)});
     ASSERT_TRUE(run(command::kEndTest));
-    EXPECT_TRUE(waitFor([&] { return mixerCpu("state") == "run\n"; })) << mixerCpu("state");
+    EXPECT_TRUE(waitFor([&] { return mixerCpu({"state"}) == "run\n"; })) << mixerCpu({"state"});
     EXPECT_EQ(tarvo({"state"}).out, "halted\n") << "the other controller keeps its halt";
-    EXPECT_NE(cycle.testSession().testView(), nullptr);
+    EXPECT_NE(cycle->testSession().testView(), nullptr);
 }
 
 // Two projects' controllers, each halted in its own source's test: the window in front steps its own controller, shows
 // the values of the step, and leaves the other controller halted at its arrow, whichever of the two halted first.
 TEST_F(OnlineWithKxcpu, EachOfTwoSourcesHaltedOnTheirOwnControllersStepsOnlyItsOwn)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(cycle).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
-
-    const test::TestProject mixer("Mixer");
-    const HObject counterSource = mixer.addSource("counter", kPlant);
-    mixer.save();
-    const auto mixerCpu = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {"tarvo", "cpu", mixer.folder().string()});
-        return test::runProgram(words).out;
-    };
-    otherPid = std::stoi(mixerCpu({"info"}));
-    CMrvQuelleDoc& counter = open(counterSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    mixerCpu({"set", "MW4=7"});
-    mixerCpu({"run"});
-    editorOf(counter).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return mixerCpu({"state"}) == "halted\n" && isEnabled(command::kStepOver); }));
-    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    CMrvQuelleDoc* cycle = nullptr;
+    CMrvQuelleDoc* counter = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltOnTwoControllers(cycle, counter));
 
     const auto showsHaltAt = [&](const CMrvQuelleDoc& source, int32_t line) {
         const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(source).GetMarkerView());
@@ -1794,8 +1803,8 @@ TEST_F(OnlineWithKxcpu, EachOfTwoSourcesHaltedOnTheirOwnControllersStepsOnlyItsO
         std::function<std::string()> state;
         std::string values;
     };
-    const Window line{"line", cycle, [&] { return tarvo({"state"}).out; }, "y = 4     , x = 3     "};
-    const Window press{"press", counter, [&] { return mixerCpu({"state"}); }, "y = 8     , x = 7     "};
+    const Window line{"line", *cycle, [&] { return tarvo({"state"}).out; }, "y = 4     , x = 3     "};
+    const Window press{"press", *counter, [&] { return mixerCpu({"state"}); }, "y = 8     , x = 7     "};
     for (const auto& [front, other] : {std::pair{&line, &press}, std::pair{&press, &line}}) {
         SCOPED_TRACE(front->name);
         front->source.GetSourceView()->frame()->activateFrame();
@@ -1859,15 +1868,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
 {
     CMrvQuelleDoc& conveyor = openSource(kPlant, "conveyor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW6 := 16#0006;\nEND_ORGANIZATION_BLOCK\n", "fault2");
-    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
-    ASSERT_TRUE(run(command::kCompile));
-
-    std::vector<std::string> told;
-    answerDialogs({yesNoting(told), yesNoting(told)});
-    conveyor.GetSourceView()->frame()->activateFrame();
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(told.empty());
+    ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
               "'CPU' in 'Station'; its controller has loaded them.");
@@ -1890,15 +1891,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     CMrvQuelleDoc& line = open(addMakeFile("conveyor\n"));
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(line.messages().outcome().errors, 0);
-    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW6 := 16#0006;\nEND_ORGANIZATION_BLOCK\n", "fault2");
-    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
-    ASSERT_TRUE(run(command::kCompile));
-
-    std::vector<std::string> told;
-    answerDialogs({yesNoting(told), yesNoting(told)});
-    line.GetSourceView()->frame()->activateFrame();
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(told.empty()) << told.front();
+    ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
               "'CPU' in 'Station'; its controller has loaded them.");
