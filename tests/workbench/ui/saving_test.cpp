@@ -404,6 +404,58 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
 }
 
+// However a save as ends, the window keeps its sets to itself: once it is closed, File > Open opens the next source.
+TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        workbench::CommandId command;
+        bool heldElsewhere;
+        std::vector<std::function<void(QDialog&)>> answers;
+    };
+    // The browser asks in a box of its own whether the object is to be replaced.
+    const auto chooseItself = [](QDialog& dialog) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Yes);
+        });
+        dynamic_cast<ProjectBrowser&>(dialog).accept();
+    };
+    const auto cancel = [](QDialog& dialog) { dialog.reject(); };
+    const Case cases[] = {{"cancelled save as", "first", command::kFileSaveAs, false, {cancel}},
+                          {"save as onto itself", "second", command::kFileSaveAs, false, {chooseItself}},
+                          {"save of a file another program holds", "third", command::kFileSave, true, {cancel}}};
+    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const HObject source = addSource(test.source, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        CMrvQuelleDoc& document = open(source);
+        host::FileDescriptor otherProgram;
+        if (test.heldElsewhere) {
+            document.file().ReleaseFileLock();
+            otherProgram = host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld);
+        }
+        answerDialogs(test.answers);
+        ASSERT_TRUE(run(test.command));
+        otherProgram = {};
+        ASSERT_TRUE(run(command::kFileClose));
+        ASSERT_TRUE(theSourceDocuments.empty());
+
+        dialogTitles.clear();
+        answerDialogs({[](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("valve"));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileOpen));
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("Open")) << "only the browser, and no box of a failure";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+}
+
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");

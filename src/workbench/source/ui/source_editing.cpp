@@ -492,6 +492,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
 {
     CPath& current = *theApp.GetCurrentPath();
     document.GetPath().CopyTo(current);
+    // The document closes the sets that the current path borrowed; a handle left behind would fail every later open.
+    const host::ScopeGuard giveBack([&] { current.HandOverObjectSet(document.GetPath()); });
     switch (current.SaveAs()) {
     case SaveAsResult::SameObject: {
         if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
