@@ -14,6 +14,7 @@
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/preparser/make_pre_parser.h"
 
 #include <algorithm>
@@ -160,19 +161,31 @@ Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
 }
 
 /// The sources whose window downloads, one source or those that a make file lists, and the blocks that they declare.
+/// The window's last compile counts as well as its text: a block that it made stays its own after an edit of the text
+/// that drops it, or drops its source from the make.
 class Downloading {
 public:
     Downloading(CMrvQuelleDoc* document, HObject sourceFolder, Sources& sources)
     {
         if (!document)
             return;
+        // A block that the compile only found called names no source.
+        std::vector<const CBlkInfo*> compiled;
+        for (const auto& info : document->blockInfos().all()) {
+            if (!info->sourceName.empty())
+                compiled.push_back(info.get());
+        }
+        for (const CBlkInfo* info : compiled)
+            declared_.push_back(info->blockName);
         if (document->IsMrvSource()) {
             identities_.push_back(document->GetPath().GetIdentity());
-            declared_ = blockNamesOf(*document);
+            std::ranges::copy(blockNamesOf(*document), std::back_inserter(declared_));
             return;
         }
         for (const std::string& name : sourcesListedBy(*document))
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
+        for (const CBlkInfo* info : compiled)
+            addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, info->sourceName), sources);
     }
 
     /// Declared here, but compiled last from a source that is not one of these.

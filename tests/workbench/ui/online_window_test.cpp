@@ -1900,6 +1900,21 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     shoot(*frame, "download_make_leaves_out_other_sources_block");
 }
 
+// The make's window holds the blocks of its last compile as its own after its text drops the source, unsaved: the
+// OB1 that fault2 has compiled since is left out still, and the controller runs the make's OB1.
+TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowWhoseTextDroppedItsSourceLeavesOutAnotherSourcesBlock)
+{
+    addSource("conveyor", kPlant);
+    CMrvQuelleDoc& line = open(addMakeFile("conveyor\n"));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(line).SetText(u"");
+    ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::StartsWith("OB1 was not downloaded: it was compiled last from the source fault2."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n");
+}
+
 // Another program puts a line in front of the compiled text; the window's save reloads it. The blocks are no longer
 // what the text says, so Monitor is refused rather than showing each value a line off.
 TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNextCompile)
