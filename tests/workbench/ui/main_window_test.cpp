@@ -781,6 +781,7 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     };
     answerDialogs({tell, tell});
     run(command::kCompile);
+    shoot(*frame, "compile_damaged_later");
     std::string listed;
     for (const auto& entry : document.messages().list().GetEntries())
         listed += entry->GetText() + "\n";
