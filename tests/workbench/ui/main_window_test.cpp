@@ -776,8 +776,10 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     const auto tell = [&](QDialog& dialog) {
         if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
             return all->click();
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             told += box->text().toStdString();
+            shoot(*box, "damaged_later_box");
+        }
     };
     answerDialogs({tell, tell});
     run(command::kCompile);
@@ -788,6 +790,17 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     EXPECT_TRUE(document.messages().outcome().failed) << listed;
     EXPECT_THAT(listed + told, HasSubstr(damage)) << listed;
     EXPECT_THAT(listed, testing::Not(HasSubstr("0 error(s)")));
+
+    // A save writes the text, which is the way back, and says that the project took nothing.
+    editorOf(document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// kept\n");
+    settle();
+    ASSERT_TRUE(document.IsModified());
+    told.clear();
+    answerDialogs({tell});
+    run(command::kFileSave);
+    EXPECT_THAT(told, HasSubstr(damage));
+    EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
 }
 

@@ -245,7 +245,7 @@ void ProjectFile::discard(const fs::path& folder, const Created& created)
     removeMadeFolders(folder, created);
 }
 
-ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder))
+ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder)), file_(folder_ / kFileName)
 {
     if (!inodeOf(file()))
         throw Failure(fmt::format("{} is not a project", folder_.string()));
@@ -324,13 +324,17 @@ void ProjectFile::disconnect()
 
 /// A file that is written in place while it is open, by a disk or by another program, is checked again in a connection
 /// of its own: the open one may still hold the pages as they were.
+/// A check that finds no memory is made by a later call; the call that wanted it goes on as before the file changed.
 void ProjectFile::checkSoundIfChanged()
 {
-    const auto stamp = stampOf(file());
-    if (folder_.empty() || stamp == checkedStamp_)
+    if (folder_.empty() || stampOf(file_) == checkedStamp_)
         return;
-    host::Database(file(), accessFor(file())).checkSound();
-    checkedStamp_ = stamp;
+    try {
+        const auto stamp = stampOf(file_);
+        host::Database(file_, accessFor(file_)).checkSound();
+        checkedStamp_ = stamp;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 template <typename Action>

@@ -74,6 +74,7 @@ private:
     void dropCache();
 
     std::filesystem::path folder_; ///< empty for a store in memory
+    std::filesystem::path file_;   ///< its project.db, kept so that looking at it takes no memory
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
     uint64_t inode_ = 0;
