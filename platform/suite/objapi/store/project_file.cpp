@@ -323,8 +323,8 @@ void ProjectFile::disconnect()
 }
 
 /// A file that is written in place while it is open, by a disk or by another program, is checked again in a connection
-/// of its own: the open one may still hold the pages as they were.
-/// A check that finds no memory is made by a later call; the call that wanted it goes on as before the file changed.
+/// of its own: the open one may still hold the pages as they were. A check that finds no memory is made by a later
+/// call, and the call that wanted it goes on as before the file changed.
 void ProjectFile::checkSoundIfChanged()
 {
     if (folder_.empty() || stampOf(file_) == checkedStamp_)
