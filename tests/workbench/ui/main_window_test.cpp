@@ -678,6 +678,34 @@ std::string makeProjectOfSixtyFunctions(const std::filesystem::path& folder)
     return listed.substr(start, listed.find('\n', start) - start);
 }
 
+/// What the open browser showed of a damaged project: its rows at the top, the damaged one's text, and the box that
+/// choosing it brought.
+struct ChoiceOfDamage {
+    QStringList rows;
+    std::string listed;
+    std::string told;
+};
+
+/// The answers that choose the row of the damage in the open browser and read the box that refuses it.
+std::vector<std::function<void(QDialog&)>> chooseTheDamage(const std::string& damage, const char* shot,
+                                                           ChoiceOfDamage& choice)
+{
+    return {[&choice, damage, shot](QDialog& dialog) {
+                auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+                    choice.rows << browser.tree().topLevelItem(row)->text(0);
+                const QList<QTreeWidgetItem*> items =
+                    browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
+                ASSERT_EQ(items.size(), 1);
+                choice.listed = items.front()->text(0).toStdString();
+                browser.tree().setCurrentItem(items.front());
+                WindowTest::shoot(dialog, shot);
+                browser.accept();
+                EXPECT_EQ(browser.result(), QDialog::Rejected);
+            },
+            [&choice](QDialog& dialog) { choice.told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }};
+}
+
 TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWrittenToIt)
 {
     const std::filesystem::path folder = scratchFolder() / "damaged";
@@ -687,23 +715,12 @@ TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWr
                                                                   "to it";
 
     // The browser lists it, and choosing it tells the damage and opens nothing.
-    std::string listedText;
-    std::string told;
-    answerDialogs({[&](QDialog& dialog) {
-                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       const QList<QTreeWidgetItem*> items =
-                           browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
-                       ASSERT_EQ(items.size(), 1);
-                       listedText = items.front()->text(0).toStdString();
-                       browser.tree().setCurrentItem(items.front());
-                       shoot(dialog, "open_browser_damaged");
-                       browser.accept();
-                       EXPECT_EQ(browser.result(), QDialog::Rejected);
-                   },
-                   [&](QDialog& dialog) { told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ChoiceOfDamage choice;
+    answerDialogs(chooseTheDamage(damage, "open_browser_damaged", choice));
     ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_THAT(listedText, HasSubstr(damage + " (Page "));
-    EXPECT_EQ(told, listedText);
+    EXPECT_THAT(choice.listed, HasSubstr(damage + " (Page "));
+    EXPECT_EQ(choice.told, choice.listed);
+    std::string told;
     EXPECT_TRUE(theSourceDocuments.empty());
 
     // A job on its source, where a window shows, tells it in a box.
@@ -722,15 +739,6 @@ TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWr
     EXPECT_EQ(started.err.find(damage), started.err.rfind(damage)) << "said once";
 
     EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
-}
-
-/// The texts of the open browser's rows at the top.
-QStringList topRowsOf(ProjectBrowser& browser)
-{
-    QStringList rows;
-    for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
-        rows << browser.tree().topLevelItem(row)->text(0);
-    return rows;
 }
 
 // A project that the window has read already and that is damaged then is treated as one damaged before: the browser
@@ -753,25 +761,14 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     const std::string damaged = damageInTheMiddle(folder / "project.db");
     const std::string damage = (folder / "project.db").string() + ": the project is damaged, and nothing is written "
                                                                   "to it";
-    QStringList rows;
-    std::string told;
-    answerDialogs({[&](QDialog& dialog) {
-                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       rows = topRowsOf(browser);
-                       const QList<QTreeWidgetItem*> items =
-                           browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
-                       ASSERT_EQ(items.size(), 1);
-                       browser.tree().setCurrentItem(items.front());
-                       shoot(dialog, "open_browser_damaged_later");
-                       browser.accept();
-                       EXPECT_EQ(browser.result(), QDialog::Rejected);
-                   },
-                   [&](QDialog& dialog) { told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ChoiceOfDamage choice;
+    answerDialogs(chooseTheDamage(damage, "open_browser_damaged_later", choice));
     ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_FALSE(rows.contains(QString())) << "a nameless row: " << rows.join(" | ").toStdString();
-    EXPECT_THAT(told, HasSubstr(damage));
+    EXPECT_FALSE(choice.rows.contains(QString())) << "a nameless row: " << choice.rows.join(" | ").toStdString();
+    EXPECT_EQ(choice.told, choice.listed);
+    EXPECT_THAT(choice.told, HasSubstr(damage + " (Page "));
 
-    told.clear();
+    std::string told;
     // Over the blocks that tarvo compiled.
     const auto tell = [&](QDialog& dialog) {
         if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
