@@ -678,6 +678,12 @@ std::string makeProjectOfSixtyFunctions(const std::filesystem::path& folder)
     return listed.substr(start, listed.find('\n', start) - start);
 }
 
+/// How the store names the damage of the project in that folder, before it says what is wrong.
+std::string damageNamed(const std::filesystem::path& folder)
+{
+    return (folder / "project.db").string() + ": the project is damaged, and nothing is written to it";
+}
+
 /// What the open browser showed of a damaged project: its rows at the top, the damaged one's text, and the box that
 /// choosing it brought.
 struct ChoiceOfDamage {
@@ -711,8 +717,7 @@ TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWr
     const std::filesystem::path folder = scratchFolder() / "damaged";
     const std::string identity = makeProjectOfSixtyFunctions(folder);
     const std::string damaged = damageInTheMiddle(folder / "project.db");
-    const std::string damage = (folder / "project.db").string() + ": the project is damaged, and nothing is written "
-                                                                  "to it";
+    const std::string damage = damageNamed(folder);
 
     // The browser lists it, and choosing it tells the damage and opens nothing.
     ChoiceOfDamage choice;
@@ -759,8 +764,7 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     CMrvQuelleDoc& document = *frame->activeDocument();
 
     const std::string damaged = damageInTheMiddle(folder / "project.db");
-    const std::string damage = (folder / "project.db").string() + ": the project is damaged, and nothing is written "
-                                                                  "to it";
+    const std::string damage = damageNamed(folder);
     ChoiceOfDamage choice;
     answerDialogs(chooseTheDamage(damage, "open_browser_damaged_later", choice));
     ASSERT_TRUE(run(command::kFileOpen));
