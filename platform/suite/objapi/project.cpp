@@ -105,6 +105,11 @@ fs::path folderOf(HObject object)
     return call(fs::path(), [&] { return Object::from(object).project().folder(); });
 }
 
+std::string damageOfEnvironment(int32_t environmentNumber)
+{
+    return call(std::string(), [&] { return projectFileByNumber(environmentNumber).damage(); });
+}
+
 std::vector<std::string> damagedProjects()
 {
     try {

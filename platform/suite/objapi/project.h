@@ -32,6 +32,10 @@ std::filesystem::path folderOf(HObject object);
 /// Those projects are not opened, and lookups pass over them.
 std::vector<std::string> damagedProjects();
 
+/// The message that names the damage of the project or library of that environment number, once this process has
+/// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.
+std::string damageOfEnvironment(int32_t environmentNumber);
+
 /// Why the home's list of projects cannot be used, naming the file or the home; empty when it can.
 std::string projectListProblem();
 

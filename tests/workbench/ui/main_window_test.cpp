@@ -42,6 +42,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -638,8 +639,8 @@ TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
               std::filesystem::canonical(scratchFolder() / "first"));
 }
 
-// Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read.
-// What the file holds then.
+// Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The
+// file stays the same file, as a disk or another program would damage it. What the file holds then.
 std::string damageInTheMiddle(const std::filesystem::path& file)
 {
     constexpr size_t kPageSize = 4096;
@@ -647,8 +648,12 @@ std::string damageInTheMiddle(const std::filesystem::path& file)
     std::string bytes = host::readFile(file).value();
     const size_t pages = bytes.size() / kPageSize;
     EXPECT_GT(pages, 3 * kZeroedPages);
-    std::fill_n(bytes.begin() + (pages / 2 - kZeroedPages / 2) * kPageSize, kZeroedPages * kPageSize, '\0');
-    EXPECT_FALSE(host::replaceFile(file, bytes));
+    const size_t start = (pages / 2 - kZeroedPages / 2) * kPageSize;
+    std::fill_n(bytes.begin() + start, kZeroedPages * kPageSize, '\0');
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekp(static_cast<std::streamoff>(start));
+    stream.write(bytes.data() + start, kZeroedPages * kPageSize);
+    EXPECT_TRUE(stream.flush()) << file;
     return bytes;
 }
 
@@ -673,32 +678,54 @@ std::string makeProjectOfSixtyFunctions(const std::filesystem::path& folder)
     return listed.substr(start, listed.find('\n', start) - start);
 }
 
+/// How the store names the damage of the project in that folder, before it says what is wrong.
+std::string damageNamed(const std::filesystem::path& folder)
+{
+    return (folder / "project.db").string() + ": the project is damaged, and nothing is written to it";
+}
+
+/// What the open browser showed of a damaged project: its rows at the top, the damaged one's text, and the box that
+/// choosing it brought.
+struct ChoiceOfDamage {
+    QStringList rows;
+    std::string listed;
+    std::string told;
+};
+
+/// The answers that choose the row of the damage in the open browser and read the box that refuses it.
+std::vector<std::function<void(QDialog&)>> chooseTheDamage(const std::string& damage, const char* shot,
+                                                           ChoiceOfDamage& choice)
+{
+    return {[&choice, damage, shot](QDialog& dialog) {
+                auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+                    choice.rows << browser.tree().topLevelItem(row)->text(0);
+                const QList<QTreeWidgetItem*> items =
+                    browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
+                ASSERT_EQ(items.size(), 1);
+                choice.listed = items.front()->text(0).toStdString();
+                browser.tree().setCurrentItem(items.front());
+                WindowTest::shoot(dialog, shot);
+                browser.accept();
+                EXPECT_EQ(browser.result(), QDialog::Rejected);
+            },
+            [&choice](QDialog& dialog) { choice.told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }};
+}
+
 TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWrittenToIt)
 {
     const std::filesystem::path folder = scratchFolder() / "damaged";
     const std::string identity = makeProjectOfSixtyFunctions(folder);
     const std::string damaged = damageInTheMiddle(folder / "project.db");
-    const std::string damage = (folder / "project.db").string() + ": the project is damaged, and nothing is written "
-                                                                  "to it";
+    const std::string damage = damageNamed(folder);
 
     // The browser lists it, and choosing it tells the damage and opens nothing.
-    std::string listedText;
-    std::string told;
-    answerDialogs({[&](QDialog& dialog) {
-                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       const QList<QTreeWidgetItem*> items =
-                           browser.tree().findItems(QString::fromStdString(damage), Qt::MatchStartsWith);
-                       ASSERT_EQ(items.size(), 1);
-                       listedText = items.front()->text(0).toStdString();
-                       browser.tree().setCurrentItem(items.front());
-                       shoot(dialog, "open_browser_damaged");
-                       browser.accept();
-                       EXPECT_EQ(browser.result(), QDialog::Rejected);
-                   },
-                   [&](QDialog& dialog) { told = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ChoiceOfDamage choice;
+    answerDialogs(chooseTheDamage(damage, "open_browser_damaged", choice));
     ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_THAT(listedText, HasSubstr(damage + " (Page "));
-    EXPECT_EQ(told, listedText);
+    EXPECT_THAT(choice.listed, HasSubstr(damage + " (Page "));
+    EXPECT_EQ(choice.told, choice.listed);
+    std::string told;
     EXPECT_TRUE(theSourceDocuments.empty());
 
     // A job on its source, where a window shows, tells it in a box.
@@ -716,6 +743,65 @@ TEST_F(MainWindow, ADamagedProjectIsNamedInTheOpenBrowserAndByAJobAndNothingIsWr
     EXPECT_THAT(started.err, HasSubstr(damage + " (Page "));
     EXPECT_EQ(started.err.find(damage), started.err.rfind(damage)) << "said once";
 
+    EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
+}
+
+// A project that the window has read already and that is damaged then is treated as one damaged before: the browser
+// lists it by its damage, choosing it says so, and a compile of its open source fails with the damage.
+TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACompileOfItFails)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QList<QTreeWidgetItem*> project = browser.tree().findItems("later", Qt::MatchExactly);
+        ASSERT_EQ(project.size(), 1);
+        browser.tree().setCurrentItem(project.front()->child(0)->child(0)->child(0));
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    CMrvQuelleDoc& document = *frame->activeDocument();
+
+    const std::string damaged = damageInTheMiddle(folder / "project.db");
+    const std::string damage = damageNamed(folder);
+    ChoiceOfDamage choice;
+    answerDialogs(chooseTheDamage(damage, "open_browser_damaged_later", choice));
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_FALSE(choice.rows.contains(QString())) << "a nameless row: " << choice.rows.join(" | ").toStdString();
+    EXPECT_EQ(choice.told, choice.listed);
+    EXPECT_THAT(choice.told, HasSubstr(damage + " (Page "));
+
+    std::string told;
+    // Over the blocks that tarvo compiled.
+    const auto tell = [&](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            told += box->text().toStdString();
+            shoot(*box, "damaged_later_box");
+        }
+    };
+    answerDialogs({tell, tell});
+    run(command::kCompile);
+    shoot(*frame, "compile_damaged_later");
+    std::string listed;
+    for (const auto& entry : document.messages().list().GetEntries())
+        listed += entry->GetText() + "\n";
+    EXPECT_TRUE(document.messages().outcome().failed) << listed;
+    EXPECT_THAT(listed + told, HasSubstr(damage)) << listed;
+    EXPECT_THAT(listed, testing::Not(HasSubstr("0 error(s)")));
+
+    // A save writes the text, which is the way back, and says that the project took nothing.
+    editorOf(document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// kept\n");
+    settle();
+    ASSERT_TRUE(document.IsModified());
+    told.clear();
+    answerDialogs({tell});
+    run(command::kFileSave);
+    EXPECT_THAT(told, HasSubstr(damage));
+    EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
 }
 

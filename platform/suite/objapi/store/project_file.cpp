@@ -65,6 +65,17 @@ uint64_t inodeOf(const fs::path& file)
     return stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
+/// Changes when the file is replaced or written, also in place by another program; zero for a missing file.
+std::array<int64_t, 3> stampOf(const fs::path& file)
+{
+    constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0)
+        return {};
+    return {static_cast<int64_t>(status.st_ino), status.st_mtim.tv_sec * kNanosecondsPerSecond + status.st_mtim.tv_nsec,
+            status.st_size};
+}
+
 fs::path logOf(const fs::path& file)
 {
     return file.string() + "-wal";
@@ -234,7 +245,7 @@ void ProjectFile::discard(const fs::path& folder, const Created& created)
     removeMadeFolders(folder, created);
 }
 
-ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder))
+ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder)), file_(folder_ / kFileName)
 {
     if (!inodeOf(file()))
         throw Failure(fmt::format("{} is not a project", folder_.string()));
@@ -284,9 +295,9 @@ void ProjectFile::connect()
     try {
         tables::checkFormat(*database);
         // A damage in the middle of the file shows only when its page is read, perhaps after other pages were written.
-        if (const uint64_t inode = inodeOf(file()); inode != checkedInode_) {
+        if (const auto stamp = stampOf(file()); stamp != checkedStamp_) {
             database->checkSound();
-            checkedInode_ = inode;
+            checkedStamp_ = stamp;
         }
     } catch (const host::SqliteError& error) {
         if (isDamage(error))
@@ -311,24 +322,39 @@ void ProjectFile::disconnect()
     dataVersion_.reset();
 }
 
+/// A file that is written in place while it is open, by a disk or by another program, is checked again in a connection
+/// of its own: the open one may still hold the pages as they were. A check that finds no memory is made by a later
+/// call, and the call that wanted it goes on as before the file changed.
+void ProjectFile::checkSoundIfChanged()
+{
+    if (folder_.empty() || stampOf(file_) == checkedStamp_)
+        return;
+    try {
+        const auto stamp = stampOf(file_);
+        host::Database(file_, accessFor(file_)).checkSound();
+        checkedStamp_ = stamp;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
-    if (!database_ && !isDamaged_)
+    if (!database_ && damage_.empty())
         checkProjectIsUsersOwn(folder_);
     try {
-        if (isDamaged_)
-            throw DamagedProject(fmt::format("{}: {}", file().string(), kDamaged));
+        if (!damage_.empty())
+            throw DamagedProject(damage_);
         if (!database_)
             connect();
         return action(*database_);
     } catch (const host::SqliteError& error) {
         if (isDamage(error)) {
-            isDamaged_ = true;
+            damage_ = fmt::format("{}: {} ({})", file().string(), kDamaged, error.what());
             if (database_)
                 keepLogOfDamagedFile(*database_, file());
             disconnect();
-            throw DamagedProject(fmt::format("{}: {} ({})", file().string(), kDamaged, error.what()));
+            throw DamagedProject(damage_);
         }
         throw Failure(fmt::format("{}: {}", file().string(), error.what()));
     } catch (const DamagedProject&) {
@@ -336,6 +362,11 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
     } catch (const std::runtime_error& error) {
         throw Failure(fmt::format("{}: {}", file().string(), error.what()));
     }
+}
+
+void ProjectFile::checkSound()
+{
+    withDatabase([this](host::Database&) { checkSoundIfChanged(); });
 }
 
 void ProjectFile::dropCache()
@@ -348,7 +379,10 @@ void ProjectFile::dropCacheIfStale()
 {
     if (checkedInCall_ == CallFrame::currentCall())
         return;
-    const int64_t version = withDatabase(tables::dataVersion);
+    const int64_t version = withDatabase([this](host::Database& database) {
+        checkSoundIfChanged();
+        return tables::dataVersion(database);
+    });
     if (version != dataVersion_)
         dropCache();
     dataVersion_ = version;
@@ -379,6 +413,7 @@ void ProjectFile::apply(const std::vector<Update>& updates)
     withDatabase([&](host::Database& database) {
         if (!isWritable())
             throw Failure(inodeOf(file()) ? "the project is read-only" : "the project has been moved or deleted");
+        checkSoundIfChanged();
         host::Transaction transaction(database);
         for (const Update& update : updates)
             applyUpdate(database, update);

@@ -4,6 +4,7 @@
 #include "host/sqlite.h"
 #include "suite/objapi/store/record.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -43,6 +44,10 @@ public:
     bool isWritable() const;
     /// Whether the folder now holds another file than the one that is open, or allows another access.
     bool isOutdated() const;
+    /// Empty while no damage has shown.
+    const std::string& damage() const { return damage_; }
+    /// Throws the damage that the file shows, or has shown, once it has changed since its every page was found sound.
+    void checkSound();
 
     /// Null when there is no such object.
     const Record* record(ObjectId id);
@@ -64,17 +69,19 @@ private:
 
     std::filesystem::path file() const;
     void connect();
+    void checkSoundIfChanged();
     void dropCacheIfStale();
     void dropCache();
 
     std::filesystem::path folder_; ///< empty for a store in memory
+    std::filesystem::path file_;   ///< its project.db, kept so that looking at it takes no memory
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
     uint64_t inode_ = 0;
-    /// The file whose every page was found sound.
-    uint64_t checkedInode_ = 0;
-    /// Once damage shows, the file is neither read nor written again.
-    bool isDamaged_ = false;
+    /// The file as it was when its every page was found sound: its inode, the time it was changed and its size.
+    std::array<int64_t, 3> checkedStamp_{};
+    /// What is wrong with the file. Once damage shows, the file is neither read nor written again.
+    std::string damage_;
 
     std::optional<int64_t> dataVersion_;
     uint64_t checkedInCall_ = 0;

@@ -123,8 +123,10 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
 
     OpenProjects& projects = openProjects();
     for (const auto& [number, project] : projects.byNumber) {
-        if (project->folder() == folder && !project->isOutdated())
+        if (project->folder() == folder && !project->isOutdated()) {
+            project->checkSound();
             return *project;
+        }
     }
     std::list<ProjectFile> opened;
     ProjectFile& project = opened.emplace_back(folder);

@@ -194,6 +194,12 @@ void CompileMessages::AddMakeFileMessage(std::string_view text)
     count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, aboutSource(text)});
 }
 
+void CompileMessages::addFailureLine(std::string text)
+{
+    list_.AddSysMessage(text, MessageKind::Error, LineSeverity::Failure);
+    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(text)});
+}
+
 void CompileMessages::countFailure(int32_t number)
 {
     count({MessageKind::Error, number, objapi::kServiceNumberMrv, 0, 0, catalogue::formatMessage(number)});

@@ -58,6 +58,8 @@ public:
     void markFailed() { outcome_.failed = true; }
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);
+    /// An error of the whole source, such as a damage of its project, that ends the compile.
+    void addFailureLine(std::string text);
 
     /// Lists and counts what has been logged since the last call, under the header of that group.
     void CollectTraceMessages(int32_t group);

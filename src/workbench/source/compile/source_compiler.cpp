@@ -9,6 +9,7 @@
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
@@ -140,6 +141,18 @@ bool SourceCompiler::begin()
     return true;
 }
 
+// A run that meets a damage of the project may end before any block could say so.
+void SourceCompiler::reportDamage()
+{
+    CompileMessages& messages = document_.messages();
+    const std::string damage = host::fromUtf8(objapi::damageOfEnvironment(document_.GetPath().GetIdentity().EnvID));
+    const bool said = std::ranges::any_of(messages.counted(), [&](const TraceMessage& message) {
+        return message.text.find(damage) != std::string::npos;
+    });
+    if (!damage.empty() && !said)
+        messages.addFailureLine(damage);
+}
+
 void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::string& abortText)
 {
     CompileMessages& messages = document_.messages();
@@ -151,8 +164,10 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
 
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
-    if (!completed)
+    if (!completed) {
+        reportDamage();
         messages.addAbortLine(abortText);
+    }
     messages.addSummary();
     recordOutcome();
 }

@@ -5,6 +5,8 @@
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
 
+#include <algorithm>
+#include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,9 +162,12 @@ bool SourceFile::setChangeStamps()
     sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
     if (!path_.EnterObjectSet())
         return false;
-    for (const objapi::Attribute stamp : {attribute::kChangedStamp, attribute::kContentStamp})
-        AUTSetTimestampAttribute(path_.GetObject(), stamp, &sourceStamp_);
-    return true;
+    // A source that can no longer be found, as in a project damaged meanwhile, would otherwise leave nothing to save.
+    const HObject source = path_.GetObject();
+    return source && std::ranges::all_of(std::array{attribute::kChangedStamp, attribute::kContentStamp},
+                                         [&](objapi::Attribute stamp) {
+                                             return AUTSetTimestampAttribute(source, stamp, &sourceStamp_) >= 0;
+                                         });
 }
 
 bool SourceFile::StoreChangeTime()
