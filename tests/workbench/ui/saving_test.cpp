@@ -624,7 +624,8 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         const char* refusal;
     };
     const Case cases[] = {{"locked", command::kFileSave, "database is locked"},
-                          {"read-only", command::kCompile, "the project is read-only"}};
+                          {"read-only", command::kCompile, "the project is read-only"},
+                          {"saved as itself", command::kFileSaveAs, "the project is read-only"}};
     theSettings.SetSave(true);
     theSettings.SetSaveDlg(false);
     const fs::path database = project.folder() / "project.db";
@@ -642,7 +643,13 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
             fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
         }
         std::string told;
-        answerDialogs({readBox(told, "refused-save.png")});
+        std::string asked;
+        std::string earlier;
+        if (refused.command == command::kFileSaveAs)
+            answerDialogs({saveAsReplacing(refused.name, asked), readBox(earlier, "refused-set.png"),
+                           readBox(told, "refused-save.png")});
+        else
+            answerDialogs({readBox(told, "refused-save.png")});
         dialogTitles.clear();
         run(refused.command);
         settle();
@@ -650,8 +657,7 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
 
         ASSERT_FALSE(dialogTitles.empty());
-        EXPECT_THAT(dialogTitles.front(),
-                    testing::HasSubstr(refused.command == command::kFileSave ? "Save" : "Compile"));
+        EXPECT_THAT(dialogTitles.back(), testing::HasSubstr(refused.command == command::kCompile ? "Compile" : "Save"));
         EXPECT_THAT(told, testing::HasSubstr(refused.refusal));
         EXPECT_THAT(told, testing::HasSubstr("is saved in its file"));
         EXPECT_THAT(told, testing::Not(testing::HasSubstr("damaged")));

@@ -173,9 +173,11 @@ bool CMrvQuelleDoc::Save()
     case Answer::Reload: return Reload();
     default: break;
     }
-    if (!DoSave(path_.GetName()))
-        return false;
+    return DoSave(path_.GetName()) && TakeWrittenText();
+}
 
+bool CMrvQuelleDoc::TakeWrittenText()
+{
     const objapi::CurrentSetGuard currentSet;
     if (path_.EnterObjectSet())
         AUTSetLongAttribute(path_.GetObject(), kSavedMark, 1);

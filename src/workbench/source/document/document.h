@@ -59,6 +59,9 @@ public:
     bool Save();
     /// Only writes the text, into any file. False after a message.
     bool DoSave(const std::string& pathName);
+    /// After the text was written into its own file: marks the object saved, stamps it and locks the file again. False,
+    /// after a message, when the project did not take the stamps; the text then stays modified.
+    bool TakeWrittenText();
     /// Save when the file holds what the document read or wrote last; else the user's choice: save over it, reload
     /// it, or cancel.
     workbench::Answer askAboutChangesOnDisk();

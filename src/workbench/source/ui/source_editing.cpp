@@ -502,15 +502,10 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
         own.EnterObjectSet();
         own.SaveObjectSetLogged();
         document.file().ReleaseFileLock();
-        const bool written = document.DoSave(own.GetName());
-        if (written) {
-            document.file().StampSavedFile();
-            document.SetModifiedFlag(false);
-            if (document.GetSourceView())
-                document.GetSourceView()->onSaved();
-        }
+        if (document.DoSave(own.GetName()))
+            return document.TakeWrittenText();
         document.file().LockFile();
-        return written;
+        return false;
     }
     case SaveAsResult::NewObject: {
         const WaitCursor wait;
