@@ -504,6 +504,38 @@ TEST_F(Saving, SaveAsMakesANewSourceInTheOldWindowsPlace)
     EXPECT_EQ(objapi::stampAttribute(stored, objapi::attribute::kChangedStamp), copy.file().GetSourceStamp());
 }
 
+TEST_F(Saving, SaveAsFromAMaximizedWindowLeavesTheNewOneMaximizedOverTheArea)
+{
+    open(addSource("types", "TYPE T1\nSTRUCT\n    a : INT;\nEND_STRUCT\nEND_TYPE\n"));
+    open(addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    QMdiArea& area = frame->mdiArea();
+    const QRect normalPlace = area.currentSubWindow()->geometry();
+    area.currentSubWindow()->showMaximized();
+    settle();
+    ASSERT_EQ(area.currentSubWindow()->geometry(), area.viewport()->rect());
+
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("main_copy");
+        browser.accept();
+    }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    QMdiSubWindow* successor = area.currentSubWindow();
+    ASSERT_TRUE(successor);
+    EXPECT_TRUE(successor->windowTitle().startsWith("main_copy"));
+    EXPECT_TRUE(successor->isMaximized());
+    EXPECT_EQ(successor->geometry(), area.viewport()->rect());
+    shoot(*frame, "save_as_from_maximized");
+
+    // Restore gives back the place that the old window had before it was maximized.
+    successor->showNormal();
+    settle();
+    EXPECT_EQ(successor->geometry(), normalPlace);
+}
+
 TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
 {
     const HObject existing = addSource("old", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");

@@ -40,6 +40,8 @@
 #include <QMdiArea>
 #include <QTimer>
 
+#include <optional>
+
 namespace workbench {
 namespace {
 
@@ -77,15 +79,40 @@ void OnFileSave(CMrvQuelleDoc& document)
     document.Save();
 }
 
+/// Where a document's window stands: its rectangle when restored, and whether it fills the area.
+struct FramePlace {
+    QRect normal;
+    bool maximized = false;
+};
+
+/// Taken before another window opens, since the area restores a maximized window when another one comes to the front.
+std::optional<FramePlace> placeOf(const CMrvQuelleDoc& document)
+{
+    const CMrvMdiWnd* frame = frameOf(document);
+    if (!frame)
+        return std::nullopt;
+    const bool maximized = frame->isMaximized();
+    const QRect normal = maximized && frame->normalPlace().isValid() ? frame->normalPlace() : frame->geometry();
+    return FramePlace{normal, maximized};
+}
+
+void placeFrame(CMrvMdiWnd& frame, const FramePlace& place)
+{
+    if (frame.isMaximized())
+        frame.showNormal();
+    frame.setGeometry(place.normal);
+    if (place.maximized)
+        frame.showMaximized();
+}
+
 /// Opens the object that a save as has made, in the place of the document's window.
-void takeOverWindow(CMrvQuelleDoc& document, CMrvQuelleDoc& successor)
+void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& place, CMrvQuelleDoc& successor)
 {
     successor.file().ReleaseFileLock();
     successor.file().StampSavedFile();
     successor.file().LockFile();
-    const CMrvMdiWnd* old = frameOf(document);
-    if (CMrvMdiWnd* frame = frameOf(successor); frame && old) {
-        frame->setGeometry(old->geometry());
+    if (CMrvMdiWnd* frame = frameOf(successor); frame && place) {
+        placeFrame(*frame, *place);
         frame->activateFrame();
     }
     // The text lives on in the new object, in the set that holds it: the old window goes without a question.
@@ -535,10 +562,11 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
         current.SaveObjectSetLogged();
         if (other)
             other->OnCloseDocument();
+        const std::optional<FramePlace> place = placeOf(document);
         CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
         if (successor) {
             successor->SetAccessToken(token);
-            takeOverWindow(document, *successor);
+            takeOverWindow(document, place, *successor);
         } else {
             theApp.ReleaseObjectAccess(&token);
         }
