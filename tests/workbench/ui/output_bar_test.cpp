@@ -85,6 +85,7 @@ TEST_F(OutputBarTest, ARefilledListScrolledRightStillShowsItsLines)
     int widest = 0;
     for (int row = 0; row < list().count(); ++row)
         widest = std::max(widest, list().fontMetrics().horizontalAdvance(list().item(row)->text()));
+    shoot(frame->outputBar(), "output_refilled_scrolled_right");
     EXPECT_LT(bar.value(), widest) << "every line's text lies left of the view";
     const QRect first = list().visualItemRect(list().item(0));
     EXPECT_EQ(first.left(), -bar.value()) << "the text is drawn where the bar says";
