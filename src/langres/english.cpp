@@ -41,6 +41,7 @@ constexpr Text kTexts[] = {
     {32033, "Compiling a block of {0}"},
     {32034, "Compiling {0}: {1} of {2} block(s)"},
     {32035, "Making {0}: {1} source(s)"},
+    {32036, "The last compile in this window made no block: there is nothing to download until a compile succeeds."},
     {32037, "the source '{0}' was not found"},
     {32038, "'{0}' is not the name of a source"},
     {32039, "The compile was stopped."},

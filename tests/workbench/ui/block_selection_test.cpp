@@ -174,6 +174,23 @@ TEST_F(BlockSelection, TheCompileOfASelectionListsAndCountsTheLastMessageOfItsRu
     EXPECT_EQ(compileTraceBuffer(), 0u);
 }
 
+// A compile here that made no block is not a compile still to be run: the greyed Download says which it was.
+TEST_F(BlockSelection, AfterASelectionThatMadeNoBlockDownloadSaysSo)
+{
+    openSource(kSecondFails);
+    settle();
+    QAction& download = *frame->action(command::kDownload);
+    EXPECT_EQ(download.statusTip(),
+              "Download sends the blocks that a compile in this window made: compile the source here first.");
+
+    answerDialogs({checkRows({1}, "compile_failing_block")});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    settle();
+    EXPECT_FALSE(download.isEnabled());
+    EXPECT_EQ(download.statusTip(), "The last compile in this window made no block: there is nothing to download "
+                                    "until a compile succeeds.");
+}
+
 TEST_F(BlockSelection, ACancelledSelectionLeavesTheLastCompileAsItWas)
 {
     CMrvQuelleDoc& document = openSource(kSecondFails);

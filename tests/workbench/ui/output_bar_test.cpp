@@ -67,6 +67,32 @@ TEST_F(OutputBarTest, TheScrollRangeGrowsWithTheWidestEntryAndNeverShrinks)
     EXPECT_EQ(list().horizontalScrollBar()->maximum(), extent - list().viewport()->width());
 }
 
+// Scrolled to the end of a long line, a compile of short lines still shows them, and the bar says where they are.
+TEST_F(OutputBarTest, ARefilledListScrolledRightStillShowsItsLines)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    document.GetErrorList().AddSysMessage(std::string(400, 'm'), MessageKind::Error, LineSeverity::Plain);
+    settle();
+    QScrollBar& bar = *list().horizontalScrollBar();
+    bar.setValue(bar.maximum());
+    settle();
+    ASSERT_GT(bar.value(), 0);
+
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_GT(list().count(), 0);
+    int widest = 0;
+    for (int row = 0; row < list().count(); ++row)
+        widest = std::max(widest, list().fontMetrics().horizontalAdvance(list().item(row)->text()));
+    shoot(frame->outputBar(), "output_refilled_scrolled_right");
+    EXPECT_LT(bar.value(), widest) << "every line's text lies left of the view";
+    const QRect first = list().visualItemRect(list().item(0));
+    EXPECT_EQ(first.left(), -bar.value()) << "the text is drawn where the bar says";
+    EXPECT_GT(first.left() + list().fontMetrics().horizontalAdvance(list().item(0)->text()), 0)
+        << "the first line's text is out of view";
+}
+
 TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
 {
     std::string text;

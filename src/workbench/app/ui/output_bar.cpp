@@ -163,6 +163,7 @@ void CToolError::clear()
 {
     isClearing_ = true;
     QListWidget::clear();
+    linesWidth_ = 0;
     isClearing_ = false;
 }
 
@@ -176,12 +177,19 @@ void CToolError::insertAt(int row, CErrEntry& entry)
     auto* line = new QListWidgetItem(lineText(entry));
     line->setData(kEntryRole, QVariant::fromValue(static_cast<void*>(&entry)));
     insertItem(row, line);
+    linesWidth_ = std::max(linesWidth_, widthOf(entry));
 }
 
-// As wide as the text with one letter more; a hidden warning widens it too.
+// As wide as the text with one letter more.
+int CToolError::widthOf(const CErrEntry& entry) const
+{
+    return fontMetrics().horizontalAdvance(lineText(entry)) + fontMetrics().horizontalAdvance(u'W');
+}
+
+// A hidden warning widens the list too.
 void CToolError::widenFor(const CErrEntry& entry)
 {
-    const int width = fontMetrics().horizontalAdvance(lineText(entry)) + fontMetrics().horizontalAdvance(u'W');
+    const int width = widthOf(entry);
     if (width <= extent_)
         return;
     extent_ = width;
@@ -278,8 +286,19 @@ void CToolError::selectLine(int32_t line)
 void CToolError::updateGeometries()
 {
     QListWidget::updateGeometries();
+    keepLinesInView();
     if (const auto line = std::exchange(pendingTopLine_, std::nullopt))
         verticalScrollBar()->setValue(*line);
+}
+
+// The range stays as wide as the widest entry ever was, but a list refilled with shorter lines is not left scrolled
+// past the end of all of them.
+void CToolError::keepLinesInView()
+{
+    QScrollBar& bar = *horizontalScrollBar();
+    const int lastUseful = std::max(0, linesWidth_ - viewport()->width());
+    if (bar.value() > lastUseful)
+        bar.setValue(lastUseful);
 }
 
 void CToolError::rememberView()

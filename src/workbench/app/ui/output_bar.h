@@ -53,7 +53,9 @@ private:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
+    int widthOf(const CErrEntry& entry) const;
     void widenFor(const CErrEntry& entry);
+    void keepLinesInView();
     void rememberView();
     bool isShown(const CErrEntry& entry) const;
 
@@ -61,6 +63,8 @@ private:
     /// A top line beyond the lines laid out so far, taken up once they are.
     std::optional<int32_t> pendingTopLine_;
     int extent_ = 0;
+    /// The width that the widest line shown since the box was last emptied needs.
+    int linesWidth_ = 0;
     /// While the box empties itself, what it shows is no view of the list.
     bool isClearing_ = false;
 };

@@ -2,6 +2,7 @@
 #include "compile/interfaces.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
@@ -18,6 +19,7 @@ enum class Cause {
     ReadOnly,
     UnderTest,
     NoCompiler,
+    CompileMadeNoBlock,
     NoBlocks,
     Modified,
     ModifiedForBreakpoints,
@@ -46,7 +48,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoTest, 32015},           {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},    {Cause::TestPaneOpen, 32019},
     {Cause::NoSelection, 32014},      {Cause::NoBlockAtCaret, 32009},
-    {Cause::CaretOutsideHalt, 32008},
+    {Cause::CaretOutsideHalt, 32008}, {Cause::CompileMadeNoBlock, 32036},
 };
 
 struct Reasons {
@@ -66,7 +68,7 @@ const Reasons kReasons[] = {
     {{command::kFileSave, command::kPaste, command::kUndo, command::kRedo}, {NoSource, ReadOnly, UnderTest}},
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
-    {{command::kDownload, command::kDownloadSelection}, {NoSource, NoBlocks, UnderTest}},
+    {{command::kDownload, command::kDownloadSelection}, {NoSource, CompileMadeNoBlock, NoBlocks, UnderTest}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, NoSelection}},
     {{command::kCopy}, {NoSource, NoSelection}},
@@ -91,12 +93,14 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     if (!document)
         return cause == NoSource;
     const TestSession& session = document->testSession();
+    const CompileOutcome& outcome = document->messages().outcome();
     switch (cause) {
     case NoSource: return false;
     case NotASource: return !document->IsMrvSource();
     case ReadOnly: return document->IsObjectReadOnly();
     case UnderTest: return session.GetTestState() != TestState::Off;
     case NoCompiler: return !theApp.GetCompileComponent();
+    case CompileMadeNoBlock: return document->blockInfos().all().empty() && (outcome.errors > 0 || outcome.failed);
     case NoBlocks: return document->blockInfos().all().empty();
     case Modified:
     case ModifiedForBreakpoints: return document->IsModified();
