@@ -287,9 +287,7 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
         userInterface.shown.clear();
         EXPECT_EQ(load(refused, refusing, stamp), 0);
         host::drainMessages();
-        // The box of a newer source stands alone, so it names the block.
-        const std::string said = (text == debugger::text::kSourceNewer ? "FB10: " : "") + CMRVDebugWindow::textOf(text);
-        EXPECT_EQ(userInterface.shown, std::vector{said}) << text;
+        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(text)}) << text;
         EXPECT_FALSE(host::isAlive(refusing.blockWindow)) << text;
     };
     host::TimeStamp future;

@@ -243,9 +243,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         return 0;
     }
     if (isOlder(codeStamp, request->SourceStamp)) {
-        // The box comes alone, outside the list of blocks, so it names the block it is about.
-        resetAndClose(blockInfo_->blockName + ": " + CMRVDebugWindow::textOf(debugger::text::kSourceNewer),
-                      DebuggerHost::Icon::Warning);
+        resetAndClose(debugger::text::kSourceNewer, DebuggerHost::Icon::Warning);
         return 0;
     }
 

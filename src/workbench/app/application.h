@@ -85,6 +85,8 @@ public:
     void CallOnlineService(workbench::OnlineFunction function, CPath* path, const std::string& text, bool flag) const;
     /// Made on first use. When that fails the user is told once, and the pointer is empty from then on.
     com::Ptr<IMrvCompile> GetCompileComponent();
+    /// Whether it is held; asks for nothing and shows nothing.
+    bool HasCompileComponent() const { return static_cast<bool>(compileComponent_); }
     HMODULE GetFontsLibrary() const { return fontsLibrary_.handle(); }
 
     // Opening sources. A document belongs to the template.

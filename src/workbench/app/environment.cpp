@@ -44,14 +44,27 @@ std::string fileInLanguage(std::string name, char letter)
     return toFilePath(name);
 }
 
-std::string helpFileOf(const std::string& language, const std::string& service)
+/// Of that key below the keys of message help.
+std::string helpFileOf(const std::string& subKey)
 {
-    return textOf(generalKey("Errors\\" + language + '\\' + service), "help_path");
+    return textOf(generalKey("Errors\\" + subKey), "help_path");
 }
 
-std::string errorHelpPath(const std::string& language)
+std::string helpFileOf(const std::string& language, const std::string& service)
 {
-    return toFilePath(textOf(generalKey("Paths"), "TARVO_Dir") + '\\' + helpFileOf(language, kCompilerService));
+    return helpFileOf(language + '\\' + service);
+}
+
+/// Below the keys of message help; without the suite's languages, none: those keys themselves.
+std::string compilerMessagesKey()
+{
+    const ServiceKey languages = generalKey("Languages");
+    return languages ? textOf(languages, "Current") + '\\' + kCompilerService : std::string();
+}
+
+std::string errorHelpPath(const std::string& subKey)
+{
+    return toFilePath(textOf(generalKey("Paths"), "TARVO_Dir") + '\\' + helpFileOf(subKey));
 }
 
 std::string serviceHelpPath(const std::string& language, const std::string& service)
@@ -118,12 +131,12 @@ std::string CMrvSettings::GetEnglishHelpFilePath() const
 
 std::string CMrvSettings::GetErrorHelpPath() const
 {
-    return errorHelpPath(currentLanguageName());
+    return errorHelpPath(compilerMessagesKey());
 }
 
 std::string CMrvSettings::GetEnglishErrorHelpPath() const
 {
-    return errorHelpPath(kEnglishName);
+    return errorHelpPath(std::string(kEnglishName) + '\\' + kCompilerService);
 }
 
 std::string CMrvSettings::GetServiceHelpPath(const std::string& service) const

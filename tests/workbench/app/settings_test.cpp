@@ -159,4 +159,21 @@ TEST_F(Settings, TheLanguageLetterNamesTheFilesOfTheLanguage)
     }
 }
 
+// The compiler's messages take the help of the suite's language; a suite without languages names it for all of them.
+TEST_F(Settings, TheHelpOfCompilerMessagesIsThatOfTheLanguageOrElseOfAll)
+{
+    storeInSuite(R"(General\Paths)", "TARVO_Dir", R"(\opt\tarvo)");
+    storeInSuite(R"(General\Errors)", "help_path", R"(bin\all.hlp)");
+    storeInSuite(R"(General\Errors\MRV)", "help_path", R"(bin\none.hlp)");
+    storeInSuite(R"(General\Errors\FRENCH\MRV)", "help_path", R"(bin\french.hlp)");
+    storeInSuite(R"(General\Errors\ENGLISH\MRV)", "help_path", R"(bin\english.hlp)");
+    storeInSuite(R"(General\Languages)", "Current", "FRENCH");
+    EXPECT_EQ(theSettings.GetErrorHelpPath(), "/opt/tarvo/bin/french.hlp");
+
+    ASSERT_EQ(DeleteRegistryTree(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\General\Languages)"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(theSettings.GetErrorHelpPath(), "/opt/tarvo/bin/all.hlp");
+    EXPECT_EQ(theSettings.GetEnglishErrorHelpPath(), "/opt/tarvo/bin/english.hlp");
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/com/activation.h"
+#include "host/modules.h"
+#include "host/registry/security.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -72,6 +75,28 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
     EXPECT_TRUE(document.compiler().blocks().GetBlocks()[2]->Selected);
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
+}
+
+// The dialog only asks whether the compiler is there; making it, and telling that it cannot be made, are left to
+// the compile. A source without a window has had no update of its commands, which would have made it first.
+TEST_F(BlockSelection, WithoutTheCompilerTheDialogOfACompileTellsNothingAndRefusesOk)
+{
+    {
+        const host::AsAdministrator unregistering;
+        auto* unregister = host::Module("compile_server").find<DllRegisterServerFunction>("DllUnregisterServer");
+        ASSERT_TRUE(unregister);
+        ASSERT_EQ(unregister(), S_OK);
+    }
+    CMrvQuelleDoc* document = theApp.OpenObject(addSource("main", kThreeBlocks), false);
+    ASSERT_TRUE(document);
+    document->compiler().RunPreParser(false);
+
+    CMrvDlgDelta dialog(*document, CMrvDlgDelta::Mode::Compile, frame.get());
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+    EXPECT_FALSE(dialog.okButton().isEnabled());
+    EXPECT_FALSE(theApp.HasCompileComponent());
+    CMrvDlgDelta download(*document, CMrvDlgDelta::Mode::Download, frame.get());
+    EXPECT_TRUE(download.okButton().isEnabled());
 }
 
 TEST_F(BlockSelection, FOneAndHelpInTheDialogsOfBlocksAndBreakpointsShowTheirPartOfTheHelp)

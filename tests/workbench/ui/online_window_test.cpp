@@ -1984,7 +1984,7 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
     ASSERT_EQ(told.size(), 2u);
     for (const std::string& refusal : told)
-        EXPECT_EQ(refusal, "FB10: the source has changed since the block was compiled. Compile and download it again.");
+        EXPECT_EQ(refusal, "the source has changed since the block was compiled. Compile and download it again.");
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 

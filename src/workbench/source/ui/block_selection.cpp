@@ -74,7 +74,7 @@ CMrvDlgDelta::CMrvDlgDelta(CMrvQuelleDoc& document, Mode mode, QWidget* parent, 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setEnabled(mode != Mode::Compile || theApp.GetCompileComponent());
+    ok_->setEnabled(mode != Mode::Compile || theApp.HasCompileComponent());
     connect(checkAllButton, &QPushButton::clicked, this, [this] { checkAll(true); });
     connect(uncheckAllButton, &QPushButton::clicked, this, [this] { checkAll(false); });
     connect(goToButton, &QPushButton::clicked, this, [this] { goToBlock(); });
