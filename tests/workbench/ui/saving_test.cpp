@@ -132,12 +132,7 @@ TEST_F(Saving, AFileWithAZeroByteIsSaidToBeNoTextAndOpensReadOnlyWithEveryByte)
     EXPECT_EQ(host::readFile(objapi::fileOf(source)), stored);
 
     // Saved under another name, every byte goes with it.
-    answerDialogs({[](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        ASSERT_TRUE(browser.selectNamed("Sources"));
-        browser.nameField().setText("copy");
-        browser.accept();
-    }});
+    answerDialogs({saveAsNew("copy")});
     ASSERT_TRUE(run(command::kFileSaveAs));
     settle();
     ASSERT_EQ(theSourceDocuments.size(), 1u);
@@ -514,12 +509,7 @@ TEST_F(Saving, SaveAsFromAMaximizedWindowLeavesTheNewOneMaximizedOverTheArea)
     settle();
     ASSERT_EQ(area.currentSubWindow()->geometry(), area.viewport()->rect());
 
-    answerDialogs({[](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        ASSERT_TRUE(browser.selectNamed("Sources"));
-        browser.nameField().setText("main_copy");
-        browser.accept();
-    }});
+    answerDialogs({saveAsNew("main_copy")});
     ASSERT_TRUE(run(command::kFileSaveAs));
     settle();
     ASSERT_EQ(area.subWindowList().size(), 2);

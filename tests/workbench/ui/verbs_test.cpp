@@ -144,12 +144,7 @@ TEST_F(Verbs, ARenameAfterASaveAsGoesWithoutABoxAndEveryLaterQuestionNamesTheNew
     CMrvQuelleDoc& first = openSource(kFunction, "broken");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    answerDialogs({[](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        ASSERT_TRUE(browser.selectNamed("Sources"));
-        browser.nameField().setText("broken2");
-        browser.accept();
-    }});
+    answerDialogs({saveAsNew("broken2")});
     ASSERT_TRUE(run(command::kFileSaveAs));
     settle();
     ASSERT_EQ(theSourceDocuments.size(), 1u);

@@ -6,6 +6,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -190,6 +191,16 @@ QAction* actionTitled(const QWidget& owner, const QString& text)
             return action;
     }
     return nullptr;
+}
+
+std::function<void(QDialog&)> WindowTest::saveAsNew(std::string name)
+{
+    return [name = std::move(name)](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText(QString::fromStdString(name));
+        browser.accept();
+    };
 }
 
 void WindowTest::shoot(QWidget& window, const char* name)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CRaVizControl;
@@ -58,6 +59,8 @@ public:
     void answerDialogs(std::vector<std::function<void(QDialog&)>> answers);
     /// Writes the window into the screenshot folder, when one is given in MRV_SCREENSHOTS.
     static void shoot(QWidget& window, const char* name);
+    /// The answer of the Save As browser that saves under a new name in the folder of the sources.
+    static std::function<void(QDialog&)> saveAsNew(std::string name);
 
     TestProject project;
     workbench::Extensions extensions;
