@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -171,6 +172,20 @@ protected:
         ASSERT_FALSE(host::replaceFile(file, wider));
         for (const Words& words : {Words{"import", project, file.string()}, Words{"compile", project, "main"}})
             ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    }
+
+    /// The client below, once it has armed its breakpoint; nothing when it could not.
+    std::unique_ptr<ChildProcess> startBreakpointClient()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return nullptr;
+        auto client = std::make_unique<ChildProcess>([&] { return armBreakpointInFb10AndWait(ready[1]); });
+        close(ready[1]);
+        char byte = 0;
+        const bool armed = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        return armed ? std::move(client) : nullptr;
     }
 
     /// A client of its own, in a child process: arms a breakpoint on FB10's first statement, releases it to the
@@ -894,14 +909,9 @@ TEST_F(KxcpuTest, KillingTheControllerDuringMonitoringLosesTheLink)
 TEST_F(KxcpuTest, AClientThatDiesLeavesNoBreakpointArmed)
 {
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE"}).status, 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ChildProcess client([&] { return armBreakpointInFb10AndWait(ready[1]); });
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    client.kill();
-    close(ready[0]);
-    close(ready[1]);
+    const std::unique_ptr<ChildProcess> client = startBreakpointClient();
+    ASSERT_TRUE(client) << "the client armed no breakpoint";
+    client->kill();
 
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=FALSE"}).status, 0);
     std::this_thread::sleep_for(200ms);
@@ -913,11 +923,8 @@ TEST_F(KxcpuTest, AClientThatDiesLeavesNoBreakpointArmed)
 TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
 {
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ChildProcess client([&] { return armBreakpointInFb10AndWait(ready[1]); });
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::unique_ptr<ChildProcess> client = startBreakpointClient();
+    ASSERT_TRUE(client) << "the client armed no breakpoint";
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=FALSE"}).status, 0);
     for (int tries = 0; tries < 200 && tarvo({"cpu", project, "state"}).out != "halted\n"; ++tries)
         std::this_thread::sleep_for(10ms);
@@ -928,9 +935,7 @@ TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
     EXPECT_EQ(halted.status, 1);
     EXPECT_EQ(halted.err, "tarvo: the download failed: the controller is halted at a breakpoint\n");
 
-    client.kill();
-    close(ready[0]);
-    close(ready[1]);
+    client->kill();
     for (int tries = 0; tries < 200 && tarvo({"cpu", project, "state"}).out != "run\n"; ++tries)
         std::this_thread::sleep_for(10ms);
     const objapi::ProgramObjects program = open();
