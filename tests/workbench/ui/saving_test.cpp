@@ -358,6 +358,60 @@ TEST_F(Saving, SaveAsOverAFileThatAnotherWorkbenchHoldsSaysWhoHoldsIt)
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
+// A refused save leaves the window as it was: it still holds its file, so another workbench opens it read-only.
+TEST_F(Saving, ARefusedSaveKeepsTheHoldOnTheFile)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+
+    std::string asked;
+    Told told;
+    answerDialogs({saveAsReplacing("pump", asked), readAlert(told, "read_only_not_saved_held")});
+    ASSERT_TRUE(run(command::kFileSave));
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_THAT(told.text, testing::HasSubstr("Permission denied"));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "another workbench would find the file free";
+}
+
+// A window whose file another took after it opened stays editable when the save is refused, its undo included.
+TEST_F(Saving, ASaveRefusedForAFileThatAnotherHoldsKeepsUndo)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CRaVizControl& editor = editorOf(document);
+    const QAction& undo = *frame->action(command::kUndo);
+    // The file went free while the window was open, and another workbench took it.
+    document.file().ReleaseFileLock();
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+
+    std::string asked;
+    Told told;
+    answerDialogs({saveAsReplacing("pump", asked), readAlert(told, "held_not_saved_undo")});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_THAT(told.text, testing::HasSubstr("open for writing in another program"));
+    editor.SetCaretPos({2, 1});
+    test::typeInto(*frame, "D");
+    settle();
+    shoot(*frame, "undo_after_held_refusal");
+    EXPECT_FALSE(editor.GetReadOnly());
+    ASSERT_TRUE(undo.isEnabled());
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(host::fromWide(editor.GetText()), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
 // The source chosen is open in another window with edits of its own: that window saves them and gives way, and the
 // text of this one takes its file and its place. Nothing is said but the question to replace it.
 TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)

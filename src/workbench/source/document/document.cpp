@@ -100,7 +100,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
                       path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
-    file_->LockFile();
+    file_->LockFileOnOpening();
     SetPathName(pathName);
     showMessagesOfItsMake();
     UpdateAllViews(nullptr, Hint::DocumentOpened, pathName_);

@@ -2,6 +2,7 @@
 #include "workbench/source/document/source_file.h"
 
 #include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
 
@@ -65,11 +66,15 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
     if (isReadOnly(file))
         return std::make_error_code(std::errc::permission_denied);
 
-    // The lock is held until the new file has taken the old one's place.
+    // The lock is held until the new file has taken the old one's place, and taken again however the write ends.
     const bool isOwnFile = file == path_.GetName();
     const bool wasLocked = isOwnFile && lock_;
     if (isOwnFile)
         ReleaseFileLock();
+    const host::ScopeGuard relock([&] {
+        if (wasLocked)
+            lock_ = host::lockFile(file, host::LockWait::FailIfHeld);
+    });
     host::FileDescriptor lock;
     if (isThere(file) && !(lock = host::lockFile(file, host::LockWait::FailIfHeld)))
         return std::make_error_code(std::errc::device_or_resource_busy);
@@ -79,18 +84,19 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
     lock = {};
     if (isOwnFile && !error)
         rememberContent(digestOf(bytes));
-    if (wasLocked)
-        LockFile();
     return error;
 }
 
 bool SourceFile::LockFile()
 {
-    if (!lock_ && writable_ && isThere(path_.GetName()) && !IsFileReadOnly()) {
+    if (!lock_ && writable_ && isThere(path_.GetName()) && !IsFileReadOnly())
         lock_ = host::lockFile(path_.GetName(), host::LockWait::FailIfHeld);
-        writable_ = static_cast<bool>(lock_);
-    }
     return static_cast<bool>(lock_);
+}
+
+void SourceFile::LockFileOnOpening()
+{
+    writable_ = LockFile() || !isThere(path_.GetName()) || IsFileReadOnly();
 }
 
 bool SourceFile::hasChangedOnDisk() const

@@ -32,12 +32,13 @@ public:
     /// another.
     std::error_code write(const std::filesystem::path& file, std::u16string_view text);
 
-    /// Keeps other programs from saving the file. False when it is read-only or another holds it; once another has
-    /// held it, the document stays read-only.
+    /// Keeps other programs from saving the file. False when it is read-only or another holds it.
     bool LockFile();
+    /// The same for a document being opened: when another holds the file then, the document stays read-only.
+    void LockFileOnOpening();
     void ReleaseFileLock() { lock_ = {}; }
     bool IsFileReadOnly() const;
-    /// Another program, another workbench say, held the file for writing when the document tried to lock it.
+    /// Another program, another workbench say, held the file for writing when the document was opened.
     bool isHeldByAnother() const { return !writable_; }
     /// Takes the lock, if it is to be had by now.
     bool canWriteInPlace();

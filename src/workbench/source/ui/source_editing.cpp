@@ -528,11 +528,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
         CPath& own = document.GetPath();
         own.EnterObjectSet();
         own.SaveObjectSetLogged();
-        document.file().ReleaseFileLock();
-        if (document.DoSave(own.GetName()))
-            return document.TakeWrittenText();
-        document.file().LockFile();
-        return false;
+        // The write lets go of the file only while the new text takes its place, so a refusal leaves it held.
+        return document.DoSave(own.GetName()) && document.TakeWrittenText();
     }
     case SaveAsResult::NewObject: {
         const WaitCursor wait;
