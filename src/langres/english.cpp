@@ -100,6 +100,8 @@ constexpr Text kTexts[] = {
     {32229, "{0} is open for writing in another program, such as another workbench. It opens read-only here; close "
             "it there and open it again to edit it."},
     {32230, "The file {0} is not read as a source: {1}."},
+    {32231, "&Save"},
+    {32232, "&Cancel"},
     {32234, "Create the reference data of {0}? The source is compiled for it."},
     {32235, "SetManyParam  Das Verb {0} ist keine g\xFC"
             "ltige Aktion"},

@@ -5,6 +5,8 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/sqlite.h"
+#include "support/child_process.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -743,6 +746,35 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
     }
 }
 
+/// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
+void addProjectIn(QDialog& browser, const fs::path& folder)
+{
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
+                chooser.stop();
+                folders->setDirectory(QString::fromStdString(folder.parent_path().string()));
+                folders->selectFile(QString::fromStdString(folder.filename().string()));
+                QMetaObject::invokeMethod(folders, "accept");
+            }
+        }
+    });
+    chooser.start(10);
+    for (QPushButton* button : browser.findChildren<QPushButton*>()) {
+        if (button->text().remove('&').contains("Add Project"))
+            button->click();
+    }
+}
+
+std::vector<std::string> topLevelRows(const QTreeWidget& tree)
+{
+    std::vector<std::string> rows;
+    for (int row = 0; row < tree.topLevelItemCount(); ++row)
+        rows.push_back(tree.topLevelItem(row)->text(0).toStdString());
+    return rows;
+}
+
 // Add Project of a folder that the list holds already chooses its row, where it was listed a second time.
 TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
 {
@@ -751,23 +783,7 @@ TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
     answerDialogs({[&](QDialog& dialog) {
         auto& tree = *dialog.findChild<QTreeWidget*>();
         before = tree.topLevelItemCount();
-        // The folder dialog is answered once it shows.
-        QTimer chooser;
-        QObject::connect(&chooser, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
-                    chooser.stop();
-                    folders->setDirectory(QString::fromStdString(project.folder().parent_path().string()));
-                    folders->selectFile(QString::fromStdString(project.folder().filename().string()));
-                    QMetaObject::invokeMethod(folders, "accept");
-                }
-            }
-        });
-        chooser.start(10);
-        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-            if (button->text().remove('&').contains("Add Project"))
-                button->click();
-        }
+        addProjectIn(dialog, project.folder());
         after = tree.topLevelItemCount();
         shoot(dialog, "add_project_twice");
         dialog.reject();
@@ -775,6 +791,95 @@ TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
     run(command::kFileOpen);
     ASSERT_GT(before, 0);
     EXPECT_EQ(after, before);
+}
+
+// A project that the list did not hold yet is chosen and shown once added, in the place that the next open gives it,
+// also below a project of many sources.
+TEST_F(Saving, AnAddedProjectIsChosenInViewWhereTheNextOpenListsIt)
+{
+    for (int number = 1; number <= 40; ++number)
+        addSource("part" + std::to_string(number), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    // Made by another home, so that this one's list does not hold it.
+    const fs::path added = scratchFolder() / "Added";
+    const std::string otherHome = "TARVO_HOME=" + (scratchFolder() / "other_home").string();
+    ASSERT_EQ(runProgram({"/usr/bin/env", otherHome, programPath("tarvo"), "new", added.string()}).status, 0);
+
+    std::vector<std::string> afterAdd;
+    std::string chosen;
+    bool inView = false;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& tree = *dialog.findChild<QTreeWidget*>();
+        addProjectIn(dialog, added);
+        afterAdd = topLevelRows(tree);
+        if (QTreeWidgetItem* current = tree.currentItem()) {
+            chosen = current->text(0).toStdString();
+            inView = tree.viewport()->rect().contains(tree.visualItemRect(current));
+        }
+        shoot(dialog, "add_project_new");
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    EXPECT_EQ(chosen, "Added");
+    EXPECT_TRUE(inView);
+
+    std::vector<std::string> nextOpen;
+    answerDialogs({[&](QDialog& dialog) {
+        nextOpen = topLevelRows(*dialog.findChild<QTreeWidget*>());
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    EXPECT_EQ(afterAdd, nextOpen);
+}
+
+// Right after File > Save As the keys go into the name, over the name offered.
+TEST_F(Saving, SaveAsTypesTheNewNameIntoTheNameField)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    std::string named;
+    answerDialogs({[&](QDialog& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClicks(focused, "copy");
+        named = dynamic_cast<ProjectBrowser&>(dialog).nameField().text().toStdString();
+        shoot(dialog, "save_as_typed");
+        dialog.reject();
+    }});
+    run(command::kFileSaveAs);
+    EXPECT_EQ(named, "copy");
+}
+
+// Each button of the box about a file changed on disk has a letter of its own; Alt+S saves over the file, and Enter
+// alone cancels.
+TEST_F(Saving, TheChangedOnDiskBoxGivesEachButtonItsOwnLetter)
+{
+    const HObject source = addSource("umlaut", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    host::replaceFile(file, "// external line\n");
+    editorOf(document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "mine ");
+    settle();
+
+    std::vector<std::string> letters;
+    std::string defaultButton;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        for (QAbstractButton* button : box.buttons())
+            letters.push_back(QKeySequence::mnemonic(button->text()).toString().toStdString());
+        defaultButton = box.defaultButton() ? box.defaultButton()->text().remove('&').toStdString() : "";
+        shoot(dialog, "changed_on_disk_letters");
+        QApplication::setActiveWindow(&box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // The letter presses its button as a click does, shown pressed for a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); }));
+    }});
+    ASSERT_TRUE(run(command::kFileSave));
+    std::ranges::sort(letters);
+    EXPECT_EQ(letters, (std::vector<std::string>{"Alt+C", "Alt+R", "Alt+S"}));
+    EXPECT_EQ(defaultButton, "Cancel");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_THAT(host::readFile(file).value_or(""), testing::StartsWith("mine FUNCTION"));
 }
 
 } // namespace

@@ -107,24 +107,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { onSelection(); });
 
-    // The projects that are at hand: the start's, those of the open sources, then all of the home's list, also those
-    // that another program entered.
-    std::vector<HObject> projects;
-    const auto note = [&projects](HObject project) {
-        if (project &&
-            std::ranges::none_of(projects, [project](HObject known) { return isSameObject(known, project); }))
-            projects.push_back(project);
-    };
-    note(projectOf(question.start));
-    for (CMrvQuelleDoc* document : theSourceDocuments)
-        note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
-    for (const ObjectType kind : {type::kProject, type::kLibrary}) {
-        for (HObject listed : listedProjects(kind))
-            note(listed);
-    }
-    for (HObject project : projects)
-        addProject(project);
-    addDamagedProjects();
+    fillProjects();
 
     if (question.start) {
         for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
@@ -136,6 +119,46 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     }
     if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
         name_->setText(labelOf(question.start));
+    // A new name is typed over the one offered.
+    if (name_) {
+        name_->setFocus();
+        name_->selectAll();
+    }
+}
+
+void ProjectBrowser::fillProjects()
+{
+    // The projects that are at hand: the start's, those of the open sources, then all of the home's list, also those
+    // that another program entered.
+    std::vector<HObject> projects;
+    const auto note = [&projects](HObject project) {
+        if (project &&
+            std::ranges::none_of(projects, [project](HObject known) { return isSameObject(known, project); }))
+            projects.push_back(project);
+    };
+    note(projectOf(question_.start));
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
+    for (const ObjectType kind : {type::kProject, type::kLibrary}) {
+        for (HObject listed : listedProjects(kind))
+            note(listed);
+    }
+    for (HObject project : projects)
+        addProject(project);
+    addDamagedProjects();
+}
+
+bool ProjectBrowser::chooseProject(HObject project)
+{
+    for (int row = 0; row < tree_->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = tree_->topLevelItem(row);
+        if (isSameObject(objectOf(item), project)) {
+            tree_->setCurrentItem(item);
+            tree_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ProjectBrowser::addProject(HObject project)
@@ -270,14 +293,12 @@ void ProjectBrowser::chooseProjectFolder()
         return;
     }
     const HObject entered = AUTEnterObjectSet(project);
-    for (int row = 0; row < tree_->topLevelItemCount(); ++row) {
-        // A folder listed already is chosen where it stands.
-        if (isSameObject(objectOf(tree_->topLevelItem(row)), entered)) {
-            tree_->setCurrentItem(tree_->topLevelItem(row));
-            return;
-        }
-    }
-    addProject(entered);
+    // A folder listed already is chosen where it stands; a new one takes the place it has at the next open.
+    if (chooseProject(entered))
+        return;
+    tree_->clear();
+    fillProjects();
+    chooseProject(entered);
 }
 
 void ProjectBrowser::accept()

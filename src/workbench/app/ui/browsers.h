@@ -29,7 +29,11 @@ public:
     void accept() override;
 
 private:
+    /// Lists the projects at hand, in the order of every open.
+    void fillProjects();
     void addProject(HObject project);
+    /// Makes the project's row the current one and brings it into view. False when it is not listed.
+    bool chooseProject(HObject project);
     void addDamagedProjects();
     /// Tells the damage when the item stands for a damaged project.
     bool refusesDamage(const QTreeWidgetItem* item);

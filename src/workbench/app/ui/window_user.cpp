@@ -28,6 +28,8 @@ constexpr langres::TextId kOverwriteAll = 32044;
 constexpr langres::TextId kKeep = 32045;
 constexpr langres::TextId kCancel = 32040;
 constexpr langres::TextId kReload = 32228;
+constexpr langres::TextId kSaveOver = 32231;
+constexpr langres::TextId kCancelSave = 32232;
 constexpr char kBesideIdleWork[] = "besideIdleWork";
 
 /// The modal question before a block is replaced.
@@ -130,6 +132,8 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
     if (buttons == Buttons::SaveReloadCancel) {
         reload = box.addButton(qtText(kReload), QMessageBox::DestructiveRole);
         reload->setObjectName(QStringLiteral("Reload"));
+        box.button(QMessageBox::Save)->setText(qtText(kSaveOver));
+        box.button(QMessageBox::Cancel)->setText(qtText(kCancelSave));
         box.setDefaultButton(QMessageBox::Cancel);
     }
     if (buttons == Buttons::YesNoDestructive)
