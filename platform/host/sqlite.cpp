@@ -261,6 +261,11 @@ void Database::foldLog() noexcept
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
 }
 
+void Database::foldWholeLog()
+{
+    check(sqlite3_wal_checkpoint_v2(connection_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), connection_);
+}
+
 void Database::keepLogOnClose() noexcept
 {
     sqlite3_db_config(connection_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -102,6 +102,9 @@ public:
     /// Copies the write-ahead log into the file and empties it, as far as other connections let it at once.
     void foldLog() noexcept;
 
+    /// Copies the whole write-ahead log into the file and empties it, or throws why it could not, as on a full disk.
+    void foldWholeLog();
+
     /// Closing leaves the write-ahead log as it is, where the last connection would copy it into the file.
     void keepLogOnClose() noexcept;
 

@@ -421,5 +421,40 @@ TEST(FailingWritesOfNew, LeaveAWholeProjectOrNone)
         EXPECT_GT(failures, 0) << folder;
     }
 }
+
+// Each write of a `tarvo new` in turn finds the disk full, as the data of a file does where a rename still goes
+// through: the command names the full disk, not a damaged project, and leaves nothing behind; or it has made a whole
+// project.
+TEST(FailingWritesOfNew, AFullDiskIsNamedSoAndLeavesNothing)
+{
+    ASSERT_TRUE(fs::exists(failingWritesLibrary())) << failingWritesLibrary();
+    const fs::path parent = scratchFolder() / "full";
+    const fs::path mark = scratchFolder() / "failed";
+    fs::create_directories(parent);
+    int namedFull = 0;
+    for (int number = 1; !testing::Test::HasFailure(); ++number) {
+        ASSERT_LT(number, 1000);
+        const fs::path project = parent / fmt::format("plant{}", number);
+        fs::remove(mark);
+        const ProgramResult made = withFailingWrite(
+            parent, number, mark,
+            [&] {
+                return runProgram({"tarvo", "new", project.string()});
+            },
+            ENOSPC);
+        const std::string step = fmt::format("write {}: {}", number, made.err);
+        if (!fs::exists(mark))
+            break;
+        if (made.status == 0) {
+            EXPECT_EQ(runProgram({"tarvo", "list", project.string()}).status, 0) << step;
+            continue;
+        }
+        EXPECT_EQ(made.status, 1) << step;
+        EXPECT_EQ(made.err.find("damaged"), std::string::npos) << step;
+        EXPECT_FALSE(fs::exists(project)) << step;
+        namedFull += made.err.find("disk is full") != std::string::npos;
+    }
+    EXPECT_GT(namedFull, 0);
+}
 } // namespace
 } // namespace test

@@ -226,6 +226,8 @@ ProjectFile::Created ProjectFile::create(const fs::path& givenFolder, const Reco
         database.useWriteAheadLog();
         database.executeScript("PRAGMA synchronous = NORMAL");
         initialize(database, kRootId, root);
+        // Closing would fold the log into the file without a word when the disk is full, and the log goes below.
+        database.foldWholeLog();
     } catch (const host::SqliteError& failure) {
         throw Failure(fmt::format("{}: {}", file.string(), failure.what()));
     }
