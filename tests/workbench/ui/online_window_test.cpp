@@ -2691,6 +2691,31 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
                                               "station and all memory zero."}));
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
 }
+
+// Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
+TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(document));
+    std::string behindTheBox;
+    const QLabel* state = nullptr;
+    answerDialogs({[&](QDialog& dialog) {
+                       state = dialog.findChild<QLabel*>("state");
+                       ASSERT_EQ(state->text(), "run");
+                       ASSERT_TRUE(killController());
+                       waitFor([&] { return document.testSession().testView() == nullptr; });
+                       dialog.reject();
+                   },
+                   [&](QDialog& box) {
+                       waitFor([&] { return state->text() != "run"; });
+                       behindTheBox = state->text().toStdString();
+                       shoot(*frame, "operating_mode_behind_the_lost_link");
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(behindTheBox, "lost: its program ended");
+}
 } // namespace
 
 // After a step into another source's block the controller is halted there: the caller's window, also under test and
