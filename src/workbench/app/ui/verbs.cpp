@@ -228,18 +228,19 @@ private:
     bool wasLost_ = false;
 };
 
-/// A new link to the CPU's controller, after telling the user when it had to start one for a lost controller or
-/// cannot reach one at all; nothing in that case.
-std::unique_ptr<ControllerLink> openControllerLink(WindowUser& user, HObject cpu)
+/// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or
+/// that it had to start one for a lost controller. The link is in place before the box, for what is shown behind it.
+bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<ControllerLink>& link)
 {
-    auto link = std::make_unique<ControllerLink>(cpu);
+    link = std::make_unique<ControllerLink>(cpu);
     if (!link->isOpen()) {
+        link.reset();
         user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
-        return nullptr;
+        return false;
     }
     if (link->isNewAfterLoss())
         user.tell(langres::text(kControllerTitle), langres::text(kStartedAfterLoss));
-    return link;
+    return true;
 }
 
 /// What the state line says when no controller serves the CPU any more.
@@ -260,8 +261,8 @@ enum class ControllerView { Status, ModuleState, Mode, Clock };
 /// lost meanwhile is replaced and the user told so, as by the menu's commands.
 bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerView kind)
 {
-    std::unique_ptr<ControllerLink> link = openControllerLink(user, cpu);
-    if (!link)
+    std::unique_ptr<ControllerLink> link;
+    if (!openControllerLink(user, cpu, link))
         return true;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
@@ -311,9 +312,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
             QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
             button->setObjectName(QString::fromLatin1(name));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
-                link.reset();
-                link = openControllerLink(user, cpu);
-                if (link)
+                if (openControllerLink(user, cpu, link))
                     link->command(user, command);
                 refresh();
             });
