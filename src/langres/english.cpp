@@ -437,6 +437,8 @@ constexpr Text kTexts[] = {
     {43282, "The file {0} was not saved: it is open for writing in another program, such as another workbench. Close "
             "it there, or save the text under another name."},
     {43283, "Nothing was downloaded: the controller keeps its {0}, as chosen."},
+    {43284, "lost: its program ended"},
+    {43285, "off"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

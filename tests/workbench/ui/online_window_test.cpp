@@ -2655,6 +2655,67 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
+
+// An open Operating Mode dialog follows its controller: once it is lost the state says so, and Run starts a new one,
+// with one box that says so, as the menu's commands do.
+TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStartsANewOne)
+{
+    openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const pid_t lost = pid;
+    std::vector<std::string> states, told;
+    const auto tellsOf = [&](QDialog& dialog) {
+        told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.accept();
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       const QLabel& state = *dialog.findChild<QLabel*>("state");
+                       states.push_back(state.text().toStdString());
+                       ASSERT_TRUE(killController());
+                       waitFor([&] { return state.text() != "run"; });
+                       states.push_back(state.text().toStdString());
+                       shoot(dialog, "operating_mode_lost");
+                       dialog.findChild<QPushButton*>("run")->click();
+                       states.push_back(state.text().toStdString());
+                       dialog.reject();
+                   },
+                   tellsOf, tellsOf, tellsOf});
+    ASSERT_TRUE(run(command::kCpuMode));
+    const test::ProgramResult info = tarvo({"info"});
+    EXPECT_EQ(info.status, 0) << "no controller ran after the loss: " << info.err;
+    if (!info.out.empty())
+        pid = std::stoi(info.out);
+    EXPECT_NE(pid, lost);
+    EXPECT_EQ(states, (std::vector<std::string>{"run", "lost: its program ended", "run"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
+                                              "station and all memory zero."}));
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+}
+
+// Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
+TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(document));
+    std::string behindTheBox;
+    const QLabel* state = nullptr;
+    answerDialogs({[&](QDialog& dialog) {
+                       state = dialog.findChild<QLabel*>("state");
+                       ASSERT_EQ(state->text(), "run");
+                       ASSERT_TRUE(killController());
+                       waitFor([&] { return document.testSession().testView() == nullptr; });
+                       dialog.reject();
+                   },
+                   [&](QDialog& box) {
+                       waitFor([&] { return state->text() != "run"; });
+                       behindTheBox = state->text().toStdString();
+                       shoot(*frame, "operating_mode_behind_the_lost_link");
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(behindTheBox, "lost: its program ended");
+}
 } // namespace
 
 // After a step into another source's block the controller is halted there: the caller's window, also under test and

@@ -22,8 +22,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <map>
+#include <memory>
 
 namespace workbench {
 namespace {
@@ -46,6 +50,10 @@ constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kStartedAfterLoss = 43254;
+constexpr langres::TextId kStateLost = 43284;
+constexpr langres::TextId kStateOff = 43285;
+/// How often an open controller dialog reads the state again, in milliseconds.
+constexpr int kStateRefresh = 500;
 constexpr langres::TextId kAskReset = 43227;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
@@ -166,8 +174,9 @@ public:
     explicit ControllerLink(HObject cpu)
     {
         if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path) {
-            wasLost_ = compif::controllerPresence(*path) == compif::ControllerPresence::Lost;
-            isOpen_ = tis_connect(path->c_str(), &online_, nullptr) == compif::kOk;
+            path_ = *path;
+            wasLost_ = compif::controllerPresence(path_) == compif::ControllerPresence::Lost;
+            isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
         }
     }
     ControllerLink(const ControllerLink&) = delete;
@@ -181,6 +190,11 @@ public:
     bool isOpen() const { return isOpen_; }
     /// The controller had gone: the link has started a new one, whose memory is all zero.
     bool isNewAfterLoss() const { return isOpen_ && wasLost_; }
+    /// Whether the controller that this link reached still serves its path; one that went is not started again.
+    compif::ControllerPresence presence() const
+    {
+        return path_.empty() ? compif::ControllerPresence::None : compif::controllerPresence(path_);
+    }
 
     /// The answer's lines; nothing when the controller refused, which the user is then told.
     std::optional<std::vector<std::string>> command(WindowUser& user, const std::string& name) const
@@ -198,25 +212,58 @@ public:
         return std::nullopt;
     }
 
+    /// The answer's lines, or nothing when the controller does not give them; the user is told nothing.
+    std::optional<std::vector<std::string>> ask(const std::string& name) const
+    {
+        std::vector<std::string> lines;
+        if (compif::controllerCommand(online_, name, {}, lines) != compif::kOk)
+            return std::nullopt;
+        return lines;
+    }
+
 private:
+    std::string path_;
     uint32_t online_ = 0;
     bool isOpen_ = false;
     bool wasLost_ = false;
 };
 
+/// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or
+/// that it had to start one for a lost controller. The link is in place before the box, for what is shown behind it.
+bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<ControllerLink>& link)
+{
+    link = std::make_unique<ControllerLink>(cpu);
+    if (!link->isOpen()) {
+        link.reset();
+        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+        return false;
+    }
+    if (link->isNewAfterLoss())
+        user.tell(langres::text(kControllerTitle), langres::text(kStartedAfterLoss));
+    return true;
+}
+
+/// What the state line says when no controller serves the CPU any more.
+QString stateWithout(compif::ControllerPresence presence)
+{
+    static const std::map<compif::ControllerPresence, langres::TextId> kTexts = {
+        {compif::ControllerPresence::Lost, kStateLost},
+        {compif::ControllerPresence::None, kStateOff},
+        {compif::ControllerPresence::OtherUser, kUnreachable},
+    };
+    return qtText(kTexts.at(presence));
+}
+
 enum class ControllerView { Status, ModuleState, Mode, Clock };
 
-/// The controller's operating state and last fault; with the run and stop buttons for its mode, with the clock for
-/// its time.
+/// The controller's operating state and last fault, kept current while the dialog is open; with the run and stop
+/// buttons for its mode, with the clock for its time. Each button reaches the controller afresh, so that one that was
+/// lost meanwhile is replaced and the user told so, as by the menu's commands.
 bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerView kind)
 {
-    const ControllerLink link(cpu);
-    if (!link.isOpen()) {
-        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+    std::unique_ptr<ControllerLink> link;
+    if (!openControllerLink(user, cpu, link))
         return true;
-    }
-    if (link.isNewAfterLoss())
-        user.tell(langres::text(kControllerTitle), langres::text(kStartedAfterLoss));
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
     dialog.setWindowTitle(qtText(kControllerTitle) + " " + toQt(nameOf(cpu)));
@@ -239,21 +286,34 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         clock->setObjectName(QStringLiteral("clock"));
         form->addRow(qtText(kClockLabel), clock);
     }
+    // A failure to read the state has been told by the command before it, or is seen in the state line.
     const auto refresh = [&] {
-        const std::optional<std::vector<std::string>> lines = link.command(user, "state");
-        state->setText(lines && !lines->empty() ? toQt(lines->front()) : QString());
-        fault->setText(lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault));
+        const compif::ControllerPresence presence = link ? link->presence() : compif::ControllerPresence::None;
+        const std::optional<std::vector<std::string>> lines =
+            presence == compif::ControllerPresence::Served ? link->ask("state") : std::nullopt;
+        const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
+                                  : lines && !lines->empty()                     ? toQt(lines->front())
+                                                                                 : QString();
+        const QString faultText = lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault);
+        if (stateText == state->text() && faultText == fault->text())
+            return;
+        state->setText(stateText);
+        fault->setText(faultText);
         // A fault's text takes more lines than "none".
         dialog.adjustSize();
     };
     refresh();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &dialog, refresh);
+    watch.start(kStateRefresh);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     if (kind == ControllerView::Mode) {
         for (const auto& [textId, name] : {std::pair{kRunButton, "run"}, std::pair{kStopButton, "stop"}}) {
             QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
             button->setObjectName(QString::fromLatin1(name));
-            QObject::connect(button, &QPushButton::clicked, &dialog, [&link, &user, &refresh, command = name] {
-                link.command(user, command);
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
+                if (openControllerLink(user, cpu, link))
+                    link->command(user, command);
                 refresh();
             });
         }
