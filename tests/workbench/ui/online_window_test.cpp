@@ -1469,7 +1469,7 @@ TEST_F(DownloadIntoRun, TheWindowSaysThatTheControllerStoppedOnAFault)
     const std::string stopped = "The controller stopped on a fault after the download: " + fault;
     EXPECT_EQ(told, stopped);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              stopped + " DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in "
+              stopped + ". DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in "
                         "'Station'; its controller has loaded them.");
     // The main window's size by default on a screen 1280 pixels wide.
     frame->resize(960, frame->height());

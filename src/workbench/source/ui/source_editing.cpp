@@ -429,7 +429,9 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     const size_t number = downloaded.size() == 1 ? 1 : 0;
     // The status bar shows the start of the line: a fault that stopped the controller comes first, then what was
     // left out.
-    std::string line = outcome.fault.empty() ? std::string() : outcome.fault + " ";
+    std::string line;
+    if (!outcome.fault.empty())
+        line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
                                       listOfNames(downloaded), where, objapi::nameOf(station));
     if (const std::string reset = describeResetData(outcome.reset); !reset.empty())
