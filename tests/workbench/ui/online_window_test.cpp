@@ -1399,6 +1399,22 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
 }
 
+/// The start of the status bar's message that is drawn: what fits left of the first pane in sight.
+std::string shownMessage(const QStatusBar& bar)
+{
+    constexpr int kMessageLeft = 6;
+    int right = bar.contentsRect().right();
+    for (const QLabel* pane : bar.findChildren<QLabel*>()) {
+        if (pane->isVisible())
+            right = std::min(right, pane->geometry().left());
+    }
+    const QString message = bar.currentMessage();
+    qsizetype length = message.size();
+    while (length > 0 && kMessageLeft + bar.fontMetrics().horizontalAdvance(message.left(length)) > right)
+        --length;
+    return message.left(length).toStdString();
+}
+
 // A block that faults in its first cycle stops the controller that a download loaded it into: the download says so
 // in the controller's words, at once and in the output line, and tarvo fails as for a fault at Run.
 class DownloadIntoRun : public OnlineWithKxcpu {
@@ -1450,11 +1466,17 @@ TEST_F(DownloadIntoRun, TheWindowSaysThatTheControllerStoppedOnAFault)
     answerDialogs({yes, yes, yes});
     ASSERT_TRUE(run(command::kDownload));
     const std::string fault = faultOfState();
-    EXPECT_EQ(told, "The controller stopped on a fault after the download: " + fault);
+    const std::string stopped = "The controller stopped on a fault after the download: " + fault;
+    EXPECT_EQ(told, stopped);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in 'Station'; "
-              "its controller has loaded them. The controller stopped on a fault after the download: " +
-                  fault);
+              stopped + ". DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in "
+                        "'Station'; its controller has loaded them.");
+    // The main window's size by default on a screen 1280 pixels wide.
+    frame->resize(960, frame->height());
+    frame->show();
+    settle();
+    EXPECT_THAT(shownMessage(*frame->statusBar()), ::testing::StartsWith(stopped));
+    shoot(*frame, "download_fault_in_the_status_bar");
 }
 
 TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
@@ -2715,6 +2737,42 @@ TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSays
                    }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(behindTheBox, "lost: its program ended");
+}
+
+// What Reset Memory says of the stopped controller stands only while it is true: it gives way when Operating Mode runs
+// the controller, and beside a test once the run-state pane turns from STOP to another state.
+TEST_F(OnlineWithKxcpu, WhatResetMemorySaidOfTheStopGivesWayOnceTheControllerRunsAgain)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& source = openSource(kPlant);
+    frame->show();
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(source));
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
+    const QLabel& runState = *bar.pane(command::kModePane);
+    const auto shows = [&](const QString& text) { return waitFor([&] { return runState.text() == text; }); };
+    const auto message = [&] { return bar.currentMessage().toStdString(); };
+    const std::string resetSaid = "The memory of CPU 'CPU' was reset; its controller is in STOP.";
+    const auto resetMemory = [&] {
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        ASSERT_TRUE(run(command::kCpuReset));
+        ASSERT_EQ(message(), resetSaid);
+    };
+
+    ASSERT_TRUE(shows("RUN")) << runState.text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(resetMemory());
+    ASSERT_TRUE(shows("STOP")) << runState.text().toStdString();
+    EXPECT_EQ(message(), resetSaid) << "beside STOP";
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(shows("RUN")) << runState.text().toStdString();
+    EXPECT_EQ(message(), "Ready") << "beside RUN";
+    shoot(*frame, "reset_message_gone_beside_run");
+
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_NO_FATAL_FAILURE(resetMemory());
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    ASSERT_EQ(tarvo({"state"}).out, "run\n");
+    EXPECT_EQ(message(), "Ready") << "after Operating Mode > Run";
 }
 } // namespace
 

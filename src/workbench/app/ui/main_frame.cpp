@@ -333,6 +333,16 @@ void CMrvMainFrame::SetStatusText(const char* text)
     statusBar_->showLastingMessage(text ? toQt(text) : qtText(kIdlePrompt));
 }
 
+void CMrvMainFrame::SetStateStatusText(const std::string& text, int32_t modeId)
+{
+    statusBar_->showStateMessage(toQt(text), modeId);
+}
+
+void CMrvMainFrame::ControllerStateChanged()
+{
+    statusBar_->controllerStateChanged();
+}
+
 void CMrvMainFrame::broadcastParametersChanged()
 {
     for (QMdiSubWindow* window : mdiArea_->subWindowList()) {

@@ -55,6 +55,10 @@ public:
     bool NotifyDocument(const CMrvQuelleDoc&, bool /*active*/, const QWidget* /*view*/) { return true; }
     /// Null restores the idle prompt.
     void SetStatusText(const char* text);
+    /// A status text that holds while the controller stays in the mode of `modeId`.
+    void SetStateStatusText(const std::string& text, int32_t modeId);
+    /// A command changed the controller's state: a status text about its state before gives way.
+    void ControllerStateChanged();
     /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open
     /// preview is closed instead of the program.
     bool queryClose();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <utility>
+
 using namespace workbench;
 
 namespace {
@@ -68,8 +70,35 @@ CMRVStatusBar::CMRVStatusBar()
 
 void CMRVStatusBar::showLastingMessage(const QString& text)
 {
+    stateMessage_.reset();
     lastingMessage_ = text;
     showMessage(text);
+}
+
+void CMRVStatusBar::showStateMessage(const QString& text, int32_t modeId)
+{
+    StateMessage state{modeId, false, lastingMessage_};
+    showLastingMessage(text);
+    stateMessage_ = std::move(state);
+    followModeOfStateMessage();
+}
+
+void CMRVStatusBar::controllerStateChanged()
+{
+    if (stateMessage_)
+        showLastingMessage(std::exchange(stateMessage_, std::nullopt)->before);
+}
+
+void CMRVStatusBar::followModeOfStateMessage()
+{
+    // The mode pane may still show the state from before the message until its test reads the controller again.
+    const QLabel& label = *panes_[command::kModePane];
+    if (!stateMessage_ || label.text().isEmpty() || !label.isEnabled())
+        return;
+    if (modeId_ == stateMessage_->modeId)
+        stateMessage_->modeSeen = true;
+    else if (stateMessage_->modeSeen)
+        controllerStateChanged();
 }
 
 void CMRVStatusBar::onMessageChanged(const QString& message)
@@ -130,6 +159,7 @@ void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Rou
     if (hadModeText != !panes_[command::kModePane]->text().isEmpty())
         makeRoomForMessage();
     paintModePane();
+    followModeOfStateMessage();
 }
 
 void CMRVStatusBar::OnSetModeText(std::string_view text)

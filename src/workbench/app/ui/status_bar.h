@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include <map>
+#include <optional>
 
 class QLabel;
 
@@ -19,6 +20,11 @@ public:
     /// Shows the text in the message pane and keeps it there: a menu's prompt stands in for it only while the pointer
     /// is on the entry.
     void showLastingMessage(const QString& text);
+    /// Shows a lasting message that holds only while the controller is in the mode of `modeId`: it gives way to the
+    /// message before it once the mode pane, having shown that mode, shows another, or when `controllerStateChanged`.
+    void showStateMessage(const QString& text, int32_t modeId);
+    /// A command changed the controller's state: a message about its state before is no longer true.
+    void controllerStateChanged();
     /// The mode text chooses the mode pane's colours.
     void OnSetModeText(std::string_view text);
     int32_t modeId() const { return modeId_; }
@@ -31,8 +37,17 @@ private:
     /// A message that the panes would cut has the bar to itself while it is shown.
     void makeRoomForMessage();
     void onMessageChanged(const QString& message);
+    void followModeOfStateMessage();
+
+    /// The state of a message about the controller's state.
+    struct StateMessage {
+        int32_t modeId = -1;
+        bool modeSeen = false;
+        QString before;
+    };
 
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;
     QString lastingMessage_;
+    std::optional<StateMessage> stateMessage_;
 };

@@ -58,6 +58,8 @@ constexpr langres::TextId kAskReset = 43227;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
 constexpr langres::TextId kResetDone = 43276;
+/// The run-state pane's text of a controller in STOP.
+constexpr langres::TextId kStopMode = 33029;
 constexpr langres::TextId kLostBeforeReset = 43277;
 constexpr langres::TextId kClockLabel = 43229;
 constexpr langres::TextId kReferencesTitle = 43230;
@@ -312,8 +314,10 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
             QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
             button->setObjectName(QString::fromLatin1(name));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
-                if (openControllerLink(user, cpu, link))
+                if (openControllerLink(user, cpu, link)) {
                     link->command(user, command);
+                    user.controllerStateChanged();
+                }
                 refresh();
             });
         }
@@ -340,7 +344,7 @@ bool resetController(WindowUser& user, HObject cpu)
     else if (link.isNewAfterLoss())
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.command(user, "reset"))
-        user.setStatusText(langres::format(kResetDone, nameOf(cpu)));
+        user.setStateStatusText(langres::format(kResetDone, nameOf(cpu)), kStopMode);
     return true;
 }
 

@@ -208,6 +208,16 @@ void WindowUser::setStatusText(std::string_view text)
     mainFrame_.SetStatusText(copy.empty() ? nullptr : copy.c_str());
 }
 
+void WindowUser::setStateStatusText(const std::string& text, int32_t modeId)
+{
+    mainFrame_.SetStateStatusText(text, modeId);
+}
+
+void WindowUser::controllerStateChanged()
+{
+    mainFrame_.ControllerStateChanged();
+}
+
 void WindowUser::refreshCaptions()
 {
     for (QMdiSubWindow* window : mainFrame_.mdiArea().subWindowList()) {

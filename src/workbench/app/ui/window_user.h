@@ -33,6 +33,10 @@ public:
     void showMessagePane() override;
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;
+    /// A status text that holds while the controller stays in the mode of `modeId`.
+    void setStateStatusText(const std::string& text, int32_t modeId);
+    /// A command changed the controller's state: a status text about its state before gives way.
+    void controllerStateChanged();
     void refreshCaptions() override;
     void addToRecentList(std::string_view pathName) override;
     bool SelectHelpFile(int32_t messageNumber) override;

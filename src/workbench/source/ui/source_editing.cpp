@@ -427,15 +427,15 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     const std::string where = objapi::nameOf(cpu ? cpu : station);
     const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
     const size_t number = downloaded.size() == 1 ? 1 : 0;
-    // What was left out comes first, where the status bar shows it.
-    const std::string text =
-        leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
-                                  listOfNames(downloaded), where, objapi::nameOf(station));
-    std::string line = text;
-    for (const std::string& more : {describeResetData(outcome.reset), outcome.fault}) {
-        if (!more.empty())
-            line += " " + more;
-    }
+    // The status bar shows the start of the line: a fault that stopped the controller comes first, then what was
+    // left out.
+    std::string line;
+    if (!outcome.fault.empty())
+        line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
+    line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
+                                      listOfNames(downloaded), where, objapi::nameOf(station));
+    if (const std::string reset = describeResetData(outcome.reset); !reset.empty())
+        line += " " + reset;
     document.messages().addDownloadLine(line);
 }
 
