@@ -255,6 +255,7 @@ constexpr Text kTexts[] = {
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
             "ended."},
     {40066, "{0} was compiled last from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
+    {40067, "No statement of its block runs at or after line {0}: the breakpoint there was not set."},
 
     // The message list
     {40175, "Shows or hides the output window\nOutput Window"},

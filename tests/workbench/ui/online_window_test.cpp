@@ -2439,6 +2439,83 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
     }
 }
 
+// The breakpoint that a run to the caret leaves behind is not the user's: once End Test has deleted the user's,
+// Delete All Breakpoints is greyed and says that there are none.
+TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 3; }));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+
+    const QAction& deleteAll = *frame->action(command::kDeleteAllBreakpoints);
+    settle();
+    EXPECT_FALSE(deleteAll.isEnabled());
+    EXPECT_EQ(deleteAll.statusTip(), "The source has no breakpoints.");
+}
+
+// A breakpoint on a line without code of its own stands on the statement that runs next in the block that holds the
+// line. A line before the first block goes to that block's first statement; a line after a block's last statement,
+// such as one between two blocks, has no statement to stand on: it is refused, and the status bar says why.
+TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefusedWithAWord)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\n"
+                                         "END_DATA_BLOCK\n"           // 6
+                                         "\n"                         // 7
+                                         "FUNCTION FC1 : INT\n"       // 8
+                                         "BEGIN\n"                    // 9
+                                         "  FC1 := 3;\n"              // 10
+                                         "END_FUNCTION\n"             // 11
+                                         "\n"                         // 12
+                                         "ORGANIZATION_BLOCK OB1\n"   // 13
+                                         "BEGIN\n"                    // 14
+                                         "  MW0 := MW4;\n"            // 15
+                                         "  MW2 := MW0;\n"            // 16
+                                         "END_ORGANIZATION_BLOCK\n"); // 17
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const auto shownBreakpointLines = [&] {
+        settle();
+        std::vector<int> lines;
+        for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+            if (const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false))
+                lines.push_back(breakpoint->GetLine());
+        }
+        return lines;
+    };
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    for (const int32_t line : {7, 12}) {
+        editor.SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+    }
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10}) << "line 12 is refused";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "No statement of its block runs at or after line 12: the breakpoint there was not set.");
+    shoot(*frame, "breakpoint_between_blocks_refused");
+
+    // Set again while the test runs, it is refused alike; a line in OB1 halts.
+    editor.SetCaretPos({12, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10});
+    editor.SetCaretPos({15, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
+}
+
 // Halted in a block that a step into opened, whose source has no breakpoints of its own, Exit is refused over the
 // caller's breakpoints with one box, as Close All is: the controller stays halted and no window closes.
 TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)

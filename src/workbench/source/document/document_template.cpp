@@ -100,8 +100,10 @@ void CMrvMultiViewDocTemplate::OnDeleteAllBreakpoints()
 
 bool CMrvMultiViewDocTemplate::HasBreakpoints() const
 {
+    // The list also holds the breakpoint of a run to the caret and deleted ones the debugger still holds; only the
+    // user's count.
     return std::ranges::any_of(documents_,
-                               [](const auto& document) { return document->testSession().GetBreakPointCount() > 0; });
+                               [](const auto& document) { return document->testSession().hasBreakpoints(); });
 }
 
 std::optional<ViewClass> CMrvMultiViewDocTemplate::GetViewClass(size_t index)

@@ -22,6 +22,7 @@ namespace {
 constexpr langres::TextId kCaptionText = 40049;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
+constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -524,9 +525,23 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
     }
     if (result)
         session_.SetTestState(before);
-    if (breakpoint->IsDeleted())
+    if (result && isRefused(*breakpoint))
+        refuse(*breakpoint);
+    else if (breakpoint->IsDeleted())
         session_.DeleteBreakPoint(breakpoint);
     return result;
+}
+
+bool CMrvTestView::isRefused(const CMrvBrkPointInfo& breakpoint)
+{
+    // The debugger places none where no statement of the block follows the line, as after a block's last statement.
+    return !breakpoint.IsDeleted() && !breakpoint.IsInActive() && !breakpoint.GetDebugBrkInfo();
+}
+
+void CMrvTestView::refuse(CMrvBrkPointInfo& breakpoint)
+{
+    workbench::user().setStatusText(langres::format(kNoStatementAfterLine, breakpoint.GetLine()));
+    session_.DeleteBreakPoint(&breakpoint);
 }
 
 LRESULT CMrvTestView::ReleaseBreakpoints()

@@ -196,6 +196,9 @@ public:
     void setParentWindow(HWND parent) { parentWindow_ = parent; }
 
 private:
+    /// A breakpoint that the debugger placed nowhere is deleted, and the status bar says why.
+    static bool isRefused(const CMrvBrkPointInfo& breakpoint);
+    void refuse(CMrvBrkPointInfo& breakpoint);
     LRESULT handle(const host::Message& message);
     void ShowStatusData(const DBG_VALUE_BLOCK& block);
     HWND activeWindow() const;
