@@ -749,14 +749,19 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
 /// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
 void addProjectIn(QDialog& browser, const fs::path& folder)
 {
+    // Tried again until the folder dialog has gone: under load it can still be reading its folder at the first try.
     QTimer chooser;
+    bool choosing = false;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (choosing)
+            return;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
-                chooser.stop();
+                choosing = true;
                 folders->setDirectory(QString::fromStdString(folder.parent_path().string()));
-                folders->selectFile(QString::fromStdString(folder.filename().string()));
+                folders->selectFile(QString::fromStdString(folder.string()));
                 QMetaObject::invokeMethod(folders, "accept");
+                choosing = false;
             }
         }
     });
