@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -413,6 +414,70 @@ TEST_F(Saving, ASaveRefusedForAFileThatAnotherHoldsKeepsUndo)
     settle();
     EXPECT_EQ(host::fromWide(editor.GetText()), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+/// What a person sees of the commands of typing, after a key pressed in the window with "MW0" on the clipboard and
+/// the first word selected.
+struct TypingCommands {
+    bool typingGoesIn = false;
+    bool undo = false;
+    bool cut = false;
+    bool paste = false;
+};
+
+TypingCommands typeAndLook(WindowTest& window, CRaVizControl& editor)
+{
+    const std::u16string before = editor.GetText();
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*window.frame, "y");
+    QApplication::clipboard()->setText("MW0");
+    editor.SetSelection({{1, 1}, {1, 3}});
+    window.settle();
+    return {editor.GetText() != before, window.isEnabled(command::kUndo), window.isEnabled(command::kCut),
+            window.isEnabled(command::kPaste)};
+}
+
+// A file made read-only under an open window leaves it editable, Undo, Cut and Paste included; only the save asks
+// for another place. A file read-only when it was opened keeps the window read-only, its commands too.
+TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhenOpenedDoesNot)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const HObject later = addSource("pump", kText);
+    const fs::path laterFile = objapi::fileOf(later);
+    CMrvQuelleDoc& edited = open(later);
+    CRaVizControl& editor = editorOf(edited);
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    fs::permissions(laterFile, kWriteBits, fs::perm_options::remove);
+
+    const TypingCommands afterChmod = typeAndLook(*this, editor);
+    shoot(*frame, "undo_after_file_made_read_only");
+    EXPECT_TRUE(afterChmod.typingGoesIn);
+    EXPECT_TRUE(afterChmod.undo) << "the edits could not be taken back";
+    EXPECT_TRUE(afterChmod.cut);
+    EXPECT_TRUE(afterChmod.paste);
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(host::fromWide(editor.GetText()), "x" + std::string(kText));
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
+    EXPECT_EQ(host::readFile(laterFile), kText);
+
+    const HObject atOpen = addSource("valve", kText);
+    const fs::path atOpenFile = objapi::fileOf(atOpen);
+    fs::permissions(atOpenFile, kWriteBits, fs::perm_options::remove);
+    CRaVizControl& readOnly = editorOf(open(atOpen));
+    const TypingCommands openedReadOnly = typeAndLook(*this, readOnly);
+    fs::permissions(laterFile, fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(atOpenFile, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(readOnly.GetReadOnly());
+    EXPECT_FALSE(openedReadOnly.typingGoesIn);
+    EXPECT_FALSE(openedReadOnly.undo);
+    EXPECT_FALSE(openedReadOnly.cut);
+    EXPECT_FALSE(openedReadOnly.paste);
 }
 
 // The source chosen is open in another window with edits of its own: that window saves them and gives way, and the

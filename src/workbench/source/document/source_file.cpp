@@ -96,7 +96,8 @@ bool SourceFile::LockFile()
 
 void SourceFile::LockFileOnOpening()
 {
-    writable_ = LockFile() || !isThere(path_.GetName()) || IsFileReadOnly();
+    readOnlyWhenOpened_ = IsFileReadOnly();
+    writable_ = LockFile() || !isThere(path_.GetName()) || readOnlyWhenOpened_;
 }
 
 bool SourceFile::hasChangedOnDisk() const

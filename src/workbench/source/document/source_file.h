@@ -34,12 +34,16 @@ public:
 
     /// Keeps other programs from saving the file. False when it is read-only or another holds it.
     bool LockFile();
-    /// The same for a document being opened: when another holds the file then, the document stays read-only.
+    /// The same for a document being opened: when another holds the file then, or it is read-only, the document
+    /// stays read-only.
     void LockFileOnOpening();
     void ReleaseFileLock() { lock_ = {}; }
     bool IsFileReadOnly() const;
     /// Another program, another workbench say, held the file for writing when the document was opened.
     bool isHeldByAnother() const { return !writable_; }
+    /// The file was read-only when the document was opened. A file made read-only later leaves the window editable;
+    /// only its save turns into a save as.
+    bool wasReadOnlyWhenOpened() const { return readOnlyWhenOpened_; }
     /// Takes the lock, if it is to be had by now.
     bool canWriteInPlace();
 
@@ -79,6 +83,7 @@ private:
     CPath& path_;
     host::FileDescriptor lock_;
     bool writable_ = true;
+    bool readOnlyWhenOpened_ = false;
     std::optional<size_t> knownDigest_;
     std::optional<size_t> compiledDigest_;
     SYSTEMTIME changeTime_{};

@@ -185,7 +185,7 @@ void CMrvSourceView::CommitText()
 
 bool CMrvSourceView::isWritable() const
 {
-    return document_ && !document_->IsObjectReadOnly() && !document_->file().IsFileReadOnly() &&
+    return document_ && !document_->IsObjectReadOnly() && !document_->file().wasReadOnlyWhenOpened() &&
            !document_->file().isHeldByAnother();
 }
 
