@@ -901,22 +901,29 @@ TEST_F(Saving, AnAddedProjectIsChosenInViewWhereTheNextOpenListsIt)
     EXPECT_EQ(afterAdd, nextOpen);
 }
 
-// Right after File > Save As the keys go into the name, over the name offered.
-TEST_F(Saving, SaveAsTypesTheNewNameIntoTheNameField)
+// Right after File > Save As or File > New the keys go into the name, over the name offered, also when the window
+// system takes the activation from the browser and gives it back as it maps it.
+TEST_F(Saving, SaveAsAndNewTypeTheNewNameIntoTheNameField)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    std::string named;
-    answerDialogs({[&](QDialog& dialog) {
-        QApplication::setActiveWindow(&dialog);
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClicks(focused, "copy");
-        named = dynamic_cast<ProjectBrowser&>(dialog).nameField().text().toStdString();
-        shoot(dialog, "save_as_typed");
-        dialog.reject();
-    }});
-    run(command::kFileSaveAs);
-    EXPECT_EQ(named, "copy");
+    for (const auto& [command, shot] :
+         {std::pair{command::kFileSaveAs, "save_as_typed"}, {command::kFileNew, "new_typed"}}) {
+        SCOPED_TRACE(shot);
+        std::string named;
+        answerDialogs({[&](QDialog& dialog) {
+            QApplication::setActiveWindow(&dialog);
+            QApplication::setActiveWindow(frame.get());
+            QApplication::setActiveWindow(&dialog);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClicks(focused, "copy");
+            named = dynamic_cast<ProjectBrowser&>(dialog).nameField().text().toStdString();
+            shoot(dialog, shot);
+            dialog.reject();
+        }});
+        run(command);
+        EXPECT_EQ(named, "copy");
+    }
 }
 
 // Each button of the box about a file changed on disk has a letter of its own; Alt+S saves over the file, and Enter
