@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1070,6 +1071,80 @@ TEST_F(MainWindow, AnAltLetterOpensItsMenuAndWithoutOneLeavesTheSourceAlone)
     EXPECT_EQ(menu, frame->menuBar()->actions().front()->menu());
     menu->close();
     EXPECT_EQ(editor.GetText(), text);
+}
+
+TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    frame->show();
+    frame->activateWindow();
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    QWidget* source = editor.focusProxy();
+    source->setFocus();
+    settle();
+    const std::u16string text = editor.GetText();
+    const auto caret = [source] { return source->inputMethodQuery(Qt::ImCursorPosition).toInt(); };
+    const int before = caret();
+    QMenuBar& bar = *frame->menuBar();
+    const auto firstTitle = [&bar] { return bar.grab(bar.actionGeometry(bar.actions().front())).toImage(); };
+    const QImage plain = firstTitle();
+
+    QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(bar.activeAction(), bar.actions().front());
+    EXPECT_NE(firstTitle(), plain) << "the title that the keys have reached looks like the others";
+    shoot(*frame, "menu_bar_by_alt");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, bar.actions().at(1)->menu()) << menu->title().toStdString();
+    menu->close();
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), source);
+    EXPECT_EQ(firstTitle(), plain);
+    EXPECT_EQ(editor.GetText(), text);
+    EXPECT_EQ(caret(), before);
+    EXPECT_FALSE(document.IsModified());
+
+    // Alt again leaves the bar as Escape does.
+    QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    ASSERT_EQ(bar.activeAction(), bar.actions().front());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(bar.activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), source);
+}
+
+TEST_F(MainWindow, CtrlF6GoesToTheNextSourceWindowAndCtrlShiftF6Back)
+{
+    openSource("", "a");
+    openSource("", "b");
+    openSource("", "c");
+    frame->show();
+    frame->activateWindow();
+    settle();
+    const auto active = [this] {
+        return frame->activeDocument() ? frame->activeDocument()->GetObjectName() : std::string();
+    };
+    ASSERT_EQ(active(), "c");
+    const struct {
+        Qt::KeyboardModifiers chord;
+        const char* comesNext;
+    } presses[] = {{Qt::ControlModifier, "a"},
+                   {Qt::ControlModifier, "b"},
+                   {Qt::ControlModifier | Qt::ShiftModifier, "a"},
+                   {Qt::ControlModifier | Qt::ShiftModifier, "c"}};
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, press.chord);
+        settle();
+        EXPECT_EQ(active(), press.comesNext);
+    }
 }
 
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QToolBar>
 
@@ -33,6 +35,31 @@ constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kToolBarTitles[] = {32237, 32238, 32239};
 constexpr int32_t kToolBars[] = {langres::kStandardToolBar, langres::kTestToolBar, langres::kBookmarkToolBar};
 constexpr CommandId kToolBarCommands[] = {command::kStandardToolBar, command::kTestToolBar, command::kBookmarkToolBar};
+
+/// Draws the title that the keys have reached in the menu bar (after a lone Alt) as the title of an open menu: the
+/// style marks only that one, and a person would not see where the arrows are.
+class KeyboardTitleStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* title = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuBarItem || !title || !(title->state & State_Selected) || !widget || !widget->hasFocus()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem reached = *title;
+        reached.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &reached, painter, widget);
+    }
+};
+
+/// The keys that go from source window to source window beside Ctrl+Tab.
+const struct {
+    QKeyCombination key;
+    void (QMdiArea::*go)();
+} kWindowKeys[] = {{Qt::CTRL | Qt::Key_F6, &QMdiArea::activateNextSubWindow},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow}};
 
 /// The prompt and the tip of a command.
 std::pair<QString, QString> promptOf(CommandId id)
@@ -151,6 +178,15 @@ void CMrvMainFrame::buildMenus()
     QAction* help = makeAction(command::kHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
+    for (const auto& windowKey : kWindowKeys) {
+        auto* go = new QAction(this);
+        go->setShortcut(QKeySequence(windowKey.key));
+        connect(go, &QAction::triggered, mdiArea_, windowKey.go);
+        addAction(go);
+    }
+    auto* titleStyle = new KeyboardTitleStyle;
+    titleStyle->setParent(menuBar());
+    menuBar()->setStyle(titleStyle);
 }
 
 QMenu* CMrvMainFrame::buildMenu(int32_t resource)
