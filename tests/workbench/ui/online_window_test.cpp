@@ -1549,6 +1549,36 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// With "Overwrite existing blocks without asking", neither the compile nor the download asks: the box of the window
+// under test is then the one word of its block's replacement.
+TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsWindow)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
+               "END_FUNCTION_BLOCK\n",
+               "fb10b");
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    dialogTitles.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told.push_back(box ? box->text().toStdString() : std::string("?"));
+        inFront = frame->activeDocument();
+        shoot(*frame, "replaced_without_asking_test_ended");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by a download from the source fb10b. "
+                                             "The test of FB10 in this window has ended."});
+    EXPECT_EQ(inFront, &cycle);
+    EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
+}
+
 // A make file's compile of an open source, downloaded by the make, is the block that monitoring in the source's window
 // then watches: its values follow the controller.
 TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
