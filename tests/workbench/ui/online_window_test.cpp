@@ -1488,6 +1488,10 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
 }
 
+/// An FB10 of a source of its own, beside that of cycle.
+constexpr const char* kOtherFb10 = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                   "  y := x + 100;\nEND_FUNCTION_BLOCK\n";
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
@@ -1497,9 +1501,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
 
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
-               "END_FUNCTION_BLOCK\n",
-               "fb10b");
+    openSource(kOtherFb10, "fb10b");
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
     const auto textOf = [](QDialog& dialog) {
@@ -1557,9 +1559,7 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     theSettings.SetOverwrite(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
-               "END_FUNCTION_BLOCK\n",
-               "fb10b");
+    openSource(kOtherFb10, "fb10b");
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
     dialogTitles.clear();
