@@ -23,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -297,11 +298,13 @@ TEST_F(FailingWrites, ACompileOnAFullDiskSaysThatTheDiskIsFull)
     std::cout << failures << " compiles found the disk full\n";
 }
 
-// Each block of the source finds the disk full, and the source says so once. The first writes of a compile are not
-// the blocks', so the disk fills up later and later until the blocks find it full.
-TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForTheSource)
+// Each block of the source finds the disk full, and each says so once, under its own name, as each is counted. The
+// first writes of a compile are not the blocks', so the disk fills up later and later until the blocks find it full.
+TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForEachBlock)
 {
-    const std::string line = "sources/new.mrv: error 8455: the block cannot be opened or written in the project: ";
+    const std::regex line("^sources/new\\.mrv: Block (\\S+): error 8455: the block cannot be opened or written in the "
+                          "project: ",
+                          std::regex::multiline);
     ASSERT_EQ(compile("old").status, 0);
     setenv("FAILING_WRITE_ONWARDS", "1", 1);
     const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
@@ -311,12 +314,20 @@ TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForTheSource)
         result = failingAt(
             number, [&] { return compile("new"); }, ENOSPC);
         ASSERT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
-        if (result.err.find(line) != std::string::npos)
+        if (std::regex_search(result.err, line))
             break;
     }
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.find(line), result.err.rfind(line)) << result.err;
+    std::set<std::string> blocks;
+    size_t lines = 0;
+    for (auto found = std::sregex_iterator(result.err.begin(), result.err.end(), line); found != std::sregex_iterator();
+         ++found, ++lines)
+        blocks.insert((*found)[1]);
+    EXPECT_EQ(blocks.size(), lines) << result.err;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(result.err, summary, std::regex("sources/new\\.mrv: (\\d+) error\\(s\\)")));
+    EXPECT_EQ(std::to_string(lines), summary[1].str()) << result.err;
     EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -89,6 +90,27 @@ TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
     const test::ProgramResult compiled = tarvo({"compile", project, "wide"});
     EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:3:256: error 4448: "));
     EXPECT_THAT(compiled.err, HasSubstr("sources/wide.mrv:4:258: error 4156: "));
+}
+
+// The same message without a place, once for each failing block, is printed for each with the block's name.
+TEST_F(Tarvo, EveryCountedErrorIsPrintedAndOneWithoutAPlaceNamesItsBlock)
+{
+    makeProject({write("three.mrv", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := speed;\nEND_FUNCTION\n"
+                                    "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 1 + TRUE;\nEND_FUNCTION\n"
+                                    "FUNCTION FC3 : INT\nBEGIN\n    FC3 := FC99(1);\nEND_FUNCTION\n")});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "three"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_THAT(compiled.err, testing::EndsWith("sources/three.mrv: 6 error(s), 0 warning(s)\n"));
+    const std::regex errorLine("^sources/three\\.mrv:[^\\n]*: error \\d+: ", std::regex::multiline);
+    EXPECT_EQ(std::distance(std::sregex_iterator(compiled.err.begin(), compiled.err.end(), errorLine),
+                            std::sregex_iterator()),
+              6)
+        << compiled.err;
+    for (const char* block : {"FC1", "FC2", "FC3"})
+        EXPECT_THAT(compiled.err, HasSubstr(fmt::format("sources/three.mrv: Block {}: error 5423: no code was "
+                                                        "generated for the block\n",
+                                                        block)));
 }
 
 TEST_F(Tarvo, AFaultOnTheControllerIsShownAtItsStatementWhereTheBlockHasTestInformation)
@@ -208,7 +230,7 @@ TEST_F(Tarvo, ACompileThatFindsTheProjectLockedNamesTheFileAndWhoHoldsIt)
     const test::ProgramResult result = tarvo({"compile", project, "main"});
     EXPECT_EQ(result.status, 1);
     const std::string refused =
-        "sources/main.mrv: error 8455: the block cannot be opened or written in the project: " + project +
+        "sources/main.mrv: Block OB1: error 8455: the block cannot be opened or written in the project: " + project +
         "/project.db: database is locked";
     const std::string summary = "sources/main.mrv: 1 error(s), 0 warning(s)\n";
     // The lock is the one reason given: the project is not called damaged.

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <sstream>
-#include <tuple>
 
 using workbench::MessageKind;
 
@@ -70,12 +68,16 @@ void printWithCaret(const std::string& line, size_t column)
     fmt::print(stderr, "{}\n{}^\n", printable(line), margin);
 }
 
-void printEntry(const CErrEntry& entry, const fs::path& file, SourceLines& lines)
+/// A message without a place names the block that it belongs to, as the header above it in the list does.
+void printEntry(const CErrEntry& entry, const fs::path& file, std::string_view block, SourceLines& lines)
 {
     const auto number = static_cast<uint16_t>(entry.GetMessageNo());
     const int32_t line = entry.GetLine();
     const int32_t column = std::max(entry.GetColumn(), 1);
-    fmt::print(stderr, "{}{}: {}{}: {}\n", shownName(file), line > 0 ? fmt::format(":{}:{}", line, column) : "",
+    const std::string place = line > 0        ? fmt::format(":{}:{}", line, column)
+                              : block.empty() ? ""
+                                              : fmt::format(": {}", printable(block));
+    fmt::print(stderr, "{}{}: {}{}: {}\n", shownName(file), place,
                entry.GetKind() == MessageKind::Error ? "error" : "warning", number ? fmt::format(" {}", number) : "",
                printable(catalogue::withoutPosition(entry.GetText())));
     if (const std::string* text = line > 0 ? lines.find(file, line) : nullptr)
@@ -106,18 +108,23 @@ void printAtPlace(const fs::path& file, int32_t line, int32_t column, std::strin
 void printMessages(const Project& project, CMrvQuelleDoc& document)
 {
     SourceLines lines;
-    // A message without a place says the same each time, as a full disk does for every block of a source.
-    std::set<std::tuple<fs::path, MessageKind, int32_t, std::string>> placeless;
+    // Each counted message is printed, even one that says the same as the block's before it.
+    std::string block;
     for (const auto& entry : document.GetErrorList().GetEntries()) {
-        if (entry->GetKind() != MessageKind::Error && entry->GetKind() != MessageKind::Warning) {
-            if (entry->GetKind() == MessageKind::Summary)
-                fmt::print(stderr, "{}: {}\n", shownName(document.GetPathName()), printable(entry->GetText()));
-            continue;
+        switch (entry->GetKind()) {
+        case MessageKind::Error:
+        case MessageKind::Warning:
+            // A system line, such as a make's source that is not found, belongs to no block.
+            printEntry(*entry, fileOfEntry(project, document, *entry),
+                       entry->GetEntryClass() == workbench::EntryClass::CompilerMessage ? block : "", lines);
+            break;
+        case MessageKind::BlockHeader: block = entry->GetText(); break;
+        case MessageKind::SourceHeader: block.clear(); break;
+        case MessageKind::Summary:
+            fmt::print(stderr, "{}: {}\n", shownName(document.GetPathName()), printable(entry->GetText()));
+            break;
+        default: break;
         }
-        const fs::path file = fileOfEntry(project, document, *entry);
-        if (entry->GetLine() > 0 ||
-            placeless.emplace(file, entry->GetKind(), entry->GetMessageNo(), entry->GetText()).second)
-            printEntry(*entry, file, lines);
     }
 }
 

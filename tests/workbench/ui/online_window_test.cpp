@@ -1488,6 +1488,10 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
 }
 
+/// An FB10 of a source of its own, beside that of cycle.
+constexpr const char* kOtherFb10 = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                   "  y := x + 100;\nEND_FUNCTION_BLOCK\n";
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
@@ -1497,9 +1501,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     CRaVizControl& editor = editorOf(cycle);
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(5)); };
 
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
-               "END_FUNCTION_BLOCK\n",
-               "fb10b");
+    openSource(kOtherFb10, "fb10b");
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
     const auto textOf = [](QDialog& dialog) {
@@ -1547,6 +1549,34 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        "test its FB10.");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// With "Overwrite existing blocks without asking", neither the compile nor the download asks: the box of the window
+// under test is then the one word of its block's replacement.
+TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsWindow)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    openSource(kOtherFb10, "fb10b");
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    dialogTitles.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told.push_back(box ? box->text().toStdString() : std::string("?"));
+        inFront = frame->activeDocument();
+        shoot(*frame, "replaced_without_asking_test_ended");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by a download from the source fb10b. "
+                                             "The test of FB10 in this window has ended."});
+    EXPECT_EQ(inFront, &cycle);
+    EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
 }
 
 // A make file's compile of an open source, downloaded by the make, is the block that monitoring in the source's window
