@@ -11,6 +11,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QWhatsThis>
 
 using namespace workbench;
@@ -213,6 +215,76 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
     viewer.showContext("", 0x20082, false);
     EXPECT_TRUE(frame->OnCommandHelp(0, 0x1EF00));
     EXPECT_EQ(viewer.context(), 0x20082u);
+}
+
+TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShowsAndWithoutOneTheContents)
+{
+    openSource(kUndeclared);
+    frame->ShowHelpTopic("testing online");
+    HelpViewer& viewer = *HelpViewer::current();
+    ASSERT_TRUE(run(command::kFindReplace));
+    QWidget* find = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "FindReplace" && window->isVisible())
+            find = window;
+    ASSERT_NE(find, nullptr);
+    QApplication::setActiveWindow(find);
+    QTest::keyClick(find->focusWidget() ? find->focusWidget() : find, Qt::Key_F1);
+    EXPECT_EQ(viewer.page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer.section(), "Sources");
+    shoot(viewer, "help_find_replace");
+    find->close();
+
+    // Go To Line has no help of its own.
+    frame->ShowHelpTopic("testing online");
+    QString shown = "nothing";
+    answerDialogs({[&](QDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QLineEdit*>("line"), Qt::Key_F1);
+        shown = viewer.page();
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kGoToLine));
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
+}
+
+TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
+{
+    openSource(kUndeclared);
+    QApplication::setActiveWindow(frame.get());
+    const struct {
+        QString entry;
+        QString page;
+        QString section;
+    } cases[] = {
+        {"Co&mpile", "using_the_workbench.md", "Compiling"},
+        {"&Print", "using_the_workbench.md", "Printing"},
+        {"&Close", "", ""}, // no topic of its own: the contents
+    };
+    for (const auto& [entry, page, section] : cases) {
+        QMenu& file = hoverEntry(*frame, "&File", entry);
+        QTest::keyClick(&file, Qt::Key_F1);
+        settle();
+        ASSERT_NE(HelpViewer::current(), nullptr);
+        EXPECT_EQ(HelpViewer::current()->page(), page) << entry.toStdString();
+        EXPECT_EQ(HelpViewer::current()->section(), section) << entry.toStdString();
+    }
+    shoot(*HelpViewer::current(), "help_menu_entry");
+
+    QToolButton* compile = nullptr;
+    for (QToolButton* button : frame->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->data().toInt() == command::kCompile)
+            compile = button;
+    ASSERT_NE(compile, nullptr);
+    HelpViewer::current()->showContents();
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(compile, Qt::LeftButton, {}, compile->rect().center());
+    settle();
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    EXPECT_EQ(HelpViewer::current()->context(), 0x10000u + command::kCompile);
+    EXPECT_EQ(HelpViewer::current()->section(), "Compiling");
 }
 
 TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAfterwards)

@@ -1,6 +1,10 @@
 #include "workbench/app/ui/dialog_help.h"
 
+#include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/user_interface.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -8,36 +12,71 @@
 namespace workbench {
 namespace {
 
+constexpr const char* kHelpButtonProperty = "helpButton";
+// 0x20000 with no resource added: the context of a dialog without one of its own.
+constexpr uint32_t kNoResourceContext = 0x20000;
+
+QPushButton* helpButtonOf(const QDialog& dialog)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->window() != &dialog)
+            continue;
+        const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
+        const bool isHelp = button->property(kHelpButtonProperty).toBool() ||
+                            (box && box->buttonRole(button) == QDialogButtonBox::HelpRole);
+        if (isHelp && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+/// The dialog that a key for the widget goes to; the help viewer answers its keys itself.
+QDialog* dialogOf(QObject* watched)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    auto* dialog = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+    return dynamic_cast<HelpViewer*>(dialog) ? nullptr : dialog;
+}
+
 /// The key reaches the dialog as a key, not as the main window's shortcut for its contents.
 class HelpKey final : public QObject {
 public:
-    explicit HelpKey(QDialogButtonBox& buttons) : QObject(&buttons), buttons_(buttons) {}
+    explicit HelpKey(QObject& owner) : QObject(&owner) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const bool isKey = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        const bool isHelpKey = isKey && widget && widget->window() == buttons_.window() &&
-                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        const bool isHelpKey = isKey && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
                                static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
-        if (!isHelpKey)
+        QDialog* dialog = isHelpKey ? dialogOf(watched) : nullptr;
+        if (!dialog)
             return QObject::eventFilter(watched, event);
         event->accept();
         if (event->type() == QEvent::KeyPress)
-            if (QPushButton* help = buttons_.button(QDialogButtonBox::Help))
-                help->click();
+            answer(*dialog);
         return true;
     }
 
 private:
-    QDialogButtonBox& buttons_;
+    static void answer(QDialog& dialog)
+    {
+        if (QPushButton* help = helpButtonOf(dialog))
+            help->click();
+        else
+            user().showHelp(kNoResourceContext);
+    }
 };
 
 } // namespace
 
-void answerHelpKey(QDialogButtonBox& buttons)
+void answerHelpKeyInDialogs(QObject& owner)
 {
-    qApp->installEventFilter(new HelpKey(buttons));
+    qApp->installEventFilter(new HelpKey(owner));
+}
+
+void markHelpButton(QPushButton& button)
+{
+    button.setProperty(kHelpButtonProperty, true);
 }
 
 } // namespace workbench

@@ -4,6 +4,7 @@
 #include "host/modules.h"
 #include "suite/catalogue/catalogue.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/commands/command_ids.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,18 +52,57 @@ constexpr const char* kUserPages[] = {
     "first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md", kMessagesPage, "using_help.md",
 };
 
-/// The dialogs' contexts, and the part of a page that tells of each.
-struct DialogTopic {
+constexpr const char* kWorkbenchPage = "using_the_workbench.md";
+constexpr const char* kOnlinePage = "testing_online.md";
+constexpr uint32_t kCommandContexts = 0x10000;
+
+constexpr uint32_t ofCommand(CommandId id)
+{
+    return kCommandContexts + static_cast<uint32_t>(id);
+}
+
+/// The contexts of dialogs and commands, and the part of a page that tells of each.
+struct Topic {
     uint32_t context;
     const char* page;
     const char* section;
 };
-constexpr DialogTopic kDialogTopics[] = {
-    {131214, "using_the_workbench.md", "Sources"},                        // find and replace
-    {131230, "using_the_workbench.md", "Downloading and the controller"}, // the blocks to download
-    {131231, "using_the_workbench.md", "Compiling"},                      // the blocks to compile
-    {131221, "testing_online.md", "Breakpoints"},                         // the breakpoints
-    {131309, "testing_online.md", "Monitoring"},                          // the call environment
+constexpr Topic kTopics[] = {
+    {131214, kWorkbenchPage, "Sources"},                        // find and replace
+    {131230, kWorkbenchPage, "Downloading and the controller"}, // the blocks to download
+    {131231, kWorkbenchPage, "Compiling"},                      // the blocks to compile
+    {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
+    {131309, kOnlinePage, "Monitoring"},                        // the call environment
+    {ofCommand(command::kFileOpen), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFileNew), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFileSave), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFileSaveAs), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFirstRecentObject), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFindReplace), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kGoToLine), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kCompile), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kCompileSelection), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kNextError), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kPreviousError), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kPrint), kWorkbenchPage, "Printing"},
+    {ofCommand(command::kPrintPreview), kWorkbenchPage, "Printing"},
+    {ofCommand(command::kPrintLayout), kWorkbenchPage, "Printing"},
+    {ofCommand(command::kDownload), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kDownloadSelection), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kCpuMode), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kCpuReset), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kCpuStatus), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kEditCpu), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kMonitor), kOnlinePage, "Monitoring"},
+    {ofCommand(command::kEndTest), kOnlinePage, "Monitoring"},
+    {ofCommand(command::kCallEnvironment), kOnlinePage, "Monitoring"},
+    {ofCommand(command::kBreakpointTest), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kToggleBreakpoint), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kEditBreakpoints), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kResume), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kStepOver), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kStepInto), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kRunToCaret), kOnlinePage, "Breakpoints"},
 };
 
 QStringList pages()
@@ -130,10 +170,10 @@ QString groupOf(int32_t number)
     return {};
 }
 
-const DialogTopic* topicOf(uint32_t context)
+const Topic* topicOf(uint32_t context)
 {
-    const auto found = std::ranges::find(kDialogTopics, context, &DialogTopic::context);
-    return found != std::end(kDialogTopics) ? found : nullptr;
+    const auto found = std::ranges::find(kTopics, context, &Topic::context);
+    return found != std::end(kTopics) ? found : nullptr;
 }
 
 } // namespace
@@ -219,7 +259,7 @@ void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool o
     context_ = context;
     if (ofMessages && context != kNoContext)
         showMessage(static_cast<int32_t>(context), reported);
-    else if (const DialogTopic* topic = ofMessages ? nullptr : topicOf(context))
+    else if (const Topic* topic = ofMessages ? nullptr : topicOf(context))
         go({.page = QString::fromLatin1(topic->page), .section = QString::fromLatin1(topic->section)});
     else
         showContents();

@@ -12,6 +12,7 @@
 #include "workbench/app/ui/about_box.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -172,6 +173,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     addCommands();
     buildMenus();
     buildToolBars();
+    answerHelpKeyInDialogs(*this);
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     fillRecentMenu();
     SetStatusText(nullptr);

@@ -13,6 +13,7 @@
 #include "workbench/app/ui/window_user.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -158,8 +159,13 @@ void CMrvMainFrame::ShowHelpTopic(std::string_view topic)
 
 bool CMrvMainFrame::event(QEvent* event)
 {
-    // A click in help mode on a part of the window that has no help of its own shows the program's.
-    if (answerHelpMode(event, [this](const QPoint&) { user_->showHelp(OnHelpHitTest()); }))
+    // A click in help mode on a tool button shows its command's help; on a part of the window that has no help of
+    // its own, the program's.
+    if (answerHelpMode(event, [this](const QPoint& point) {
+            const auto* button = qobject_cast<const QToolButton*>(childAt(point));
+            const QAction* action = button ? button->defaultAction() : nullptr;
+            user_->showHelp(action ? kCommandContexts + action->data().toUInt() : OnHelpHitTest());
+        }))
         return true;
     return QMainWindow::event(event);
 }

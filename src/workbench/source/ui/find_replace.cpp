@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "langres/langres.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/qt_text.h"
@@ -148,6 +149,7 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     buttons->addStretch();
     layout->addLayout(buttons, 0, 1, 2, 1);
     findNext_->setDefault(true);
+    markHelpButton(*help_);
     connect(findNext_, &QPushButton::clicked, this, [this] { OnFindNext(); });
     connect(replaceButton_, &QPushButton::clicked, this, [this] { OnReplace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
