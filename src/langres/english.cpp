@@ -234,7 +234,7 @@ constexpr Text kTexts[] = {
     {40040, "Breakpoints released"},
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
-    {40050, "the source has changed since the block was compiled. Compile and download it again."},
+    {40050, "The source has changed since the block was compiled. Compile and download it again."},
     {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
     {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
     {40054, "Call environment"},

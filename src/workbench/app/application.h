@@ -71,6 +71,16 @@ public:
     /// A null entry deletes the section, a null text the entry.
     bool WriteProfileString(const std::string& section, const char* entry, const char* text) const;
 
+    // Where the main window and the source windows are, in the profile section "Application". They belong to the
+    // windows, which define them; each load answers 1 when the size was stored and 0 when the default was taken.
+
+    int32_t LoadAppPlacement();
+    int32_t LoadDocPlacement();
+    /// From the main window's present placement; answers 1.
+    int32_t SaveAppPlacement();
+    /// Answers 1.
+    int32_t SaveDocPlacement();
+
     // Services
 
     /// Does nothing when the service is there already, or is not registered.

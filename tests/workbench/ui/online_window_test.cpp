@@ -1942,7 +1942,7 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
 }
 
 // Another program puts a line in front of the compiled text while the workbench is closed, which leaves the project's
@@ -1984,7 +1984,7 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
     ASSERT_EQ(told.size(), 2u);
     for (const std::string& refusal : told)
-        EXPECT_EQ(refusal, "the source has changed since the block was compiled. Compile and download it again.");
+        EXPECT_EQ(refusal, "The source has changed since the block was compiled. Compile and download it again.");
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 
@@ -2079,7 +2079,7 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
         ASSERT_TRUE(run(command));
         settle();
         ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
-        EXPECT_NE(told[0].find("the source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
         EXPECT_FALSE(frame->action(command)->isChecked());
     }
     shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());

@@ -119,6 +119,22 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
 }
 
+TEST_F(StartUp, ThePlacementCallsAnswerWhetherASizeWasStoredAndKeepTheMainWindowAsItIs)
+{
+    theApp.WriteProfileString("Application", "AppSize", nullptr);
+    theApp.WriteProfileString("Application", "DocSize", nullptr);
+    EXPECT_EQ(theApp.LoadAppPlacement(), 0);
+    EXPECT_EQ(theApp.LoadDocPlacement(), 0);
+
+    frame->showMaximized();
+    settle();
+    EXPECT_EQ(theApp.SaveDocPlacement(), 1);
+    EXPECT_EQ(theApp.SaveAppPlacement(), 1);
+    EXPECT_EQ(theApp.GetProfileInt("Application", "AppMaximized", 0), 1);
+    EXPECT_EQ(theApp.LoadAppPlacement(), 1);
+    EXPECT_EQ(theApp.LoadDocPlacement(), 1);
+}
+
 QMdiSubWindow* windowOf(const CMrvQuelleDoc& document)
 {
     return dynamic_cast<QMdiSubWindow*>(document.GetSourceView()->frame());

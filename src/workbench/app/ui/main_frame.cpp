@@ -165,7 +165,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     objapi::setOverwriteHook(askBeforeReplacingBlock);
     user_->onRecent = [this](std::string_view pathName) { AddRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
-    placements().load(QGuiApplication::primaryScreen()->size());
+    theApp.LoadAppPlacement();
+    theApp.LoadDocPlacement();
     setGeometry(placements().application.rect);
 
     addCommands();

@@ -36,7 +36,8 @@ void CMrvMainFrame::rememberPlacement()
 {
     if (CMrvMdiWnd* frame = activeFrame(); frame && !frame->isMaximized() && frame->normalPlace().isValid())
         placements().document.rect = frame->normalPlace();
-    placements().save();
+    theApp.SaveDocPlacement();
+    theApp.SaveAppPlacement();
 }
 
 void CMrvMainFrame::changeEvent(QEvent* event)

@@ -2,6 +2,8 @@
 #include "workbench/app/ui/options_sheet.h"
 
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/colour_options_page.h"
+#include "workbench/app/ui/editor_options_page.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
@@ -16,14 +18,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <charconv>
 
 namespace workbench {
 namespace {
@@ -36,57 +34,8 @@ constexpr int kPrintPage = 4;
 
 constexpr int32_t kShortestString = 1;
 constexpr int32_t kLongestString = 254;
-constexpr int32_t kNarrowestTab = 1;
-constexpr int32_t kWidestTab = 20;
-
-/// The names and samples of the items that the colours page offers: the syntax and the debug kinds.
-constexpr langres::TextId kItemNames[] = {60455, 60459, 60468, 60469, 60470, 60471, 60460, 60456,
-                                          60457, 60458, 60461, 60462, 60463, 60464, 60465};
-constexpr langres::TextId kItemSamples[] = {60476, 60480, 60483, 60484, 60485, 60486, 60481, 60477,
-                                            60478, 60479, 60482, 60490, 60491, 60492, 60493};
-
-/// A kind of text on the colours page, with its items' range in the category order.
-struct ColourCategory {
-    langres::TextId name;
-    size_t first;
-    size_t end;
-};
-constexpr ColourCategory kColourCategories[] = {{60446, category::Text, category::kSyntaxCount},
-                                                {60447, category::Debug1, std::size(kItemNames)}};
 constexpr langres::TextId kPrintSamples[] = {60500, 60504, 60507, 60508, 60509, 60510,
                                              60505, 60501, 60502, 60503, 60506};
-
-/// The decimal value of a text, 0 without digits, then held within the limits.
-int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
-{
-    const std::string digits = text.trimmed().toStdString();
-    int32_t value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return std::clamp(value, lowest, highest);
-}
-
-/// A number field takes digits alone, and may be empty while it is typed.
-QValidator::State digitsOnly(const QString& text)
-{
-    if (text.isEmpty())
-        return QValidator::Intermediate;
-    return std::ranges::all_of(text, [](QChar c) { return c.isDigit(); }) ? QValidator::Acceptable
-                                                                          : QValidator::Invalid;
-}
-
-/// Its arrows stay within the range, while any number may be typed: OK holds it within the range.
-class TabWidthBox final : public QSpinBox {
-public:
-    TabWidthBox()
-    {
-        setRange(kNarrowestTab, kWidestTab);
-        setKeyboardTracking(false);
-    }
-
-protected:
-    QValidator::State validate(QString& text, int&) const override { return digitsOnly(text); }
-    int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
-};
 
 /// An edit field with an up-down control beside it: the arrows and the arrow keys step within 1 to 254, while any
 /// number may be typed and stays as typed, so that OK can refuse it.
@@ -126,24 +75,14 @@ QString pointsOf(const LOGFONT& font)
     return QString::number(pointSizeOf(font));
 }
 
-QLineEdit* readOnlyField(const char* name)
-{
-    auto* field = new QLineEdit;
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    return field;
-}
-
 } // namespace
 
 CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
-    : QDialog(parent), pages_(new QTabWidget), colourValues_(theSettings.colours),
-      printColourValues_(theSettings.printColours), printFontValue_(theSettings.GetPrintFont())
+    : QDialog(parent), pages_(new QTabWidget), printColourValues_(theSettings.printColours),
+      printFontValue_(theSettings.GetPrintFont())
 {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(qtText(kCaption));
-    for (size_t item = 0; item < category::kCount; ++item)
-        styleValues_[item] = StyleRecord::of(theSettings.styles[item]);
     for (size_t item = 0; item < category::kSyntaxCount; ++item)
         printStyleValues_[item] = StyleRecord::of(theSettings.printStyles[item]);
     QWidget* made[] = {applicationPage(), compilerPage(), editorPage(), coloursPage(), printPage()};
@@ -229,111 +168,42 @@ QWidget* CMrvPropertySheet::compilerPage()
 
 QWidget* CMrvPropertySheet::editorPage()
 {
-    auto* page = new QWidget;
-    new QVBoxLayout(page);
-    auto* form = new QFormLayout;
-    editorFace_ = readOnlyField("EditorFontName");
-    editorSize_ = readOnlyField("EditorFontSize");
-    auto* choose = new QPushButton(qtText(43117));
-    choose->setObjectName(QStringLiteral("EditorFont"));
-    connect(choose, &QPushButton::clicked, this, [this] {
-        bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, toDialogFont(theSettings.GetEditorLogFont()), this, QString(),
-                                                QFontDialog::MonospacedFonts);
-        if (!chosen)
-            return;
-        // The font goes into the settings at once, and stays also when the dialog is cancelled.
-        theSettings.PickEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
-        showEditorFont();
-    });
-    auto* faceRow = new QHBoxLayout;
-    faceRow->addWidget(editorFace_);
-    faceRow->addWidget(choose);
-    form->addRow(qtText(43138), faceRow);
-    editorSize_->setMaximumWidth(80);
-    form->addRow(qtText(43139), editorSize_);
-    tabWidth_ = new TabWidthBox;
-    tabWidth_->setValue(theSettings.GetTabWidth());
-    tabWidth_->setObjectName(QStringLiteral("TabWidth"));
-    tabWidth_->setMaximumWidth(80);
-    form->addRow(qtText(43118), tabWidth_);
-    static_cast<QVBoxLayout*>(page->layout())->addLayout(form);
-    addBox(page, "Save", 43125, theSettings.GetSave());
-    addBox(page, "SaveDlg", 43126, theSettings.GetSaveDlg());
-    addBox(page, "LineNumbers", 43127, theSettings.GetLineNumbers());
-    static_cast<QVBoxLayout*>(page->layout())->addStretch();
-    showEditorFont();
-    return page;
-}
-
-void CMrvPropertySheet::showColourCategory(int row)
-{
-    if (row < 0 || row >= std::ssize(kColourCategories))
-        return;
-    const ColourCategory& kind = kColourCategories[row];
-    std::vector<StyleEditor::Item> items;
-    for (size_t item = kind.first; item < kind.end; ++item)
-        items.push_back({qtText(kItemNames[item]), qtText(kItemSamples[item]), &colourValues_[item],
-                         &styleValues_[item], item == category::Text});
-    colourEditor_->setItems(std::move(items));
-}
-
-void CMrvPropertySheet::showEditorFont()
-{
-    const LOGFONT& font = theSettings.GetEditorLogFont();
-    editorFace_->setText(toQt(font.face()));
-    editorSize_->setText(QString::number(shownPointSize(font)));
+    editorPage_ = new CMySettings;
+    editorPage_->setTabWidth(theSettings.GetTabWidth());
+    editorPage_->setSave(theSettings.GetSave());
+    editorPage_->setSaveDlg(theSettings.GetSaveDlg());
+    editorPage_->setLineNumbers(theSettings.GetLineNumbers());
+    return editorPage_;
 }
 
 QWidget* CMrvPropertySheet::coloursPage()
 {
-    auto* page = new QWidget;
-    new QVBoxLayout(page);
+    coloursPage_ = new CMySettings2;
     const EditorSwitches& switches = theSettings.editor;
-    addBox(page, "ChangeCase", 43128, switches.changeCase);
-    QCheckBox* autoIndent = addBox(page, "AutoIndent", 43129, switches.autoIndent);
-    QCheckBox* keywordIndent = addBox(page, "KeywordIndent", 43130, switches.keywordIndent);
-    addBox(page, "SyntaxColoring", 43131, switches.syntaxColoring);
-    // Indenting by keywords needs indenting as such.
-    const auto lockIndent = [autoIndent](bool keywords) {
-        if (keywords)
-            autoIndent->setChecked(true);
-        autoIndent->setEnabled(!keywords);
-    };
-    lockIndent(keywordIndent->isChecked());
-    connect(keywordIndent, &QCheckBox::toggled, this, lockIndent);
+    coloursPage_->setChangeCase(switches.changeCase);
+    coloursPage_->setAutoIndent(switches.autoIndent);
+    coloursPage_->setKeywordIndent(switches.keywordIndent);
+    coloursPage_->setSyntaxColoring(switches.syntaxColoring);
+    for (size_t item = 0; item < category::kCount; ++item) {
+        coloursPage_->setColour(item, theSettings.colours[item]);
+        coloursPage_->setStyleCode(item, theSettings.styles[item]);
+    }
+    return coloursPage_;
+}
 
-    colourCategories_ = new QListWidget;
-    colourCategories_->setObjectName(QStringLiteral("ColourCategories"));
-    colourCategories_->setMaximumWidth(160);
-    for (const ColourCategory& kind : kColourCategories)
-        colourCategories_->addItem(qtText(kind.name));
-    colourEditor_ = new StyleEditor(true);
-    colourEditor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
-    auto* choice = new QHBoxLayout;
-    choice->addWidget(colourCategories_);
-    choice->addWidget(colourEditor_);
-    static_cast<QVBoxLayout*>(page->layout())->addLayout(choice);
-    connect(colourCategories_, &QListWidget::currentRowChanged, this, [this](int row) { showColourCategory(row); });
-    colourCategories_->setCurrentRow(0);
+QSpinBox& CMrvPropertySheet::tabWidth() const
+{
+    return editorPage_->tabWidthBox();
+}
 
-    auto* defaults = new QPushButton(qtText(43137));
-    defaults->setObjectName(QStringLiteral("ColourDefaults"));
-    connect(defaults, &QPushButton::clicked, this, [this, autoIndent, keywordIndent, lockIndent] {
-        const EditorSwitches factory;
-        box("ChangeCase")->setChecked(factory.changeCase);
-        box("SyntaxColoring")->setChecked(factory.syntaxColoring);
-        autoIndent->setChecked(factory.autoIndent);
-        keywordIndent->setChecked(factory.keywordIndent);
-        lockIndent(keywordIndent->isChecked());
-        colourValues_ = factoryColours();
-        const Styles styles = factoryStyles();
-        for (size_t item = 0; item < category::kCount; ++item)
-            styleValues_[item] = StyleRecord::of(styles[item]);
-        colourEditor_->refresh();
-    });
-    page->layout()->addWidget(defaults);
-    return page;
+QListWidget& CMrvPropertySheet::colourCategories() const
+{
+    return coloursPage_->categories();
+}
+
+StyleEditor& CMrvPropertySheet::colours() const
+{
+    return coloursPage_->styleEditor();
 }
 
 QWidget* CMrvPropertySheet::printPage()
@@ -361,7 +231,7 @@ QWidget* CMrvPropertySheet::printPage()
     printEditor_ = new StyleEditor(false);
     std::vector<StyleEditor::Item> items;
     for (size_t item = 0; item < category::kSyntaxCount; ++item)
-        items.push_back({qtText(kItemNames[item]), qtText(kPrintSamples[item]), &printColourValues_[item],
+        items.push_back({qtText(kStyleItemNames[item]), qtText(kPrintSamples[item]), &printColourValues_[item],
                          &printStyleValues_[item], item == category::Text});
     printEditor_->setItems(std::move(items));
     page->layout()->addWidget(printEditor_);
@@ -430,37 +300,12 @@ void CMrvPropertySheet::changePage(int page)
         return;
     }
     if (shownPage_ == kColoursPage)
-        leaveColoursPage();
+        coloursPage_->OnKillActive();
     shownPage_ = page;
     if (page == kColoursPage)
-        enterColoursPage();
+        coloursPage_->OnSetActive();
     else if (page == kPrintPage)
         setPrintColours();
-}
-
-// The text's style is the editor font's own, which the editor page may just have changed.
-void CMrvPropertySheet::enterColoursPage()
-{
-    const LOGFONT& font = theSettings.GetEditorLogFont();
-    StyleRecord& text = styleValues_[category::Text];
-    text.bold = font.lfWeight >= kBoldWeight;
-    text.italic = font.lfItalic != 0;
-    text.normal = !text.bold && !text.italic;
-    colourEditor_->setBaseFont(toQFont(font));
-    colourEditor_->refresh();
-}
-
-// Both go into the settings at once: the editor font stays also when the dialog is cancelled, the print colours
-// until then.
-void CMrvPropertySheet::leaveColoursPage()
-{
-    const StyleRecord& text = styleValues_[category::Text];
-    LOGFONT font = theSettings.GetEditorLogFont();
-    font.lfWeight = text.bold ? kBoldWeight : kNormalWeight;
-    font.lfItalic = text.italic ? 1 : 0;
-    font.lfUnderline = 0;
-    theSettings.SetEditorFont(font);
-    theSettings.printColours = syntaxColoursOf(colourValues_);
 }
 
 void CMrvPropertySheet::setPrintColours()
@@ -493,7 +338,7 @@ void CMrvPropertySheet::accept()
         return;
     }
     if (pages_->currentIndex() == kColoursPage)
-        leaveColoursPage();
+        coloursPage_->OnKillActive();
     QDialog::accept();
 }
 
@@ -513,20 +358,21 @@ void CMrvPropertySheet::takeBack() const
     theSettings.SetOKFlag(on("OkFlag"));
     theSettings.SetMaxStrLen(maxStringLength_->text().trimmed().toInt());
     theSettings.SetNestedComments(on("NestedComments"));
-    theSettings.SetTabWidth(clampedNumber(tabWidth_->text(), kNarrowestTab, kWidestTab));
-    theSettings.SetSave(on("Save"));
-    theSettings.SetLineNumbers(on("LineNumbers"));
-    theSettings.SetSaveDlg(on("SaveDlg"));
+    theSettings.SetTabWidth(clampedNumber(editorPage_->tabWidthText(), kNarrowestTab, kWidestTab));
+    theSettings.SetSave(editorPage_->save());
+    theSettings.SetLineNumbers(editorPage_->lineNumbers());
+    theSettings.SetSaveDlg(editorPage_->saveDlg());
 
-    theSettings.editor.changeCase = on("ChangeCase");
-    theSettings.editor.autoIndent = on("AutoIndent");
-    theSettings.editor.keywordIndent = on("KeywordIndent");
-    theSettings.editor.syntaxColoring = on("SyntaxColoring");
+    theSettings.editor.changeCase = coloursPage_->changeCase();
+    theSettings.editor.autoIndent = coloursPage_->autoIndent();
+    theSettings.editor.keywordIndent = coloursPage_->keywordIndent();
+    theSettings.editor.syntaxColoring = coloursPage_->syntaxColoring();
     for (size_t item = 0; item < category::kCount; ++item) {
-        if (item < category::kSyntaxCount && colourValues_[item] != theSettings.colours[item])
-            theSettings.printColours[item] = colourValues_[item];
-        theSettings.colours[item] = colourValues_[item];
-        theSettings.styles[item] = styleValues_[item].code();
+        const COLORREF colour = coloursPage_->colour(item);
+        if (item < category::kSyntaxCount && colour != theSettings.colours[item])
+            theSettings.printColours[item] = colour;
+        theSettings.colours[item] = colour;
+        theSettings.styles[item] = coloursPage_->styleCode(item);
     }
 
     theSettings.print = {on("PrintSyntax"), on("PrintColour"), on("PageBreak"), on("PageBreakAfter"),

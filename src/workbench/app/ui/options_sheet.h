@@ -22,22 +22,27 @@ class QTabWidget;
 
 namespace workbench {
 
+class CMySettings;
+class CMySettings2;
+
 class CMrvPropertySheet final : public QDialog {
 public:
     explicit CMrvPropertySheet(QWidget* parent);
 
     QTabWidget& pages() const { return *pages_; }
     QCheckBox* box(const char* name) const;
-    QSpinBox& tabWidth() const { return *tabWidth_; }
+    QSpinBox& tabWidth() const;
     QLineEdit& maxStringLength() const { return *maxStringLength_; }
     /// The kinds of text whose items the colours page shows: the source text's, then the test values'.
-    QListWidget& colourCategories() const { return *colourCategories_; }
-    StyleEditor& colours() const { return *colourEditor_; }
+    QListWidget& colourCategories() const;
+    StyleEditor& colours() const;
     StyleEditor& printStyles() const { return *printEditor_; }
 
     /// The buttons of a sheet as one row: OK stands at the left edge, as far in as the last button stands from the
     /// right one. The breakpoint sheet shows its buttons so too.
     static QWidget* buttonRow(QDialogButtonBox& buttons);
+    /// A check box of that name below the page's last control.
+    static QCheckBox* addBox(QWidget* page, const char* name, langres::TextId text, bool checked);
 
     /// Refuses a string length outside 1 to 254 and keeps the compiler page open, as leaving that page does.
     void accept() override;
@@ -50,30 +55,20 @@ private:
     QWidget* editorPage();
     QWidget* coloursPage();
     QWidget* printPage();
-    QCheckBox* addBox(QWidget* page, const char* name, langres::TextId text, bool checked);
-    void showEditorFont();
     void showPrintFont();
     void changePage(int page);
     bool isStringLengthValid() const;
     void refuseStringLength();
-    void showColourCategory(int category);
-    void enterColoursPage();
-    void leaveColoursPage();
     void setPrintColours();
 
     QTabWidget* pages_;
     int shownPage_ = 0;
-    QSpinBox* tabWidth_ = nullptr;
     QLineEdit* maxStringLength_ = nullptr;
-    QLineEdit* editorFace_ = nullptr;
-    QLineEdit* editorSize_ = nullptr;
+    CMySettings* editorPage_ = nullptr;
+    CMySettings2* coloursPage_ = nullptr;
     QLabel* printFont_ = nullptr;
-    QListWidget* colourCategories_ = nullptr;
-    StyleEditor* colourEditor_ = nullptr;
     StyleEditor* printEditor_ = nullptr;
 
-    Colours colourValues_;
-    std::array<StyleRecord, category::kCount> styleValues_;
     PrintColours printColourValues_;
     std::array<StyleRecord, category::kSyntaxCount> printStyleValues_;
     LOGFONT printFontValue_;

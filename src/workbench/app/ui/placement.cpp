@@ -2,6 +2,10 @@
 #include "workbench/app/ui/placement.h"
 
 #include "workbench/app/application.h"
+#include "workbench/app/ui/main_frame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <charconv>
@@ -26,14 +30,16 @@ bool readFlag(const char* entry)
     return theApp.GetProfileInt(kSection, entry, 0) == 1;
 }
 
-void readPlacement(Placement& placement, const char* sizeEntry, const char* maximizedEntry, const QRect& fallback)
+bool readPlacement(Placement& placement, const char* sizeEntry, const char* maximizedEntry, const QRect& fallback)
 {
     placement.maximized = readFlag(maximizedEntry);
     const std::string text = theApp.GetProfileString(kSection, sizeEntry);
-    if (text.empty())
+    if (text.empty()) {
         placement.rect = fallback;
-    else
-        readRectangle(text, placement.rect);
+        return false;
+    }
+    readRectangle(text, placement.rect);
+    return true;
 }
 
 void writePlacement(const Placement& placement, const char* sizeEntry, const char* maximizedEntry)
@@ -75,20 +81,34 @@ QRect keptInside(const QRect& place, const QRect& room)
     return QRect(QPoint(left, top), size);
 }
 
-void Placements::load(const QSize& screen)
+bool Placements::loadApplication(const QSize& screen)
 {
-    firstDocumentShown = false;
     const int w = screen.width();
     const int h = screen.height();
-    readPlacement(application, "AppSize", "AppMaximized",
-                  QRect(QPoint(w / 8, h / 8), QSize(w - w / 8 - w / 8, h - h / 8 - h / 8)));
-    readPlacement(document, "DocSize", "DocMaximized", QRect(0, 0, w / 2, h / 3));
+    return readPlacement(application, "AppSize", "AppMaximized",
+                         QRect(QPoint(w / 8, h / 8), QSize(w - w / 8 - w / 8, h - h / 8 - h / 8)));
 }
 
-void Placements::save() const
+bool Placements::loadDocument(const QSize& screen)
+{
+    firstDocumentShown = false;
+    return readPlacement(document, "DocSize", "DocMaximized", QRect(0, 0, screen.width() / 2, screen.height() / 3));
+}
+
+void Placements::load(const QSize& screen)
+{
+    loadApplication(screen);
+    loadDocument(screen);
+}
+
+void Placements::saveApplication() const
+{
+    writePlacement(application, "AppSize", "AppMaximized");
+}
+
+void Placements::saveDocument() const
 {
     writePlacement(document, "DocSize", "DocMaximized");
-    writePlacement(application, "AppSize", "AppMaximized");
 }
 
 Placements& placements()
@@ -98,3 +118,38 @@ Placements& placements()
 }
 
 } // namespace workbench
+
+namespace {
+
+QSize screenSize()
+{
+    return QGuiApplication::primaryScreen()->size();
+}
+
+} // namespace
+
+int32_t CMrvApp::LoadAppPlacement()
+{
+    return workbench::placements().loadApplication(screenSize()) ? 1 : 0;
+}
+
+int32_t CMrvApp::LoadDocPlacement()
+{
+    return workbench::placements().loadDocument(screenSize()) ? 1 : 0;
+}
+
+// The main frame keeps its normal-position rectangle in the application placement while it moves and resizes.
+int32_t CMrvApp::SaveAppPlacement()
+{
+    workbench::Placement& application = workbench::placements().application;
+    if (const CMrvMainFrame* frame = mainFrame())
+        application.maximized = frame->isMaximized();
+    workbench::placements().saveApplication();
+    return 1;
+}
+
+int32_t CMrvApp::SaveDocPlacement()
+{
+    workbench::placements().saveDocument();
+    return 1;
+}

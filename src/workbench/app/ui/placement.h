@@ -27,9 +27,14 @@ struct Placements {
     /// A source window has been shown since start-up: the next ones are placed by the main window.
     bool firstDocumentShown = false;
 
-    /// The defaults depend on the screen. No source window has been shown yet.
+    /// Each answers whether its size was stored; the defaults depend on the screen. No source window has been
+    /// shown yet once the document placement is read.
+    bool loadApplication(const QSize& screen);
+    bool loadDocument(const QSize& screen);
+    /// Both, as the main frame reads them when it is made.
     void load(const QSize& screen);
-    void save() const;
+    void saveApplication() const;
+    void saveDocument() const;
 };
 
 Placements& placements();

@@ -74,7 +74,6 @@ StyleEditor::StyleEditor(bool editsColours, QWidget* parent) : QWidget(parent), 
         row->addWidget(colour_, 1);
         row->addWidget(swatch_);
         layout->addLayout(row, 4, 1);
-        connect(colour_, &QPushButton::clicked, this, [this] { chooseColour(); });
     }
     sample_ = new QLabel;
     sample_->setObjectName(QStringLiteral("sample"));

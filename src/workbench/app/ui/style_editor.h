@@ -54,10 +54,11 @@ public:
     /// The current item's colour as a patch beside the button; null where the colours are only shown.
     QLabel* swatch() const { return swatch_; }
     QListWidget& list() const { return *list_; }
+    /// The colour dialog for the current item's colour; its owner answers the colour button with it.
+    void chooseColour();
 
 private:
     void click(int box, bool checked);
-    void chooseColour();
     void showSample();
 
     std::vector<Item> items_;

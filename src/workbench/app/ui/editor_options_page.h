@@ -1,0 +1,51 @@
+// The editor page of the options: the editor font, the tab width and three switches of the editor.
+#pragma once
+
+#include <QValidator>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace workbench {
+
+inline constexpr int32_t kNarrowestTab = 1;
+inline constexpr int32_t kWidestTab = 20;
+
+/// The decimal value of a text, 0 without digits, then held within the limits.
+int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest);
+/// A number field takes digits alone, and may be empty while it is typed.
+QValidator::State digitsOnly(const QString& text);
+
+/// The switches are off and the tab width is empty until the sheet sets them. The editor font is read from the
+/// settings, and a font chosen here is written into them at once.
+class CMySettings final : public QWidget {
+public:
+    CMySettings();
+
+    QSpinBox& tabWidthBox() const { return *tabWidth_; }
+    QString tabWidthText() const;
+    void setTabWidth(int32_t width);
+    bool lineNumbers() const;
+    void setLineNumbers(bool on);
+    bool saveDlg() const;
+    void setSaveDlg(bool on);
+    bool save() const;
+    void setSave(bool on);
+
+    /// Opens the font dialog on the fixed-pitch fonts.
+    void OnChooseFont();
+
+private:
+    void showEditorFont();
+
+    QSpinBox* tabWidth_;
+    QLineEdit* editorFace_;
+    QLineEdit* editorSize_;
+    QCheckBox* save_;
+    QCheckBox* saveDlg_;
+    QCheckBox* lineNumbers_;
+};
+
+} // namespace workbench
