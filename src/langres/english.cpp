@@ -440,6 +440,10 @@ constexpr Text kTexts[] = {
     {43283, "Nothing was downloaded: the controller keeps its {0}, as chosen."},
     {43284, "lost: its program ended"},
     {43285, "off"},
+    {43286, "{0} was not downloaded: it was compiled again since this window's compile, by another program or window. "
+            "Compile here again to download it."},
+    {43287, "{0} were not downloaded: they were compiled again since this window's compile, by another program or "
+            "window. Compile here again to download them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

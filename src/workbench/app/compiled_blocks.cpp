@@ -123,6 +123,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr Reason kLaterReasons[] = {{&LeftOut::undeclared, 43267, 43268}, {&LeftOut::neverCompiled, 43271, 43272}};
     constexpr langres::TextId kOneCompiledElsewhere = 43280;
     constexpr langres::TextId kSomeCompiledElsewhere = 43281;
+    constexpr Reason kCompiledSince{&LeftOut::compiledSince, 43286, 43287};
     std::vector<std::string> sentences;
     const auto tell = [&sentences](const std::vector<std::string>& names, langres::TextId one, langres::TextId some,
                                    const std::string& more = {}) {
@@ -137,6 +138,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         tellReason(reason);
     for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
         tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
+    tellReason(kCompiledSince);
     return sentences;
 }
 

@@ -53,11 +53,13 @@ struct LeftOut {
         std::vector<std::string> blocks;
     };
     std::vector<OfOtherSource> compiledElsewhere;
+    /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
+    std::vector<std::string> compiledSince;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
-               compiledElsewhere.empty();
+               compiledElsewhere.empty() && compiledSince.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
@@ -67,7 +69,8 @@ struct LeftOut {
 std::string describeResetData(const std::vector<std::string>& names);
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
-/// declared, of those never compiled and of those that other sources compiled since; none when nothing was left out.
+/// declared, of those never compiled, of those that other sources compiled since and of those compiled again since the
+/// window's compile; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

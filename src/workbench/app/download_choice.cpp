@@ -145,7 +145,7 @@ private:
     std::map<HObject, std::optional<Names>> declared_;
 };
 
-enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere };
+enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince };
 
 /// The names that a make file's text lists, as its make would read them now.
 Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
@@ -169,6 +169,7 @@ public:
     {
         if (!document)
             return;
+        infos_ = &document->blockInfos();
         // A block that the compile only found called names no source.
         std::vector<const CBlkInfo*> compiled;
         for (const auto& info : document->blockInfos().all()) {
@@ -195,6 +196,13 @@ public:
                std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
     }
 
+    /// Made by the window's last compile and stored again since, by another program or window.
+    bool isCompiledSince(HObject block, const std::string& name) const
+    {
+        const std::optional<host::TimeStamp> made = infos_ ? infos_->codeStampOf(name) : std::nullopt;
+        return made && objapi::stampAttribute(block, objapi::attribute::kCodeStamp) != made;
+    }
+
 private:
     void addSource(HObject source, Sources& sources)
     {
@@ -205,6 +213,7 @@ private:
             std::ranges::copy(*names, std::back_inserter(declared_));
     }
 
+    const BlockInfos* infos_ = nullptr;
     std::vector<TOD> identities_;
     Names declared_;
 };
@@ -274,6 +283,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         HObject cause = linked;
         const Verdict verdict = holdsName(failed, name)                           ? Verdict::Failed
                                 : linked && own.isOtherSourcesBlock(linked, name) ? Verdict::CompiledElsewhere
+                                : own.isCompiledSince(block, name)                ? Verdict::CompiledSince
                                 : linked                          ? judgeLinked(block, linked, sources, cause)
                                 : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
                                                                   : Verdict::Send;
@@ -286,6 +296,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::PassedOver: choice.leftOut.addPassedOver(name, cause); break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
+        case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         }
     }
     return choice;

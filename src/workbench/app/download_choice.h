@@ -24,8 +24,8 @@ struct DownloadChoice {
 /// names of blocks whose compile has just failed, stored or not; each is named. A download from the window of
 /// `downloading`, a source or a make file, sends a block that its source or one of the make's sources declares, or
 /// that the window's last compile made, only as their own compile left it: one that another source has compiled since
-/// is that source's, and is left out. Needs the core of the application; a source that is not open is pre-parsed in a
-/// hidden document of its own.
+/// is that source's, and is left out, as is one that was stored again since that compile, by another program or
+/// window. Needs the core of the application; a source that is not open is pre-parsed in a hidden document of its own.
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder,
                                       const std::vector<std::string>& failed = {},
                                       CMrvQuelleDoc* downloading = nullptr);

@@ -1935,6 +1935,51 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 
+// The window compiles an unsaved edit, and another program then compiles the saved text of the same source. The
+// window's download sends nothing that it did not compile: it says so, and the controller runs the window's earlier
+// download still, until the window compiles again.
+TEST_F(OnlineWithKxcpu, DownloadFromAWindowLeavesOutWhatAnotherProgramCompiledSinceFromTheSavedText)
+{
+    theSettings.SetSave(false);
+    CMrvQuelleDoc& conveyor = openSource(kPlant, "conveyor");
+    CRaVizControl& editor = editorOf(conveyor);
+    const auto plantAdding = [](std::string_view addend) {
+        std::string text(kPlant);
+        text.replace(text.find("x + 1"), 5, "x + " + std::string(addend));
+        return host::toWide(text);
+    };
+    editor.SetText(plantAdding("5"));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto values = [&] { return tarvo({"get", "DB10.DBW2"}).out; };
+    ASSERT_TRUE(waitFor([&] { return values() == "DB10.DBW2 = 16#0008\n"; })) << values();
+
+    editor.SetText(plantAdding("2"));
+    std::vector<std::string> told;
+    // The blocks exist: they are overwritten, all of them.
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(conveyor.messages().outcome().errors, 0);
+    ASSERT_EQ(host::readFile(conveyor.GetPath().GetName()), kPlant) << "the edit is not saved";
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "conveyor"}).status, 0);
+
+    answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(told, testing::IsEmpty()) << "nothing that the controller holds is replaced";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FB10 and OB1 were not downloaded: they were compiled again since this window's compile, by another "
+              "program or window. Compile here again to download them. Downloaded DB10 to CPU 'CPU' in 'Station'; its "
+              "controller has loaded it.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(values(), "DB10.DBW2 = 16#0008\n");
+
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    answerDialogs({yesNoting(told), yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return values() == "DB10.DBW2 = 16#0005\n"; })) << values();
+}
+
 // The same through a make file: its window sends the blocks that its sources declare only as the make left them, and
 // leaves out the OB1 of conveyor that fault2 has compiled since; the controller runs the make's OB1 still.
 TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAnotherSourceCompiledSince)

@@ -188,8 +188,22 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
         return;
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
-    if (path.EnterObjectSet() && recordCompileOutcome(path.GetObject(), compiled, failed))
+    if (!path.EnterObjectSet())
+        return;
+    recordCodeStamps(path.GetProgramLink30Object(), compiled);
+    if (recordCompileOutcome(path.GetObject(), compiled, failed))
         path.SaveObjectSetLogged();
+}
+
+void SourceCompiler::recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled)
+{
+    BlockInfos& infos = reportingDocument().blockInfos();
+    for (const std::string& name : compiled) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject block = blockFolder && parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+        infos.recordCodeStamp(name,
+                              block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt);
+    }
 }
 
 bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options)

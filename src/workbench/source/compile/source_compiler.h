@@ -65,6 +65,9 @@ private:
     /// A make reports into its own infos, for all its sources: this source's are those from `firstInfo` and
     /// `firstFailed` on.
     void recordOutcome(size_t firstInfo = 0, size_t firstFailed = 0, size_t firstCounted = 0);
+    /// What the compile left on the stored blocks that it made, so that a download can tell them from a later
+    /// compile's by another program or window.
+    void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
     std::unique_ptr<CMrvPreParser> CreatePreParser();
 
     CMrvQuelleDoc& document_;

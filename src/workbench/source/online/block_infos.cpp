@@ -94,6 +94,20 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         failed_.push_back(std::move(name));
 }
 
+void BlockInfos::recordCodeStamp(const std::string& blockName, std::optional<host::TimeStamp> stamp)
+{
+    if (stamp)
+        codeStamps_[blockName] = *stamp;
+    else
+        codeStamps_.erase(blockName);
+}
+
+std::optional<host::TimeStamp> BlockInfos::codeStampOf(const std::string& blockName) const
+{
+    const auto found = codeStamps_.find(blockName);
+    return found == codeStamps_.end() ? std::nullopt : std::optional(found->second);
+}
+
 void BlockInfos::add(BlockDescription description)
 {
     known_.emplace(description.kind, description.number);
@@ -105,6 +119,7 @@ void BlockInfos::clear()
 {
     infos_.clear();
     failed_.clear();
+    codeStamps_.clear();
     known_.clear();
     downloadChoice_.clear();
     ++generation_;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "debugger/data/block_info.h"
+#include "host/time_stamp.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +39,11 @@ public:
     void AddFailedBlock(const CMrvBaustein& block);
     /// The names of those blocks, in the order of the compile.
     const std::vector<std::string>& failed() const { return failed_; }
+    /// The code stamp that the compile left on the stored block, read when the compile ended: a download tells by it
+    /// whether the block is still what this compile made.
+    void recordCodeStamp(const std::string& blockName, std::optional<host::TimeStamp> stamp);
+    /// None for a block that the compile did not store, or that carries no stamp.
+    std::optional<host::TimeStamp> codeStampOf(const std::string& blockName) const;
     /// Also forgets the download choice.
     void clear();
 
@@ -50,6 +58,7 @@ private:
 
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
     std::vector<std::string> failed_;
+    std::map<std::string, host::TimeStamp> codeStamps_;
     std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;
     bool changed_ = false;
