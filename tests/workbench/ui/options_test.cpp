@@ -651,6 +651,11 @@ TEST_F(Options, AFaceChosenForPrintingLeavesTheStylesAsTheyWere)
             clickTab(sheet, kPrintPage);
             sheet.printStyles().selectItem(selected);
             answerModal<QFontDialog>([&](QFontDialog& dialog) {
+                const QAbstractItemModel& faces = *dialog.findChildren<QListView*>().at(kFaces)->model();
+                for (int row = 0; row < faces.rowCount(); ++row) {
+                    const QString offered = faces.index(row, 0).data().toString();
+                    EXPECT_TRUE(QFontDatabase::isFixedPitch(offered)) << offered.toStdString();
+                }
                 clickInFontDialog(dialog, kFaces, face);
                 shoot(dialog, "print_font_face_chosen");
                 dialog.accept();

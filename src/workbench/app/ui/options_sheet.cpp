@@ -88,8 +88,10 @@ struct PickedFont {
 /// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
 std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
 {
-    QFontDialog dialog(offered, parent);
+    // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
+    QFontDialog dialog(parent);
     dialog.setOptions(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(offered);
     PickedFont picked;
     QString family = dialog.currentFont().family();
     bool bold = offered.bold();
