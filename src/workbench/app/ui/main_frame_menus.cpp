@@ -58,10 +58,10 @@ constexpr PopupPrompt kPopupPrompts[] = {
 };
 
 constexpr qsizetype kMostListed = 9;
-constexpr langres::TextId kMoreWindows = 43286;
-constexpr langres::TextId kMoreWindowsPrompt = 43287;
-constexpr langres::TextId kSelectWindowCaption = 43288;
-constexpr langres::TextId kSelectWindowLabel = 43289;
+constexpr langres::TextId kMoreWindows = 43290;
+constexpr langres::TextId kMoreWindowsPrompt = 43291;
+constexpr langres::TextId kSelectWindowCaption = 43292;
+constexpr langres::TextId kSelectWindowLabel = 43293;
 
 void activate(QMdiSubWindow* window)
 {
