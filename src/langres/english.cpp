@@ -444,6 +444,10 @@ constexpr Text kTexts[] = {
             "Compile here again to download it."},
     {43287, "{0} were not downloaded: they were compiled again since this window's compile, by another program or "
             "window. Compile here again to download them."},
+    {43290, "&More Windows..."},
+    {43291, "Lists every source window to choose one from"},
+    {43292, "Select Window"},
+    {43293, "&Select Window:"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -1344,6 +1345,69 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     settle();
     openMenu();
     EXPECT_EQ(listed().size(), 1);
+    menu.close();
+}
+
+TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyondNine)
+{
+    constexpr int kSources = 11;
+    for (int source = 1; source <= kSources; ++source)
+        openSource("", "s" + std::to_string(source));
+    settle();
+    const QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), kSources);
+    QMenuBar& bar = *frame->menuBar();
+    QAction* title = actionTitled(bar, "&Window");
+    ASSERT_NE(title, nullptr);
+    QMenu& menu = *title->menu();
+    const auto openMenu = [&] {
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        ASSERT_TRUE(menu.isVisible());
+    };
+    const auto listed = [&menu] {
+        QStringList texts;
+        for (const QAction* entry : menu.actions()) {
+            if (entry->isCheckable())
+                texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
+        }
+        return texts;
+    };
+    // The first eight, and the active one in the ninth place.
+    const auto expected = [&windows](int active) {
+        QStringList texts;
+        for (int index = 0; index < 8; ++index)
+            texts.push_back(QStringLiteral("&%1 %2").arg(index + 1).arg(windows[index]->windowTitle()));
+        texts.push_back("&9 " + windows[active]->windowTitle() + " *");
+        return texts;
+    };
+    openMenu();
+    shoot(menu, "window_menu_eleven");
+    EXPECT_EQ(listed().join('\n').toStdString(), expected(kSources - 1).join('\n').toStdString());
+    QAction* more = actionTitled(menu, "&More Windows...");
+    ASSERT_NE(more, nullptr);
+
+    QStringList offered;
+    QString current;
+    answerDialogs({[&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->count(); ++row)
+            offered.push_back(list->item(row)->text());
+        current = list->currentItem() ? list->currentItem()->text() : QString();
+        shoot(dialog, "more_windows");
+        list->setCurrentRow(kSources - 2);
+        dialog.accept();
+    }});
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(more).center());
+    settle();
+    ASSERT_EQ(offered.size(), kSources);
+    for (int index = 0; index < kSources; ++index)
+        EXPECT_EQ(offered[index], windows[index]->windowTitle());
+    EXPECT_EQ(current, windows[kSources - 1]->windowTitle());
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "s10");
+    openMenu();
+    EXPECT_EQ(listed().join('\n').toStdString(), expected(kSources - 2).join('\n').toStdString());
     menu.close();
 }
 

@@ -22,6 +22,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -614,6 +615,74 @@ TEST_F(Options, ThePrintFontOpensInTheChosenStyleAndGivesItsStyleToTheText)
     EXPECT_EQ(offeredItalic, true);
     EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
     EXPECT_EQ(theSettings.printStyles[category::Comments], style::kItalic);
+}
+
+/// Clicks the first entry of the font dialog's list (0 faces, 1 styles) that is `text`, or `text` and a foundry.
+void clickInFontDialog(QFontDialog& dialog, int list, const QString& text)
+{
+    QListView& view = *dialog.findChildren<QListView*>().at(list);
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex entry = model.index(row, 0);
+        const QString shown = entry.data().toString();
+        if (shown == text || shown.startsWith(text + " [")) {
+            view.scrollTo(entry);
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(entry).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "the font dialog offers no " << text.toStdString();
+}
+
+TEST_F(Options, AFaceChosenForPrintingLeavesTheStylesAsTheyWere)
+{
+    constexpr int kPrintPage = 4;
+    constexpr int kFaces = 0;
+    constexpr int kStyles = 1;
+    const QString face = QStringLiteral("Nimbus Mono PS");
+    if (QFontDatabase::families().filter(face).empty())
+        GTEST_SKIP() << "this system has no " << face.toStdString();
+    const PrintStyles before = factoryPrintStyles();
+    theSettings.printStyles = before;
+    // The face is chosen with the text and with the comments, which print in italic, selected.
+    for (const int selected : {int{category::Text}, int{category::Comments}}) {
+        SCOPED_TRACE(selected);
+        answerWith(*this, [&](CMrvPropertySheet& sheet) {
+            clickTab(sheet, kPrintPage);
+            sheet.printStyles().selectItem(selected);
+            answerModal<QFontDialog>([&](QFontDialog& dialog) {
+                const QAbstractItemModel& faces = *dialog.findChildren<QListView*>().at(kFaces)->model();
+                for (int row = 0; row < faces.rowCount(); ++row) {
+                    const QString offered = faces.index(row, 0).data().toString();
+                    EXPECT_TRUE(QFontDatabase::isFixedPitch(offered)) << offered.toStdString();
+                }
+                clickInFontDialog(dialog, kFaces, face);
+                shoot(dialog, "print_font_face_chosen");
+                dialog.accept();
+            });
+            sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
+            sheet.printStyles().selectItem(category::Text);
+            EXPECT_FALSE(sheet.printStyles().box(3).isChecked());
+            sheet.accept();
+        });
+        ASSERT_TRUE(run(command::kOptions));
+        EXPECT_TRUE(toQt(theSettings.GetPrintFont().face()).startsWith(face));
+        EXPECT_EQ(theSettings.printStyles, before);
+        EXPECT_FALSE(theSettings.GetPrintFont().lfItalic);
+    }
+    // A style that is chosen in the dialog is the text's.
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        answerModal<QFontDialog>([&](QFontDialog& dialog) {
+            clickInFontDialog(dialog, kFaces, QStringLiteral("DejaVu Sans Mono"));
+            clickInFontDialog(dialog, kStyles, QStringLiteral("Bold"));
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
 }
 
 TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)

@@ -51,18 +51,25 @@ QFont toQFont(const LOGFONT& font)
 QFont toDialogFont(const LOGFONT& font)
 {
     QFont converted = toQFont(font);
-    const QString family = QFontInfo(converted).family();
+    styleLike(converted, QFontInfo(converted).family(), converted.bold(), converted.italic());
+    return converted;
+}
+
+bool styleLike(QFont& font, const QString& family, bool bold, bool italic)
+{
     for (const QString& style : QFontDatabase::styles(family)) {
         // An oblique style counts as slanted, as italic does.
-        const QFont styled = QFontDatabase::font(family, style, converted.pointSize());
+        const QFont styled = QFontDatabase::font(family, style, font.pointSize());
         const bool slanted = styled.style() != QFont::StyleNormal;
-        if (styled.bold() == converted.bold() && slanted == converted.italic()) {
-            converted.setFamily(family);
-            converted.setStyleName(style);
-            break;
+        if (styled.bold() == bold && slanted == italic) {
+            font.setFamily(family);
+            font.setStyleName(style);
+            font.setBold(bold);
+            font.setItalic(italic);
+            return true;
         }
     }
-    return converted;
+    return false;
 }
 
 LOGFONT toLogFont(const QFont& font, LOGFONT base)

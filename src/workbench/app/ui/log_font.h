@@ -21,6 +21,9 @@ QFont toQFont(const LOGFONT& font);
 /// The font as a font dialog should open on it: named by the style of its face that matches its weight and slant.
 /// The dialog finds no style by those alone for a face whose regular style has a name of its own, such as "Book".
 QFont toDialogFont(const LOGFONT& font);
+/// Names `font` by the style of `family` that is bold and slanted as asked; false, and `font` as it was, when the face
+/// has no such style.
+bool styleLike(QFont& font, const QString& family, bool bold, bool italic);
 /// What the toolkit's font does not say is taken from `base`.
 LOGFONT toLogFont(const QFont& font, LOGFONT base);
 

@@ -19,6 +19,7 @@ class CMrvQuelleDoc;
 class CMRVStatusBar;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -146,6 +147,10 @@ private:
     void AddRecentObject(std::string_view pathName);
     void fillRecentMenu();
     void fillWindowMenu();
+    /// The source windows that a person sees, in the order they were opened.
+    QList<QMdiSubWindow*> listedWindows() const;
+    /// The list of every source window, for those that the Window menu has no room for.
+    void chooseWindow();
     void trackNormalPlace();
 
     workbench::Extensions& extensions_;

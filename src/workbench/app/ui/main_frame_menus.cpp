@@ -14,7 +14,11 @@
 #include "workbench/source/document/document_template.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -24,6 +28,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -78,6 +83,18 @@ constexpr PopupPrompt kPopupPrompts[] = {
     {command::kGoToLine, 32792},    {command::kInsertOb, 32808},        {command::kInsertSourceComment, 32809},
     {command::kTestOption2, 32856}, {command::kCrossReferences, 32874}, {command::kCascade, 0xE136},
 };
+
+constexpr qsizetype kMostListed = 9;
+constexpr langres::TextId kMoreWindows = 43290;
+constexpr langres::TextId kMoreWindowsPrompt = 43291;
+constexpr langres::TextId kSelectWindowCaption = 43292;
+constexpr langres::TextId kSelectWindowLabel = 43293;
+
+void activate(QMdiSubWindow* window)
+{
+    if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window))
+        frame->activateFrame();
+}
 
 void givePromptOfFirstEntry(QMenu& popup, CommandId firstEntry)
 {
@@ -315,29 +332,70 @@ void CMrvMainFrame::fillRecentMenu()
 
 void CMrvMainFrame::fillWindowMenu()
 {
-    constexpr qsizetype kMostListed = 9;
     for (QAction* entry : std::exchange(windowEntries_, {})) {
         windowMenu_->removeAction(entry);
         delete entry;
     }
-    // A source opened for a make has a window that nobody sees.
-    QList<QMdiSubWindow*> listed = mdiArea_->subWindowList(QMdiArea::CreationOrder);
-    listed.removeIf([](const QMdiSubWindow* window) { return window->isHidden(); });
+    const QList<QMdiSubWindow*> listed = listedWindows();
     if (listed.empty())
         return;
+    QMdiSubWindow* const active = mdiArea_->currentSubWindow();
+    QList<QMdiSubWindow*> shown = listed.first(std::min(listed.size(), kMostListed));
+    // The active window is always on the menu: past the ninth, in the ninth's place.
+    if (listed.contains(active) && !shown.contains(active))
+        shown.back() = active;
     windowEntries_.push_back(windowMenu_->addSeparator());
-    for (qsizetype index = 0; index < std::min(listed.size(), kMostListed); ++index) {
-        QMdiSubWindow* window = listed[index];
+    for (qsizetype index = 0; index < shown.size(); ++index) {
+        QMdiSubWindow* window = shown[index];
         QAction* entry = windowMenu_->addAction(
             QStringLiteral("&%1 %2").arg(index + 1).arg(window->windowTitle().replace(u'&', QStringLiteral("&&"))));
         entry->setCheckable(true);
-        entry->setChecked(window == mdiArea_->currentSubWindow());
-        connect(entry, &QAction::triggered, this, [window = QPointer<QMdiSubWindow>(window)] {
-            if (auto* frame = dynamic_cast<CMrvMdiWnd*>(window.data()))
-                frame->activateFrame();
-        });
+        entry->setChecked(window == active);
+        connect(entry, &QAction::triggered, this, [window = QPointer<QMdiSubWindow>(window)] { activate(window); });
         windowEntries_.push_back(entry);
     }
+    if (listed.size() > kMostListed) {
+        QAction* more = windowMenu_->addAction(qtText(kMoreWindows));
+        more->setStatusTip(qtText(kMoreWindowsPrompt));
+        connect(more, &QAction::triggered, this, [this] { chooseWindow(); });
+        windowEntries_.push_back(more);
+    }
+}
+
+QList<QMdiSubWindow*> CMrvMainFrame::listedWindows() const
+{
+    // A source opened for a make has a window that nobody sees.
+    QList<QMdiSubWindow*> listed = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    listed.removeIf([](const QMdiSubWindow* window) { return window->isHidden(); });
+    return listed;
+}
+
+void CMrvMainFrame::chooseWindow()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(qtText(kSelectWindowCaption));
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("Windows"));
+    auto* label = new QLabel(qtText(kSelectWindowLabel));
+    label->setBuddy(list);
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : listedWindows()) {
+        list->addItem(window->windowTitle());
+        if (window == mdiArea_->currentSubWindow())
+            list->setCurrentRow(list->count() - 1);
+        windows.push_back(window);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (windowUser().execute(dialog) != QDialog::Accepted || list->currentRow() < 0)
+        return;
+    activate(windows[list->currentRow()]);
 }
 
 void CMrvMainFrame::OnRecentObject(size_t index)

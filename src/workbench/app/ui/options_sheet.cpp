@@ -23,6 +23,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace workbench {
 namespace {
 
@@ -73,6 +76,45 @@ private:
 QString pointsOf(const LOGFONT& font)
 {
     return QString::number(pointSizeOf(font));
+}
+
+/// A font chosen in the font dialog, and whether the user chose its style there.
+struct PickedFont {
+    QFont font;
+    bool styleChosen = false;
+};
+
+/// Runs the font dialog for fixed-width faces on `offered`. Given a face that lacks the style shown, the dialog would
+/// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
+std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
+{
+    // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
+    QFontDialog dialog(parent);
+    dialog.setOptions(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(offered);
+    PickedFont picked;
+    QString family = dialog.currentFont().family();
+    bool bold = offered.bold();
+    bool italic = offered.italic();
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
+        const bool restyled = current.bold() != bold || current.italic() != italic;
+        if (current.family() != family) {
+            family = current.family();
+            QFont styled = current;
+            if (restyled && styleLike(styled, family, bold, italic))
+                dialog.setCurrentFont(styled);
+            return;
+        }
+        if (!restyled)
+            return;
+        bold = current.bold();
+        italic = current.italic();
+        picked.styleChosen = true;
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    picked.font = dialog.selectedFont();
+    return picked;
 }
 
 } // namespace
@@ -248,16 +290,19 @@ QWidget* CMrvPropertySheet::printPage()
             offered.lfItalic = style.italic ? 1 : 0;
             offered.lfWeight = style.bold ? kBoldWeight : kNormalWeight;
         }
-        bool chosen = false;
-        const QFont font =
-            QFontDialog::getFont(&chosen, toDialogFont(offered), this, QString(), QFontDialog::MonospacedFonts);
-        if (!chosen)
+        const std::optional<PickedFont> picked = pickFixedFont(toDialogFont(offered), this);
+        if (!picked)
             return;
-        // The font's own style becomes that of the text category.
-        printFontValue_ = toLogFont(font, printFontValue_);
+        const QFont& font = picked->font;
+        const LOGFONT former = std::exchange(printFontValue_, toLogFont(font, printFontValue_));
         printFontPicked_ = true;
-        StyleRecord& text = printStyleValues_[category::Text];
-        text = {false, !font.bold() && !font.italic(), font.bold(), font.italic()};
+        if (picked->styleChosen) {
+            // A style chosen in the dialog becomes that of the text category.
+            printStyleValues_[category::Text] = {false, !font.bold() && !font.italic(), font.bold(), font.italic()};
+        } else {
+            printFontValue_.lfWeight = former.lfWeight;
+            printFontValue_.lfItalic = former.lfItalic;
+        }
         printEditor_->refresh();
         showPrintFont();
     });
