@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -136,11 +137,11 @@ void CMrvMainFrame::keepOutputBarShare(int oldHeight, int newHeight)
 }
 
 // A floating bar that the state showed before the main window was on the screen lies behind it: it is shown again
-// once the main window is there.
+// once the main window is there. Coming back from an icon is no showing of ours.
 void CMrvMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (outputBar_->isFloating() && outputBar_->isVisibleTo(this))
+    if (!event->spontaneous() && outputBar_->isFloating() && outputBar_->isVisibleTo(this))
         onceExposed(*windowHandle(), [this] { bringFloatingOutputBarToFront(); });
 }
 
