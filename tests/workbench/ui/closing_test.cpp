@@ -3,11 +3,18 @@
 
 #include "langres/menus.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/source/document/document.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace workbench;
 
@@ -61,6 +68,79 @@ TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
     restart();
     EXPECT_TRUE(storedBarState().empty());
     hideAndRestart();
+}
+
+TEST_F(Closing, TheOutputWindowKeepsItsShareOfTheHeightOverAMaximizedRestart)
+{
+    const auto outputShare = [this] { return static_cast<double>(frame->outputBar().height()) / frame->height(); };
+    frame->setGeometry(QRect(40, 30, 800, 600));
+    frame->resizeDocks({&frame->outputBar()}, {190}, Qt::Vertical);
+    settle();
+    const double share = outputShare();
+    frame->showMaximized();
+    settle();
+    ASSERT_NEAR(outputShare(), share, 0.03);
+
+    restart(true);
+    settle();
+    ASSERT_TRUE(frame->isMaximized());
+    shoot(*frame, "maximized_after_restart");
+    EXPECT_NEAR(outputShare(), share, 0.03);
+    frame->showNormal();
+    settle();
+    EXPECT_EQ(frame->height(), 600);
+    EXPECT_NEAR(outputShare(), share, 0.03);
+    frame->resize(640, 480);
+    settle();
+    EXPECT_NEAR(outputShare(), share, 0.03);
+}
+
+/// The windows in the order in which they came on the screen; the last one lies on top.
+class ExposeOrder final : public QObject {
+public:
+    ExposeOrder() { qApp->installEventFilter(this); }
+    ~ExposeOrder() override { qApp->removeEventFilter(this); }
+    std::vector<QWindow*> exposed;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* window = qobject_cast<QWindow*>(watched);
+            window && event->type() == QEvent::Expose && window->isExposed())
+            exposed.push_back(window);
+        return false;
+    }
+};
+
+TEST_F(Closing, AFloatingOutputWindowComesBackAsAToolWindowInFrontOfTheMainWindowInView)
+{
+    frame->outputBar().setFloating(true);
+    frame->outputBar().move(-5000, -5000);
+    settle();
+    ExposeOrder order;
+    restart(true);
+    settle();
+    OutputBar& bar = frame->outputBar();
+    ASSERT_TRUE(bar.isFloating());
+    EXPECT_TRUE(bar.isVisible());
+    ASSERT_NE(bar.windowHandle(), nullptr);
+    EXPECT_EQ(bar.windowHandle()->transientParent(), frame->windowHandle());
+    EXPECT_TRUE(frame->screen()->availableGeometry().intersects(bar.frameGeometry()));
+    const auto last = [&order](QWindow* window) {
+        return std::find(order.exposed.rbegin(), order.exposed.rend(), window) - order.exposed.rbegin();
+    };
+    ASSERT_LT(last(frame->windowHandle()), std::ssize(order.exposed));
+    EXPECT_LT(last(bar.windowHandle()), last(frame->windowHandle())) << "the output window lies behind";
+}
+
+TEST_F(Closing, AHiddenStatusBarStaysHiddenOverARestart)
+{
+    ASSERT_TRUE(run(command::kStatusBar));
+    ASSERT_FALSE(frame->statusBar()->isVisible());
+    restart(true);
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    ASSERT_TRUE(run(command::kStatusBar));
+    restart(true);
+    EXPECT_TRUE(frame->statusBar()->isVisible());
 }
 
 TEST_F(Closing, AnOpenPrintPreviewClosesInsteadOfTheProgram)

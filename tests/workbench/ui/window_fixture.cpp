@@ -9,6 +9,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
@@ -41,13 +42,21 @@ WindowTest::~WindowTest()
     theApp.ExitCore();
 }
 
-void WindowTest::makeFrame()
+void WindowTest::makeFrame(bool asTheProgramStarts)
 {
     extensions = Extensions();
     assemble(extensions);
     recentObjects().load();
     frame = std::make_unique<CMrvMainFrame>(extensions);
-    frame->show();
+    if (asTheProgramStarts) {
+        frame->restoreBarState();
+        if (placements().application.maximized)
+            frame->showMaximized();
+        else
+            frame->show();
+    } else {
+        frame->show();
+    }
     frame->windowUser().onDialog = [this](QDialog& dialog) {
         dialogTitles.push_back(dialog.windowTitle().toStdString());
         if (answers_.empty())
@@ -58,13 +67,13 @@ void WindowTest::makeFrame()
     };
 }
 
-void WindowTest::restart()
+void WindowTest::restart(bool asTheProgramStarts)
 {
     frame->close();
     frame.reset();
     theSettings.Save();
     recentObjects().save();
-    startAgain();
+    startAgain(asTheProgramStarts);
 }
 
 void WindowTest::restartAfterCrash()
@@ -74,13 +83,13 @@ void WindowTest::restartAfterCrash()
     startAgain();
 }
 
-void WindowTest::startAgain()
+void WindowTest::startAgain(bool asTheProgramStarts)
 {
     theApp.ExitCore();
     theSettings = CMrvSettings();
     theApp.LoadSettings(96);
     theApp.InitCore();
-    makeFrame();
+    makeFrame(asTheProgramStarts);
 }
 
 HObject WindowTest::addSource(std::string_view name, std::string_view text)

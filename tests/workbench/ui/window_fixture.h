@@ -31,7 +31,8 @@ public:
     ~WindowTest() override;
 
     /// Makes the main window anew, as a restart does: the settings are saved and loaded again.
-    void restart();
+    /// With `asTheProgramStarts`: the bars as they were left, shown maximized when it was left so.
+    void restart(bool asTheProgramStarts = false);
     /// The same without shutting down: only what was saved before is found.
     void restartAfterCrash();
 
@@ -68,8 +69,8 @@ public:
     std::vector<std::string> dialogTitles;
 
 private:
-    void makeFrame();
-    void startAgain();
+    void makeFrame(bool asTheProgramStarts = false);
+    void startAgain(bool asTheProgramStarts = false);
     std::vector<std::function<void(QDialog&)>> answers_;
 };
 

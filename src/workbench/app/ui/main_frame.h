@@ -126,6 +126,10 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     /// The output bar keeps its share of the window's height when the window changes its size.
     void keepOutputBarShare(int oldHeight, int newHeight);
+    void giveOutputBarShare(double share, int windowHeight);
+    bool isOutputBarDockedAcross() const;
+    void showEvent(QShowEvent* event) override;
+    void bringFloatingOutputBarToFront();
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     /// The caption of the suite's boxes; empty gives the application's name.
@@ -157,6 +161,8 @@ private:
     QMdiArea* mdiArea_;
     workbench::OutputBar* outputBar_;
     CMRVStatusBar* statusBar_;
+    /// The output bar's share of the height that the last run left, until the first size of this one takes it.
+    double restoredOutputShare_ = 0.0;
     std::unique_ptr<workbench::WindowUser> user_;
     struct MadeAction {
         QAction* action;

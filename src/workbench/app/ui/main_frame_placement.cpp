@@ -5,11 +5,17 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/status_bar.h"
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace workbench;
 
@@ -17,6 +23,40 @@ namespace {
 
 constexpr const char* kBarStateSection = "BarState\\";
 constexpr const char* kBarStateEntry = "State";
+constexpr const char* kStatusBarEntry = "StatusBar";
+/// The output bar's height in thousandths of the main window's: the state itself keeps it in pixels, which a
+/// maximized window's height would give to the next start's smaller one.
+constexpr const char* kOutputShareEntry = "OutputShare";
+constexpr double kShareUnits = 1000.0;
+
+/// Runs the action once, when the window is first on the screen.
+void onceExposed(QWindow& window, std::function<void()> action)
+{
+    class Watch final : public QObject {
+    public:
+        Watch(QWindow& window, std::function<void()> action) : QObject(&window), action_(std::move(action))
+        {
+            window.installEventFilter(this);
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+                watched->removeEventFilter(this);
+                QMetaObject::invokeMethod(watched, std::move(action_), Qt::QueuedConnection);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> action_;
+    };
+    if (window.isExposed())
+        QMetaObject::invokeMethod(&window, std::move(action), Qt::QueuedConnection);
+    else
+        new Watch(window, std::move(action));
+}
 
 } // namespace
 
@@ -25,11 +65,19 @@ void CMrvMainFrame::restoreBarState()
     const std::string text = theApp.GetProfileString(kBarStateSection, kBarStateEntry);
     if (!text.empty())
         restoreState(QByteArray::fromHex(QByteArray::fromStdString(text)));
+    statusBar_->setVisible(theApp.GetProfileInt(kBarStateSection, kStatusBarEntry, 1) != 0);
+    restoredOutputShare_ = theApp.GetProfileInt(kBarStateSection, kOutputShareEntry, 0) / kShareUnits;
+    if (isVisible() && restoredOutputShare_ > 0)
+        giveOutputBarShare(std::exchange(restoredOutputShare_, 0.0), height());
 }
 
 void CMrvMainFrame::saveBarState() const
 {
     theApp.WriteProfileString(kBarStateSection, kBarStateEntry, saveState().toHex().toStdString().c_str());
+    theApp.WriteProfileInt(kBarStateSection, kStatusBarEntry, statusBar_->isVisibleTo(this) ? 1 : 0);
+    if (isOutputBarDockedAcross() && height() > 0)
+        theApp.WriteProfileInt(kBarStateSection, kOutputShareEntry,
+                               static_cast<int32_t>(std::lround(outputBar_->height() * kShareUnits / height())));
 }
 
 void CMrvMainFrame::rememberPlacement()
@@ -63,16 +111,48 @@ void CMrvMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     trackNormalPlace();
-    keepOutputBarShare(event->oldSize().height(), event->size().height());
+    if (restoredOutputShare_ > 0)
+        giveOutputBarShare(std::exchange(restoredOutputShare_, 0.0), event->size().height());
+    else
+        keepOutputBarShare(event->oldSize().height(), event->size().height());
+}
+
+bool CMrvMainFrame::isOutputBarDockedAcross() const
+{
+    return outputBar_->isVisibleTo(this) && !outputBar_->isFloating() &&
+           dockWidgetArea(outputBar_) & (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+}
+
+void CMrvMainFrame::giveOutputBarShare(double share, int windowHeight)
+{
+    if (isOutputBarDockedAcross())
+        resizeDocks({outputBar_}, {static_cast<int>(std::lround(share * windowHeight))}, Qt::Vertical);
 }
 
 // The dock would keep its height, and a smaller window would leave the sources only what remains of it.
 void CMrvMainFrame::keepOutputBarShare(int oldHeight, int newHeight)
 {
-    const bool isDockedAcross = outputBar_->isVisible() && !outputBar_->isFloating() &&
-                                dockWidgetArea(outputBar_) & (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-    if (oldHeight <= 0 || newHeight == oldHeight || !isDockedAcross)
+    if (oldHeight > 0 && newHeight != oldHeight)
+        giveOutputBarShare(static_cast<double>(outputBar_->height()) / oldHeight, newHeight);
+}
+
+// A floating bar that the state showed before the main window was on the screen lies behind it: it is shown again
+// once the main window is there. Coming back from an icon is no showing of ours.
+void CMrvMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && outputBar_->isFloating() && outputBar_->isVisibleTo(this))
+        onceExposed(*windowHandle(), [this] { bringFloatingOutputBarToFront(); });
+}
+
+void CMrvMainFrame::bringFloatingOutputBarToFront()
+{
+    if (!outputBar_->isFloating() || !outputBar_->isVisibleTo(this))
         return;
-    const int height = static_cast<int>(std::lround(static_cast<double>(outputBar_->height()) * newHeight / oldHeight));
-    resizeDocks({outputBar_}, {height}, Qt::Vertical);
+    outputBar_->hide();
+    outputBar_->windowHandle()->setTransientParent(windowHandle());
+    if (!screen()->availableGeometry().intersects(outputBar_->frameGeometry()))
+        outputBar_->move(geometry().center() - outputBar_->rect().center());
+    outputBar_->show();
+    outputBar_->raise();
 }
