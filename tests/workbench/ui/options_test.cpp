@@ -640,8 +640,8 @@ TEST_F(Options, AFaceChosenForPrintingLeavesTheStylesAsTheyWere)
     constexpr int kFaces = 0;
     constexpr int kStyles = 1;
     const QString face = QStringLiteral("Nimbus Mono PS");
-    if (QFontDatabase::families().filter(face).empty())
-        GTEST_SKIP() << "this system has no " << face.toStdString();
+    // A face without the "Book" style that the dialog opens in (the installed packages bring it).
+    ASSERT_FALSE(QFontDatabase::families().filter(face).empty()) << "this system has no " << face.toStdString();
     const PrintStyles before = factoryPrintStyles();
     theSettings.printStyles = before;
     // The face is chosen with the text and with the comments, which print in italic, selected.
