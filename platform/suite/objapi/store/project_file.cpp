@@ -339,9 +339,18 @@ void ProjectFile::checkSoundIfChanged()
     }
 }
 
+void ProjectFile::forgetDamageOfReplacedFile()
+{
+    if (damage_.empty())
+        return;
+    if (const auto stamp = stampOf(file_); stamp != damagedStamp_ && stamp != decltype(stamp){})
+        damage_.clear();
+}
+
 template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
+    forgetDamageOfReplacedFile();
     if (!database_ && damage_.empty())
         checkProjectIsUsersOwn(folder_);
     try {
@@ -353,6 +362,7 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
     } catch (const host::SqliteError& error) {
         if (isDamage(error)) {
             damage_ = fmt::format("{}: {} ({})", file().string(), kDamaged, error.what());
+            damagedStamp_ = stampOf(file_);
             if (database_)
                 keepLogOfDamagedFile(*database_, file());
             disconnect();
