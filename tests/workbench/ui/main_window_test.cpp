@@ -855,7 +855,7 @@ TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
     const std::string said = compileOver(*this, *document, "compile_project_gone");
     EXPECT_TRUE(document->messages().outcome().failed) << said;
     EXPECT_GE(document->messages().outcome().errors, 1) << said;
-    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": ")) << said;
+    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project has been moved or deleted")) << said;
     EXPECT_THAT(said, testing::Not(HasSubstr("0 error(s)"))) << said;
 }
 

@@ -24,6 +24,7 @@ using Access = host::Database::Access;
 constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
+constexpr const char* kGone = "the project has been moved or deleted";
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 /// Handles keep their project for the life of the process, but not its descriptors.
@@ -368,7 +369,8 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
             disconnect();
             throw DamagedProject(damage_);
         }
-        throw Failure(fmt::format("{}: {}", file().string(), error.what()));
+        // SQLite calls a file that is not there one it cannot open.
+        throw Failure(fmt::format("{}: {}", file().string(), inodeOf(file()) ? error.what() : kGone));
     } catch (const DamagedProject&) {
         throw;
     } catch (const std::runtime_error& error) {
@@ -424,7 +426,7 @@ void ProjectFile::apply(const std::vector<Update>& updates)
 {
     withDatabase([&](host::Database& database) {
         if (!isWritable())
-            throw Failure(inodeOf(file()) ? "the project is read-only" : "the project has been moved or deleted");
+            throw Failure(inodeOf(file()) ? "the project is read-only" : kGone);
         checkSoundIfChanged();
         host::Transaction transaction(database);
         for (const Update& update : updates)
