@@ -807,6 +807,79 @@ TEST_F(MainWindow, AProjectDamagedAfterTheWindowReadItIsListedByItsDamageAndACom
     EXPECT_EQ(host::readFile(folder / "project.db").value(), damaged);
 }
 
+/// Opens the first source of the project "later" through the open browser.
+CMrvQuelleDoc* openFirstSourceOfLater(MainWindow& test)
+{
+    test.answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QList<QTreeWidgetItem*> project = browser.tree().findItems("later", Qt::MatchExactly);
+        ASSERT_EQ(project.size(), 1);
+        browser.tree().setCurrentItem(project.front()->child(0)->child(0)->child(0));
+        browser.accept();
+    }});
+    test.run(command::kFileOpen);
+    return test.frame->activeDocument();
+}
+
+/// Compiles the window's source over the blocks that tarvo compiled, and gives what its output lists and its boxes.
+std::string compileOver(MainWindow& test, CMrvQuelleDoc& document, const char* shot)
+{
+    std::string told;
+    const auto tell = [&](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told += box->text().toStdString();
+    };
+    test.answerDialogs({tell, tell});
+    test.run(command::kCompile);
+    WindowTest::shoot(*test.frame, shot);
+    std::string listed;
+    for (const auto& entry : document.messages().list().GetEntries())
+        listed += entry->GetText() + "\n";
+    return listed + told;
+}
+
+// A project file that goes from under an open source is named in the compile's output as the cause of its failure.
+TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    const std::filesystem::path away = scratchFolder() / "away";
+    std::filesystem::create_directories(away);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (const std::filesystem::path file = folder / (std::string("project.db") + suffix); exists(file))
+            std::filesystem::rename(file, away / file.filename());
+
+    const std::string said = compileOver(*this, *document, "compile_project_gone");
+    EXPECT_TRUE(document->messages().outcome().failed) << said;
+    EXPECT_GE(document->messages().outcome().errors, 1) << said;
+    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project has been moved or deleted")) << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("0 error(s)"))) << said;
+}
+
+// A damaged project file that is put back sound is served again, without a restart.
+TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    const std::filesystem::path database = folder / "project.db";
+    const std::filesystem::path copy = scratchFolder() / "project.db.copy";
+    std::filesystem::copy_file(database, copy);
+    damageInTheMiddle(database);
+    EXPECT_THAT(compileOver(*this, *document, "compile_damaged"), HasSubstr(damageNamed(folder)));
+
+    std::filesystem::copy_file(copy, database, std::filesystem::copy_options::overwrite_existing);
+    const std::string said = compileOver(*this, *document, "compile_put_back");
+    EXPECT_FALSE(document->messages().outcome().failed) << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("damaged"))) << said;
+    ASSERT_EQ(openFirstSourceOfLater(*this), document) << "its project listed and its source found";
+}
+
 TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
 {
     std::string text;

@@ -786,14 +786,14 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         } else {
             fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
         }
-        std::string told;
+        Told told;
         std::string asked;
         std::string earlier;
         if (refused.command == command::kFileSaveAs)
             answerDialogs({saveAsReplacing(refused.name, asked), readBox(earlier, "refused-set.png"),
-                           readBox(told, "refused-save.png")});
+                           readAlert(told, "refused-save.png")});
         else
-            answerDialogs({readBox(told, "refused-save.png")});
+            answerDialogs({readAlert(told, "refused-save.png")});
         dialogTitles.clear();
         run(refused.command);
         settle();
@@ -802,9 +802,11 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
 
         ASSERT_FALSE(dialogTitles.empty());
         EXPECT_THAT(dialogTitles.back(), testing::HasSubstr(refused.command == command::kCompile ? "Compile" : "Save"));
-        EXPECT_THAT(told, testing::HasSubstr(refused.refusal));
-        EXPECT_THAT(told, testing::HasSubstr("is saved in its file"));
-        EXPECT_THAT(told, testing::Not(testing::HasSubstr("damaged")));
+        EXPECT_THAT(told.text, testing::StartsWith("The text of "));
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_THAT(told.text, testing::HasSubstr(refused.refusal));
+        EXPECT_THAT(told.text, testing::HasSubstr("is saved in its file"));
+        EXPECT_THAT(told.text, testing::Not(testing::HasSubstr("damaged")));
         EXPECT_TRUE(document.IsModified());
         EXPECT_THAT(host::readFile(objapi::fileOf(document.GetPath().GetObject())).value_or(""),
                     testing::StartsWith("// new"));

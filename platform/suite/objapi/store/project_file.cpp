@@ -24,6 +24,7 @@ using Access = host::Database::Access;
 constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
+constexpr const char* kGone = "the project has been moved or deleted";
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 /// Handles keep their project for the life of the process, but not its descriptors.
@@ -339,9 +340,18 @@ void ProjectFile::checkSoundIfChanged()
     }
 }
 
+void ProjectFile::forgetDamageOfReplacedFile()
+{
+    if (damage_.empty())
+        return;
+    if (const auto stamp = stampOf(file_); stamp != damagedStamp_ && stamp != decltype(stamp){})
+        damage_.clear();
+}
+
 template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
 {
+    forgetDamageOfReplacedFile();
     if (!database_ && damage_.empty())
         checkProjectIsUsersOwn(folder_);
     try {
@@ -353,12 +363,14 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
     } catch (const host::SqliteError& error) {
         if (isDamage(error)) {
             damage_ = fmt::format("{}: {} ({})", file().string(), kDamaged, error.what());
+            damagedStamp_ = stampOf(file_);
             if (database_)
                 keepLogOfDamagedFile(*database_, file());
             disconnect();
             throw DamagedProject(damage_);
         }
-        throw Failure(fmt::format("{}: {}", file().string(), error.what()));
+        // SQLite calls a file that is not there one it cannot open.
+        throw Failure(fmt::format("{}: {}", file().string(), inodeOf(file()) ? error.what() : kGone));
     } catch (const DamagedProject&) {
         throw;
     } catch (const std::runtime_error& error) {
@@ -414,7 +426,7 @@ void ProjectFile::apply(const std::vector<Update>& updates)
 {
     withDatabase([&](host::Database& database) {
         if (!isWritable())
-            throw Failure(inodeOf(file()) ? "the project is read-only" : "the project has been moved or deleted");
+            throw Failure(inodeOf(file()) ? "the project is read-only" : kGone);
         checkSoundIfChanged();
         host::Transaction transaction(database);
         for (const Update& update : updates)

@@ -70,6 +70,7 @@ private:
     std::filesystem::path file() const;
     void connect();
     void checkSoundIfChanged();
+    void forgetDamageOfReplacedFile();
     void dropCacheIfStale();
     void dropCache();
 
@@ -80,8 +81,10 @@ private:
     uint64_t inode_ = 0;
     /// The file as it was when its every page was found sound: its inode, the time it was changed and its size.
     std::array<int64_t, 3> checkedStamp_{};
-    /// What is wrong with the file. Once damage shows, the file is neither read nor written again.
+    /// What is wrong with the file. Once damage shows, the file is neither read nor written again; another file put in
+    /// its place, a copy from a backup, is checked as the first one was.
     std::string damage_;
+    std::array<int64_t, 3> damagedStamp_{};
 
     std::optional<int64_t> dataVersion_;
     uint64_t checkedInCall_ = 0;

@@ -141,16 +141,18 @@ bool SourceCompiler::begin()
     return true;
 }
 
-// A run that meets a damage of the project may end before any block could say so.
-void SourceCompiler::reportDamage()
+// A run that meets a damage of the project, or a project file gone, may end before any block could say so.
+void SourceCompiler::reportCause()
 {
     CompileMessages& messages = document_.messages();
-    const std::string damage = host::fromUtf8(objapi::damageOfEnvironment(document_.GetPath().GetIdentity().EnvID));
-    const bool said = std::ranges::any_of(messages.counted(), [&](const TraceMessage& message) {
-        return message.text.find(damage) != std::string::npos;
-    });
-    if (!damage.empty() && !said)
-        messages.addFailureLine(damage);
+    const std::string failure = objapi::lastFailure();
+    std::string cause = host::fromUtf8(objapi::damageOfEnvironment(document_.GetPath().GetIdentity().EnvID));
+    if (cause.empty() && messages.outcome().errors == 0)
+        cause = host::fromUtf8(failure);
+    const bool said = std::ranges::any_of(
+        messages.counted(), [&](const TraceMessage& message) { return message.text.find(cause) != std::string::npos; });
+    if (!cause.empty() && !said)
+        messages.addFailureLine(cause);
 }
 
 void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::string& abortText)
@@ -162,10 +164,11 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
     if (const SourceEditor* editor = document_.GetSourceView(); editor && editor->frame())
         editor->frame()->activateFrame();
 
+    objapi::forgetLastFailure();
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
     if (!completed) {
-        reportDamage();
+        reportCause();
         messages.addAbortLine(abortText);
     }
     messages.addSummary();

@@ -32,7 +32,7 @@ public:
     /// What every compile does between messages().begin() and the deleting of the trace buffer: the header, the run of
     /// a list, `abortText` when that is false, the remaining messages and the summary.
     void runAndReport(const std::function<bool()>& run, const std::string& abortText);
-    void reportDamage();
+    void reportCause();
 
     /// False when the user cancels.
     bool SaveBeforeCompile();
