@@ -1378,6 +1378,17 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     EXPECT_EQ(panesShown(), 3);
 }
 
+// The window entries of the Window menu, a checked one marked " *".
+QStringList windowEntries(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* entry : menu.actions()) {
+        if (entry->isCheckable())
+            texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
+    }
+    return texts;
+}
+
 TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
 {
     openSource("", "a");
@@ -1386,14 +1397,7 @@ TEST_F(MainWindow, TheWindowMenuListsTheSourceWindowsAndActivatesTheChosenOne)
     QAction* title = actionTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
     QMenu& menu = *title->menu();
-    const auto listed = [&menu] {
-        QStringList texts;
-        for (const QAction* entry : menu.actions()) {
-            if (entry->isCheckable())
-                texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
-        }
-        return texts;
-    };
+    const auto listed = [&menu] { return windowEntries(menu); };
     const auto openMenu = [&] {
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
         ASSERT_TRUE(menu.isVisible());
@@ -1437,14 +1441,7 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
         ASSERT_TRUE(menu.isVisible());
     };
-    const auto listed = [&menu] {
-        QStringList texts;
-        for (const QAction* entry : menu.actions()) {
-            if (entry->isCheckable())
-                texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
-        }
-        return texts;
-    };
+    const auto listed = [&menu] { return windowEntries(menu); };
     // The first eight, and the active one in the ninth place.
     const auto expected = [&windows](int active) {
         QStringList texts;
