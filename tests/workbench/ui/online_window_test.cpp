@@ -77,6 +77,13 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// The text of a message box, or "?" for another dialog.
+std::string boxText(QDialog& dialog)
+{
+    const auto* box = qobject_cast<QMessageBox*>(&dialog);
+    return box ? box->text().toStdString() : std::string("?");
+}
+
 /// Draws the test view's values into a picture, in the editor's font.
 class PictureCanvas final : public ValueCanvas {
 public:
@@ -1504,20 +1511,16 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     openSource(kOtherFb10, "fb10b");
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
-    const auto textOf = [](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        return box ? box->text().toStdString() : std::string("?");
-    };
     answerDialogs({[](QDialog& dialog) {
                        if (QPushButton* overwrite = dialog.findChild<QPushButton*>("choice11"))
                            overwrite->click();
                    },
                    [&](QDialog& dialog) {
-                       told.push_back(textOf(dialog));
+                       told.push_back(boxText(dialog));
                        dialog.done(QMessageBox::Yes);
                    },
                    [&](QDialog& dialog) {
-                       told.push_back(textOf(dialog));
+                       told.push_back(boxText(dialog));
                        inFront = frame->activeDocument();
                        shoot(*frame, "replaced_block_test_ended");
                        dialog.accept();
@@ -1537,7 +1540,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     // The controller's FB10 is fb10b's now: cycle does not monitor it as its own.
     told.clear();
     answerDialogs({[&](QDialog& dialog) {
-        told.push_back(textOf(dialog));
+        told.push_back(boxText(dialog));
         dialog.accept();
     }});
     cycle.GetSourceView()->frame()->activateFrame();
@@ -1564,8 +1567,7 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     const CMrvQuelleDoc* inFront = nullptr;
     dialogTitles.clear();
     answerDialogs({[&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        told.push_back(box ? box->text().toStdString() : std::string("?"));
+        told.push_back(boxText(dialog));
         inFront = frame->activeDocument();
         shoot(*frame, "replaced_without_asking_test_ended");
         dialog.accept();
@@ -1899,8 +1901,7 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompil
 
     std::vector<std::string> told;
     answerDialogs({[&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        told.push_back(box ? box->text().toStdString() : "?");
+        told.push_back(boxText(dialog));
         dialog.accept();
     }});
     cycle.GetSourceView()->frame()->activateFrame();
@@ -2031,8 +2032,7 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
 
     std::vector<std::string> told;
     answerDialogs({[&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        told.push_back(box ? box->text().toStdString() : "?");
+        told.push_back(boxText(dialog));
         dialog.accept();
     }});
     editor.SetCaretPos({6, 1});
@@ -2065,8 +2065,7 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isEnabled(command::kDownload)) << "the window downloads what its own compile made";
     std::vector<std::string> told;
     const auto keep = [&](QDialog& dialog) {
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        told.push_back(box ? box->text().toStdString() : "?");
+        told.push_back(boxText(dialog));
         dialog.accept();
     };
     answerDialogs({keep, keep});
@@ -2169,8 +2168,7 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
     for (const CommandId command : {command::kMonitor, command::kBreakpointTest}) {
         told.clear();
         answerDialogs({[&](QDialog& dialog) {
-            const auto* box = qobject_cast<QMessageBox*>(&dialog);
-            told.push_back(box ? box->text().toStdString() : "?");
+            told.push_back(boxText(dialog));
             dialog.accept();
         }});
         ASSERT_TRUE(run(command));
