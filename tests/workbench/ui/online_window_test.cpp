@@ -2774,6 +2774,9 @@ TEST_F(OnlineWithKxcpu, EverySourceUnderTestOnTheControllerShowsItsRunState)
     editorOf(*caller).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    // The halt's position follows the halt as a posted message, and brings the caller's window to the front: it must
+    // have come before valve's window is brought up.
+    settle();
     EXPECT_TRUE(shows("HOLD"));
 
     bringUp(valve);
