@@ -6,6 +6,7 @@
 #include "workbench/source/document/document.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/scope_guard.h"
@@ -44,6 +45,20 @@ protected:
         return caret;
     }
 
+    /// The lines that carry the arrow of a marked line in the margin of the one open source.
+    std::vector<int32_t> arrowLines() const
+    {
+        std::vector<int32_t> lines;
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(*theSourceDocuments.front()).GetMarkerView());
+        for (int32_t line = 1; markers && line <= editorOf(*theSourceDocuments.front()).GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MarkedLine;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
     RequestDocument client;
 };
 
@@ -54,11 +69,15 @@ TEST_F(Automation, AnEditOrTheDigitsOfAResultLinePutTheCaretOnItsPlace)
         text.insert(static_cast<size_t>(line) * 9, "x := 1; ");
     const HObject source = addSource("long", text);
 
+    // The arrow in the margin shows the line asked for, as for a message of the output bar.
     EXPECT_EQ(caretAfter(source, "EDIT", "XREF a 12 5 b c"), std::make_pair(12, 5));
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{12});
     // The five hexadecimal digits of a result line: 0x0012a is line 298.
     EXPECT_EQ(caretAfter(source, "MAKEEDIT", "0 0 1 2 a"), std::make_pair(298, 1));
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{298});
     // Too short to hold the digits: the start of the first line; lower case is the same verb.
     EXPECT_EQ(caretAfter(source, "makeedit", "0 1"), std::make_pair(1, 1));
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{1});
     EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 
@@ -96,6 +115,7 @@ TEST_F(Automation, AnEditAtACodeAddressPutsTheCaretOnItsStatementOnceTheBlockArr
     theSourceDocuments.front()->GetCaretPos(caretLine, caretColumn);
     EXPECT_EQ(std::pair(caretLine, caretColumn), std::pair(6, column));
     EXPECT_EQ(column, 5);
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{6});
     EXPECT_EQ(automation().itemCount, 0);
 }
 
@@ -112,7 +132,9 @@ TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
 
     std::vector<std::string> warnings;
     const auto noteWarning = [&warnings](QDialog& dialog) {
-        warnings.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+        const auto& box = static_cast<QMessageBox&>(dialog);
+        warnings.push_back(box.text().toStdString());
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
         dialog.done(QMessageBox::Ok);
     };
     answerDialogs({noteWarning, noteWarning});
@@ -129,6 +151,7 @@ TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
     settle();
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_EQ(caretAtBlock("FC2"), 5);
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{5});
     EXPECT_EQ(automation().itemCount, 1);
     EXPECT_TRUE(warnings.empty());
 

@@ -94,7 +94,7 @@ std::string nameOf(const Identity& object)
 void goTo(CMrvQuelleDoc& document, int32_t line, int32_t column)
 {
     if (SourceEditor* editor = document.GetSourceView())
-        editor->GoToPosition(line, column, false);
+        editor->GoToPosition(line, column, true);
 }
 
 /// The template opens it again, which brings its frame to the front.

@@ -120,8 +120,9 @@ int32_t RequestDocument::showBlock(const Identity& block)
     int16_t value4 = 0;
     rg_d_get_source_info(handle, &blockStamp, &line, &column, &value3, &value4);
     if (blockStamp < document->file().GetSourceStamp())
-        user().tell(langres::text(kApplicationName),
-                    langres::format(kBlockOlderThanSource, nameOf(block), document->GetObjectName()));
+        user().alert(langres::text(kApplicationName),
+                     langres::format(kBlockOlderThanSource, nameOf(block), document->GetObjectName()),
+                     Severity::Warning, false);
     if (theApp.state.automationState == AutomationState::EditAtAddress) {
         int sourceLine = 0;
         int sourceColumn = 0;
