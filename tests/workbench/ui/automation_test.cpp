@@ -49,7 +49,8 @@ protected:
     std::vector<int32_t> arrowLines() const
     {
         std::vector<int32_t> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(*theSourceDocuments.front()).GetMarkerView());
+        const auto* markers =
+            dynamic_cast<const editor::Markers*>(&editorOf(*theSourceDocuments.front()).GetMarkerView());
         for (int32_t line = 1; markers && line <= editorOf(*theSourceDocuments.front()).GetLineCount(); ++line) {
             if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
                     return marker.look.kind == editor::MarkerKind::MarkedLine;
