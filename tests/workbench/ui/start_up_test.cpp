@@ -109,6 +109,9 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     QRect partly(0, 0, 0, 0);
     readRectangle("10,20", partly);
     EXPECT_EQ(partly.topLeft(), QPoint(10, 20));
+    QRect edited;
+    readRectangle(",, +30,\t-40, 1030x,780,9", edited);
+    EXPECT_EQ(edited, QRect(QPoint(30, -40), QSize(1000, 820))) << "read as the C run time reads decimals";
     theApp.WriteProfileInt("Application", "DocMaximized", 2);
     first.load(QSize(1024, 768));
     EXPECT_FALSE(first.document.maximized);

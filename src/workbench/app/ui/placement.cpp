@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace workbench {
@@ -15,10 +16,13 @@ namespace {
 
 constexpr const char* kSection = "Application";
 
-/// Leading blanks are skipped, and the number ends at the first character that is no digit.
+/// As the C run time reads a decimal: leading white space and a plus sign are skipped, and the number ends at the
+/// first character that is no digit.
 int32_t decimalOf(std::string_view field)
 {
-    while (!field.empty() && field.front() == ' ')
+    while (!field.empty() && std::isspace(static_cast<unsigned char>(field.front())))
+        field.remove_prefix(1);
+    if (field.starts_with('+'))
         field.remove_prefix(1);
     int32_t value = 0;
     std::from_chars(field.data(), field.data() + field.size(), value);
