@@ -326,7 +326,10 @@ TEST_P(EveryProgram, RefusesTheHomeWithTheLineThatNamesWhatIsWrongAndLeavesIt)
     Words words{program.name};
     for (const std::string& word : program.words)
         words.push_back(word == "PROJECT" ? project : word);
+    // Also on a desktop the workbench stays off the screen, where its refusal would wait for a person.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     const test::ProgramResult result = test::captureProgram(words, kLongestRefusal);
     unsetenv("QT_QPA_PLATFORM");
     EXPECT_FALSE(result.isHeldOpen) << "it went on in the home";
