@@ -149,10 +149,10 @@ void CErrList::Refill(bool scrollToEnd)
     if (!listBox_)
         return;
     const WaitCursor wait;
-    // The box tells of its own changes while it fills.
+    // The box tells of its own changes while it fills. The current entry stays, so that Next and Previous Error go on
+    // from the line that comes back selected.
     const std::optional<View> view = view_;
     takeListBox();
-    current_ = nullptr;
     for (const auto& entry : entries_) {
         if (entry->IsShown())
             listBox_->InsertEntryAfter(nullptr, *entry);

@@ -128,6 +128,34 @@ TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
     (void)other;
 }
 
+// The line that a source's list shows selected when it comes back is where Next and Previous Error go on from.
+TEST_F(OutputBarTest, TheErrorsGoOnFromTheLineThatComesBackSelected)
+{
+    std::string text;
+    for (int block = 1; block <= 4; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& errors = openSource(text, "errors");
+    ASSERT_TRUE(run(command::kCompile));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(run(command::kNextError));
+    settle();
+    const int third = list().selectedLine();
+    ASSERT_EQ(list().entryAt(third)->GetLine(), 7);
+
+    openSource(kWarnedAndWrong, "other");
+    ASSERT_TRUE(run(command::kCompile));
+    viewOf(errors).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(list().selectedLine(), third);
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    EXPECT_EQ(list().selectedLine(), third + 1) << "Next Error went back to the first error";
+    ASSERT_TRUE(run(command::kPreviousError));
+    ASSERT_TRUE(run(command::kPreviousError));
+    settle();
+    EXPECT_EQ(list().selectedLine(), third - 2);
+}
+
 TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
 {
     openSource(kWarnedAndWrong);
