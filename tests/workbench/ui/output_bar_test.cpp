@@ -212,6 +212,32 @@ TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
     EXPECT_FALSE(list().font().underline());
 }
 
+// Sorted again or filtered, the list keeps the message that was selected, wherever it now stands.
+TEST_F(OutputBarTest, SortingAgainKeepsTheSelectedMessage)
+{
+    theSettings.SetErrBeforeWarnings(true);
+    openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    const CErrEntry* error = list().selectedEntry();
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(error->GetKind(), MessageKind::Error);
+
+    const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
+    ASSERT_TRUE(menu.execute(command::kErrorsBeforeWarnings));
+    settle();
+    ASSERT_EQ(messageKinds(), "WEE");
+    EXPECT_EQ(list().selectedEntry(), error) << "another message stands selected in its row";
+
+    // Hiding the warning above it moves the error up a row.
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    settle();
+    EXPECT_EQ(list().selectedEntry(), error);
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    theSettings.SetErrBeforeWarnings(true);
+}
+
 // A right click takes the focus and leaves the selection alone: the menu's Go To acts on the line chosen before.
 TEST_F(OutputBarTest, ARightClickTakesTheFocusAndKeepsTheSelectedLine)
 {

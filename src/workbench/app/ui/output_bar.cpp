@@ -304,7 +304,7 @@ void CToolError::keepLinesInView()
 void CToolError::rememberView()
 {
     if (!isClearing_ && shownList())
-        shownList()->RememberView(selectedLine(), topLine());
+        shownList()->RememberView(selectedEntry(), topLine());
 }
 
 void CToolError::goToSelected()
