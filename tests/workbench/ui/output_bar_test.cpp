@@ -238,6 +238,31 @@ TEST_F(OutputBarTest, SortingAgainKeepsTheSelectedMessage)
     theSettings.SetErrBeforeWarnings(true);
 }
 
+// With the warnings hidden, an error still takes its place by line among the errors that the list shows.
+TEST_F(OutputBarTest, HiddenWarningsLeaveTheErrorsInTheirOrder)
+{
+    theSettings.SetErrShowWarnings(false);
+    theSettings.SetErrBeforeWarnings(false);
+    CErrList& messages = openSource(kWarnedAndWrong).GetErrorList();
+    messages.RemoveAll();
+    messages.AddMessage("FC1", 0, MessageKind::BlockHeader, 1, 1, 1);
+    messages.AddMessage("e5", 1, MessageKind::Error, 1, 5, 1);
+    messages.AddMessage("w2", 1, MessageKind::Warning, 1, 2, 1);
+    messages.AddMessage("e3", 1, MessageKind::Error, 1, 3, 1);
+    messages.AddMessage("w1", 1, MessageKind::Warning, 1, 1, 1);
+    messages.AddMessage("e4", 1, MessageKind::Error, 1, 4, 1);
+    messages.AddMessage("FC2", 0, MessageKind::BlockHeader, 2, 7, 1);
+    messages.AddMessage("w9", 1, MessageKind::Warning, 2, 9, 1);
+    messages.AddMessage("e8", 1, MessageKind::Error, 2, 8, 1);
+    settle();
+    std::string shown;
+    for (int row = 0; row < list().count(); ++row)
+        shown += list().entryAt(row)->GetText() + " ";
+    EXPECT_EQ(shown, "FC1 e3 e4 e5 FC2 e8 ");
+    theSettings.SetErrShowWarnings(true);
+    theSettings.SetErrBeforeWarnings(true);
+}
+
 // A right click takes the focus and leaves the selection alone: the menu's Go To acts on the line chosen before.
 TEST_F(OutputBarTest, ARightClickTakesTheFocusAndKeepsTheSelectedLine)
 {
