@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <tuple>
+
 using namespace workbench;
 
 namespace test {
@@ -26,6 +28,15 @@ constexpr std::string_view kWarnedAndWrong = "FUNCTION FC1 : VOID\n"
                                              "    FOR i := 5 TO 1 DO END_FOR;\n"
                                              "    speed := 1;\n"
                                              "END_FUNCTION\n";
+
+// Functions FC1 to FC`count`, four lines each, with an undeclared name on their third.
+std::string blocksWithAnError(int count)
+{
+    std::string text;
+    for (int block = 1; block <= count; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
+    return text;
+}
 
 class OutputBarTest : public WindowTest {
 protected:
@@ -95,10 +106,7 @@ TEST_F(OutputBarTest, ARefilledListScrolledRightStillShowsItsLines)
 
 TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
 {
-    std::string text;
-    for (int block = 1; block <= 40; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& many = openSource(text, "many");
+    CMrvQuelleDoc& many = openSource(blocksWithAnError(40), "many");
     ASSERT_TRUE(run(command::kCompile));
     settle();
     ASSERT_GT(list().count(), 60);
@@ -131,10 +139,7 @@ TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
 // The line that a source's list shows selected when it comes back is where Next and Previous Error go on from.
 TEST_F(OutputBarTest, TheErrorsGoOnFromTheLineThatComesBackSelected)
 {
-    std::string text;
-    for (int block = 1; block <= 4; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& errors = openSource(text, "errors");
+    CMrvQuelleDoc& errors = openSource(blocksWithAnError(4), "errors");
     ASSERT_TRUE(run(command::kCompile));
     for (int press = 0; press < 3; ++press)
         ASSERT_TRUE(run(command::kNextError));
@@ -245,15 +250,13 @@ TEST_F(OutputBarTest, HiddenWarningsLeaveTheErrorsInTheirOrder)
     theSettings.SetErrBeforeWarnings(false);
     CErrList& messages = openSource(kWarnedAndWrong).GetErrorList();
     messages.RemoveAll();
-    messages.AddMessage("FC1", 0, MessageKind::BlockHeader, 1, 1, 1);
-    messages.AddMessage("e5", 1, MessageKind::Error, 1, 5, 1);
-    messages.AddMessage("w2", 1, MessageKind::Warning, 1, 2, 1);
-    messages.AddMessage("e3", 1, MessageKind::Error, 1, 3, 1);
-    messages.AddMessage("w1", 1, MessageKind::Warning, 1, 1, 1);
-    messages.AddMessage("e4", 1, MessageKind::Error, 1, 4, 1);
-    messages.AddMessage("FC2", 0, MessageKind::BlockHeader, 2, 7, 1);
-    messages.AddMessage("w9", 1, MessageKind::Warning, 2, 9, 1);
-    messages.AddMessage("e8", 1, MessageKind::Error, 2, 8, 1);
+    // In the order of their arrival: text, kind, block, line.
+    const std::tuple<const char*, MessageKind, int, int> arrivals[] = {
+        {"FC1", MessageKind::BlockHeader, 1, 1}, {"e5", MessageKind::Error, 1, 5},   {"w2", MessageKind::Warning, 1, 2},
+        {"e3", MessageKind::Error, 1, 3},        {"w1", MessageKind::Warning, 1, 1}, {"e4", MessageKind::Error, 1, 4},
+        {"FC2", MessageKind::BlockHeader, 2, 7}, {"w9", MessageKind::Warning, 2, 9}, {"e8", MessageKind::Error, 2, 8}};
+    for (const auto& [text, kind, block, line] : arrivals)
+        messages.AddMessage(text, 0, kind, block, line, 1);
     settle();
     std::string shown;
     for (int row = 0; row < list().count(); ++row)
