@@ -149,10 +149,10 @@ void CErrList::Refill(bool scrollToEnd)
     if (!listBox_)
         return;
     const WaitCursor wait;
-    // The box tells of its own changes while it fills.
+    // The box tells of its own changes while it fills. The current entry stays, so that Next and Previous Error go on
+    // from the line that comes back selected.
     const std::optional<View> view = view_;
     takeListBox();
-    current_ = nullptr;
     for (const auto& entry : entries_) {
         if (entry->IsShown())
             listBox_->InsertEntryAfter(nullptr, *entry);
@@ -168,14 +168,16 @@ void CErrList::restoreView(const std::optional<View>& view)
 {
     if (!view)
         return;
-    listBox_->selectLine(view->selectedLine);
+    // By its entry: sorted again, or with the warnings shown or hidden, the message stands in another row.
+    if (!view->selected || !listBox_->SelectEntry(view->selected))
+        listBox_->SelectEntry(nullptr);
     listBox_->setTopLine(view->topLine);
     view_ = view;
 }
 
-void CErrList::RememberView(int32_t selectedLine, int32_t topLine)
+void CErrList::RememberView(const CErrEntry* selected, int32_t topLine)
 {
-    view_ = View{selectedLine, topLine};
+    view_ = View{selected, topLine};
 }
 
 void CErrList::ScrollToEnd()

@@ -38,7 +38,7 @@ public:
     /// Takes the list box over and fills it anew, with the line selected and the top line that it showed.
     void Refill(bool scrollToEnd);
     /// The list box tells what it shows after each scroll and change of selection.
-    void RememberView(int32_t selectedLine, int32_t topLine);
+    void RememberView(const CErrEntry* selected, int32_t topLine);
     void ScrollToEnd();
 
     /// The document whose text the positions refer to, or the make file that names their sources.
@@ -82,7 +82,7 @@ private:
     int32_t lastTop_ = 0;
     std::string statusText_;
     struct View {
-        int32_t selectedLine = -1;
+        const CErrEntry* selected = nullptr;
         int32_t topLine = 0;
     };
     /// Empty until the list box has shown this list.

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <tuple>
+
 using namespace workbench;
 
 namespace test {
@@ -26,6 +28,15 @@ constexpr std::string_view kWarnedAndWrong = "FUNCTION FC1 : VOID\n"
                                              "    FOR i := 5 TO 1 DO END_FOR;\n"
                                              "    speed := 1;\n"
                                              "END_FUNCTION\n";
+
+// Functions FC1 to FC`count`, four lines each, with an undeclared name on their third.
+std::string blocksWithAnError(int count)
+{
+    std::string text;
+    for (int block = 1; block <= count; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
+    return text;
+}
 
 class OutputBarTest : public WindowTest {
 protected:
@@ -95,10 +106,7 @@ TEST_F(OutputBarTest, ARefilledListScrolledRightStillShowsItsLines)
 
 TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
 {
-    std::string text;
-    for (int block = 1; block <= 40; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& many = openSource(text, "many");
+    CMrvQuelleDoc& many = openSource(blocksWithAnError(40), "many");
     ASSERT_TRUE(run(command::kCompile));
     settle();
     ASSERT_GT(list().count(), 60);
@@ -126,6 +134,31 @@ TEST_F(OutputBarTest, EachSourcesListGetsBackItsSelectedAndTopLine)
     EXPECT_EQ(list().topLine(), top);
     ASSERT_TRUE(menu.execute(command::kShowWarnings));
     (void)other;
+}
+
+// The line that a source's list shows selected when it comes back is where Next and Previous Error go on from.
+TEST_F(OutputBarTest, TheErrorsGoOnFromTheLineThatComesBackSelected)
+{
+    CMrvQuelleDoc& errors = openSource(blocksWithAnError(4), "errors");
+    ASSERT_TRUE(run(command::kCompile));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(run(command::kNextError));
+    settle();
+    const int third = list().selectedLine();
+    ASSERT_EQ(list().entryAt(third)->GetLine(), 7);
+
+    openSource(kWarnedAndWrong, "other");
+    ASSERT_TRUE(run(command::kCompile));
+    viewOf(errors).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(list().selectedLine(), third);
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    EXPECT_EQ(list().selectedLine(), third + 1) << "Next Error went back to the first error";
+    ASSERT_TRUE(run(command::kPreviousError));
+    ASSERT_TRUE(run(command::kPreviousError));
+    settle();
+    EXPECT_EQ(list().selectedLine(), third - 2);
 }
 
 TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
@@ -182,6 +215,55 @@ TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
     EXPECT_EQ(list().font().pointSize(), pointSizeOf(font));
     EXPECT_FALSE(list().font().italic());
     EXPECT_FALSE(list().font().underline());
+}
+
+// Sorted again or filtered, the list keeps the message that was selected, wherever it now stands.
+TEST_F(OutputBarTest, SortingAgainKeepsTheSelectedMessage)
+{
+    theSettings.SetErrBeforeWarnings(true);
+    openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    const CErrEntry* error = list().selectedEntry();
+    ASSERT_NE(error, nullptr);
+    ASSERT_EQ(error->GetKind(), MessageKind::Error);
+
+    const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
+    ASSERT_TRUE(menu.execute(command::kErrorsBeforeWarnings));
+    settle();
+    ASSERT_EQ(messageKinds(), "WEE");
+    EXPECT_EQ(list().selectedEntry(), error) << "another message stands selected in its row";
+
+    // Hiding the warning above it moves the error up a row.
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    settle();
+    EXPECT_EQ(list().selectedEntry(), error);
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    theSettings.SetErrBeforeWarnings(true);
+}
+
+// With the warnings hidden, an error still takes its place by line among the errors that the list shows.
+TEST_F(OutputBarTest, HiddenWarningsLeaveTheErrorsInTheirOrder)
+{
+    theSettings.SetErrShowWarnings(false);
+    theSettings.SetErrBeforeWarnings(false);
+    CErrList& messages = openSource(kWarnedAndWrong).GetErrorList();
+    messages.RemoveAll();
+    // In the order of their arrival: text, kind, block, line.
+    const std::tuple<const char*, MessageKind, int, int> arrivals[] = {
+        {"FC1", MessageKind::BlockHeader, 1, 1}, {"e5", MessageKind::Error, 1, 5},   {"w2", MessageKind::Warning, 1, 2},
+        {"e3", MessageKind::Error, 1, 3},        {"w1", MessageKind::Warning, 1, 1}, {"e4", MessageKind::Error, 1, 4},
+        {"FC2", MessageKind::BlockHeader, 2, 7}, {"w9", MessageKind::Warning, 2, 9}, {"e8", MessageKind::Error, 2, 8}};
+    for (const auto& [text, kind, block, line] : arrivals)
+        messages.AddMessage(text, 0, kind, block, line, 1);
+    settle();
+    std::string shown;
+    for (int row = 0; row < list().count(); ++row)
+        shown += list().entryAt(row)->GetText() + " ";
+    EXPECT_EQ(shown, "FC1 e3 e4 e5 FC2 e8 ");
+    theSettings.SetErrShowWarnings(true);
+    theSettings.SetErrBeforeWarnings(true);
 }
 
 // A right click takes the focus and leaves the selection alone: the menu's Go To acts on the line chosen before.

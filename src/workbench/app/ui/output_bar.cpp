@@ -23,6 +23,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace workbench {
 namespace {
 
@@ -202,17 +204,33 @@ void CToolError::InsertEntryAfter(const CErrEntry* after, CErrEntry& entry)
         widenFor(entry);
         return;
     }
-    int position = count();
-    if (after) {
-        for (int row = count() - 1; row >= 0; --row) {
-            if (entryAt(row) == after) {
-                position = row + 1;
-                break;
-            }
-        }
-    }
-    insertAt(position, entry);
+    insertAt(after ? rowBehind(*after) : count(), entry);
     widenFor(entry);
+}
+
+int CToolError::rowOf(const CErrEntry& entry) const
+{
+    for (int row = count() - 1; row >= 0; --row) {
+        if (entryAt(row) == &entry)
+            return row;
+    }
+    return -1;
+}
+
+// A warning that the filter hides has no row: the entry goes behind the nearest one before it in the list that has.
+int CToolError::rowBehind(const CErrEntry& after) const
+{
+    if (const int row = rowOf(after); row >= 0 || !shownList())
+        return row >= 0 ? row + 1 : count();
+    const CErrList::Entries& entries = shownList()->GetEntries();
+    auto listed = std::ranges::find(entries, &after, &std::unique_ptr<CErrEntry>::get);
+    if (listed == entries.end())
+        return count();
+    while (listed != entries.begin()) {
+        if (const int row = rowOf(**--listed); row >= 0)
+            return row + 1;
+    }
+    return 0;
 }
 
 void CToolError::InsertEntryBefore(const CErrEntry* before, CErrEntry& entry)
@@ -304,7 +322,7 @@ void CToolError::keepLinesInView()
 void CToolError::rememberView()
 {
     if (!isClearing_ && shownList())
-        shownList()->RememberView(selectedLine(), topLine());
+        shownList()->RememberView(selectedEntry(), topLine());
 }
 
 void CToolError::goToSelected()

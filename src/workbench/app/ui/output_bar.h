@@ -53,6 +53,9 @@ private:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
+    /// -1 for an entry without a row.
+    int rowOf(const CErrEntry& entry) const;
+    int rowBehind(const CErrEntry& after) const;
     int widthOf(const CErrEntry& entry) const;
     void widenFor(const CErrEntry& entry);
     void keepLinesInView();
