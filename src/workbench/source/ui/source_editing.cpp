@@ -3,6 +3,7 @@
 #include "controls/editor/control.h"
 #include "host/ascii.h"
 #include "host/com/activation.h"
+#include "host/message_port.h"
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
@@ -119,6 +120,12 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
     document.GetPath().HandOverObjectSet(successor.GetPath());
     document.SetModifiedFlag(false);
     closeLater(document);
+}
+
+void focusSourceView(const CMrvQuelleDoc& document)
+{
+    if (const SourceEditor* view = document.GetSourceView())
+        host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
 }
 
 /// Saves a changed document without asking and releases its file, so that another window's text may replace it.
@@ -523,6 +530,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     const host::ScopeGuard giveBack([&] { current.HandOverObjectSet(document.GetPath()); });
     switch (current.SaveAs()) {
     case SaveAsResult::SameObject: {
+        // However the save ends, the user goes on in the text, not where the command was given.
+        const host::ScopeGuard focus([&document] { focusSourceView(document); });
         if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
             return answer == Answer::Reload && document.Reload();
         CPath& own = document.GetPath();
