@@ -448,6 +448,7 @@ constexpr Text kTexts[] = {
     {43291, "Lists every source window to choose one from"},
     {43292, "Select Window"},
     {43293, "&Select Window:"},
+    {43294, "The program of source {0} has no CPU."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

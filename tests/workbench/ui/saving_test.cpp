@@ -11,6 +11,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
@@ -959,6 +960,50 @@ TEST_F(Saving, TheChangedOnDiskBoxGivesEachButtonItsOwnLetter)
     EXPECT_EQ(defaultButton, "Cancel");
     EXPECT_FALSE(document.IsModified());
     EXPECT_THAT(host::readFile(file).value_or(""), testing::StartsWith("mine FUNCTION"));
+}
+
+// Saved as itself, the source takes the focus back from where it was, also when its file refuses the text.
+TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;
+    };
+    const Case cases[] = {{"written", false}, {"refused", true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const HObject source = addSource(test.name, "old");
+        CMrvQuelleDoc& document = open(source);
+        test::typeInto(*frame, "new ");
+        settle();
+        if (test.readOnly)
+            fs::permissions(objapi::fileOf(source),
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        QApplication::setActiveWindow(frame.get());
+        CToolError& list = frame->outputBar().messageList();
+        list.setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), &list);
+        std::string asked;
+        std::string told;
+        std::vector<std::function<void(QDialog&)>> answers{saveAsReplacing(test.name, asked)};
+        if (test.readOnly)
+            answers.push_back(readBox(told, "save_as_itself_refused"));
+        answerDialogs(answers);
+        ASSERT_TRUE(run(command::kFileSaveAs));
+        // The closed boxes leave no window active here, as a window manager would not.
+        QApplication::setActiveWindow(frame.get());
+        settle();
+        EXPECT_EQ(asked, std::string(test.name) + " exists already. Replace it?");
+        EXPECT_EQ(document.IsModified(), test.readOnly);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus))
+            << (focus ? focus->metaObject()->className() : "no widget");
+        shoot(*frame, test.readOnly ? "save_as_itself_refused_focus" : "save_as_itself_focus");
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+    }
 }
 
 } // namespace

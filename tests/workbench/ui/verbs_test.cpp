@@ -73,6 +73,29 @@ TEST_F(Verbs, EditCpuShowsTheBlocksOfItsStation)
     EXPECT_TRUE(shown.contains("Station holds FC5.")) << shown.toStdString();
 }
 
+// A program whose CPU has gone gives the controller's commands nothing to ask, and the box says so, not that a
+// symbol table is missing.
+TEST_F(Verbs, TheControllerCommandsOfAProgramWithoutACpuSayThatItHasNone)
+{
+    openSource(kFunction, "pump");
+    ASSERT_EQ(AUTDeleteObject(project.cpu), objapi::kOk);
+    project.save();
+    for (const CommandId id : {command::kEditCpu, command::kCpuStatus, command::kModuleState, command::kCpuMode,
+                               command::kCpuReset, command::kCpuClock}) {
+        SCOPED_TRACE(id);
+        QStringList told;
+        const auto read = [&told](QDialog& dialog) {
+            told << dynamic_cast<QMessageBox&>(dialog).text();
+            shoot(dialog, "no_cpu");
+            dialog.done(QMessageBox::Ok);
+        };
+        answerDialogs({read, read, read});
+        ASSERT_TRUE(run(id));
+        EXPECT_THAT(told, testing::ElementsAre("The program is not assigned to a CPU",
+                                               "The program of source pump has no CPU."));
+    }
+}
+
 TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
 {
     const std::filesystem::path registry = host::homeFolder() / "registry.db";

@@ -3,6 +3,7 @@
 #include "controls/editor/control.h"
 #include "host/ascii.h"
 #include "host/com/activation.h"
+#include "host/message_port.h"
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
@@ -15,6 +16,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
+#include "workbench/app/reports.h"
 #include "workbench/app/services.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
@@ -121,6 +123,12 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
     closeLater(document);
 }
 
+void focusSourceView(const CMrvQuelleDoc& document)
+{
+    if (const SourceEditor* view = document.GetSourceView())
+        host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
+}
+
 /// Saves a changed document without asking and releases its file, so that another window's text may replace it.
 bool yieldFile(CMrvQuelleDoc& other)
 {
@@ -171,17 +179,31 @@ void OnObjectProperties(CMrvQuelleDoc& document)
         view->setFocus();
 }
 
-/// The suite's own view of the CPU on which the source's program runs.
-void OnEditCpu(CMrvQuelleDoc& document)
-{
-    constexpr langres::TextId kNoCpu = 32308;
-    const objapi::ScopedSet looking(objapi::set_mode::kRead);
-    const HObject cpu = document.GetPath().GetCpuObject();
-    if (!cpu) {
-        user().tell(langres::text(kCaption), langres::text(kNoCpu));
-        return;
+/// A set of the command's own in which a verb sees the CPU. One that cannot be opened is told of, and the command goes
+/// on without it: its verb then fails.
+class VerbSet {
+public:
+    VerbSet()
+    {
+        constexpr langres::TextId kNoObjectSet = 32303;
+        if (!set_.handle())
+            tellUser(kNoObjectSet);
     }
-    objapi::doVerb(looking.enter(cpu), "EDIT");
+
+    HObject enter(HObject object) const { return set_.enter(object); }
+
+private:
+    objapi::ScopedSet set_{objapi::set_mode::kRead};
+};
+
+/// The CPU on which the source's program runs; without one the user is told and gets nothing.
+HObject cpuOrTell(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kNoCpu = 43294;
+    const HObject cpu = document.GetPath().GetCpuObject();
+    if (!cpu)
+        user().tell(langres::text(kCaption), langres::format(kNoCpu, document.GetObjectName()));
+    return cpu;
 }
 
 /// A verb that failed has told the user why; it is noted in the log as well.
@@ -191,17 +213,20 @@ void logFailedVerb(int32_t result)
         AUTLogError("MRV", 8448, 8448, 3, nullptr);
 }
 
+/// The suite's own view of the CPU on which the source's program runs.
+void OnEditCpu(CMrvQuelleDoc& document)
+{
+    const VerbSet looking;
+    if (const HObject cpu = cpuOrTell(document))
+        objapi::doVerb(looking.enter(cpu), "EDIT");
+}
+
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
 void OnOnlineFunction(CMrvQuelleDoc& document, std::string_view function)
 {
-    constexpr langres::TextId kNoCpu = 32308;
-    const objapi::ScopedSet looking(objapi::set_mode::kRead);
-    const HObject cpu = document.GetPath().GetCpuObject();
-    if (!cpu) {
-        user().tell(langres::text(kCaption), langres::text(kNoCpu));
-        return;
-    }
-    logFailedVerb(objapi::doVerb(looking.enter(cpu), function));
+    const VerbSet looking;
+    if (const HObject cpu = cpuOrTell(document))
+        logFailedVerb(objapi::doVerb(looking.enter(cpu), function));
 }
 
 /// The reference data of the source's program.
@@ -523,6 +548,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     const host::ScopeGuard giveBack([&] { current.HandOverObjectSet(document.GetPath()); });
     switch (current.SaveAs()) {
     case SaveAsResult::SameObject: {
+        // However the save ends, the user goes on in the text, not where the command was given.
+        const host::ScopeGuard focus([&document] { focusSourceView(document); });
         if (const Answer answer = document.askAboutChangesOnDisk(); answer != Answer::Save)
             return answer == Answer::Reload && document.Reload();
         CPath& own = document.GetPath();
