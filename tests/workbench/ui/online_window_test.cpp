@@ -257,6 +257,58 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 }
 
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
+/// Keeps the rectangle of each monitored value that the document's views are told of.
+struct ValueHints final : DocumentView {
+    ViewClass viewClass() const override { return ViewClass::Debug; }
+    void OnUpdate(DocumentView*, Hint hint, const HintValue& value) override
+    {
+        if (hint == Hint::StaleValueUpdated || hint == Hint::CurrentValueUpdated)
+            rects.push_back(std::holds_alternative<ValueRect>(value) ? std::get<ValueRect>(value) : ValueRect{-1, -1});
+    }
+    DocumentFrame* frame() const override { return nullptr; }
+    void closeView() override {}
+    std::vector<ValueRect> rects;
+};
+
+TEST_F(OnlineWindow, TheTestViewMeasuresItsValuesInTheEditorsFont)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
+    ValueHints hints;
+    document.AddView(hints);
+
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    shoot(*frame, "monitoring-measured");
+    const CMrvTestView& view = *document.testSession().testView();
+    ASSERT_EQ(view.results().size(), 1U);
+    const auto& values = view.results().front()->values();
+    ASSERT_EQ(values.size(), 2U);
+    const QFontMetrics editorFont(toQFont(theSettings.GetEditorLogFont()));
+    int32_t right = 0;
+    for (const auto& value : values) {
+        const ValueRect& rect = value->rect();
+        EXPECT_EQ(rect.left, right) << value->displayText();
+        EXPECT_EQ(rect.right - rect.left, editorFont.horizontalAdvance(QString::fromStdString(value->displayText())))
+            << value->displayText();
+        EXPECT_EQ(rect.bottom - rect.top, editorFont.height()) << value->displayText();
+        right = rect.right;
+    }
+    EXPECT_GT(right, 0);
+    EXPECT_EQ(view.extent().right, right) << "the view's extent covers the widest line";
+    // Each later block of values tells the views where the line's last value lies.
+    ASSERT_FALSE(hints.rects.empty());
+    EXPECT_EQ(hints.rects.back(), values.back()->rect());
+
+    ASSERT_TRUE(run(command::kMonitor));
+    document.RemoveView(hints);
+}
+
 TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
 {
     CMrvQuelleDoc& document = haltPlantAtLineFive();

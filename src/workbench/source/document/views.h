@@ -23,10 +23,10 @@ enum class Hint : int32_t {
     DisplayOptionChanged = 3, ///< the new value
     TestPositionChanged = 6,
     ValuesNeedLayout = 7,
-    BreakpointsChanged = 8,     ///< the breakpoint or null
-    BreakpointStateChanged = 9, ///< the breakpoint
-    StaleValueUpdated = 10,
-    CurrentValueUpdated = 11,
+    BreakpointsChanged = 8,         ///< the breakpoint or null
+    BreakpointStateChanged = 9,     ///< the breakpoint
+    StaleValueUpdated = 10,         ///< the rectangle of the line's last value
+    CurrentValueUpdated = 11,       ///< the rectangle of the line's last value
     TestStateChanged = 12,          ///< the old state
     TestValueChanged = 13,          ///< the test value
     MarkLine = 14,                  ///< the line; -1 only removes the mark
@@ -45,7 +45,16 @@ struct DebugStyles {
     uint32_t currentValue = 2;
 };
 
-using HintValue = std::variant<std::monostate, int32_t, std::string_view, CMrvBrkPointInfo*>;
+/// Where a monitored value lies in the test view, in its pixels.
+struct ValueRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const ValueRect&) const = default;
+};
+
+using HintValue = std::variant<std::monostate, int32_t, std::string_view, CMrvBrkPointInfo*, ValueRect>;
 
 class DocumentFrame;
 

@@ -747,7 +747,8 @@ void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
         }
         const CMRVScopeResults::Added added = (*line)->AddValue(entry, debugView_, current, canvas_);
         include(added.area);
-        document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated);
+        document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated,
+                                 added.area);
     }
     extent_.right = updated.right;
     extent_.bottom = updated.bottom;

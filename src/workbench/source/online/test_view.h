@@ -1,6 +1,6 @@
-// The test view: the debugger's partner window for one document. It paints nothing; it loads blocks into the
-// debugger, drives monitoring, breakpoints and steps with messages, and turns the values that come back into marks
-// beside the editor's lines.
+// The test view: the debugger's partner window for one document. It loads blocks into the debugger, drives
+// monitoring, breakpoints and steps with messages, and turns the values that come back into marks beside the editor's
+// lines; its window draws them as well.
 #pragma once
 
 #include "controls/editor/interfaces.h"
@@ -22,15 +22,6 @@ class TestSession;
 using workbench::DebugStyles;
 
 namespace workbench {
-
-/// Where a value lies in the test view, in its pixels.
-struct ValueRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-    bool operator==(const ValueRect&) const = default;
-};
 
 /// Measures and draws the test view's values in the editor's font. Without one the values keep no width.
 class ValueCanvas {

@@ -2,6 +2,8 @@
 #include "workbench/source/ui/test_view_window.h"
 
 #include "debugger/data/protocol.h"
+#include "workbench/app/settings.h"
+#include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/shell.h"
 #include "workbench/source/document/document.h"
@@ -10,13 +12,31 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QPainter>
 
 namespace workbench {
 
-TestViewWindow::TestViewWindow(CMrvQuelleDoc& document, CMrvTestView& view) : document_(document), view_(&view)
+namespace {
+
+QRect toQRect(const ValueRect& area)
+{
+    return QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
+}
+
+} // namespace
+
+TestViewWindow::TestViewWindow(CMrvQuelleDoc& document, CMrvTestView& view)
+    : document_(document), view_(&view), font_(toQFont(theSettings.GetEditorLogFont())), metrics_(font_)
 {
     setWindowTitle(kWindowText);
     setFocusPolicy(Qt::NoFocus);
+    view.setCanvas(this);
+}
+
+TestViewWindow::~TestViewWindow()
+{
+    if (view_)
+        view_->setCanvas(nullptr);
 }
 
 DocumentView& TestViewWindow::documentView()
@@ -26,7 +46,51 @@ DocumentView& TestViewWindow::documentView()
 
 void TestViewWindow::OnDestroy()
 {
+    if (view_)
+        view_->setCanvas(nullptr);
     view_ = nullptr;
+}
+
+void TestViewWindow::OnParametersChanged()
+{
+    font_ = toQFont(theSettings.GetEditorLogFont());
+    metrics_ = QFontMetrics(font_);
+    update();
+}
+
+ValueRect TestViewWindow::clientRect() const
+{
+    return {0, 0, width(), height()};
+}
+
+ValueCanvas::Extent TestViewWindow::measure(std::string_view text) const
+{
+    return {metrics_.horizontalAdvance(toQt(text)), metrics_.height()};
+}
+
+void TestViewWindow::fillBackground(const ValueRect& area)
+{
+    if (painter_)
+        painter_->fillRect(toQRect(area), palette().color(backgroundRole()));
+}
+
+void TestViewWindow::drawText(const ValueRect& area, std::string_view text, bool current)
+{
+    if (!painter_)
+        return;
+    painter_->setPen(palette().color(current ? QPalette::WindowText : QPalette::Dark));
+    painter_->drawText(toQRect(area), Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, toQt(text));
+}
+
+void TestViewWindow::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!view_)
+        return;
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter_ = &painter;
+    view_->Draw(*this);
+    painter_ = nullptr;
 }
 
 bool TestViewWindow::event(QEvent* event)
