@@ -546,6 +546,43 @@ TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
     EXPECT_EQ(text(), "\txb\ncd");
 }
 
+// Typing over a word took two steps of the undo a character, and the first left a text that had never been there.
+TEST_F(EditorTest, TypingOverCharactersIsUndoneAndRedoneARunAtATime)
+{
+    const struct Case {
+        const char* keys; ///< `<` moves the caret one character back.
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"XYZ", {"FUNCTION_BLOCK a\nEND", "XYZCTION_BLOCK a\nEND"}},
+        {"XY<Z", {"FUNCTION_BLOCK a\nEND", "XYNCTION_BLOCK a\nEND", "XZNCTION_BLOCK a\nEND"}},
+        {"FUNCTION_BLOCK bcd", {"FUNCTION_BLOCK a\nEND", "FUNCTION_BLOCK bcd\nEND"}},
+    };
+    for (const Case& c : cases) {
+        control.SetText(u"FUNCTION_BLOCK a\nEND");
+        ASSERT_EQ(control.SetCaretPos({1, 1}), S_OK);
+        if (!overwrites)
+            QTest::keyClick(control.focusProxy(), Qt::Key_Insert);
+        for (const char* key = c.keys; *key != 0; ++key) {
+            if (*key == '<')
+                QTest::keyClick(control.focusProxy(), Qt::Key_Left);
+            else
+                type(QString(QChar(*key)));
+        }
+        std::vector<std::string> undone{text()};
+        while (control.CanUndo()) {
+            control.Undo();
+            undone.insert(undone.begin(), text());
+        }
+        EXPECT_EQ(undone, c.steps) << c.keys;
+        std::vector<std::string> redone{text()};
+        while (control.CanRedo()) {
+            control.Redo();
+            redone.push_back(text());
+        }
+        EXPECT_EQ(redone, c.steps) << c.keys;
+    }
+}
+
 // Alt with a letter that no menu takes typed the letter; AltGr, as X sends it and as Ctrl+Alt, types its character.
 TEST_F(EditorTest, AnAltChordTypesNothingAndAltGrStillTypes)
 {

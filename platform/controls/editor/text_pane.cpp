@@ -196,6 +196,11 @@ bool endsWord(const QKeyEvent& key)
 
 /// Alt with a character is a menu's letter, which the menu bar has taken if it has one. AltGr is not Alt here, and
 /// where it comes as Ctrl+Alt it still types.
+bool typesCharacter(const QKeyEvent& key)
+{
+    return !key.text().isEmpty() && key.text()[0].isPrint();
+}
+
 bool isMenuLetter(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
@@ -235,6 +240,10 @@ TextPane::TextPane()
             gutter_->update(0, area.top(), gutter_->width(), area.height());
     });
     connect(this, &TextPane::cursorPositionChanged, this, &TextPane::followCaretLine);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!overwrites_)
+            overwriteRunEnd_ = kNoOverwriteRun;
+    });
     refresh();
 }
 
@@ -559,6 +568,24 @@ void TextPane::scrollContentsBy(int dx, int dy)
     learnStatesLater();
 }
 
+void TextPane::overwriteWith(QTextCursor& cursor, const QString& typed)
+{
+    // The overwritten character goes in the same step of the undo as the typed one, and a run of them is one step, as
+    // a run of inserted characters is.
+    if (cursor.position() == overwriteRunEnd_)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    {
+        const host::ScopedValue overwriting(overwrites_, true);
+        if (!cursor.atBlockEnd())
+            cursor.deleteChar();
+        cursor.insertText(typed);
+        cursor.endEditBlock();
+    }
+    overwriteRunEnd_ = cursor.position();
+}
+
 bool TextPane::editByKey(const QKeyEvent& key)
 {
     QTextCursor cursor = textCursor();
@@ -574,6 +601,8 @@ bool TextPane::editByKey(const QKeyEvent& key)
         typing_.shiftLines(cursor, 1);
     else if (key.key() == Qt::Key_Tab)
         typing_.insertTab(cursor);
+    else if (overwriteMode() && !cursor.hasSelection() && typesCharacter(key))
+        overwriteWith(cursor, key.text());
     else
         return false;
     setTextCursor(cursor);

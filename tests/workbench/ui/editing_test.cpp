@@ -258,6 +258,27 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     EXPECT_TRUE(host::fromWide(editor.GetText()).ends_with("\n\tMW4 := 1; END_IF;"));
 }
 
+TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
+{
+    const std::string original = "FUNCTION_BLOCK FB1\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(original);
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    editor.SetCaretPos({1, 1});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+    typeInto(*frame, "XYZ");
+    const std::string typed = "XYZCTION_BLOCK FB1\nEND_FUNCTION_BLOCK\n";
+    ASSERT_EQ(host::fromWide(editor.GetText()), typed);
+
+    ASSERT_TRUE(run(command::kUndo));
+    EXPECT_EQ(host::fromWide(editor.GetText()), original);
+    EXPECT_FALSE(isEnabled(command::kUndo));
+    ASSERT_TRUE(run(command::kRedo));
+    EXPECT_EQ(host::fromWide(editor.GetText()), typed);
+    EXPECT_FALSE(isEnabled(command::kRedo));
+}
+
 TEST_F(Editing, TheBlockTemplatesCompileAsTheyStand)
 {
     CMrvQuelleDoc& document = openSource("");
