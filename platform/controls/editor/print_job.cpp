@@ -83,7 +83,7 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
         addLine(layout, options.lineNumbers ? line.blockNumber() + 1 : 0, isBreakDue || breaksBefore, isInBlock);
         const bool endsBlock = hasBlockKeyword(tokens, kBlockEnd);
         isInBlock = isInBlock && !endsBlock;
-        isBreakDue = options.pageBreak && options.pageBreakAfter && endsBlock;
+        isBreakDue = options.pageBreakAfter && endsBlock;
     }
 }
 

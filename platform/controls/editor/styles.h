@@ -17,6 +17,7 @@ struct Look {
 struct PrintOptions {
     bool coloured = false;
     bool lineNumbers = false;
+    /// A block starts a page of its own; with `pageBreakAfter` the page ends after each block instead.
     bool pageBreak = false;
     bool pageBreakAfter = false;
 };

@@ -24,6 +24,7 @@
 #include <QPageSetupDialog>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -211,6 +212,14 @@ void printInto(const std::function<void(QPrinter&)>& print, const std::filesyste
     print(printer);
 }
 
+/// The text of a PDF file as it stands on its pages.
+std::string pdfText(const std::filesystem::path& pdf)
+{
+    const ProgramResult read = runProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    return read.out;
+}
+
 TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
 {
     EXPECT_FALSE(isEnabled(command::kPrintPreview));
@@ -230,11 +239,43 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_GT(pages->pageCount(), 1);
     EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
 
-    // Once its source has gone, the preview paints nothing and the program goes on.
+    // The preview goes with its source, so that its Print cannot come to nothing.
+    const QPointer<QPrintPreviewDialog> shown(preview);
     ASSERT_TRUE(run(command::kFileClose));
     settle();
-    printInto([preview](QPrinter& printer) { Q_EMIT preview->paintRequested(&printer); }, scratchFolder() / "gone.pdf");
-    preview->close();
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+}
+
+TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
+{
+    struct Case {
+        bool before;
+        bool after;
+        int pages;
+    };
+    const std::string blocks =
+        "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n\n"
+        "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n";
+    for (const auto& [before, after, pages] : {Case{false, false, 1}, Case{true, false, 3}, Case{false, true, 3}}) {
+        SCOPED_TRACE(testing::Message() << "before " << before << ", after " << after);
+        theSettings.print.pageBreak = before;
+        theSettings.print.pageBreakAfter = after;
+        CMrvQuelleDoc& document = openSource(blocks, "blocks" + std::to_string(before) + std::to_string(after));
+        ASSERT_TRUE(run(command::kPrintPreview));
+        const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+        ASSERT_FALSE(preview.isNull());
+        settle();
+        const auto* shown = preview->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->pageCount(), pages);
+        const std::filesystem::path pdf = scratchFolder() / "blocks.pdf";
+        printInto([&document](QPrinter& printer) { ASSERT_TRUE(printSource(document, printer)); }, pdf);
+        EXPECT_EQ(pagesPrinted(document), pages);
+        EXPECT_EQ(std::ranges::count(pdfText(pdf), '\f'), pages);
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        EXPECT_TRUE(preview.isNull() || !preview->isVisible());
+    }
 }
 
 /// A page that keeps the texts drawn on it and nothing else.
@@ -310,14 +351,6 @@ TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
     EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
-}
-
-/// The text of a PDF file as it stands on its pages.
-std::string pdfText(const std::filesystem::path& pdf)
-{
-    const ProgramResult read = runProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"});
-    EXPECT_EQ(read.status, 0) << read.err;
-    return read.out;
 }
 
 std::string lineHolding(const std::string& text, std::string_view part)

@@ -334,6 +334,9 @@ void OnPrintPreview(CMrvQuelleDoc& document)
                          printSource(*shown, *paper);
                          applyPrintSettings(outside);
                      });
+    // Its pages are the source's: a print from it once the source has gone would write nothing.
+    if (auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView()))
+        QObject::connect(view, &QObject::destroyed, preview, &QWidget::close);
     preview->show();
 }
 

@@ -65,7 +65,7 @@ void OnPrintSetup();
 /// does.
 QPrintPreviewDialog* newPrintPreview(QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
-/// stays open beside the source, and from which they can be printed. It shows nothing once the source has closed.
+/// stays open beside the source until the source closes, and from which they can be printed.
 /// Asked for by a print server, it paints each time with the settings of the server's request.
 void OnPrintPreview(CMrvQuelleDoc& document);
 
