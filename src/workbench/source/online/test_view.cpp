@@ -99,13 +99,13 @@ std::string captionFor(const CMrvQuelleDoc& document)
     return caption;
 }
 
-/// Whether the controller of the path's CPU ended without being switched off, so that a link to it starts a new one.
-bool isControllerLost(CPath& path)
+/// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
+compif::ControllerPresence presenceOf(CPath& path)
 {
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    return online && compif::controllerPresence(*online) == compif::ControllerPresence::Lost;
+    return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
 } // namespace
@@ -362,8 +362,8 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         RequestBlockWindow(block);
     } else {
         // The debugger's link starts a new controller in place of one that was lost; the user must know that the
-        // controller under test is a new one.
-        const bool wasLost = isControllerLost(document_.GetPath());
+        // controller under test is a new one, also when its block then fails to load.
+        const bool wasLost = presenceOf(document_.GetPath()) == compif::ControllerPresence::Lost;
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
         if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
             !other.empty()) {
@@ -381,13 +381,14 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         CPath& path = document_.GetPath();
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        document_.file().GetSourceStamp()};
-        if (!LoadBlockIntoDebugger(request, *kind, block)) {
+        const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
+        if (wasLost && presenceOf(path) == compif::ControllerPresence::Served)
+            workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
+        if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
             return false;
         }
-        if (wasLost)
-            workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
     }
     session_.setPositionBlock(block);
     document_.SetReadOnly(true);
