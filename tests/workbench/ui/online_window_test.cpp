@@ -2919,6 +2919,57 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
 }
 
+// Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
+// one box says so, and the window shows the new controller as it is, in STOP. A breakpoint test runs nothing unasked,
+// so the new controller does not halt.
+TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStartedInStop)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& source = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(source);
+    editor.SetCaretPos({5, 1});
+    const QLabel& runState = *static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    frame->show();
+    for (const CommandId testCommand : {command::kMonitor, command::kBreakpointTest}) {
+        const bool isBreakpointTest = testCommand == command::kBreakpointTest;
+        SCOPED_TRACE(isBreakpointTest ? "breakpoints active" : "monitor");
+        if (isBreakpointTest) {
+            ASSERT_EQ(tarvo({"run"}).status, 0);
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        ASSERT_TRUE(run(testCommand));
+        ASSERT_TRUE(
+            waitFor([&] { return isBreakpointTest ? isEnabled(command::kStepOver) : runState.text() == "RUN"; }));
+        const pid_t lost = pid;
+        answerDialogs({[](QDialog& box) { box.accept(); }});
+        ASSERT_TRUE(killController());
+        ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
+
+        std::vector<std::string> told;
+        const auto note = [&](QDialog& dialog) {
+            told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+            shoot(*frame, isBreakpointTest ? "breakpoint_test_after_loss" : "monitor_after_loss");
+            dialog.accept();
+        };
+        answerDialogs({note, note});
+        ASSERT_TRUE(run(testCommand));
+        const test::ProgramResult info = tarvo({"info"});
+        ASSERT_EQ(info.status, 0) << "no controller runs after the loss: " << info.err;
+        pid = std::stoi(info.out);
+        EXPECT_NE(pid, lost);
+        EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of "
+                                                  "the station and all memory zero."}));
+        EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
+        EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+        EXPECT_FALSE(isEnabled(command::kStepOver)) << "not halted";
+        EXPECT_TRUE(frame->action(testCommand)->isChecked());
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        ASSERT_TRUE(run(command::kEndTest));
+        ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
+    }
+}
+
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
 TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)
 {

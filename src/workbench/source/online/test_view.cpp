@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
@@ -23,6 +24,7 @@ constexpr langres::TextId kCaptionText = 40049;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
+constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -95,6 +97,15 @@ std::string captionFor(const CMrvQuelleDoc& document)
     if (caption.size() > kMaxCaptionLength)
         caption.resize(kMaxCaptionLength);
     return caption;
+}
+
+/// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
+compif::ControllerPresence presenceOf(CPath& path)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
 } // namespace
@@ -350,6 +361,9 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
     if (host::isAlive(block->blockWindow)) {
         RequestBlockWindow(block);
     } else {
+        // The debugger's link starts a new controller in place of one that was lost; the user must know that the
+        // controller under test is a new one, also when its block then fails to load.
+        const bool wasLost = presenceOf(document_.GetPath()) == compif::ControllerPresence::Lost;
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
         if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
             !other.empty()) {
@@ -367,7 +381,10 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         CPath& path = document_.GetPath();
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        document_.file().GetSourceStamp()};
-        if (!LoadBlockIntoDebugger(request, *kind, block)) {
+        const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
+        if (wasLost && presenceOf(path) == compif::ControllerPresence::Served)
+            workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
+        if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
             return false;
