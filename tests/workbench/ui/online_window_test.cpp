@@ -1401,9 +1401,23 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     QAction& download = *frame->action(command::kDownload);
     EXPECT_FALSE(download.isEnabled());
     EXPECT_FALSE(isEnabled(command::kDownloadSelection));
-    EXPECT_EQ(download.statusTip(), "The last compile in this window made no block: there is nothing to download "
-                                    "until a compile succeeds.");
+    // The pointer on the entry of the open PLC menu, as the system reports it.
+    QMenuBar& bar = *frame->menuBar();
+    const QList<QAction*> titles = bar.actions();
+    const auto title = std::ranges::find_if(
+        titles, [&](QAction* entry) { return entry->menu() && entry->menu()->actions().contains(&download); });
+    ASSERT_NE(title, titles.end());
+    QMenu& plc = *(*title)->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(*title).center());
+    ASSERT_TRUE(plc.isVisible());
+    const QPoint entry = plc.actionGeometry(&download).center();
+    QMouseEvent move(QEvent::MouseMove, entry, plc.mapToGlobal(entry), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&plc, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The last compile in this window made no block: there is nothing to download until a compile succeeds.");
     shoot(*frame, "download_after_failed_compile");
+    plc.close();
+    settle();
     EXPECT_FALSE(run(command::kDownload)) << frame->statusBar()->currentMessage().toStdString();
     EXPECT_NE(tarvo({"get", "DB31.DBW2"}).status, 0) << "the controller holds no DB31";
 
