@@ -1380,6 +1380,62 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
 }
 
+// A compile that failed in its only block made nothing to download: the blocks that the failed block calls, which
+// another source compiled, are not this window's to send. Download is greyed and says why, and the controller gets
+// nothing; once the block compiles, Download sends it with what it calls.
+TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCalls)
+{
+    open(addSource("motor", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                            "  y := x + 1;\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB31 FB30\nBEGIN\nEND_DATA_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+
+    CMrvQuelleDoc& fault = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB30.DB31(x := 'on');\n"
+                                      "END_ORGANIZATION_BLOCK\n",
+                                      "fault");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(fault.messages().outcome().errors, 0);
+    settle();
+    QAction& download = *frame->action(command::kDownload);
+    EXPECT_FALSE(download.isEnabled());
+    EXPECT_FALSE(isEnabled(command::kDownloadSelection));
+    // The pointer on the entry of the open PLC menu, as the system reports it.
+    QMenuBar& bar = *frame->menuBar();
+    const QList<QAction*> titles = bar.actions();
+    const auto title = std::ranges::find_if(
+        titles, [&](QAction* entry) { return entry->menu() && entry->menu()->actions().contains(&download); });
+    ASSERT_NE(title, titles.end());
+    QMenu& plc = *(*title)->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(*title).center());
+    ASSERT_TRUE(plc.isVisible());
+    const QPoint entry = plc.actionGeometry(&download).center();
+    QMouseEvent move(QEvent::MouseMove, entry, plc.mapToGlobal(entry), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&plc, &move);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The last compile in this window made no block: there is nothing to download until a compile succeeds.");
+    shoot(*frame, "download_after_failed_compile");
+    plc.close();
+    settle();
+    EXPECT_FALSE(run(command::kDownload)) << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_NE(tarvo({"get", "DB31.DBW2"}).status, 0) << "the controller holds no DB31";
+
+    CRaVizControl& editor = editorOf(fault);
+    editor.SetSelection({{3, 18}, {3, 22}});
+    QTest::keyClicks(editor.focusProxy(), "4");
+    settle();
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(fault.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded DB31, FB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
+}
+
 // A halted controller loads nothing: the blocks wait in the station, and the user is told so.
 TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure)
 {

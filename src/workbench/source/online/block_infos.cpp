@@ -63,6 +63,7 @@ void BlockInfos::AddCompiledBlockInfo(const CMrvBaustein& block)
     changed_ = true;
     if (block.BlockType != TCSRV_GDT)
         add(MakeBlkInfo(block));
+    reportedFrom_ = infos_.size();
 }
 
 void BlockInfos::AddReportedBlockInfo(IMrvBlock& block)
@@ -86,12 +87,20 @@ void BlockInfos::AddReportedBlockInfo(IMrvBlock& block)
 
 void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
 {
+    dropReportedSinceLastBlock();
     if (block.BlockType == TCSRV_GDT)
         return;
     // A block whose number is not known yet goes by its symbol.
     std::string name = block.Number == kUnknownNumber ? block.GetDisplayName() : MakeBlkInfo(block).blockName;
     if (std::ranges::find(failed_, name) == failed_.end())
         failed_.push_back(std::move(name));
+}
+
+void BlockInfos::dropReportedSinceLastBlock()
+{
+    for (auto info = infos_.begin() + static_cast<std::ptrdiff_t>(reportedFrom_); info != infos_.end(); ++info)
+        known_.erase({(*info)->kind, (*info)->number});
+    infos_.resize(reportedFrom_);
 }
 
 void BlockInfos::recordCodeStamp(const std::string& blockName, std::optional<host::TimeStamp> stamp)
@@ -118,6 +127,7 @@ void BlockInfos::add(BlockDescription description)
 void BlockInfos::clear()
 {
     infos_.clear();
+    reportedFrom_ = 0;
     failed_.clear();
     codeStamps_.clear();
     known_.clear();

@@ -35,7 +35,8 @@ public:
     void AddCompiledBlockInfo(const CMrvBaustein& block);
     /// Unless that block has one.
     void AddReportedBlockInfo(IMrvBlock& block);
-    /// A block of the source whose compile failed: no compiled block of it, which a download must leave out.
+    /// A block of the source whose compile failed: no compiled block of it, which a download must leave out. The
+    /// blocks reported since the previous block's compile ended were needed by it alone and are dropped again.
     void AddFailedBlock(const CMrvBaustein& block);
     /// The names of those blocks, in the order of the compile.
     const std::vector<std::string>& failed() const { return failed_; }
@@ -56,7 +57,12 @@ public:
 private:
     void add(BlockDescription description);
 
+    /// Drops the reported infos from `reportedFrom_` on.
+    void dropReportedSinceLastBlock();
+
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
+    /// Where the infos reported during the compile of the current block begin.
+    size_t reportedFrom_ = 0;
     std::vector<std::string> failed_;
     std::map<std::string, host::TimeStamp> codeStamps_;
     std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
