@@ -94,6 +94,25 @@ std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& ask
     };
 }
 
+/// Names a source in the Save As browser that the store refuses, reads the box that says why and gives up.
+std::function<void(QDialog&)> nameRefusedInSaveAs(const char* name, Told& told)
+{
+    return [name, &told](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText(name);
+        // A box that bypasses the window's own would wait for a person.
+        QTimer::singleShot(0, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = {box->text().toStdString(), box->icon()};
+                box->done(QMessageBox::Ok);
+            }
+        });
+        browser.accept();
+        browser.reject();
+    };
+}
+
 TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
 {
     const HObject source = addSource("main", kStoredText);
@@ -169,6 +188,26 @@ TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
     EXPECT_FALSE(document.IsModified());
     EXPECT_FALSE(editorOf(document).GetModified());
     EXPECT_EQ(std::memcmp(&changed, &document.file().GetChangeTime(), sizeof(changed)), 0);
+}
+
+// The store refuses a name that would lead out of the project in its own words, which in a box begin a sentence.
+TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
+{
+    const HObject source = addSource("main", "old");
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetSelection({{0, 0}, {0, 0}});
+    test::typeInto(*frame, "new");
+    settle();
+    Told told;
+    answerDialogs({nameRefusedInSaveAs("../../evil", told), readAlert(told, "refused-name")});
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_THAT(told.text, testing::StartsWith("The name of a source must not be empty or hold a slash"));
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
+        EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
 }
 
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
