@@ -44,7 +44,18 @@ namespace {
 constexpr std::string_view kStoredText =
     "FUNCTION FC1 : VOID\r\nBEGIN\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n";
 
-using Saving = WindowTest;
+class Saving : public WindowTest {
+protected:
+    /// Opens the source and types "new" at its start.
+    CMrvQuelleDoc& openChanged(HObject source)
+    {
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "new");
+        settle();
+        return document;
+    }
+};
 
 std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
 {
@@ -194,10 +205,7 @@ TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
 TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
 {
     const HObject source = addSource("main", "old");
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "new");
-    settle();
+    CMrvQuelleDoc& document = openChanged(source);
     Told told;
     answerDialogs({nameRefusedInSaveAs("../../evil", told), readAlert(told, "refused-name")});
     run(command::kFileSaveAs);
@@ -214,10 +222,7 @@ TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
 {
     const HObject source = addSource("main", "old");
     const fs::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "new");
-    settle();
+    CMrvQuelleDoc& document = openChanged(source);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
@@ -616,10 +621,7 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "new");
-    settle();
+    openChanged(source);
 
     answerDialogs({press(QMessageBox::Cancel)});
     EXPECT_FALSE(frame->close());
