@@ -1,6 +1,7 @@
 // The plain form of the user's port.
 #include "workbench/app/user_interface.h"
 
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "workbench/source/document/document.h"
 
@@ -53,6 +54,14 @@ UserInterface& user()
 UserInterface* setUserInterface(UserInterface* replacement)
 {
     return std::exchange(installed, replacement);
+}
+
+void alertFailure(std::string_view caption, std::string_view failure)
+{
+    std::string sentence(failure);
+    if (!sentence.empty())
+        sentence.front() = host::toUpper(sentence.front());
+    user().alert(caption, sentence, Severity::Error, false);
 }
 
 } // namespace workbench

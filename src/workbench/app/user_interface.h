@@ -70,6 +70,10 @@ public:
 
 UserInterface& user();
 
+/// The suite's failures are worded to follow a "FILE: error N:" prefix; alone in a box they begin a sentence and carry
+/// the error icon, as every failure does.
+void alertFailure(std::string_view caption, std::string_view failure);
+
 /// Null brings the plain form back. Returns the previous one, or null.
 UserInterface* setUserInterface(UserInterface* replacement);
 

@@ -348,6 +348,42 @@ TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)
     EXPECT_GE(dialog.frameGeometry().top(), screen.top());
 }
 
+// Pressed past the last match of its range, each scope, in either direction, tells the end and never that the text it
+// has found is missing; the range towards the start begins at the first line, where no match lies here.
+TEST_F(FindReplace, RunningOutAfterTheLastMatchSaysOnlyThatTheEndIsReached)
+{
+    constexpr std::string_view kEndReached = "The search for 'pump' has reached the end of its range.";
+    const struct {
+        SearchScope scope;
+        const char* source;
+        editor::Range from;
+        editor::Range lastFound;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {SearchScope::ToEnd, "down", {{1, 1}, {1, 1}}, {{3, 6}, {3, 10}}, {std::string(kEndReached)}},
+        {SearchScope::ToStart, "up", {{5, 1}, {5, 1}}, {{1, 6}, {1, 10}}, {std::string(kEndReached)}},
+        {SearchScope::Wrapping, "round", {{1, 1}, {1, 1}}, {{1, 6}, {1, 10}}, {}},
+        {SearchScope::Selection, "within", {{1, 1}, {4, 1}}, {{1, 1}, {4, 1}}, {std::string(kEndReached)}},
+    };
+    constexpr int kMatches = 3;
+    for (const auto& scopeCase : cases) {
+        SCOPED_TRACE(static_cast<int>(scopeCase.scope));
+        CMrvQuelleDoc& document = openSource(kText, scopeCase.source);
+        editorOf(document).SetSelection(scopeCase.from);
+        settle();
+        CMrvDlgSuchenErsetzen& dialog = openDialog("pump", scopeCase.scope);
+        for (int press = 0; press < kMatches; ++press)
+            click(dialog, "&Find Next");
+        messages.clear();
+        keepMessages();
+        click(dialog, "&Find Next");
+        EXPECT_EQ(messages, scopeCase.messages);
+        EXPECT_EQ(selection(document), scopeCase.lastFound);
+        dialog.OnCancel();
+        settle();
+    }
+}
+
 TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
 {
     const struct {

@@ -44,7 +44,18 @@ namespace {
 constexpr std::string_view kStoredText =
     "FUNCTION FC1 : VOID\r\nBEGIN\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n";
 
-using Saving = WindowTest;
+class Saving : public WindowTest {
+protected:
+    /// Opens the source and types "new" at its start.
+    CMrvQuelleDoc& openChanged(HObject source)
+    {
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "new");
+        settle();
+        return document;
+    }
+};
 
 std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
 {
@@ -91,6 +102,25 @@ std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& ask
             question->button(QMessageBox::Yes)->click();
         });
         browser.accept();
+    };
+}
+
+/// Names a source in the Save As browser that the store refuses, reads the box that says why and gives up.
+std::function<void(QDialog&)> nameRefusedInSaveAs(const char* name, Told& told)
+{
+    return [name, &told](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText(name);
+        // A box that bypasses the window's own would wait for a person.
+        QTimer::singleShot(0, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = {box->text().toStdString(), box->icon()};
+                box->done(QMessageBox::Ok);
+            }
+        });
+        browser.accept();
+        browser.reject();
     };
 }
 
@@ -171,14 +201,28 @@ TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
     EXPECT_EQ(std::memcmp(&changed, &document.file().GetChangeTime(), sizeof(changed)), 0);
 }
 
+// The store refuses a name that would lead out of the project in its own words, which in a box begin a sentence.
+TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
+{
+    const HObject source = addSource("main", "old");
+    CMrvQuelleDoc& document = openChanged(source);
+    Told told;
+    answerDialogs({nameRefusedInSaveAs("../../evil", told), readAlert(told, "refused-name")});
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_THAT(told.text, testing::StartsWith("The name of a source must not be empty or hold a slash"));
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
+        EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
+}
+
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
 {
     const HObject source = addSource("main", "old");
     const fs::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "new");
-    settle();
+    CMrvQuelleDoc& document = openChanged(source);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
@@ -577,10 +621,7 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "new");
-    settle();
+    openChanged(source);
 
     answerDialogs({press(QMessageBox::Cancel)});
     EXPECT_FALSE(frame->close());

@@ -336,7 +336,7 @@ void ProjectBrowser::accept()
         chosen_ = createNamed(type, folder, name);
     }
     if (!chosen_) {
-        QMessageBox::warning(this, windowTitle(), toQt(host::fromUtf8(lastFailure())));
+        alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
         return;
     }
     QDialog::accept();

@@ -4,7 +4,6 @@
 #include "workbench/app/ui/main_frame.h"
 
 #include "debugger/data/protocol.h"
-#include "host/ascii.h"
 #include "host/modules.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
@@ -161,14 +160,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     setUserInterface(user_.get());
     installBrowsers(*this, *user_);
     installVerbs(*this, *user_);
-    // The suite's messages are failures, worded to follow a "FILE: error N:" prefix; alone in a box they begin a
-    // sentence.
     objapi::setMessageHook([](std::string_view title, std::string_view text) {
-        std::string sentence(text);
-        if (!sentence.empty())
-            sentence.front() = host::toUpper(sentence.front());
-        workbench::user().alert(title.empty() ? langres::text(kApplicationName) : std::string(title), sentence,
-                                Severity::Error, false);
+        workbench::alertFailure(title.empty() ? langres::text(kApplicationName) : std::string(title), text);
     });
     objapi::setOverwriteHook(askBeforeReplacingBlock);
     user_->onRecent = [this](std::string_view pathName) { AddRecentObject(pathName); };

@@ -95,7 +95,7 @@ bool RunFerrowJob(const CommandLineJob& job)
     if (!document) {
         // Such as a damaged project, which is named with its file.
         if (const std::string& why = objapi::lastFailure(); !why.empty())
-            user().alert(langres::text(kApplicationName), host::fromUtf8(why), Severity::Error, false);
+            alertFailure(langres::text(kApplicationName), host::fromUtf8(why));
         return false;
     }
     {

@@ -307,9 +307,10 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         searchFlags |= editor::kFindWithinRange;
         break;
     }
-    // A search that goes on from a match of its text has found it before; it only ran out of further ones.
+    // A search that goes on from a match of its text, still selected, has found it before; it only ran out of further
+    // ones. Towards the start the range ends at that match, so its start tells nothing.
     const bool afterReplacedMatch = std::exchange(replacedMatch_, false);
-    const bool goesOnFromMatch = (lastMatchStart_ == range.start || afterReplacedMatch) && lastMatchText_ == searchText;
+    const bool goesOnFromMatch = (text->GetSelection() == found_ || afterReplacedMatch) && lastMatchText_ == searchText;
     if (lastMatchStart_ != range.start)
         nextStart_ = range.start;
     if (searchText.empty()) {
