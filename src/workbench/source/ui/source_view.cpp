@@ -215,6 +215,14 @@ bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
     return true;
 }
 
+// F4 pressed in a floating tool window, such as the output window, leaves the caret at the error in a window that is
+// not active; the main window is activated so that the keys follow it.
+void CMrvSourceView::takeKeysFromToolWindow()
+{
+    if (!window()->isActiveWindow())
+        window()->activateWindow();
+}
+
 void CMrvSourceView::GoToLine(int32_t line)
 {
     control_->SetCaretPos({line, 1});
@@ -595,10 +603,18 @@ void CMrvSourceView::addCommands()
         },
         [this] { return hasSelection(); });
     map.on(
-        command::kPreviousError, [this] { document_->messages().GoToPreviousError(); },
+        command::kPreviousError,
+        [this] {
+            document_->messages().GoToPreviousError();
+            takeKeysFromToolWindow();
+        },
         [this] { return document_ && document_->messages().HasPreviousError(); });
     map.on(
-        command::kNextError, [this] { document_->messages().GoToNextError(); },
+        command::kNextError,
+        [this] {
+            document_->messages().GoToNextError();
+            takeKeysFromToolWindow();
+        },
         [this] { return document_ && document_->messages().HasNextError(); });
 
     map.onUpdate(command::kEditModePane, [this](CommandState& state) {
