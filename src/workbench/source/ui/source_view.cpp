@@ -216,10 +216,11 @@ bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
 }
 
 // F4 pressed in a floating tool window, such as the output window, leaves the caret at the error in a window that is
-// not active; the main window is activated so that the keys follow it.
+// not active; the main window is activated so that the keys follow it. An error without a place moved no caret.
 void CMrvSourceView::takeKeysFromToolWindow()
 {
-    if (!window()->isActiveWindow())
+    const CErrEntry* shown = document_->messages().shownList().GetCurrentEntry();
+    if (shown && shown->GetLine() > 0 && !window()->isActiveWindow())
         window()->activateWindow();
 }
 
