@@ -10,9 +10,12 @@
 #include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/scope_guard.h"
+#include "langres/menus.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/tod.h"
 #include "workbench/app/ui/automation_window.h"
+#include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
 
 #include <QCoreApplication>
@@ -20,9 +23,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QToolBar>
 #include <gmock/gmock.h>
 
 #include <thread>
+#include <tuple>
 
 using namespace workbench;
 
@@ -206,6 +211,49 @@ TEST_F(Automation, AMakeBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
     frame->mdiArea().setActiveSubWindow(frame->mdiArea().subWindowList().front());
     settle();
     EXPECT_EQ(frame->activeDocument(), &users);
+}
+
+// A request to a window already in use keeps the bars as the person arranged them; only a window that a request shows
+// for the first time gets the layout saved at the last exit.
+TEST_F(Automation, RequestsToAWindowInUseKeepThePersonsLayoutOfTheBars)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
+    QToolBar& tools = *frame->toolBar(langres::kTestToolBar);
+    OutputBar& output = frame->outputBar();
+    const auto layout = [&] {
+        return std::tuple(tools.isVisibleTo(frame.get()), output.isVisibleTo(frame.get()), output.isFloating());
+    };
+    frame->ShowOutputBar(false);
+    frame->saveBarState();
+    const auto saved = layout();
+    const HObject source = addSource("first", "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    const auto request = [&] {
+        EXPECT_EQ(client.SetParam(objapi::identityOf(source), "EDIT", 0, "", objapi::nameOf(source), 0),
+                  request_result::kDone);
+        settle();
+    };
+
+    // Hidden and never seen, as in a start for automation, the window is shown with the saved layout.
+    frame->hide();
+    frame->ShowOutputBar(true);
+    request();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_EQ(layout(), saved);
+
+    tools.setVisible(!std::get<0>(saved));
+    frame->ShowOutputBar(true);
+    output.setFloating(true);
+    settle();
+    const auto arranged = std::tuple(!std::get<0>(saved), true, true);
+    ASSERT_EQ(layout(), arranged);
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE(again);
+        request();
+        EXPECT_EQ(layout(), arranged);
+    }
+    output.setFloating(false);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sstream>
 #include <tuple>
 
 using namespace workbench;
@@ -36,6 +38,16 @@ std::string blocksWithAnError(int count)
     for (int block = 1; block <= count; ++block)
         text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n";
     return text;
+}
+
+// Line `number` of `text`, counted from 1.
+std::string lineOf(const std::string& text, int number)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (int read = 0; read < number && std::getline(lines, line); ++read) {
+    }
+    return line;
 }
 
 class OutputBarTest : public WindowTest {
@@ -284,6 +296,56 @@ TEST_F(OutputBarTest, ARightClickTakesTheFocusAndKeepsTheSelectedLine)
     settle();
     EXPECT_EQ(QApplication::focusWidget(), &list());
     EXPECT_EQ(list().selectedLine(), 1);
+}
+
+// A floating output window is a window of its own: going to a source's message from it hands the keys to the
+// source in the main window, whether the person presses F4, double-clicks the line or presses Enter on it.
+TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    OutputBar& bar = frame->outputBar();
+    bar.setFloating(true);
+    bar.show();
+    settle();
+    const int errorRow = messageRowOfLine(5);
+    ASSERT_GE(errorRow, 0);
+    CRaVizControl& editor = editorOf(document);
+    const auto line = [&editor](int number) { return lineOf(host::fromWide(editor.GetText()), number); };
+
+    enum class Way { NextError, DoubleClick, Enter };
+    for (const Way way : {Way::NextError, Way::DoubleClick, Way::Enter}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        editor.SetCaretPos({1, 1});
+        QApplication::setActiveWindow(&bar);
+        list().setFocus();
+        settle();
+        ASSERT_EQ(QApplication::activeWindow(), &bar);
+
+        switch (way) {
+        case Way::NextError: QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F4); break;
+        case Way::DoubleClick: {
+            const QPoint at = list().visualItemRect(list().item(errorRow)).center();
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        case Way::Enter:
+            list().setCurrentRow(errorRow);
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+            break;
+        }
+        settle();
+        const editor::Position caret = editor.GetCaretPos();
+        ASSERT_GT(caret.line, 1) << "the caret went to the message";
+        const std::string before = line(caret.line);
+        EXPECT_EQ(QApplication::activeWindow(), frame.get());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_X);
+        settle();
+        const size_t column = static_cast<size_t>(caret.column - 1);
+        EXPECT_EQ(line(caret.line), before.substr(0, column) + 'x' + before.substr(column));
+    }
+    bar.setFloating(false);
 }
 
 } // namespace

@@ -46,6 +46,7 @@ void chooseOffscreenUnlessDisplayed(int argc, char** argv)
 
 void MainWindowForAutomation::ShowMainWindow()
 {
+    const bool inUse = shownToPerson_ || frame_.isVisible();
     const bool quiet = theApp.state.quietAutomation;
     if (quiet && automation().automatedRun) {
         if (theApp.state.automationState == AutomationState::PrintDescribed)
@@ -57,7 +58,10 @@ void MainWindowForAutomation::ShowMainWindow()
     } else if (!quiet) {
         frame_.showNormal();
     }
-    frame_.restoreBarState();
+    // The bars come back as they were left for a window that no one has seen yet; one in use keeps its layout.
+    if (!inUse)
+        frame_.restoreBarState();
+    shownToPerson_ = inUse || frame_.isVisible();
 }
 
 void MainWindowForAutomation::minimizeMainWindow()

@@ -33,6 +33,7 @@ public:
 
 private:
     CMrvMainFrame& frame_;
+    bool shownToPerson_ = false;
 };
 
 } // namespace workbench

@@ -117,10 +117,18 @@ CToolError::CToolError()
             return entry && entry->GetKind() >= MessageKind::Error;
         });
     commands_.on(
-        command::kPreviousError, [owner] { owner()->messages().GoToPreviousError(); },
+        command::kPreviousError,
+        [this, owner] {
+            owner()->messages().GoToPreviousError();
+            followIntoSource();
+        },
         [owner] { return owner() && owner()->messages().HasPreviousError(); });
     commands_.on(
-        command::kNextError, [owner] { owner()->messages().GoToNextError(); },
+        command::kNextError,
+        [this, owner] {
+            owner()->messages().GoToNextError();
+            followIntoSource();
+        },
         [owner] { return owner() && owner()->messages().HasNextError(); });
     commands_.on(command::kShowWarnings, [this] {
         theSettings.SetErrShowWarnings(!theSettings.GetErrShowWarnings());
@@ -331,11 +339,23 @@ void CToolError::goToSelected()
     if (!entry || !shownList())
         return;
     shownList()->SetCurrentEntry(entry, true);
-    // A make's messages keep the focus while they lead from source to source.
-    const CMrvMainFrame* frame = mainFrame();
+    followIntoSource();
+}
+
+void CToolError::followIntoSource()
+{
+    CMrvMainFrame* frame = mainFrame();
     const CMrvQuelleDoc* source = frame ? frame->activeDocument() : nullptr;
-    if (source && source->GetMakeErrorWindow() == this)
+    // A make's messages keep the focus while they lead from source to source.
+    if (source && source->GetMakeErrorWindow() == this) {
         setFocus();
+        return;
+    }
+    // Floating, the list is a window of its own: the caret placed in the source takes the keys only once the main
+    // window is active again.
+    const CErrEntry* shown = shownList() ? shownList()->GetCurrentEntry() : nullptr;
+    if (shown && shown->GetLine() > 0 && window() != frame && !frame->isActiveWindow())
+        frame->activateWindow();
 }
 
 void CToolError::OnParametersChanged()

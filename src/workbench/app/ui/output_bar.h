@@ -58,6 +58,8 @@ private:
     int rowBehind(const CErrEntry& after) const;
     int widthOf(const CErrEntry& entry) const;
     void widenFor(const CErrEntry& entry);
+    /// After going to a message: the source that shows it takes the keys, unless a make's messages lead.
+    void followIntoSource();
     void keepLinesInView();
     void rememberView();
     bool isShown(const CErrEntry& entry) const;

@@ -215,6 +215,15 @@ bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
     return true;
 }
 
+// F4 pressed in a floating tool window, such as the output window, leaves the caret at the error in a window that is
+// not active; the main window is activated so that the keys follow it. An error without a place moved no caret.
+void CMrvSourceView::takeKeysFromToolWindow()
+{
+    const CErrEntry* shown = document_->messages().shownList().GetCurrentEntry();
+    if (shown && shown->GetLine() > 0 && !window()->isActiveWindow())
+        window()->activateWindow();
+}
+
 void CMrvSourceView::GoToLine(int32_t line)
 {
     control_->SetCaretPos({line, 1});
@@ -595,10 +604,18 @@ void CMrvSourceView::addCommands()
         },
         [this] { return hasSelection(); });
     map.on(
-        command::kPreviousError, [this] { document_->messages().GoToPreviousError(); },
+        command::kPreviousError,
+        [this] {
+            document_->messages().GoToPreviousError();
+            takeKeysFromToolWindow();
+        },
         [this] { return document_ && document_->messages().HasPreviousError(); });
     map.on(
-        command::kNextError, [this] { document_->messages().GoToNextError(); },
+        command::kNextError,
+        [this] {
+            document_->messages().GoToNextError();
+            takeKeysFromToolWindow();
+        },
         [this] { return document_ && document_->messages().HasNextError(); });
 
     map.onUpdate(command::kEditModePane, [this](CommandState& state) {

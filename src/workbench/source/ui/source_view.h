@@ -93,6 +93,7 @@ private:
     void OnOverwriteChanged(bool overwrites) override;
     bool OnQueryStop() override;
     void OnMarkerChanged(editor::MarkerId marker) override;
+    void takeKeysFromToolWindow();
 
     /// The value pane's menu, posted as command 2105.
     struct ValuePaneEvents final : IRaVizDebugViewEvents {
