@@ -550,7 +550,8 @@ TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
     EXPECT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
 }
 
-TEST_F(FindReplace, TheFieldsCompletionFollowsTheCaseThatIsTyped)
+// Neither field completes what is typed from its history: a longer entry would be searched for or put in.
+TEST_F(FindReplace, EachFieldTakesTheTextAsItIsTypedAndNotALongerEntryOfItsHistory)
 {
     CMrvQuelleDoc& document = openSource("count := 1;\nCOUNT := 2;\n");
     editorOf(document).SetCaretPos({1, 1});
@@ -571,11 +572,18 @@ TEST_F(FindReplace, TheFieldsCompletionFollowsTheCaseThatIsTyped)
     EXPECT_EQ(theSettings.searchHistory[0], "COUNT");
     shoot(dialog, "find_match_case");
 
-    // A prefix of the same case is still completed from the history.
     field.setFocus();
     field.clear();
     QTest::keyClicks(&field, "cou");
-    EXPECT_EQ(field.text(), "count");
+    EXPECT_EQ(field.text(), "cou");
+
+    theSettings.replaceHistory = {"count2"};
+    dialog.replaceField().addItem("count2");
+    QLineEdit& replacement = *dialog.replaceField().lineEdit();
+    replacement.setFocus();
+    replacement.clear();
+    QTest::keyClicks(&replacement, "count");
+    EXPECT_EQ(replacement.text(), "count");
 }
 
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)

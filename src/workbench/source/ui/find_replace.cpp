@@ -105,8 +105,9 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
         field->setMinimumWidth(240);
         field->setInsertPolicy(QComboBox::NoInsert);
         field->lineEdit()->setMaxLength(kMaxTextLength);
-        // A completion of another case would undo what Match case asks for.
-        field->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // What is searched for and put in is what was typed: a history entry comes only when it is chosen from the
+        // list, as a completion of "total" to an older "total2" would replace with a text nobody typed.
+        field->setCompleter(nullptr);
     }
     for (const std::string& entry : theSettings.searchHistory)
         if (!entry.empty())
