@@ -272,16 +272,10 @@ struct ValueHints final : DocumentView {
 
 TEST_F(OnlineWindow, TheTestViewMeasuresItsValuesInTheEditorsFont)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
     ValueHints hints;
     document.AddView(hints);
-
-    editorOf(document).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     shoot(*frame, "monitoring-measured");
@@ -417,12 +411,7 @@ QMenu* openDebugMenu(QMenuBar& bar)
 
 TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editorOf(document).SetCaretPos({5, 1});
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     ASSERT_TRUE(run(command::kMonitor));
     advance(100);
     ASSERT_NE(document.testSession().testView(), nullptr);
@@ -969,6 +958,18 @@ protected:
     std::string valuesAt(const CMrvQuelleDoc& source, int line) const
     {
         return host::fromWide(editorOf(source).GetDebugView().GetLineText(line));
+    }
+
+    /// Closes a box, noting what it said and which source's window stood in front of it.
+    std::function<void(QDialog&)> notingTheWindowInFront(std::vector<std::string>& told, const CMrvQuelleDoc*& inFront,
+                                                         const char* shot)
+    {
+        return [this, &told, &inFront, shot](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            inFront = frame->activeDocument();
+            shoot(*frame, shot);
+            dialog.accept();
+        };
     }
 
     /// Answers each box Yes, and a question about replacing blocks Yes to All, noting what each box said.
@@ -1627,12 +1628,7 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        told.push_back(boxText(dialog));
                        dialog.done(QMessageBox::Yes);
                    },
-                   [&](QDialog& dialog) {
-                       told.push_back(boxText(dialog));
-                       inFront = frame->activeDocument();
-                       shoot(*frame, "replaced_block_test_ended");
-                       dialog.accept();
-                   }});
+                   notingTheWindowInFront(told, inFront, "replaced_block_test_ended")});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
@@ -1674,12 +1670,7 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
     dialogTitles.clear();
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        inFront = frame->activeDocument();
-        shoot(*frame, "replaced_without_asking_test_ended");
-        dialog.accept();
-    }});
+    answerDialogs({notingTheWindowInFront(told, inFront, "replaced_without_asking_test_ended")});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
