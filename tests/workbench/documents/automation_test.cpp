@@ -249,6 +249,21 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
 }
 
+TEST_F(Automation, TheSourcesHandedOverAfterACompileAreCompiledUntilTheNextRequest)
+{
+    const HObject first = addSource("first", function("FC1"));
+    const HObject second = addSource("second", function("FC2"));
+    const HObject third = addSource("third", function("FC3"));
+    EXPECT_EQ(client.SetParam(identityOf(first), "COMPILE", 0, "", pathOf(first), kSilent), result::kDone);
+    // The request counted no objects, so none of those that follow counts it down to its end.
+    for (const HObject source : {second, third}) {
+        EXPECT_EQ(client.SetObjectArray(identityOf(source)), result::kDone);
+        EXPECT_EQ(theApp.state.automationState, AutomationState::Compile);
+    }
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
+}
+
 TEST_F(Automation, AReferenceCompileAsksFirstAndPutsTheSettingBack)
 {
     const auto hasReferenceData = [this] {
