@@ -181,6 +181,18 @@ TEST_F(Automation, AMakeOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
     EXPECT_EQ(theApp.GetVisibleDocumentCount(), 1);
 }
 
+TEST_F(Automation, ASilentCompileOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
+{
+    CMrvQuelleDoc& users = openSource(function("FC1"), "users");
+    users.SetText(host::toWide("(* not saved *)\n" + function("FC1")));
+    const HObject source = users.GetPath().GetObject();
+    EXPECT_EQ(client.SetParam(identityOf(source), "COMPILE", 0, "", pathOf(source), kSilent), result::kDone);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1");
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(host::fromWide(users.GetText()).starts_with("(* not saved *)"));
+}
+
 TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)
 {
     const HObject source = addSource("two", function("FC1") + function("FC2"));
