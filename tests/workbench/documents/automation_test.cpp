@@ -181,6 +181,18 @@ TEST_F(Automation, AMakeOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
     EXPECT_EQ(theApp.GetVisibleDocumentCount(), 1);
 }
 
+TEST_F(Automation, ASilentCompileOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
+{
+    CMrvQuelleDoc& users = openSource(function("FC1"), "users");
+    users.SetText(host::toWide("(* not saved *)\n" + function("FC1")));
+    const HObject source = users.GetPath().GetObject();
+    EXPECT_EQ(client.SetParam(identityOf(source), "COMPILE", 0, "", pathOf(source), kSilent), result::kDone);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1");
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(host::fromWide(users.GetText()).starts_with("(* not saved *)"));
+}
+
 TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)
 {
     const HObject source = addSource("two", function("FC1") + function("FC2"));
@@ -247,6 +259,21 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
     EXPECT_TRUE(automation().userControl);
     EXPECT_EQ(theApp.state.automationState, AutomationState::EditPositioned);
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
+}
+
+TEST_F(Automation, TheSourcesHandedOverAfterACompileAreCompiledUntilTheNextRequest)
+{
+    const HObject first = addSource("first", function("FC1"));
+    const HObject second = addSource("second", function("FC2"));
+    const HObject third = addSource("third", function("FC3"));
+    EXPECT_EQ(client.SetParam(identityOf(first), "COMPILE", 0, "", pathOf(first), kSilent), result::kDone);
+    // The request counted no objects, so none of those that follow counts it down to its end.
+    for (const HObject source : {second, third}) {
+        EXPECT_EQ(client.SetObjectArray(identityOf(source)), result::kDone);
+        EXPECT_EQ(theApp.state.automationState, AutomationState::Compile);
+    }
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
 }
 
 TEST_F(Automation, AReferenceCompileAsksFirstAndPutsTheSettingBack)

@@ -174,7 +174,7 @@ TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
     EXPECT_EQ(automation().itemCount, 0);
 }
 
-TEST_F(Automation, AMakeBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
+TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
 {
     // The make minimizes the main window, as the running program's does.
     MainWindowForAutomation window(*frame);
@@ -188,7 +188,9 @@ TEST_F(Automation, AMakeBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
         std::vector<std::string> seen;
         for (const QMdiSubWindow* window : frame->mdiArea().subWindowList())
             seen.push_back(window->windowTitle().toStdString());
-        seen.push_back(host::fromWide(editorOf(users).GetText()).substr(0, 11));
+        // The user's window may have gone, and its document with it.
+        if (std::ranges::find(theSourceDocuments, &users) != theSourceDocuments.end())
+            seen.push_back(host::fromWide(editorOf(users).GetText()).substr(0, 11));
         return seen;
     };
     const std::vector<std::string> before = windowsAndText();
@@ -204,6 +206,10 @@ TEST_F(Automation, AMakeBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
         settle();
         EXPECT_EQ(windowsAndText(), before);
     }
+    EXPECT_EQ(client.SetParam(objapi::identityOf(own), "COMPILE", 0, "", objapi::nameOf(own), request_flag::kSilent),
+              request_result::kDone);
+    settle();
+    ASSERT_EQ(windowsAndText(), before);
 
     // Back at the window, the user's source is the one that the commands act on.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -45,8 +45,9 @@ int32_t RequestDocument::compileWorker(const Identity& object, std::string_view 
         document->compiler().OnCompile();
     if (applied)
         parameters.RestoreCallParameters();
+    // A source that the user had open stays, with what was typed and not saved.
     if (document) {
-        if (silent)
+        if (silent && !document->GetPath().IsAlreadyOpen())
             closeLater(*document);
         else
             automation().leftOpen = true;

@@ -164,8 +164,9 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
 int32_t RequestDocument::SetObjectArray(const Identity& object)
 {
     AutomationRecord& record = automation();
+    // A request that counted no objects goes on until the next one.
     const auto countDown = [&record] {
-        if (--record.objectCount <= 0)
+        if (--record.objectCount == 0)
             theApp.state.automationState = AutomationState::Idle;
     };
     switch (theApp.state.automationState) {
