@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/formats.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "workbench/app/ui/output_bar.h"
@@ -282,6 +283,9 @@ TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
 class TextPage final : public QPaintDevice {
 public:
     QStringList texts;
+    /// The pen and the font of each text, in the same order.
+    QList<QColor> colours;
+    QList<QFont> fonts;
 
     QPaintEngine* paintEngine() const override { return &engine_; }
 
@@ -291,13 +295,23 @@ private:
         explicit Engine(TextPage& page) : page_(page) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyPen)
+                pen_ = state.pen().color();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { page_.texts.push_back(item.text()); }
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            page_.texts.push_back(item.text());
+            page_.colours.push_back(pen_);
+            page_.fonts.push_back(item.font());
+        }
         Type type() const override { return User; }
 
     private:
         TextPage& page_;
+        QColor pen_;
     };
 
     int metric(PaintDeviceMetric metric) const override
@@ -351,6 +365,37 @@ TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
     EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
+}
+
+// A make file's comments are printed in the colour and the style that the Printing page gives them, as a source's are.
+TEST_F(Printing, AMakeFilePrintsItsCommentsInTheirPrintColourAndStyle)
+{
+    const QColor red(200, 0, 0);
+    theSettings.print.syntaxStyles = true;
+    theSettings.print.colour = true;
+    theSettings.colours[category::Comments] = editor::toColorRef(red);
+    theSettings.printStyles[category::Comments] = style::kItalic;
+    for (const bool isMake : {false, true}) {
+        SCOPED_TRACE(isMake ? "make file" : "source");
+        const std::string text = "(* pumps *)\n";
+        CMrvQuelleDoc& document = isMake ? open(addMakeFile(text)) : openSource(text, "commented");
+        CRaVizControl& editor = editorOf(document);
+        TextPage page;
+        QPainter painter(&page);
+        editor::PrintRecord record{.area = QRect(0, 0, 595, 842), .painter = &painter};
+        ASSERT_EQ(editor.BeginPrint(record), S_OK);
+        EXPECT_EQ(editor.PrintPage({.pageIndex = 0, .pageCount = 1, .area = record.area, .painter = &painter}), S_OK);
+        painter.end();
+        editor.EndPrint();
+        const auto comment =
+            std::ranges::find_if(page.texts, [](const QString& item) { return item.contains("pumps"); });
+        ASSERT_NE(comment, page.texts.end()) << page.texts.join(u'|').toStdString();
+        const auto index = comment - page.texts.begin();
+        EXPECT_EQ(page.colours[index], red);
+        EXPECT_TRUE(page.fonts[index].italic());
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
 }
 
 std::string lineHolding(const std::string& text, std::string_view part)
