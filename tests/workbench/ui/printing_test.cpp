@@ -367,32 +367,46 @@ TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
     EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
 }
 
-// A make file's comments are printed in the colour and the style that the Printing page gives them, as a source's are.
+/// The pen and the font in which the page prints the first text that holds the part.
+std::pair<QColor, QFont> printedLook(CRaVizControl& editor, const QString& part)
+{
+    TextPage page;
+    QPainter painter(&page);
+    editor::PrintRecord record{.area = QRect(0, 0, 595, 842), .painter = &painter};
+    EXPECT_EQ(editor.BeginPrint(record), S_OK);
+    EXPECT_EQ(editor.PrintPage({.pageIndex = 0, .pageCount = 1, .area = record.area, .painter = &painter}), S_OK);
+    painter.end();
+    editor.EndPrint();
+    const auto found = std::ranges::find_if(page.texts, [&part](const QString& item) { return item.contains(part); });
+    if (found == page.texts.end()) {
+        ADD_FAILURE() << "not printed: " << page.texts.join(u'|').toStdString();
+        return {};
+    }
+    const auto index = found - page.texts.begin();
+    return {page.colours[index], page.fonts[index]};
+}
+
+// A make file's comments are printed in the colour and the style that the Printing page gives them, as a source's are,
+// from its set-up and after a change of the options.
 TEST_F(Printing, AMakeFilePrintsItsCommentsInTheirPrintColourAndStyle)
 {
     const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
     theSettings.print.syntaxStyles = true;
     theSettings.print.colour = true;
-    theSettings.colours[category::Comments] = editor::toColorRef(red);
     theSettings.printStyles[category::Comments] = style::kItalic;
     for (const bool isMake : {false, true}) {
         SCOPED_TRACE(isMake ? "make file" : "source");
+        theSettings.colours[category::Comments] = editor::toColorRef(red);
         const std::string text = "(* pumps *)\n";
         CMrvQuelleDoc& document = isMake ? open(addMakeFile(text)) : openSource(text, "commented");
-        CRaVizControl& editor = editorOf(document);
-        TextPage page;
-        QPainter painter(&page);
-        editor::PrintRecord record{.area = QRect(0, 0, 595, 842), .painter = &painter};
-        ASSERT_EQ(editor.BeginPrint(record), S_OK);
-        EXPECT_EQ(editor.PrintPage({.pageIndex = 0, .pageCount = 1, .area = record.area, .painter = &painter}), S_OK);
-        painter.end();
-        editor.EndPrint();
-        const auto comment =
-            std::ranges::find_if(page.texts, [](const QString& item) { return item.contains("pumps"); });
-        ASSERT_NE(comment, page.texts.end()) << page.texts.join(u'|').toStdString();
-        const auto index = comment - page.texts.begin();
-        EXPECT_EQ(page.colours[index], red);
-        EXPECT_TRUE(page.fonts[index].italic());
+        const auto [colour, font] = printedLook(editorOf(document), "pumps");
+        EXPECT_EQ(colour, red);
+        EXPECT_TRUE(font.italic());
+
+        theSettings.colours[category::Comments] = editor::toColorRef(blue);
+        frame->broadcastParametersChanged();
+        EXPECT_EQ(printedLook(editorOf(document), "pumps").first, blue);
         ASSERT_TRUE(run(command::kFileClose));
         settle();
     }
