@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/formats.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "workbench/app/ui/output_bar.h"
@@ -282,6 +283,9 @@ TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
 class TextPage final : public QPaintDevice {
 public:
     QStringList texts;
+    /// The pen and the font of each text, in the same order.
+    QList<QColor> colours;
+    QList<QFont> fonts;
 
     QPaintEngine* paintEngine() const override { return &engine_; }
 
@@ -291,13 +295,23 @@ private:
         explicit Engine(TextPage& page) : page_(page) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyPen)
+                pen_ = state.pen().color();
+        }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { page_.texts.push_back(item.text()); }
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            page_.texts.push_back(item.text());
+            page_.colours.push_back(pen_);
+            page_.fonts.push_back(item.font());
+        }
         Type type() const override { return User; }
 
     private:
         TextPage& page_;
+        QColor pen_;
     };
 
     int metric(PaintDeviceMetric metric) const override
@@ -351,6 +365,51 @@ TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
     EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
+}
+
+/// The pen and the font in which the page prints the first text that holds the part.
+std::pair<QColor, QFont> printedLook(CRaVizControl& editor, const QString& part)
+{
+    TextPage page;
+    QPainter painter(&page);
+    editor::PrintRecord record{.area = QRect(0, 0, 595, 842), .painter = &painter};
+    EXPECT_EQ(editor.BeginPrint(record), S_OK);
+    EXPECT_EQ(editor.PrintPage({.pageIndex = 0, .pageCount = 1, .area = record.area, .painter = &painter}), S_OK);
+    painter.end();
+    editor.EndPrint();
+    const auto found = std::ranges::find_if(page.texts, [&part](const QString& item) { return item.contains(part); });
+    if (found == page.texts.end()) {
+        ADD_FAILURE() << "not printed: " << page.texts.join(u'|').toStdString();
+        return {};
+    }
+    const auto index = found - page.texts.begin();
+    return {page.colours[index], page.fonts[index]};
+}
+
+// A make file's comments are printed in the colour and the style that the Printing page gives them, as a source's are,
+// from its set-up and after a change of the options.
+TEST_F(Printing, AMakeFilePrintsItsCommentsInTheirPrintColourAndStyle)
+{
+    const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
+    theSettings.print.syntaxStyles = true;
+    theSettings.print.colour = true;
+    theSettings.printStyles[category::Comments] = style::kItalic;
+    for (const bool isMake : {false, true}) {
+        SCOPED_TRACE(isMake ? "make file" : "source");
+        theSettings.colours[category::Comments] = editor::toColorRef(red);
+        const std::string text = "(* pumps *)\n";
+        CMrvQuelleDoc& document = isMake ? open(addMakeFile(text)) : openSource(text, "commented");
+        const auto [colour, font] = printedLook(editorOf(document), "pumps");
+        EXPECT_EQ(colour, red);
+        EXPECT_TRUE(font.italic());
+
+        theSettings.colours[category::Comments] = editor::toColorRef(blue);
+        frame->broadcastParametersChanged();
+        EXPECT_EQ(printedLook(editorOf(document), "pumps").first, blue);
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
 }
 
 std::string lineHolding(const std::string& text, std::string_view part)

@@ -131,8 +131,7 @@ void CMrvSourceView::SetupSyntaxColoring()
             continue;
         styles.SetStyleColor(id, colours_[category]);
         styles.SetStyleFontStyle(id, styles_[category]);
-        if (isSource)
-            sendPrintStyle(styles, category, id);
+        sendPrintStyle(styles, category, id);
         registerWithCategory(styles, category, id);
     }
 
@@ -199,8 +198,7 @@ void CMrvSourceView::OnParametersChanged()
                [&styles, id](COLORREF colour) { styles.SetStyleColor(id, colour); });
         update(styles_[category], theSettings.styles[category],
                [&styles, id](int32_t style) { styles.SetStyleFontStyle(id, style); });
-        if (isSource)
-            sendPrintStyle(styles, category, id);
+        sendPrintStyle(styles, category, id);
     }
     if (isSource) {
         ApplyEditorFont();
