@@ -283,7 +283,7 @@ TEST_F(OnlineWindow, TheTestViewMeasuresItsValuesInTheEditorsFont)
     ASSERT_EQ(view.results().size(), 1U);
     const auto& values = view.results().front()->values();
     ASSERT_EQ(values.size(), 2U);
-    const QFontMetrics editorFont(toQFont(theSettings.GetEditorLogFont()));
+    const QFontMetrics editorFont(toEditorQFont(theSettings.GetEditorLogFont()));
     int32_t right = 0;
     for (const auto& value : values) {
         const ValueRect& rect = value->rect();

@@ -381,6 +381,22 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_EQ(size, QStringLiteral("10"));
 }
 
+// A stored height is drawn at its exact size: 14 pixels at 96 to the inch are 10.5 points, not 11.
+TEST_F(Options, TheEditorDrawsAStoredHeightAtItsExactSize)
+{
+    constexpr int kStoredPixels = 14;
+    ASSERT_EQ(pixelsPerInch(), 96);
+    LOGFONT stored = theSettings.GetEditorLogFont();
+    stored.lfHeight = -kStoredPixels;
+    theSettings.SetEditorFont(stored);
+    restart();
+    ASSERT_EQ(theSettings.GetEditorLogFont().lfHeight, -kStoredPixels);
+    const CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const QFont drawn = editorOf(document).findChild<editor::TextPane*>()->font();
+    EXPECT_DOUBLE_EQ(drawn.pointSizeF(), 10.5);
+    EXPECT_EQ(QFontInfo(drawn).pixelSize(), kStoredPixels);
+}
+
 // The store keeps the face asked for where the machine has none of that name; a face that the user picks is stored.
 TEST_F(Options, ARestartKeepsTheStoredFacesAndStoresAPickedOne)
 {

@@ -48,6 +48,18 @@ QFont toQFont(const LOGFONT& font)
     return converted;
 }
 
+QFont toEditorQFont(const LOGFONT& font)
+{
+    // A stored height of 13 pixels at 96 to the inch is 9.75 points.
+    constexpr int64_t kScaledPointsPerInch = 720000;
+    constexpr double kScale = 10000;
+    QFont converted = toQFont(font);
+    const int64_t scaled = std::abs(int64_t{font.lfHeight}) * kScaledPointsPerInch / pixelsPerInch();
+    if (scaled > 0)
+        converted.setPointSizeF(static_cast<double>(scaled) / kScale);
+    return converted;
+}
+
 QFont toDialogFont(const LOGFONT& font)
 {
     QFont converted = toQFont(font);

@@ -14,6 +14,8 @@
 #include <vector>
 
 class CMrvBrkPointInfo;
+class QFont;
+struct LOGFONT;
 class CRaVizControl;
 class CMrvMdiWnd;
 class CMrvQuelleDoc;
@@ -115,6 +117,8 @@ private:
     void LoadText();
     void SetupSyntaxColoring();
     void ApplyEditorFont();
+    /// The editor's font for a stored one (`toEditorQFont`); E_POINTER without one.
+    static HRESULT MakeOleFont(const LOGFONT* font, QFont& made);
     void ApplyPrintOptions();
     void CreateMarkerPicture();
     /// The breakpoints of the test, and the statement where the controller halted.

@@ -151,9 +151,20 @@ DebugStyles CMrvSourceView::debugStyles() const
     return {idOf(category::Debug1), idOf(category::Debug2), idOf(category::Debug3), idOf(category::Debug4)};
 }
 
+HRESULT CMrvSourceView::MakeOleFont(const LOGFONT* font, QFont& made)
+{
+    if (!font)
+        return E_POINTER;
+    made = toEditorQFont(*font);
+    return S_OK;
+}
+
 void CMrvSourceView::ApplyEditorFont()
 {
-    control_->SetFont(toQFont(theSettings.GetEditorLogFont()));
+    const LOGFONT stored = theSettings.GetEditorLogFont();
+    QFont font;
+    if (SUCCEEDED(MakeOleFont(&stored, font)))
+        control_->SetFont(font);
 }
 
 void CMrvSourceView::ApplyPrintOptions()

@@ -26,7 +26,7 @@ QRect toQRect(const ValueRect& area)
 } // namespace
 
 TestViewWindow::TestViewWindow(CMrvQuelleDoc& document, CMrvTestView& view)
-    : document_(document), view_(&view), font_(toQFont(theSettings.GetEditorLogFont())), metrics_(font_)
+    : document_(document), view_(&view), font_(toEditorQFont(theSettings.GetEditorLogFont())), metrics_(font_)
 {
     setWindowTitle(kWindowText);
     setFocusPolicy(Qt::NoFocus);
@@ -53,7 +53,7 @@ void TestViewWindow::OnDestroy()
 
 void TestViewWindow::OnParametersChanged()
 {
-    font_ = toQFont(theSettings.GetEditorLogFont());
+    font_ = toEditorQFont(theSettings.GetEditorLogFont());
     metrics_ = QFontMetrics(font_);
     update();
 }
