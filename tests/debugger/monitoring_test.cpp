@@ -98,6 +98,26 @@ TEST_F(Monitoring, ValuesFollowTheInputAndTheBranchNotTakenIsInvalid)
     EXPECT_TRUE(userInterface.shown.empty());
 }
 
+// The version record names the compiler that wrote the test information; a damaged one may hold any digits.
+TEST_F(Monitoring, AVersionNumberTooLargeForAnIntegerStillLoadsTheBlock)
+{
+    const HObject stored = compiler.project.block("FB10");
+    const std::string text = "compiled by MRV compiler version:  99999999999.3.1.1";
+    std::string record = "\x06\x03";
+    record += '\0';
+    record += text + '\0';
+    ASSERT_EQ(block_open(stored, 0, compif::kOpenForWriting), compif::kOk);
+    ASSERT_EQ(block_write_net(stored, compif::area::kNetworkComments, 1, static_cast<uint32_t>(record.size()),
+                              record.data(), 0, compif::kOverwrite),
+              compif::kOk);
+    block_flush(stored, 0);
+    block_close(stored);
+    ASSERT_EQ(compif::readNetwork(stored, compif::area::kNetworkComments), record);
+
+    EXPECT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    EXPECT_TRUE(userInterface.shown.empty());
+}
+
 TEST_F(Monitoring, ALineOutsideTheBlockGivesANote)
 {
     ASSERT_EQ(load(block, view), 1);

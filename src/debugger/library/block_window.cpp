@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -36,6 +38,14 @@ RG_BLOCK_KIND readerKindOf(BlockKind kind)
     }
 }
 
+/// A run of digits; one beyond an int counts as the largest int, which is above every bound that is compared.
+int numberOf(std::string_view digits)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc::result_out_of_range ? std::numeric_limits<int>::max() : value;
+}
+
 /// 4 for the bounds of four bytes, 2 for those of two.
 unsigned formatOfVersion(HObject block)
 {
@@ -47,7 +57,7 @@ unsigned formatOfVersion(HObject block)
     std::vector<int> numbers;
     const std::regex digits("[0-9]+");
     for (std::sregex_iterator match(text.begin(), text.end(), digits), end; match != end && numbers.size() < 4; ++match)
-        numbers.push_back(std::stoi(match->str()));
+        numbers.push_back(numberOf(match->str()));
     if (numbers.size() != 4)
         return 2;
     return std::lexicographical_compare(numbers.begin(), numbers.end(), kFourByteBounds.begin(), kFourByteBounds.end())
