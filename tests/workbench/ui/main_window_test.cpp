@@ -1579,5 +1579,31 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
     }
 }
 
+// The dialog comes in front with the keys: a person's Escape cancels the compile.
+TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
+{
+    std::string text;
+    for (int block = 1; block <= 200; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = openSource(text);
+    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(dialog, nullptr);
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, dialog, [&] {
+        if (QApplication::activeWindow() != dialog || !QApplication::focusWidget())
+            return;
+        escape.stop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    escape.start(5);
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_FALSE(escape.isActive()) << "the dialog never had the keys";
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(dialog->isVisible());
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus)) << "the keys go back to it";
+}
+
 } // namespace
 } // namespace test

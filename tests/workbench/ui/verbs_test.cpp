@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -159,6 +160,28 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(host::readFile(oldFile.parent_path() / "gate.mrv"), "edited // pump\n");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
+}
+
+// A source of another project with the same name keeps its entry when this one is renamed.
+TEST_F(Verbs, ARenameTakesAlongTheRecentEntryOfItsOwnSourceOnly)
+{
+    CMrvQuelleDoc& document = openSource("// pump\n", "pump");
+    const std::string ownEntry = recentObjects().entries().front().name;
+    constexpr std::string_view kOtherEntry = "Dairy\\Program\\Sources\\pump";
+    recentObjects().add({1, 99, 2, 99, 3, 99}, std::string(kOtherEntry));
+    answerDialogs({[&](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("name")->setText("gate");
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    ASSERT_TRUE(document.GetTitle().starts_with("gate")) << document.GetTitle();
+
+    QStringList shown;
+    for (const QAction* entry : frame->findChild<QMenu*>("RecentMenu")->actions())
+        shown.push_back(entry->text());
+    const QString renamed = QString::fromStdString(ownEntry.substr(0, ownEntry.rfind('\\') + 1) + "gate");
+    const QStringList expected({"&1 " + QString::fromStdString(std::string(kOtherEntry)), "&2 " + renamed});
+    EXPECT_EQ(shown.join(" | ").toStdString(), expected.join(" | ").toStdString());
 }
 
 // A source made by a save as is renamed like any other: no box, and from then on the new name everywhere.

@@ -81,7 +81,8 @@ public:
     void showContextMenu(workbench::ContextMenu menu, const QPoint& point) override;
     void broadcastParametersChanged() override;
     void SetErrorTitleFromCommand(workbench::CommandId id) override;
-    void RenameRecentObject(std::string_view oldName, std::string_view newName) override;
+    void RenameRecentObject(const objapi::Identity& object, std::string_view oldName,
+                            std::string_view newName) override;
     void ShowHelpTopic(std::string_view topic) override;
     void WinHelp(uint32_t data, workbench::HelpCommand command) override;
     uint16_t skipNextHelp() const override { return skipNextHelp_; }

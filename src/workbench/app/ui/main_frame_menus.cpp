@@ -297,9 +297,10 @@ bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void CMrvMainFrame::RenameRecentObject(std::string_view oldName, std::string_view newName)
+void CMrvMainFrame::RenameRecentObject(const objapi::Identity& object, std::string_view oldName,
+                                       std::string_view newName)
 {
-    recentObjects().rename(oldName, newName);
+    recentObjects().rename(object, oldName, newName);
     fillRecentMenu();
 }
 

@@ -63,6 +63,8 @@ void ProgressDialog::show(const ProgressContent& content)
     showContent();
     QDialog::show();
     raise();
+    // In front with the keys, so that Escape cancels the run.
+    activateWindow();
     // The first pump of a run shows the dialog.
     sinceServed_.invalidate();
 }
@@ -102,9 +104,13 @@ void ProgressDialog::showPending()
         showContent();
 }
 
+// The keys go back to the window that had them before the run.
 void ProgressDialog::hide()
 {
+    const bool hadTheKeys = isActiveWindow();
     QDialog::hide();
+    if (hadTheKeys && parentWidget())
+        parentWidget()->activateWindow();
 }
 
 void ProgressDialog::reject()

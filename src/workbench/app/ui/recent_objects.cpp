@@ -44,13 +44,14 @@ void RecentObjects::remove(size_t index)
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void RecentObjects::rename(std::string_view oldName, std::string_view newName)
+void RecentObjects::rename(const objapi::Identity& object, std::string_view oldName, std::string_view newName)
 {
     const size_t looked = std::min(entries_.size(), kLimit);
     for (size_t index = 0; index < looked; ++index) {
         std::string& name = entries_[index].name;
         const size_t slash = name.rfind('\\');
-        if (slash == std::string::npos || std::string_view(name).substr(slash + 1) != oldName)
+        if (slash == std::string::npos || std::string_view(name).substr(slash + 1) != oldName ||
+            entries_[index].identity != object)
             continue;
         name = name.substr(0, slash + 1) + std::string(newName);
         break;

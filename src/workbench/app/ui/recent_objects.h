@@ -26,8 +26,9 @@ public:
     /// At the head; an entry of the same name moves there, and the last one goes when the list is full.
     void add(const objapi::Identity& identity, const std::string& name);
     void remove(size_t index);
-    /// After the user renamed an object: the first of the first four entries that ends with `oldName`.
-    void rename(std::string_view oldName, std::string_view newName);
+    /// After the user renamed an object: the first of the first four entries of that object that ends with
+    /// `oldName`. Sources of other projects may have the same name.
+    void rename(const objapi::Identity& object, std::string_view oldName, std::string_view newName);
 
     /// The profile section "Object Param List".
     void load();

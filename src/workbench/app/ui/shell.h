@@ -10,6 +10,10 @@ class CMrvQuelleDoc;
 class QPoint;
 class QWidget;
 
+namespace objapi {
+struct Identity;
+}
+
 namespace workbench {
 
 enum class ContextMenu : int32_t {
@@ -42,7 +46,8 @@ public:
     /// The command's place in the menus becomes the title of the suite's error display.
     virtual void SetErrorTitleFromCommand(CommandId id) = 0;
     /// After an object was renamed. Both are short names.
-    virtual void RenameRecentObject(std::string_view oldName, std::string_view newName) = 0;
+    virtual void RenameRecentObject(const objapi::Identity& object, std::string_view oldName,
+                                    std::string_view newName) = 0;
     virtual void ShowHelpTopic(std::string_view topic) = 0;
     /// The help filter, which every help request of the program passes: it may swallow the request, show nothing for
     /// its context, or show it from the help file in force.

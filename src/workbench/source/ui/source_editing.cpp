@@ -170,7 +170,7 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     }
     if (newName == oldName)
         return;
-    shell().RenameRecentObject(oldName, newName);
+    shell().RenameRecentObject(path.GetIdentity(), oldName, newName);
     document.file().ReleaseFileLock();
     path.Rename();
     document.file().LockFile();
