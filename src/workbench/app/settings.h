@@ -83,6 +83,8 @@ public:
     const LOGFONT& GetPrintFont() const { return printFont_; }
     void SetPrintFont(const LOGFONT& font) { setFont(printFont_, printFaceAsked_, font); }
     void PickPrintFont(const LOGFONT& font) { pickFont(printFont_, printFaceAsked_, font); }
+    /// For one print: the face that the store holds stays in it.
+    void LendPrintFont(const LOGFONT& font) { printFont_ = font; }
     const LOGFONT& GetDefaultPrintFont() const { return defaultPrintFont_; }
 
     static constexpr bool kKeepTabs = true;

@@ -48,6 +48,16 @@ protected:
     std::pair<std::string, std::string> printedAndPreviewed();
 };
 
+/// As a print server asks for a print: the source with its description, then the one print object.
+void askPrintServersPrint(HObject source, HObject printObject, const std::string& description)
+{
+    RequestDocument client;
+    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, description, objapi::nameOf(source),
+                              request_flag::kShowWindow),
+              request_result::kDone);
+    EXPECT_EQ(client.SetObjectArray(objapi::identityOf(printObject)), request_result::kDone);
+}
+
 TEST(LayoutObjectText, ShortensThePathToItsFirstThreePartsAndItsLast)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -594,12 +604,7 @@ TEST_F(Printing, APrintServerThatAsksForAPreviewSeesTheDescriptionAndKeepsTheSou
         text += "x := 1;\n";
     const HObject source = addSource("shown", text);
 
-    RequestDocument client;
-    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1,
-                              "MRVLMRFontSize=-200,MRVLMRFontName=Courier New,MRVLMRTextStil=1,",
-                              objapi::nameOf(source), request_flag::kShowWindow),
-              request_result::kDone);
-    EXPECT_EQ(client.SetObjectArray(objapi::identityOf(printObject)), request_result::kDone);
+    askPrintServersPrint(source, printObject, "MRVLMRFontSize=-200,MRVLMRFontName=Courier New,MRVLMRTextStil=1,");
     settle();
     EXPECT_EQ(currentPrintSettings(), before);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
@@ -664,6 +669,32 @@ TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToT
         }
     }
     automation() = {};
+}
+
+// A request's own face is lent for its print: the face that the store holds comes back, also where the machine lacks
+// it and shows another in its place.
+TEST_F(Printing, ARequestsFaceLeavesTheStoredPrintFace)
+{
+    const std::string missing = "No Such Mono";
+    ASSERT_TRUE(theApp.WriteProfileString("Settings", "PrintFont_lfFaceName", missing.c_str()));
+    restartAfterCrash();
+    ASSERT_NE(theSettings.GetPrintFont().face(), missing);
+    const PrintSettings before = currentPrintSettings();
+    {
+        MainWindowForAutomation window(*frame);
+        setAutomationWindow(&window);
+        const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+        const HObject printObject = AUTCreateObject(objapi::type::kPrintObject, project.project());
+        ASSERT_EQ(AUTOSSaveObjectSet(project.set(), objapi::set_mode::kWrite), objapi::kOk);
+        const HObject source = addSource("lent", "x := 1;\n");
+        automation().printFile = (scratchFolder() / "lent.pdf").string();
+        askPrintServersPrint(source, printObject, "MRVLMRFontSize=-13,MRVLMRFontName=Other Mono,MRVLMRTextStil=1");
+        settle();
+        automation() = {};
+    }
+    EXPECT_EQ(currentPrintSettings(), before);
+    restart();
+    EXPECT_EQ(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"), missing);
 }
 
 } // namespace

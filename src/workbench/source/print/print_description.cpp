@@ -109,7 +109,7 @@ void applyPrintSettings(const PrintSettings& settings)
 {
     theSettings.print = settings.switches;
     theSettings.printStyles = settings.styles;
-    theSettings.SetPrintFont(settings.font);
+    theSettings.LendPrintFont(settings.font);
 }
 
 } // namespace workbench

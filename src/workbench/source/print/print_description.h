@@ -28,6 +28,7 @@ std::string writePrintDescription(const PrintSettings& settings);
 
 /// The application's.
 PrintSettings currentPrintSettings();
+/// For one print, which puts the settings of before back: the store keeps the print face that it holds.
 void applyPrintSettings(const PrintSettings& settings);
 
 } // namespace workbench
