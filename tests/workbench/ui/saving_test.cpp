@@ -867,8 +867,13 @@ void addProjectIn(QDialog& browser, const fs::path& folder)
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* folders = dynamic_cast<QFileDialog*>(window); folders && folders->isVisible()) {
                 choosing = true;
-                folders->setDirectory(QString::fromStdString(folder.parent_path().string()));
-                folders->selectFile(QString::fromStdString(folder.string()));
+                // The whole path typed into the name field needs no listing of the folder, which under load can
+                // still be read when the dialog accepts.
+                const QString path = QString::fromStdString(folder.string());
+                if (auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                else
+                    folders->selectFile(path);
                 QMetaObject::invokeMethod(folders, "accept");
                 choosing = false;
             }
