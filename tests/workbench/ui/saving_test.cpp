@@ -1094,10 +1094,16 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     const std::u16string typed = editor.GetText();
 
     Told told;
-    answerDialogs({readAndPress(told, QMessageBox::No, "lost_characters_question")});
+    bool enterDeclines = false;
+    answerDialogs({[&](QDialog& dialog) {
+        const auto& box = dynamic_cast<QMessageBox&>(dialog);
+        enterDeclines = box.defaultButton() == box.button(QMessageBox::No);
+        readAndPress(told, QMessageBox::No, "lost_characters_question")(dialog);
+    }});
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_EQ(told.text, kLostQuestion);
     EXPECT_EQ(told.icon, QMessageBox::Warning);
+    EXPECT_TRUE(enterDeclines);
     EXPECT_EQ(host::readFile(file), kPumpText);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(editor.GetText(), typed);

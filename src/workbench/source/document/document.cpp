@@ -297,7 +297,7 @@ bool CMrvQuelleDoc::mayLoseCharacters()
     return user().ask(
                langres::text(kCaption),
                langres::format(kLostCharactersQuestion, GetObjectName(), place.line, place.column, place.codePoint),
-               Buttons::YesNo, Severity::Warning) == Answer::Yes;
+               Buttons::YesNoDestructive, Severity::Warning) == Answer::Yes;
 }
 
 void CMrvQuelleDoc::takeStoredCharacters()
