@@ -121,6 +121,13 @@ std::string fromWide(std::u16string_view text, uint32_t codePage)
     return bytes;
 }
 
+size_t firstLostCharacter(std::u16string_view text, uint32_t codePage)
+{
+    const std::u16string kept = toWide(fromWide(text, codePage), codePage);
+    const auto lost = std::ranges::mismatch(text, kept).in1;
+    return lost == text.end() ? std::u16string_view::npos : static_cast<size_t>(lost - text.begin());
+}
+
 std::string toUtf8(std::string_view text)
 {
     return isAscii(text) ? std::string(text) : fromWide(toWide(text), kUtf8);

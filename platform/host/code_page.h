@@ -22,6 +22,8 @@ std::u16string toWide(std::string_view text, uint32_t codePage = kApplicationCod
 
 /// A character that the code page lacks becomes '?'.
 std::string fromWide(std::u16string_view text, uint32_t codePage = kApplicationCodePage);
+/// Where the first character stands that fromWide turns into '?', or npos when the code page holds them all.
+size_t firstLostCharacter(std::u16string_view text, uint32_t codePage = kApplicationCodePage);
 
 /// From and to the application code page.
 std::string toUtf8(std::string_view text);

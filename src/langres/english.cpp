@@ -449,6 +449,10 @@ constexpr Text kTexts[] = {
     {43292, "Select Window"},
     {43293, "&Select Window:"},
     {43294, "The program of source {0} has no CPU."},
+    {43295, "The text of {0} holds characters that a source file cannot keep, the first on line {1}, column {2}: "
+            "U+{3}. Save them as '?'?"},
+    {43296, "{0} was not saved: its text holds characters that a source file cannot keep, the first on line {1}, "
+            "column {2}: U+{3}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -24,6 +24,9 @@ TEST(CodePage, ACharacterWithoutAByteBecomesOneQuestionMark)
     EXPECT_EQ(host::fromWide(u"a\u03A9\U0001F600\u0080\xD800"), "a??"
                                                                 "??");
     EXPECT_EQ(host::fromUtf8("\xC3\xA4\xFF!\xC3"), "\xE4?!?");
+    EXPECT_EQ(host::firstLostCharacter(u"? \u20AC\u00FF\u0081 kept"), std::u16string_view::npos);
+    EXPECT_EQ(host::firstLostCharacter(u"\u20AC\U0001F600\u03A9"), 1u);
+    EXPECT_EQ(host::firstLostCharacter(u"ab\u03A9"), 2u);
     EXPECT_TRUE(host::isValidUtf8("\xC3\xA4"));
     EXPECT_FALSE(host::isValidUtf8("\xE4 "));
 }

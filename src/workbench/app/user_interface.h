@@ -32,6 +32,8 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
 
+    /// Whether a question goes to a person. The plain form's never does.
+    virtual bool personAnswers() const { return false; }
     /// The plain form cancels, or declines where it cannot; about a file changed on disk it also tells the text. A
     /// warning shows the warning's icon.
     virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,

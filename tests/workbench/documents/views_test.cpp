@@ -37,6 +37,7 @@ struct Editor final : View<SourceEditor> {
         return true;
     }
     void SetReadOnly(bool) override {}
+    void replaceText(std::u16string_view replacement) override { text = replacement; }
     void onSaved() override {}
 
     std::u16string text;

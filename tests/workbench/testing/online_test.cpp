@@ -41,6 +41,7 @@ struct Editor final : SourceEditor {
     void CommitText() override {}
     bool GoToPosition(int32_t, int32_t, bool) override { return true; }
     void SetReadOnly(bool readOnly) override { widget.SetReadOnly(readOnly); }
+    void replaceText(std::u16string_view text) override { widget.SetText(text); }
     void onSaved() override {}
 
     CMrvQuelleDoc& document;

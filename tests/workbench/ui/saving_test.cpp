@@ -13,6 +13,7 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 
@@ -1053,4 +1054,149 @@ TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
 }
 
 } // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+constexpr std::string_view kPumpText = "FUNCTION FC1 : VOID\r\nBEGIN\r\nEND_FUNCTION\r\n";
+
+/// Pastes text that holds a character beyond the application code page at the start of the second line.
+CMrvQuelleDoc& openWithCyrillic(WindowTest& window, HObject source)
+{
+    CMrvQuelleDoc& document = window.open(source);
+    window.editorOf(document).SetCaretPos({2, 1});
+    QApplication::clipboard()->setText(QString::fromUtf8("// \u0416\u00E9\u20AC "));
+    EXPECT_TRUE(window.run(command::kPaste));
+    window.settle();
+    return document;
+}
+
+std::function<void(QDialog&)> readAndPress(Told& told, QMessageBox::StandardButton button, const char* picture)
+{
+    return [&told, button, picture](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        told = {box.text().toStdString(), box.icon()};
+        WindowTest::shoot(*dialog.parentWidget()->window(), picture);
+        dialog.done(button);
+    };
+}
+
+constexpr std::string_view kLostQuestion =
+    "The text of pump holds characters that a source file cannot keep, the first on "
+    "line 2, column 4: U+0416. Save them as '?'?";
+
+} // namespace
+
+// A source file holds the application code page. A character beyond it is stored as '?' only when the user says so,
+// and the window then shows what the file holds; declined, nothing is written, and closing still asks.
+TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWhenTheUserSaysSo)
+{
+    const HObject source = addSource("pump", kPumpText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openWithCyrillic(*this, source);
+    CRaVizControl& editor = editorOf(document);
+    const std::u16string typed = editor.GetText();
+
+    Told told;
+    bool enterDeclines = false;
+    answerDialogs({[&](QDialog& dialog) {
+        const auto& box = dynamic_cast<QMessageBox&>(dialog);
+        enterDeclines = box.defaultButton() == box.button(QMessageBox::No);
+        readAndPress(told, QMessageBox::No, "lost_characters_question")(dialog);
+    }});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(told.text, kLostQuestion);
+    EXPECT_EQ(told.icon, QMessageBox::Warning);
+    EXPECT_TRUE(enterDeclines);
+    EXPECT_EQ(host::readFile(file), kPumpText);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(editor.GetText(), typed);
+    EXPECT_TRUE(isEnabled(command::kUndo));
+
+    // Close, Yes to saving, No to the question: the window stays with its text.
+    told = {};
+    answerDialogs({press(QMessageBox::Yes), readAndPress(told, QMessageBox::No, "lost_characters_on_close")});
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(told.text, kLostQuestion);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(host::readFile(file), kPumpText);
+
+    answerDialogs({press(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    shoot(*frame, "lost_characters_saved");
+    const std::string stored = "FUNCTION FC1 : VOID\r\n// ?\xE9\x80 BEGIN\r\nEND_FUNCTION\r\n";
+    EXPECT_EQ(host::readFile(file), stored);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::fromWide(editor.GetText()), stored);
+    EXPECT_EQ(editor.GetText(), host::toWide(stored));
+
+    // The '?' is one edit: Undo gives the typed character back, to be changed by hand.
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(editor.GetText(), typed);
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Saving, TextWithinTheCodePageSavesWithoutAQuestion)
+{
+    const HObject source = addSource("pump", kPumpText);
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({2, 1});
+    QApplication::clipboard()->setText(QString::fromUtf8("// \u00E9\u00FC\u20AC\u00DF? "));
+    ASSERT_TRUE(run(command::kPaste));
+    settle();
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(objapi::fileOf(source)),
+              "FUNCTION FC1 : VOID\r\n// \xE9\xFC\x80\xDF? BEGIN\r\nEND_FUNCTION\r\n");
+}
+
+// The save before a compile asks the same; declined, or with nobody to ask, the compile does not go on with a text
+// other than what is seen, and says it failed.
+TEST_F(Saving, ACompileSavesCharactersThatTheFileCannotHoldOnlyAsTheUserSays)
+{
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(false);
+    const HObject source = addSource("pump", kPumpText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openWithCyrillic(*this, source);
+
+    Told told;
+    answerDialogs({readAndPress(told, QMessageBox::No, "lost_characters_before_compile")});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(told.text, kLostQuestion);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_EQ(host::readFile(file), kPumpText);
+    EXPECT_TRUE(document.IsModified());
+
+    // Unattended, as while a job runs, nobody is asked: nothing is written, and the compile fails.
+    dialogTitles.clear();
+    theApp.state.jobRunning = true;
+    testing::internal::CaptureStderr();
+    run(command::kCompile);
+    settle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    theApp.state.jobRunning = false;
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_THAT(said,
+                testing::HasSubstr("pump was not saved: its text holds characters that a source file cannot keep, "
+                                   "the first on line 2, column 4: U+0416."));
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_EQ(host::readFile(file), kPumpText);
+    EXPECT_TRUE(document.IsModified());
+
+    answerDialogs({press(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\r\n// ?\xE9\x80 BEGIN\r\nEND_FUNCTION\r\n");
+    EXPECT_FALSE(document.IsModified());
+}
+
 } // namespace test

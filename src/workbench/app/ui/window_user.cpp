@@ -122,6 +122,11 @@ bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
     return modal && !modal->property(kBesideIdleWork).toBool();
 }
 
+bool WindowUser::personAnswers() const
+{
+    return isPersonInControl();
+}
+
 Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity severity)
 {
     if (!isPersonInControl())

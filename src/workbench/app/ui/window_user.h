@@ -23,6 +23,7 @@ public:
     explicit WindowUser(CMrvMainFrame& mainFrame);
     ~WindowUser() override;
 
+    bool personAnswers() const override;
     Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName) override;

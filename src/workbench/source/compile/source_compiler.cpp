@@ -263,8 +263,9 @@ bool SourceCompiler::SaveBeforeCompile()
             ? Answer::Yes
             : user().ask(langres::text(kCaption),
                          langres::format(kSaveBeforeCompileQuestion, document_.GetObjectName()), Buttons::YesNoCancel);
-    if (answer == Answer::Yes)
-        document_.Save();
+    // A text that kept characters its file cannot hold would compile into something other than what is seen.
+    if (answer == Answer::Yes && !document_.Save() && !document_.FitsSourceFile())
+        return false;
     return answer != Answer::Cancel;
 }
 

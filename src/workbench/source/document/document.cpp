@@ -19,6 +19,7 @@
 #include "workbench/source/print/print_layout.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 using namespace workbench;
 
@@ -31,6 +32,8 @@ constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
+constexpr langres::TextId kLostCharactersQuestion = 43295;
+constexpr langres::TextId kLostCharactersNotSaved = 43296;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -57,6 +60,41 @@ TitleParts titlePartsOf(std::string_view pathText)
     if (count == kPartsWithoutStation)
         return {parts[count - 1], parts[0] + '\\' + parts[1]};
     return {parts.back(), parts[0] + '\\' + parts[1] + '\\' + parts[2]};
+}
+
+/// Where a character stands in a text, counted from 1, and its code point in hex.
+struct CharacterPlace {
+    size_t line = 1;
+    size_t column = 1;
+    std::string codePoint;
+};
+
+bool isLineEnd(std::u16string_view text, size_t at)
+{
+    return text[at] == u'\n' || (text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n'));
+}
+
+char32_t codePointAt(std::u16string_view text, size_t at)
+{
+    constexpr char32_t kSurrogateBase = 0x10000;
+    constexpr int kSurrogateBits = 10;
+    constexpr char16_t kLowBits = 0x3FF;
+    const bool isPair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00;
+    if (!isPair)
+        return text[at];
+    return kSurrogateBase + ((char32_t(text[at] & kLowBits) << kSurrogateBits) | (text[at + 1] & kLowBits));
+}
+
+CharacterPlace placeOf(std::u16string_view text, size_t at)
+{
+    CharacterPlace place;
+    for (size_t i = 0; i < at; ++i) {
+        ++place.column;
+        if (isLineEnd(text, i))
+            place = {place.line + 1, 1};
+    }
+    place.codePoint = fmt::format("{:04X}", static_cast<uint32_t>(codePointAt(text, at)));
+    return place;
 }
 
 } // namespace
@@ -237,12 +275,54 @@ bool CMrvQuelleDoc::Reload()
     return true;
 }
 
+bool CMrvQuelleDoc::FitsSourceFile() const
+{
+    return host::firstLostCharacter(text_) == std::u16string::npos;
+}
+
+bool CMrvQuelleDoc::mayLoseCharacters()
+{
+    const size_t lost = host::firstLostCharacter(text_);
+    if (lost == std::u16string::npos)
+        return true;
+    const CharacterPlace place = placeOf(text_, lost);
+    // Nobody could say that the characters may go: the text stays unsaved, and the reason is told.
+    if (!user().personAnswers()) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kLostCharactersNotSaved, GetObjectName(), place.line, place.column, place.codePoint),
+            Severity::Error, false);
+        return false;
+    }
+    return user().ask(
+               langres::text(kCaption),
+               langres::format(kLostCharactersQuestion, GetObjectName(), place.line, place.column, place.codePoint),
+               Buttons::YesNoDestructive, Severity::Warning) == Answer::Yes;
+}
+
+void CMrvQuelleDoc::takeStoredCharacters()
+{
+    std::u16string stored = host::toWide(host::fromWide(text_));
+    if (stored == text_)
+        return;
+    if (!sourceView_) {
+        SetText(std::move(stored));
+        return;
+    }
+    sourceView_->replaceText(stored);
+    CommitText();
+}
+
 bool CMrvQuelleDoc::DoSave(const std::string& pathName)
 {
     CommitText();
+    if (!mayLoseCharacters())
+        return false;
     const std::error_code error = file_->write(pathName, text_);
-    if (!error)
+    if (!error) {
+        takeStoredCharacters();
         return true;
+    }
     const std::string file = host::fromUtf8(pathName);
     const bool isHeld = error == std::errc::device_or_resource_busy;
     user().alert(langres::text(kCaption),

@@ -57,8 +57,12 @@ public:
     /// Writes the text and stamps the object, without a question. False, after a message, when the text is still
     /// unsaved.
     bool Save();
-    /// Only writes the text, into any file. False after a message.
+    /// Only writes the text, into any file. A text with characters that a source file cannot hold is written only
+    /// when the user lets them become '?'; the document then holds what the file does. False after a message, or when
+    /// the user declined.
     bool DoSave(const std::string& pathName);
+    /// Whether a source file can hold every character of the text.
+    bool FitsSourceFile() const;
     /// After the text was written into its own file: marks the object saved, stamps it and locks the file again. False,
     /// after a message, when the project did not take the stamps; the text then stays modified.
     bool TakeWrittenText();
@@ -120,6 +124,10 @@ private:
     void showMessagesOfItsMake();
     /// The file's text becomes the document's, unmodified. False after a message.
     bool readText(const std::string& pathName);
+    /// True when the text fits its file, or the user lets the characters that do not become '?'.
+    bool mayLoseCharacters();
+    /// After a save that turned characters into '?': the editor shows what the file holds, as one edit to undo.
+    void takeStoredCharacters();
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;

@@ -87,6 +87,8 @@ public:
     virtual void MarkLine(int32_t /*line*/, bool /*on*/) {}
     /// Also switches the replace fields of the find dialog.
     virtual void SetReadOnly(bool readOnly) = 0;
+    /// Puts the text in the place of the editor's as one edit, which Undo takes back; the caret stays.
+    virtual void replaceText(std::u16string_view text) = 0;
     /// The text is in its file: the editor is unmodified and takes the focus.
     virtual void onSaved() = 0;
     /// Those that the view has registered with its control for the test.

@@ -196,6 +196,15 @@ void CMrvSourceView::SetReadOnly(bool readOnly)
         dialog->refreshReplaceEnabled();
 }
 
+void CMrvSourceView::replaceText(std::u16string_view text)
+{
+    const editor::Position caret = control_->GetCaretPos();
+    control_->SetSelection({{0, 0}, {0, 0}});
+    control_->InsertText(text);
+    if (control_->SetCaretPos(caret) == E_INVALIDARG)
+        control_->SetCaretPos({caret.line, 1});
+}
+
 void CMrvSourceView::onSaved()
 {
     control_->SetModified(false);

@@ -47,6 +47,7 @@ public:
     void CommitText() override;
     bool GoToPosition(int32_t line, int32_t column, bool mark) override;
     void SetReadOnly(bool readOnly) override;
+    void replaceText(std::u16string_view text) override;
     void onSaved() override;
 
     /// The caret to the line's start, without a mark.
