@@ -902,6 +902,67 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
     EXPECT_EQ(document.messages().outcome().errors, 0);
 }
 
+std::string manyBlocks(int count)
+{
+    std::string text;
+    for (int block = 1; block <= count; ++block)
+        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
+    return text;
+}
+
+// What is typed into the source or asked of the main window during a compile waited for its end, and was dropped.
+TEST_F(MainWindow, KeysAndACloseForOtherWindowsDuringACompileReachThemAfterIt)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(20));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    const auto* progress = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(progress, nullptr);
+    bool closedInside = true;
+    std::u16string textInside;
+    QTimer::singleShot(0, frame.get(), [&] {
+        ASSERT_TRUE(progress->isVisible());
+        QTest::keyClicks(editor.focusProxy(), "QQQ");
+        frame->close();
+        textInside = editor.GetText();
+        closedInside = !frame->isVisible();
+    });
+    ASSERT_TRUE(frame->runCommand(command::kCompile));
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_FALSE(closedInside);
+    EXPECT_FALSE(textInside.starts_with(u"QQQ"));
+    ASSERT_TRUE(frame->isVisible());
+
+    // Then the keys come, in the order they were typed, and the close.
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.GetText().starts_with(u"QQQFUNCTION FC1"));
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// Closed, the overwrite question gave the keys to the main window, and Escape no longer cancelled the compile.
+TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(20));
+    ASSERT_TRUE(run(command::kCompile));
+    theSettings.SetOverwrite(false);
+    auto* progress = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(progress, nullptr);
+    QWidget* keysAfterQuestion = nullptr;
+    answerDialogs({[&](QDialog& question) {
+        question.findChild<QPushButton*>("choice33")->click();
+        // The next pump of the compile serves the dialog, which then gets the user's Escape.
+        QTimer::singleShot(0, progress, [&] {
+            keysAfterQuestion = QApplication::activeWindow();
+            shoot(*progress, "progress_after_question");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Escape);
+        });
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(keysAfterQuestion, progress);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(progress->isVisible());
+}
+
 class PaintCounter final : public QObject {
 public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
