@@ -880,12 +880,17 @@ TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
     ASSERT_EQ(openFirstSourceOfLater(*this), document) << "its project listed and its source found";
 }
 
-TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
+std::string manyBlocks(int count)
 {
     std::string text;
-    for (int block = 1; block <= 6; ++block)
+    for (int block = 1; block <= count; ++block)
         text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    return text;
+}
+
+TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(6));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
     // The first pump of the compile serves the dialog, which is then cancelled.
@@ -900,14 +905,6 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(document.messages().outcome().errors, 0);
-}
-
-std::string manyBlocks(int count)
-{
-    std::string text;
-    for (int block = 1; block <= count; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    return text;
 }
 
 // What is typed into the source or asked of the main window during a compile waited for its end, and was dropped.
@@ -980,10 +977,7 @@ private:
 TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
 {
     constexpr qint64 kFrameMilliseconds = 40;
-    std::string text;
-    for (int block = 1; block <= 200; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    CMrvQuelleDoc& document = openSource(manyBlocks(200));
     const PaintCounter paints(*frame->outputBar().messageList().viewport());
     QElapsedTimer clock;
     clock.start();
@@ -996,10 +990,7 @@ TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
 // The list is told to show its end before it has taken in the lines added since the dialog last served the window.
 TEST_F(MainWindow, AfterACompileTheMessageListShowsItsSummary)
 {
-    std::string text;
-    for (int block = 1; block <= 300; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    openSource(text);
+    openSource(manyBlocks(300));
     ASSERT_TRUE(run(command::kCompile));
     settle();
     const CToolError& list = frame->outputBar().messageList();
@@ -1643,10 +1634,7 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
 // The dialog comes in front with the keys: a person's Escape cancels the compile.
 TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
 {
-    std::string text;
-    for (int block = 1; block <= 200; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    CMrvQuelleDoc& document = openSource(manyBlocks(200));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
     QTimer escape;
