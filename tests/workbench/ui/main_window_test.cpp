@@ -880,12 +880,17 @@ TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
     ASSERT_EQ(openFirstSourceOfLater(*this), document) << "its project listed and its source found";
 }
 
-TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
+std::string manyBlocks(int count)
 {
     std::string text;
-    for (int block = 1; block <= 6; ++block)
+    for (int block = 1; block <= count; ++block)
         text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    return text;
+}
+
+TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(6));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
     // The first pump of the compile serves the dialog, which is then cancelled.
@@ -900,6 +905,59 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(document.messages().outcome().errors, 0);
+}
+
+// What is typed into the source or asked of the main window during a compile waited for its end, and was dropped.
+TEST_F(MainWindow, KeysAndACloseForOtherWindowsDuringACompileReachThemAfterIt)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(20));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    const auto* progress = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(progress, nullptr);
+    bool closedInside = true;
+    std::u16string textInside;
+    QTimer::singleShot(0, frame.get(), [&] {
+        ASSERT_TRUE(progress->isVisible());
+        QTest::keyClicks(editor.focusProxy(), "QQQ");
+        frame->close();
+        textInside = editor.GetText();
+        closedInside = !frame->isVisible();
+    });
+    ASSERT_TRUE(frame->runCommand(command::kCompile));
+    EXPECT_FALSE(document.messages().outcome().failed);
+    EXPECT_FALSE(closedInside);
+    EXPECT_FALSE(textInside.starts_with(u"QQQ"));
+    ASSERT_TRUE(frame->isVisible());
+
+    // Then the keys come, in the order they were typed, and the close.
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.GetText().starts_with(u"QQQFUNCTION FC1"));
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// Closed, the overwrite question gave the keys to the main window, and Escape no longer cancelled the compile.
+TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(20));
+    ASSERT_TRUE(run(command::kCompile));
+    theSettings.SetOverwrite(false);
+    auto* progress = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(progress, nullptr);
+    QWidget* keysAfterQuestion = nullptr;
+    answerDialogs({[&](QDialog& question) {
+        question.findChild<QPushButton*>("choice33")->click();
+        // The next pump of the compile serves the dialog, which then gets the user's Escape.
+        QTimer::singleShot(0, progress, [&] {
+            keysAfterQuestion = QApplication::activeWindow();
+            shoot(*progress, "progress_after_question");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Escape);
+        });
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(keysAfterQuestion, progress);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(progress->isVisible());
 }
 
 class PaintCounter final : public QObject {
@@ -919,10 +977,7 @@ private:
 TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
 {
     constexpr qint64 kFrameMilliseconds = 40;
-    std::string text;
-    for (int block = 1; block <= 200; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    CMrvQuelleDoc& document = openSource(manyBlocks(200));
     const PaintCounter paints(*frame->outputBar().messageList().viewport());
     QElapsedTimer clock;
     clock.start();
@@ -935,10 +990,7 @@ TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
 // The list is told to show its end before it has taken in the lines added since the dialog last served the window.
 TEST_F(MainWindow, AfterACompileTheMessageListShowsItsSummary)
 {
-    std::string text;
-    for (int block = 1; block <= 300; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    openSource(text);
+    openSource(manyBlocks(300));
     ASSERT_TRUE(run(command::kCompile));
     settle();
     const CToolError& list = frame->outputBar().messageList();
@@ -1582,10 +1634,7 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
 // The dialog comes in front with the keys: a person's Escape cancels the compile.
 TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
 {
-    std::string text;
-    for (int block = 1; block <= 200; ++block)
-        text += "FUNCTION FC" + std::to_string(block) + " : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = openSource(text);
+    CMrvQuelleDoc& document = openSource(manyBlocks(200));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
     QTimer escape;

@@ -1,52 +1,38 @@
 // While work runs on the GUI thread, only one dialog takes input: no command, close or click elsewhere runs inside.
 #pragma once
 
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
+#include <QObject>
+
+class QEvent;
+class QWidget;
 
 namespace workbench {
 
-/// Lets through only what goes to the dialog, and paint and layout work for everyone.
+/// The span of a piece of work that serves only its dialog. Input for other windows that comes during it is held,
+/// in order and with its window, and delivered once the outermost such span has ended; input for a window that has
+/// gone by then is dropped.
+class HeldInput final {
+public:
+    HeldInput();
+    ~HeldInput();
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+};
+
+/// Lets through only what goes to the dialog, and paint and layout work for everyone; holds the user's input for
+/// the other windows.
 class OwnEventsOnly final : public QObject {
 public:
-    explicit OwnEventsOnly(QWidget& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
-    ~OwnEventsOnly() override { qApp->removeEventFilter(this); }
+    explicit OwnEventsOnly(QWidget& dialog);
+    ~OwnEventsOnly() override;
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!isUserEvent(event->type()))
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && widget != &dialog_ && !dialog_.isAncestorOf(widget);
-    }
-
-    static bool isUserEvent(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::Close:
-        case QEvent::ContextMenu: return true;
-        default: return false;
-        }
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QWidget& dialog_;
 };
 
 /// Serves the dialog's own events and the painting of all windows.
-inline void serveOnly(QWidget& dialog)
-{
-    const OwnEventsOnly filter(dialog);
-    QApplication::processEvents(QEventLoop::AllEvents);
-}
+void serveOnly(QWidget& dialog);
 
 } // namespace workbench

@@ -59,14 +59,12 @@ ProgressDialog::~ProgressDialog()
 
 void ProgressDialog::show(const ProgressContent& content)
 {
+    if (!heldInput_)
+        heldInput_.emplace();
     update(content);
     showContent();
     QDialog::show();
-    raise();
-    // In front with the keys, so that Escape cancels the run.
-    activateWindow();
-    // The first pump of a run shows the dialog.
-    sinceServed_.invalidate();
+    takeBackTheKeys();
 }
 
 void ProgressDialog::update(const ProgressContent& content)
@@ -104,6 +102,17 @@ void ProgressDialog::showPending()
         showContent();
 }
 
+void ProgressDialog::takeBackTheKeys()
+{
+    if (!isVisible())
+        return;
+    raise();
+    // In front with the keys, so that Escape cancels the run.
+    activateWindow();
+    // The next pump serves it: the first of a run shows it, the first after a question takes the user's answer.
+    sinceServed_.invalidate();
+}
+
 // The keys go back to the window that had them before the run.
 void ProgressDialog::hide()
 {
@@ -111,6 +120,7 @@ void ProgressDialog::hide()
     QDialog::hide();
     if (hadTheKeys && parentWidget())
         parentWidget()->activateWindow();
+    heldInput_.reset();
 }
 
 void ProgressDialog::reject()

@@ -1,12 +1,14 @@
 // The modeless dialog that shows the progress of a compile or a make, with its cancel button.
 #pragma once
 
+#include "workbench/app/ui/own_events.h"
 #include "workbench/compile/progress_display.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -24,12 +26,14 @@ public:
 
     void show(const ProgressContent& content) override;
     void update(const ProgressContent& content) override;
-    /// Serves this dialog alone: input for other windows and posted work wait until the compile is over. Once a
+    /// Serves this dialog alone: input for other windows and posted work wait until the run is over. Once a
     /// frame at most, so that painting costs next to nothing beside the compile, which pumps at every phase.
     void pump() override;
     void hide() override;
     /// Shows what the last updates brought, before a question takes the user's eye: no frame comes while it is open.
     void showPending();
+    /// After a question during the run, the keys come back here, so that Escape cancels again.
+    void takeBackTheKeys();
 
     QPushButton& cancelButton() const { return *cancel_; }
 
@@ -46,6 +50,8 @@ private:
     ProgressContent content_;
     bool hasNewContent_ = false;
     QElapsedTimer sinceServed_;
+    /// From show to hide: what is typed into the other windows meanwhile reaches them after the run.
+    std::optional<HeldInput> heldInput_;
 };
 
 } // namespace workbench

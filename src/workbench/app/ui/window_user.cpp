@@ -101,6 +101,16 @@ int WindowUser::execute(QDialog& dialog)
 {
     compileProgress_->showPending();
     makeProgress_->showPending();
+    const int result = answer(dialog);
+    // Closed, the question gives the keys to its owner, the main window; while a run goes on they belong to its
+    // progress.
+    for (ProgressDialog* progress : {makeProgress_.get(), compileProgress_.get()})
+        progress->takeBackTheKeys();
+    return result;
+}
+
+int WindowUser::answer(QDialog& dialog)
+{
     if (!onDialog)
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);

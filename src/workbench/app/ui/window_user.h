@@ -60,6 +60,8 @@ public:
     static bool holdsIdleWorkBack(const QWidget* modal);
 
 private:
+    int answer(QDialog& dialog);
+
     CMrvMainFrame& mainFrame_;
     std::unique_ptr<ProgressDialog> compileProgress_;
     std::unique_ptr<ProgressDialog> makeProgress_;

@@ -426,6 +426,7 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
         int32_t count = 0;
         HRESULT replaced = S_OK;
         expectCaretEventsOf([&] {
+            const HeldInput heldInput;
             replaced = text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
         });
         if (inSelection) {
