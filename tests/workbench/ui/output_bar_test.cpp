@@ -11,6 +11,8 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -419,6 +421,45 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
         settle();
         const size_t column = static_cast<size_t>(caret.column - 1);
         EXPECT_EQ(line(caret.line), before.substr(0, column) + 'x' + before.substr(column));
+    }
+    bar.setFloating(false);
+}
+
+// View > Output Window gives the message list the keys, docked or floating, each time it shows the bar.
+TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    OutputBar& bar = frame->outputBar();
+    CRaVizControl& editor = editorOf(document);
+    QMenuBar& menuBar = *frame->menuBar();
+    QAction* view = actionTitled(menuBar, "&View");
+    ASSERT_TRUE(view && view->menu());
+    QAction* outputWindow = actionTitled(*view->menu(), "&Output Window");
+    ASSERT_NE(outputWindow, nullptr);
+
+    for (const bool floating : {false, true}) {
+        bar.setFloating(floating);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(testing::Message() << (floating ? "floating, " : "docked, ") << "time " << time);
+            bar.hide();
+            editor.SetCaretPos({1, 1});
+            QApplication::setActiveWindow(frame.get());
+            editor.setFocus();
+            list().setCurrentRow(0);
+            settle();
+
+            QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(view).center());
+            ASSERT_TRUE(view->menu()->isVisible());
+            QTest::mouseClick(view->menu(), Qt::LeftButton, {}, view->menu()->actionGeometry(outputWindow).center());
+            settle();
+            ASSERT_TRUE(bar.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), &list());
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+            settle();
+            EXPECT_EQ(editor.GetCaretPos().line, 1) << "the key moved the source's caret";
+            EXPECT_EQ(list().currentRow(), 1);
+        }
     }
     bar.setFloating(false);
 }

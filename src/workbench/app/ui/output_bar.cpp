@@ -479,4 +479,13 @@ QWidget* OutputBar::activeTab() const
     return tabs_->currentWidget();
 }
 
+void OutputBar::focusMessages()
+{
+    tabs_->setCurrentWidget(list_);
+    QWidget* window = list_->window();
+    window->raise();
+    window->activateWindow();
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace workbench
