@@ -168,10 +168,11 @@ void CErrList::restoreView(const std::optional<View>& view)
 {
     if (!view)
         return;
-    // By its entry: sorted again, or with the warnings shown or hidden, the message stands in another row.
+    // By its entry: sorted again, or with the warnings shown or hidden, the message stands in another row, which the
+    // list then scrolls to.
+    listBox_->setTopLine(view->topLine);
     if (!view->selected || !listBox_->SelectEntry(view->selected))
         listBox_->SelectEntry(nullptr);
-    listBox_->setTopLine(view->topLine);
     view_ = view;
 }
 

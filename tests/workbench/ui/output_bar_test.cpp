@@ -11,6 +11,8 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -255,6 +257,81 @@ TEST_F(OutputBarTest, SortingAgainKeepsTheSelectedMessage)
     theSettings.SetErrBeforeWarnings(true);
 }
 
+// Warnings on lines 4 and 6 between errors on lines 5, 7 and 8.
+constexpr std::string_view kErrorsAmongWarnings = "FUNCTION FC1 : VOID\n"
+                                                  "VAR i : INT; END_VAR\n"
+                                                  "BEGIN\n"
+                                                  "    FOR i := 5 TO 1 DO i := 0; END_FOR;\n"
+                                                  "    speed := 1;\n"
+                                                  "    FOR i := 9 TO 2 DO i := 0; END_FOR;\n"
+                                                  "    rate := 1;\n"
+                                                  "    depth := 1;\n"
+                                                  "END_FUNCTION\n";
+
+// What the person sees follow the message: the one highlighted line of the list, within its view.
+TEST_F(OutputBarTest, SortingAgainKeepsTheChosenLineHighlightedInView)
+{
+    theSettings.SetErrBeforeWarnings(false);
+    openSource(kErrorsAmongWarnings);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(messageKinds(), "WEWEE");
+    const int chosenRow = messageRowOfLine(7);
+    ASSERT_GE(chosenRow, 0);
+    const CErrEntry* chosen = list().entryAt(chosenRow);
+    const QPoint at = list().visualItemRect(list().item(chosenRow)).center();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, at);
+    settle();
+    list().setFocus(Qt::MouseFocusReason);
+
+    const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
+    ASSERT_TRUE(menu.execute(command::kErrorsBeforeWarnings));
+    settle();
+    ASSERT_EQ(messageKinds(), "EEEWW");
+    const QList<QListWidgetItem*> highlighted = list().selectedItems();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(list().row(highlighted.front()), messageRowOfLine(7));
+    EXPECT_EQ(list().entryAt(list().row(highlighted.front())), chosen);
+    EXPECT_EQ(list().currentItem(), highlighted.front());
+    EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(highlighted.front())));
+    theSettings.SetErrBeforeWarnings(true);
+}
+
+// Hiding many warnings above the chosen error moves it far up: the list scrolls to where it went.
+TEST_F(OutputBarTest, TheChosenLineStaysInViewWhenTheWarningsAboveItAreHidden)
+{
+    constexpr int kEach = 30;
+    std::string text = "FUNCTION FC1 : VOID\nVAR i : INT; END_VAR\nBEGIN\n";
+    for (int line = 0; line < kEach; ++line)
+        text += "    FOR i := 5 TO 1 DO i := 0; END_FOR;\n";
+    for (int line = 0; line < kEach; ++line)
+        text += "    speed := 1;\n";
+    text += "END_FUNCTION\n";
+    theSettings.SetErrBeforeWarnings(false);
+    openSource(text);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    constexpr int kFirstErrorLine = 4 + kEach;
+    const int chosenRow = messageRowOfLine(kFirstErrorLine + 5);
+    ASSERT_GE(chosenRow, 0);
+    const CErrEntry* chosen = list().entryAt(chosenRow);
+    list().scrollToItem(list().item(chosenRow), QAbstractItemView::PositionAtTop);
+    settle();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(list().item(chosenRow)).center());
+    settle();
+
+    const CommandRouter menu([this] { return CommandRouter::Route{&list().commands()}; });
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    settle();
+    const QList<QListWidgetItem*> highlighted = list().selectedItems();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(list().entryAt(list().row(highlighted.front())), chosen);
+    EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(highlighted.front())));
+    ASSERT_TRUE(menu.execute(command::kShowWarnings));
+    theSettings.SetErrBeforeWarnings(true);
+}
+
 // With the warnings hidden, an error still takes its place by line among the errors that the list shows.
 TEST_F(OutputBarTest, HiddenWarningsLeaveTheErrorsInTheirOrder)
 {
@@ -344,6 +421,45 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
         settle();
         const size_t column = static_cast<size_t>(caret.column - 1);
         EXPECT_EQ(line(caret.line), before.substr(0, column) + 'x' + before.substr(column));
+    }
+    bar.setFloating(false);
+}
+
+// View > Output Window gives the message list the keys, docked or floating, each time it shows the bar.
+TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    OutputBar& bar = frame->outputBar();
+    CRaVizControl& editor = editorOf(document);
+    QMenuBar& menuBar = *frame->menuBar();
+    QAction* view = actionTitled(menuBar, "&View");
+    ASSERT_TRUE(view && view->menu());
+    QAction* outputWindow = actionTitled(*view->menu(), "&Output Window");
+    ASSERT_NE(outputWindow, nullptr);
+
+    for (const bool floating : {false, true}) {
+        bar.setFloating(floating);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(testing::Message() << (floating ? "floating, " : "docked, ") << "time " << time);
+            bar.hide();
+            editor.SetCaretPos({1, 1});
+            QApplication::setActiveWindow(frame.get());
+            editor.setFocus();
+            list().setCurrentRow(0);
+            settle();
+
+            QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(view).center());
+            ASSERT_TRUE(view->menu()->isVisible());
+            QTest::mouseClick(view->menu(), Qt::LeftButton, {}, view->menu()->actionGeometry(outputWindow).center());
+            settle();
+            ASSERT_TRUE(bar.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), &list());
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+            settle();
+            EXPECT_EQ(editor.GetCaretPos().line, 1) << "the key moved the source's caret";
+            EXPECT_EQ(list().currentRow(), 1);
+        }
     }
     bar.setFloating(false);
 }

@@ -190,7 +190,7 @@ void CMrvMainFrame::addCommands()
             return;
         }
         ShowOutputBar(true);
-        outputBar_->messageList().setFocus();
+        outputBar_->focusMessages();
     });
     commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
     commands_.on(command::kCascade, [this] { cascade(*mdiArea_); });

@@ -106,7 +106,8 @@ CToolError::CToolError()
     setItemDelegate(new LineDelegate(*this));
     OnParametersChanged();
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { goToSelected(); });
-    connect(this, &QListWidget::currentRowChanged, this, [this] { rememberView(); });
+    // A click moves the current line before it selects it: the view is taken once the selection has followed.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { rememberView(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberView(); });
 
     const auto owner = [this] { return shownList() ? shownList()->GetDocument() : nullptr; };
@@ -476,6 +477,15 @@ OutputBar::OutputBar(QWidget* parent)
 QWidget* OutputBar::activeTab() const
 {
     return tabs_->currentWidget();
+}
+
+void OutputBar::focusMessages()
+{
+    tabs_->setCurrentWidget(list_);
+    QWidget* window = list_->window();
+    window->raise();
+    window->activateWindow();
+    list_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace workbench

@@ -82,6 +82,8 @@ public:
     QWidget& detailPane() const { return *detail_; }
     /// The tab that has the commands.
     QWidget* activeTab() const;
+    /// The message list takes the keys, in whichever window the bar stands: docked or floating.
+    void focusMessages();
 
 private:
     QTabWidget* tabs_;
