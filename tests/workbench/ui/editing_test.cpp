@@ -310,6 +310,23 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
     shoot(*frame, "templates");
 }
 
+// The constant of the Constants template was named as a standard function, which the compiler refused.
+TEST_F(Editing, TheDeclarationTemplatesCompileInABlock)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB1\n\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n");
+    CRaVizControl& editor = editorOf(document);
+    for (CommandId declarations : {command::kInsertConstants, command::kInsertParameters}) {
+        ASSERT_EQ(editor.SetCaretPos({2, 1}), S_OK);
+        ASSERT_TRUE(run(declarations));
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    CToolError& list = frame->outputBar().messageList();
+    std::string messages;
+    for (int row = 0; row < list.count(); ++row)
+        messages += list.item(row)->text().toStdString() + "\n";
+    EXPECT_EQ(document.messages().outcome().errors, 0) << messages;
+}
+
 TEST_F(Editing, ATemplateGoesInAsItStandsAtTheCaretOrOverTheSelection)
 {
     const struct {
