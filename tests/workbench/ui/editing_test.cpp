@@ -279,6 +279,16 @@ TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
     EXPECT_FALSE(isEnabled(command::kRedo));
 }
 
+/// The rows of the output window's message list, a line each.
+std::string messagesShown(CMrvMainFrame& frame)
+{
+    CToolError& list = frame.outputBar().messageList();
+    std::string messages;
+    for (int row = 0; row < list.count(); ++row)
+        messages += list.item(row)->text().toStdString() + "\n";
+    return messages;
+}
+
 TEST_F(Editing, TheBlockTemplatesCompileAsTheyStand)
 {
     CMrvQuelleDoc& document = openSource("");
@@ -302,11 +312,7 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
         ASSERT_TRUE(run(statement));
     }
     ASSERT_TRUE(run(command::kCompile));
-    CToolError& list = frame->outputBar().messageList();
-    std::string messages;
-    for (int row = 0; row < list.count(); ++row)
-        messages += list.item(row)->text().toStdString() + "\n";
-    EXPECT_EQ(document.messages().outcome().errors, 0) << messages;
+    EXPECT_EQ(document.messages().outcome().errors, 0) << messagesShown(*frame);
     shoot(*frame, "templates");
 }
 
@@ -320,11 +326,7 @@ TEST_F(Editing, TheDeclarationTemplatesCompileInABlock)
         ASSERT_TRUE(run(declarations));
     }
     ASSERT_TRUE(run(command::kCompile));
-    CToolError& list = frame->outputBar().messageList();
-    std::string messages;
-    for (int row = 0; row < list.count(); ++row)
-        messages += list.item(row)->text().toStdString() + "\n";
-    EXPECT_EQ(document.messages().outcome().errors, 0) << messages;
+    EXPECT_EQ(document.messages().outcome().errors, 0) << messagesShown(*frame);
 }
 
 TEST_F(Editing, ATemplateGoesInAsItStandsAtTheCaretOrOverTheSelection)

@@ -259,17 +259,23 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
+/// The answer of a person who prints into the PDF file, as the print dialog hands its printer over.
+std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
+{
+    return [pdf](QDialog& dialog) {
+        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        dialog.setResult(QDialog::Accepted);
+    };
+}
+
 // The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.
 TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
 {
     openSource("x := 1;\n", "warn");
     const std::filesystem::path pdf = scratchFolder() / "w.pdf";
-    answerDialogs({[&pdf](QDialog& dialog) {
-        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf.string()));
-        dialog.setResult(QDialog::Accepted);
-    }});
+    answerDialogs({printingInto(pdf)});
     ASSERT_TRUE(run(command::kPrint));
     settle();
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -490,12 +496,7 @@ std::pair<std::string, std::string> Printing::printedAndPreviewed()
 {
     // File > Print, on the printer that the print dialog hands over.
     const std::filesystem::path printed = scratchFolder() / "printed.pdf";
-    answerDialogs({[&printed](QDialog& dialog) {
-        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(printed.string()));
-        dialog.setResult(QDialog::Accepted);
-    }});
+    answerDialogs({printingInto(printed)});
     EXPECT_TRUE(run(command::kPrint));
     settle();
     EXPECT_TRUE(run(command::kPrintPreview));
