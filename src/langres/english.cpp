@@ -71,7 +71,7 @@ constexpr Text kTexts[] = {
      "DATA_BLOCK DB1\n    STRUCT\n        value : INT;\n    END_STRUCT\nBEGIN\n    value := 0;\nEND_DATA_BLOCK\n"},
     {32155, "DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n"},
     {32160, "TYPE UDT1\n    STRUCT\n        value : INT;\n    END_STRUCT\nEND_TYPE\n"},
-    {32165, "CONST\n    limit := 100;\nEND_CONST\n"},
+    {32165, "CONST\n    upperLimit := 100;\nEND_CONST\n"},
     {32170, "// Source:\n// Purpose:\n"},
     {32171, "// Author:\n// Changed:\n"},
     {32175, "TITLE = 'Title of the block'\nVERSION : '0.1'\n"},

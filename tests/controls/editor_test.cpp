@@ -583,6 +583,23 @@ TEST_F(EditorTest, TypingOverCharactersIsUndoneAndRedoneARunAtATime)
     }
 }
 
+// The undo of a run typed over the text left the caret one column behind the run's start.
+TEST_F(EditorTest, TheUndoOfARunPutsTheCaretAtItsStartInEitherMode)
+{
+    for (bool overwriting : {false, true}) {
+        control.SetText(u"    sum := 0;");
+        ASSERT_EQ(control.SetCaretPos({1, 5}), S_OK);
+        if (overwrites != overwriting)
+            QTest::keyClick(control.focusProxy(), Qt::Key_Insert);
+        type("abc");
+        ASSERT_EQ(control.Undo(), S_OK);
+        EXPECT_EQ(text(), "    sum := 0;") << overwriting;
+        EXPECT_EQ(control.GetCaretPos(), (Position{1, 5})) << overwriting;
+        ASSERT_EQ(control.Redo(), S_OK);
+        EXPECT_EQ(control.GetCaretPos(), (Position{1, 8})) << overwriting;
+    }
+}
+
 // Alt with a letter that no menu takes typed the letter; AltGr, as X sends it and as Ctrl+Alt, types its character.
 TEST_F(EditorTest, AnAltChordTypesNothingAndAltGrStillTypes)
 {

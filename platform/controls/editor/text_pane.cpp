@@ -571,16 +571,18 @@ void TextPane::scrollContentsBy(int dx, int dy)
 void TextPane::overwriteWith(QTextCursor& cursor, const QString& typed)
 {
     // The overwritten character goes in the same step of the undo as the typed one, and a run of them is one step, as
-    // a run of inserted characters is.
+    // a run of inserted characters is. The typed character goes in before the old one goes, so that the undo, which
+    // leaves the caret behind the last text it puts back, leaves it at the run's start.
     if (cursor.position() == overwriteRunEnd_)
         cursor.joinPreviousEditBlock();
     else
         cursor.beginEditBlock();
     {
         const host::ScopedValue overwriting(overwrites_, true);
-        if (!cursor.atBlockEnd())
-            cursor.deleteChar();
+        const bool replaces = !cursor.atBlockEnd();
         cursor.insertText(typed);
+        if (replaces)
+            cursor.deleteChar();
         cursor.endEditBlock();
     }
     overwriteRunEnd_ = cursor.position();

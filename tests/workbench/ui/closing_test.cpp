@@ -13,6 +13,8 @@
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
@@ -130,6 +132,39 @@ TEST_F(Closing, AFloatingOutputWindowComesBackAsAToolWindowInFrontOfTheMainWindo
     };
     ASSERT_LT(last(frame->windowHandle()), std::ssize(order.exposed));
     EXPECT_LT(last(bar.windowHandle()), last(frame->windowHandle())) << "the output window lies behind";
+}
+
+/// Drags the tool bar by its handle out of the main window, as a person floats it.
+void floatByItsHandle(QToolBar& bar)
+{
+    const QPoint handle(bar.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar) / 2, bar.height() / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, handle);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(&bar, handle + QPoint(0, step * 100));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.window()->geometry().center()));
+}
+
+// A floated tool bar came back checked in View but behind the main window, as the output window once did.
+TEST_F(Closing, AFloatingToolBarComesBackInFrontOfTheMainWindow)
+{
+    QToolBar* bar = frame->toolBar(langres::kBookmarkToolBar);
+    ASSERT_TRUE(bar->isVisible());
+    floatByItsHandle(*bar);
+    settle();
+    ASSERT_TRUE(bar->isFloating());
+    ExposeOrder order;
+    restart(true);
+    settle();
+    bar = frame->toolBar(langres::kBookmarkToolBar);
+    ASSERT_TRUE(bar->isFloating());
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_NE(bar->windowHandle(), nullptr);
+    EXPECT_EQ(bar->windowHandle()->transientParent(), frame->windowHandle());
+    const auto last = [&order](QWindow* window) {
+        return std::find(order.exposed.rbegin(), order.exposed.rend(), window) - order.exposed.rbegin();
+    };
+    ASSERT_LT(last(frame->windowHandle()), std::ssize(order.exposed));
+    EXPECT_LT(last(bar->windowHandle()), last(frame->windowHandle())) << "the tool bar lies behind";
 }
 
 TEST_F(Closing, AHiddenStatusBarStaysHiddenOverARestart)

@@ -279,6 +279,16 @@ TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
     EXPECT_FALSE(isEnabled(command::kRedo));
 }
 
+/// The rows of the output window's message list, a line each.
+std::string messagesShown(CMrvMainFrame& frame)
+{
+    CToolError& list = frame.outputBar().messageList();
+    std::string messages;
+    for (int row = 0; row < list.count(); ++row)
+        messages += list.item(row)->text().toStdString() + "\n";
+    return messages;
+}
+
 TEST_F(Editing, TheBlockTemplatesCompileAsTheyStand)
 {
     CMrvQuelleDoc& document = openSource("");
@@ -302,12 +312,21 @@ TEST_F(Editing, TheStatementTemplatesCompileOnceTheirPlaceholdersAreDeclared)
         ASSERT_TRUE(run(statement));
     }
     ASSERT_TRUE(run(command::kCompile));
-    CToolError& list = frame->outputBar().messageList();
-    std::string messages;
-    for (int row = 0; row < list.count(); ++row)
-        messages += list.item(row)->text().toStdString() + "\n";
-    EXPECT_EQ(document.messages().outcome().errors, 0) << messages;
+    EXPECT_EQ(document.messages().outcome().errors, 0) << messagesShown(*frame);
     shoot(*frame, "templates");
+}
+
+// The constant of the Constants template was named as a standard function, which the compiler refused.
+TEST_F(Editing, TheDeclarationTemplatesCompileInABlock)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB1\n\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n");
+    CRaVizControl& editor = editorOf(document);
+    for (CommandId declarations : {command::kInsertConstants, command::kInsertParameters}) {
+        ASSERT_EQ(editor.SetCaretPos({2, 1}), S_OK);
+        ASSERT_TRUE(run(declarations));
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(document.messages().outcome().errors, 0) << messagesShown(*frame);
 }
 
 TEST_F(Editing, ATemplateGoesInAsItStandsAtTheCaretOrOverTheSelection)

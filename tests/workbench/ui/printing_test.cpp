@@ -21,6 +21,7 @@
 #include "workbench/source/print/print_description.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
@@ -31,6 +32,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -257,6 +259,65 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
+/// The answer of a person who prints into the PDF file, as the print dialog hands its printer over.
+std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
+{
+    return [pdf](QDialog& dialog) {
+        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        dialog.setResult(QDialog::Accepted);
+    };
+}
+
+// The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.
+TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
+{
+    openSource("x := 1;\n", "warn");
+    const std::filesystem::path pdf = scratchFolder() / "w.pdf";
+    answerDialogs({printingInto(pdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::filesystem::remove(pdf);
+
+    ASSERT_TRUE(run(command::kPrintPreview));
+    const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_FALSE(preview.isNull());
+    settle();
+    QAction* print = nullptr;
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Print"))
+            print = action;
+    ASSERT_NE(print, nullptr);
+    // The person takes another file there, which File > Print then starts from.
+    const std::filesystem::path other = scratchFolder() / "w2.pdf";
+    QString offered;
+    QTimer::singleShot(0, preview, [&offered, &other] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        offered = file->text();
+        shoot(*dialog, "preview_print_dialog");
+        file->setText(QString::fromStdString(other.string()));
+        dialog->accept();
+    });
+    print->trigger();
+    settle();
+    EXPECT_EQ(offered.toStdString(), pdf.string());
+    EXPECT_TRUE(std::filesystem::exists(other));
+
+    std::string next;
+    answerDialogs({[&next](QDialog& dialog) {
+        next = dynamic_cast<QPrintDialog&>(dialog).printer()->outputFileName().toStdString();
+        dialog.setResult(QDialog::Rejected);
+    }});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_EQ(next, other.string());
+}
+
 TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
 {
     struct Case {
@@ -435,12 +496,7 @@ std::pair<std::string, std::string> Printing::printedAndPreviewed()
 {
     // File > Print, on the printer that the print dialog hands over.
     const std::filesystem::path printed = scratchFolder() / "printed.pdf";
-    answerDialogs({[&printed](QDialog& dialog) {
-        QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(printed.string()));
-        dialog.setResult(QDialog::Accepted);
-    }});
+    answerDialogs({printingInto(printed)});
     EXPECT_TRUE(run(command::kPrint));
     settle();
     EXPECT_TRUE(run(command::kPrintPreview));

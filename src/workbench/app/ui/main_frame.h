@@ -130,7 +130,9 @@ private:
     void giveOutputBarShare(double share, int windowHeight);
     bool isOutputBarDockedAcross() const;
     void showEvent(QShowEvent* event) override;
-    void bringFloatingOutputBarToFront();
+    /// The output bar and the tool bars that float as windows of their own and are shown.
+    std::vector<QWidget*> floatingBars() const;
+    void bringFloatingBarsToFront();
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     /// The caption of the suite's boxes; empty gives the application's name.

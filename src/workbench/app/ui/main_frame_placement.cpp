@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolBar>
 #include <QWindow>
 
 #include <cmath>
@@ -141,18 +142,31 @@ void CMrvMainFrame::keepOutputBarShare(int oldHeight, int newHeight)
 void CMrvMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && outputBar_->isFloating() && outputBar_->isVisibleTo(this))
-        onceExposed(*windowHandle(), [this] { bringFloatingOutputBarToFront(); });
+    if (!event->spontaneous() && !floatingBars().empty())
+        onceExposed(*windowHandle(), [this] { bringFloatingBarsToFront(); });
 }
 
-void CMrvMainFrame::bringFloatingOutputBarToFront()
+std::vector<QWidget*> CMrvMainFrame::floatingBars() const
 {
-    if (!outputBar_->isFloating() || !outputBar_->isVisibleTo(this))
-        return;
-    outputBar_->hide();
-    outputBar_->windowHandle()->setTransientParent(windowHandle());
-    if (!screen()->availableGeometry().intersects(outputBar_->frameGeometry()))
-        outputBar_->move(geometry().center() - outputBar_->rect().center());
-    outputBar_->show();
-    outputBar_->raise();
+    std::vector<QWidget*> bars;
+    const auto addIfFloating = [this, &bars](QWidget* bar) {
+        if (bar->isWindow() && bar->isVisibleTo(this))
+            bars.push_back(bar);
+    };
+    addIfFloating(outputBar_);
+    for (const auto& [resource, bar] : toolBars_)
+        addIfFloating(bar);
+    return bars;
+}
+
+void CMrvMainFrame::bringFloatingBarsToFront()
+{
+    for (QWidget* bar : floatingBars()) {
+        bar->hide();
+        bar->windowHandle()->setTransientParent(windowHandle());
+        if (!screen()->availableGeometry().intersects(bar->frameGeometry()))
+            bar->move(geometry().center() - bar->rect().center());
+        bar->show();
+        bar->raise();
+    }
 }

@@ -304,9 +304,20 @@ public:
     {
         setAttribute(Qt::WA_DeleteOnClose);
         // The lines of a page are as high as on the application's printer, so the pages break where its do.
-        ownPrinter.setPrinterName(applicationPrinter().printerName());
+        takeDestination(ownPrinter, applicationPrinter());
         ownPrinter.setResolution(applicationPrinter().resolution());
         ownPrinter.setPageLayout(applicationPrinter().pageLayout());
+        // The program has one printer: what the preview's print dialog chose is where File > Print starts next.
+        connect(this, &QDialog::accepted, this, [this] { takeDestination(applicationPrinter(), ownPrinter); });
+    }
+
+private:
+    /// The printer or the file that a print goes to.
+    static void takeDestination(QPrinter& to, const QPrinter& from)
+    {
+        to.setPrinterName(from.printerName());
+        to.setOutputFormat(from.outputFormat());
+        to.setOutputFileName(from.outputFileName());
     }
 };
 
