@@ -840,24 +840,26 @@ std::string compileOver(MainWindow& test, CMrvQuelleDoc& document, const char* s
     return listed + told;
 }
 
-// A project file that goes from under an open source is named in the compile's output as the cause of its failure.
-/// Moves the project's file, with its side files, out of its folder, as another program would.
-void moveProjectFileAway(const std::filesystem::path& folder)
+/// Opens the first source of the project "later", which tarvo made, and then moves the project's file, with its side
+/// files, out of its folder, as another program would. The source's window, if it opened.
+CMrvQuelleDoc* openLaterAndMoveItsFileAway(MainWindow& test, const std::filesystem::path& folder)
 {
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(test);
     const std::filesystem::path away = scratchFolder() / "away";
     std::filesystem::create_directories(away);
     for (const char* suffix : {"", "-wal", "-shm"})
         if (const std::filesystem::path file = folder / (std::string("project.db") + suffix); exists(file))
             std::filesystem::rename(file, away / file.filename());
+    return document;
 }
 
+// A project file that goes from under an open source is named in the compile's output as the cause of its failure.
 TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
 {
     const std::filesystem::path folder = scratchFolder() / "later";
-    makeProjectOfSixtyFunctions(folder);
-    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    CMrvQuelleDoc* document = openLaterAndMoveItsFileAway(*this, folder);
     ASSERT_NE(document, nullptr);
-    moveProjectFileAway(folder);
 
     const std::string said = compileOver(*this, *document, "compile_project_gone");
     EXPECT_TRUE(document->messages().outcome().failed) << said;
@@ -871,10 +873,8 @@ TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
 TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefused)
 {
     const std::filesystem::path folder = scratchFolder() / "later";
-    makeProjectOfSixtyFunctions(folder);
-    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    CMrvQuelleDoc* document = openLaterAndMoveItsFileAway(*this, folder);
     ASSERT_NE(document, nullptr);
-    moveProjectFileAway(folder);
 
     const std::string gone = (folder / "project.db").string() + ": the project has been moved or deleted";
     ChoiceOfDamage choice;
