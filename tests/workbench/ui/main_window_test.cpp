@@ -840,24 +840,50 @@ std::string compileOver(MainWindow& test, CMrvQuelleDoc& document, const char* s
     return listed + told;
 }
 
-// A project file that goes from under an open source is named in the compile's output as the cause of its failure.
-TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
+/// Opens the first source of the project "later", which tarvo made, and then moves the project's file, with its side
+/// files, out of its folder, as another program would. The source's window, if it opened.
+CMrvQuelleDoc* openLaterAndMoveItsFileAway(MainWindow& test, const std::filesystem::path& folder)
 {
-    const std::filesystem::path folder = scratchFolder() / "later";
     makeProjectOfSixtyFunctions(folder);
-    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
-    ASSERT_NE(document, nullptr);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(test);
     const std::filesystem::path away = scratchFolder() / "away";
     std::filesystem::create_directories(away);
     for (const char* suffix : {"", "-wal", "-shm"})
         if (const std::filesystem::path file = folder / (std::string("project.db") + suffix); exists(file))
             std::filesystem::rename(file, away / file.filename());
+    return document;
+}
+
+// A project file that goes from under an open source is named in the compile's output as the cause of its failure.
+TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    CMrvQuelleDoc* document = openLaterAndMoveItsFileAway(*this, folder);
+    ASSERT_NE(document, nullptr);
 
     const std::string said = compileOver(*this, *document, "compile_project_gone");
     EXPECT_TRUE(document->messages().outcome().failed) << said;
     EXPECT_GE(document->messages().outcome().errors, 1) << said;
     EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project has been moved or deleted")) << said;
     EXPECT_THAT(said, testing::Not(HasSubstr("0 error(s)"))) << said;
+}
+
+// A project whose file has gone from under an open source is listed by the open browser as the store names it, as a
+// damaged one is, and choosing it says so and opens nothing.
+TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefused)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    CMrvQuelleDoc* document = openLaterAndMoveItsFileAway(*this, folder);
+    ASSERT_NE(document, nullptr);
+
+    const std::string gone = (folder / "project.db").string() + ": the project has been moved or deleted";
+    ChoiceOfDamage choice;
+    answerDialogs(chooseTheDamage(gone, "open_browser_gone", choice));
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_EQ(choice.listed, gone) << choice.rows.join(" | ").toStdString();
+    EXPECT_EQ(choice.told, gone);
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(frame->activeDocument(), document);
 }
 
 // A damaged project file that is put back sound is served again, without a restart.

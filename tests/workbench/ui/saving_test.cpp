@@ -913,6 +913,45 @@ TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
     EXPECT_EQ(after, before);
 }
 
+/// The top-level rows that stand wholly in the tree's view.
+std::vector<std::string> rowsInView(const QTreeWidget& tree)
+{
+    std::vector<std::string> rows;
+    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = tree.topLevelItem(row);
+        if (tree.viewport()->rect().contains(tree.visualItemRect(item)))
+            rows.push_back(item->text(0).toStdString());
+    }
+    return rows;
+}
+
+// Add Project of a listed folder that is in view chooses its row and hides none of the rows around it: neither the
+// project of the open source above it, nor one that tarvo made while the window ran.
+TEST_F(Saving, AddingAProjectInViewKeepsTheRowsAboveItInView)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path added = scratchFolder() / "gamma";
+    for (const fs::path& folder : {added, scratchFolder() / "eps"})
+        ASSERT_EQ(runProgram({"tarvo", "new", folder.string()}).status, 0);
+
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    std::string chosen;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& tree = *dialog.findChild<QTreeWidget*>();
+        before = rowsInView(tree);
+        addProjectIn(dialog, added);
+        after = rowsInView(tree);
+        chosen = tree.currentItem() ? tree.currentItem()->text(0).toStdString() : "";
+        shoot(dialog, "add_project_in_view");
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    EXPECT_EQ(chosen, "gamma");
+    EXPECT_THAT(before, testing::Contains("gamma"));
+    EXPECT_EQ(after, before);
+}
+
 // A project that the list did not hold yet is chosen and shown once added, in the place that the next open gives it,
 // also below a project of many sources.
 TEST_F(Saving, AnAddedProjectIsChosenInViewWhereTheNextOpenListsIt)

@@ -286,6 +286,11 @@ bool ProjectFile::isWritable() const
     return folder_.empty() || (connectedForWriting_ && mayWriteDatabase(file()));
 }
 
+std::string ProjectFile::absence() const
+{
+    return folder_.empty() || inodeOf(file()) ? std::string() : fmt::format("{}: {}", file().string(), kGone);
+}
+
 bool ProjectFile::isOutdated() const
 {
     return inodeOf(file()) != inode_ || mayWriteDatabase(file()) != connectedForWriting_;

@@ -46,6 +46,8 @@ public:
     bool isOutdated() const;
     /// Empty while no damage has shown.
     const std::string& damage() const { return damage_; }
+    /// The message that says the file has been moved or deleted from its folder; empty while it is there.
+    std::string absence() const;
     /// Throws the damage that the file shows, or has shown, once it has changed since its every page was found sound.
     void checkSound();
 

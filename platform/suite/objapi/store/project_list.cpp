@@ -106,6 +106,14 @@ Record layoutRecord(int32_t number)
     return layout;
 }
 
+/// Why the project of that number, which this process has opened, is gone; empty when it is not gone or not opened.
+std::string absenceOfOpened(int32_t environmentNumber)
+{
+    const auto& byNumber = openProjects().byNumber;
+    const auto open = byNumber.find(environmentNumber);
+    return open == byNumber.end() ? std::string() : open->second->absence();
+}
+
 } // namespace
 
 ProjectFile& openProjectFile(const fs::path& givenFolder)
@@ -203,7 +211,10 @@ std::vector<std::string> damagedListedProjectFiles()
         } catch (const DamagedProject& damage) {
             damaged.emplace_back(damage.what());
         } catch (const std::exception&) {
-            // A folder that holds no project any longer is passed over, as every lookup does.
+            // A folder that holds no project any longer is passed over, as every lookup does, unless this process
+            // has read the project: what it shows of it is then named by the file's absence.
+            if (const std::string absence = absenceOfOpened(entry.number); !absence.empty())
+                damaged.push_back(absence);
         }
     }
     return damaged;

@@ -154,11 +154,21 @@ bool ProjectBrowser::chooseProject(HObject project)
         QTreeWidgetItem* item = tree_->topLevelItem(row);
         if (isSameObject(objectOf(item), project)) {
             tree_->setCurrentItem(item);
-            tree_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            showInView(item);
             return true;
         }
     }
     return false;
+}
+
+void ProjectBrowser::showInView(QTreeWidgetItem* project)
+{
+    // As much of its contents as fits, then its own row; the rows above stay in view where there is room for them.
+    QTreeWidgetItem* last = project;
+    while (last->isExpanded() && last->childCount() > 0)
+        last = last->child(last->childCount() - 1);
+    tree_->scrollToItem(last, QAbstractItemView::EnsureVisible);
+    tree_->scrollToItem(project, QAbstractItemView::EnsureVisible);
 }
 
 void ProjectBrowser::addProject(HObject project)

@@ -34,6 +34,7 @@ private:
     void addProject(HObject project);
     /// Makes the project's row the current one and brings it into view. False when it is not listed.
     bool chooseProject(HObject project);
+    void showInView(QTreeWidgetItem* project);
     void addDamagedProjects();
     /// Tells the damage when the item stands for a damaged project.
     bool refusesDamage(const QTreeWidgetItem* item);
