@@ -1099,20 +1099,26 @@ protected:
         ASSERT_EQ(tarvo({"state"}).out, "halted\n");
     }
 
-    /// `cycle` under a breakpoint test that waits on the running controller, then fb10b's FB10 compiled and downloaded
-    /// over its FB10, asked (and answered Yes) or overwriting without asking: the test ends with the box.
-    void replaceTheBlockOfAWaitingBreakpointTest(bool isAsked)
+    /// The source, compiled and running as above, with a breakpoint test on at its line 6, which never runs.
+    void waitAtABreakpointThatNeverHalts(const CMrvQuelleDoc& source)
     {
         theSettings.SetDebugInfo(true);
-        theSettings.SetOverwrite(!isAsked);
-        CMrvQuelleDoc& cycle = openSource(kWaitingPlant, "cycle");
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-        editorOf(cycle).SetCaretPos({6, 1});
+        editorOf(source).SetCaretPos({6, 1});
         ASSERT_TRUE(run(command::kToggleBreakpoint));
         ASSERT_TRUE(run(command::kBreakpointTest));
         settle();
         ASSERT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
         ASSERT_EQ(tarvo({"state"}).out, "run\n");
+    }
+
+    /// `cycle` under a breakpoint test that waits on the running controller, then fb10b's FB10 compiled and downloaded
+    /// over its FB10, asked (and answered Yes) or overwriting without asking: the test ends with the box.
+    void replaceTheBlockOfAWaitingBreakpointTest(bool isAsked)
+    {
+        theSettings.SetOverwrite(!isAsked);
+        CMrvQuelleDoc& cycle = openSource(kWaitingPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(waitAtABreakpointThatNeverHalts(cycle));
 
         openSource(kOtherFb10, "fb10b");
         std::vector<std::string> told;
@@ -1828,6 +1834,27 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     EXPECT_FALSE(editorOf(cycle).GetReadOnly());
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
+}
+
+// The same for a waiting breakpoint test: the make's download after Yes to All ends it with the box.
+TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItWithTheBox)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    CMrvQuelleDoc& cycle = openSource(kWaitingPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(waitAtABreakpointThatNeverHalts(cycle));
+
+    open(makeFile);
+    std::vector<std::string> told;
+    const auto yes = yesNoting(told);
+    answerDialogs({yes, yes, yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
+                           "in this window has ended.");
 }
 
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
