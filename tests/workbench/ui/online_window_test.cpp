@@ -1141,6 +1141,7 @@ protected:
         EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source fb10b. The test of "
                                "FB10 in this window has ended.");
         EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
+        EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the controller runs on with fb10b's FB10";
         cycle.GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
