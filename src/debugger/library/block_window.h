@@ -259,6 +259,7 @@ private:
 
     LRESULT handle(const host::Message& message);
     void breakpointEvent(uint32_t job);
+    void blockReplaced(uint32_t job);
     LRESULT runAll(DebugMode command);
     LRESULT resume(int line);
     LRESULT step(DebugMode command);

@@ -45,6 +45,8 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
         return linkLost();
     if (std::ranges::find(kIgnored, status) != std::end(kIgnored))
         return;
+    if (status == compif::kBlockReplaced)
+        return blockReplaced(job);
     if (status == kUnreadableHalt) {
         if (event_.where.blockClass == obClass())
             frame_.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error,
@@ -90,6 +92,16 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
         return;
     position_.list = list;
     stepping->continueStep(position_, event_);
+}
+
+// The breakpoint's block was replaced on the controller: its test ends as a monitoring one does. The window's other
+// breakpoints, which hear the same, then find it gone.
+void CMrvAsWnd::blockReplaced(uint32_t job)
+{
+    const CMrvBrkPointInfo* const breakpoint = connection_.GetBrkpInfOfBpJob(job);
+    const CBlkInfo* const block = breakpoint ? breakpoint->GetBlockInfo() : nullptr;
+    if (CMrvFBDebugWindow* window = block ? block->GetFBWnd() : nullptr)
+        window->endTestAfter(compif::kBlockReplaced);
 }
 
 void CMrvAsWnd::linkLost()

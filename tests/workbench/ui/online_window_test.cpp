@@ -891,6 +891,16 @@ TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
 }
 
 /// The whole road in real time, through the program kxcpu, which tarvo starts.
+/// An FB10 of a source of its own, beside that of cycle.
+constexpr const char* kOtherFb10 = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                   "  y := x + 100;\nEND_FUNCTION_BLOCK\n";
+
+/// An FB10 whose line 6 runs only for an input above 100: its breakpoint there waits without a halt.
+constexpr const char* kWaitingPlant = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                      "  IF x > 100 THEN\n    y := x + 1;\n  END_IF;\nEND_FUNCTION_BLOCK\n"
+                                      "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                      "END_ORGANIZATION_BLOCK\n";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1087,6 +1097,54 @@ protected:
         ASSERT_TRUE(run(command::kBreakpointTest));
         ASSERT_TRUE(waitFor([&] { return mixerCpu({"state"}) == "halted\n" && isEnabled(command::kStepOver); }));
         ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    }
+
+    /// The source, compiled and running as above, with a breakpoint test on at its line 6, which never runs.
+    void waitAtABreakpointThatNeverHalts(const CMrvQuelleDoc& source)
+    {
+        theSettings.SetDebugInfo(true);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        editorOf(source).SetCaretPos({6, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
+        ASSERT_EQ(tarvo({"state"}).out, "run\n");
+    }
+
+    /// `cycle` under a breakpoint test that waits on the running controller, then fb10b's FB10 compiled and downloaded
+    /// over its FB10, asked (and answered Yes) or overwriting without asking: the test ends with the box.
+    void replaceTheBlockOfAWaitingBreakpointTest(bool isAsked)
+    {
+        theSettings.SetOverwrite(!isAsked);
+        CMrvQuelleDoc& cycle = openSource(kWaitingPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(waitAtABreakpointThatNeverHalts(cycle));
+
+        openSource(kOtherFb10, "fb10b");
+        std::vector<std::string> told;
+        const CMrvQuelleDoc* inFront = nullptr;
+        const auto ended = notingTheWindowInFront(told, inFront, "waiting_breakpoint_test_replaced");
+        if (isAsked) {
+            answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); },
+                           [&](QDialog& dialog) {
+                               told.push_back(boxText(dialog));
+                               dialog.done(QMessageBox::Yes);
+                           },
+                           ended});
+        } else {
+            answerDialogs({ended});
+        }
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+        ASSERT_EQ(told.size(), isAsked ? 2u : 1u);
+        EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source fb10b. The test of "
+                               "FB10 in this window has ended.");
+        EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
+        EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the controller runs on with fb10b's FB10";
+        cycle.GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
     }
 
     pid_t pid = 0;
@@ -1604,10 +1662,6 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
 }
 
-/// An FB10 of a source of its own, beside that of cycle.
-constexpr const char* kOtherFb10 = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
-                                   "  y := x + 100;\nEND_FUNCTION_BLOCK\n";
-
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
@@ -1680,6 +1734,43 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
 }
 
+// A breakpoint test that waits, the controller running on, ends with the box when another source's download replaces
+// its block, asked or not; its breakpoint would never halt again.
+TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenAnotherSourceReplacesItsBlock)
+{
+    replaceTheBlockOfAWaitingBreakpointTest(true);
+}
+
+TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenItsBlockIsReplacedWithoutAsking)
+{
+    replaceTheBlockOfAWaitingBreakpointTest(false);
+}
+
+// A download into a controller that was lost replaces it, as the other commands do, and says so in a box; the new one
+// starts with the station's blocks, the download's among them, and the output line says that too.
+TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBlocks)
+{
+    openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(killController());
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(dialog, "download_into_lost_controller");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
+                                             "station and all memory zero."});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0004\n"; }));
+}
+
 // A make file's compile of an open source, downloaded by the make, is the block that monitoring in the source's window
 // then watches: its values follow the controller.
 TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
@@ -1744,6 +1835,27 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     EXPECT_FALSE(editorOf(cycle).GetReadOnly());
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
+}
+
+// The same for a waiting breakpoint test: the make's download after Yes to All ends it with the box.
+TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItWithTheBox)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    CMrvQuelleDoc& cycle = openSource(kWaitingPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(waitAtABreakpointThatNeverHalts(cycle));
+
+    open(makeFile);
+    std::vector<std::string> told;
+    const auto yes = yesNoting(told);
+    answerDialogs({yes, yes, yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
+                           "in this window has ended.");
 }
 
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite

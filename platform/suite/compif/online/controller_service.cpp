@@ -564,13 +564,24 @@ void ControllerService::runNewBlocks()
 void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
 {
     const auto isReplaced = [&](BlockId block) { return std::ranges::find(replaced, block) != replaced.end(); };
-    std::erase_if(breakpoints_, [&](const auto& entry) { return isReplaced(entry.second.position.block); });
+    const auto tellReplaced = [&](ClientId owner, const char* event, uint32_t id) {
+        if (const auto client = clients_.find(owner); client != clients_.end())
+            client->second(Json{{"event", event}, {"job", id}, {"status", kBlockReplaced}});
+    };
+    // A test that waits at a breakpoint hears of the replacement as a monitoring one does, not only when it halts.
+    std::erase_if(breakpoints_, [&](const auto& entry) {
+        const auto& [id, breakpoint] = entry;
+        if (!isReplaced(breakpoint.position.block))
+            return false;
+        if (breakpoint.isInstalled)
+            tellReplaced(breakpoint.client, "break", id);
+        return true;
+    });
     for (auto& [id, job] : statusJobs_) {
         if (!isReplaced(job.block) || !job.isInstalled)
             continue;
         job.isInstalled = job.isArmed = false;
-        if (const auto client = clients_.find(job.client); client != clients_.end())
-            client->second(Json{{"event", "status"}, {"job", id}, {"status", kBlockReplaced}});
+        tellReplaced(job.client, "status", id);
     }
 }
 

@@ -332,19 +332,25 @@ LoadOutcome loadIntoRunningController(HObject cpu)
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
+    constexpr langres::TextId kStartedAfterLoss = 43254;
     LoadOutcome outcome;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (!online)
         return outcome;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
-    if (presence == compif::ControllerPresence::None || presence == compif::ControllerPresence::Lost)
+    if (presence == compif::ControllerPresence::None)
         return outcome;
+    // A lost controller is replaced, as by the other commands that reach it, and the user told so: the new one starts
+    // with the station's blocks, this download's among them.
+    const bool wasLost = presence == compif::ControllerPresence::Lost;
     int32_t status = compif::kOtherUser;
     std::vector<std::string> lines;
-    if (uint32_t link = 0; presence == compif::ControllerPresence::Served &&
+    if (uint32_t link = 0; (presence == compif::ControllerPresence::Served || wasLost) &&
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
+        if (wasLost)
+            user().tell(langres::text(kCaption), langres::text(kStartedAfterLoss));
     }
     if (status == compif::kOk) {
         outcome.reset = std::move(lines);
