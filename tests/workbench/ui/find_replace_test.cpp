@@ -586,6 +586,35 @@ TEST_F(FindReplace, EachFieldTakesTheTextAsItIsTypedAndNotALongerEntryOfItsHisto
     EXPECT_EQ(replacement.text(), "count");
 }
 
+// Alt with the letter of a disabled button, or of none, typed that letter into the field, and Replace then wrote it
+// into the source.
+TEST_F(FindReplace, AnAltLetterOfNoEnabledControlTypesNothingAndAltGrStillTypes)
+{
+    CMrvQuelleDoc& document = openSource("x : INT;\n");
+    editorOf(document).SetCaretPos({1, 1});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("INT", SearchScope::ToEnd);
+    dialog.replaceField().setEditText("DINT");
+    QApplication::setActiveWindow(&dialog);
+    for (QComboBox* box : {&dialog.searchField(), &dialog.replaceField()}) {
+        QLineEdit& field = *box->lineEdit();
+        field.setFocus();
+        field.end(false);
+        const QString before = field.text();
+        for (const char letter : {'r', 'a', 'q', 'z'})
+            for (const Qt::KeyboardModifiers chord :
+                 {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier})
+                QTest::keyClick(&field, letter, chord);
+        settle();
+        EXPECT_EQ(field.text(), before);
+        QTest::keyClick(&field, '@', Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(field.text(), before + u'@');
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    }
+    click(dialog, "&Find Next");
+    click(dialog, "&Replace");
+    EXPECT_EQ(textOf(document), "x : DINT;\n");
+}
+
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)
 {
     openSource(kText);

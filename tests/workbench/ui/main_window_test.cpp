@@ -1273,7 +1273,8 @@ TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
     EXPECT_EQ(QApplication::focusWidget(), source);
 }
 
-TEST_F(MainWindow, CtrlF6GoesToTheNextSourceWindowAndCtrlShiftF6Back)
+// Ctrl+Tab went by the order of activation and so flipped between the last two windows, never reaching a third.
+TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
 {
     openSource("", "a");
     openSource("", "b");
@@ -1286,17 +1287,22 @@ TEST_F(MainWindow, CtrlF6GoesToTheNextSourceWindowAndCtrlShiftF6Back)
     };
     ASSERT_EQ(active(), "c");
     const struct {
-        Qt::KeyboardModifiers chord;
+        Qt::Key next;
+        Qt::Key back;
+    } keys[] = {{Qt::Key_F6, Qt::Key_F6}, {Qt::Key_Tab, Qt::Key_Backtab}};
+    const struct {
+        bool forward;
         const char* comesNext;
-    } presses[] = {{Qt::ControlModifier, "a"},
-                   {Qt::ControlModifier, "b"},
-                   {Qt::ControlModifier | Qt::ShiftModifier, "a"},
-                   {Qt::ControlModifier | Qt::ShiftModifier, "c"}};
-    for (const auto& press : presses) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, press.chord);
-        settle();
-        EXPECT_EQ(active(), press.comesNext);
-    }
+    } presses[] = {{true, "a"},  {true, "b"},  {true, "c"},  {true, "a"},
+                   {false, "c"}, {false, "b"}, {false, "a"}, {false, "c"}};
+    for (const auto& key : keys)
+        for (const auto& press : presses) {
+            const Qt::KeyboardModifiers chord =
+                press.forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier;
+            QTest::keyClick(QApplication::focusWidget(), press.forward ? key.next : key.back, chord);
+            settle();
+            EXPECT_EQ(active(), press.comesNext) << QKeySequence(key.next).toString().toStdString();
+        }
 }
 
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)

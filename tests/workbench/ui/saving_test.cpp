@@ -723,7 +723,15 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     EXPECT_EQ(host::readFile(objapi::fileOf(existing)), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     EXPECT_FALSE(frame->activeDocument()->IsModified());
 
-    answerDialogs({name("fresh")});
+    // Alt with a letter that no control of the browser has types nothing into the name.
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("fresh");
+        for (const char letter : {'q', 'z'})
+            QTest::keyClick(&browser.nameField(), letter, Qt::AltModifier);
+        browser.accept();
+    }});
     ASSERT_TRUE(run(command::kFileNew));
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");

@@ -14,10 +14,12 @@
 #include "workbench/source/document/document_template.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,12 +61,33 @@ public:
     }
 };
 
-/// The keys that go from source window to source window beside Ctrl+Tab.
+/// The keys that go from source window to source window, all in the order of the Window menu.
 const struct {
     QKeyCombination key;
     void (QMdiArea::*go)();
 } kWindowKeys[] = {{Qt::CTRL | Qt::Key_F6, &QMdiArea::activateNextSubWindow},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow}};
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow},
+                   {Qt::CTRL | Qt::Key_Tab, &QMdiArea::activateNextSubWindow},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, &QMdiArea::activatePreviousSubWindow}};
+
+/// Alt with a character that reached a line or a list as a key press is the letter of no enabled control or menu:
+/// a person pressing it means no text, so it types nothing. AltGr is not Alt here, and where it comes as Ctrl+Alt it
+/// still types.
+class MenuLetterFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            !(qobject_cast<QLineEdit*>(target) || qobject_cast<QComboBox*>(target)))
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+        return chord == Qt::AltModifier && !key.text().isEmpty();
+    }
+};
 
 /// The prompt and the tip of a command.
 std::pair<QString, QString> promptOf(CommandId id)
@@ -195,6 +218,7 @@ void CMrvMainFrame::buildMenus()
     QAction* help = makeAction(command::kHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
+    QApplication::instance()->installEventFilter(new MenuLetterFilter(this));
     for (const auto& windowKey : kWindowKeys) {
         auto* go = new QAction(this);
         go->setShortcut(QKeySequence(windowKey.key));
