@@ -34,7 +34,9 @@
 #include <QTreeWidget>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -497,6 +499,17 @@ private:
     std::thread thread_;
 };
 
+/// Leaves a socket's name in the folder, as a program that listens there would.
+void bindSocket(const fs::path& file)
+{
+    const host::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof(address.sun_path));
+    file.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+}
+
 // What stands in the file's place of an edited window is no file: the save says what it is, waits for nothing,
 // replaces nothing, and the edit stays with its Undo.
 TEST_F(Saving, ASaveOntoWhatIsNoLongerAFileSaysWhatStandsThere)
@@ -509,7 +522,8 @@ TEST_F(Saving, ASaveOntoWhatIsNoLongerAFileSaysWhatStandsThere)
     const Case cases[] = {
         {"pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "a named pipe"},
         {"folder", [](const fs::path& file) { fs::create_directory(file); }, "a folder"},
-        {"device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, "a device"},
+        // Not a link to a device: a save that follows it, as one did, would replace the device for a user who may.
+        {"socket", [](const fs::path& file) { bindSocket(file); }, "a socket"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
