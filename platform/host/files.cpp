@@ -54,6 +54,11 @@ std::string_view kindOfFile(mode_t mode)
     return "a device";
 }
 
+std::string notAFile(mode_t mode)
+{
+    return fmt::format("it is {}, not a file", kindOfFile(mode));
+}
+
 /// One byte beyond the bound is read, to tell that there is more.
 std::optional<std::string> readToEnd(int descriptor, size_t maxBytes)
 {
@@ -122,9 +127,12 @@ FileDescriptor::~FileDescriptor()
 
 FileDescriptor lockFile(const fs::path& file, LockWait wait)
 {
-    FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    FileDescriptor descriptor(
+        open(file.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    struct stat status {};
     const int operation = wait == LockWait::Wait ? LOCK_EX : LOCK_EX | LOCK_NB;
-    if (!descriptor || TEMP_FAILURE_RETRY(flock(descriptor.get(), operation)) != 0)
+    if (!descriptor || fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        TEMP_FAILURE_RETRY(flock(descriptor.get(), operation)) != 0)
         return {};
     return descriptor;
 }
@@ -164,7 +172,7 @@ std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes
         return std::nullopt;
     };
     if (!S_ISREG(status.st_mode))
-        return refuse(fmt::format("it is {}, not a file", kindOfFile(status.st_mode)));
+        return refuse(notAFile(status.st_mode));
     const std::string tooLarge = fmt::format("it holds more than {}", sizeText(maxBytes));
     if (static_cast<uintmax_t>(status.st_size) > maxBytes)
         return refuse(tooLarge);
@@ -173,6 +181,14 @@ std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes
     if (content && content->size() > maxBytes)
         return refuse(tooLarge);
     return content;
+}
+
+std::optional<std::string> whyNotARegularFile(const fs::path& file)
+{
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
+    return notAFile(status.st_mode);
 }
 
 std::error_code writeAll(int descriptor, std::string_view content)

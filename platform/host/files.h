@@ -33,6 +33,7 @@ private:
 enum class LockWait { Wait, FailIfHeld };
 
 /// Takes the exclusive advisory lock on a file, which is made when missing. The lock lasts as long as the descriptor.
+/// Nothing is waited for, nor locked, where anything but a regular file stands, such as a named pipe.
 FileDescriptor lockFile(const std::filesystem::path& file, LockWait wait);
 
 /// Makes a missing file, empty and for its owner alone whatever the umask; an existing one is left as it is.
@@ -50,6 +51,10 @@ std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t max
 /// The same for a file that must be a regular one of at most so many bytes. One that is not, or a named pipe that no
 /// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot);
+
+/// Looks, without opening it, at what stands behind the name and any links: "it is a named pipe, not a file" (or a
+/// folder, a socket, a device); nothing when it is a regular file or nothing is there.
+std::optional<std::string> whyNotARegularFile(const std::filesystem::path& file);
 
 /// Writes everything, also across interruptions and short writes.
 std::error_code writeAll(int descriptor, std::string_view content);

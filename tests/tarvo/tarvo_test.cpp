@@ -327,6 +327,36 @@ TEST_F(Tarvo, CompileRefusesASourceThatIsNoPlainFileOrTooLarge)
     }
 }
 
+// An import gives a source that is there its new text in place of its file: one that has become a named pipe is not
+// waited for, and nothing that is no plain file is replaced or taken for a file that another program holds.
+TEST_F(Tarvo, ImportRefusesASourceWhoseFileIsNoPlainFile)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path source = fs::path(project) / "sources" / "main.mrv";
+    const fs::path imported =
+        write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n");
+    struct Case {
+        std::string_view what;
+        std::function<void()> make;
+    };
+    const Case kCases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(source.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(source); }},
+    };
+    for (const Case& row : kCases) {
+        SCOPED_TRACE(row.what);
+        fs::remove(source);
+        row.make();
+        const fs::file_type before = fs::status(source).type();
+        const test::ProgramResult result =
+            test::captureProgram({"tarvo", "import", project, imported.string()}, std::chrono::seconds(30));
+        EXPECT_FALSE(result.isHeldOpen) << "it was waited for";
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, fmt::format("tarvo: {}: it is {}, not a file\n", source.string(), row.what));
+        EXPECT_EQ(fs::status(source).type(), before);
+    }
+}
+
 // Zeroed pages in the middle of the file, where only the objects that lie there show the damage when they are read.
 // What the file holds then.
 std::string damageInTheMiddle(const fs::path& file)

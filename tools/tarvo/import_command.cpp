@@ -144,6 +144,8 @@ Target prepare(const Project& project, const ImportedFile& file)
     const bool isNew = isCreated && fs::file_size(path, unknown) == 0 && !unknown;
     // The text is written through a link, which must be the user's as the project is.
     host::checkUsersOwn(path);
+    if (const auto notAFile = host::whyNotARegularFile(path))
+        refuse(path, *notAFile);
     host::FileDescriptor lock = host::lockFile(path, host::LockWait::FailIfHeld);
     if (access(path.c_str(), W_OK) != 0)
         refuse(path, "the source is read-only");

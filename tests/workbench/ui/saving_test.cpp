@@ -33,7 +33,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace workbench;
 namespace fs = std::filesystem;
@@ -460,6 +468,116 @@ TEST_F(Saving, ASaveRefusedForAFileThatAnotherHoldsKeepsUndo)
     settle();
     EXPECT_EQ(host::fromWide(editor.GetText()), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+/// Opens a named pipe for writing whenever someone waits to read it, so that a save that would wait for ever goes on
+/// and is seen to have waited. Anything else in the pipe's place is left alone.
+class PipePartner {
+public:
+    explicit PipePartner(const fs::path& pipe)
+        : thread_([this, pipe] {
+              while (!isDone_ && fs::is_fifo(pipe)) {
+                  if (const int descriptor = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); descriptor >= 0) {
+                      hasBeenWaitedFor_ = true;
+                      close(descriptor);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~PipePartner()
+    {
+        isDone_ = true;
+        thread_.join();
+    }
+    bool hasBeenWaitedFor() const { return hasBeenWaitedFor_; }
+
+private:
+    std::atomic<bool> isDone_ = false;
+    std::atomic<bool> hasBeenWaitedFor_ = false;
+    std::thread thread_;
+};
+
+/// Leaves a socket's name in the folder, as a program that listens there would.
+void bindSocket(const fs::path& file)
+{
+    const host::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof(address.sun_path));
+    file.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+}
+
+// What stands in the file's place of an edited window is no file: the save says what it is, waits for nothing,
+// replaces nothing, and the edit stays with its Undo.
+TEST_F(Saving, ASaveOntoWhatIsNoLongerAFileSaysWhatStandsThere)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "a named pipe"},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }, "a folder"},
+        // Not a link to a device: a save that follows it, as one did, would replace the device for a user who may.
+        {"socket", [](const fs::path& file) { bindSocket(file); }, "a socket"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject source = addSource(each.name, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = openChanged(source);
+        fs::remove(file);
+        each.put(file);
+        const fs::file_type before = fs::status(file).type();
+        const PipePartner partner(file);
+
+        Told told;
+        dialogTitles.clear();
+        answerDialogs({readAlert(told, "not_a_file_not_saved")});
+        ASSERT_TRUE(run(command::kFileSave));
+        EXPECT_FALSE(partner.hasBeenWaitedFor());
+        EXPECT_EQ(dialogTitles.size(), 1u) << "one box, and no question before it";
+        EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: it is " + each.kind + ", not a file.");
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_EQ(fs::status(file).type(), before);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_TRUE(frame->action(command::kUndo)->isEnabled());
+
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+}
+
+// A file that another program made too large for a source cannot be compared with the window's: it counts as
+// changed, and the save asks before it goes over it.
+TEST_F(Saving, ASaveOverAFileTooLargeForASourceAsksFirst)
+{
+    constexpr uintmax_t kOversized = 100 << 20;
+    const HObject source = addSource("heater", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openChanged(source);
+    host::replaceFile(file, "");
+    fs::resize_file(file, kOversized);
+
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = box.text().toStdString();
+        shoot(*dialog.parentWidget()->window(), "oversized_changed_on_disk");
+        for (QAbstractButton* shown : box.buttons()) {
+            if (shown->text().remove('&') == "Cancel")
+                return shown->click();
+        }
+        FAIL() << "no Cancel";
+    }});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_THAT(asked, testing::HasSubstr("heater has been changed on disk by another program"));
+    EXPECT_EQ(fs::file_size(file), kOversized);
+    EXPECT_TRUE(document.IsModified());
 }
 
 /// What a person sees of the commands of typing, after a key pressed in the window with "MW0" on the clipboard and

@@ -204,6 +204,9 @@ bool CMrvQuelleDoc::SaveModified()
 
 bool CMrvQuelleDoc::Save()
 {
+    // Told at once: it is no file that another program holds, nor one that it changed.
+    if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
+        return tellNotSaved(path_.GetName(), *notAFile);
     if (file_->IsFileReadOnly() || !file_->canWriteInPlace())
         return user().saveAs(*this);
     switch (askAboutChangesOnDisk()) {
@@ -318,16 +321,23 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     CommitText();
     if (!mayLoseCharacters())
         return false;
-    const std::error_code error = file_->write(pathName, text_);
+    std::string whyNot;
+    const std::error_code error = file_->write(pathName, text_, whyNot);
     if (!error) {
         takeStoredCharacters();
         return true;
     }
-    const std::string file = host::fromUtf8(pathName);
-    const bool isHeld = error == std::errc::device_or_resource_busy;
-    user().alert(langres::text(kCaption),
-                 isHeld ? langres::format(kFileHeldNotWritten, file)
-                        : langres::format(kFileNotWritten, file, error.message()),
+    if (error == std::errc::device_or_resource_busy) {
+        user().alert(langres::text(kCaption), langres::format(kFileHeldNotWritten, host::fromUtf8(pathName)),
+                     Severity::Error, false);
+        return false;
+    }
+    return tellNotSaved(pathName, whyNot.empty() ? error.message() : whyNot);
+}
+
+bool CMrvQuelleDoc::tellNotSaved(const std::string& pathName, const std::string& why)
+{
+    user().alert(langres::text(kCaption), langres::format(kFileNotWritten, host::fromUtf8(pathName), why),
                  Severity::Error, false);
     return false;
 }

@@ -128,6 +128,8 @@ private:
     bool mayLoseCharacters();
     /// After a save that turned characters into '?': the editor shows what the file holds, as one edit to undo.
     void takeStoredCharacters();
+    /// The box of a save that failed for that reason. Always false.
+    bool tellNotSaved(const std::string& pathName, const std::string& why);
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;

@@ -61,8 +61,12 @@ std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path&
     return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};
 }
 
-std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text)
+std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text, std::string& whyNot)
 {
+    if (const auto notAFile = host::whyNotARegularFile(file)) {
+        whyNot = *notAFile;
+        return std::make_error_code(std::errc::invalid_argument);
+    }
     if (isReadOnly(file))
         return std::make_error_code(std::errc::permission_denied);
 
@@ -106,7 +110,7 @@ bool SourceFile::hasChangedOnDisk() const
         return false;
     std::string whyNot;
     const auto bytes = host::readRegularFile(path_.GetName(), kMaxBytes, whyNot);
-    return bytes && digestOf(*bytes) != *knownDigest_;
+    return bytes ? digestOf(*bytes) != *knownDigest_ : isThere(path_.GetName());
 }
 
 void SourceFile::rememberCompiledText(std::u16string_view text)

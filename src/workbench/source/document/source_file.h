@@ -29,8 +29,8 @@ public:
     /// let it be opened or read.
     static std::optional<Content> read(const std::filesystem::path& file, std::string& whyNot);
     /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
-    /// another.
-    std::error_code write(const std::filesystem::path& file, std::u16string_view text);
+    /// another, and where anything but a file stands: `whyNot` then says what it is.
+    std::error_code write(const std::filesystem::path& file, std::u16string_view text, std::string& whyNot);
 
     /// Keeps other programs from saving the file. False when it is read-only or another holds it.
     bool LockFile();
@@ -50,7 +50,8 @@ public:
     /// The document holds what the file held then: read or written by it.
     void rememberContent(size_t digest) { knownDigest_ = digest; }
     std::optional<size_t> knownContent() const { return knownDigest_; }
-    /// Since it was read or written, another program has written other bytes into the file.
+    /// Since it was read or written, another program has written other bytes into the file, or put there what cannot
+    /// be read back as a source.
     bool hasChangedOnDisk() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
