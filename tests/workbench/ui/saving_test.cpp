@@ -29,9 +29,11 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <sys/stat.h>
 
@@ -217,6 +219,43 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
     EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
     for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
         EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
+}
+
+// The window's own project has gone: a Save As into another project says why it was not saved.
+TEST_F(Saving, SaveAsWhenTheWindowsOwnProjectHasGoneSaysWhy)
+{
+    const TestProject tank("Tank");
+    tank.save();
+    CMrvQuelleDoc& document = openChanged(addSource("main", "old"));
+    const fs::path moved = project.folder().string() + "_moved";
+    fs::rename(project.folder(), moved);
+    const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
+    std::vector<std::string> boxes;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       QTreeWidgetItem* sources = nullptr;
+                       for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
+                           if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
+                               (*at)->parent()->parent()->text(0) == "Tank")
+                               sources = *at;
+                       }
+                       ASSERT_TRUE(sources);
+                       browser.tree().setCurrentItem(sources);
+                       browser.nameField().setText("Foerderband");
+                       shoot(dialog, "save_as_other_project");
+                       browser.accept();
+                   },
+                   [&](QDialog& box) {
+                       boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       box.accept();
+                   }});
+    run(command::kFileSaveAs);
+    settle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes.front(), testing::HasSubstr("the project has been moved or deleted"));
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front(), &document);
+    EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
