@@ -221,12 +221,15 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
         EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
 }
 
-// The window's own project has gone: a Save As into another project says why it was not saved.
-TEST_F(Saving, SaveAsWhenTheWindowsOwnProjectHasGoneSaysWhy)
+// The window's own project has gone; another project is a sound target, and the text goes there.
+TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGone)
 {
     const TestProject tank("Tank");
     tank.save();
-    CMrvQuelleDoc& document = openChanged(addSource("main", "old"));
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
     const fs::path moved = project.folder().string() + "_moved";
     fs::rename(project.folder(), moved);
     const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
@@ -251,11 +254,15 @@ TEST_F(Saving, SaveAsWhenTheWindowsOwnProjectHasGoneSaysWhy)
                    }});
     run(command::kFileSaveAs);
     settle();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_THAT(boxes.front(), testing::HasSubstr("the project has been moved or deleted"));
+    EXPECT_THAT(boxes, testing::IsEmpty());
     ASSERT_EQ(theSourceDocuments.size(), 1u);
-    EXPECT_EQ(theSourceDocuments.front(), &document);
-    EXPECT_TRUE(document.IsModified());
+    const CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_EQ(copy.GetObjectName(), "Foerderband");
+    EXPECT_FALSE(copy.IsModified());
+    EXPECT_EQ(host::readFile(tank.folder() / "sources" / "Foerderband.mrv"),
+              "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "Foerderband"));
 }
 
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
