@@ -114,12 +114,26 @@ int32_t AUTCopyManyObjects(HObjectArray blockArray, HObjectArray copies, int32_t
     }
 }
 
+namespace {
+
+/// A source whose project has gone has no comment to give; its text, which the caller holds, still saves.
+std::string commentToCarry(const Object& source)
+{
+    try {
+        return source.text(attribute::kComment);
+    } catch (const Failure&) {
+        return {};
+    }
+}
+
+} // namespace
+
 HObject AUTSaveObjectAs(HObject sourceHandle, HObject targetHandle)
 {
     return callForHandle([&] {
         const Object source = Object::from(sourceHandle);
         const Object target = Object::from(targetHandle, source.type());
-        target.setValue(attribute::kComment, source.text(attribute::kComment));
+        target.setValue(attribute::kComment, commentToCarry(source));
         return target.handle();
     });
 }

@@ -37,6 +37,8 @@ public:
     /// Forgets texts, flags and handles without closing anything. The identities stay, but for the symbol table's.
     void Clear();
     void ForgetHandles();
+    /// Works in sets of its own from then on; the object's handle stays.
+    void LeaveObjectSets() { record_.readSet = record_.writeSet = 0; }
     /// A path that has taken this one's place works in the same sets: that path closes them, and this one no longer.
     void HandOverObjectSet(const CPath& successor)
     {

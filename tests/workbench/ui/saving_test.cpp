@@ -29,9 +29,11 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -225,6 +227,50 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
     EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
     for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
         EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
+}
+
+// The window's own project has gone; another project is a sound target, and the text goes there.
+TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGone)
+{
+    const TestProject tank("Tank");
+    tank.save();
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    const fs::path moved = project.folder().string() + "_moved";
+    fs::rename(project.folder(), moved);
+    const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
+    std::vector<std::string> boxes;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       QTreeWidgetItem* sources = nullptr;
+                       for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
+                           if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
+                               (*at)->parent()->parent()->text(0) == "Tank")
+                               sources = *at;
+                       }
+                       ASSERT_TRUE(sources);
+                       browser.tree().setCurrentItem(sources);
+                       browser.nameField().setText("Foerderband");
+                       shoot(dialog, "save_as_other_project");
+                       browser.accept();
+                   },
+                   [&](QDialog& box) {
+                       boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       box.accept();
+                   }});
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    const CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_EQ(copy.GetObjectName(), "Foerderband");
+    EXPECT_FALSE(copy.IsModified());
+    EXPECT_EQ(host::readFile(tank.folder() / "sources" / "Foerderband.mrv"),
+              "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "Foerderband"));
 }
 
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)

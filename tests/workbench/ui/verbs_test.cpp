@@ -162,6 +162,46 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
 }
 
+// Every name the store refuses keeps the dialog open with an error box that says why, in the name's own letters.
+TEST_F(Verbs, ARefusedNameInThePropertiesGivesAnErrorBoxThatSaysWhy)
+{
+    addSource("R\xFChrwerk", "");
+    openSource("// pump\n", "pump");
+    const struct {
+        const char* name;
+        const char* said;
+    } refusals[] = {
+        {"r\xFChrwerk", "'r\u00fchrwerk' already exists"},
+        {"", "must not be empty"},
+        {"a/b", "must not be empty or hold a slash"},
+        {"Mischer_fuer_den_grossen_Tank_1", "must not be longer than 24 characters"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.said);
+        QString told;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool isStillOpen = false;
+        answerDialogs({[&](QDialog& dialog) {
+                           dialog.findChild<QLineEdit*>("name")->setText(QString::fromLatin1(refusal.name));
+                           dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                           isStillOpen = dialog.isVisible();
+                           dialog.reject();
+                       },
+                       [&](QDialog& box) {
+                           told = dynamic_cast<QMessageBox&>(box).text();
+                           icon = dynamic_cast<QMessageBox&>(box).icon();
+                           shoot(box, "properties_refusal");
+                           box.accept();
+                       }});
+        run(command::kObjectProperties);
+        EXPECT_TRUE(isStillOpen);
+        EXPECT_TRUE(told.contains(QString::fromUtf8(refusal.said))) << told.toStdString();
+        EXPECT_EQ(icon, QMessageBox::Critical);
+    }
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "pump"));
+}
+
 // A source of another project with the same name keeps its entry when this one is renamed.
 TEST_F(Verbs, ARenameTakesAlongTheRecentEntryOfItsOwnSourceOnly)
 {

@@ -78,6 +78,17 @@ bool isTakenByAnother(const Object& object, std::string_view name)
     return std::ranges::any_of(holders, [&](ObjectId id) { return id != object.id(); });
 }
 
+/// A make finds a source by a name of at most this many characters, and the debugger knows it by no more.
+constexpr size_t kLongestSourceName = 24;
+
+/// Sources stored with longer names before stay as they are; a new name must be one that a make can find.
+void checkNewName(ObjectType type, std::string_view name)
+{
+    if (type == type::kSource && name.size() > kLongestSourceName)
+        throw NameRefused(kNameNotValid, fmt::format("the name of a source must not be longer than {} characters",
+                                                     kLongestSourceName));
+}
+
 FileRename fileRenameFor(const std::string* savedName, std::string_view name)
 {
     if (!savedName)
@@ -94,6 +105,7 @@ void renameObject(const Object& object, std::string_view name)
     const Record current = object.record();
     if (current.name == name)
         return;
+    checkNewName(object.type(), name);
     if (hasUniqueName(object.type()) && isTakenByAnother(object, name))
         failAsTaken(name);
 
@@ -120,6 +132,7 @@ Object createObject(ObjectType type, const Object& parent, std::string_view name
         throw Failure("such an object cannot be made there");
     if (isBlockType(type))
         return createEmptyBlock(type, parent, name);
+    checkNewName(type, name);
     if (hasUniqueName(type) && !overlay.find(Key::uniqueName(type, name)).empty())
         failAsTaken(name);
 

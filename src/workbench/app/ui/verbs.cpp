@@ -1,6 +1,7 @@
 // The verbs' dialogs.
 #include "workbench/app/ui/verbs.h"
 
+#include "host/code_page.h"
 #include "host/modules.h"
 #include "host/system_string.h"
 #include "suite/browser/parent_path.h"
@@ -110,7 +111,8 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         const std::string newName = fromQt(name->text());
         if (newName != oldName && AUTSetName(object, host::SystemString(newName).in()) != kOk) {
-            user.tell(langres::text(kPropertiesTitle), langres::format(kNameRefused, lastFailure()));
+            user.alert(langres::text(kPropertiesTitle), langres::format(kNameRefused, host::fromUtf8(lastFailure())),
+                       Severity::Error, false);
             name->setFocus();
             return;
         }

@@ -478,6 +478,13 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
         document.messages().addDownloadLine(leftOut + langres::format(kKeptInStation, theApp.state.keptInStation));
 }
 
+/// False when the object's project has been moved away or deleted meanwhile.
+bool isReadable(HObject object)
+{
+    host::SystemString name;
+    return AUTGetName(object, name.out()) >= 0;
+}
+
 } // namespace
 
 bool isAnyTestPaneOpen()
@@ -550,6 +557,9 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
 {
     CPath& current = *theApp.GetCurrentPath();
     document.GetPath().CopyTo(current);
+    // The set of a source whose project has gone can no longer be saved; a copy into another project does without it.
+    if (!isReadable(document.GetPath().GetHObject()))
+        current.LeaveObjectSets();
     // The document closes the sets that the current path borrowed; a handle left behind would fail every later open.
     const host::ScopeGuard giveBack([&] { current.HandOverObjectSet(document.GetPath()); });
     switch (current.SaveAs()) {
