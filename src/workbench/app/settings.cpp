@@ -4,6 +4,8 @@
 #include "workbench/app/application.h"
 #include "workbench/app/fonts.h"
 
+#include "host/registry/registry_key.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -215,6 +217,7 @@ void CMrvSettings::Load(int32_t pixelsPerInch)
     printFont_.setFace(defaultPrintFont_.face());
     forEachFontField(kPrintFontPrefix, printFont_, read);
     printFaceAsked_ = rules.check(printFont_, FontRules::Use::Print);
+    readProblem_ = host::registryProblem();
 }
 
 bool CMrvSettings::Save()

@@ -28,6 +28,8 @@ public:
     /// Reads the user's profile and the environment. What is missing gets its default. The screen's resolution sizes
     /// the default font.
     void Load(int32_t pixelsPerInch = 96);
+    /// Why the profile could not be read at the last Load, so that all took their defaults; empty when it was read.
+    const std::string& GetReadProblem() const { return readProblem_; }
     /// Attempts every write. False when one failed, the histories apart.
     bool Save();
     void ReadEnvironment();
@@ -133,6 +135,7 @@ private:
     void readLanguage();
 
     CMrvCompileOptions options_;
+    std::string readProblem_;
     bool saveBeforeCompile_ = false;
     bool askBeforeSave_ = false;
     bool lineNumbers_ = false;

@@ -701,6 +701,35 @@ TEST_F(Options, AFaceChosenForPrintingLeavesTheStylesAsTheyWere)
     EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
 }
 
+// The dialog of the Editor page opens in the plain "Book" style of the factory face; a face chosen alone keeps it. The
+// chosen font is stored at once, and a Cancel of the sheet keeps it.
+TEST_F(Options, AFaceChosenForTheEditorKeepsItsPlainStyle)
+{
+    constexpr int kEditorPage = 2;
+    constexpr int kFaces = 0;
+    const QString face = QStringLiteral("Nimbus Mono PS");
+    ASSERT_FALSE(QFontDatabase::families().filter(face).empty()) << "this system has no " << face.toStdString();
+    ASSERT_FALSE(theSettings.GetEditorLogFont().lfItalic);
+    QString shownStyle;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        answerModal<QFontDialog>([&](QFontDialog& dialog) {
+            clickInFontDialog(dialog, kFaces, face);
+            shownStyle = dialog.currentFont().styleName();
+            shoot(dialog, "editor_font_face_chosen");
+            dialog.accept();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(shownStyle, "Regular");
+    EXPECT_TRUE(toQt(theSettings.GetEditorLogFont().face()).startsWith(face))
+        << "kept although the sheet was cancelled";
+    EXPECT_FALSE(theSettings.GetEditorLogFont().lfItalic);
+    EXPECT_EQ(theSettings.GetEditorLogFont().lfWeight, kNormalWeight);
+}
+
 TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
 {
     constexpr int kPrintPage = 4;

@@ -1,7 +1,9 @@
 // What a restart finds as it was: the recent sources and the window placements; and the one running instance.
 #include "window_fixture.h"
 
+#include "host/files.h"
 #include "host/home.h"
+#include "support/application.h"
 
 #include "workbench/app/application.h"
 #include "workbench/app/ui/placement.h"
@@ -16,7 +18,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <unistd.h>
 
 using namespace workbench;
@@ -202,6 +208,80 @@ TEST_F(StartUp, AListOfProjectsThatIsNotTheUsersAloneRefusesTheStartAndIsNamed)
     const int status = runWorkbench(*qApp, [&told](std::string_view text) { told = std::string(text); });
     EXPECT_EQ(status, kExitFailedStart);
     EXPECT_EQ(told, list.string() + " belongs to another user (uid 65534), so it is not used");
+}
+
+/// A run of the whole program as a person starts it, with a display named; the offscreen platform stands in for it.
+class StartUpAsAPerson : public testing::Test, WithApplication {
+protected:
+    StartUpAsAPerson()
+    {
+        if (const char* display = std::getenv("DISPLAY"))
+            display_ = display;
+        setenv("DISPLAY", ":0", 1);
+    }
+    ~StartUpAsAPerson() override
+    {
+        if (display_)
+            setenv("DISPLAY", display_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+    /// The first box that the run shows, answered with OK; the run ends after it, or when none has come.
+    std::optional<QMessageBox::Icon> icon;
+    QString title;
+    QString text;
+    int runUntilFirstBox()
+    {
+        constexpr int kPollMs = 20;
+        constexpr int kRounds = 50;
+        int rounds = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box && ++rounds < kRounds)
+                return;
+            poll.stop();
+            if (box) {
+                icon = box->icon();
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        });
+        poll.start(kPollMs);
+        return runWorkbench(*qApp, std::vector<std::string>());
+    }
+
+private:
+    std::optional<std::string> display_;
+};
+
+// Damaged settings are told in the window as it comes up, and the damaged file is left as it was.
+TEST_F(StartUpAsAPerson, DamagedSettingsAreToldAtTheStartAndNotWrittenOver)
+{
+    const std::filesystem::path registry = host::homeFolder() / "registry.db";
+    const std::string garbage(4096, 'x');
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << garbage;
+    std::filesystem::remove(registry.native() + "-wal");
+    std::filesystem::remove(registry.native() + "-shm");
+
+    EXPECT_EQ(runUntilFirstBox(), kExitNormal);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(title, "MRV");
+    EXPECT_TRUE(text.startsWith("The settings could not be read, so the factory settings are used.\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(registry.string() + ": the registry is damaged")))
+        << text.toStdString();
+    EXPECT_EQ(host::readFile(registry).value_or(""), garbage);
+}
+
+// Settings that are sound bring no box.
+TEST_F(StartUpAsAPerson, SoundSettingsBringNoBox)
+{
+    EXPECT_EQ(runUntilFirstBox(), kExitNormal);
+    EXPECT_FALSE(icon) << text.toStdString();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "workbench/app/ui/qt_text.h"
 
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -129,13 +128,11 @@ void CMySettings::setSave(bool on)
 
 void CMySettings::OnChooseFont()
 {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, toDialogFont(theSettings.GetEditorLogFont()), window(), QString(),
-                                            QFontDialog::MonospacedFonts);
-    if (!chosen)
+    const std::optional<PickedFont> picked = pickFixedFont(toDialogFont(theSettings.GetEditorLogFont()), window());
+    if (!picked)
         return;
     // The font goes into the settings at once, and stays also when the dialog is cancelled.
-    theSettings.PickEditorFont(toLogFont(font, theSettings.GetEditorLogFont()));
+    theSettings.PickEditorFont(toLogFont(picked->font, theSettings.GetEditorLogFont()));
     showEditorFont();
 }
 

@@ -4,6 +4,7 @@
 #include "workbench/app/ui/qt_text.h"
 
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,6 +83,37 @@ bool styleLike(QFont& font, const QString& family, bool bold, bool italic)
         }
     }
     return false;
+}
+
+std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
+{
+    // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
+    QFontDialog dialog(parent);
+    dialog.setOptions(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(offered);
+    PickedFont picked;
+    QString family = dialog.currentFont().family();
+    bool bold = offered.bold();
+    bool italic = offered.italic();
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
+        const bool restyled = current.bold() != bold || current.italic() != italic;
+        if (current.family() != family) {
+            family = current.family();
+            QFont styled = current;
+            if (restyled && styleLike(styled, family, bold, italic))
+                dialog.setCurrentFont(styled);
+            return;
+        }
+        if (!restyled)
+            return;
+        bold = current.bold();
+        italic = current.italic();
+        picked.styleChosen = true;
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    picked.font = dialog.selectedFont();
+    return picked;
 }
 
 LOGFONT toLogFont(const QFont& font, LOGFONT base)

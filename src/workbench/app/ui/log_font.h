@@ -5,6 +5,10 @@
 
 #include <QFont>
 
+#include <optional>
+
+class QWidget;
+
 namespace workbench {
 
 inline constexpr LONG kNormalWeight = 400;
@@ -26,6 +30,15 @@ QFont toDialogFont(const LOGFONT& font);
 /// Names `font` by the style of `family` that is bold and slanted as asked; false, and `font` as it was, when the face
 /// has no such style.
 bool styleLike(QFont& font, const QString& family, bool bold, bool italic);
+/// A font chosen in the font dialog, and whether the user chose its style there.
+struct PickedFont {
+    QFont font;
+    bool styleChosen = false;
+};
+
+/// Runs the font dialog for fixed-width faces on `offered`. Given a face that lacks the style shown, the dialog would
+/// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
+std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent);
 /// What the toolkit's font does not say is taken from `base`.
 LOGFONT toLogFont(const QFont& font, LOGFONT base);
 

@@ -13,7 +13,6 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,45 +75,6 @@ private:
 QString pointsOf(const LOGFONT& font)
 {
     return QString::number(pointSizeOf(font));
-}
-
-/// A font chosen in the font dialog, and whether the user chose its style there.
-struct PickedFont {
-    QFont font;
-    bool styleChosen = false;
-};
-
-/// Runs the font dialog for fixed-width faces on `offered`. Given a face that lacks the style shown, the dialog would
-/// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
-std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
-{
-    // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
-    QFontDialog dialog(parent);
-    dialog.setOptions(QFontDialog::MonospacedFonts);
-    dialog.setCurrentFont(offered);
-    PickedFont picked;
-    QString family = dialog.currentFont().family();
-    bool bold = offered.bold();
-    bool italic = offered.italic();
-    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
-        const bool restyled = current.bold() != bold || current.italic() != italic;
-        if (current.family() != family) {
-            family = current.family();
-            QFont styled = current;
-            if (restyled && styleLike(styled, family, bold, italic))
-                dialog.setCurrentFont(styled);
-            return;
-        }
-        if (!restyled)
-            return;
-        bold = current.bold();
-        italic = current.italic();
-        picked.styleChosen = true;
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    picked.font = dialog.selectedFont();
-    return picked;
 }
 
 } // namespace

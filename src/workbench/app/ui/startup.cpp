@@ -34,6 +34,7 @@ namespace {
 constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
+constexpr std::string_view kSettingsUnread = "The settings could not be read, so the factory settings are used.";
 
 std::vector<std::string> argumentsOf(const QApplication& application)
 {
@@ -48,6 +49,12 @@ bool loadLanguage()
     // A letter without a table falls back to English, and so do the help files.
     theApp.state.englishResources = !langres::selectLanguage(theSettings.GetLanguageLetter());
     return !langres::tableOf(langres::kEnglish).empty();
+}
+
+void tellSettingsUnread(CMrvMainFrame& frame, const std::string& problem)
+{
+    const std::string text = std::string(kSettingsUnread) + '\n' + host::fromUtf8(problem);
+    frame.windowUser().alert(langres::text(kApplicationName), text, Severity::Warning, false);
 }
 
 } // namespace
@@ -135,6 +142,9 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             else
                 frame.show();
             theApp.state.interactive = true;
+            // The settings store took its defaults for what it could not read; a person is told why.
+            if (const std::string& problem = theSettings.GetReadProblem(); !problem.empty())
+                QTimer::singleShot(0, &frame, [&frame, problem] { tellSettingsUnread(frame, problem); });
         }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
         // A job whose source was not found has compiled nothing.
