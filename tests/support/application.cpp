@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 /// What the font libraries keep until the process ends.
@@ -46,6 +47,21 @@ void typeInto(QWidget& window, const QString& text)
         else
             QTest::keyClick(target, c.toLatin1());
     }
+}
+
+WithDisplayNamed::WithDisplayNamed()
+{
+    if (const char* display = std::getenv("DISPLAY"))
+        before_ = display;
+    setenv("DISPLAY", ":0", 1);
+}
+
+WithDisplayNamed::~WithDisplayNamed()
+{
+    if (before_)
+        setenv("DISPLAY", before_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 } // namespace test

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class QWidget;
 
 namespace test {
@@ -11,6 +14,19 @@ namespace test {
 /// or member.
 struct WithApplication {
     WithApplication();
+};
+
+/// Names a display for the fixture's life, as a person's start has one, and gives back what was named before; the
+/// offscreen platform stands in for it.
+class WithDisplayNamed {
+public:
+    WithDisplayNamed();
+    ~WithDisplayNamed();
+    WithDisplayNamed(const WithDisplayNamed&) = delete;
+    WithDisplayNamed& operator=(const WithDisplayNamed&) = delete;
+
+private:
+    std::optional<std::string> before_;
 };
 
 /// Real key presses into the widget that has the window's focus; '\n' is Return and '\t' the tab key.

@@ -39,24 +39,13 @@ using testing::HasSubstr;
 namespace test {
 namespace {
 
-class AutomatedStart : public testing::Test, WithApplication {
+// tarvo open needs a display.
+class AutomatedStart : public testing::Test, WithApplication, WithDisplayNamed {
 protected:
     AutomatedStart()
     {
-        if (const char* display = std::getenv("DISPLAY"))
-            display_ = display;
-        // tarvo open needs a display; the offscreen platform stands in for it.
-        setenv("DISPLAY", ":0", 1);
         project.addSource("sound", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n");
         project.save();
-    }
-
-    ~AutomatedStart() override
-    {
-        if (display_)
-            setenv("DISPLAY", display_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
     }
 
     /// The workbench goes on serving while tarvo runs.
@@ -89,9 +78,6 @@ protected:
     }
 
     TestProject project;
-
-private:
-    std::optional<std::string> display_;
 };
 
 TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSaysItWaits)

@@ -56,6 +56,16 @@ class OutputBarTest : public WindowTest {
 protected:
     CToolError& list() const { return frame->outputBar().messageList(); }
 
+    /// Compiles `text` in a new source, its errors listed first or by their places, and settles the list.
+    CMrvQuelleDoc& compiledListing(std::string_view text, bool errorsFirst)
+    {
+        theSettings.SetErrBeforeWarnings(errorsFirst);
+        CMrvQuelleDoc& document = openSource(text);
+        EXPECT_TRUE(run(command::kCompile));
+        settle();
+        return document;
+    }
+
     /// The compiler's errors and warnings at their places, top down.
     std::string messageKinds() const
     {
@@ -211,10 +221,7 @@ TEST_F(OutputBarTest, TheDetailPaneShowsTheWindowColour)
 
 TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
 {
-    theSettings.SetErrBeforeWarnings(true);
-    openSource(kWarnedAndWrong);
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
+    compiledListing(kWarnedAndWrong, true);
     ASSERT_EQ(messageKinds(), "EEW");
 
     LOGFONT font = theSettings.GetEditorFont();
@@ -271,10 +278,7 @@ constexpr std::string_view kErrorsAmongWarnings = "FUNCTION FC1 : VOID\n"
 // What the person sees follow the message: the one highlighted line of the list, within its view.
 TEST_F(OutputBarTest, SortingAgainKeepsTheChosenLineHighlightedInView)
 {
-    theSettings.SetErrBeforeWarnings(false);
-    openSource(kErrorsAmongWarnings);
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
+    compiledListing(kErrorsAmongWarnings, false);
     ASSERT_EQ(messageKinds(), "WEWEE");
     const int chosenRow = messageRowOfLine(7);
     ASSERT_GE(chosenRow, 0);
@@ -308,10 +312,7 @@ TEST_F(OutputBarTest, TheChosenLineStaysInViewWhenTheWarningsAboveItAreHidden)
     for (int line = 0; line < kEach; ++line)
         text += "    speed := 1;\n";
     text += "END_FUNCTION\n";
-    theSettings.SetErrBeforeWarnings(false);
-    openSource(text);
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
+    compiledListing(text, false);
     constexpr int kFirstErrorLine = 4 + kEach;
     const int chosenRow = messageRowOfLine(kFirstErrorLine + 5);
     ASSERT_GE(chosenRow, 0);

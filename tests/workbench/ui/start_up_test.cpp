@@ -211,22 +211,8 @@ TEST_F(StartUp, AListOfProjectsThatIsNotTheUsersAloneRefusesTheStartAndIsNamed)
 }
 
 /// A run of the whole program as a person starts it, with a display named; the offscreen platform stands in for it.
-class StartUpAsAPerson : public testing::Test, WithApplication {
+class StartUpAsAPerson : public testing::Test, WithApplication, WithDisplayNamed {
 protected:
-    StartUpAsAPerson()
-    {
-        if (const char* display = std::getenv("DISPLAY"))
-            display_ = display;
-        setenv("DISPLAY", ":0", 1);
-    }
-    ~StartUpAsAPerson() override
-    {
-        if (display_)
-            setenv("DISPLAY", display_->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-
     /// The first box that the run shows, answered with OK; the run ends after it, or when none has come.
     std::optional<QMessageBox::Icon> icon;
     QString title;
@@ -253,9 +239,6 @@ protected:
         poll.start(kPollMs);
         return runWorkbench(*qApp, std::vector<std::string>());
     }
-
-private:
-    std::optional<std::string> display_;
 };
 
 // Damaged settings are told in the window as it comes up, and the damaged file is left as it was.
