@@ -453,6 +453,7 @@ constexpr Text kTexts[] = {
             "U+{3}. Save them as '?'?"},
     {43296, "{0} was not saved: its text holds characters that a source file cannot keep, the first on line {1}, "
             "column {2}: U+{3}."},
+    {43297, "The settings could not be read, so the factory settings are used.\n{0}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -34,7 +34,7 @@ namespace {
 constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
-constexpr std::string_view kSettingsUnread = "The settings could not be read, so the factory settings are used.";
+constexpr langres::TextId kSettingsUnread = 43297;
 
 std::vector<std::string> argumentsOf(const QApplication& application)
 {
@@ -53,8 +53,8 @@ bool loadLanguage()
 
 void tellSettingsUnread(CMrvMainFrame& frame, const std::string& problem)
 {
-    const std::string text = std::string(kSettingsUnread) + '\n' + host::fromUtf8(problem);
-    frame.windowUser().alert(langres::text(kApplicationName), text, Severity::Warning, false);
+    frame.windowUser().alert(langres::text(kApplicationName), langres::format(kSettingsUnread, host::fromUtf8(problem)),
+                             Severity::Warning, false);
 }
 
 } // namespace
