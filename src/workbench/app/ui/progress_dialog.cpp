@@ -59,8 +59,10 @@ ProgressDialog::~ProgressDialog()
 
 void ProgressDialog::show(const ProgressContent& content)
 {
-    if (!heldInput_)
+    if (!heldInput_) {
         heldInput_.emplace();
+        keysBefore_ = QApplication::focusWidget();
+    }
     update(content);
     showContent();
     QDialog::show();
@@ -113,13 +115,21 @@ void ProgressDialog::takeBackTheKeys()
     sinceServed_.invalidate();
 }
 
-// The keys go back to the window that had them before the run.
+// The keys go back to the widget that had them before the run. A short run can end before the window manager has
+// made the dialog active; asked again, the keys do not stay with a dialog that has gone.
 void ProgressDialog::hide()
 {
-    const bool hadTheKeys = isActiveWindow();
+    const bool hadTheKeys = isActiveWindow() || !QApplication::activeWindow();
+    const bool wasShown = isVisible();
     QDialog::hide();
-    if (hadTheKeys && parentWidget())
-        parentWidget()->activateWindow();
+    QWidget* before = keysBefore_.data();
+    keysBefore_ = nullptr;
+    if (wasShown && (hadTheKeys || before) && parentWidget()) {
+        QWidget* window = before && before->isVisible() ? before->window() : parentWidget()->window();
+        window->activateWindow();
+        if (before && before->isVisible())
+            before->setFocus(Qt::OtherFocusReason);
+    }
     heldInput_.reset();
 }
 

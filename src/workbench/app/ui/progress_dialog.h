@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <array>
 #include <optional>
@@ -52,6 +53,8 @@ private:
     QElapsedTimer sinceServed_;
     /// From show to hide: what is typed into the other windows meanwhile reaches them after the run.
     std::optional<HeldInput> heldInput_;
+    /// The widget that had the keys when the run began, in a window of the workbench.
+    QPointer<QWidget> keysBefore_;
 };
 
 } // namespace workbench
