@@ -1666,7 +1666,7 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
 // The dialog comes in front with the keys: a person's Escape cancels the compile.
 TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
 {
-    CMrvQuelleDoc& document = openSource(manyBlocks(200));
+    CMrvQuelleDoc& document = openSource(manyBlocks(1000));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
     QTimer escape;
