@@ -294,6 +294,42 @@ TEST_F(AutomatedStart, ASecondStartLeavesAWorkbenchForAutomationHidden)
     EXPECT_FALSE(wasShown);
 }
 
+// Nor does a second start bring the window of a run for automation to the front once a request has shown it: only a
+// run that a person started answers a second start so.
+TEST_F(AutomatedStart, ASecondStartBringsTheWindowThatARequestShowedNotToTheFront)
+{
+    const std::string folder = project.folder().string();
+    ProgramResult opened{};
+    ProgramResult second{};
+    bool wasOtherActive = false;
+    QWidget* activeAfter = nullptr;
+    QWidget other;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        opened = tarvo({"open", folder, "sound"});
+        if (opened.status != 0 || !mainFrame() || !mainFrame()->isVisible())
+            return;
+        other.show();
+        other.activateWindow();
+        wasOtherActive = serveUntil([&other] { return QApplication::activeWindow() == &other; });
+        second = runProgram({"workbench", "Ferrow", "0x1 0x1 0x1 0x1 0x1 0x1", "", "", "", ""}, [] {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        // The raise request is served once it has come.
+        for (int round = 0; round < 50; ++round) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        activeAfter = QApplication::activeWindow();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    ASSERT_TRUE(wasOtherActive);
+    EXPECT_EQ(second.status, kExitRefusedSecondInstance) << second.err;
+    EXPECT_EQ(activeAfter, &other) << "the window that the request showed stays behind";
+}
+
 // A run that a person starts asks the suite's access control from its start, so that the status bar names who is
 // logged in before anything is opened; a run for automation asks for it only when a request opens a source.
 TEST_F(AutomatedStart, APersonsRunNamesTheLoggedInUserFromItsStart)

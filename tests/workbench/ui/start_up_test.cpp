@@ -144,6 +144,25 @@ TEST_F(StartUp, ThePlacementCallsAnswerWhetherASizeWasStoredAndKeepTheMainWindow
     EXPECT_EQ(theApp.LoadDocPlacement(), 1);
 }
 
+// The main window starts maximized only when it was left showing maximized: one closed while minimized, also from
+// maximized, starts in its normal place.
+TEST_F(StartUp, AMainWindowClosedWhileMinimizedStartsInItsNormalPlace)
+{
+    frame->setGeometry(QRect(40, 50, 700, 500));
+    settle();
+    frame->showMaximized();
+    settle();
+    restart(true);
+    EXPECT_TRUE(frame->isMaximized());
+
+    frame->showMinimized();
+    settle();
+    restart(true);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
+    EXPECT_EQ(theApp.GetProfileInt("Application", "AppMaximized", -1), 0);
+}
+
 QMdiSubWindow* windowOf(const CMrvQuelleDoc& document)
 {
     return dynamic_cast<QMdiSubWindow*>(document.GetSourceView()->frame());

@@ -92,8 +92,9 @@ void CMrvMainFrame::rememberPlacement()
 void CMrvMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // A window minimized from maximized keeps Qt's maximized state, but it does not show maximized.
     if (event->type() == QEvent::WindowStateChange)
-        placements().application.maximized = isMaximized();
+        placements().application.maximized = isMaximized() && !isMinimized();
 }
 
 void CMrvMainFrame::trackNormalPlace()

@@ -147,7 +147,7 @@ int32_t CMrvApp::SaveAppPlacement()
 {
     workbench::Placement& application = workbench::placements().application;
     if (const CMrvMainFrame* frame = mainFrame())
-        application.maximized = frame->isMaximized();
+        application.maximized = frame->isMaximized() && !frame->isMinimized();
     workbench::placements().saveApplication();
     return 1;
 }

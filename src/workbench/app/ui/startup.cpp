@@ -115,10 +115,10 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         assemble(extensions);
         CMrvMainFrame frame(extensions);
         frame.restoreBarState();
-        // A second start brings a window that a person sees to the front; one that serves automation or a job
-        // stays hidden.
-        instance.listen([&frame] {
-            if (frame.isVisible())
+        // A second start brings the window of a run that a person started to the front. A run for automation is
+        // not brought forward, also once a request has shown its window, and a job's window stays hidden.
+        instance.listen([&frame, mode] {
+            if (mode == StartMode::Interactive && frame.isVisible())
                 frame.windowUser().raiseMainWindow();
         });
         MainWindowForAutomation automationWindow(frame);
