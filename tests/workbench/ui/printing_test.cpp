@@ -31,6 +31,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -751,6 +753,58 @@ TEST_F(Printing, ARequestsFaceLeavesTheStoredPrintFace)
     EXPECT_EQ(currentPrintSettings(), before);
     restart();
     EXPECT_EQ(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"), missing);
+}
+
+/// Answers the print dialog through its fields: a PDF file, and the pages that `choose` picks.
+std::function<void(QDialog&)> printPagesInto(const std::filesystem::path& pdf, std::function<void(QDialog&)> choose)
+{
+    return [pdf, choose](QDialog& dialog) {
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString(pdf.string()));
+        choose(dialog);
+        dialog.accept();
+    };
+}
+
+TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
+{
+    std::string text;
+    for (int line = 1; line <= 300; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    openSource(text, "long");
+    const std::filesystem::path range = scratchFolder() / "range.pdf";
+    const std::filesystem::path some = scratchFolder() / "some.pdf";
+    answerDialogs({printPagesInto(range,
+                                  [](QDialog& dialog) {
+                                      dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+                                      dialog.findChild<QSpinBox*>("from")->setValue(2);
+                                      dialog.findChild<QSpinBox*>("to")->setValue(3);
+                                  }),
+                   printPagesInto(some, [](QDialog& dialog) {
+                       // The next print starts from all the pages again.
+                       EXPECT_TRUE(dialog.findChild<QRadioButton*>("printAll")->isChecked());
+                       dialog.findChild<QRadioButton*>("pagesRadioButton")->setChecked(true);
+                       dialog.findChild<QLineEdit*>("pagesLineEdit")->setText("2,4");
+                   })});
+    ASSERT_TRUE(run(command::kPrint));
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    const auto pagesOf = [](const std::string& printed) {
+        std::vector<std::string> pages;
+        for (const std::string page : {"1/5", "2/5", "3/5", "4/5", "5/5"}) {
+            if (printed.find(page) != std::string::npos)
+                pages.push_back(page);
+        }
+        return pages;
+    };
+    const std::string printedRange = pdfText(range);
+    EXPECT_EQ(std::ranges::count(printedRange, '\f'), 2);
+    EXPECT_THAT(pagesOf(printedRange), testing::ElementsAre("2/5", "3/5"));
+    EXPECT_THAT(printedRange, testing::StartsWith("Plant\\Program")) << "the first page printed has its header";
+    const std::string printedSome = pdfText(some);
+    EXPECT_EQ(std::ranges::count(printedSome, '\f'), 2);
+    EXPECT_THAT(pagesOf(printedSome), testing::ElementsAre("2/5", "4/5"));
 }
 
 } // namespace

@@ -107,6 +107,8 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
         return CLumiroView::OnPreparePrinting(printer, info);
     if (!askUser_ || next.directPrint)
         return true;
+    // Each print dialog starts from all the pages, whatever range the printer's last print had.
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, &view_);
     cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
     return !cancelled_;
