@@ -17,12 +17,14 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_window.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/print/print_description.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
 #include <QPainter>
@@ -753,6 +755,37 @@ TEST_F(Printing, ARequestsFaceLeavesTheStoredPrintFace)
     EXPECT_EQ(currentPrintSettings(), before);
     restart();
     EXPECT_EQ(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"), missing);
+}
+
+// As the request to edit a source does, the request to print it brings its window forward, also from an icon.
+TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject behind = addSource("behind", "x := 1; (* behind *)\n");
+    CMrvQuelleDoc& behindDocument = open(behind);
+    CMrvMdiWnd* behindFrame = frame->activeFrame();
+    ASSERT_NE(behindFrame, nullptr);
+    openSource("y := 2;\n", "front");
+    CMrvMdiWnd* frontFrame = frame->activeFrame();
+    behindFrame->showMinimized();
+    frame->mdiArea().setActiveSubWindow(frontFrame);
+    settle();
+    ASSERT_NE(frame->activeDocument(), &behindDocument);
+
+    const std::filesystem::path pdf = scratchFolder() / "behind.pdf";
+    automation().printFile = pdf.string();
+    RequestDocument client;
+    ASSERT_EQ(client.SetParam(objapi::identityOf(behind), "PRINT", 1, "", objapi::nameOf(behind),
+                              request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* behind *)"));
+    EXPECT_EQ(frame->activeDocument(), &behindDocument);
+    EXPECT_FALSE(behindFrame->isMinimized());
+    EXPECT_TRUE(viewOf(behindDocument).isVisible());
+    automation() = {};
 }
 
 /// Answers the print dialog through its fields: a PDF file, and the pages that `choose` picks.
