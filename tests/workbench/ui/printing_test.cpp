@@ -22,6 +22,7 @@
 #include "workbench/source/print/print_description.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -786,6 +787,37 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
     automation() = {};
+}
+
+/// A PDF printer that notes whether the wait cursor showed while the print measured its pages.
+class CursorWatchingPrinter final : public QPrinter {
+public:
+    explicit CursorWatchingPrinter(const std::filesystem::path& pdf)
+    {
+        setOutputFormat(QPrinter::PdfFormat);
+        setOutputFileName(QString::fromStdString(pdf.string()));
+    }
+    mutable bool sawWaitCursor = false;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        const QCursor* shown = QApplication::overrideCursor();
+        sawWaitCursor = sawWaitCursor || (shown && shown->shape() == Qt::WaitCursor);
+        return QPrinter::metric(metric);
+    }
+};
+
+TEST_F(Printing, TheWaitCursorShowsWhileThePagesAreLaidOut)
+{
+    std::string text;
+    for (int line = 1; line <= 100; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    CMrvQuelleDoc& document = openSource(text, "long");
+    CursorWatchingPrinter printer(scratchFolder() / "waited.pdf");
+    ASSERT_TRUE(printSource(document, printer));
+    EXPECT_TRUE(printer.sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 /// Answers the print dialog through its fields: a PDF file, and the pages that `choose` picks.
