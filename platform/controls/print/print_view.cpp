@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <utility>
 
 namespace print {
 namespace {
@@ -200,14 +201,22 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
     PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
+    // The pages that the print dialog asked for; all of them unless it named some.
+    const QPageRanges asked = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    if (!asked.isEmpty())
+        info.firstPage = asked.firstPage();
     QPainter painter;
     OnBeginPrinting(painter, info);
     if (!painter.isActive()) {
         OnEndPrinting(painter, info);
         return false;
     }
-    for (info.currentPage = info.firstPage; info.toContinue && info.currentPage <= info.lastPage; ++info.currentPage) {
-        if (info.currentPage > info.firstPage)
+    const int32_t last = asked.isEmpty() ? info.lastPage : std::min<int32_t>(info.lastPage, asked.lastPage());
+    bool printedOne = false;
+    for (info.currentPage = info.firstPage; info.toContinue && info.currentPage <= last; ++info.currentPage) {
+        if (!asked.isEmpty() && !asked.contains(info.currentPage))
+            continue;
+        if (std::exchange(printedOne, true))
             printer.newPage();
         if (!OnPrint(painter, info))
             break;

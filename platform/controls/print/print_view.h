@@ -101,7 +101,8 @@ public:
     /// The base ends the print server's part.
     virtual void OnEndPrinting(QPainter& painter, PrintInfo& info);
 
-    /// Prints on that printer. False when the print did not run or could not begin.
+    /// Prints on that printer: the pages of the range that the printer names after OnPreparePrinting, or all of them.
+    /// False when the print did not run or could not begin.
     bool OnFilePrint(QPrinter& printer);
 
     CLumiroVWBase& layout() { return layout_; }

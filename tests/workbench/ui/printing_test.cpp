@@ -17,12 +17,15 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_window.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/print/print_description.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
 #include <QPainter>
@@ -31,6 +34,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -751,6 +756,120 @@ TEST_F(Printing, ARequestsFaceLeavesTheStoredPrintFace)
     EXPECT_EQ(currentPrintSettings(), before);
     restart();
     EXPECT_EQ(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"), missing);
+}
+
+// As the request to edit a source does, the request to print it brings its window forward, also from an icon.
+TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject behind = addSource("behind", "x := 1; (* behind *)\n");
+    CMrvQuelleDoc& behindDocument = open(behind);
+    CMrvMdiWnd* behindFrame = frame->activeFrame();
+    ASSERT_NE(behindFrame, nullptr);
+    openSource("y := 2;\n", "front");
+    CMrvMdiWnd* frontFrame = frame->activeFrame();
+    behindFrame->showMinimized();
+    frame->mdiArea().setActiveSubWindow(frontFrame);
+    settle();
+    ASSERT_NE(frame->activeDocument(), &behindDocument);
+
+    const std::filesystem::path pdf = scratchFolder() / "behind.pdf";
+    automation().printFile = pdf.string();
+    RequestDocument client;
+    ASSERT_EQ(client.SetParam(objapi::identityOf(behind), "PRINT", 1, "", objapi::nameOf(behind),
+                              request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* behind *)"));
+    EXPECT_EQ(frame->activeDocument(), &behindDocument);
+    EXPECT_FALSE(behindFrame->isMinimized());
+    EXPECT_TRUE(viewOf(behindDocument).isVisible());
+    automation() = {};
+}
+
+/// A PDF printer that notes whether the wait cursor showed while the print measured its pages.
+class CursorWatchingPrinter final : public QPrinter {
+public:
+    explicit CursorWatchingPrinter(const std::filesystem::path& pdf)
+    {
+        setOutputFormat(QPrinter::PdfFormat);
+        setOutputFileName(QString::fromStdString(pdf.string()));
+    }
+    mutable bool sawWaitCursor = false;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        const QCursor* shown = QApplication::overrideCursor();
+        sawWaitCursor = sawWaitCursor || (shown && shown->shape() == Qt::WaitCursor);
+        return QPrinter::metric(metric);
+    }
+};
+
+TEST_F(Printing, TheWaitCursorShowsWhileThePagesAreLaidOut)
+{
+    std::string text;
+    for (int line = 1; line <= 100; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    CMrvQuelleDoc& document = openSource(text, "long");
+    CursorWatchingPrinter printer(scratchFolder() / "waited.pdf");
+    ASSERT_TRUE(printSource(document, printer));
+    EXPECT_TRUE(printer.sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+/// Answers the print dialog through its fields: a PDF file, and the pages that `choose` picks.
+std::function<void(QDialog&)> printPagesInto(const std::filesystem::path& pdf, std::function<void(QDialog&)> choose)
+{
+    return [pdf, choose](QDialog& dialog) {
+        auto* file = dialog.findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString(pdf.string()));
+        choose(dialog);
+        dialog.accept();
+    };
+}
+
+TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
+{
+    std::string text;
+    for (int line = 1; line <= 300; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    openSource(text, "long");
+    const std::filesystem::path range = scratchFolder() / "range.pdf";
+    const std::filesystem::path some = scratchFolder() / "some.pdf";
+    answerDialogs({printPagesInto(range,
+                                  [](QDialog& dialog) {
+                                      dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+                                      dialog.findChild<QSpinBox*>("from")->setValue(2);
+                                      dialog.findChild<QSpinBox*>("to")->setValue(3);
+                                  }),
+                   printPagesInto(some, [](QDialog& dialog) {
+                       // The next print starts from all the pages again.
+                       EXPECT_TRUE(dialog.findChild<QRadioButton*>("printAll")->isChecked());
+                       dialog.findChild<QRadioButton*>("pagesRadioButton")->setChecked(true);
+                       dialog.findChild<QLineEdit*>("pagesLineEdit")->setText("2,4");
+                   })});
+    ASSERT_TRUE(run(command::kPrint));
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    const auto pagesOf = [](const std::string& printed) {
+        std::vector<std::string> pages;
+        for (const std::string page : {"1/5", "2/5", "3/5", "4/5", "5/5"}) {
+            if (printed.find(page) != std::string::npos)
+                pages.push_back(page);
+        }
+        return pages;
+    };
+    const std::string printedRange = pdfText(range);
+    EXPECT_EQ(std::ranges::count(printedRange, '\f'), 2);
+    EXPECT_THAT(pagesOf(printedRange), testing::ElementsAre("2/5", "3/5"));
+    EXPECT_THAT(printedRange, testing::StartsWith("Plant\\Program")) << "the first page printed has its header";
+    const std::string printedSome = pdfText(some);
+    EXPECT_EQ(std::ranges::count(printedSome, '\f'), 2);
+    EXPECT_THAT(pagesOf(printedSome), testing::ElementsAre("2/5", "4/5"));
 }
 
 } // namespace

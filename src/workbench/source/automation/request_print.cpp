@@ -56,6 +56,8 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
         return result::kDone;
     }
     const bool wasOpen = document->GetPath().IsAlreadyOpen();
+    // Its window comes to the front, restored from an icon, as for a request to edit it.
+    bringForward(*document);
     record.requestDocument = document;
     PrintLayout& next = document->printLayout();
     if (forPrintServer) {

@@ -8,6 +8,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
@@ -107,6 +108,8 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
         return CLumiroView::OnPreparePrinting(printer, info);
     if (!askUser_ || next.directPrint)
         return true;
+    // Each print dialog starts from all the pages, whatever range the printer's last print had.
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, &view_);
     cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
     return !cancelled_;
@@ -114,6 +117,8 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
 
 void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
 {
+    // Laying out a long source takes a while.
+    const WaitCursor wait;
     const objapi::CurrentSetGuard current;
     const objapi::ScopedSet set(objapi::set_mode::kRead);
     const HObject source = document_.GetPath().GetObject();
