@@ -154,6 +154,7 @@ constexpr Text kTexts[] = {
     {32814, "Inserts a CASE statement\nCASE"},
     {32815, "Inserts a FOR loop\nFOR"},
     {32816, "Inserts an instance data block\nInstance DB"},
+    {32819, "Insert Block Call"},
     {32830, "Downloads the compiled blocks to the controller\nDownload"},
     {32831, "Shows the state of the controller\nCPU Status"},
     {32832, "Shows the module's state and last fault\nModule Information"},
