@@ -180,7 +180,7 @@ void OnObjectProperties(CMrvQuelleDoc& document)
 }
 
 /// A set of the command's own in which a verb sees the CPU. One that cannot be opened is told of, and the command goes
-/// on without it: its verb then fails.
+/// on without it: its verb then fails. The verb reaches the controller first, so the wait cursor stands meanwhile.
 class VerbSet {
 public:
     VerbSet()
@@ -193,6 +193,7 @@ public:
     HObject enter(HObject object) const { return set_.enter(object); }
 
 private:
+    WaitCursor wait_;
     objapi::ScopedSet set_{objapi::set_mode::kRead};
 };
 
