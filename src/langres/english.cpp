@@ -154,6 +154,7 @@ constexpr Text kTexts[] = {
     {32814, "Inserts a CASE statement\nCASE"},
     {32815, "Inserts a FOR loop\nFOR"},
     {32816, "Inserts an instance data block\nInstance DB"},
+    {32819, "Insert Block Call"},
     {32830, "Downloads the compiled blocks to the controller\nDownload"},
     {32831, "Shows the state of the controller\nCPU Status"},
     {32832, "Shows the module's state and last fault\nModule Information"},
@@ -379,8 +380,6 @@ constexpr Text kTexts[] = {
     {43208, "Company:"},
     {43209, "Registered to:"},
     {43210, "The controller holds {0} already. Replace it?"},
-    {43211, "Nothing has been compiled since the source was opened, so nothing is downloaded."},
-    {43212, "The program has no block folder, or its controller has no station."},
     {43213, "The blocks are in the station, but the controller is halted at a breakpoint and still runs the old ones. "
             "Download again when it runs on."},
     {43214, "The blocks are in the station, but the controller cannot be reached and may still run the old ones."},

@@ -40,6 +40,7 @@ TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
     ASSERT_TRUE(run(command::kInsertCall));
     document.CommitText();
     EXPECT_EQ(document.GetText(), u"x\n");
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Insert Block Call"});
 
     answerDialogs({[](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);

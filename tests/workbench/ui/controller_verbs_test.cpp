@@ -8,9 +8,11 @@
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
+#include "suite/objapi/verbs.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,10 +73,34 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
 }
 
+/// Notes the cursor that the person sees whenever a verb runs, and runs it.
+class CursorAtVerb {
+public:
+    CursorAtVerb()
+        : next_(objapi::setVerbHook([this](HObject object, std::string_view verb) {
+              const QCursor* shown = QApplication::overrideCursor();
+              shapes.push_back(shown ? shown->shape() : Qt::ArrowCursor);
+              return next_(object, verb);
+          }))
+    {
+    }
+    ~CursorAtVerb() { objapi::setVerbHook(std::move(next_)); }
+    CursorAtVerb(const CursorAtVerb&) = delete;
+    CursorAtVerb& operator=(const CursorAtVerb&) = delete;
+
+    std::vector<Qt::CursorShape> shapes;
+
+private:
+    objapi::VerbHook next_;
+};
+
 TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
 {
     compileAndDownload();
     controller->service().handle(0, {{"op", "run"}});
+    // Each reaches the controller first, under the wait cursor; its dialog then shows the arrow.
+    const CursorAtVerb cursors;
+    std::vector<Qt::CursorShape> overDialogs;
     for (const CommandId id : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
         std::string state, fault;
         bool hasClock = false;
@@ -82,6 +108,8 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
             state = stateShown(dialog);
             fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
             hasClock = dialog.findChild<QLabel*>("clock") != nullptr;
+            const QCursor* shown = QApplication::overrideCursor();
+            overDialogs.push_back(shown ? shown->shape() : Qt::ArrowCursor);
             shoot(dialog, id == command::kCpuStatus     ? "controller_status"
                           : id == command::kModuleState ? "module_state"
                                                         : "controller_clock");
@@ -91,6 +119,8 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
         EXPECT_EQ(fault, "none") << id;
         EXPECT_EQ(hasClock, id == command::kCpuClock) << id;
     }
+    EXPECT_EQ(cursors.shapes, std::vector(3, Qt::WaitCursor));
+    EXPECT_EQ(overDialogs, std::vector(3, Qt::ArrowCursor));
 }
 
 TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded)

@@ -57,8 +57,11 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
     EXPECT_FALSE(isEnabled(command::kDownload));
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
     EXPECT_FALSE(CopyCompiledBlocks(document));
-    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"PLC Download"});
+    EXPECT_EQ(told, "There is nothing to download; compile the source first");
 
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
@@ -403,9 +406,16 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(AUTDeleteObject(project.station), objapi::kOk);
     project.save();
-    const size_t told = dialogTitles.size();
+    dialogTitles.clear();
     EXPECT_FALSE(CopyCompiledBlocks(document));
-    EXPECT_GT(dialogTitles.size(), told);
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"PLC Download"}) << "one box says it";
+
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ASSERT_EQ(AUTDeleteObject(project.blocks), objapi::kOk);
+    project.save();
+    EXPECT_FALSE(CopyCompiledBlocks(document));
+    EXPECT_EQ(told, "The program has no block folder");
 }
 
 // The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.

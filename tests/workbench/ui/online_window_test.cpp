@@ -270,6 +270,57 @@ struct ValueHints final : DocumentView {
     std::vector<ValueRect> rects;
 };
 
+/// Notes the cursor that the person sees each time a block is loaded into the debugger.
+class CursorAtLoad final : public TestHost {
+public:
+    CursorAtLoad() : next_(TestSession::host()) { TestSession::setHost(this); }
+    ~CursorAtLoad() { TestSession::setHost(next_); }
+    CursorAtLoad(const CursorAtLoad&) = delete;
+    CursorAtLoad& operator=(const CursorAtLoad&) = delete;
+
+    HWND loadDebugger() override
+    {
+        const QCursor* shown = QApplication::overrideCursor();
+        shapes.push_back(shown ? shown->shape() : Qt::ArrowCursor);
+        return next_->loadDebugger();
+    }
+
+    std::vector<Qt::CursorShape> shapes;
+
+private:
+    TestHost* next_;
+};
+
+TEST_F(OnlineWindow, LoadingABlockShowsTheWaitCursorAndAQuestionMeanwhileTheArrow)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    CRaVizControl& editor = editorOf(document);
+    const CursorAtLoad cursors;
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    // Monitoring that follows the caret into the next block loads it without a command around it.
+    for (int line = 5; line < 9; ++line)
+        QTest::keyClick(editor.focusProxy(), Qt::Key_Down);
+    advance(100);
+    ASSERT_EQ(document.testSession().positionBlock()->blockName, "OB1");
+    EXPECT_EQ(cursors.shapes, (std::vector{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    std::optional<Qt::CursorShape> overBox;
+    answerDialogs({[&overBox](QDialog& dialog) {
+        const QCursor* shown = QApplication::overrideCursor();
+        overBox = shown ? shown->shape() : Qt::ArrowCursor;
+        dialog.accept();
+    }});
+    {
+        const WaitCursor wait;
+        user().tell("MRV", "A question while the work waits");
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(overBox, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(OnlineWindow, TheTestViewMeasuresItsValuesInTheEditorsFont)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();

@@ -1,6 +1,7 @@
 // The user's port in windows.
 #include "workbench/app/ui/window_user.h"
 
+#include "host/scope_guard.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
@@ -111,6 +112,14 @@ int WindowUser::execute(QDialog& dialog)
 
 int WindowUser::answer(QDialog& dialog)
 {
+    // The work waits for the answer: the question shows the arrow.
+    const bool isOverWork = waitDepth_ > 0;
+    if (isOverWork)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const host::ScopeGuard backToWork([isOverWork] {
+        if (isOverWork)
+            QApplication::restoreOverrideCursor();
+    });
     if (!onDialog)
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);

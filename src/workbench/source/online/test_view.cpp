@@ -346,6 +346,8 @@ DebugStyles CMrvTestView::styles() const
 
 bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo* block)
 {
+    // Reading the block's test information and reaching its controller take a moment, whichever road asks for it.
+    const workbench::WaitCursor wait;
     if (!session_.AddToTestDocList())
         return false;
     if (!block) {

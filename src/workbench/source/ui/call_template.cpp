@@ -2,6 +2,8 @@
 #include "workbench/source/ui/call_template.h"
 
 #include "host/ascii.h"
+#include "host/system_string.h"
+#include "langres/langres.h"
 #include "suite/browser/browsers.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -14,6 +16,8 @@ namespace workbench {
 namespace {
 
 using namespace objapi;
+
+constexpr langres::TextId kBrowserTitle = 32819;
 
 /// Words longer than this are cut, as the stored form never holds them.
 constexpr size_t kLongestWord = 127;
@@ -187,7 +191,9 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     ChosenBlock& last = document.lastChosenBlock();
     const HObject start = last.block.ObjType != 0 ? last.block.GetObject()
                                                   : objectOf(document.compiler().ResolveStandardLibraries().library);
-    const browser::Request request{.types = typeArray, .start = start, .startPathId = last.pathId};
+    const host::SystemString title(langres::text(kBrowserTitle));
+    const browser::Request request{
+        .title = title.get(), .types = typeArray, .start = start, .startPathId = last.pathId};
     const ObjectArray chosenArray;
     const host::Handle pathIds = AUTPathIDArrayCreate();
     browser::Result result{chosenArray.handle(), pathIds};

@@ -7,6 +7,7 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/catalogue/shared_messages.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
@@ -180,7 +181,7 @@ void OnObjectProperties(CMrvQuelleDoc& document)
 }
 
 /// A set of the command's own in which a verb sees the CPU. One that cannot be opened is told of, and the command goes
-/// on without it: its verb then fails.
+/// on without it: its verb then fails. The verb reaches the controller first, so the wait cursor stands meanwhile.
 class VerbSet {
 public:
     VerbSet()
@@ -193,6 +194,7 @@ public:
     HObject enter(HObject object) const { return set_.enter(object); }
 
 private:
+    WaitCursor wait_;
     objapi::ScopedSet set_{objapi::set_mode::kRead};
 };
 
@@ -495,13 +497,12 @@ bool isAnyTestPaneOpen()
 
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
-    constexpr langres::TextId kNothingToCopy = 43211;
-    constexpr langres::TextId kNoStation = 43212;
     constexpr objapi::Attribute kStationLoaded = 18877372;
+    // The messages below are shown under the command's own title.
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
     if (!document.blockInfos().GetBlockInfoChanged()) {
-        user().tell(langres::text(kCaption), langres::text(kNothingToCopy));
+        objapi::showError(catalogue::kNothingToDownload);
         return false;
     }
     const objapi::CurrentSetGuard previous;
@@ -509,11 +510,14 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (!path.EnterObjectSet())
         return false;
     const HObject folder = path.GetProgramLink30Object();
-    const HObject station = path.GetStationObject();
-    if (!folder || !station) {
-        user().tell(langres::text(kCaption), langres::text(kNoStation));
+    if (!folder) {
+        objapi::showError(catalogue::kNoBlockFolder);
         return false;
     }
+    // A CPU without station has said so already.
+    const HObject station = path.GetStationObject();
+    if (!station)
+        return false;
     std::vector<CBlkInfo*> marked;
     const host::ScopeGuard unmark([&marked] {
         for (CBlkInfo* info : marked)
