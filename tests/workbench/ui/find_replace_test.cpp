@@ -615,6 +615,46 @@ TEST_F(FindReplace, AnAltLetterOfNoEnabledControlTypesNothingAndAltGrStillTypes)
     EXPECT_EQ(textOf(document), "x : DINT;\n");
 }
 
+// The letter of a field's label is the letter of an enabled control: it takes the keys there, from a field, a check
+// box or a radio button, and what follows is typed into that field. Hidden with the replace part, Replace with's
+// letter is no control's.
+TEST_F(FindReplace, ALabelsLetterPutsTheKeysIntoItsField)
+{
+    openSource(kText);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("", SearchScope::ToEnd);
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit& find = *dialog.searchField().lineEdit();
+    QLineEdit& replace = *dialog.replaceField().lineEdit();
+    const struct {
+        QWidget* from;
+        char letter;
+        QLineEdit* into;
+    } cases[] = {{&replace, 'n', &find},
+                 {&dialog.scopeButton(SearchScope::Wrapping), 'n', &find},
+                 {&find, 'p', &replace},
+                 {&dialog.matchCaseBox(), 'p', &replace}};
+    for (const auto& [from, letter, into] : cases) {
+        find.setText("a");
+        replace.setText("b");
+        from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Q");
+        settle();
+        EXPECT_EQ(into->text(), "Q") << "Alt+" << letter;
+        EXPECT_EQ((into == &find ? replace : find).text(), into == &find ? "b" : "a") << "Alt+" << letter;
+    }
+    shoot(dialog, "find_label_letter");
+
+    click(dialog, "&Less <<");
+    find.setFocus();
+    find.setText("a");
+    replace.setText("b");
+    QTest::keyClick(QApplication::focusWidget(), 'p', Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Q");
+    EXPECT_EQ(find.text(), "aQ");
+    EXPECT_EQ(replace.text(), "b");
+}
+
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)
 {
     openSource(kText);
