@@ -257,6 +257,29 @@ TEST_F(Automation, AReferenceCompileAsksThePersonAlsoOnAWorkbenchStartedForAutom
     }
 }
 
+// The box about a verb that a list of objects cannot take shows on the window that the call has shown, also on a
+// workbench that its client started; a silent list keeps that window hidden, and its box goes where nobody waits for
+// it.
+TEST_F(Automation, AListOfAnUnknownVerbIsToldToThePersonWhenItShowsTheWindow)
+{
+    std::vector<std::string> boxes;
+    for (const int32_t flags : {0, request_flag::kSilent}) {
+        SCOPED_TRACE(flags);
+        automation().automatedRun = true;
+        automation().userControl = false;
+        boxes.clear();
+        answerDialogs({[&boxes](QDialog& dialog) {
+            boxes.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        EXPECT_EQ(client.SetManyParam(1, "ENGRAVE", 0, "", flags), request_result::kDone);
+        settle();
+        const std::vector<std::string> told = {"SetManyParam  Das Verb ENGRAVE ist keine g\u00fcltige Aktion"};
+        EXPECT_EQ(boxes, flags == 0 ? told : std::vector<std::string>());
+        EXPECT_FALSE(automation().userControl);
+    }
+}
+
 // A request to a window already in use keeps the bars as the person arranged them; only a window that a request shows
 // for the first time gets the layout saved at the last exit.
 TEST_F(Automation, RequestsToAWindowInUseKeepThePersonsLayoutOfTheBars)
