@@ -219,6 +219,67 @@ TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithW
     EXPECT_EQ(frame->activeDocument(), &users);
 }
 
+// A workbench that its client started is the client's until a request hands it over, yet the question before a
+// reference compile is put to the person at the window, which the request brings to the front for it.
+TEST_F(Automation, AReferenceCompileAsksThePersonAlsoOnAWorkbenchStartedForAutomation)
+{
+    const HObject source = addSource("first", "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    std::vector<std::string> questions;
+    const auto answer = [&questions](int button) {
+        return [&questions, button](QDialog& dialog) {
+            questions.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.done(button);
+        };
+    };
+    const struct {
+        int32_t flags;
+        int button;
+        int32_t result;
+        bool compiled;
+    } cases[] = {
+        {request_flag::kSilent, QMessageBox::No, request_result::kDeclined, false},
+        {0, QMessageBox::Yes, request_result::kDone, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.flags);
+        automation().automatedRun = true;
+        automation().userControl = false;
+        questions.clear();
+        answerDialogs({answer(item.button)});
+        EXPECT_EQ(client.SetParam(objapi::identityOf(source), "XREF", 0, "", objapi::nameOf(source), item.flags),
+                  item.result);
+        settle();
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_THAT(questions.front(), testing::HasSubstr("first"));
+        EXPECT_EQ(project.block("FC1") != 0, item.compiled);
+        // Declined, the run stays the client's, so the workbench still ends when the client goes.
+        EXPECT_EQ(automation().userControl, item.compiled);
+    }
+}
+
+// The box about a verb that a list of objects cannot take shows on the window that the call has shown, also on a
+// workbench that its client started; a silent list keeps that window hidden, and its box goes where nobody waits for
+// it.
+TEST_F(Automation, AListOfAnUnknownVerbIsToldToThePersonWhenItShowsTheWindow)
+{
+    std::vector<std::string> boxes;
+    for (const int32_t flags : {0, request_flag::kSilent}) {
+        SCOPED_TRACE(flags);
+        automation().automatedRun = true;
+        automation().userControl = false;
+        boxes.clear();
+        answerDialogs({[&boxes](QDialog& dialog) {
+            boxes.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        EXPECT_EQ(client.SetManyParam(1, "ENGRAVE", 0, "", flags), request_result::kDone);
+        settle();
+        const std::vector<std::string> told = {"SetManyParam  Das Verb ENGRAVE ist keine g\u00fcltige Aktion"};
+        EXPECT_EQ(boxes, flags == 0 ? told : std::vector<std::string>());
+        EXPECT_FALSE(automation().userControl);
+    }
+}
+
 // A request to a window already in use keeps the bars as the person arranged them; only a window that a request shows
 // for the first time gets the layout saved at the last exit.
 TEST_F(Automation, RequestsToAWindowInUseKeepThePersonsLayoutOfTheBars)

@@ -4,10 +4,13 @@
 #include "workbench/app/application.h"
 #include "workbench/source/automation/automation.h"
 
+#include <utility>
+
 namespace workbench {
 namespace {
 
 bool screenSeen = true;
+bool askingThePerson = false;
 
 /// The run's owner is the client of a request, or the command line of a job.
 bool isJobRunning()
@@ -18,7 +21,7 @@ bool isJobRunning()
 /// A workbench started for automation is the client's until a request gives it to the user.
 bool isHandedToUser()
 {
-    return !automation().automatedRun || automation().userControl;
+    return !automation().automatedRun || automation().userControl || askingThePerson;
 }
 
 } // namespace
@@ -31,6 +34,13 @@ void setScreenSeen(bool seen)
 bool isPersonInControl()
 {
     return screenSeen && !isJobRunning() && isHandedToUser();
+}
+
+AskingThePerson::AskingThePerson() : before_(std::exchange(askingThePerson, true)) {}
+
+AskingThePerson::~AskingThePerson()
+{
+    askingThePerson = before_;
 }
 
 } // namespace workbench

@@ -12,4 +12,17 @@ void setScreenSeen(bool seen);
 /// The one place that decides whether a question goes to a person.
 bool isPersonInControl();
 
+/// While one lives, a request puts its own question to the person at the window, which it has brought to the front
+/// for it, also before a request has handed the run to the user. A client that owns the run is not asked for it.
+class AskingThePerson {
+public:
+    AskingThePerson();
+    ~AskingThePerson();
+    AskingThePerson(const AskingThePerson&) = delete;
+    AskingThePerson& operator=(const AskingThePerson&) = delete;
+
+private:
+    bool before_;
+};
+
 } // namespace workbench

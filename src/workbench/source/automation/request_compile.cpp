@@ -5,6 +5,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/source/automation/attendance.h"
 #include "workbench/source/automation/automation_steps.h"
 #include "workbench/source/automation/call_parameters.h"
 #include "workbench/source/compile/source_compiler.h"
@@ -62,7 +63,13 @@ int32_t RequestDocument::xrefQuestion(const Identity& object, std::string_view p
     (void)parameter;
     const std::string name = nameOf(object);
     user().raiseMainWindow();
-    if (user().ask(langres::text(kApplicationName), langres::format(kAskXref, name), Buttons::YesNo) != Answer::Yes) {
+    // The answer is the person's: a workbench that its client started would otherwise answer No by itself.
+    const bool isYes = [&name] {
+        const AskingThePerson asking;
+        return user().ask(langres::text(kApplicationName), langres::format(kAskXref, name), Buttons::YesNo) ==
+               Answer::Yes;
+    }();
+    if (!isYes) {
         theApp.state.automationState = AutomationState::Idle;
         return result::kDeclined;
     }

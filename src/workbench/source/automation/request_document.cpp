@@ -9,9 +9,12 @@
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/logging.h"
+#include "workbench/source/automation/attendance.h"
 #include "workbench/source/automation/automation_steps.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
+
+#include <optional>
 
 using namespace objapi;
 
@@ -155,6 +158,11 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
         record.parameterText = parameter;
         record.flagsCopy = flags;
     } else {
+        // The window has been shown for a list that is not silent, and the box goes to the person there; a silent
+        // list leaves the window hidden, where nobody would see the box that the client then waits for.
+        std::optional<AskingThePerson> asking;
+        if (!(flags & request_flag::kSilent))
+            asking.emplace();
         theApp.state.quietAutomation = false;
         user().tell(langres::text(kApplicationName), langres::format(kUnknownManyVerb, verb));
     }

@@ -129,6 +129,8 @@ int32_t RequestDocument::makeWorker(const Identity& object, std::string_view res
     restoreMakeOptions();
     theApp.state.automationState = AutomationState::Idle;
     theApp.state.showProgress = true;
+    // Also when no source was opened, and the answer is 0 and ends no request: the client owns no run any more.
+    setOwnership(false);
     return made;
 }
 
