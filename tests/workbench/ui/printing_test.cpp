@@ -312,6 +312,8 @@ TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
     settle();
     EXPECT_EQ(offered.toStdString(), pdf.string());
     EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "warn was printed to " + other.string() + ".")
+        << "the file that the preview's print wrote is named, not the one of the print before";
 
     std::string next;
     answerDialogs({[&next](QDialog& dialog) {

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace workbench {
@@ -271,18 +273,30 @@ void forgetApplicationPrinter()
     thePrinter.reset();
 }
 
-bool printSourceAsked(CMrvQuelleDoc& document)
+namespace {
+
+/// A printer tells of its own work; a file is written without a sign, so the status line names it. A line that named
+/// the file of an earlier print does not stay.
+void tellWherePrinted(const std::string& sourceName, const QPrinter& printer)
 {
     constexpr langres::TextId kPrintedToFile = 43263;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        user().setStatusText(
+            langres::format(kPrintedToFile, sourceName, host::fromUtf8(printer.outputFileName().toStdString())));
+    else
+        user().setStatusText({});
+}
+
+} // namespace
+
+bool printSourceAsked(CMrvQuelleDoc& document)
+{
     if (document.printLayout().forPrintServer)
         return printForRequest(document);
     QPrinter& printer = applicationPrinter();
     if (!print(document, printer, true))
         return false;
-    // A printer tells of its own work; a file is written without a sign.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        user().setStatusText(langres::format(kPrintedToFile, document.GetObjectName(),
-                                             host::fromUtf8(printer.outputFileName().toStdString())));
+    tellWherePrinted(document.GetObjectName(), printer);
     return true;
 }
 
@@ -339,17 +353,28 @@ void OnPrintPreview(CMrvQuelleDoc& document)
     // after a print server's request has put back the settings, so it keeps the request's own.
     QPrintPreviewDialog* preview = newPrintPreview(mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
+    // The name of the source whose pages the last paint printed; none when it printed nothing. The preview's Print
+    // paints last before the window is accepted.
+    auto printed = std::make_shared<std::optional<std::string>>();
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                     [source = document.GetPath().GetIdentity(),
+                     [printed, source = document.GetPath().GetIdentity(),
                       asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+                         printed->reset();
                          CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
                          if (!shown)
                              return;
                          const PrintSettings outside = currentPrintSettings();
                          applyPrintSettings(asked.value_or(outside));
-                         printSource(*shown, *paper);
+                         if (printSource(*shown, *paper))
+                             *printed = shown->GetObjectName();
                          applyPrintSettings(outside);
                      });
+    QObject::connect(preview, &QDialog::accepted, preview, [printed, preview] {
+        if (*printed)
+            tellWherePrinted(**printed, *preview->printer());
+        else
+            user().setStatusText({});
+    });
     // Its pages are the source's: a print from it once the source has gone would write nothing.
     if (auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView()))
         QObject::connect(view, &QObject::destroyed, preview, &QWidget::close);

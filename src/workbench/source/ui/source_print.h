@@ -65,7 +65,8 @@ void OnPrintSetup();
 /// does.
 QPrintPreviewDialog* newPrintPreview(QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
-/// stays open beside the source until the source closes, and from which they can be printed.
+/// stays open beside the source until they are printed from it or the source closes. A print from it that writes a
+/// file names that file on the status line, as the print command does.
 /// Asked for by a print server, it paints each time with the settings of the server's request.
 void OnPrintPreview(CMrvQuelleDoc& document);
 
