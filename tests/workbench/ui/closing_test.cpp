@@ -134,16 +134,6 @@ TEST_F(Closing, AFloatingOutputWindowComesBackAsAToolWindowInFrontOfTheMainWindo
     EXPECT_LT(last(bar.windowHandle()), last(frame->windowHandle())) << "the output window lies behind";
 }
 
-/// Drags the tool bar by its handle out of the main window, as a person floats it.
-void floatByItsHandle(QToolBar& bar)
-{
-    const QPoint handle(bar.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar) / 2, bar.height() / 2);
-    QTest::mousePress(&bar, Qt::LeftButton, {}, handle);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(&bar, handle + QPoint(0, step * 100));
-    QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.window()->geometry().center()));
-}
-
 // A floated tool bar came back checked in View but behind the main window, as the output window once did.
 TEST_F(Closing, AFloatingToolBarComesBackInFrontOfTheMainWindow)
 {

@@ -5,6 +5,7 @@
 #include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "langres/menus.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -39,8 +40,11 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWhatsThis>
+#include <QWindow>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
@@ -984,6 +988,44 @@ TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
     EXPECT_EQ(keysAfterQuestion, progress);
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_FALSE(progress->isVisible());
+}
+
+/// Where the keys that a person types now go: the focus widget of the active window.
+void typeNow(const char* text)
+{
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(keys, nullptr) << "no window has the keys";
+    QTest::keyClicks(keys, text);
+}
+
+// Floated, and again when its button was clicked, a tool bar became the active window and kept the keys: what was
+// typed next went nowhere.
+TEST_F(MainWindow, AFloatingToolBarLeavesTheKeysWithTheSource)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n");
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    QToolBar* bar = frame->toolBar(langres::kBookmarkToolBar);
+    floatByItsHandle(*bar);
+    settle();
+    ASSERT_TRUE(bar->isFloating());
+    EXPECT_EQ(QApplication::activeWindow(), frame.get());
+    typeNow("Z");
+    EXPECT_TRUE(editor.GetText().starts_with(u"ZFUNCTION"))
+        << QString::fromStdU16String(editor.GetText()).toStdString();
+
+    // The window manager is told that the bar takes no keys, so that a click on it leaves them where they are.
+    ASSERT_NE(bar->windowHandle(), nullptr);
+    EXPECT_TRUE(bar->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    auto* toggle = qobject_cast<QToolButton*>(bar->widgetForAction(frame->action(command::kToggleBookmark)));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(viewOf(document).bookmarks().size(), 1u);
+    EXPECT_EQ(QApplication::activeWindow(), frame.get());
+    typeNow("Q");
+    EXPECT_TRUE(editor.GetText().starts_with(u"ZQFUNCTION"))
+        << QString::fromStdU16String(editor.GetText()).toStdString();
 }
 
 class PaintCounter final : public QObject {

@@ -22,6 +22,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTest>
+#include <QToolBar>
 
 using namespace workbench;
 
@@ -201,6 +204,15 @@ QAction* actionTitled(const QWidget& owner, const QString& text)
             return action;
     }
     return nullptr;
+}
+
+void floatByItsHandle(QToolBar& bar)
+{
+    const QPoint handle(bar.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar) / 2, bar.height() / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, handle);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(&bar, handle + QPoint(0, step * 100));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.window()->geometry().center()));
 }
 
 std::function<void(QDialog&)> WindowTest::saveAsNew(std::string name)

@@ -18,12 +18,16 @@ class CMrvSourceView;
 class QAction;
 class QDialog;
 class QString;
+class QToolBar;
 class QWidget;
 
 namespace test {
 
 /// The entry of a menu, or the title of a menu bar, by its text with the mnemonic's "&"; null for none.
 QAction* actionTitled(const QWidget& owner, const QString& text);
+
+/// Drags the tool bar by its handle out of the main window, as a person floats it.
+void floatByItsHandle(QToolBar& bar);
 
 class WindowTest : public testing::Test, WithApplication {
 public:

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -86,6 +87,27 @@ protected:
         const auto& key = static_cast<const QKeyEvent&>(*event);
         const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
         return chord == Qt::AltModifier && !key.text().isEmpty();
+    }
+};
+
+/// A floating tool bar is a palette: it tells the window manager that it takes no keys, and should it be activated all
+/// the same, it hands the activation back to the main window, so that the keys stay with the source.
+class PaletteActivation final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        auto* bar = qobject_cast<QToolBar*>(target);
+        if (!bar)
+            return false;
+        // Each time it floats, or is dragged, the tool bar is given its window's flags anew, before it is shown.
+        if (event->type() == QEvent::Show && bar->isWindow() && bar->windowHandle())
+            bar->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+        if (event->type() == QEvent::WindowActivate && bar->isFloating() && bar->parentWidget())
+            bar->parentWidget()->window()->activateWindow();
+        return false;
     }
 };
 
@@ -249,11 +271,13 @@ QMenu* CMrvMainFrame::buildMenu(int32_t resource)
 
 void CMrvMainFrame::buildToolBars()
 {
+    auto* palette = new PaletteActivation(this);
     for (size_t bar = 0; bar < std::size(kToolBars); ++bar) {
         QToolBar* made = addToolBar(qtText(kToolBarTitles[bar]));
         made->setObjectName(QStringLiteral("ToolBar%1").arg(kToolBars[bar]));
         made->setIconSize(QSize(16, 16));
         made->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        made->installEventFilter(palette);
         for (int32_t id : langres::toolBarOf(kToolBars[bar])) {
             if (id)
                 made->addAction(makeAction(id));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 namespace workbench {
 namespace {
@@ -95,6 +96,7 @@ void ProgressDialog::pump()
         return;
     showContent();
     serveOnly(*this);
+    askForTheKeys();
     sinceServed_.start();
 }
 
@@ -110,9 +112,20 @@ void ProgressDialog::takeBackTheKeys()
         return;
     raise();
     // In front with the keys, so that Escape cancels the run.
-    activateWindow();
+    wantsTheKeys_ = true;
+    askForTheKeys();
     // The next pump serves it: the first of a run shows it, the first after a question takes the user's answer.
     sinceServed_.invalidate();
+}
+
+// Only once the dialog is on the screen. Asked before, the activation waits for the window to be mapped, and a short
+// run has hidden it by then: the keys would then go to a window that has gone, and stay there.
+void ProgressDialog::askForTheKeys()
+{
+    if (!wantsTheKeys_ || !isVisible() || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    wantsTheKeys_ = false;
+    activateWindow();
 }
 
 // The keys go back to the widget that had them before the run. A short run can end before the window manager has
@@ -121,6 +134,7 @@ void ProgressDialog::hide()
 {
     const bool hadTheKeys = isActiveWindow() || !QApplication::activeWindow();
     const bool wasShown = isVisible();
+    wantsTheKeys_ = false;
     QDialog::hide();
     QWidget* before = keysBefore_.data();
     keysBefore_ = nullptr;

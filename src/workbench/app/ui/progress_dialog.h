@@ -41,6 +41,7 @@ public:
 private:
     void reject() override;
     void showContent();
+    void askForTheKeys();
 
     Progress& progress_;
     std::array<QLabel*, 3> labels_;
@@ -51,6 +52,8 @@ private:
     ProgressContent content_;
     bool hasNewContent_ = false;
     QElapsedTimer sinceServed_;
+    /// Asked to take the keys before the window was on the screen.
+    bool wantsTheKeys_ = false;
     /// From show to hide: what is typed into the other windows meanwhile reaches them after the run.
     std::optional<HeldInput> heldInput_;
     /// The widget that had the keys when the run began, in a window of the workbench.
