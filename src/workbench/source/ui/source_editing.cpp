@@ -155,6 +155,15 @@ void InitNewSource(CMrvQuelleDoc& document)
 void OnObjectProperties(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kPropertiesFailed = 32310;
+    constexpr langres::TextId kHeldNotChanged = 43412;
+    // A rename would move the file away from under the program that holds it, whose next save would then write a
+    // file that no source is.
+    SourceFile& file = document.file();
+    if (file.isHeldByAnother() || (!file.IsFileReadOnly() && !file.canWriteInPlace())) {
+        user().alert(langres::text(kCaption), langres::format(kHeldNotChanged, document.GetObjectName()),
+                     Severity::Error, false);
+        return;
+    }
     const objapi::CurrentSetGuard previous;
     CPath& path = document.GetPath();
     const HObject object = path.EnterObjectSet() ? path.GetObject() : 0;
