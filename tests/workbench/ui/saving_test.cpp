@@ -471,10 +471,21 @@ TEST_F(Saving, ASaveAfterAnotherRenamedOrRemovedTheSourceWritesNothingAndSaysWhy
         EXPECT_EQ(told.icon, QMessageBox::Critical);
         EXPECT_TRUE(document.IsModified());
         EXPECT_FALSE(exists(file)) << "a file that no source is";
-        if (!each.removed) {
-            EXPECT_EQ(host::readFile(file.parent_path() / "motor_ren.mrv"),
-                      "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-        }
+        if (each.removed)
+            continue;
+        const fs::path renamed = file.parent_path() / "motor_ren.mrv";
+        EXPECT_EQ(host::readFile(renamed), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+
+        // Save As onto the source under its new name puts the text where the project keeps it now.
+        std::string asked;
+        answerDialogs({saveAsReplacing("motor_ren", asked)});
+        ASSERT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(host::readFile(renamed), host::fromWide(editorOf(document).GetText()));
+        EXPECT_NE(host::readFile(renamed), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        EXPECT_FALSE(exists(file)) << "a file that no source is";
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_TRUE(document.GetTitle().starts_with("motor_ren --")) << document.GetTitle();
     }
 }
 
