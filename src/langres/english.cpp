@@ -453,6 +453,12 @@ constexpr Text kTexts[] = {
     {43296, "{0} was not saved: its text holds characters that a source file cannot keep, the first on line {1}, "
             "column {2}: U+{3}."},
     {43297, "The settings could not be read, so the factory settings are used.\n{0}"},
+    {43410, "The file {0} was not saved: another program, such as another workbench, has renamed its source to {1}. "
+            "Save the text with Save As, under that name or another."},
+    {43411, "The file {0} was not saved: another program, such as another workbench, has removed its source from the "
+            "project. Save the text with Save As."},
+    {43412, "The properties of {0} are not changed here: it is open for writing in another program, such as another "
+            "workbench. Change them there, or close it there and open it again here."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -28,8 +28,9 @@ std::vector<HObject> listedProjects(ObjectType type);
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);
 
-/// For each project or library of the home's list whose file is damaged, or has gone since this process read it, the
-/// message that names it and what is wrong. Those projects are not opened, and lookups pass over them.
+/// For each project or library of the home's list that cannot be opened, its file damaged, moved, deleted or no
+/// project file, the message that names it and what is wrong. Those projects are not opened, and lookups pass over
+/// them.
 std::vector<std::string> damagedProjects();
 
 /// The message that names the damage of the project or library of that environment number, once this process has

@@ -890,6 +890,51 @@ TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefu
     EXPECT_EQ(frame->activeDocument(), document);
 }
 
+// Every project of the home's list that cannot be opened is named in the open browser with the reason, whether this
+// window read it before or not: a user would otherwise look for it in vain.
+TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWithTheReason)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = scratchFolder();
+    const struct {
+        const char* folder;
+        std::function<void(const fs::path&)> spoil;
+        const char* said;
+    } cases[] = {
+        {"gone", [](const fs::path& folder) { fs::remove_all(folder); },
+         "/project.db: the project has been moved or deleted"},
+        {"file in its place",
+         [](const fs::path& folder) {
+             fs::remove_all(folder);
+             ASSERT_EQ(host::replaceFile(folder, "text\n"), std::error_code());
+         },
+         "/project.db: the project has been moved or deleted"},
+        {"folder for its file",
+         [](const fs::path& folder) {
+             fs::remove(folder / "project.db");
+             fs::create_directory(folder / "project.db");
+         },
+         "/project.db: unable to open database file"},
+    };
+    for (const auto& each : cases) {
+        const ProgramResult made = runProgram({"tarvo", "new", (root / each.folder).string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    for (const auto& each : cases)
+        each.spoil(root / each.folder);
+
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.folder);
+        const std::string named = (root / each.folder).string() + each.said;
+        ChoiceOfDamage choice;
+        answerDialogs(chooseTheDamage(named, "open_browser_unopenable", choice));
+        ASSERT_TRUE(run(command::kFileOpen));
+        EXPECT_THAT(choice.listed, testing::StartsWith(named)) << choice.rows.join(" | ").toStdString();
+        EXPECT_EQ(choice.told, choice.listed);
+        EXPECT_TRUE(theSourceDocuments.empty());
+    }
+}
+
 // A damaged project file that is put back sound is served again, without a restart.
 TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
 {

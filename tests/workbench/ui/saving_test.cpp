@@ -440,6 +440,55 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     EXPECT_TRUE(host::lockFile(file, host::LockWait::FailIfHeld));
 }
 
+// Another workbench renamed the source, or removed it, while this window had it open: a save would write a file
+// that no source is, and the project would keep the old text. It fails, says why, and the window keeps its edits.
+TEST_F(Saving, ASaveAfterAnotherRenamedOrRemovedTheSourceWritesNothingAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        bool removed;
+        const char* said;
+    } cases[] = {
+        {"motor", false, "another workbench, has renamed its source to motor_ren. Save the text with Save As"},
+        {"valve", true, "another workbench, has removed its source from the project. Save the text with Save As"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject source = addSource(each.name, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = openChanged(source);
+        {
+            const objapi::ScopedSet other;
+            const HObject there = other.enter(source);
+            ASSERT_EQ(each.removed ? AUTDeleteObject(there) : AUTSetName(there, host::SystemString("motor_ren").in()),
+                      objapi::kOk);
+            ASSERT_TRUE(other.save());
+        }
+        Told told;
+        answerDialogs({readAlert(told, each.removed ? "removed_not_saved" : "renamed_not_saved")});
+        ASSERT_TRUE(run(command::kFileSave));
+        EXPECT_THAT(told.text, testing::HasSubstr(each.said));
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_FALSE(exists(file)) << "a file that no source is";
+        if (each.removed)
+            continue;
+        const fs::path renamed = file.parent_path() / "motor_ren.mrv";
+        EXPECT_EQ(host::readFile(renamed), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+
+        // Save As onto the source under its new name puts the text where the project keeps it now.
+        std::string asked;
+        answerDialogs({saveAsReplacing("motor_ren", asked)});
+        ASSERT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(host::readFile(renamed), host::fromWide(editorOf(document).GetText()));
+        EXPECT_NE(host::readFile(renamed), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        EXPECT_FALSE(exists(file)) << "a file that no source is";
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_TRUE(document.GetTitle().starts_with("motor_ren --")) << document.GetTitle();
+    }
+}
+
 // A read-only window cannot save over the file that another workbench holds, not even as itself, and says so.
 TEST_F(Saving, SaveAsOverAFileThatAnotherWorkbenchHoldsSaysWhoHoldsIt)
 {

@@ -162,6 +162,44 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
 }
 
+// Another workbench holds the source for writing: a rename here would move its file away from under that one,
+// whose next save would write a file that no source is. The properties are refused as a save is.
+TEST_F(Verbs, ThePropertiesOfASourceThatAnotherWorkbenchHoldsAreRefused)
+{
+    const HObject source = addSource("motor", kFunction);
+    const std::filesystem::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({[](QDialog& box) { box.accept(); }});
+    CMrvQuelleDoc& document = open(source);
+    settle();
+
+    dialogTitles.clear();
+    QString told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+        if (auto* box = dynamic_cast<QMessageBox*>(&dialog)) {
+            told = box->text();
+            icon = box->icon();
+            shoot(*dialog.parentWidget()->window(), "properties_held");
+            box->accept();
+            return;
+        }
+        dialog.findChild<QLineEdit*>("name")->setText("motor_ren");
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    settle();
+    EXPECT_THAT(dialogTitles, testing::Not(testing::Contains("Properties")));
+    EXPECT_TRUE(told.contains("motor are not changed here: it is open for writing in another program"))
+        << told.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.GetTitle().starts_with("motor --")) << document.GetTitle();
+    EXPECT_TRUE(exists(file));
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::nameOf(fresh.enter(source)), "motor");
+}
+
 // Every name the store refuses keeps the dialog open with an error box that says why, in the name's own letters.
 TEST_F(Verbs, ARefusedNameInThePropertiesGivesAnErrorBoxThatSaysWhy)
 {

@@ -288,7 +288,13 @@ bool ProjectFile::isWritable() const
 
 std::string ProjectFile::absence() const
 {
-    return folder_.empty() || inodeOf(file()) ? std::string() : fmt::format("{}: {}", file().string(), kGone);
+    return folder_.empty() ? std::string() : absenceFrom(folder_);
+}
+
+std::string ProjectFile::absenceFrom(const fs::path& folder)
+{
+    const fs::path file = folder / kFileName;
+    return inodeOf(file) ? std::string() : fmt::format("{}: {}", file.string(), kGone);
 }
 
 bool ProjectFile::isOutdated() const

@@ -48,6 +48,8 @@ public:
     const std::string& damage() const { return damage_; }
     /// The message that says the file has been moved or deleted from its folder; empty while it is there.
     std::string absence() const;
+    /// The same for the file that a project in that folder would have.
+    static std::string absenceFrom(const std::filesystem::path& folder);
     /// Throws the damage that the file shows, or has shown, once it has changed since its every page was found sound.
     void checkSound();
 

@@ -210,11 +210,13 @@ std::vector<std::string> damagedListedProjectFiles()
             openProjectFile(entry.folder);
         } catch (const DamagedProject& damage) {
             damaged.emplace_back(damage.what());
-        } catch (const std::exception&) {
-            // A folder that holds no project any longer is passed over, as every lookup does, unless this process
-            // has read the project: what it shows of it is then named by the file's absence.
-            if (const std::string absence = absenceOfOpened(entry.number); !absence.empty())
-                damaged.push_back(absence);
+        } catch (const std::exception& failure) {
+            // Lookups pass over it, but the user is told what has become of it: a project that has gone from its
+            // folder, or the folder itself, by that, and any other by why it cannot be opened.
+            std::string absence = absenceOfOpened(entry.number);
+            if (absence.empty())
+                absence = ProjectFile::absenceFrom(entry.folder);
+            damaged.push_back(absence.empty() ? std::string(failure.what()) : std::move(absence));
         }
     }
     return damaged;

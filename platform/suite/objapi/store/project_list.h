@@ -25,8 +25,8 @@ ProjectFile& projectFileByNumber(int32_t environmentNumber);
 /// The listed ones of a type that can still be opened, the one entered last first. A name narrows the search.
 std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name);
 
-/// For each listed project or library that cannot be opened because its file is damaged, or gone from under this
-/// process, the message naming both.
+/// For each listed project or library that cannot be opened, because its file is damaged, gone or anything else, the
+/// message naming both.
 std::vector<std::string> damagedListedProjectFiles();
 
 /// The store in memory that holds the print layout.

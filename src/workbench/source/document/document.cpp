@@ -6,6 +6,7 @@
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
@@ -34,6 +35,8 @@ constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
+constexpr langres::TextId kSourceRenamedNotSaved = 43410;
+constexpr langres::TextId kSourceRemovedNotSaved = 43411;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -204,6 +207,8 @@ bool CMrvQuelleDoc::SaveModified()
 
 bool CMrvQuelleDoc::Save()
 {
+    if (!isStillTheSourcesFile())
+        return false;
     // Told at once: it is no file that another program holds, nor one that it changed.
     if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
         return tellNotSaved(path_.GetName(), *notAFile);
@@ -338,6 +343,32 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
 bool CMrvQuelleDoc::tellNotSaved(const std::string& pathName, const std::string& why)
 {
     user().alert(langres::text(kCaption), langres::format(kFileNotWritten, host::fromUtf8(pathName), why),
+                 Severity::Error, false);
+    return false;
+}
+
+bool CMrvQuelleDoc::isStillTheSourcesFile()
+{
+    const TOD& identity = path_.GetIdentity();
+    if (identity.IsEmpty())
+        return true;
+    // Read as the project has it now, not as this document's sets hold it.
+    const objapi::ScopedSet now(objapi::set_mode::kRead);
+    if (!now.handle())
+        return true;
+    const std::string file = host::fromUtf8(path_.GetName());
+    const HObject source = path_.GetObject();
+    if (!source) {
+        // In a project that is damaged or gone nothing is found; the save then goes on, and says what the project took.
+        if (!AUTGetObject(identity.EnvType, identity.EnvID, 0, 0, 0, 0))
+            return true;
+        user().alert(langres::text(kCaption), langres::format(kSourceRemovedNotSaved, file), Severity::Error, false);
+        return false;
+    }
+    const std::string kept = objapi::fileOf(source).string();
+    if (kept.empty() || kept == path_.GetName())
+        return true;
+    user().alert(langres::text(kCaption), langres::format(kSourceRenamedNotSaved, file, objapi::nameOf(source)),
                  Severity::Error, false);
     return false;
 }

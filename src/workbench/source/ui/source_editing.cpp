@@ -150,11 +150,32 @@ void InitNewSource(CMrvQuelleDoc& document)
     document.Save();
 }
 
+/// After the source was renamed, here or by another program: the recent entry, the names and the file follow, so
+/// that the next save writes the renamed file under a lock of its own.
+void takeNewName(CMrvQuelleDoc& document, const std::string& oldName, const std::string& newName)
+{
+    CPath& path = document.GetPath();
+    shell().RenameRecentObject(path.GetIdentity(), oldName, newName);
+    document.file().ReleaseFileLock();
+    path.Rename();
+    document.file().LockFile();
+    document.SetPathName(path.GetName(), false);
+}
+
 /// The suite's properties of the source. After a rename the recent entry, the names and the file follow, so that the
 /// next save writes the renamed file under a lock of its own.
 void OnObjectProperties(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kPropertiesFailed = 32310;
+    constexpr langres::TextId kHeldNotChanged = 43412;
+    // A rename would move the file away from under the program that holds it, whose next save would then write a
+    // file that no source is.
+    SourceFile& file = document.file();
+    if (file.isHeldByAnother() || (!file.IsFileReadOnly() && !file.canWriteInPlace())) {
+        user().alert(langres::text(kCaption), langres::format(kHeldNotChanged, document.GetObjectName()),
+                     Severity::Error, false);
+        return;
+    }
     const objapi::CurrentSetGuard previous;
     CPath& path = document.GetPath();
     const HObject object = path.EnterObjectSet() ? path.GetObject() : 0;
@@ -171,11 +192,7 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     }
     if (newName == oldName)
         return;
-    shell().RenameRecentObject(path.GetIdentity(), oldName, newName);
-    document.file().ReleaseFileLock();
-    path.Rename();
-    document.file().LockFile();
-    document.SetPathName(path.GetName(), false);
+    takeNewName(document, oldName, newName);
     if (CMrvSourceView* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView()))
         view->setFocus();
 }
@@ -575,6 +592,10 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
         CPath& own = document.GetPath();
         own.EnterObjectSet();
         own.SaveObjectSetLogged();
+        // Chosen under the name that another program gave it meanwhile: the text goes where the project keeps it now.
+        const std::string kept = objapi::fileOf(own.GetObject()).string();
+        if (!kept.empty() && kept != own.GetName())
+            takeNewName(document, own.GetShortName(), objapi::nameOf(own.GetObject()));
         // The write lets go of the file only while the new text takes its place, so a refusal leaves it held.
         return document.DoSave(own.GetName()) && document.TakeWrittenText();
     }
