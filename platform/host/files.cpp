@@ -161,12 +161,18 @@ std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t max
     return readToEnd(descriptor.get(), maxBytes);
 }
 
-std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes, std::string& whyNot)
+std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes, std::string& whyNot,
+                                           std::error_code* failure)
 {
+    const auto fail = [&] {
+        if (failure)
+            *failure = lastError();
+        return std::nullopt;
+    };
     const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!descriptor || fstat(descriptor.get(), &status) != 0)
-        return std::nullopt;
+        return fail();
     const auto refuse = [&](std::string why) {
         whyNot = std::move(why);
         return std::nullopt;
@@ -178,7 +184,9 @@ std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes
         return refuse(tooLarge);
     // It may have grown since.
     std::optional<std::string> content = readToEnd(descriptor.get(), maxBytes);
-    if (content && content->size() > maxBytes)
+    if (!content)
+        return fail();
+    if (content->size() > maxBytes)
         return refuse(tooLarge);
     return content;
 }

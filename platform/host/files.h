@@ -49,8 +49,10 @@ std::optional<std::string> readFile(const std::filesystem::path& file);
 std::optional<std::string> readFile(const FileDescriptor& descriptor, size_t maxBytes);
 
 /// The same for a file that must be a regular one of at most so many bytes. One that is not, or a named pipe that no
-/// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is.
-std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot);
+/// one writes, is not waited for, nor read beyond the bound: then `whyNot` says what it is. One that cannot be opened
+/// or read leaves it empty and gives the system's reason in `failure`, when asked for.
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& whyNot,
+                                           std::error_code* failure = nullptr);
 
 /// Looks, without opening it, at what stands behind the name and any links: "it is a named pipe, not a file" (or a
 /// folder, a socket, a device); nothing when it is a regular file or nothing is there.

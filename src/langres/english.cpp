@@ -459,6 +459,8 @@ constexpr Text kTexts[] = {
             "project. Save the text with Save As."},
     {43412, "The properties of {0} are not changed here: it is open for writing in another program, such as another "
             "workbench. Change them there, or close it there and open it again here."},
+    {43450, "The file {0} is missing, so the source cannot be read. Put the file back, or import the source again."},
+    {43451, "The file {0} cannot be read: {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -963,23 +963,61 @@ std::string manyBlocks(int count)
     return text;
 }
 
+// How many pixels of the output bar's last line are drawn in the failure colour.
+int redPixelsOfLastLine(CToolError& list)
+{
+    list.scrollToBottom();
+    QApplication::processEvents();
+    const QRect line = list.visualItemRect(list.item(list.count() - 1));
+    const QImage shown = list.viewport()->grab().toImage();
+    int red = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        for (int x = line.left(); x <= std::min(line.right(), shown.width() - 1); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            red += colour.red() > 200 && colour.green() < 120 && colour.blue() < 120;
+        }
+    }
+    return red;
+}
+
+// A stopped compile or make says so to the end: its summary in the failure colour, and in the status bar.
 TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
 {
-    CMrvQuelleDoc& document = openSource(manyBlocks(6));
-    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
-    ASSERT_NE(dialog, nullptr);
-    // The first pump of the compile serves the dialog, which is then cancelled.
-    QTimer::singleShot(0, dialog, [dialog] {
-        shoot(*dialog, "progress");
-        dialog->cancelButton().click();
-    });
-    ASSERT_TRUE(run(command::kCompile));
-    EXPECT_TRUE(document.messages().outcome().failed);
-    EXPECT_FALSE(dialog->isVisible());
+    // Both make the same blocks.
+    theSettings.SetOverwrite(true);
+    for (const bool isMake : {false, true}) {
+        SCOPED_TRACE(isMake ? "make" : "compile");
+        const std::string name = isMake ? "made" : "compiled";
+        CMrvQuelleDoc& document =
+            isMake ? (addSource(name, manyBlocks(6)), open(addMakeFile(name))) : openSource(manyBlocks(6), name);
+        auto* dialog = frame->findChild<ProgressDialog*>(isMake ? "MakeProgress" : "CompileProgress");
+        ASSERT_NE(dialog, nullptr);
+        // The first pump of the compile serves the dialog, which is then cancelled.
+        QTimer::singleShot(0, dialog, [dialog] {
+            shoot(*dialog, "progress");
+            dialog->cancelButton().click();
+        });
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_TRUE(document.messages().outcome().failed);
+        EXPECT_FALSE(dialog->isVisible());
+        CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 1);
+        EXPECT_EQ(list.item(list.count() - 1)->text(), "0 error(s), 0 warning(s)");
+        EXPECT_GT(redPixelsOfLastLine(list), 20);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The compile was stopped. 0 error(s), 0 warning(s)");
+        shoot(*frame, isMake ? "make_stopped" : "compile_stopped");
 
-    ASSERT_TRUE(run(command::kCompile));
-    EXPECT_FALSE(document.messages().outcome().failed);
-    EXPECT_EQ(document.messages().outcome().errors, 0);
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_FALSE(document.messages().outcome().failed);
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        EXPECT_EQ(redPixelsOfLastLine(list), 0);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "0 error(s), 0 warning(s)");
+        document.OnCloseDocument();
+        settle();
+    }
 }
 
 // What is typed into the source or asked of the main window during a compile waited for its end, and was dropped.

@@ -27,6 +27,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -197,6 +198,45 @@ TEST_F(Saving, ASourceThatIsNoPlainFileIsRefusedAtOnceByName)
     EXPECT_EQ(theApp.OpenObject(source, true), nullptr);
     EXPECT_EQ(told, "The file " + file + " is not read as a source: it is a named pipe, not a file.");
     EXPECT_TRUE(theSourceDocuments.empty());
+}
+
+// Opened again from Recent Source, a source whose file was taken away says why it stays shut, as a failure.
+TEST_F(Saving, ASourceWhoseFileHasGoneSaysWhyItCannotOpen)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> takeAway;
+        const char* says;
+    } cases[] = {
+        {"deleted", [](const fs::path& file) { fs::remove(file); },
+         " is missing, so the source cannot be read. Put the file back, or import the source again."},
+        {"a folder in its place",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         " is not read as a source: it is a folder, not a file."},
+    };
+    for (const auto& [what, takeAway, says] : cases) {
+        SCOPED_TRACE(what);
+        const HObject source = addSource(what[0] == 'd' ? "valve" : "pump", kStoredText);
+        const fs::path file = objapi::fileOf(source);
+        open(source).OnCloseDocument();
+        settle();
+        takeAway(file);
+        Told told;
+        answerDialogs({readAlert(told, "source_file_gone")});
+        QMenu* recent = frame->findChild<QMenu*>(QStringLiteral("RecentMenu"));
+        ASSERT_NE(recent, nullptr);
+        ASSERT_FALSE(recent->actions().empty());
+        ASSERT_TRUE(recent->actions().front()->text().contains(QString::fromStdString(file.stem().string())));
+        recent->actions().front()->trigger();
+        settle();
+        EXPECT_EQ(told.text, "The file " + file.string() + says);
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_TRUE(theSourceDocuments.empty());
+        EXPECT_TRUE(frame->mdiArea().subWindowList().empty());
+    }
 }
 
 TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)

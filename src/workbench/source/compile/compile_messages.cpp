@@ -100,6 +100,7 @@ void CompileMessages::restart()
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     list_.RemoveAll();
     outcome_ = {};
+    stoppedText_.clear();
     counted_.clear();
     makeGroup_ = 0;
     shownMakeDocument_ = nullptr;
@@ -125,6 +126,7 @@ void CompileMessages::addCompileHeader()
 void CompileMessages::addAbortLine(std::string text)
 {
     markFailed();
+    stoppedText_ = text;
     list_.SetStatusText(text);
     list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
@@ -134,9 +136,10 @@ void CompileMessages::addSummary()
     if (theApp.state.jobRunning)
         return;
     const std::string summary = langres::format(kSummary, outcome_.errors, outcome_.warnings);
-    list_.SetStatusText(summary);
+    // The status bar shows only this line: a stopped run must not read there as a clean one.
+    list_.SetStatusText(stoppedText_.empty() ? summary : stoppedText_ + " " + summary);
     list_.AddSysMessage(summary, MessageKind::Summary,
-                        outcome_.errors > 0 ? LineSeverity::Failure : LineSeverity::Plain);
+                        outcome_.errors > 0 || outcome_.failed ? LineSeverity::Failure : LineSeverity::Plain);
     list_.ScrollToEnd();
 }
 

@@ -51,7 +51,7 @@ public:
     void addCompileHeader();
     /// The closing lines also take the status bar, which shows no earlier message then.
     void addAbortLine(std::string text);
-    /// Left out while automation owns the run.
+    /// Left out while automation owns the run. A run that failed shows it in the failure colour.
     void addSummary();
     /// What a download has done, below the compile's messages.
     void addDownloadLine(const std::string& text);
@@ -103,6 +103,8 @@ private:
     CMrvQuelleDoc& document_;
     CErrListAscii list_;
     CompileOutcome outcome_;
+    /// The line that told why the run broke off; empty while it has not.
+    std::string stoppedText_;
     std::vector<TraceMessage> counted_;
     int32_t tracePosition_ = 0;
     int32_t makeGroup_ = 0;

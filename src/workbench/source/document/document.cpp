@@ -30,6 +30,8 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
+constexpr langres::TextId kFileMissing = 43450;
+constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
@@ -98,6 +100,19 @@ CharacterPlace placeOf(std::u16string_view text, size_t at)
     }
     place.codePoint = fmt::format("{:04X}", static_cast<uint32_t>(codePointAt(text, at)));
     return place;
+}
+
+// What stands in the way of reading the file, in the words of a sentence of its own.
+std::string whyNotRead(const std::string& pathName, const std::string& whyNot, std::error_code failure)
+{
+    const std::string file = host::fromUtf8(pathName);
+    if (!whyNot.empty())
+        return langres::format(kFileNotASource, file, whyNot);
+    if (failure == std::errc::no_such_file_or_directory)
+        return langres::format(kFileMissing, file);
+    if (failure)
+        return langres::format(kFileUnreadableBecause, file, failure.message());
+    return langres::format(kFileUnreadable, file);
 }
 
 } // namespace
@@ -252,11 +267,10 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
 bool CMrvQuelleDoc::readText(const std::string& pathName)
 {
     std::string whyNot;
-    auto content = SourceFile::read(pathName, whyNot);
+    std::error_code failure;
+    auto content = SourceFile::read(pathName, whyNot, &failure);
     if (!content) {
-        const std::string file = host::fromUtf8(pathName);
-        user().tell(langres::text(kCaption), whyNot.empty() ? langres::format(kFileUnreadable, file)
-                                                            : langres::format(kFileNotASource, file, whyNot));
+        user().alert(langres::text(kCaption), whyNotRead(pathName, whyNot, failure), Severity::Error, false);
         return false;
     }
     // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.

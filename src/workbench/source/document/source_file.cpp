@@ -53,9 +53,10 @@ void setModificationTime(const std::string& file, const SYSTEMTIME& time)
 
 } // namespace
 
-std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file, std::string& whyNot)
+std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path& file, std::string& whyNot,
+                                                    std::error_code* failure)
 {
-    const auto bytes = host::readRegularFile(file, kMaxBytes, whyNot);
+    const auto bytes = host::readRegularFile(file, kMaxBytes, whyNot, failure);
     if (!bytes)
         return std::nullopt;
     return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};

@@ -26,8 +26,9 @@ public:
     static constexpr size_t kMaxBytes = 64 << 20;
 
     /// Every byte of it. Nothing when the file cannot be read; `whyNot` then says why, unless the system did not
-    /// let it be opened or read.
-    static std::optional<Content> read(const std::filesystem::path& file, std::string& whyNot);
+    /// let it be opened or read: then `failure` gives the system's reason, when asked for.
+    static std::optional<Content> read(const std::filesystem::path& file, std::string& whyNot,
+                                       std::error_code* failure = nullptr);
     /// All or nothing, into the object's own file or any other. Fails for a file that is read-only or locked by
     /// another, and where anything but a file stands: `whyNot` then says what it is.
     std::error_code write(const std::filesystem::path& file, std::u16string_view text, std::string& whyNot);
