@@ -1037,12 +1037,35 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
     ASSERT_NE(find, 0u);
     Told told;
     answerDialogs({readAlert(told, "library_source_opened")});
+    dialogTitles.clear();
     CMrvQuelleDoc& shared = open(find);
     EXPECT_EQ(told.text, "The object is read-only");
+    EXPECT_EQ(dialogTitles.size(), 1u) << "a program without a CPU is no failure";
     EXPECT_EQ(frame->activeDocument(), &shared);
     EXPECT_FALSE(isEnabled(command::kFileSave));
     EXPECT_FALSE(isEnabled(command::kCompile));
     EXPECT_FALSE(isEnabled(command::kCompileSelection));
+}
+
+// The programs of a library have no CPU; a new source in one of the user's own is made, and no box tells of a failure.
+TEST_F(Saving, NewInAProgramWithoutACpuMakesTheSourceWithoutABox)
+{
+    const TestProject library("Mine", TestProject::Kind::Library);
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QList<QTreeWidgetItem*> found = browser.tree().findItems("Mine", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        browser.tree().setCurrentItem(found.front());
+        browser.nameField().setText("fresh1");
+        browser.accept();
+    }});
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kFileNew));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u) << dialogTitles.back();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "fresh1");
+    EXPECT_TRUE(fs::exists(library.folder() / "sources" / "fresh1.mrv"));
 }
 
 // The project refuses the save of the source's stamps, held by another connection or made read-only: the box says so
