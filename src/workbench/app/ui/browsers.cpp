@@ -339,8 +339,11 @@ void ProjectBrowser::accept()
     }
     const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
     const HObject existing = findNamed(type, folder, name);
-    // A new source only opens one that is there; saving over one writes it.
-    if ((!existing || question_.purpose == browser::Purpose::SaveAs) && isReadOnlyProject(folder)) {
+    // A new source only opens one that is there; saving over another writes it. Saving as itself is a save in place,
+    // which says for itself what the project refuses.
+    const bool writesAnother =
+        !existing || (question_.purpose == browser::Purpose::SaveAs && !isSameObject(existing, question_.start));
+    if (writesAnother && isReadOnlyProject(folder)) {
         constexpr int32_t kObjectIsReadOnly = host::statusCode(0x8000005C);
         alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly));
         tree_->setFocus();
