@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <span>
 
 namespace {
 
@@ -46,6 +47,19 @@ protected:
         import.insert(import.end(), files.begin(), files.end());
         const test::ProgramResult imported = tarvo(import);
         ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+
+    /// Runs each command and expects it to end 1 with a message that holds the text; the check runs after each.
+    void expectEachFails(
+        std::span<const Words> commands, const std::string& text, const std::function<void()>& check = [] {}) const
+    {
+        for (const Words& command : commands) {
+            SCOPED_TRACE(command[0] + ' ' + command.back());
+            const test::ProgramResult result = tarvo(command);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_THAT(result.err, HasSubstr(text));
+            check();
+        }
     }
 
     const std::string project = test::scratchFolder() / "plant";
@@ -396,13 +410,8 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
                                {"cpu", project, "download"},
                                {"symbol", project, "Pump", "FB10"},
                                {"import", project, write("pump.mrv", "")}};
-    for (const Words& command : kCommands) {
-        SCOPED_TRACE(command[0] + ' ' + command.back());
-        const test::ProgramResult result = tarvo(command);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged, and nothing is written to it ("));
-        EXPECT_EQ(host::readFile(file), bytes);
-    }
+    expectEachFails(kCommands, file.string() + ": the project is damaged, and nothing is written to it (",
+                    [&] { EXPECT_EQ(host::readFile(file), bytes); });
 }
 
 // The installed library is shared by everyone on the machine: every command that would write it ends 1, says so, and
@@ -418,12 +427,7 @@ TEST_F(Tarvo, TheInstalledLibraryRefusesEveryWriteAndStaysAsItIs)
     const Words kCommands[] = {{"compile", library, "find"},
                                {"symbol", library, "Pump", "FB10"},
                                {"import", library, write("fresh1.mrv", "")}};
-    for (const Words& command : kCommands) {
-        SCOPED_TRACE(command[0] + ' ' + command.back());
-        const test::ProgramResult result = tarvo(command);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, HasSubstr(": the project is read-only"));
-    }
+    expectEachFails(kCommands, ": the project is read-only");
     EXPECT_EQ(host::readFile(library / "project.db"), bytes);
     EXPECT_EQ(host::readFile(library / "sources" / "find.mrv"), find);
     EXPECT_FALSE(fs::exists(library / "sources" / "fresh1.mrv"));
