@@ -223,6 +223,17 @@ private:
     objapi::ProgramObjects functions_;
 };
 
+/// The store takes a project whose database nobody may write as read-only, for every user alike: the library is shared
+/// by all the programs of a machine, and nothing of a user's goes into it. Its folders stay writable, so that the next
+/// build can replace it.
+void protectFromWriting(const fs::path& library)
+{
+    constexpr fs::perms kWriting = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(library / "project.db", kWriting, fs::perm_options::remove);
+    for (const fs::directory_entry& source : fs::directory_iterator(library / "sources"))
+        fs::permissions(source.path(), kWriting, fs::perm_options::remove);
+}
+
 void build(const Options& options)
 {
     LibraryBuilder builder(options);
@@ -256,6 +267,7 @@ int main(int argc, char** argv)
     ::setenv("TARVO_HOME", fs::absolute(options.home).c_str(), 1);
     try {
         build(options);
+        protectFromWriting(options.output);
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
         std::cerr << "error: " << error.what() << '\n';

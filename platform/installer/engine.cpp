@@ -101,6 +101,15 @@ bool selected(const SessionState& session, TextView feature)
     return feature.empty() || featureAction(session, feature) == INSTALLSTATE_LOCAL;
 }
 
+/// A file that an earlier install left write-protected, as the standard library's are, is replaced all the same; the
+/// copy takes the protection of its source again.
+void makeOwnerWritable(const fs::path& target)
+{
+    std::error_code missing;
+    if (fs::is_regular_file(fs::symlink_status(target, missing)))
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, missing);
+}
+
 UINT installFiles(SessionState& session)
 {
     if (isRemoval(session))
@@ -114,6 +123,7 @@ UINT installFiles(SessionState& session)
         const fs::path target = hostPath(file);
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
+        makeOwnerWritable(target);
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (error) {
             writeToLog(session, fmt::format("Error: file {} could not be copied to {}: {}", source.string(),

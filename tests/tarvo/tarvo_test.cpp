@@ -1,5 +1,6 @@
 // The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
 #include "host/files.h"
+#include "host/modules.h"
 #include "host/sqlite.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <span>
 
 namespace {
 
@@ -45,6 +47,19 @@ protected:
         import.insert(import.end(), files.begin(), files.end());
         const test::ProgramResult imported = tarvo(import);
         ASSERT_EQ(imported.status, 0) << imported.err;
+    }
+
+    /// Runs each command and expects it to end 1 with a message that holds the text; the check runs after each.
+    void expectEachFails(
+        std::span<const Words> commands, const std::string& text, const std::function<void()>& check = [] {}) const
+    {
+        for (const Words& command : commands) {
+            SCOPED_TRACE(command[0] + ' ' + command.back());
+            const test::ProgramResult result = tarvo(command);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_THAT(result.err, HasSubstr(text));
+            check();
+        }
     }
 
     const std::string project = test::scratchFolder() / "plant";
@@ -395,13 +410,27 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
                                {"cpu", project, "download"},
                                {"symbol", project, "Pump", "FB10"},
                                {"import", project, write("pump.mrv", "")}};
-    for (const Words& command : kCommands) {
-        SCOPED_TRACE(command[0] + ' ' + command.back());
-        const test::ProgramResult result = tarvo(command);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged, and nothing is written to it ("));
-        EXPECT_EQ(host::readFile(file), bytes);
-    }
+    expectEachFails(kCommands, file.string() + ": the project is damaged, and nothing is written to it (",
+                    [&] { EXPECT_EQ(host::readFile(file), bytes); });
+}
+
+// The installed library is shared by everyone on the machine: every command that would write it ends 1, says so, and
+// leaves it as it was.
+TEST_F(Tarvo, TheInstalledLibraryRefusesEveryWriteAndStaysAsItIs)
+{
+    const fs::path library = host::productFolder() / "standard_library";
+    const std::optional<std::string> bytes = host::readFile(library / "project.db");
+    ASSERT_TRUE(bytes);
+    const std::optional<std::string> find = host::readFile(library / "sources" / "find.mrv");
+    ASSERT_TRUE(find);
+
+    const Words kCommands[] = {{"compile", library, "find"},
+                               {"symbol", library, "Pump", "FB10"},
+                               {"import", library, write("fresh1.mrv", "")}};
+    expectEachFails(kCommands, ": the project is read-only");
+    EXPECT_EQ(host::readFile(library / "project.db"), bytes);
+    EXPECT_EQ(host::readFile(library / "sources" / "find.mrv"), find);
+    EXPECT_FALSE(fs::exists(library / "sources" / "fresh1.mrv"));
 }
 
 // As a program that was killed leaves it: saves that are only in the log, which closing would copy into the file.

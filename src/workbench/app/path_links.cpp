@@ -40,6 +40,12 @@ HObject cpuOfProgram(HObject program)
     return size == sizeof cpu ? cpu : 0;
 }
 
+bool isCpu(HObject object)
+{
+    const ObjectType type = identityOf(object).ObjType;
+    return type == type::kCpu || type == type::kAlternateCpu;
+}
+
 HObject twoLevelsAbove(HObject object)
 {
     return parentOf(parentOf(object));
@@ -106,8 +112,7 @@ HObject CPath::GetCpuObject() const
     if (!program)
         return failWith(catalogue::kNoProgram);
     const HObject cpu = IsInHSystem() && HasSelectedCpu() ? GetSelectedCpuObject() : cpuOfProgram(program);
-    const ObjectType cpuType = identityOf(cpu).ObjType;
-    return cpuType == type::kCpu || cpuType == type::kAlternateCpu ? cpu : failWith(catalogue::kNoCpu);
+    return isCpu(cpu) ? cpu : failWith(catalogue::kNoCpu);
 }
 
 HObject CPath::GetStationObject() const
@@ -151,7 +156,10 @@ void CPath::CheckHSystem()
 {
     if (record_.hSystem != HSystem::Undetermined)
         return;
-    const HObject cpu = HasSelectedCpu() ? GetSelectedCpuObject() : GetCpuObject();
+    // A program without a CPU, as each of a library's is, stands outside every H system: no failure to tell of, since
+    // the source opens all the same.
+    const HObject own = cpuOfProgram(GetProgramObject());
+    const HObject cpu = HasSelectedCpu() ? GetSelectedCpuObject() : isCpu(own) ? own : 0;
     HObject program = 0;
     if (!cpu)
         record_.hSystem = HSystem::Outside;

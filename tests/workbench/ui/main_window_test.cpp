@@ -1,6 +1,7 @@
 // The main window with a source: colouring, compile, the message list and its way back to the text.
 #include "window_fixture.h"
 
+#include "caption_calls.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
 #include "host/code_page.h"
@@ -555,6 +556,13 @@ TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
     ASSERT_TRUE(run(command::kAbout));
     EXPECT_EQ(shown["Company"], "Plant Works");
     EXPECT_TRUE(labels.contains("Company:"));
+}
+
+// Without the caption library beside the program the frames keep their plain captions.
+TEST_F(MainWindow, WithoutTheCaptionLibraryEveryFrameOpensAndClosesWithItsPlainCaption)
+{
+    ASSERT_TRUE(host::findModule("caption_lib.dll").empty());
+    opensAndClosesWithPlainCaptions(*this);
 }
 
 TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)

@@ -1061,6 +1061,102 @@ TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
     EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
 }
 
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// The installed library is shared by everyone on the machine: neither New nor Save As puts a source into it, the box
+// says why and the browser stays for another choice, and a source of its own opens with Save and Compile greyed.
+TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
+{
+    const HObject library = objapi::findNamed(objapi::type::kLibrary, 0, "MRV Library");
+    ASSERT_NE(library, 0u);
+    const fs::path folder = objapi::folderOf(library);
+    const std::vector<std::string> sourcesBefore = namesIn(folder / "sources");
+    const std::optional<std::string> databaseBefore = host::readFile(folder / "project.db");
+    ASSERT_TRUE(databaseBefore);
+
+    const auto intoTheLibrary = [](const char* name, bool& stayed) {
+        return [name, &stayed](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            const QList<QTreeWidgetItem*> programs =
+                browser.tree().findItems("IEC", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(programs.size(), 1);
+            ASSERT_EQ(programs.front()->childCount(), 1);
+            browser.tree().setCurrentItem(programs.front()->child(0));
+            browser.nameField().setText(name);
+            browser.accept();
+            stayed = browser.isVisible() && browser.result() != QDialog::Accepted;
+            browser.reject();
+        };
+    };
+    struct Case {
+        CommandId command;
+        const char* name;
+    };
+    const Case cases[] = {{command::kFileNew, "fresh1"}, {command::kFileSaveAs, "find"}};
+    CMrvQuelleDoc& own = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "own");
+    for (const auto& [command, name] : cases) {
+        SCOPED_TRACE(name);
+        Told told;
+        bool stayed = false;
+        answerDialogs({intoTheLibrary(name, stayed), readAlert(told, "refused_by_library")});
+        run(command);
+        settle();
+        EXPECT_EQ(told.text, "The object is read-only");
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        ASSERT_TRUE(stayed);
+        EXPECT_EQ(theSourceDocuments.size(), 1u);
+        EXPECT_EQ(frame->activeDocument(), &own);
+    }
+    EXPECT_EQ(namesIn(folder / "sources"), sourcesBefore);
+    EXPECT_EQ(host::readFile(folder / "project.db"), databaseBefore);
+
+    HObject find = 0;
+    for (const HObject program : objapi::linkedObjects(library, objapi::relation::kPrograms)) {
+        if (objapi::nameOf(program) == "IEC")
+            find = objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(program).sources, "find");
+    }
+    ASSERT_NE(find, 0u);
+    Told told;
+    answerDialogs({readAlert(told, "library_source_opened")});
+    dialogTitles.clear();
+    CMrvQuelleDoc& shared = open(find);
+    EXPECT_EQ(told.text, "The object is read-only");
+    EXPECT_EQ(dialogTitles.size(), 1u) << "a program without a CPU is no failure";
+    EXPECT_EQ(frame->activeDocument(), &shared);
+    EXPECT_FALSE(isEnabled(command::kFileSave));
+    EXPECT_FALSE(isEnabled(command::kCompile));
+    EXPECT_FALSE(isEnabled(command::kCompileSelection));
+}
+
+// The programs of a library have no CPU; a new source in one of the user's own is made, and no box tells of a failure.
+TEST_F(Saving, NewInAProgramWithoutACpuMakesTheSourceWithoutABox)
+{
+    const TestProject library("Mine", TestProject::Kind::Library);
+    answerDialogs({[](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QList<QTreeWidgetItem*> found = browser.tree().findItems("Mine", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        browser.tree().setCurrentItem(found.front());
+        browser.nameField().setText("fresh1");
+        browser.accept();
+    }});
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kFileNew));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u) << dialogTitles.back();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "fresh1");
+    EXPECT_TRUE(fs::exists(library.folder() / "sources" / "fresh1.mrv"));
+}
+
 // The project refuses the save of the source's stamps, held by another connection or made read-only: the box says so
 // in the store's words under the command's name, the file holds the new text, and the window stays modified, since
 // the project does not yet know that its blocks are older than the text.

@@ -2,6 +2,7 @@
 #include "workbench/app/ui/browsers.h"
 
 #include "host/code_page.h"
+#include "suite/catalogue/catalogue.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
@@ -60,6 +61,12 @@ HObject projectOf(HObject object)
             return at;
     }
     return 0;
+}
+
+/// A project that its own folder keeps from being written, such as the installed library, takes nothing new.
+bool isReadOnlyProject(HObject object)
+{
+    return longAttribute(projectOf(object), attribute::kProjectAccess) != kProjectWritable;
 }
 
 QString labelOf(HObject object)
@@ -331,7 +338,18 @@ void ProjectBrowser::accept()
         return;
     }
     const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
-    if (const HObject existing = findNamed(type, folder, name)) {
+    const HObject existing = findNamed(type, folder, name);
+    // A new source only opens one that is there; saving over another writes it. Saving as itself is a save in place,
+    // which says for itself what the project refuses.
+    const bool writesAnother =
+        !existing || (question_.purpose == browser::Purpose::SaveAs && !isSameObject(existing, question_.start));
+    if (writesAnother && isReadOnlyProject(folder)) {
+        constexpr int32_t kObjectIsReadOnly = host::statusCode(0x8000005C);
+        alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly));
+        tree_->setFocus();
+        return;
+    }
+    if (existing) {
         if (question_.purpose == browser::Purpose::SaveAs &&
             QMessageBox::question(this, windowTitle(), toQt(langres::format(kReplaceQuestion, name))) !=
                 QMessageBox::Yes)

@@ -149,7 +149,7 @@ DocumentView* CMrvMdiWnd::createView(CMrvQuelleDoc& document, ViewClass viewClas
     placeholder_ = splitter_->widget(1);
     for (const auto& fill : mainFrame_.extensions().documentCommands)
         fill(documentCommands_, document);
-    captionPainter_.Install(endpoint_.handle(), mainFrame_.handle(), mainFrame_.handle(),
+    captionPainter_.Install(endpoint_.handle(), mainFrame_.handle(), mainFrame_.clientHandle(),
                             langres::text(kApplicationName));
     return &sourceView_->documentView();
 }

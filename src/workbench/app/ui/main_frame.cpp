@@ -177,7 +177,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     fillRecentMenu();
     SetStatusText(nullptr);
-    captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), endpoint_.handle(),
+    captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), clientEndpoint_.handle(),
                             langres::text(kApplicationName) + ";" + langres::text(kApplicationCaption));
 
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {

@@ -110,6 +110,8 @@ public:
     workbench::DocumentFrame* createFrame() override;
 
     HWND handle() const { return endpoint_.handle(); }
+    /// The window of the area that holds the source windows.
+    HWND clientHandle() const { return clientEndpoint_.handle(); }
 
     /// Appends the strings of a one-dimensional array to `texts`, in the application code page. Nothing, and a left
     /// out argument, give none; false for any other value.
@@ -181,6 +183,8 @@ private:
     workbench::CommandMap commands_;
     workbench::CommandRouter router_;
     host::Endpoint endpoint_;
+    /// Nothing is sent to it; it names the area to those who paint in it.
+    host::Endpoint clientEndpoint_{[](const host::Message&) { return LRESULT{0}; }};
     CCaptionPainter captionPainter_;
     CMrvMdiWnd* shownFrame_ = nullptr;
     HWND debuggerWindow_ = 0;
