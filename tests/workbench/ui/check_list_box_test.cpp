@@ -2,6 +2,9 @@
 #include "support/application.h"
 #include "workbench/app/ui/check_list_box.h"
 
+#include <QApplication>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -52,6 +55,29 @@ TEST_F(CheckListBox, TheRangesOfShortAndLongNamesStandInOneColumn)
     const int shortRow = list.textWidth(" FB1 \tPump \t");
     EXPECT_EQ(list.textWidth(" FB1234 \tConveyor belt of hall two \t"), shortRow);
     EXPECT_EQ(shortRow, list.tabStops()[1]);
+}
+
+// New stops move the lines' parts, and the scroll range follows: the end of the widest line can be scrolled to.
+TEST_F(CheckListBox, TheScrollRangeFollowsNewStops)
+{
+    CMRVCheckListbox list;
+    list.resize(160, 120);
+    list.show();
+    list.addLine("FB1\tPump");
+    list.addLine("FB2");
+    const auto scrollRange = [&list] {
+        list.doItemsLayout();
+        QApplication::processEvents();
+        return list.horizontalScrollBar()->maximum() + list.viewport()->width();
+    };
+    const int before = scrollRange();
+
+    list.setTabStops({300});
+    EXPECT_GE(scrollRange(), list.widest()) << "the widest line lies partly beyond the range";
+    EXPECT_GT(scrollRange(), before);
+
+    list.setTabStops({2});
+    EXPECT_LT(scrollRange(), list.widest() + list.viewport()->width()) << "the range keeps the width of the old stops";
 }
 
 } // namespace

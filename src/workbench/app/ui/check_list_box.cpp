@@ -119,9 +119,7 @@ void CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
     auto* line = new QListWidgetItem(text);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
     line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    const int width = textWidth(text) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
-    // The scroll range follows the lines' hints.
-    line->setSizeHint(QSize(width, fontMetrics().height() + 4));
+    const int width = measure(*line);
     insertItem(row, line);
     widths_.insert(widths_.begin() + row, width);
     widest_ = std::max(widest_, width);
@@ -155,8 +153,16 @@ void CMRVCheckListbox::MeasureAll()
     widths_.clear();
     widest_ = 0;
     for (int row = 0; row < count(); ++row) {
-        const int width = textWidth(item(row)->text()) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        const int width = measure(*item(row));
         widths_.push_back(width);
         widest_ = std::max(widest_, width);
     }
+}
+
+int CMRVCheckListbox::measure(QListWidgetItem& line) const
+{
+    const int width = textWidth(line.text()) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    // The scroll range follows the lines' hints.
+    line.setSizeHint(QSize(width, fontMetrics().height() + 4));
+    return width;
 }

@@ -30,6 +30,8 @@ public:
 
 private:
     void MeasureAll();
+    /// The line's width with its check box, which its size hint then gives the scroll range.
+    int measure(QListWidgetItem& line) const;
 
     std::vector<int> stops_;
     std::vector<int> widths_;
