@@ -80,5 +80,27 @@ TEST_F(CheckListBox, TheScrollRangeFollowsNewStops)
     EXPECT_LT(scrollRange(), list.widest() + list.viewport()->width()) << "the range keeps the width of the old stops";
 }
 
+// The selected line of a disabled list looks as every other line, grey on the window colour.
+TEST_F(CheckListBox, ADisabledListShowsNoHighlight)
+{
+    CMRVCheckListbox list;
+    list.resize(200, 120);
+    for (const char* block : {"FB1", "FB2", "FB3"})
+        list.addLine(block);
+    list.show();
+    list.setCurrentRow(0);
+    ASSERT_TRUE(list.item(0)->isSelected());
+    list.setEnabled(false);
+    // The current line's focus mark is not at stake.
+    list.setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+
+    const QImage picture = list.viewport()->grab().toImage();
+    const int x = list.viewport()->width() - 10;
+    const int selected = list.visualItemRect(list.item(0)).center().y();
+    const int other = list.visualItemRect(list.item(2)).center().y();
+    EXPECT_EQ(picture.pixelColor(x, selected), picture.pixelColor(x, other));
+}
+
 } // namespace
 } // namespace test

@@ -38,11 +38,14 @@ public:
         initStyleOption(&plain, index);
         const QString text = plain.text;
         plain.text.clear();
+        const bool isSelected = option.state & QStyle::State_Selected;
+        const bool isEnabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
+        // A disabled line looks as every other, selected or not.
+        if (!isEnabled)
+            plain.state &= ~QStyle::State_Selected;
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         const QRect area = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &plain, plain.widget);
         painter->save();
-        const bool isSelected = option.state & QStyle::State_Selected;
-        const bool isEnabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
         painter->setPen(!isEnabled   ? QColor(128, 128, 128)
                         : isSelected ? option.palette.color(QPalette::HighlightedText)
                                      : option.palette.color(QPalette::Text));
