@@ -80,6 +80,18 @@ TEST_F(CheckListBox, TheScrollRangeFollowsNewStops)
     EXPECT_LT(scrollRange(), list.widest() + list.viewport()->width()) << "the range keeps the width of the old stops";
 }
 
+// A list that does not use tab stops measures a line as one run of text.
+TEST_F(CheckListBox, AListWithoutTabStopsMeasuresTheTextAsItIs)
+{
+    CMRVCheckListbox list;
+    list.setTabStops({300});
+    list.addLine("FB1\tPump");
+    const int atStops = list.widest();
+    list.setUsesTabStops(false);
+    EXPECT_EQ(list.textWidth("FB1\tPump"), list.fontMetrics().horizontalAdvance("FB1\tPump"));
+    EXPECT_LT(list.widest(), atStops) << "the lines in the list are measured again";
+}
+
 // The selected line of a disabled list looks as every other line, grey on the window colour.
 TEST_F(CheckListBox, ADisabledListShowsNoHighlight)
 {

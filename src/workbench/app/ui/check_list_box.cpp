@@ -87,8 +87,16 @@ void CMRVCheckListbox::setTabStops(std::vector<int> dialogUnits)
     MeasureAll();
 }
 
+void CMRVCheckListbox::setUsesTabStops(bool uses)
+{
+    usesTabStops_ = uses;
+    MeasureAll();
+}
+
 int CMRVCheckListbox::textWidth(const QString& text) const
 {
+    if (!usesTabStops_)
+        return fontMetrics().horizontalAdvance(text);
     int x = 0;
     const QStringList parts = text.split(u'\t');
     for (qsizetype part = 0; part < parts.size(); ++part) {
