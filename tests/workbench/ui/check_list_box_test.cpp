@@ -2,6 +2,9 @@
 #include "support/application.h"
 #include "workbench/app/ui/check_list_box.h"
 
+#include <QApplication>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -52,6 +55,63 @@ TEST_F(CheckListBox, TheRangesOfShortAndLongNamesStandInOneColumn)
     const int shortRow = list.textWidth(" FB1 \tPump \t");
     EXPECT_EQ(list.textWidth(" FB1234 \tConveyor belt of hall two \t"), shortRow);
     EXPECT_EQ(shortRow, list.tabStops()[1]);
+}
+
+// New stops move the lines' parts, and the scroll range follows: the end of the widest line can be scrolled to.
+TEST_F(CheckListBox, TheScrollRangeFollowsNewStops)
+{
+    CMRVCheckListbox list;
+    list.resize(160, 120);
+    list.show();
+    list.addLine("FB1\tPump");
+    list.addLine("FB2");
+    const auto scrollRange = [&list] {
+        list.doItemsLayout();
+        QApplication::processEvents();
+        return list.horizontalScrollBar()->maximum() + list.viewport()->width();
+    };
+    const int before = scrollRange();
+
+    list.setTabStops({300});
+    EXPECT_GE(scrollRange(), list.widest()) << "the widest line lies partly beyond the range";
+    EXPECT_GT(scrollRange(), before);
+
+    list.setTabStops({2});
+    EXPECT_LT(scrollRange(), list.widest() + list.viewport()->width()) << "the range keeps the width of the old stops";
+}
+
+// A list that does not use tab stops measures a line as one run of text.
+TEST_F(CheckListBox, AListWithoutTabStopsMeasuresTheTextAsItIs)
+{
+    CMRVCheckListbox list;
+    list.setTabStops({300});
+    list.addLine("FB1\tPump");
+    const int atStops = list.widest();
+    list.setUsesTabStops(false);
+    EXPECT_EQ(list.textWidth("FB1\tPump"), list.fontMetrics().horizontalAdvance("FB1\tPump"));
+    EXPECT_LT(list.widest(), atStops) << "the lines in the list are measured again";
+}
+
+// The selected line of a disabled list looks as every other line, grey on the window colour.
+TEST_F(CheckListBox, ADisabledListShowsNoHighlight)
+{
+    CMRVCheckListbox list;
+    list.resize(200, 120);
+    for (const char* block : {"FB1", "FB2", "FB3"})
+        list.addLine(block);
+    list.show();
+    list.setCurrentRow(0);
+    ASSERT_TRUE(list.item(0)->isSelected());
+    list.setEnabled(false);
+    // The current line's focus mark is not at stake.
+    list.setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+
+    const QImage picture = list.viewport()->grab().toImage();
+    const int x = list.viewport()->width() - 10;
+    const int selected = list.visualItemRect(list.item(0)).center().y();
+    const int other = list.visualItemRect(list.item(2)).center().y();
+    EXPECT_EQ(picture.pixelColor(x, selected), picture.pixelColor(x, other));
 }
 
 } // namespace

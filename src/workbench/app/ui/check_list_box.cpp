@@ -38,11 +38,14 @@ public:
         initStyleOption(&plain, index);
         const QString text = plain.text;
         plain.text.clear();
+        const bool isSelected = option.state & QStyle::State_Selected;
+        const bool isEnabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
+        // A disabled line looks as every other, selected or not.
+        if (!isEnabled)
+            plain.state &= ~QStyle::State_Selected;
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         const QRect area = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &plain, plain.widget);
         painter->save();
-        const bool isSelected = option.state & QStyle::State_Selected;
-        const bool isEnabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
         painter->setPen(!isEnabled   ? QColor(128, 128, 128)
                         : isSelected ? option.palette.color(QPalette::HighlightedText)
                                      : option.palette.color(QPalette::Text));
@@ -84,8 +87,16 @@ void CMRVCheckListbox::setTabStops(std::vector<int> dialogUnits)
     MeasureAll();
 }
 
+void CMRVCheckListbox::setUsesTabStops(bool uses)
+{
+    usesTabStops_ = uses;
+    MeasureAll();
+}
+
 int CMRVCheckListbox::textWidth(const QString& text) const
 {
+    if (!usesTabStops_)
+        return fontMetrics().horizontalAdvance(text);
     int x = 0;
     const QStringList parts = text.split(u'\t');
     for (qsizetype part = 0; part < parts.size(); ++part) {
@@ -119,9 +130,7 @@ void CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
     auto* line = new QListWidgetItem(text);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
     line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    const int width = textWidth(text) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
-    // The scroll range follows the lines' hints.
-    line->setSizeHint(QSize(width, fontMetrics().height() + 4));
+    const int width = measure(*line);
     insertItem(row, line);
     widths_.insert(widths_.begin() + row, width);
     widest_ = std::max(widest_, width);
@@ -155,8 +164,16 @@ void CMRVCheckListbox::MeasureAll()
     widths_.clear();
     widest_ = 0;
     for (int row = 0; row < count(); ++row) {
-        const int width = textWidth(item(row)->text()) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        const int width = measure(*item(row));
         widths_.push_back(width);
         widest_ = std::max(widest_, width);
     }
+}
+
+int CMRVCheckListbox::measure(QListWidgetItem& line) const
+{
+    const int width = textWidth(line.text()) + kLineMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    // The scroll range follows the lines' hints.
+    line.setSizeHint(QSize(width, fontMetrics().height() + 4));
+    return width;
 }
