@@ -461,6 +461,13 @@ constexpr Text kTexts[] = {
             "workbench. Change them there, or close it there and open it again here."},
     {43450, "The file {0} is missing, so the source cannot be read. Put the file back, or import the source again."},
     {43451, "The file {0} cannot be read: {1}."},
+    {43490,
+     "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}, and Run does not let it go on.\n\n"
+     "Debug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run."},
+    {43491,
+     "The controller of CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold, and Run "
+     "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
+     "again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -92,7 +92,7 @@ class CpuCommand final : public Command {
         uint32_t online = 0;
         if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
             throw Failure(ExitStatus::Failed, describe(status));
-        const ExitStatus status = act(project, online, values);
+        const ExitStatus status = act(project, projectFolder, online, values);
         tis_disconnect(&online);
         return wasLost ? std::max(status, ExitStatus::Failed) : status;
     }
@@ -131,7 +131,8 @@ class CpuCommand final : public Command {
         return values;
     }
 
-    ExitStatus act(const Project& project, uint32_t online, const std::vector<std::string>& values) const
+    ExitStatus act(const Project& project, const std::string& projectFolder, uint32_t online,
+                   const std::vector<std::string>& values) const
     {
         if (action_ == "download")
             return download(project, online);
@@ -140,6 +141,12 @@ class CpuCommand final : public Command {
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
                                               "memory zero");
+        if (status == compif::kHalted && action_ == "run")
+            throw Failure(ExitStatus::Failed,
+                          fmt::format("the controller is halted at a breakpoint, and run does not let it go on: the "
+                                      "test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} "
+                                      "stop' stops it",
+                                      projectFolder));
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault,
                           "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +

@@ -63,8 +63,9 @@ ControllerPresence controllerPresence(const std::string& path);
 /// After a loss has been told: from now on the path counts as one that nobody serves.
 void forgetLostController(const std::string& path);
 
-/// The commands of the controller that have no flat function: "run", "stop", "reset", "off", "state" (which gives
-/// "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
+/// The commands of the controller that have no flat function: "run" (refused with kHalted, and not sent, while a
+/// breakpoint holds the controller: the test that halted it lets it run on), "stop", "reset", "off", "state" (which
+/// gives "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its
 /// station, which a halted controller refuses with kHalted; it gives the names of the data blocks that it loaded again,
 /// whose values went back to their start values), "set" (of assignments such as "MW2=5") and "get" (of
 /// addresses, each giving "MW2 = 16#0005"). Failures may come with a text in `lines`. A "run" waits for the start-up,

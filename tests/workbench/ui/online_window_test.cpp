@@ -1624,6 +1624,45 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
 }
 
+// A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and
+// says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen.
+TEST_F(OnlineWithKxcpu, RunOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                                      "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    const std::string count = tarvo({"get", "MW0"}).out;
+
+    std::string state, told;
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QPushButton*>("run")->click();
+                       state = dialog.findChild<QLabel*>("state")->text().toStdString();
+                   },
+                   [&](QDialog& dialog) {
+                       told = boxText(dialog);
+                       shoot(dialog, "run_while_halted");
+                   }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told, "The controller of CPU 'CPU' is halted at a breakpoint of the test of motor, and Run does not let "
+                    "it go on.\n\nDebug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run.");
+    EXPECT_EQ(state, "halted");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+
+    const test::ProgramResult started = tarvo({"run"});
+    EXPECT_EQ(started.status, 1);
+    EXPECT_EQ(started.err, "tarvo: the controller is halted at a breakpoint, and run does not let it go on: the test "
+                           "that halted it lets it run on with Resume or End Test, and 'tarvo cpu " +
+                               project.folder().string() + " stop' stops it\n");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "no cycle ran on";
+}
+
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.
 std::string shownMessage(const QStatusBar& bar)
 {

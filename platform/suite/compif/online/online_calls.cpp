@@ -10,6 +10,7 @@
 #include "suite/objapi/objapi.h"
 
 #include <mutex>
+#include <string_view>
 
 using namespace compif;
 using compif::online::Json;
@@ -252,10 +253,10 @@ std::optional<std::string> faultOf(uint32_t online)
     return state[1];
 }
 
-bool isRunning(uint32_t online)
+bool isInState(uint32_t online, std::string_view name)
 {
     std::vector<std::string> state;
-    return sendCommand(online, "state", {}, state) == kOk && !state.empty() && state.front() == "run";
+    return sendCommand(online, "state", {}, state) == kOk && !state.empty() && state.front() == name;
 }
 
 /// A controller told to run has run its start-up and first cycle before it answers, and one that loads in RUN a
@@ -276,7 +277,12 @@ namespace compif {
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines)
 {
-    const bool loadsInRun = command == "load" && isRunning(online);
+    // A halt belongs to the test that made it. Run would let the controller go on behind that test's back: its window
+    // would go on showing the halt while the controller runs, or the same breakpoint would halt it again unseen. So
+    // run is refused; the test's Resume or End Test lets it run on, and stop ends the halt.
+    if (command == "run" && isInState(online, "halted"))
+        return kHalted;
+    const bool loadsInRun = command == "load" && isInState(online, "run");
     const int32_t status = sendCommand(online, command, values, lines);
     if (status != kOk || (command != "run" && !loadsInRun))
         return status;

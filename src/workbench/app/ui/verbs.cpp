@@ -14,6 +14,8 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -53,6 +55,8 @@ constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStateLost = 43284;
 constexpr langres::TextId kStateOff = 43285;
+constexpr langres::TextId kHaltedByTest = 43490;
+constexpr langres::TextId kHaltedElsewhere = 43491;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
 constexpr langres::TextId kAskReset = 43227;
@@ -172,10 +176,20 @@ bool showObject(QWidget& parent, WindowUser& user, HObject object)
     return true;
 }
 
+/// Why Run leaves the controller of the CPU halted, and what lets it run on: the test of a source here, or one that
+/// this program does not hold.
+std::string haltedRefusal(HObject cpu)
+{
+    const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
+    if (const CMrvQuelleDoc* document = station ? TestSession::documentHaltedOn(station) : nullptr)
+        return langres::format(kHaltedByTest, nameOf(cpu), document->GetObjectName());
+    return langres::format(kHaltedElsewhere, nameOf(cpu));
+}
+
 /// A link to the controller of a CPU for as long as a verb runs. The controller's program is started when needed.
 class ControllerLink {
 public:
-    explicit ControllerLink(HObject cpu)
+    explicit ControllerLink(HObject cpu) : cpu_(cpu)
     {
         if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path) {
             path_ = *path;
@@ -210,6 +224,8 @@ public:
         if (status == compif::kStoppedOnFault)
             user.alert(langres::text(kControllerTitle), langres::format(kStoppedOnFault, lines.front()),
                        Severity::Error, false);
+        else if (status == compif::kHalted)
+            user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_));
         else
             user.tell(langres::text(kControllerTitle),
                       lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));
@@ -226,6 +242,7 @@ public:
     }
 
 private:
+    HObject cpu_;
     std::string path_;
     uint32_t online_ = 0;
     bool isOpen_ = false;

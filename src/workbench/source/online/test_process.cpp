@@ -43,6 +43,16 @@ CMrvQuelleDoc* TestSession::documentTesting(std::string_view blockName, HObject 
     return nullptr;
 }
 
+CMrvQuelleDoc* TestSession::documentHaltedOn(HObject station)
+{
+    const auto& underTest = testProcess().documentsUnderTest;
+    const auto found = std::ranges::find_if(underTest, [station](CMrvQuelleDoc* document) {
+        const CMrvTestView* view = document->testSession().testView();
+        return view && view->isHalted() && objapi::isSameObject(document->GetPath().GetStationObject(), station);
+    });
+    return found == underTest.end() ? nullptr : *found;
+}
+
 int32_t TestSession::openTestPaneCount()
 {
     return testProcess().openPaneCount;

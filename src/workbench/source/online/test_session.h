@@ -100,6 +100,8 @@ public:
     /// The document whose test has the block, "FB10", of that station's controller in the debugger; null for none.
     /// A block of the same name on another controller is another block.
     static CMrvQuelleDoc* documentTesting(std::string_view blockName, HObject station);
+    /// The document whose test holds that station's controller at a halt; null when no test of this program does.
+    static CMrvQuelleDoc* documentHaltedOn(HObject station);
     /// The connections of the debugger, one list for the program.
     static CMrvAsArray& connections();
 
