@@ -420,7 +420,8 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     CMrvQuelleDoc& document = open(source);
     settle();
     EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program, such as another workbench. "
-                                         "It opens read-only here; close it there and open it again to edit it."));
+                                         "It opens read-only here; to edit it, close it there, then close this "
+                                         "window and open it again."));
     CRaVizControl& editor = editorOf(document);
     EXPECT_TRUE(editor.GetReadOnly());
     editor.SetCaretPos({1, 1});
@@ -438,6 +439,22 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     EXPECT_EQ(host::readFile(file), "// the other's edit\n");
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_TRUE(host::lockFile(file, host::LockWait::FailIfHeld));
+
+    // Done as the message says, the source opens for editing, with the other's text.
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    dialogTitles.clear();
+    CMrvQuelleDoc& again = open(source);
+    settle();
+    EXPECT_TRUE(dialogTitles.empty()) << "no message when nobody holds the file";
+    CRaVizControl& editable = editorOf(again);
+    EXPECT_FALSE(editable.GetReadOnly());
+    EXPECT_EQ(host::fromWide(editable.GetText()), "// the other's edit\n");
+    editable.SetCaretPos({0, 0});
+    test::typeInto(*frame, "x");
+    settle();
+    EXPECT_TRUE(again.IsModified());
+    EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "this window holds the file now";
 }
 
 // Another workbench renamed the source, or removed it, while this window had it open: a save would write a file
