@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -197,6 +198,61 @@ TEST_F(Saving, ASourceThatIsNoPlainFileIsRefusedAtOnceByName)
     EXPECT_EQ(theApp.OpenObject(source, true), nullptr);
     EXPECT_EQ(told, "The file " + file + " is not read as a source: it is a named pipe, not a file.");
     EXPECT_TRUE(theSourceDocuments.empty());
+}
+
+/// The text that a box shows, as a person reads it, and whether all of it lies within the box.
+struct ShownText {
+    std::string text;
+    bool isWhole = false;
+};
+
+ShownText shownTextOf(const QMessageBox& box)
+{
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect place(label->mapTo(&box, QPoint()), label->size());
+        // A wrapped label that is narrower than its longest unbroken piece cuts that piece at its edge.
+        const bool isWhole = box.rect().contains(place) && label->minimumSizeHint().width() <= label->width() &&
+                             label->height() >= label->heightForWidth(label->width());
+        return {QString(label->text()).remove(QChar(0x200B)).toStdString(), isWhole};
+    }
+    return {};
+}
+
+// A path without a space that is wider than the box wraps inside it, at any character, and the box still gives it
+// whole when it is copied.
+TEST_F(Saving, ABoxShowsAPathWiderThanItselfWhole)
+{
+    const TestProject far("Projekt_mit_einem_wirklich_sehr_sehr_langen_Namen_der_nicht_aufhoeren_will_und_immer_"
+                          "weiter_geht_bis_zum_Ende_der_Zeile_und_noch_weiter_X");
+    const HObject source = far.addSource("abcdefghijklmnopqrstuvwx", kStoredText);
+    far.save();
+    const std::string file = objapi::fileOf(source).string();
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({0, 0});
+    test::typeInto(*frame, "// x\n");
+    settle();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+
+    std::string given;
+    ShownText shown;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        given = box.text().toStdString();
+        shown = shownTextOf(box);
+        shoot(box, "long_path_box");
+        dialog.done(QMessageBox::Ok);
+    }});
+    run(command::kFileSave);
+    settle();
+    fs::remove(file);
+
+    EXPECT_EQ(given, "The file " + file + " was not saved: it is a named pipe, not a file.");
+    EXPECT_EQ(shown.text, given);
+    EXPECT_TRUE(shown.isWhole) << "the path runs out of the box";
+    EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)

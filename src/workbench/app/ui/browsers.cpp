@@ -5,6 +5,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
@@ -15,7 +16,6 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -299,7 +299,7 @@ void ProjectBrowser::chooseProjectFolder()
         return;
     const HObject project = openProject(folder.toStdString());
     if (!project) {
-        QMessageBox::warning(this, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
+        showMessageBox(this, QMessageBox::Warning, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
         return;
     }
     const HObject entered = AUTEnterObjectSet(project);
@@ -333,8 +333,8 @@ void ProjectBrowser::accept()
     const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
     if (const HObject existing = findNamed(type, folder, name)) {
         if (question_.purpose == browser::Purpose::SaveAs &&
-            QMessageBox::question(this, windowTitle(), toQt(langres::format(kReplaceQuestion, name))) !=
-                QMessageBox::Yes)
+            showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(kReplaceQuestion, name)),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&

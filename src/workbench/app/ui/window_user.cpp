@@ -4,6 +4,7 @@
 #include "host/scope_guard.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
@@ -100,6 +101,8 @@ WindowUser::~WindowUser() = default;
 
 int WindowUser::execute(QDialog& dialog)
 {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        wrapLongRuns(*box);
     compileProgress_->showPending();
     makeProgress_->showPending();
     const int result = answer(dialog);
