@@ -459,6 +459,8 @@ constexpr Text kTexts[] = {
             "project. Save the text with Save As."},
     {43412, "The properties of {0} are not changed here: it is open for writing in another program, such as another "
             "workbench. Change them there, or close it there, then close this window and open it again."},
+    {43480, "Waiting for the project: {0} holds it."},
+    {43481, "Waiting for the project: another program holds it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

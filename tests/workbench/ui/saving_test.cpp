@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -1148,6 +1149,75 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         EXPECT_THAT(host::readFile(objapi::fileOf(document.GetPath().GetObject())).value_or(""),
                     testing::StartsWith("// new"));
     }
+}
+
+/// What the window shows each time its status bar is painted.
+class PaintWatcher final : public QObject {
+public:
+    struct Seen {
+        QString status;
+        bool waitCursor = false;
+        bool questionShown = false;
+    };
+    std::vector<Seen> seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            const bool question = std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
+                return window->isVisible() && window->objectName() == QStringLiteral("Question");
+            });
+            seen.push_back({static_cast<QStatusBar*>(watched)->currentMessage(),
+                            cursor && cursor->shape() == Qt::WaitCursor, question});
+        }
+        return false;
+    }
+};
+
+// Another program holds the project while a save waits for it: the answered question is gone at once, and while the
+// window waits it shows the wait cursor and why, not a frozen question.
+TEST_F(Saving, ASaveThatWaitsForTheProjectShowsTheWaitAndNoAnsweredQuestion)
+{
+    theSettings.SetSaveDlg(true);
+    CMrvQuelleDoc& document = openSource(kStoredText, "pump");
+    editorOf(document).SetCaretPos({0, 0});
+    test::typeInto(*frame, "// new\n");
+    settle();
+
+    std::atomic<bool> held = false;
+    std::thread otherProgram([&, database = project.folder() / "project.db"] {
+        host::Database holder(database, host::Database::Access::ReadWrite);
+        holder.executeScript("BEGIN EXCLUSIVE");
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        holder.executeScript("ROLLBACK");
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    PaintWatcher watcher;
+    bool answered = false;
+    answerDialogs({[&](QDialog& dialog) {
+        answered = true;
+        frame->statusBar()->installEventFilter(&watcher);
+        dialog.done(QMessageBox::Yes);
+    }});
+    run(command::kFileSave);
+    frame->statusBar()->removeEventFilter(&watcher);
+    otherProgram.join();
+    settle();
+
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(std::ranges::none_of(watcher.seen, &PaintWatcher::Seen::questionShown));
+    const auto waiting = std::ranges::find_if(watcher.seen, [](const PaintWatcher::Seen& seen) {
+        return seen.status == QStringLiteral("Waiting for the project: another program holds it.");
+    });
+    ASSERT_NE(waiting, watcher.seen.end()) << "the window was not painted while it waited";
+    EXPECT_TRUE(waiting->waitCursor);
+    EXPECT_FALSE(document.IsModified()) << "saved once the other let go";
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("Waiting")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 /// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
