@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,10 +26,16 @@ constexpr int kRetryPauseMs = 5;
 constexpr int kLockWaitNoticeMs = 250;
 constexpr int kLockWaitNoticeIntervalMs = 500;
 
-LockWaitNotice& lockWaitNotice()
+/// Set by the thread of the program's windows, and read by any thread that waits.
+struct {
+    std::mutex guard;
+    LockWaitNotice notice;
+} theLockWaitNotice;
+
+LockWaitNotice lockWaitNotice()
 {
-    static LockWaitNotice notice;
-    return notice;
+    const std::lock_guard lock(theLockWaitNotice.guard);
+    return theLockWaitNotice.notice;
 }
 
 struct FileIdentity {
@@ -271,7 +278,8 @@ void Database::waitForOthers(bool waits) noexcept
 
 LockWaitNotice setLockWaitNotice(LockWaitNotice notice)
 {
-    return std::exchange(lockWaitNotice(), std::move(notice));
+    const std::lock_guard lock(theLockWaitNotice.guard);
+    return std::exchange(theLockWaitNotice.notice, std::move(notice));
 }
 
 Database::~Database()
