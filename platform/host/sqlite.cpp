@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,22 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10'000;
 constexpr int kRetryPauseMs = 5;
+/// A wait this long is no longer one for a short transaction of another program, and is told of, and again each
+/// interval while it lasts.
+constexpr int kLockWaitNoticeMs = 250;
+constexpr int kLockWaitNoticeIntervalMs = 500;
+
+/// Set by the thread of the program's windows, and read by any thread that waits.
+struct {
+    std::mutex guard;
+    LockWaitNotice notice;
+} theLockWaitNotice;
+
+LockWaitNotice lockWaitNotice()
+{
+    const std::lock_guard lock(theLockWaitNotice.guard);
+    return theLockWaitNotice.notice;
+}
 
 struct FileIdentity {
     unsigned major, minor;
@@ -92,6 +109,31 @@ std::string writerOf(const char* database)
     for (int reading = 0; reading < kReadings && writer.empty(); ++reading)
         writer = writerInLocks(files);
     return writer;
+}
+
+/// The pauses of SQLite's own busy handler, whose last one repeats until the timeout. Unlike that one, this tells of
+/// a wait that lasts.
+int waitForLock(void* connection, int attempt)
+{
+    constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kPauses = static_cast<int>(std::size(kPausesMs));
+    int waited = 0;
+    for (int i = 0; i < std::min(attempt, kPauses); ++i)
+        waited += kPausesMs[i];
+    waited += std::max(attempt - kPauses, 0) * kPausesMs[kPauses - 1];
+    if (waited >= kBusyTimeoutMs)
+        return 0;
+    const int pause = std::min(kPausesMs[std::min(attempt, kPauses - 1)], kBusyTimeoutMs - waited);
+    const int nextNotice = waited < kLockWaitNoticeMs
+                               ? kLockWaitNoticeMs
+                               : kLockWaitNoticeMs + ((waited - kLockWaitNoticeMs) / kLockWaitNoticeIntervalMs + 1) *
+                                                         kLockWaitNoticeIntervalMs;
+    if (waited + pause >= nextNotice) {
+        if (const LockWaitNotice notice = lockWaitNotice())
+            notice(writerOf(sqlite3_db_filename(static_cast<sqlite3*>(connection), "main")));
+    }
+    sqlite3_sleep(pause);
+    return 1;
 }
 
 SqliteError errorOf(sqlite3* connection)
@@ -226,7 +268,18 @@ Database::Database(const std::filesystem::path& file, Access access)
         sqlite3_close(connection_);
         throw error;
     }
-    sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
+    waitForOthers(true);
+}
+
+void Database::waitForOthers(bool waits) noexcept
+{
+    sqlite3_busy_handler(connection_, waits ? waitForLock : nullptr, connection_);
+}
+
+LockWaitNotice setLockWaitNotice(LockWaitNotice notice)
+{
+    const std::lock_guard lock(theLockWaitNotice.guard);
+    return std::exchange(theLockWaitNotice.notice, std::move(notice));
 }
 
 Database::~Database()
@@ -256,9 +309,9 @@ void Database::useWriteAheadLog()
 void Database::foldLog() noexcept
 {
     // What a reader of another process still needs stays in the log; the rest is folded without waiting for it.
-    sqlite3_busy_timeout(connection_, 0);
+    waitForOthers(false);
     sqlite3_wal_checkpoint_v2(connection_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
+    waitForOthers(true);
 }
 
 void Database::foldWholeLog()

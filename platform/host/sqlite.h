@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <span>
 #include <stdexcept>
@@ -61,6 +62,13 @@ private:
     Pool* pool_;
 };
 
+/// Called in the thread that waits, once a statement has waited a quarter of a second for another process's
+/// transaction and every half second after, with that process as "process 4242 (python3)", or empty when it is not
+/// seen.
+using LockWaitNotice = std::function<void(const std::string& holder)>;
+/// Null for none. Returns the previous one.
+LockWaitNotice setLockWaitNotice(LockWaitNotice notice);
+
 class Database {
 public:
     enum class Access {
@@ -116,6 +124,7 @@ public:
     sqlite3* handle() const { return connection_; }
 
 private:
+    void waitForOthers(bool waits) noexcept;
     Query prepare(std::string_view sql);
     int finish(Query query);
 

@@ -97,8 +97,8 @@ constexpr Text kTexts[] = {
     {32227, "{0} has been changed on disk by another program since it was read. Save the text of this window over "
             "it, reload it from the disk (the changes in this window are lost), or cancel?"},
     {32228, "&Reload"},
-    {32229, "{0} is open for writing in another program, such as another workbench. It opens read-only here; close "
-            "it there and open it again to edit it."},
+    {32229, "{0} is open for writing in another program, such as another workbench. It opens read-only here; to "
+            "edit it, close it there, then close this window and open it again."},
     {32230, "The file {0} is not read as a source: {1}."},
     {32231, "&Save"},
     {32232, "&Cancel"},
@@ -458,9 +458,11 @@ constexpr Text kTexts[] = {
     {43411, "The file {0} was not saved: another program, such as another workbench, has removed its source from the "
             "project. Save the text with Save As."},
     {43412, "The properties of {0} are not changed here: it is open for writing in another program, such as another "
-            "workbench. Change them there, or close it there and open it again here."},
+            "workbench. Change them there, or close it there, then close this window and open it again."},
     {43450, "The file {0} is missing, so the source cannot be read. Put the file back, or import the source again."},
     {43451, "The file {0} cannot be read: {1}."},
+    {43480, "Waiting for the project: {0} holds it."},
+    {43481, "Waiting for the project: another program holds it."},
     {43490,
      "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}, and Run does not let it go on.\n\n"
      "Debug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run."},

@@ -25,12 +25,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -237,6 +239,61 @@ TEST_F(Saving, ASourceWhoseFileHasGoneSaysWhyItCannotOpen)
         EXPECT_TRUE(theSourceDocuments.empty());
         EXPECT_TRUE(frame->mdiArea().subWindowList().empty());
     }
+}
+
+/// The text that a box shows, as a person reads it, and whether all of it lies within the box.
+struct ShownText {
+    std::string text;
+    bool isWhole = false;
+};
+
+ShownText shownTextOf(const QMessageBox& box)
+{
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect place(label->mapTo(&box, QPoint()), label->size());
+        // A wrapped label that is narrower than its longest unbroken piece cuts that piece at its edge.
+        const bool isWhole = box.rect().contains(place) && label->minimumSizeHint().width() <= label->width() &&
+                             label->height() >= label->heightForWidth(label->width());
+        return {QString(label->text()).remove(QChar(0x200B)).toStdString(), isWhole};
+    }
+    return {};
+}
+
+// A path without a space that is wider than the box wraps inside it, at any character, and the box still gives it
+// whole when it is copied.
+TEST_F(Saving, ABoxShowsAPathWiderThanItselfWhole)
+{
+    const TestProject far("Projekt_mit_einem_wirklich_sehr_sehr_langen_Namen_der_nicht_aufhoeren_will_und_immer_"
+                          "weiter_geht_bis_zum_Ende_der_Zeile_und_noch_weiter_X");
+    const HObject source = far.addSource("abcdefghijklmnopqrstuvwx", kStoredText);
+    far.save();
+    const std::string file = objapi::fileOf(source).string();
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({0, 0});
+    test::typeInto(*frame, "// x\n");
+    settle();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+
+    std::string given;
+    ShownText shown;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        given = box.text().toStdString();
+        shown = shownTextOf(box);
+        shoot(box, "long_path_box");
+        dialog.done(QMessageBox::Ok);
+    }});
+    run(command::kFileSave);
+    settle();
+    fs::remove(file);
+
+    EXPECT_EQ(given, "The file " + file + " was not saved: it is a named pipe, not a file.");
+    EXPECT_EQ(shown.text, given);
+    EXPECT_TRUE(shown.isWhole) << "the path runs out of the box";
+    EXPECT_TRUE(document.IsModified());
 }
 
 TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
@@ -460,7 +517,8 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     CMrvQuelleDoc& document = open(source);
     settle();
     EXPECT_THAT(told, testing::HasSubstr("umlaut is open for writing in another program, such as another workbench. "
-                                         "It opens read-only here; close it there and open it again to edit it."));
+                                         "It opens read-only here; to edit it, close it there, then close this "
+                                         "window and open it again."));
     CRaVizControl& editor = editorOf(document);
     EXPECT_TRUE(editor.GetReadOnly());
     editor.SetCaretPos({1, 1});
@@ -478,6 +536,22 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     EXPECT_EQ(host::readFile(file), "// the other's edit\n");
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_TRUE(host::lockFile(file, host::LockWait::FailIfHeld));
+
+    // Done as the message says, the source opens for editing, with the other's text.
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    dialogTitles.clear();
+    CMrvQuelleDoc& again = open(source);
+    settle();
+    EXPECT_TRUE(dialogTitles.empty()) << "no message when nobody holds the file";
+    CRaVizControl& editable = editorOf(again);
+    EXPECT_FALSE(editable.GetReadOnly());
+    EXPECT_EQ(host::fromWide(editable.GetText()), "// the other's edit\n");
+    editable.SetCaretPos({0, 0});
+    test::typeInto(*frame, "x");
+    settle();
+    EXPECT_TRUE(again.IsModified());
+    EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "this window holds the file now";
 }
 
 // Another workbench renamed the source, or removed it, while this window had it open: a save would write a file
@@ -1211,6 +1285,75 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         EXPECT_THAT(host::readFile(objapi::fileOf(document.GetPath().GetObject())).value_or(""),
                     testing::StartsWith("// new"));
     }
+}
+
+/// What the window shows each time its status bar is painted.
+class PaintWatcher final : public QObject {
+public:
+    struct Seen {
+        QString status;
+        bool waitCursor = false;
+        bool questionShown = false;
+    };
+    std::vector<Seen> seen;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            const bool question = std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
+                return window->isVisible() && window->objectName() == QStringLiteral("Question");
+            });
+            seen.push_back({static_cast<QStatusBar*>(watched)->currentMessage(),
+                            cursor && cursor->shape() == Qt::WaitCursor, question});
+        }
+        return false;
+    }
+};
+
+// Another program holds the project while a save waits for it: the answered question is gone at once, and while the
+// window waits it shows the wait cursor and why, not a frozen question.
+TEST_F(Saving, ASaveThatWaitsForTheProjectShowsTheWaitAndNoAnsweredQuestion)
+{
+    theSettings.SetSaveDlg(true);
+    CMrvQuelleDoc& document = openSource(kStoredText, "pump");
+    editorOf(document).SetCaretPos({0, 0});
+    test::typeInto(*frame, "// new\n");
+    settle();
+
+    std::atomic<bool> held = false;
+    std::thread otherProgram([&, database = project.folder() / "project.db"] {
+        host::Database holder(database, host::Database::Access::ReadWrite);
+        holder.executeScript("BEGIN EXCLUSIVE");
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        holder.executeScript("ROLLBACK");
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    PaintWatcher watcher;
+    bool answered = false;
+    answerDialogs({[&](QDialog& dialog) {
+        answered = true;
+        frame->statusBar()->installEventFilter(&watcher);
+        dialog.done(QMessageBox::Yes);
+    }});
+    run(command::kFileSave);
+    frame->statusBar()->removeEventFilter(&watcher);
+    otherProgram.join();
+    settle();
+
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(std::ranges::none_of(watcher.seen, &PaintWatcher::Seen::questionShown));
+    const auto waiting = std::ranges::find_if(watcher.seen, [](const PaintWatcher::Seen& seen) {
+        return seen.status == QStringLiteral("Waiting for the project: another program holds it.");
+    });
+    ASSERT_NE(waiting, watcher.seen.end()) << "the window was not painted while it waited";
+    EXPECT_TRUE(waiting->waitCursor);
+    EXPECT_FALSE(document.IsModified()) << "saved once the other let go";
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("Waiting")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 /// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.

@@ -6,6 +6,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
@@ -16,7 +17,6 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -306,7 +306,7 @@ void ProjectBrowser::chooseProjectFolder()
         return;
     const HObject project = openProject(folder.toStdString());
     if (!project) {
-        QMessageBox::warning(this, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
+        showMessageBox(this, QMessageBox::Warning, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
         return;
     }
     const HObject entered = AUTEnterObjectSet(project);
@@ -351,8 +351,8 @@ void ProjectBrowser::accept()
     }
     if (existing) {
         if (question_.purpose == browser::Purpose::SaveAs &&
-            QMessageBox::question(this, windowTitle(), toQt(langres::format(kReplaceQuestion, name))) !=
-                QMessageBox::Yes)
+            showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(kReplaceQuestion, name)),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&

@@ -5,6 +5,7 @@
 
 #include "debugger/data/protocol.h"
 #include "host/modules.h"
+#include "host/sqlite.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
@@ -164,6 +165,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
         workbench::alertFailure(title.empty() ? langres::text(kApplicationName) : std::string(title), text);
     });
     objapi::setOverwriteHook(askBeforeReplacingBlock);
+    host::setLockWaitNotice([this](const std::string& holder) { user_->showWaitForProject(holder); });
     user_->onRecent = [this](std::string_view pathName) { AddRecentObject(pathName); };
     theApp.state.mainWindow = endpoint_.handle();
     theApp.LoadAppPlacement();
@@ -209,6 +211,7 @@ CMrvMainFrame::~CMrvMainFrame()
     objapi::setVerbHook({});
     objapi::setMessageHook({});
     objapi::setOverwriteHook(nullptr);
+    host::setLockWaitNotice({});
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
     setUserInterface(nullptr);

@@ -8,6 +8,7 @@
 #include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -23,7 +24,6 @@
 #include "workbench/source/automation/command_line_job.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <iostream>
@@ -84,7 +84,7 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         else if (!isPersonInControl())
             std::cerr << "workbench: " << text << '\n';
         else
-            QMessageBox::critical(nullptr, qtText(kApplicationName), toQt(text));
+            showMessageBox(nullptr, QMessageBox::Critical, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
     theApp.LoadSettings(pixelsPerInch());

@@ -4,6 +4,7 @@
 #include "host/scope_guard.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
@@ -17,6 +18,9 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace workbench {
@@ -31,6 +35,8 @@ constexpr langres::TextId kCancel = 32040;
 constexpr langres::TextId kReload = 32228;
 constexpr langres::TextId kSaveOver = 32231;
 constexpr langres::TextId kCancelSave = 32232;
+constexpr langres::TextId kWaitingForProjectOf = 43480;
+constexpr langres::TextId kWaitingForProject = 43481;
 constexpr char kBesideIdleWork[] = "besideIdleWork";
 
 /// The modal question before a block is replaced.
@@ -88,6 +94,17 @@ Answer answerOf(int result)
     }
 }
 
+/// Paints the window with all that it holds, at once, where the events cannot run: its repaint alone leaves out what
+/// its children cover, such as the place of a question that has just gone.
+void paintNow(QWidget& window)
+{
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->isVisible())
+            child->update();
+    }
+    window.repaint();
+}
+
 } // namespace
 
 WindowUser::WindowUser(CMrvMainFrame& mainFrame)
@@ -100,6 +117,8 @@ WindowUser::~WindowUser() = default;
 
 int WindowUser::execute(QDialog& dialog)
 {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+        wrapLongRuns(*box);
     compileProgress_->showPending();
     makeProgress_->showPending();
     const int result = answer(dialog);
@@ -119,6 +138,13 @@ int WindowUser::answer(QDialog& dialog)
     const host::ScopeGuard backToWork([isOverWork] {
         if (isOverWork)
             QApplication::restoreOverrideCursor();
+    });
+    // The work that follows the answer may keep the events from running for a while: the window behind is painted
+    // at once, so that it does not go on showing the question.
+    const host::ScopeGuard uncover([&dialog] {
+        QWidget* behind = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+        if (behind && behind->isVisible())
+            paintNow(*behind);
     });
     if (!onDialog)
         return dialog.exec();
@@ -286,6 +312,30 @@ void WindowUser::endWait()
 {
     if (waitDepth_ > 0 && --waitDepth_ == 0)
         QApplication::restoreOverrideCursor();
+}
+
+void WindowUser::showWaitForProject(const std::string& holder)
+{
+    if (QThread::currentThread() != mainFrame_.thread())
+        return;
+    const QString text =
+        holder.empty() ? qtText(kWaitingForProject) : toQt(langres::format(kWaitingForProjectOf, holder));
+    QStatusBar& bar = *mainFrame_.statusBar();
+    if (!isShowingWait_) {
+        isShowingWait_ = true;
+        bar.showMessage(text);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The wait has ended once the events run again.
+        QTimer::singleShot(0, &bar, [this, &bar, text] {
+            isShowingWait_ = false;
+            QApplication::restoreOverrideCursor();
+            if (bar.currentMessage() == text)
+                bar.clearMessage();
+        });
+    }
+    // Again each time: what the window manager uncovers meanwhile, such as the place of a question just answered, is
+    // painted only so.
+    paintNow(mainFrame_);
 }
 
 } // namespace workbench

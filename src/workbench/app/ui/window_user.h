@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CMrvMainFrame;
 class QDialog;
@@ -45,6 +46,9 @@ public:
     void showMessageHelp(uint32_t context, std::string_view reported) override;
     void beginWait() override;
     void endWait() override;
+    /// While the project is waited for, inside a store's statement where no event may run: the window is painted as
+    /// it stands, with the wait cursor and who holds the project, until the events run again.
+    void showWaitForProject(const std::string& holder);
 
     /// Each dialog that opens; tests answer it from here. It is closed when the handler has not.
     std::function<void(QDialog&)> onDialog;
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<ProgressDialog> compileProgress_;
     std::unique_ptr<ProgressDialog> makeProgress_;
     int waitDepth_ = 0;
+    bool isShowingWait_ = false;
 };
 
 } // namespace workbench
