@@ -181,7 +181,11 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
         return rollBack(index);
     }
 
-    const BlockResult result = block.Compile(compiler);
+    BlockResult result = block.Compile(compiler);
+    // A block whose overwrite question was cancelled was not compiled: the component kept the stored one, made by an
+    // earlier compile, which is no block of this run.
+    if (result == BlockResult::Done && isCancelled())
+        result = BlockResult::Failed;
     logPendingMessage(block, scope_ == RunScope::OneBlock ? 1 : 0, true);
     // A check whose messages may have been dropped has proved nothing.
     if (result == BlockResult::Failed || (result == BlockResult::Checked && rgIsTraceBufferFull()))

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -93,6 +94,48 @@ TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiled
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
+
+// A compile cancelled at the question before it replaced FB10 made no block: Download stays greyed and says so, and
+// sends nothing, neither the FB10 of an earlier compile by tarvo nor the one of an earlier compile in this window.
+class DownloadAfterACancelledCompile : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadAfterACancelledCompile, StaysGreyedAndSendsNothing)
+{
+    const bool isCompiledHereBefore = GetParam();
+    const HObject source = addSource("cell", kCalledInstance);
+    if (!isCompiledHereBefore) {
+        ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "cell"}).status, 0);
+    }
+    open(source);
+    settle();
+    if (isCompiledHereBefore) {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(isEnabled(command::kDownload));
+    }
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
+        dialog.findChild<QPushButton*>("choice44")->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(asked, std::vector<std::string>{"The block FB10 exists already. Overwrite it?"});
+
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip().toStdString(),
+              "The last compile in this window made no block: there is nothing to download until a compile succeeds.");
+    const int said = frame->outputBar().messageList().count();
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    QTest::keyClick(frame.get(), Qt::Key_L, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
+    EXPECT_EQ(frame->outputBar().messageList().count(), said) << "Ctrl+L downloaded nothing";
+    shoot(*frame, isCompiledHereBefore ? "download_after_cancelled_recompile" : "download_after_cancelled_compile");
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACancelledCompile, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CompiledHereBefore" : "CompiledByTarvoBefore";
+                         });
 
 // The output bar and the status bar say what was loaded, and where.
 TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)

@@ -1458,6 +1458,42 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     EXPECT_NEAR(sourcesShare(), share, 0.05);
 }
 
+// Trips to the smallest size, where the bar cannot keep its share, and to a small one give the output bar the height
+// that it had, however often they are made; a height that the person drags it to is the share kept from then on.
+TEST_F(MainWindow, TheOutputBarHasItsHeightAgainWhenTheWindowGrowsBackToItsSize)
+{
+    openSource(kPumpSource);
+    frame->show();
+    frame->resize(1100, 850);
+    settle();
+    const auto tripsKeep = [this](int height) {
+        for (const QSize small : {QSize(200, 150), QSize(640, 420), QSize(640, 420), QSize(200, 150)}) {
+            frame->resize(small);
+            settle();
+            frame->resize(1100, 850);
+            settle();
+            EXPECT_EQ(frame->outputBar().height(), height) << "after " << small.width() << "x" << small.height();
+        }
+    };
+    tripsKeep(frame->outputBar().height());
+
+    // The separator lies between the sources and the bar's title.
+    const int separator = (frame->centralWidget()->geometry().bottom() + frame->outputBar().geometry().top()) / 2;
+    const QPoint from(frame->width() / 2, separator);
+    const int dragged = frame->outputBar().height() + 120;
+    QTest::mousePress(frame.get(), Qt::LeftButton, {}, from);
+    // The window follows the pointer once its events are done.
+    for (const int step : {60, 120}) {
+        QTest::mouseMove(frame.get(), from - QPoint(0, step));
+        settle();
+    }
+    QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, from - QPoint(0, 120));
+    settle();
+    ASSERT_EQ(frame->outputBar().height(), dragged);
+    tripsKeep(dragged);
+    shoot(*frame, "output_bar_after_trips");
+}
+
 namespace {
 
 /// Opens the menu of that title and puts the pointer on the entry, as a person reads its prompt. Null when the menu

@@ -2646,6 +2646,8 @@ TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourc
 TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
 {
     theSettings.SetDebugInfo(true);
+    // A source is compiled and downloaded again, over the blocks of its first run, without a question.
+    theSettings.SetOverwrite(true);
     const HObject valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; "
                                                    "END_VAR\nBEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n");
     open(valveSource);
@@ -2786,6 +2788,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
 TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
 {
     theSettings.SetDebugInfo(true);
+    // A source is compiled and downloaded again, over the blocks of its first run, without a question.
+    theSettings.SetOverwrite(true);
     CMrvQuelleDoc& document = openSource(test::kTwoStatements);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();

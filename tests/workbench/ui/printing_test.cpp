@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -256,6 +257,20 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     ASSERT_NE(pages, nullptr);
     EXPECT_GT(pages->pageCount(), 1);
     EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
+
+    // It opens with the keys on its pages: Page Down and Page Up turn them, and its page box follows.
+    const auto boxes = preview->findChildren<QLineEdit*>();
+    // The zoom's box is the other one.
+    const auto found = std::ranges::find_if(boxes, [](const QLineEdit* box) { return box->text() == "1"; });
+    ASSERT_NE(found, boxes.end());
+    const QLineEdit* pageBox = *found;
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    for (const auto& [key, page] : {std::pair(Qt::Key_PageDown, 2), {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+        EXPECT_EQ(pages->currentPage(), page);
+        EXPECT_EQ(pageBox->text(), QString::number(page));
+    }
 
     // The preview goes with its source, so that its Print cannot come to nothing.
     const QPointer<QPrintPreviewDialog> shown(preview);

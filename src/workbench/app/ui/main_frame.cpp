@@ -177,6 +177,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     buildToolBars();
     answerHelpKeyInDialogs(*this);
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
+    watchOutputBarHeight();
     fillRecentMenu();
     SetStatusText(nullptr);
     captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), clientEndpoint_.handle(),

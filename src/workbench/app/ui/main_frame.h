@@ -131,6 +131,9 @@ private:
     void keepOutputBarShare(int oldHeight, int newHeight);
     void giveOutputBarShare(double share, int windowHeight);
     bool isOutputBarDockedAcross() const;
+    /// A height that the output bar gets while the window keeps its own, as from a drag of the separator, is its
+    /// share from then on.
+    void watchOutputBarHeight();
     void showEvent(QShowEvent* event) override;
     /// The output bar and the tool bars that float as windows of their own and are shown.
     std::vector<QWidget*> floatingBars() const;
@@ -168,6 +171,12 @@ private:
     CMRVStatusBar* statusBar_;
     /// The output bar's share of the height that the last run left, until the first size of this one takes it.
     double restoredOutputShare_ = 0.0;
+    /// The share that the output bar keeps, 0 until it is first known. It is not read back from the bar's height after
+    /// a change of the window's: a small window squeezes the bar, and the share would be lost on the way.
+    double outputShare_ = 0.0;
+    /// The window's height when it last heard of its own new size.
+    int heightForOutputShare_ = 0;
+    bool givingOutputShare_ = false;
     std::unique_ptr<workbench::WindowUser> user_;
     struct MadeAction {
         QAction* action;

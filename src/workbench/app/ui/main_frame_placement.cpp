@@ -7,7 +7,10 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/status_bar.h"
 
+#include "host/scope_guard.h"
+
 #include <QEvent>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -76,9 +79,11 @@ void CMrvMainFrame::saveBarState() const
 {
     theApp.WriteProfileString(kBarStateSection, kBarStateEntry, saveState().toHex().toStdString().c_str());
     theApp.WriteProfileInt(kBarStateSection, kStatusBarEntry, statusBar_->isVisibleTo(this) ? 1 : 0);
-    if (isOutputBarDockedAcross() && height() > 0)
+    if (isOutputBarDockedAcross() && height() > 0) {
+        const double share = outputShare_ > 0 ? outputShare_ : static_cast<double>(outputBar_->height()) / height();
         theApp.WriteProfileInt(kBarStateSection, kOutputShareEntry,
-                               static_cast<int32_t>(std::lround(outputBar_->height() * kShareUnits / height())));
+                               static_cast<int32_t>(std::lround(share * kShareUnits)));
+    }
 }
 
 void CMrvMainFrame::rememberPlacement()
@@ -117,6 +122,7 @@ void CMrvMainFrame::resizeEvent(QResizeEvent* event)
         giveOutputBarShare(std::exchange(restoredOutputShare_, 0.0), event->size().height());
     else
         keepOutputBarShare(event->oldSize().height(), event->size().height());
+    heightForOutputShare_ = event->size().height();
 }
 
 bool CMrvMainFrame::isOutputBarDockedAcross() const
@@ -125,17 +131,49 @@ bool CMrvMainFrame::isOutputBarDockedAcross() const
            dockWidgetArea(outputBar_) & (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
 }
 
+// The layout is done at once, so that the heights that it gives the bar are known to be the window's.
 void CMrvMainFrame::giveOutputBarShare(double share, int windowHeight)
 {
-    if (isOutputBarDockedAcross())
-        resizeDocks({outputBar_}, {static_cast<int>(std::lround(share * windowHeight))}, Qt::Vertical);
+    outputShare_ = share;
+    if (!isOutputBarDockedAcross())
+        return;
+    const host::ScopedValue giving(givingOutputShare_, true);
+    resizeDocks({outputBar_}, {static_cast<int>(std::lround(share * windowHeight))}, Qt::Vertical);
+    layout()->activate();
 }
 
 // The dock would keep its height, and a smaller window would leave the sources only what remains of it.
 void CMrvMainFrame::keepOutputBarShare(int oldHeight, int newHeight)
 {
-    if (oldHeight > 0 && newHeight != oldHeight)
-        giveOutputBarShare(static_cast<double>(outputBar_->height()) / oldHeight, newHeight);
+    if (outputShare_ <= 0 && oldHeight > 0)
+        outputShare_ = static_cast<double>(outputBar_->height()) / oldHeight;
+    if (outputShare_ > 0 && newHeight != oldHeight)
+        giveOutputBarShare(outputShare_, newHeight);
+}
+
+void CMrvMainFrame::watchOutputBarHeight()
+{
+    class Watch final : public QObject {
+    public:
+        explicit Watch(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize)
+                changed_();
+            return false;
+        }
+
+    private:
+        std::function<void()> changed_;
+    };
+    // The window's layout resizes the bar before the window hears of its own new size: that is no choice of the
+    // person's, and the window's height then differs from the one that the share was last given for.
+    outputBar_->installEventFilter(new Watch([this] {
+        if (!givingOutputShare_ && isVisible() && height() > 0 && height() == heightForOutputShare_ &&
+            isOutputBarDockedAcross())
+            outputShare_ = static_cast<double>(outputBar_->height()) / height();
+    }));
 }
 
 // A floating bar that the state showed before the main window was on the screen lies behind it: it is shown again

@@ -19,12 +19,14 @@
 #include "langres/langres.h"
 
 #include <QDialogButtonBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -328,6 +330,10 @@ public:
         ownPrinter.setPageLayout(applicationPrinter().pageLayout());
         // The program has one printer: what the preview's print dialog chose is where File > Print starts next.
         connect(this, &QDialog::accepted, this, [this] { takeDestination(applicationPrinter(), ownPrinter); });
+        // It opens with the keys on its pages, so that Page Down and Page Up turn them, rather than on the zoom's box.
+        const auto* preview = findChild<QPrintPreviewWidget*>();
+        if (auto* pages = preview ? preview->findChild<QGraphicsView*>() : nullptr)
+            pages->setFocus();
     }
 
 private:
