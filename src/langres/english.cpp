@@ -462,6 +462,8 @@ constexpr Text kTexts[] = {
     {43450, "The file {0} is missing, so the source cannot be read. Put the file back, or import the source again."},
     {43451, "The file {0} cannot be read: {1}."},
     {43520, "{0} was not printed: {1} cannot be written: {2}."},
+    {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
+            "to the disk again?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

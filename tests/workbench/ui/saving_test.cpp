@@ -419,6 +419,44 @@ TEST_F(Saving, AFileChangedOnDiskIsOverwrittenOrReloadedOnlyAsTheUserAnswers)
     EXPECT_THAT(*host::readFile(file), testing::EndsWith("// third external line\n"));
 }
 
+// A file that another program removed comes back only when the user says so; No keeps the text in the window, unsaved.
+TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " x := 1;");
+    settle();
+    ASSERT_TRUE(fs::remove(file));
+    const std::string typed = "FUNCTION FC1 : VOID\nBEGIN x := 1;\nEND_FUNCTION\n";
+
+    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(button == QMessageBox::Yes ? "Yes" : "No");
+        Told told;
+        answerDialogs({[&told, button](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            told = {box.text().toStdString(), box.icon()};
+            shoot(*dialog.parentWidget()->window(), "removed_from_disk_question");
+            dialog.done(button);
+        }});
+        ASSERT_TRUE(run(command::kFileSave));
+        EXPECT_EQ(told.text, "pump has been removed from the disk by another program since it was read. Write the text "
+                             "of this window to the disk again?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(document.IsModified(), button == QMessageBox::No);
+        EXPECT_EQ(host::readFile(file), button == QMessageBox::No ? std::nullopt : std::optional(typed));
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), typed);
+    }
+    // Written again, the file is the window's: the next save asks nothing.
+    test::typeInto(*frame, "x");
+    settle();
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_FALSE(document.IsModified());
+}
+
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
 // greyed rather than enabled and doing nothing.
 TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
