@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/text_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/sqlite.h"
@@ -12,6 +13,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -25,6 +27,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -953,6 +956,36 @@ TEST_F(Saving, SaveAsMakesANewSourceInTheOldWindowsPlace)
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     const HObject stored = objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "copy");
     EXPECT_EQ(objapi::stampAttribute(stored, objapi::attribute::kChangedStamp), copy.file().GetSourceStamp());
+}
+
+// The same text in the same window: the caret, the selection and the lines in view stay where the user had them.
+TEST_F(Saving, SaveAsKeepsTheCaretAndTheLinesInView)
+{
+    std::string text = "FUNCTION FC1 : VOID\nBEGIN\n";
+    for (int line = 3; line <= 80; ++line)
+        text += "    x := " + std::to_string(line) + ";\n";
+    CMrvQuelleDoc& document = openSource(text + "END_FUNCTION\n");
+    editorOf(document).SetSelection({{52, 13}, {50, 5}});
+    settle();
+    const auto caretPane = [this] {
+        return static_cast<CMRVStatusBar&>(*frame->statusBar()).pane(command::kCaretPane)->text().toStdString();
+    };
+    const auto firstLineInView = [this](const CMrvQuelleDoc& shown) {
+        return editorOf(shown).findChild<editor::TextPane*>()->visibleLines().front().number();
+    };
+    ASSERT_EQ(caretPane(), "Ln 50 Col 5");
+    const int firstLine = firstLineInView(document);
+    ASSERT_GT(firstLine, 1);
+
+    answerDialogs({saveAsNew("copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    ASSERT_EQ(copy.GetObjectName(), "copy");
+    EXPECT_EQ(caretPane(), "Ln 50 Col 5");
+    EXPECT_EQ(host::fromWide(editorOf(copy).GetSelectedText()), "x := 50;\n    x := 51;\n    x := 52;");
+    EXPECT_EQ(firstLineInView(copy), firstLine);
 }
 
 TEST_F(Saving, SaveAsFromAMaximizedWindowLeavesTheNewOneMaximizedOverTheArea)
