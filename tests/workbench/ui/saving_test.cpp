@@ -913,6 +913,34 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
     }
 }
 
+// A make file may be called like a source: its row says that it is one, and each row opens its own object.
+TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
+{
+    addSource("all", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addMakeFile("all\n");
+    for (const bool makeFile : {false, true}) {
+        SCOPED_TRACE(makeFile ? "make file" : "source");
+        std::vector<std::string> types;
+        answerDialogs({[&types, makeFile](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            for (QTreeWidgetItemIterator at(&browser.tree()); *at; ++at) {
+                if ((*at)->text(0) != "all")
+                    continue;
+                types.push_back((*at)->text(1).toStdString());
+                if (!(*at)->text(1).isEmpty() == makeFile)
+                    browser.tree().setCurrentItem(*at);
+            }
+            shoot(dialog, "browser_make_file_beside_source");
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileOpen));
+        EXPECT_THAT(types, testing::ElementsAre("", "Make file"));
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->IsMrvSource(), !makeFile);
+    }
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+}
+
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");
