@@ -861,6 +861,31 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
 }
 
+// The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.
+TEST_F(Saving, SaveAsOntoASourceLeavesAMakeFileOfTheSameNameOpen)
+{
+    constexpr std::string_view kTypes = "TYPE T1\nSTRUCT\n    a : INT;\nEND_STRUCT\nEND_TYPE\n";
+    const HObject all = addSource("all", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("all\n");
+    CMrvQuelleDoc& makeDocument = open(makeFile);
+    editorOf(makeDocument).SetCaretPos({1, 1});
+    test::typeInto(*frame, "types\n");
+    settle();
+    open(addSource("types", kTypes));
+
+    std::string asked;
+    answerDialogs({saveAsReplacing("all", asked)});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    EXPECT_EQ(host::readFile(objapi::fileOf(all)), kTypes);
+    EXPECT_EQ(host::readFile(objapi::fileOf(makeFile)), "all\n") << "the make file keeps its edits unsaved";
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(theApp.FindDocumentOf(objapi::identityOf(makeFile)), &makeDocument);
+    EXPECT_TRUE(makeDocument.IsModified());
+    EXPECT_NE(theApp.FindDocumentOf(objapi::identityOf(all)), nullptr);
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
+}
+
 // However a save as ends, the window keeps its sets to itself: once it is closed, File > Open opens the next source.
 TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
 {

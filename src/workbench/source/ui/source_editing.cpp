@@ -632,7 +632,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     }
     case SaveAsResult::NewObject: {
         const WaitCursor wait;
-        CMrvQuelleDoc* other = theApp.FindDocumentByName(current.GetParentPath());
+        // By the object: a make file may be called like the source.
+        CMrvQuelleDoc* other = theApp.FindDocumentOf(current.GetIdentity());
         if (other == &document)
             other = nullptr;
         // A new object that the user may not work on goes again at once.
