@@ -199,6 +199,20 @@ std::optional<std::string> whyNotARegularFile(const fs::path& file)
     return notAFile(status.st_mode);
 }
 
+std::optional<std::string> whyNotWritable(const fs::path& file)
+{
+    if (std::optional<std::string> notAFile = whyNotARegularFile(file))
+        return notAFile;
+    struct stat status {};
+    const bool exists = stat(file.c_str(), &status) == 0;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (exists ? access(file.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::strerror(errno);
+    if (!exists && (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
+        return std::strerror(ENOTDIR);
+    return std::nullopt;
+}
+
 std::error_code writeAll(int descriptor, std::string_view content)
 {
     while (!content.empty()) {

@@ -58,6 +58,11 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, si
 /// folder, a socket, a device); nothing when it is a regular file or nothing is there.
 std::optional<std::string> whyNotARegularFile(const std::filesystem::path& file);
 
+/// Whether a file can be written where it is named, without opening it: nothing when it can; else the system's reason
+/// for the file or for the folder that would hold it ("Permission denied", "No such file or directory"), or what
+/// stands there in place of a file.
+std::optional<std::string> whyNotWritable(const std::filesystem::path& file);
+
 /// Writes everything, also across interruptions and short writes.
 std::error_code writeAll(int descriptor, std::string_view content);
 

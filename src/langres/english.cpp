@@ -470,6 +470,9 @@ constexpr Text kTexts[] = {
      "The controller of CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold, and Run "
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
      "again."},
+    {43520, "{0} was not printed: {1} cannot be written: {2}."},
+    {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
+            "to the disk again?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -184,8 +184,17 @@ TEST_F(Automation, PrintsIntoAPdfFileWithoutOrWithADescription)
     const test::ProgramResult printed = tarvo({"print", project, "sound", "--to", pdf});
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_THAT(host::readFile(pdf).value_or(""), testing::StartsWith("%PDF"));
-    EXPECT_EQ(tarvo({"print", project, "sound", "--to", scratch("no/such/folder.pdf")}).status, 1);
     EXPECT_TRUE(workbenchHasEnded());
+    // What cannot be written is told at once, and nothing that stands in the file's place is removed.
+    const std::filesystem::path folder = scratch("folder.pdf");
+    std::filesystem::create_directory(folder);
+    for (const auto& [file, why] : {std::pair{scratch("no/such/folder.pdf"), "No such file or directory"},
+                                    std::pair{folder.string(), "it is a folder, not a file"}}) {
+        const test::ProgramResult refused = tarvo({"print", project, "sound", "--to", file, "--wait", "20"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "tarvo: " + file + " cannot be written: " + why + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     // A print server hands over its one print object; then the print runs.
     std::string why;

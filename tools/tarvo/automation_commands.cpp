@@ -1,5 +1,6 @@
 // tarvo open, make and print: the workbench does the work, driven through its automation from this process.
 #include "host/code_page.h"
+#include "host/files.h"
 #include "suite/browser/parent_path.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
@@ -205,7 +206,13 @@ class PrintCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(project.source(name_));
         const std::filesystem::path file = std::filesystem::absolute(file_);
-        std::filesystem::remove(file);
+        // What the workbench cannot write is told here at once, and is not asked for.
+        std::error_code removed;
+        if (!host::whyNotARegularFile(file))
+            std::filesystem::remove(file, removed);
+        if (const std::optional<std::string> why =
+                removed ? std::optional(removed.message()) : host::whyNotWritable(file))
+            throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, *why));
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
             patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))

@@ -7,6 +7,7 @@
 #include "host/code_page.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <ostream>
@@ -177,6 +178,17 @@ void CRaVizControl::SetSelection(Range range)
     text_->setTextCursor(cursor);
     if (isOutOfSight)
         text_->centerCursor();
+}
+
+QPoint CRaVizControl::GetScrollPos() const
+{
+    return {text_->horizontalScrollBar()->value(), text_->verticalScrollBar()->value()};
+}
+
+void CRaVizControl::SetScrollPos(QPoint position)
+{
+    text_->horizontalScrollBar()->setValue(position.x());
+    text_->verticalScrollBar()->setValue(position.y());
 }
 
 std::u16string CRaVizControl::GetSelectedText() const

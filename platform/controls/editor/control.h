@@ -54,6 +54,9 @@ public:
     editor::Range GetSelection() const override;
     void SetSelection(editor::Range range) override;
     std::u16string GetSelectedText() const override;
+    /// How far the text is scrolled: the places of its vertical and horizontal scroll bars.
+    QPoint GetScrollPos() const;
+    void SetScrollPos(QPoint position);
 
     HRESULT InsertText(std::u16string_view text) override;
     bool CanUndo() const override;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPaintEngine>
 #include <QPainter>
@@ -804,6 +805,47 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
     automation() = {};
+}
+
+// A PDF file that cannot be made is named with the system's reason, not told as damage: a request's print leaves no
+// box to hold its caller up, and the user's own print says so in its box.
+TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject source = addSource("unwritten", "x := 1;\n");
+    open(source);
+    const std::filesystem::path pdf = scratchFolder() / "no such folder" / "unwritten.pdf";
+    const std::string told =
+        "unwritten was not printed: " + pdf.string() + " cannot be written: No such file or directory.";
+
+    automation().printFile = pdf.string();
+    dialogTitles.clear();
+    RequestDocument client;
+    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
+                              request_flag::kSilent | request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    EXPECT_EQ(dialogTitles, std::vector<std::string>());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
+    automation() = {};
+
+    std::string boxText;
+    answerDialogs({[&pdf](QDialog& dialog) {
+                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+                       printer.setOutputFormat(QPrinter::PdfFormat);
+                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                       dialog.setResult(QDialog::Accepted);
+                   },
+                   [&boxText](QDialog& dialog) {
+                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                           boxText = box->text().toStdString();
+                   }});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_EQ(boxText, told);
+    EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
 }
 
 /// A PDF printer that notes whether the wait cursor showed while the print measured its pages.

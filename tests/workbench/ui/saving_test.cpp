@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/text_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/sqlite.h"
@@ -12,6 +13,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -476,6 +478,44 @@ TEST_F(Saving, AFileChangedOnDiskIsOverwrittenOrReloadedOnlyAsTheUserAnswers)
     EXPECT_THAT(*host::readFile(file), testing::EndsWith("// third external line\n"));
 }
 
+// A file that another program removed comes back only when the user says so; No keeps the text in the window, unsaved.
+TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " x := 1;");
+    settle();
+    ASSERT_TRUE(fs::remove(file));
+    const std::string typed = "FUNCTION FC1 : VOID\nBEGIN x := 1;\nEND_FUNCTION\n";
+
+    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(button == QMessageBox::Yes ? "Yes" : "No");
+        Told told;
+        answerDialogs({[&told, button](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            told = {box.text().toStdString(), box.icon()};
+            shoot(*dialog.parentWidget()->window(), "removed_from_disk_question");
+            dialog.done(button);
+        }});
+        ASSERT_TRUE(run(command::kFileSave));
+        EXPECT_EQ(told.text, "pump has been removed from the disk by another program since it was read. Write the text "
+                             "of this window to the disk again?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(document.IsModified(), button == QMessageBox::No);
+        EXPECT_EQ(host::readFile(file), button == QMessageBox::No ? std::nullopt : std::optional(typed));
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), typed);
+    }
+    // Written again, the file is the window's: the next save asks nothing.
+    test::typeInto(*frame, "x");
+    settle();
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_FALSE(document.IsModified());
+}
+
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
 // greyed rather than enabled and doing nothing.
 TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
@@ -894,6 +934,31 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
 }
 
+// The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.
+TEST_F(Saving, SaveAsOntoASourceLeavesAMakeFileOfTheSameNameOpen)
+{
+    constexpr std::string_view kTypes = "TYPE T1\nSTRUCT\n    a : INT;\nEND_STRUCT\nEND_TYPE\n";
+    const HObject all = addSource("all", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("all\n");
+    CMrvQuelleDoc& makeDocument = open(makeFile);
+    editorOf(makeDocument).SetCaretPos({1, 1});
+    test::typeInto(*frame, "types\n");
+    settle();
+    open(addSource("types", kTypes));
+
+    std::string asked;
+    answerDialogs({saveAsReplacing("all", asked)});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    EXPECT_EQ(host::readFile(objapi::fileOf(all)), kTypes);
+    EXPECT_EQ(host::readFile(objapi::fileOf(makeFile)), "all\n") << "the make file keeps its edits unsaved";
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(theApp.FindDocumentOf(objapi::identityOf(makeFile)), &makeDocument);
+    EXPECT_TRUE(makeDocument.IsModified());
+    EXPECT_NE(theApp.FindDocumentOf(objapi::identityOf(all)), nullptr);
+    EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
+}
+
 // However a save as ends, the window keeps its sets to itself: once it is closed, File > Open opens the next source.
 TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
 {
@@ -946,6 +1011,34 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
     }
 }
 
+// A make file may be called like a source: its row says that it is one, and each row opens its own object.
+TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
+{
+    addSource("all", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addMakeFile("all\n");
+    for (const bool makeFile : {false, true}) {
+        SCOPED_TRACE(makeFile ? "make file" : "source");
+        std::vector<std::string> types;
+        answerDialogs({[&types, makeFile](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            for (QTreeWidgetItemIterator at(&browser.tree()); *at; ++at) {
+                if ((*at)->text(0) != "all")
+                    continue;
+                types.push_back((*at)->text(1).toStdString());
+                if (!(*at)->text(1).isEmpty() == makeFile)
+                    browser.tree().setCurrentItem(*at);
+            }
+            shoot(dialog, "browser_make_file_beside_source");
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileOpen));
+        EXPECT_THAT(types, testing::ElementsAre("", "Make file"));
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->IsMrvSource(), !makeFile);
+    }
+    EXPECT_EQ(theSourceDocuments.size(), 2u);
+}
+
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");
@@ -989,6 +1082,36 @@ TEST_F(Saving, SaveAsMakesANewSourceInTheOldWindowsPlace)
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     const HObject stored = objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "copy");
     EXPECT_EQ(objapi::stampAttribute(stored, objapi::attribute::kChangedStamp), copy.file().GetSourceStamp());
+}
+
+// The same text in the same window: the caret, the selection and the lines in view stay where the user had them.
+TEST_F(Saving, SaveAsKeepsTheCaretAndTheLinesInView)
+{
+    std::string text = "FUNCTION FC1 : VOID\nBEGIN\n";
+    for (int line = 3; line <= 80; ++line)
+        text += "    x := " + std::to_string(line) + ";\n";
+    CMrvQuelleDoc& document = openSource(text + "END_FUNCTION\n");
+    editorOf(document).SetSelection({{52, 13}, {50, 5}});
+    settle();
+    const auto caretPane = [this] {
+        return static_cast<CMRVStatusBar&>(*frame->statusBar()).pane(command::kCaretPane)->text().toStdString();
+    };
+    const auto firstLineInView = [this](const CMrvQuelleDoc& shown) {
+        return editorOf(shown).findChild<editor::TextPane*>()->visibleLines().front().number();
+    };
+    ASSERT_EQ(caretPane(), "Ln 50 Col 5");
+    const int firstLine = firstLineInView(document);
+    ASSERT_GT(firstLine, 1);
+
+    answerDialogs({saveAsNew("copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    ASSERT_EQ(copy.GetObjectName(), "copy");
+    EXPECT_EQ(caretPane(), "Ln 50 Col 5");
+    EXPECT_EQ(host::fromWide(editorOf(copy).GetSelectedText()), "x := 50;\n    x := 51;\n    x := 52;");
+    EXPECT_EQ(firstLineInView(copy), firstLine);
 }
 
 TEST_F(Saving, SaveAsFromAMaximizedWindowLeavesTheNewOneMaximizedOverTheArea)

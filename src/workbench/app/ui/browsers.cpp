@@ -85,6 +85,9 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     resize(460, 420);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
+    // The second column names the type of a make file, which may have the name of a source beside it.
+    tree_->setColumnCount(2);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);
@@ -213,6 +216,8 @@ QTreeWidgetItem* ProjectBrowser::addObject(QTreeWidgetItem* parent, HObject obje
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     item->setText(0, labelOf(object));
     item->setData(0, kObjectRole, QVariant::fromValue(object));
+    if (AUTGetObjectType(object) == type::kMakeFile)
+        item->setText(1, qtText(kMakeFileType));
     fill(item, object);
     return item;
 }

@@ -35,6 +35,7 @@ constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
+constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
@@ -258,6 +259,13 @@ bool CMrvQuelleDoc::TakeWrittenText()
 
 Answer CMrvQuelleDoc::askAboutChangesOnDisk()
 {
+    // A file that another program removed comes back as the user says; with nobody to ask it does, which loses
+    // nothing. A source that the project keeps in another file now is not asked about: the save follows it there.
+    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile())
+        return user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, GetObjectName()), Buttons::YesNo,
+                          Severity::Warning) == Answer::Yes
+                   ? Answer::Save
+                   : Answer::Cancel;
     if (!file_->hasChangedOnDisk())
         return Answer::Save;
     return user().ask(langres::text(kCaption), langres::format(kChangedOnDisk, GetObjectName()),
@@ -385,6 +393,16 @@ bool CMrvQuelleDoc::isStillTheSourcesFile()
     user().alert(langres::text(kCaption), langres::format(kSourceRenamedNotSaved, file, objapi::nameOf(source)),
                  Severity::Error, false);
     return false;
+}
+
+bool CMrvQuelleDoc::keepsTheSourcesFile()
+{
+    if (path_.GetIdentity().IsEmpty())
+        return true;
+    const objapi::ScopedSet now(objapi::set_mode::kRead);
+    const HObject source = now.handle() ? path_.GetObject() : 0;
+    const std::string kept = source ? objapi::fileOf(source).string() : std::string();
+    return kept.empty() || kept == path_.GetName();
 }
 
 void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentList)

@@ -133,6 +133,8 @@ private:
     /// The project still keeps the text in the file of this path: another program may have renamed the source or
     /// removed it meanwhile, and a save would then write a file that no source is. False after a message.
     bool isStillTheSourcesFile();
+    /// The same without a message, and true when the project cannot tell.
+    bool keepsTheSourcesFile();
     IRaVizAsciiView* editorControl() const;
 
     CMrvMultiViewDocTemplate& template_;

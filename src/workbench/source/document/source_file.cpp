@@ -114,6 +114,11 @@ bool SourceFile::hasChangedOnDisk() const
     return bytes ? digestOf(*bytes) != *knownDigest_ : isThere(path_.GetName());
 }
 
+bool SourceFile::wasRemovedFromDisk() const
+{
+    return knownDigest_ && !isThere(path_.GetName());
+}
+
 void SourceFile::rememberCompiledText(std::u16string_view text)
 {
     compiledDigest_ = digestOf(host::fromWide(text));

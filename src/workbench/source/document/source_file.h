@@ -54,6 +54,8 @@ public:
     /// Since it was read or written, another program has written other bytes into the file, or put there what cannot
     /// be read back as a source.
     bool hasChangedOnDisk() const;
+    /// Since it was read or written, another program has removed the file, or renamed it.
+    bool wasRemovedFromDisk() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another

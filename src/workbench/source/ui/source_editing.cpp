@@ -108,8 +108,37 @@ void placeFrame(CMrvMdiWnd& frame, const FramePlace& place)
         frame.showMaximized();
 }
 
-/// Opens the object that a save as has made, in the place of the document's window.
-void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& place, CMrvQuelleDoc& successor)
+/// Where the user stands in the text: the selection, from its anchor to the caret, and how far the text is scrolled.
+struct TextPlace {
+    editor::Position anchor;
+    editor::Position caret;
+    QPoint scroll;
+};
+
+std::optional<TextPlace> textPlaceOf(const CMrvQuelleDoc& document)
+{
+    const auto* view = dynamic_cast<const CMrvSourceView*>(document.GetSourceView());
+    if (!view)
+        return std::nullopt;
+    const CRaVizControl& editor = view->editorControl();
+    const editor::Range selection = editor.GetSelection();
+    const editor::Position caret = editor.GetCaretPos();
+    return TextPlace{caret == selection.start ? selection.end : selection.start, caret, editor.GetScrollPos()};
+}
+
+void putTextPlace(const CMrvQuelleDoc& document, const TextPlace& place)
+{
+    if (const auto* view = dynamic_cast<const CMrvSourceView*>(document.GetSourceView())) {
+        CRaVizControl& editor = view->editorControl();
+        editor.SetSelection({place.anchor, place.caret});
+        editor.SetScrollPos(place.scroll);
+    }
+}
+
+/// Opens the object that a save as has made, in the place of the document's window, with the caret and the lines in
+/// view where they were.
+void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& place,
+                    const std::optional<TextPlace>& textPlace, CMrvQuelleDoc& successor)
 {
     successor.file().ReleaseFileLock();
     successor.file().StampSavedFile();
@@ -118,6 +147,8 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
         placeFrame(*frame, *place);
         frame->activateFrame();
     }
+    if (textPlace)
+        putTextPlace(successor, *textPlace);
     // The text lives on in the new object, in the set that holds it: the old window goes without a question.
     document.GetPath().HandOverObjectSet(successor.GetPath());
     document.SetModifiedFlag(false);
@@ -601,7 +632,8 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
     }
     case SaveAsResult::NewObject: {
         const WaitCursor wait;
-        CMrvQuelleDoc* other = theApp.FindDocumentByName(current.GetParentPath());
+        // By the object: a make file may be called like the source.
+        CMrvQuelleDoc* other = theApp.FindDocumentOf(current.GetIdentity());
         if (other == &document)
             other = nullptr;
         // A new object that the user may not work on goes again at once.
@@ -628,10 +660,11 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
         if (other)
             other->OnCloseDocument();
         const std::optional<FramePlace> place = placeOf(document);
+        const std::optional<TextPlace> textPlace = textPlaceOf(document);
         CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
         if (successor) {
             successor->SetAccessToken(token);
-            takeOverWindow(document, place, *successor);
+            takeOverWindow(document, place, textPlace, *successor);
         } else {
             theApp.ReleaseObjectAccess(&token);
         }

@@ -15,6 +15,7 @@
 #include "workbench/source/ui/source_view.h"
 
 #include "host/code_page.h"
+#include "host/files.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 
@@ -38,6 +39,7 @@
 namespace workbench {
 namespace {
 
+constexpr langres::TextId kCaption = 32207;
 constexpr size_t kMostParts = 6;
 constexpr const char* kNoPath = " *";
 constexpr int32_t kSourceNameAttribute = 4098;
@@ -188,7 +190,29 @@ void SourcePrint::OnEndPrinting(QPainter& painter, print::PrintInfo& info)
 
 namespace {
 
-bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser)
+/// Whether a request asked for the print: a box would hold its caller up.
+enum class Asker { User, Request };
+
+/// A PDF file that could not be written is named with the system's reason, and not told as damage. Without a reason
+/// it is not the file, and false.
+bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, Asker asker)
+{
+    constexpr langres::TextId kCannotWrite = 43520;
+    const std::string file = printer.outputFileName().toStdString();
+    if (printer.outputFormat() != QPrinter::PdfFormat || file.empty())
+        return false;
+    const std::optional<std::string> why = host::whyNotWritable(file);
+    if (!why)
+        return false;
+    const std::string text = langres::format(kCannotWrite, document.GetObjectName(), host::fromUtf8(file), *why);
+    if (asker == Asker::Request)
+        user().setStatusText(text);
+    else
+        user().alert(langres::text(kCaption), text, Severity::Error, false);
+    return true;
+}
+
+bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker = Asker::User)
 {
     auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView());
     if (!view) {
@@ -199,7 +223,7 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser)
     view->OnParametersChanged();
     SourcePrint print(document, *view, askUser);
     if (!print.OnFilePrint(printer)) {
-        if (!print.cancelled())
+        if (!print.cancelled() && !tellUnwritableFile(document, printer, asker))
             logFailure();
         return false;
     }
@@ -309,7 +333,7 @@ bool printForRequest(CMrvQuelleDoc& document)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(file));
     }
-    return printSource(document, printer);
+    return print(document, printer, false, Asker::Request);
 }
 
 namespace {
