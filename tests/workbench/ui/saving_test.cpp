@@ -820,8 +820,9 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
 }
 
-// However a save as ends, the window keeps its sets to itself: once it is closed, File > Open opens the next source.
-TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
+// However a save as ends, its window keeps its sets and its objects to itself: once it is closed, File > New makes a
+// source in its project and File > Open opens the next one.
+TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
 {
     struct Case {
         const char* name;
@@ -841,7 +842,8 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
     const auto cancel = [](QDialog& dialog) { dialog.reject(); };
     const Case cases[] = {{"cancelled save as", "first", command::kFileSaveAs, false, {cancel}},
                           {"save as onto itself", "second", command::kFileSaveAs, false, {chooseItself}},
-                          {"save of a file another program holds", "third", command::kFileSave, true, {cancel}}};
+                          {"save of a file another program holds", "third", command::kFileSave, true, {cancel}},
+                          {"save as a new source", "fourth", command::kFileSaveAs, false, {saveAsNew("copy")}}};
     addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -857,6 +859,20 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
         otherProgram = {};
         ASSERT_TRUE(run(command::kFileClose));
         ASSERT_TRUE(theSourceDocuments.empty());
+
+        const std::string made = std::string("made_") + test.source;
+        dialogTitles.clear();
+        answerDialogs({[&made](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(QString::fromStdString(made));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileNew));
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "only the browser, and no box of a failure";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), made);
+        ASSERT_TRUE(run(command::kFileClose));
 
         dialogTitles.clear();
         answerDialogs({[](QDialog& dialog) {
