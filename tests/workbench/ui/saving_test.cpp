@@ -888,6 +888,51 @@ TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
     }
 }
 
+// A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as
+// and a new source go into it, while that window is open and after it has closed, and the source opens editable.
+TEST_F(Saving, AProjectThatIsWritableAgainTakesNewSourcesAtOnce)
+{
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const auto openPump = [this] {
+        answerDialogs({[](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("pump"));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileOpen));
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        ASSERT_EQ(frame->activeDocument()->GetObjectName(), "pump");
+    };
+    fs::permissions(project.folder(), kWriteBits, fs::perm_options::remove);
+    openPump();
+    EXPECT_TRUE(editorOf(*frame->activeDocument()).GetReadOnly());
+    fs::permissions(project.folder(), kWriteBits, fs::perm_options::add);
+
+    // The save as while the read-only window is open, the new source once every window has closed.
+    const struct {
+        CommandId command;
+        const char* title;
+        const char* name;
+    } steps[] = {{command::kFileSaveAs, "Save As", "pump_west"}, {command::kFileNew, "New", "fresh"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        dialogTitles.clear();
+        answerDialogs({saveAsNew(step.name)});
+        ASSERT_TRUE(run(step.command));
+        EXPECT_THAT(dialogTitles, testing::ElementsAre(step.title)) << "only the browser, and no box of a failure";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), step.name);
+        EXPECT_FALSE(editorOf(*frame->activeDocument()).GetReadOnly());
+        run(command::kCloseAll);
+        settle();
+        ASSERT_TRUE(theSourceDocuments.empty());
+    }
+
+    openPump();
+    EXPECT_FALSE(editorOf(*frame->activeDocument()).GetReadOnly());
+}
+
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
 {
     const HObject source = addSource("main", "old");
