@@ -252,21 +252,42 @@ TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
     EXPECT_EQ(std::memcmp(&changed, &document.file().GetChangeTime(), sizeof(changed)), 0);
 }
 
-// The store refuses a name that would lead out of the project in its own words, which in a box begin a sentence.
-TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// The store refuses a name that would lead out of the project, or is only dots and so would name a hidden file, in its
+// own words, which in a box begin a sentence.
+TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
 {
     const HObject source = addSource("main", "old");
     CMrvQuelleDoc& document = openChanged(source);
-    Told told;
-    answerDialogs({nameRefusedInSaveAs("../../evil", told), readAlert(told, "refused-name")});
-    run(command::kFileSaveAs);
-    settle();
-    EXPECT_THAT(told.text, testing::StartsWith("The name of a source must not be empty or hold a slash"));
-    EXPECT_EQ(told.icon, QMessageBox::Critical);
-    EXPECT_TRUE(document.IsModified());
-    EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    const struct {
+        const char* name;
+        const char* said;
+    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash"},
+                    {"..", "The name of a source must not consist only of dots"},
+                    {".", "The name of a source must not consist only of dots"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        Told told;
+        answerDialogs({nameRefusedInSaveAs(refusal.name, told), readAlert(told, "refused-name")});
+        run(command::kFileSaveAs);
+        settle();
+        EXPECT_THAT(told.text, testing::StartsWith(refusal.said));
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    }
     for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
         EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
+    EXPECT_THAT(namesIn(project.folder() / "sources"), testing::ElementsAre("main.mrv"));
 }
 
 // The window's own project has gone; another project is a sound target, and the text goes there.
@@ -1120,16 +1141,6 @@ TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "other");
     const objapi::ProgramObjects parts = objapi::programObjectsOf(second);
     EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
-}
-
-/// The names in a folder, sorted.
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
 }
 
 // The installed library is shared by everyone on the machine: neither New nor Save As puts a source into it, the box
