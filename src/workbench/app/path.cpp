@@ -122,6 +122,19 @@ void CPath::ForgetHandles()
     record_.readSet = record_.writeSet = record_.object = 0;
 }
 
+void CPath::HandOverObjectSet(const CPath& successor)
+{
+    const auto isSuccessors = [&successor](HObjectSet set) {
+        return set && (set == successor.record_.readSet || set == successor.record_.writeSet);
+    };
+    if (record_.object && isSuccessors(AUTGetObjectsObjectSet(record_.object)))
+        record_.object = 0;
+    if (record_.readSet == successor.record_.readSet)
+        record_.readSet = 0;
+    if (record_.writeSet == successor.record_.writeSet)
+        record_.writeSet = 0;
+}
+
 void CPath::SetObjectId(int32_t type, int32_t id, int32_t unitType, int32_t unitId, int32_t envType, int32_t envId)
 {
     record_.identity = Identity{type, id, unitType, unitId, envType, envId};

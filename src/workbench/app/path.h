@@ -40,13 +40,8 @@ public:
     /// Works in sets of its own from then on; the object's handle stays.
     void LeaveObjectSets() { record_.readSet = record_.writeSet = 0; }
     /// A path that has taken this one's place works in the same sets: that path closes them, and this one no longer.
-    void HandOverObjectSet(const CPath& successor)
-    {
-        if (record_.readSet == successor.record_.readSet)
-            record_.readSet = 0;
-        if (record_.writeSet == successor.record_.writeSet)
-            record_.writeSet = 0;
-    }
+    /// Nor does it keep its object's handle in them, which would be stale once they close; the identity stays.
+    void HandOverObjectSet(const CPath& successor);
 
     // Identity and names
 

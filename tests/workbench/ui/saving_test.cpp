@@ -311,21 +311,42 @@ TEST_F(Saving, NewColoursNeitherModifyNorStampTheSource)
     EXPECT_EQ(std::memcmp(&changed, &document.file().GetChangeTime(), sizeof(changed)), 0);
 }
 
-// The store refuses a name that would lead out of the project in its own words, which in a box begin a sentence.
-TEST_F(Saving, ASaveAsNameThatLeavesTheProjectIsRefusedAsAnError)
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// The store refuses a name that would lead out of the project, or is only dots and so would name a hidden file, in its
+// own words, which in a box begin a sentence.
+TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
 {
     const HObject source = addSource("main", "old");
     CMrvQuelleDoc& document = openChanged(source);
-    Told told;
-    answerDialogs({nameRefusedInSaveAs("../../evil", told), readAlert(told, "refused-name")});
-    run(command::kFileSaveAs);
-    settle();
-    EXPECT_THAT(told.text, testing::StartsWith("The name of a source must not be empty or hold a slash"));
-    EXPECT_EQ(told.icon, QMessageBox::Critical);
-    EXPECT_TRUE(document.IsModified());
-    EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    const struct {
+        const char* name;
+        const char* said;
+    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash"},
+                    {"..", "The name of a source must not consist only of dots"},
+                    {".", "The name of a source must not consist only of dots"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        Told told;
+        answerDialogs({nameRefusedInSaveAs(refusal.name, told), readAlert(told, "refused-name")});
+        run(command::kFileSaveAs);
+        settle();
+        EXPECT_THAT(told.text, testing::StartsWith(refusal.said));
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(host::readFile(objapi::fileOf(source)), "old");
+    }
     for (const fs::path& outside : {project.folder().parent_path(), project.folder().parent_path().parent_path()})
         EXPECT_FALSE(fs::exists(outside / "evil.mrv")) << outside;
+    EXPECT_THAT(namesIn(project.folder() / "sources"), testing::ElementsAre("main.mrv"));
 }
 
 // The window's own project has gone; another project is a sound target, and the text goes there.
@@ -959,8 +980,9 @@ TEST_F(Saving, SaveAsOntoASourceLeavesAMakeFileOfTheSameNameOpen)
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 2);
 }
 
-// However a save as ends, the window keeps its sets to itself: once it is closed, File > Open opens the next source.
-TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
+// However a save as ends, its window keeps its sets and its objects to itself: once it is closed, File > New makes a
+// source in its project and File > Open opens the next one.
+TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
 {
     struct Case {
         const char* name;
@@ -980,7 +1002,8 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
     const auto cancel = [](QDialog& dialog) { dialog.reject(); };
     const Case cases[] = {{"cancelled save as", "first", command::kFileSaveAs, false, {cancel}},
                           {"save as onto itself", "second", command::kFileSaveAs, false, {chooseItself}},
-                          {"save of a file another program holds", "third", command::kFileSave, true, {cancel}}};
+                          {"save of a file another program holds", "third", command::kFileSave, true, {cancel}},
+                          {"save as a new source", "fourth", command::kFileSaveAs, false, {saveAsNew("copy")}}};
     addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -996,6 +1019,20 @@ TEST_F(Saving, EverySaveAsThatKeepsTheWindowLeavesLaterOpensWorking)
         otherProgram = {};
         ASSERT_TRUE(run(command::kFileClose));
         ASSERT_TRUE(theSourceDocuments.empty());
+
+        const std::string made = std::string("made_") + test.source;
+        dialogTitles.clear();
+        answerDialogs({[&made](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(QString::fromStdString(made));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileNew));
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "only the browser, and no box of a failure";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), made);
+        ASSERT_TRUE(run(command::kFileClose));
 
         dialogTitles.clear();
         answerDialogs({[](QDialog& dialog) {
@@ -1037,6 +1074,51 @@ TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
         EXPECT_EQ(frame->activeDocument()->IsMrvSource(), !makeFile);
     }
     EXPECT_EQ(theSourceDocuments.size(), 2u);
+}
+
+// A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as
+// and a new source go into it, while that window is open and after it has closed, and the source opens editable.
+TEST_F(Saving, AProjectThatIsWritableAgainTakesNewSourcesAtOnce)
+{
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const auto openPump = [this] {
+        answerDialogs({[](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("pump"));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileOpen));
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        ASSERT_EQ(frame->activeDocument()->GetObjectName(), "pump");
+    };
+    fs::permissions(project.folder(), kWriteBits, fs::perm_options::remove);
+    openPump();
+    EXPECT_TRUE(editorOf(*frame->activeDocument()).GetReadOnly());
+    fs::permissions(project.folder(), kWriteBits, fs::perm_options::add);
+
+    // The save as while the read-only window is open, the new source once every window has closed.
+    const struct {
+        CommandId command;
+        const char* title;
+        const char* name;
+    } steps[] = {{command::kFileSaveAs, "Save As", "pump_west"}, {command::kFileNew, "New", "fresh"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        dialogTitles.clear();
+        answerDialogs({saveAsNew(step.name)});
+        ASSERT_TRUE(run(step.command));
+        EXPECT_THAT(dialogTitles, testing::ElementsAre(step.title)) << "only the browser, and no box of a failure";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), step.name);
+        EXPECT_FALSE(editorOf(*frame->activeDocument()).GetReadOnly());
+        run(command::kCloseAll);
+        settle();
+        ASSERT_TRUE(theSourceDocuments.empty());
+    }
+
+    openPump();
+    EXPECT_FALSE(editorOf(*frame->activeDocument()).GetReadOnly());
 }
 
 TEST_F(Saving, QuittingAsksAboutEachChangedSource)
@@ -1256,16 +1338,6 @@ TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "other");
     const objapi::ProgramObjects parts = objapi::programObjectsOf(second);
     EXPECT_NE(objapi::findNamed(objapi::type::kSource, parts.sources, "other"), 0u);
-}
-
-/// The names in a folder, sorted.
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::ranges::sort(names);
-    return names;
 }
 
 // The installed library is shared by everyone on the machine: neither New nor Save As puts a source into it, the box

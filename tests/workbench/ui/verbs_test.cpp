@@ -212,6 +212,7 @@ TEST_F(Verbs, ARefusedNameInThePropertiesGivesAnErrorBoxThatSaysWhy)
         {"r\xFChrwerk", "'r\u00fchrwerk' already exists"},
         {"", "must not be empty"},
         {"a/b", "must not be empty or hold a slash"},
+        {"..", "must not consist only of dots"},
         {"Mischer_fuer_den_grossen_Tank_1", "must not be longer than 24 characters"},
     };
     for (const auto& refusal : refusals) {

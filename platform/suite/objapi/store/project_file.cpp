@@ -281,9 +281,10 @@ fs::path ProjectFile::fileOf(const Record& source) const
     return folder_ / kSourcesFolder / sourceFileName(source.type, source.name);
 }
 
+/// As the folder and the file allow now: a connection made for reading is made anew for the next write.
 bool ProjectFile::isWritable() const
 {
-    return folder_.empty() || (connectedForWriting_ && mayWriteDatabase(file()));
+    return folder_.empty() || mayWriteDatabase(file());
 }
 
 std::string ProjectFile::absence() const
@@ -368,6 +369,9 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
     try {
         if (!damage_.empty())
             throw DamagedProject(damage_);
+        // A user who has made a read-only project writable again goes on in it without a restart.
+        if (database_ && !connectedForWriting_ && mayWriteDatabase(file()))
+            disconnect();
         if (!database_)
             connect();
         return action(*database_);
