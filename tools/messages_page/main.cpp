@@ -67,8 +67,8 @@ std::string page()
         "a double click leads to the line. A message without a line names the block that it belongs to in its "
         "place, as in `sources/motor.mrv: Block OB1: error 5423: no code was generated for the block`. `{1}`, `{2}` "
         "... stand for the names or values that the message fills in.\n\n"
-        "This page is generated from the message catalogue (`platform/suite/catalogue/messages.cpp`) by the "
-        "program `messages_page`; a test fails when the two differ.\n";
+        "<!-- This page is generated from the message catalogue (platform/suite/catalogue/messages.cpp) by the "
+        "program messages_page; a test fails when the two differ. -->\n";
     const std::span<const catalogue::Message> messages = catalogue::allMessages();
     for (const Section& section : kSections) {
         std::string rows;

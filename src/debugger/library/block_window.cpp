@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <regex>
 #include <sstream>
@@ -25,6 +26,8 @@ namespace {
 using objapi::BlockKind;
 
 constexpr uint32_t kVersionRecordSize = 512;
+/// How often a breakpoint test that no breakpoint of the controller watches looks whether its block was replaced.
+constexpr auto kReplacementInterval = std::chrono::milliseconds(500);
 /// The oldest compiler whose test information has array bounds of four bytes.
 constexpr std::array<int, 4> kFourByteBounds = {5, 3, 1, 1};
 
@@ -110,6 +113,7 @@ void CMrvFBDebugWindow::close()
     if (std::exchange(isClosed_, true))
         return;
     host::killTimer(handle_, 3);
+    host::killTimer(handle_, kReplacementTimer);
     if (breakpoints_)
         releaseBreakpoints(0);
     if (statusJob_)
@@ -176,7 +180,12 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         return 0;
     case WM_DBG_RETRYSTATUS: return installStatusJob();
     case WM_DBG_TIMER:
-    case host::kTimerMessage: host::postMessage(handle_, {.number = WM_DBG_RETRYSTATUS}); return 0;
+    case host::kTimerMessage:
+        if (message.wParam == kReplacementTimer)
+            endIfReplacedUnwatched();
+        else
+            host::postMessage(handle_, {.number = WM_DBG_RETRYSTATUS});
+        return 0;
     case WM_DBG_BLOCKINFOGONE:
         // The list goes with the block info: the controller keeps none of its breakpoints, and later breakpoint
         // messages find no list. The window stays until its test view closes it.
@@ -256,6 +265,8 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(debugger::text::kSourceNewer, DebuggerHost::Icon::Warning);
         return 0;
     }
+    codeStamp_ = codeStamp;
+    host::setTimer(handle_, kReplacementTimer, kReplacementInterval);
 
     if (!testInfo_) {
         const auto bytes = compif::readArea(infoBlock_, compif::area::kTestInfo).value_or("");

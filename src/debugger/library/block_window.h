@@ -98,6 +98,9 @@ public:
     void endTestAfter(compif::Status result);
     /// Ends the test of this window with the loss of its controller, which another window has told.
     void endTestAfterToldLoss();
+    /// Ends a breakpoint test that no breakpoint of the controller watches when a download has replaced its block:
+    /// such a test hears of the replacement from nobody else, and a breakpoint set after it would never halt.
+    void endIfReplacedUnwatched();
 
 private:
     struct Step;
@@ -171,6 +174,10 @@ private:
     /// The last statement with code of its own before the given one.
     int statementBefore(int statement) const;
     bool isOutsideStatements(int line) const;
+    /// The station holds another compile of the block than the one whose test information this window has loaded.
+    bool isCodeReplaced() const;
+    bool hasInstalledBreakpoint() const;
+    bool isReplacedUnwatched() const;
 
     // Stepping.
     void stepContinuation(const AlistPosition& position, const AlistBreakEvent& event);
@@ -196,6 +203,7 @@ private:
     objapi::BlockName loadedBlock_{};
     HObject infoBlock_ = 0;
     HObject codeBlock_ = 0;
+    host::TimeStamp codeStamp_{};
     uint32_t symtab_ = 0;
     uint32_t addressList_ = 0;
     std::unique_ptr<TIAdmin> testInfo_;
@@ -228,6 +236,9 @@ private:
     // The records of the call environment, rebuilt for each job and each breakpoint.
     CallEnvironmentRecords statusEnvironment_;
     CallEnvironmentRecords breakpointEnvironment_;
+
+    /// The timer of a breakpoint test that looks whether its block was replaced.
+    static constexpr uintptr_t kReplacementTimer = 4;
 
     // Stepping.
     bool isStepping_ = false;

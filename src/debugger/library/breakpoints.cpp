@@ -6,6 +6,7 @@
 #include "debugger/library/value_text.h"
 
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 
 namespace {
@@ -205,6 +206,11 @@ LRESULT CMrvFBDebugWindow::installBreakpoints()
 {
     if (!breakpoints_)
         return 1;
+    // The test ends with its box once this command is done; nothing is installed into a block that is gone.
+    if (isReplacedUnwatched()) {
+        host::postMessage(handle_, {.number = host::kTimerMessage, .wParam = kReplacementTimer});
+        return 1;
+    }
     installed_.clear();
     bool isRejected = false;
     for (CMrvTIBrkPoint* placed = breakpoints_->firstBrkPoint(); placed;) {
@@ -643,4 +649,40 @@ void CMrvFBDebugWindow::reportBreakpoint(uint16_t index)
     if (connection)
         connection->SetCurrentBrkPosFBWnd(this);
     isHalted_ = true;
+}
+
+bool CMrvFBDebugWindow::hasInstalledBreakpoint() const
+{
+    for (const CMrvTIBrkPoint* placed = breakpoints_ ? breakpoints_->firstBrkPoint() : nullptr; placed;
+         placed = placed->getNextElem()) {
+        if (placed->isInstalled())
+            return true;
+    }
+    return false;
+}
+
+bool CMrvFBDebugWindow::isCodeReplaced() const
+{
+    constexpr objapi::Attribute kCodeStamp =
+        objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp);
+    // Another program's download is seen only by a set of its own.
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(programFolder_);
+    const HObject station = folder ? objapi::programObjectsOf(folder).station : 0;
+    const HObject block = station ? objapi::findBlock(station, loadedBlock_) : 0;
+    const auto stamp = block ? objapi::stampAttribute(block, kCodeStamp) : std::nullopt;
+    return stamp && *stamp != codeStamp_;
+}
+
+// An installed breakpoint hears of the replacement from the controller, and a halted controller takes no download.
+bool CMrvFBDebugWindow::isReplacedUnwatched() const
+{
+    const bool isBreakpointTest = mode_ != DebugMode::None && mode_ != DebugMode::Status;
+    return !isClosed_ && isBreakpointTest && !isHalted_ && codeBlock_ && !hasInstalledBreakpoint() && isCodeReplaced();
+}
+
+void CMrvFBDebugWindow::endIfReplacedUnwatched()
+{
+    if (isReplacedUnwatched())
+        endTestAfter(compif::kBlockReplaced);
 }

@@ -110,6 +110,20 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     }
 }
 
+// The messages page is made from the catalogue; how it is made is a note for whoever keeps it, not for its reader.
+TEST_F(Help, TheMessagesPageShowsNoNoteOfHowItIsMade)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    Q_EMIT viewer.browser().anchorClicked(QUrl("messages.md"));
+    ASSERT_EQ(viewer.page(), "messages.md");
+    const QString shown = viewer.browser().toPlainText();
+    EXPECT_TRUE(shown.contains("stand for the names or values that the message fills in"));
+    for (const char* note : {"messages_page", "catalogue/messages.cpp", "a test fails"})
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
+    shoot(viewer, "help_messages");
+}
+
 TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
 {
     ASSERT_TRUE(run(command::kHelpContents));

@@ -1948,6 +1948,74 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
                            "in this window has ended.");
 }
 
+/// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
+/// box all the same, whether another program replaces its block, a breakpoint is set just after that, or a make's
+/// download replaces it after Yes to All.
+class ReplacedUnderAnEmptyBreakpointTest : public OnlineWithKxcpu {
+protected:
+    void SetUp() override
+    {
+        OnlineWithKxcpu::SetUp();
+        theSettings.SetDebugInfo(true);
+        cycle = &openSource(kWaitingPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
+        answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told)});
+    }
+
+    /// Another program puts statements at the head of FB10's body, compiles the source and downloads it.
+    void replaceByTarvo()
+    {
+        std::string text = kWaitingPlant;
+        text.insert(text.find("  IF"), "  y := 0;\n  y := 1;\n");
+        ASSERT_FALSE(host::replaceFile(cycle->GetPath().GetName(), text));
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+    }
+
+    void expectEndedWithTheBox()
+    {
+        EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
+        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from the source cycle. The test "
+                                   "of FB10 in this window has ended."));
+        cycle->GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+        EXPECT_FALSE(isEnabled(command::kEndTest));
+    }
+
+    CMrvQuelleDoc* cycle = nullptr;
+    std::vector<std::string> told;
+};
+
+TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAnotherProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(replaceByTarvo());
+    expectEndedWithTheBox();
+}
+
+TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAnotherProgramJustBeforeABreakpointIsSet)
+{
+    ASSERT_NO_FATAL_FAILURE(replaceByTarvo());
+    editorOf(*cycle).SetCaretPos({6, 1});
+    run(command::kToggleBreakpoint);
+    expectEndedWithTheBox();
+}
+
+TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    open(makeFile);
+    answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    expectEndedWithTheBox();
+}
+
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
 /// All, as a person does while the test holds the halt.
 class MakeOverAHalt : public OnlineWithKxcpu {
