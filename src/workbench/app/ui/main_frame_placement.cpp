@@ -155,7 +155,7 @@ void CMrvMainFrame::watchOutputBarHeight()
 {
     class Watch final : public QObject {
     public:
-        explicit Watch(std::function<void()> changed) : changed_(std::move(changed)) {}
+        Watch(QObject* owner, std::function<void()> changed) : QObject(owner), changed_(std::move(changed)) {}
 
         bool eventFilter(QObject*, QEvent* event) override
         {
@@ -169,7 +169,7 @@ void CMrvMainFrame::watchOutputBarHeight()
     };
     // The window's layout resizes the bar before the window hears of its own new size: that is no choice of the
     // person's, and the window's height then differs from the one that the share was last given for.
-    outputBar_->installEventFilter(new Watch([this] {
+    outputBar_->installEventFilter(new Watch(outputBar_, [this] {
         if (!givingOutputShare_ && isVisible() && height() > 0 && height() == heightForOutputShare_ &&
             isOutputBarDockedAcross())
             outputShare_ = static_cast<double>(outputBar_->height()) / height();
