@@ -468,6 +468,7 @@ constexpr Text kTexts[] = {
      "The controller of CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold, and Run "
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
      "again."},
+    {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

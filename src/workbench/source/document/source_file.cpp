@@ -114,6 +114,13 @@ bool SourceFile::hasChangedOnDisk() const
     return bytes ? digestOf(*bytes) != *knownDigest_ : isThere(path_.GetName());
 }
 
+bool SourceFile::isWriteStamped() const
+{
+    const auto stamp = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp);
+    const auto written = writtenStampOf(path_.GetName());
+    return stamp && *stamp != kBlankStamp && written && !(*stamp < *written);
+}
+
 void SourceFile::rememberCompiledText(std::u16string_view text)
 {
     compiledDigest_ = digestOf(host::fromWide(text));

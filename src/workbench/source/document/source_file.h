@@ -54,6 +54,9 @@ public:
     /// Since it was read or written, another program has written other bytes into the file, or put there what cannot
     /// be read back as a source.
     bool hasChangedOnDisk() const;
+    /// The project's change stamp is as late as the file's last write: the program that wrote the file, another
+    /// workbench say, has stamped the text's change.
+    bool isWriteStamped() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
