@@ -473,6 +473,7 @@ constexpr Text kTexts[] = {
     {43520, "{0} was not printed: {1} cannot be written: {2}."},
     {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
             "to the disk again?"},
+    {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -2,7 +2,9 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "host/com/activation.h"
+#include "host/files.h"
 #include "host/modules.h"
 #include "host/registry/security.h"
 #include "workbench/app/application.h"
@@ -16,6 +18,8 @@
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
+
+#include <gmock/gmock.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -197,6 +201,27 @@ TEST_F(BlockSelection, TheCompileOfASelectionListsAndCountsTheLastMessageOfItsRu
     EXPECT_NE(project.block("FC1"), 0u);
     EXPECT_EQ(project.block("FC3"), 0u);
     EXPECT_EQ(compileTraceBuffer(), 0u);
+}
+
+// Another program wrote the file of the unedited window after its compile: the selection offers the blocks of the
+// file's text, compiles them from it, and the output bar says that the window took that text.
+TEST_F(BlockSelection, ASelectionCompilesTheBlocksOfTheTextThatAnotherProgramWroteSince)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    constexpr std::string_view kWritten = "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n";
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(document.GetPath().GetHObject()), std::string(kWritten)),
+              std::error_code());
+
+    answerDialogs({checkRows({0}, "selection_of_the_written_text")});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kWritten);
+    EXPECT_NE(project.block("FC5"), 0u);
+    std::vector<std::string> lines;
+    for (const auto& entry : document.messages().list().GetEntries())
+        lines.push_back(entry->GetText());
+    EXPECT_THAT(lines, testing::Contains("main had been changed on disk by another program: the window now shows the "
+                                         "text of the file."));
 }
 
 // A compile here that made no block is not a compile still to be run: the greyed Download says which it was.

@@ -2671,6 +2671,53 @@ TEST_F(OnlineWithKxcpu, ReleasedBreakpointsStayReleasedWhenTheSourceAStepIntoOpe
     }
 }
 
+// End Test in the source that stepped into a block of another source ends the test that the step opened there too:
+// the other source is editable again, its Breakpoints Active is off and the controller runs. Had the person set a
+// breakpoint there, that test would be theirs, and it would stay.
+TEST_F(OnlineWithKxcpu, EndTestEndsTheTestThatAStepIntoOpenedInAnotherSource)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    for (const bool withOwnBreakpoint : {false, true}) {
+        SCOPED_TRACE(withOwnBreakpoint ? "with a breakpoint of its own" : "opened by the step alone");
+        CMrvQuelleDoc* valve = nullptr;
+        ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
+        CMrvQuelleDoc& callee = *valve;
+        if (withOwnBreakpoint) {
+            callee.GetSourceView()->frame()->activateFrame();
+            editorOf(callee).SetCaretPos({5, 1});
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        std::vector<std::string> told;
+        answerDialogs({yesNoting(told)});
+        ASSERT_TRUE(run(command::kEndTest));
+        ASSERT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+        settle();
+        callee.GetSourceView()->frame()->activateFrame();
+        settle();
+        shoot(*frame, withOwnBreakpoint ? "callee_with_breakpoint_after_end_test" : "callee_after_end_test");
+        EXPECT_EQ(frame->router().stateOf(command::kBreakpointTest).checked, withOwnBreakpoint);
+        EXPECT_EQ(isEnabled(command::kEndTest), withOwnBreakpoint);
+        EXPECT_EQ(editorOf(callee).GetReadOnly(), withOwnBreakpoint);
+        if (withOwnBreakpoint)
+            break;
+        EXPECT_EQ(callee.testSession().testView(), nullptr);
+        editorOf(callee).SetCaretPos({1, 1});
+        test::typeInto(*frame, "x");
+        settle();
+        EXPECT_TRUE(callee.IsModified()) << "the keys go into the text";
+        EXPECT_EQ(tarvo({"state"}).out, "run\n");
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 1; }));
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+}
+
 // A source that released its breakpoints and went over to monitoring stays out of the breakpoint test when another
 // source ends the test that halts the controller: the controller runs on.
 TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourcesEndTest)

@@ -18,7 +18,9 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/ui/source_view.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
@@ -613,6 +615,121 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     settle();
     EXPECT_TRUE(again.IsModified());
     EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "this window holds the file now";
+}
+
+// Another workbench holds the file, saves a new text and compiles it. The read-only window here follows the file when
+// it is activated, and its compile stores the blocks of what the file holds, never of the text it read first: the
+// project's block would no longer be its source's.
+TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompilesWhatItHolds)
+{
+    const auto textWith = [](int factor) {
+        return fmt::format("FUNCTION_BLOCK FB10\nVAR_INPUT a : INT; END_VAR\nVAR count : INT; END_VAR\nBEGIN\n"
+                           "    count := count + {} * a;\nEND_FUNCTION_BLOCK\n",
+                           factor);
+    };
+    const auto storedFactor = [this] {
+        const ProgramResult shown = runProgram({"tarvo", "show", project.folder().string(), "FB10"});
+        return shown.out.find("L 2\n") != std::string::npos   ? 2
+               : shown.out.find("L 3\n") != std::string::npos ? 3
+               : shown.out.find("L 4\n") != std::string::npos ? 4
+                                                              : 0;
+    };
+    const HObject source = addSource("fb10", textWith(2));
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({press(QMessageBox::Ok)});
+    CMrvQuelleDoc& document = open(source);
+    const CMrvQuelleDoc& beside = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    // As the other workbench saves: the file gets the time of the edit, and the project its stamp, which is later.
+    const auto savedByTheOther = [&](int factor) {
+        ASSERT_EQ(host::replaceFile(file, textWith(factor)), std::error_code());
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(2));
+        const objapi::ScopedSet other;
+        const host::TimeStamp now = host::makeTimeStamp();
+        ASSERT_EQ(AUTSetTimestampAttribute(other.enter(source), objapi::attribute::kChangedStamp, &now), objapi::kOk);
+        ASSERT_TRUE(other.save());
+    };
+    const auto lastLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    constexpr std::string_view kSaid =
+        "fb10 had been changed on disk by another program: the window now shows the text of the file.";
+
+    ASSERT_NO_FATAL_FAILURE(savedByTheOther(3));
+    const auto stampOfTheOther = objapi::stampAttribute(source, objapi::attribute::kChangedStamp);
+    viewOf(document).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), textWith(3));
+    EXPECT_EQ(lastLine(), kSaid);
+    EXPECT_TRUE(editorOf(document).GetReadOnly());
+    EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kChangedStamp), stampOfTheOther)
+        << "the other's blocks stay those of the text";
+    shoot(*frame, "read_only_followed_its_file");
+
+    // Saved again while this window stays in front: its compile takes the file's text first.
+    ASSERT_NO_FATAL_FAILURE(savedByTheOther(4));
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), textWith(4));
+    EXPECT_EQ(storedFactor(), 4);
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_THAT(lines, testing::Contains(std::string(kSaid)));
+    EXPECT_EQ(host::readFile(file), textWith(4));
+    (void)beside;
+}
+
+// A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
+// asks: Cancel compiles nothing, Reload compiles the file's text, Save puts the window's text over it first.
+TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)
+{
+    constexpr std::string_view kOnDisk = "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        const char* block;
+        bool keepsEdits;
+    } cases[] = {{"cancelled", QMessageBox::Cancel, nullptr, true},
+                 {"reloaded", QMessageBox::Discard, "FC2", false},
+                 {"saved", QMessageBox::Save, "FC1", false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject source = addSource(each.name, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetCaretPos({3, 1});
+        test::typeInto(*frame, "MW0 := 1; ");
+        settle();
+        ASSERT_EQ(host::replaceFile(file, std::string(kOnDisk)), std::error_code());
+        std::string asked;
+        answerDialogs({[&asked, &each](QDialog& dialog) {
+            asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+            if (each.answer == QMessageBox::Discard)
+                return dialog.findChild<QPushButton*>("Reload")->click();
+            dialog.done(each.answer);
+        }});
+        ASSERT_TRUE(run(command::kCompile));
+        EXPECT_THAT(asked, testing::HasSubstr(std::string(each.name) + " has been changed on disk by another program"));
+        for (const char* block : {"FC1", "FC2"}) {
+            const bool made = std::string_view(block) == (each.block ? each.block : "");
+            const bool stored = runProgram({"tarvo", "show", project.folder().string(), block}).status == 0;
+            // The cases follow each other in one project: a block made before stays.
+            if (made || !stored) {
+                EXPECT_EQ(stored, made) << block;
+            }
+        }
+        EXPECT_EQ(document.IsModified(), each.keepsEdits);
+        const std::string shown = host::fromWide(editorOf(document).GetText());
+        EXPECT_EQ(shown == kOnDisk, !each.keepsEdits && std::string_view(each.name) == "reloaded");
+        EXPECT_EQ(host::readFile(file), each.answer == QMessageBox::Save ? shown : std::string(kOnDisk));
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+    }
 }
 
 // Another workbench renamed the source, or removed it, while this window had it open: a save would write a file

@@ -6,9 +6,11 @@
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/status_bar.h"
+#include "workbench/source/document/document.h"
 
 #include "host/scope_guard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QResizeEvent>
@@ -100,6 +102,10 @@ void CMrvMainFrame::changeEvent(QEvent* event)
     // A window minimized from maximized keeps Qt's maximized state, but it does not show maximized.
     if (event->type() == QEvent::WindowStateChange)
         placements().application.maximized = isMaximized() && !isMinimized();
+    // Back from another program, which may have written the file of the window in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
+        if (CMrvQuelleDoc* document = activeDocument())
+            document->FollowFileOnDisk();
 }
 
 void CMrvMainFrame::trackNormalPlace()

@@ -143,7 +143,7 @@ void CompileMessages::addSummary()
     list_.ScrollToEnd();
 }
 
-void CompileMessages::addDownloadLine(const std::string& text)
+void CompileMessages::addNoteLine(const std::string& text)
 {
     user().showMessagePane();
     list_.SetStatusText(text);

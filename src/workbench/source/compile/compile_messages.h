@@ -53,8 +53,8 @@ public:
     void addAbortLine(std::string text);
     /// Left out while automation owns the run. A run that failed shows it in the failure colour.
     void addSummary();
-    /// What a download has done, below the compile's messages.
-    void addDownloadLine(const std::string& text);
+    /// A line of its own below the compile's messages, such as what a download has done.
+    void addNoteLine(const std::string& text);
     void markFailed() { outcome_.failed = true; }
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);

@@ -61,15 +61,16 @@ void SourceCompiler::OnCompile()
 
 void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlocks)
 {
-    if (!IsCompilableText())
-        return;
-    CMrvBaustein::SymbolCreationRefused = false;
     const objapi::CurrentSetGuard currentSet;
     std::optional<ObjectSetBracket> bracket;
     if (document_.GetSourceView()) {
         document_.CommitText();
         bracket.emplace(document_.GetPath());
     }
+    bool reloaded = false;
+    if (!takeFileOnDisk(reloaded) || !IsCompilableText())
+        return;
+    CMrvBaustein::SymbolCreationRefused = false;
     // The pre-parser's messages go into the buffer of this compile, and are listed with the blocks' messages.
     CompileMessages& messages = document_.messages();
     messages.renewTraceBuffer();
@@ -82,13 +83,18 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
     else
         blocks_.ResetSymbolNumbers();
 
-    if (!chooseBlocks())
+    if (!chooseBlocks()) {
+        if (reloaded)
+            document_.tellReloaded(messages);
         return;
+    }
     const int32_t chosen = blocks_.GetSelectedCount();
     if (!SaveBeforeCompile() || chosen == 0)
         return;
     document_.blockInfos().clear();
     messages.restart();
+    if (reloaded)
+        document_.tellReloaded(messages);
     runAndReport([this] { return blocks_.CompileSelected(); }, std::string(kSelectionCancelled));
     host::SystemString title(langres::text(kSelectionErrorTitle));
     expectSuccess(AUTSetErrorTitle(title.in()) >= 0);
@@ -129,16 +135,35 @@ bool SourceCompiler::IsCompilableText()
 
 bool SourceCompiler::begin()
 {
-    if (!IsCompilableText() || !SaveBeforeCompile()) {
+    bool reloaded = false;
+    if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
         document_.messages().markFailed();
         return false;
     }
     document_.blockInfos().clear();
     document_.messages().begin();
+    if (reloaded)
+        document_.tellReloaded(document_.messages());
     // What this compile says now stands for the source, not what a make said of it before.
     for (CMrvQuelleDoc* other : theSourceDocuments)
         other->messages().forgetCompiledSource(document_.GetPathName());
     return true;
+}
+
+bool SourceCompiler::takeFileOnDisk(bool& reloaded)
+{
+    reloaded = false;
+    if (!document_.file().hasChangedOnDisk())
+        return true;
+    if (document_.IsModified()) {
+        switch (document_.askAboutChangesOnDisk()) {
+        case Answer::Cancel: return false;
+        case Answer::Reload: break;
+        default: return document_.SaveOverChangesOnDisk();
+        }
+    }
+    reloaded = document_.Reload();
+    return reloaded;
 }
 
 // A run that meets a damage of the project, or a project file gone, may end before any block could say so.
@@ -215,7 +240,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     document_.messages().showMessagesOf(&makeDocument);
     messages.noteCompiledSource(document_.GetPathName());
     document_.CommitText();
-    if (!IsCompilableText() || !SaveBeforeCompile()) {
+    bool reloaded = false;
+    if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
         messages.markFailed();
         return true;
     }
@@ -227,6 +253,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     // As the make's list goes, so does the arrow at one of its messages.
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     messages.AddObjectMessage(document_.GetObjectName());
+    if (reloaded)
+        document_.tellReloaded(messages);
     RunPreParser(true, options);
 
     blocks_.SetOverwriteAll(makeDocument.compiler().blocks().IsOverwriteAll());

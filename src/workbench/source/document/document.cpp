@@ -36,6 +36,7 @@ constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kRemovedFromDisk = 43521;
+constexpr langres::TextId kReloadedFromDisk = 43540;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
@@ -223,6 +224,16 @@ bool CMrvQuelleDoc::SaveModified()
 
 bool CMrvQuelleDoc::Save()
 {
+    return save(true);
+}
+
+bool CMrvQuelleDoc::SaveOverChangesOnDisk()
+{
+    return save(false);
+}
+
+bool CMrvQuelleDoc::save(bool askAboutChangesOnDisk)
+{
     if (!isStillTheSourcesFile())
         return false;
     // Told at once: it is no file that another program holds, nor one that it changed.
@@ -230,7 +241,7 @@ bool CMrvQuelleDoc::Save()
         return tellNotSaved(path_.GetName(), *notAFile);
     if (file_->IsFileReadOnly() || !file_->canWriteInPlace())
         return user().saveAs(*this);
-    switch (askAboutChangesOnDisk()) {
+    switch (askAboutChangesOnDisk ? this->askAboutChangesOnDisk() : Answer::Save) {
     case Answer::Cancel: return false;
     case Answer::Reload: return Reload();
     default: break;
@@ -297,12 +308,31 @@ bool CMrvQuelleDoc::Reload()
         return false;
     file_->LoadChangeTime();
     // The other program left the project's stamp as it was: without a new one, blocks compiled from the old text
-    // would pass for this text's.
-    if (file_->knownContent() != before) {
+    // would pass for this text's. Another workbench stamped its save, and the blocks it compiled since are this text's.
+    if (file_->knownContent() != before && !file_->isWriteStamped()) {
         file_->StampChangeTime();
         file_->StoreChangeTime();
     }
     return true;
+}
+
+bool CMrvQuelleDoc::FollowFileOnDisk()
+{
+    if (modified_ || openedHidden_ || testSession_->testView() || testSession_->GetTestState() != TestState::Off ||
+        theApp.state.compileRunning || !file_->hasChangedOnDisk())
+        return false;
+    // What cannot be read is told by the compile, which refuses it; a box here would come back with every activation.
+    std::string whyNot;
+    const auto content = SourceFile::read(path_.GetName(), whyNot);
+    if (!content || content->holdsZeroByte || !Reload())
+        return false;
+    tellReloaded(messages());
+    return true;
+}
+
+void CMrvQuelleDoc::tellReloaded(CompileMessages& messages) const
+{
+    messages.addNoteLine(langres::format(kReloadedFromDisk, GetObjectName()));
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const

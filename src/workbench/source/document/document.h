@@ -57,6 +57,8 @@ public:
     /// Writes the text and stamps the object, without a question. False, after a message, when the text is still
     /// unsaved.
     bool Save();
+    /// The same when the user has chosen already to save over what another program has written into the file.
+    bool SaveOverChangesOnDisk();
     /// Only writes the text, into any file. A text with characters that a source file cannot hold is written only
     /// when the user lets them become '?'; the document then holds what the file does. False after a message, or when
     /// the user declined.
@@ -71,6 +73,12 @@ public:
     workbench::Answer askAboutChangesOnDisk();
     /// The file's text replaces the document's. False after a message.
     bool Reload();
+    /// A text without edits of its own takes what another program has written into its file since it was read, and
+    /// says so in the output window. False when it took nothing: the file is as read, cannot be read, or the text is
+    /// edited, under test or a make's.
+    bool FollowFileOnDisk();
+    /// Those messages say that the text is the file's again, as another program wrote it.
+    void tellReloaded(workbench::CompileMessages& messages) const;
 
     CPath& GetPath() { return path_; }
     const CPath& GetPath() const { return path_; }
@@ -120,6 +128,7 @@ public:
 
 private:
     void OnChangedViewList() override;
+    bool save(bool askAboutChangesOnDisk);
     void takeCurrentPath();
     void showMessagesOfItsMake();
     /// The file's text becomes the document's, unmodified. False after a message.

@@ -119,6 +119,13 @@ bool SourceFile::wasRemovedFromDisk() const
     return knownDigest_ && !isThere(path_.GetName());
 }
 
+bool SourceFile::isWriteStamped() const
+{
+    const auto stamp = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp);
+    const auto written = writtenStampOf(path_.GetName());
+    return stamp && *stamp != kBlankStamp && written && !(*stamp < *written);
+}
+
 void SourceFile::rememberCompiledText(std::u16string_view text)
 {
     compiledDigest_ = digestOf(host::fromWide(text));

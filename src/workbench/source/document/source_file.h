@@ -56,6 +56,9 @@ public:
     bool hasChangedOnDisk() const;
     /// Since it was read or written, another program has removed the file, or renamed it.
     bool wasRemovedFromDisk() const;
+    /// The project's change stamp is as late as the file's last write: the program that wrote the file, another
+    /// workbench say, has stamped the text's change.
+    bool isWriteStamped() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another

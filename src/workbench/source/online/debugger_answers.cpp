@@ -63,6 +63,8 @@ public:
         TestSession& session = document.testSession();
         // The test starts with the block asked for, not with the one at the caret, which may not be testable.
         if (isIdle(session.GetTestState())) {
+            if (!session.testView())
+                session.setOpenedForAStep();
             CMrvTestView* view = session.OpenTestPane();
             if (!view || !view->EnsureBlockLoaded(nullptr, 0, &block))
                 return 0;

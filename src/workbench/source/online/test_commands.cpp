@@ -2,6 +2,7 @@
 #include "debugger/data/connection.h"
 #include "langres/langres.h"
 #include "suite/online/functions.h"
+#include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
@@ -154,6 +155,7 @@ bool TestSession::HasBreakPointAtLine(int32_t line) const
 void TestSession::OnMonitoring()
 {
     inTestList_ = false;
+    openedForAStep_ = false;
     if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased) {
         const WaitCursor wait;
         if (testView_ && !testView_->isReleased() && hasBreakpoints() && state_ == TestState::BreakpointsReleased) {
@@ -194,6 +196,7 @@ void TestSession::OnMonitoring()
 
 void TestSession::OnBreakpointTest()
 {
+    openedForAStep_ = false;
     showDebugDisplay(true);
     if (!isIdle(state_)) {
         tellTestEnds();
@@ -327,8 +330,21 @@ void TestSession::OnEndTest()
         noContinue_ = false;
         return;
     }
+    endTestsOpenedForItsSteps();
     endTest(TestEnd::Command);
     noContinue_ = false;
+}
+
+void TestSession::endTestsOpenedForItsSteps()
+{
+    // Each ends with its pane posted to close; the list stays as it is meanwhile.
+    const std::vector<CMrvQuelleDoc*> documents = theSourceDocuments;
+    for (CMrvQuelleDoc* other : documents) {
+        TestSession& session = other->testSession();
+        if (other != &document_ && session.openedForAStep_ && session.testView_ && isOnThisStation(*other) &&
+            !session.hasBreakpoints() && !session.isHaltedHere())
+            session.endTest(TestEnd::Command);
+    }
 }
 
 void TestSession::RunPendingOnlineCommand()

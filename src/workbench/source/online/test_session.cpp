@@ -412,6 +412,7 @@ void TestSession::endTest(TestEnd end)
 
 void TestSession::clearTest()
 {
+    openedForAStep_ = false;
     SetSecondaryTestState(0);
     SetTestState(TestState::Off);
     document_.SetReadOnly(false);

@@ -174,6 +174,10 @@ public:
     bool isOnlineServiceTold() const { return isOnlineServiceTold_; }
     bool continueOnClose() const { return continueOnClose_; }
     void setContinueOnClose(bool on) { continueOnClose_ = on; }
+    /// A step of another source's test went into a block of this one and opened its test for it; the person has not
+    /// taken it up with a test command since.
+    bool isOpenedForAStep() const { return openedForAStep_; }
+    void setOpenedForAStep() { openedForAStep_ = true; }
 
     // The test pane
 
@@ -226,6 +230,9 @@ private:
     void OnTestOption(uint8_t option);
     void OnDisplayOption();
     void OnEndTest();
+    /// The tests that steps of this one opened in other sources on its controller end with it, unless the person has
+    /// made one theirs with a breakpoint, or the controller halts in it.
+    void endTestsOpenedForItsSteps();
     void OnCloseTestPane();
     void OnChooseRedundantCpu();
     /// Tells the online-access service that the test of this document starts or ends.
@@ -263,6 +270,7 @@ private:
     bool continueOnClose_ = false;
     bool inTestList_ = false;
     bool isOnlineServiceTold_ = false;
+    bool openedForAStep_ = false;
     /// The choice of a CPU of a redundant system, and the command that restarts the test on it.
     int32_t onlineSelection_ = 0;
     int16_t pendingOnlineCommand_ = 0;

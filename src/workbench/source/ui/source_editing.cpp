@@ -517,7 +517,7 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
                                       listOfNames(downloaded), where, objapi::nameOf(station));
     if (const std::string reset = describeResetData(outcome.reset); !reset.empty())
         line += " " + reset;
-    document.messages().addDownloadLine(line);
+    document.messages().addNoteLine(line);
 }
 
 /// In the output bar and the status bar, when the user would not have a block of the station replaced: nothing went.
@@ -525,7 +525,7 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
 {
     constexpr langres::TextId kKeptInStation = 43283;
     if (!theApp.state.keptInStation.empty())
-        document.messages().addDownloadLine(leftOut + langres::format(kKeptInStation, theApp.state.keptInStation));
+        document.messages().addNoteLine(leftOut + langres::format(kKeptInStation, theApp.state.keptInStation));
 }
 
 /// False when the object's project has been moved away or deleted meanwhile.

@@ -384,6 +384,9 @@ void CMrvSourceView::OnActivateView(bool active)
     if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->setView(this);
     document_->messages().OnViewActivated();
+    // Behind a box the text stays as the command that asks has read it.
+    if (!QApplication::activeModalWidget())
+        document_->FollowFileOnDisk();
 }
 
 void CMrvSourceView::OnFindReplace()
