@@ -3174,9 +3174,14 @@ TEST_F(OnlineWithKxcpu, EverySourceUnderTestOnTheControllerShowsItsRunState)
     editorOf(*caller).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_TRUE(shows("RUN")) << runState->text().toStdString();
+    // Until its line shows values the caller's monitoring is still starting: its position, shown once more as it
+    // starts, would bring the caller's window back in front of valve's.
+    ASSERT_TRUE(waitFor([&] { return valuesAt(*caller, 3) == "MW0 = 16#0003, MW4 = 16#0003"; }))
+        << valuesAt(*caller, 3);
 
     CMrvQuelleDoc& valve = open(valveSource);
     bringUp(valve);
+    ASSERT_EQ(frame->activeDocument(), &valve) << "Monitor acts on the source in front";
     CRaVizControl& valveEditor = editorOf(valve);
     valveEditor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
@@ -3205,9 +3210,13 @@ TEST_F(OnlineWithKxcpu, EverySourceUnderTestOnTheControllerShowsItsRunState)
     ASSERT_TRUE(shows("UNKNOWN"));
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_TRUE(shows("HOLD")) << "valve monitored again during the halt: " << runState->text().toStdString();
+    // Valve's position, too, is shown once more as its monitoring starts: until its operands show (without values in
+    // the halt) it could bring valve back in front of the caller.
+    ASSERT_TRUE(waitFor([&] { return valuesAt(valve, 5) == "y =       , x =       "; })) << valuesAt(valve, 5);
     shoot(*frame, "run_state_of_a_source_beside_a_halt");
 
     bringUp(*caller);
+    ASSERT_EQ(frame->activeDocument(), caller) << "End Test acts on the source in front";
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kEndTest));
     ASSERT_TRUE(waitFor([&] { return caller->testSession().testView() == nullptr; }));
