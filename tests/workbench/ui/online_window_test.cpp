@@ -3170,9 +3170,13 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
 
 // Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
 // one box says so, and the window shows the new controller as it is, in STOP. A breakpoint test runs nothing unasked,
-// so the new controller does not halt.
-TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStartedInStop)
+// so the new controller does not halt. A controller switched off from outside is lost to the test as much as one whose
+// program ended.
+class ATestAfterTheControllerWasLost : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
 {
+    const bool isSwitchedOff = GetParam();
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& source = openSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -3192,7 +3196,10 @@ TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStarted
             waitFor([&] { return isBreakpointTest ? isEnabled(command::kStepOver) : runState.text() == "RUN"; }));
         const pid_t lost = pid;
         answerDialogs({[](QDialog& box) { box.accept(); }});
-        ASSERT_TRUE(killController());
+        if (isSwitchedOff)
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+        else
+            ASSERT_TRUE(killController());
         ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
 
         std::vector<std::string> told;
@@ -3218,6 +3225,11 @@ TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStarted
         ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ATestAfterTheControllerWasLost, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SwitchedOff" : "ItsProgramEnded";
+                         });
 
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
 TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)
