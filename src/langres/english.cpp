@@ -470,6 +470,9 @@ constexpr Text kTexts[] = {
      "The controller of CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold, and Run "
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
      "again."},
+    {43550, "{0} was kept as it was stored: this compile did not store it."},
+    {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it."},
+    {43552, "{0} were not downloaded: they were kept at their last compile, which did not store them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
