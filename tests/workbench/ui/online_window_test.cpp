@@ -1886,8 +1886,8 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
 }
 
 // A make compiles the source under test as the source's own Compile would not: the test goes on against what the
-// controller holds, and the make's download that replaces the block ends it, asked first and told after, and no value
-// stays beside the lines as if it were live.
+// controller holds, and the make's download that replaces the block ends it, asked first and told after, with the
+// make file named as the download's origin, and no value stays beside the lines as if it were live.
 TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
 {
     theSettings.SetDebugInfo(true);
@@ -1915,8 +1915,8 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
-                           "in this window has ended.");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
+                           "FB10 in this window has ended.");
 
     ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
     for (int i = 0; i < 30; ++i)
@@ -1944,8 +1944,8 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
-                           "in this window has ended.");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
+                           "FB10 in this window has ended.");
 }
 
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite

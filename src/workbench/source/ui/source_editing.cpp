@@ -545,6 +545,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), describeNothingDownloaded(leftOut));
         return false;
     }
+    const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
         return false;
