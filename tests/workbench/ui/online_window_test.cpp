@@ -249,6 +249,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     advance(20);
     EXPECT_EQ(endQuestionIcon, QMessageBox::Warning) << "a halted controller is warned of";
     EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(editor.GetCaretPos().line, 9) << "the caret stays where the user put it, away from the halt";
     EXPECT_FALSE(editor.GetReadOnly());
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
