@@ -474,6 +474,11 @@ constexpr Text kTexts[] = {
     {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
             "to the disk again?"},
     {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
+    {43550, "{0} was kept as it was stored: this compile did not store it."},
+    {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it."},
+    {43552, "{0} were not downloaded: they were kept at their last compile, which did not store them."},
+    {43553, "{0} on the controller was replaced by a download from the make file {1}. The test of {0} in this window "
+            "has ended."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -194,6 +194,12 @@ bool endsWord(const QKeyEvent& key)
     return !text[0].isLetterOrNumber() && text[0] != u'_';
 }
 
+bool typesWordCharacter(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return text.size() == 1 && (text[0].isLetterOrNumber() || text[0] == u'_');
+}
+
 /// Alt with a character is a menu's letter, which the menu bar has taken if it has one. AltGr is not Alt here, and
 /// where it comes as Ctrl+Alt it still types.
 bool typesCharacter(const QKeyEvent& key)
@@ -625,6 +631,8 @@ void TextPane::keyPressEvent(QKeyEvent* event)
     }
     if (isReadOnly() || event->modifiers() & Qt::ControlModifier || !editByKey(*event))
         QPlainTextEdit::keyPressEvent(event);
+    if (!isReadOnly() && typesWordCharacter(*event))
+        typing_.extendWord(textCursor());
 }
 
 void TextPane::contextMenuEvent(QContextMenuEvent* event)

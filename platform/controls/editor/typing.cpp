@@ -78,6 +78,22 @@ void Typing::finishWord(QTextCursor cursor) const
         alignWithOpener(line);
 }
 
+// A word that closes a block and stands alone on its line goes back out as soon as its last letter is typed, so that
+// a caret that leaves the line then finds it in place. The step out is one undo step with the letter.
+void Typing::extendWord(QTextCursor cursor) const
+{
+    if (!options.keywordIndent || cursor.hasSelection() || !cursor.atBlockEnd())
+        return;
+    const QTextBlock line = cursor.block();
+    const std::vector<Token> tokens = text_.tokensOf(line);
+    if (tokens.size() != 1 || !closes(tokens.front()) ||
+        tokens.front().start + tokens.front().length != static_cast<size_t>(cursor.positionInBlock()))
+        return;
+    cursor.joinPreviousEditBlock();
+    alignWithOpener(line);
+    cursor.endEditBlock();
+}
+
 bool Typing::leavesBlockOpen(const QTextBlock& line) const
 {
     int depth = 0;

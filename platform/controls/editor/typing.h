@@ -23,6 +23,8 @@ public:
 
     /// The word before the cursor is complete.
     void finishWord(QTextCursor cursor) const;
+    /// A character of a word has just been typed before the cursor.
+    void extendWord(QTextCursor cursor) const;
 
     void breakLine(QTextCursor& cursor) const;
     void insertTab(QTextCursor& cursor) const;

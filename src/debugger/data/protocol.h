@@ -189,4 +189,7 @@ public:
     {
         showMessage(text, caption, icon, buttons);
     }
+    /// What the box says of a block under test that a download by the host replaced, naming where that download came
+    /// from; empty when the host did not replace it. Each is given once.
+    virtual std::string takeReplacementText(const std::string& /*blockName*/) { return {}; }
 };

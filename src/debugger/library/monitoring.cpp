@@ -399,10 +399,14 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
         showLoss();
         resetAndClose(say(debugger::text::kLinkLost, block));
     } else if (result == compif::kBlockReplaced) {
-        const std::string source = replacingSource();
-        resetAndClose(source.empty() ? say(debugger::text::kBlockReplaced, block)
-                                     : say(debugger::text::kBlockReplacedBy, block, source),
-                      DebuggerHost::Icon::Warning);
+        DebuggerHost* host = DebuggerHost::current();
+        std::string told = host ? host->takeReplacementText(block) : std::string();
+        if (told.empty()) {
+            const std::string source = replacingSource();
+            told = source.empty() ? say(debugger::text::kBlockReplaced, block)
+                                  : say(debugger::text::kBlockReplacedBy, block, source);
+        }
+        resetAndClose(told, DebuggerHost::Icon::Warning);
     } else {
         resetAndClose(debugger::text::kStatusUnreadable);
     }

@@ -8,6 +8,9 @@
 #include "workbench/app/service_key.h"
 #include "workbench/app/services.h"
 
+#include <map>
+#include <string>
+
 class CMrvMultiViewDocTemplate;
 class CMrvQuelleDoc;
 struct IMrvCompile;
@@ -158,6 +161,11 @@ public:
         bool replacesAllInStation = false;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
+        /// The window whose download runs now.
+        CMrvQuelleDoc* downloadingDocument = nullptr;
+        /// What the box that ends a test says of its block, which a download here replaced: by the block's name,
+        /// taken once.
+        std::map<std::string, std::string> replacedUnderTest;
         /// A make's message is leading to its source.
         bool makeNavigation = false;
         CMrvQuelleDoc* currentMakeDocument = nullptr;

@@ -124,6 +124,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kOneCompiledElsewhere = 43280;
     constexpr langres::TextId kSomeCompiledElsewhere = 43281;
     constexpr Reason kCompiledSince{&LeftOut::compiledSince, 43286, 43287};
+    constexpr Reason kKept{&LeftOut::kept, 43551, 43552};
     std::vector<std::string> sentences;
     const auto tell = [&sentences](const std::vector<std::string>& names, langres::TextId one, langres::TextId some,
                                    const std::string& more = {}) {
@@ -132,6 +133,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     };
     const auto tellReason = [&](const Reason& reason) { tell(leftOut.*reason.names, reason.one, reason.some); };
     tellReason(kFailed);
+    tellReason(kKept);
     tell(leftOut.passedOver, kPassedOver.one,
          leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kPassedOver.some);
     for (const Reason& reason : kLaterReasons)

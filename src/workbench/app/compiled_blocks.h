@@ -55,11 +55,13 @@ struct LeftOut {
     std::vector<OfOtherSource> compiledElsewhere;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
     std::vector<std::string> compiledSince;
+    /// Blocks whose stored ones the user kept at the downloading window's last compile, older than their source.
+    std::vector<std::string> kept;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
-               compiledElsewhere.empty() && compiledSince.empty();
+               compiledElsewhere.empty() && compiledSince.empty() && kept.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);

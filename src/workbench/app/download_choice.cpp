@@ -196,6 +196,9 @@ public:
                std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
     }
 
+    /// Kept as stored by the window's last compile.
+    bool isKept(std::string_view name) const { return infos_ && holdsName(infos_->kept(), name); }
+
     /// Made by the window's last compile and stored again since, by another program or window.
     bool isCompiledSince(HObject block, const std::string& name) const
     {
@@ -293,7 +296,12 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             if (!holdsName(choice.leftOut.failed, name))
                 choice.leftOut.failed.push_back(name);
             break;
-        case Verdict::PassedOver: choice.leftOut.addPassedOver(name, cause); break;
+        case Verdict::PassedOver:
+            if (own.isKept(name))
+                choice.leftOut.kept.push_back(name);
+            else
+                choice.leftOut.addPassedOver(name, cause);
+            break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;

@@ -5,6 +5,7 @@
 #include "workbench/compile/block.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct BlockDescription;
@@ -52,6 +53,10 @@ public:
     bool IsOverwriteAll() const { return overwriteAll_; }
     void SetOverwriteAll(bool overwriteAll);
     void ReportBlockToLoad(IMrvBlock& block);
+    /// The user kept the stored block at the overwrite question; taken once after the block's compile.
+    void noteKept() { isKept_ = true; }
+    bool isKeptNoted() const { return isKept_; }
+    bool takeKept() { return std::exchange(isKept_, false); }
 
 private:
     bool runAlone(workbench::RunScope scope, const std::string& title, int32_t index = 0);
@@ -59,4 +64,5 @@ private:
     CMrvQuelleDoc& document_;
     Blocks blocks_;
     bool overwriteAll_ = false;
+    bool isKept_ = false;
 };

@@ -29,6 +29,7 @@ constexpr langres::TextId kTitleOfAllBlocks = 32032;
 constexpr langres::TextId kTitleOfOneBlock = 32033;
 constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
+constexpr langres::TextId kKeptAsStored = 43550;
 constexpr int32_t kErrorSeverity = 3;
 
 // The captions count blocks: an entry for text outside the blocks is compiled as none, and the selection lists none.
@@ -129,6 +130,8 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
             goesOn = compileBlock(index, compiler);
+            if (document_.compiler().blocks().takeKept())
+                messages_.AddMessage(langres::format(kKeptAsStored, block.GetDisplayName()), group, block.StartLine, 1);
         }
         messages_.CollectTraceMessages(group);
         if (!goesOn)
@@ -193,8 +196,12 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
     if (result != BlockResult::Done)
         return rollBack(index);
     block.ObjectCreated = false;
-    if (scope_ != RunScope::OneBlock)
-        document_.compiler().reportingDocument().blockInfos().AddCompiledBlockInfo(block);
+    if (scope_ != RunScope::OneBlock) {
+        BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();
+        infos.AddCompiledBlockInfo(block);
+        if (document_.compiler().blocks().isKeptNoted())
+            infos.AddKeptBlock(block);
+    }
     return true;
 }
 

@@ -30,7 +30,7 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
         theProgress.LogAbortOnce();
         theProgress.Cancelled = true;
         break;
-    case OverwriteChoice::Keep: break;
+    case OverwriteChoice::Keep: list_.noteKept(); break;
     }
     return compile::overwrite_answer::kKeep;
 }

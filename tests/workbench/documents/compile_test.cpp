@@ -121,7 +121,7 @@ TEST_F(Compile, TheOverwriteQuestionKeepsReplacesOrCancels)
     document.SetText(host::toWide(function("FC1", "MW0 := 1;") + function("FC2") + function("FC3", "MW0 := 3;")));
 
     user.choices = {OverwriteChoice::Keep, OverwriteChoice::Cancel};
-    EXPECT_EQ(compile(document), "Block FC1 | Block FC2 | 8459@0");
+    EXPECT_EQ(compile(document), "Block FC1 | this compile did not store it. | Block FC2 | 8459@0");
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(contentOf("FC3"), third);
 

@@ -61,10 +61,20 @@ TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosen
     ASSERT_TRUE(run(command::kCompile));
     openSource("", "main");
     std::vector<std::string> starts;
-    const auto noteStartAndChooseFc3 = [&starts](QDialog& dialog) {
+    std::vector<std::string> firstRows;
+    bool isOwnProjectInView = false;
+    const auto noteStartAndChooseFc3 = [&](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
         const QTreeWidgetItem* start = browser.tree().currentItem();
         starts.push_back(start ? start->text(0).toStdString() : "");
+        if (firstRows.empty()) {
+            for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+                firstRows.push_back(browser.tree().topLevelItem(row)->text(0).toStdString());
+            browser.show();
+            const QRect own = browser.tree().visualItemRect(browser.tree().topLevelItem(0));
+            isOwnProjectInView = browser.tree().viewport()->rect().contains(own);
+            shoot(dialog, "block_browser_projects_first");
+        }
         const QList<QTreeWidgetItem*> found = browser.tree().findItems("FC3", Qt::MatchStartsWith | Qt::MatchRecursive);
         ASSERT_FALSE(found.empty());
         browser.tree().setCurrentItem(found.front());
@@ -77,6 +87,11 @@ TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosen
     openSource("", "other");
     ASSERT_TRUE(run(command::kInsertCall));
     EXPECT_EQ(starts, (std::vector<std::string>{"MRV Library", "FC3", "MRV Library"}));
+    // The source's own project comes first, in view above the library that the browser starts at.
+    ASSERT_GE(firstRows.size(), 2u);
+    EXPECT_EQ(firstRows.front(), "Plant");
+    EXPECT_EQ(firstRows.back(), "MRV Library");
+    EXPECT_TRUE(isOwnProjectInView);
 }
 
 // A block of the standard library comes into the program's block folder with its call, once. A block of that number

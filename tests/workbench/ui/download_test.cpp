@@ -9,6 +9,7 @@
 #include "workbench/source/ui/source_editing.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include <QLabel>
 #include <QMessageBox>
@@ -332,6 +333,41 @@ TEST_F(Download, WithNothingLeftToSendSaysWhyEachBlockWasLeftOut)
     EXPECT_FALSE(isEnabled(command::kDownload));
     EXPECT_FALSE(CopyCompiledBlocks(document));
     EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 was not downloaded: its last compile failed.");
+}
+
+// A block kept at the overwrite question is not stored by the compile: its lines say so under the block, and the
+// download that leaves the blocks out names that, not a change of their source.
+TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDownload)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+                                         "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 19}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), " + 1");
+    settle();
+    const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+    answerDialogs({keep, keep});
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    EXPECT_THAT(lines.join("\n").toStdString(),
+                testing::HasSubstr("Block FC1\nFC1 was kept as it was stored: this compile did not store it.\n"
+                                   "Block FC2\nFC2 was kept as it was stored: this compile did not store it.\n"));
+    shoot(*frame, "kept_blocks_compile");
+
+    QString told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        shoot(dialog, "kept_blocks_download");
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 and FC2 were not downloaded: they were kept at their "
+                                  "last compile, which did not store them.");
 }
 
 // A source that another program edited keeps the project's stamps; the failed compile of its new text, here by a make

@@ -246,9 +246,9 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     CRaVizControl& editor = editorOf(document);
     QApplication::setActiveWindow(frame.get());
     editor.setFocus();
+    // Before a blank or Return ends it, so that a caret that leaves the line leaves it in place.
     typeInto(*frame, "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\nMW2 := 1;\nelse");
-    EXPECT_EQ(host::fromWide(editor.GetText()),
-              "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\t\telse");
+    EXPECT_EQ(host::fromWide(editor.GetText()), "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\telse");
     typeInto(*frame, " // otherwise\nMW2 := 2;\nend_if;");
     EXPECT_EQ(host::fromWide(editor.GetText()),
               "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\tELSE // "
@@ -256,6 +256,11 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     // A closing word behind others on its line leaves the line where it is.
     typeInto(*frame, "\nMW4 := 1; END_IF;");
     EXPECT_TRUE(host::fromWide(editor.GetText()).ends_with("\n\tMW4 := 1; END_IF;"));
+
+    editor.SetText(u"");
+    typeInto(*frame, "VAR_TEMP\ny : INT;\nEND_VAR");
+    EXPECT_EQ(host::fromWide(editor.GetText()), "VAR_TEMP\n\ty : INT;\nEND_VAR");
+    shoot(*frame, "closing_word_typed");
 }
 
 TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)

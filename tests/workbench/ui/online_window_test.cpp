@@ -249,6 +249,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     advance(20);
     EXPECT_EQ(endQuestionIcon, QMessageBox::Warning) << "a halted controller is warned of";
     EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(editor.GetCaretPos().line, 9) << "the caret stays where the user put it, away from the halt";
     EXPECT_FALSE(editor.GetReadOnly());
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
@@ -1886,8 +1887,8 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
 }
 
 // A make compiles the source under test as the source's own Compile would not: the test goes on against what the
-// controller holds, and the make's download that replaces the block ends it, asked first and told after, and no value
-// stays beside the lines as if it were live.
+// controller holds, and the make's download that replaces the block ends it, asked first and told after, with the
+// make file named as the download's origin, and no value stays beside the lines as if it were live.
 TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
 {
     theSettings.SetDebugInfo(true);
@@ -1915,8 +1916,8 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
-                           "in this window has ended.");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
+                           "FB10 in this window has ended.");
 
     ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
     for (int i = 0; i < 30; ++i)
@@ -1944,8 +1945,8 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source cycle. The test of FB10 "
-                           "in this window has ended.");
+    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
+                           "FB10 in this window has ended.");
 }
 
 /// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
@@ -3298,9 +3299,13 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
 
 // Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
 // one box says so, and the window shows the new controller as it is, in STOP. A breakpoint test runs nothing unasked,
-// so the new controller does not halt.
-TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStartedInStop)
+// so the new controller does not halt. A controller switched off from outside is lost to the test as much as one whose
+// program ended.
+class ATestAfterTheControllerWasLost : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
 {
+    const bool isSwitchedOff = GetParam();
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& source = openSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -3320,7 +3325,10 @@ TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStarted
             waitFor([&] { return isBreakpointTest ? isEnabled(command::kStepOver) : runState.text() == "RUN"; }));
         const pid_t lost = pid;
         answerDialogs({[](QDialog& box) { box.accept(); }});
-        ASSERT_TRUE(killController());
+        if (isSwitchedOff)
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+        else
+            ASSERT_TRUE(killController());
         ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
 
         std::vector<std::string> told;
@@ -3346,6 +3354,11 @@ TEST_F(OnlineWithKxcpu, ATestAfterTheControllerWasLostSaysOnceThatANewOneStarted
         ASSERT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ATestAfterTheControllerWasLost, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SwitchedOff" : "ItsProgramEnded";
+                         });
 
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
 TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)

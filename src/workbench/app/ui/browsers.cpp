@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace workbench {
 namespace {
 
@@ -139,7 +141,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
 void ProjectBrowser::fillProjects()
 {
     // The projects that are at hand: the start's, those of the open sources, then all of the home's list, also those
-    // that another program entered.
+    // that another program entered. The user's projects come before the libraries, also when the browser starts in
+    // a library, as the choice of a block to call does.
     std::vector<HObject> projects;
     const auto note = [&projects](HObject project) {
         if (project &&
@@ -153,6 +156,8 @@ void ProjectBrowser::fillProjects()
         for (HObject listed : listedProjects(kind))
             note(listed);
     }
+    std::ranges::stable_partition(projects,
+                                  [](HObject project) { return AUTGetObjectType(project) != type::kLibrary; });
     for (HObject project : projects)
         addProject(project);
     addDamagedProjects();

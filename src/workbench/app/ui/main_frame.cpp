@@ -113,6 +113,15 @@ void drainPort()
         QTimer::singleShot(static_cast<int>(wait->count()), qApp, drainPort);
 }
 
+/// The box names the window that downloaded: a make file as such, a source as the stored block does.
+std::string replacementText(const std::string& block, const CMrvQuelleDoc& downloading)
+{
+    constexpr langres::TextId kReplacedBySource = 40065;
+    constexpr langres::TextId kReplacedByMakeFile = 43553;
+    return langres::format(downloading.IsMrvSource() ? kReplacedBySource : kReplacedByMakeFile, block,
+                           downloading.GetObjectName());
+}
+
 /// A copy onto the controller asks before it replaces a block there.
 bool askBeforeReplacingBlock(HObject existingBlock)
 {
@@ -120,15 +129,18 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
     const std::string name = objapi::nameOf(existingBlock);
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
-    if (theApp.state.replacesAllInStation)
-        return true;
-    const std::string question = testing ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
-                                         : langres::format(kReplaceBlock, name);
-    const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
-    theApp.state.replacesAllInStation = answer == Answer::YesToAll;
-    const bool replaces = answer == Answer::Yes || answer == Answer::YesToAll;
+    bool replaces = theApp.state.replacesAllInStation;
+    if (!replaces) {
+        const std::string question = testing ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+                                             : langres::format(kReplaceBlock, name);
+        const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+        theApp.state.replacesAllInStation = answer == Answer::YesToAll;
+        replaces = answer == Answer::Yes || answer == Answer::YesToAll;
+    }
     if (!replaces)
         theApp.state.keptInStation = name;
+    else if (testing && theApp.state.downloadingDocument)
+        theApp.state.replacedUnderTest[name] = replacementText(name, *theApp.state.downloadingDocument);
     return replaces;
 }
 

@@ -96,6 +96,13 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         failed_.push_back(std::move(name));
 }
 
+void BlockInfos::AddKeptBlock(const CMrvBaustein& block)
+{
+    std::string name = MakeBlkInfo(block).blockName;
+    if (std::ranges::find(kept_, name) == kept_.end())
+        kept_.push_back(std::move(name));
+}
+
 void BlockInfos::dropReportedSinceLastBlock()
 {
     for (auto info = infos_.begin() + static_cast<std::ptrdiff_t>(reportedFrom_); info != infos_.end(); ++info)
@@ -129,6 +136,7 @@ void BlockInfos::clear()
     infos_.clear();
     reportedFrom_ = 0;
     failed_.clear();
+    kept_.clear();
     codeStamps_.clear();
     known_.clear();
     downloadChoice_.clear();

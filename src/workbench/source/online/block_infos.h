@@ -40,6 +40,9 @@ public:
     void AddFailedBlock(const CMrvBaustein& block);
     /// The names of those blocks, in the order of the compile.
     const std::vector<std::string>& failed() const { return failed_; }
+    /// A block whose stored one the user kept at the overwrite question: the compile did not store it.
+    void AddKeptBlock(const CMrvBaustein& block);
+    const std::vector<std::string>& kept() const { return kept_; }
     /// The code stamp that the compile left on the stored block, read when the compile ended: a download tells by it
     /// whether the block is still what this compile made.
     void recordCodeStamp(const std::string& blockName, std::optional<host::TimeStamp> stamp);
@@ -64,6 +67,7 @@ private:
     /// Where the infos reported during the compile of the current block begin.
     size_t reportedFrom_ = 0;
     std::vector<std::string> failed_;
+    std::vector<std::string> kept_;
     std::map<std::string, host::TimeStamp> codeStamps_;
     std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;

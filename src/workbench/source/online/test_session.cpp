@@ -4,6 +4,7 @@
 // debugger_answers.cpp, and what all documents share in test_process.cpp.
 #include "workbench/source/online/test_session.h"
 
+#include "host/scope_guard.h"
 #include "suite/online/functions.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
@@ -380,6 +381,8 @@ void TestSession::dropTestView()
 
 void TestSession::endTest(TestEnd end)
 {
+    // The halt goes with the test; the caret stays where the user put it meanwhile.
+    const host::ScopedValue keepCaret(followsPosition_, false);
     tellTestEnds();
     switch (end) {
     case TestEnd::MonitoringOff:

@@ -13,6 +13,7 @@
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
+#include <set>
 
 using workbench::Hint;
 using workbench::TestSession;
@@ -99,12 +100,36 @@ std::string captionFor(const CMrvQuelleDoc& document)
     return caption;
 }
 
-/// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
-compif::ControllerPresence presenceOf(CPath& path)
+std::optional<std::string> onlinePathOf(CPath& path)
 {
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
-    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    return cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+}
+
+/// The controllers that a test here lost, switched off or with their program ended, and that no test has started
+/// anew since. One switched off leaves no trace behind for the link to find.
+std::set<std::string>& lostUnderTest()
+{
+    static std::set<std::string> lost;
+    return lost;
+}
+
+/// Whether a link to the path's CPU will start a new controller in place of one that was lost.
+bool isLost(CPath& path)
+{
+    const std::optional<std::string> online = onlinePathOf(path);
+    if (!online)
+        return false;
+    const compif::ControllerPresence presence = compif::controllerPresence(*online);
+    return presence == compif::ControllerPresence::Lost ||
+           (presence == compif::ControllerPresence::None && lostUnderTest().contains(*online));
+}
+
+/// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
+compif::ControllerPresence presenceOf(CPath& path)
+{
+    const std::optional<std::string> online = onlinePathOf(path);
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
@@ -365,7 +390,7 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
     } else {
         // The debugger's link starts a new controller in place of one that was lost; the user must know that the
         // controller under test is a new one, also when its block then fails to load.
-        const bool wasLost = presenceOf(document_.GetPath()) == compif::ControllerPresence::Lost;
+        const bool wasLost = isLost(document_.GetPath());
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
         if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
             !other.empty()) {
@@ -384,8 +409,12 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        document_.file().GetSourceStamp()};
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
-        if (wasLost && presenceOf(path) == compif::ControllerPresence::Served)
-            workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
+        if (presenceOf(path) == compif::ControllerPresence::Served) {
+            if (const std::optional<std::string> online = onlinePathOf(path))
+                lostUnderTest().erase(*online);
+            if (wasLost)
+                workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
+        }
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
@@ -788,6 +817,10 @@ LRESULT CMrvTestView::handle(const host::Message& message)
             message.lParam ? runStateOf(message.wParam) : RunState{static_cast<int32_t>(message.wParam), true};
         session_.SetRunStateFlag(state.flag);
         session_.SetTestValue(state.textId);
+        if (message.lParam && static_cast<TisState>(message.wParam) == TisState::LinkLost) {
+            if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
+                lostUnderTest().insert(*online);
+        }
         if (halted_ && message.lParam && isHaltedNoMore(message.wParam))
             LeaveHalt();
         return 0;

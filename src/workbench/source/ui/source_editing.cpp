@@ -576,6 +576,9 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), describeNothingDownloaded(leftOut));
         return false;
     }
+    // What an earlier download left untold would name the wrong origin for a later one by another program.
+    theApp.state.replacedUnderTest.clear();
+    const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
         return false;

@@ -52,6 +52,11 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             frame->refreshCommandStates();
         showMessage(text, caption, icon, buttons);
     }
+    std::string takeReplacementText(const std::string& blockName) override
+    {
+        const auto node = theApp.state.replacedUnderTest.extract(blockName);
+        return node ? node.mapped() : std::string();
+    }
 };
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
