@@ -1976,11 +1976,12 @@ protected:
         ASSERT_EQ(tarvo({"download"}).status, 0);
     }
 
-    void expectEndedWithTheBox()
+    /// `from` names where the download came from, as the box says it.
+    void expectEndedWithTheBox(const std::string& from = "the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from the source cycle. The test "
-                                   "of FB10 in this window has ended."));
+        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from " + from +
+                                   ". The test of FB10 in this window has ended."));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -2014,7 +2015,7 @@ TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
     answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told)});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    expectEndedWithTheBox();
+    expectEndedWithTheBox("the make file all");
 }
 
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
