@@ -473,6 +473,8 @@ constexpr Text kTexts[] = {
     {43520, "{0} was not printed: {1} cannot be written: {2}."},
     {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
             "to the disk again?"},
+    {43570, "The list of projects could not be read, so it begins empty; Add Project enters the projects again. The "
+            "damaged list is kept as {0}.\n{1}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

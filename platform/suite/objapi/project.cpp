@@ -130,6 +130,12 @@ std::string projectListProblem()
     }
 }
 
+KeptProjectList takeDamagedProjectListKept()
+{
+    const ListSetAside setAside = takeProjectListSetAside();
+    return {setAside.file, setAside.damage};
+}
+
 HObject addProgram(HObject project, std::string_view name)
 {
     return callForHandle([&] { return createProgram(Object::from(project), name).handle(); });

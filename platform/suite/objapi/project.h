@@ -40,6 +40,14 @@ std::string damageOfEnvironment(int32_t environmentNumber);
 /// Why the home's list of projects cannot be used, naming the file or the home; empty when it can.
 std::string projectListProblem();
 
+/// Where this process kept a damaged list of projects when it began a new one, and what was wrong with it, since the
+/// last call; both are empty when the list was sound.
+struct KeptProjectList {
+    std::filesystem::path file;
+    std::string damage;
+};
+KeptProjectList takeDamagedProjectListKept();
+
 /// Adds a program with its source folder, block folder and symbol table, in the project handle's set, unsaved.
 /// It runs on the project's CPU, if there is one.
 HObject addProgram(HObject project, std::string_view name);
