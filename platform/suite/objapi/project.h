@@ -16,8 +16,9 @@ HObject createProject(const std::filesystem::path& folder);
 /// Makes and stores a library without programs.
 HObject createLibrary(const std::filesystem::path& folder, std::string_view name);
 
-/// Opens a project or library and enters it into the home's list, where AUTFindObject finds it by name.
-HObject openProject(const std::filesystem::path& folder);
+/// Opens a project or library and enters it into the home's list, where AUTFindObject finds it by name. A failure
+/// of the list itself, where the folder may hold a sound project, sets the flag that is given.
+HObject openProject(const std::filesystem::path& folder, bool* listFailed = nullptr);
 
 /// Opens it as openProject does; from then on AUTFindObject, in this process, finds it before the others of its name.
 HObject preferProject(const std::filesystem::path& folder);

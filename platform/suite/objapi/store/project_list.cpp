@@ -115,11 +115,11 @@ auto withList(Action&& action)
             return withOpenList(file, action);
         }
     } catch (const fs::filesystem_error& error) {
-        throw Failure(fmt::format("{}: {}", file.string(), error.what()));
+        throw ProjectListFailure(fmt::format("{}: {}", file.string(), error.what()));
     } catch (const host::UnsafeHomeError& error) {
-        throw Failure(error.what());
+        throw ProjectListFailure(error.what());
     } catch (const host::SqliteError& error) {
-        throw Failure(fmt::format("{}: {}", file.string(), error.what()));
+        throw ProjectListFailure(fmt::format("{}: {}", file.string(), error.what()));
     }
 }
 
