@@ -1661,6 +1661,23 @@ TEST_F(Saving, AddingAProjectToAListThatCannotBeWrittenSaysSo)
         << told;
 }
 
+// A source whose file is read-only on the disk opens read-only with a word that says why the keys do nothing.
+TEST_F(Saving, ASourceWhoseFileIsReadOnlyIsSaidToOpenReadOnly)
+{
+    const HObject source = addSource("pump2", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    if (!setImmutable(file, true))
+        GTEST_SKIP() << "this file system cannot make a file unwritable for root";
+    const host::ScopeGuard writable([&] { setImmutable(file, false); });
+
+    std::string told;
+    answerDialogs({readBox(told, "read_only_file_message")});
+    CMrvQuelleDoc& document = open(source);
+    EXPECT_EQ(told, "pump2 is read-only on the disk, so it opens read-only; its keys change nothing until the file may "
+                    "be written.");
+    EXPECT_TRUE(editorOf(document).GetReadOnly());
+}
+
 /// The top-level rows that stand wholly in the tree's view.
 std::vector<std::string> rowsInView(const QTreeWidget& tree)
 {
