@@ -1633,8 +1633,7 @@ TEST_F(Saving, AddingAProjectToAListThatCannotBeWrittenSaysSo)
     const fs::path copy = test::scratchFolder() / "second";
     fs::copy(project.folder(), copy, fs::copy_options::recursive);
     const fs::path list = host::homeFolder() / "projects.db";
-    if (!setImmutable(list, true))
-        GTEST_SKIP() << "this file system cannot make a file unwritable for root";
+    ASSERT_TRUE(setImmutable(list, true)) << "the test needs a file that even root cannot write";
     const host::ScopeGuard writable([&] { setImmutable(list, false); });
 
     // The box comes up inside the browser, over it.
@@ -1666,8 +1665,7 @@ TEST_F(Saving, ASourceWhoseFileIsReadOnlyIsSaidToOpenReadOnly)
 {
     const HObject source = addSource("pump2", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
-    if (!setImmutable(file, true))
-        GTEST_SKIP() << "this file system cannot make a file unwritable for root";
+    ASSERT_TRUE(setImmutable(file, true)) << "the test needs a file that even root cannot write";
     const host::ScopeGuard writable([&] { setImmutable(file, false); });
 
     std::string told;
