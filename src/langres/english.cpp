@@ -479,6 +479,11 @@ constexpr Text kTexts[] = {
     {43552, "{0} were not downloaded: they were kept at their last compile, which did not store them."},
     {43553, "{0} on the controller was replaced by a download from the make file {1}. The test of {0} in this window "
             "has ended."},
+    {43570, "The list of projects could not be read, so it begins empty; Add Project enters the projects again. The "
+            "damaged list is kept as {0}.\n{1}"},
+    {43571, "The project in {0} could not be added to the list of projects, because the list cannot be written.\n{1}"},
+    {43572,
+     "{0} is read-only on the disk, so it opens read-only; its keys change nothing until the file may be written."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

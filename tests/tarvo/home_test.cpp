@@ -515,6 +515,27 @@ TEST_F(Home, ADamagedRegistryIsNamedWithWhatIsWrongAndLeftAsItIs)
     EXPECT_EQ(host::readFile(home() / "registry.db"), garbage);
 }
 
+// A command that names its project by the folder does not need the list: a damaged one is kept aside, once.
+TEST_F(Home, ADamagedListOfProjectsIsKeptAsideAndTheProjectStillServes)
+{
+    const fs::path list = home() / "projects.db";
+    std::string damaged = host::readFile(list).value_or("");
+    ASSERT_GT(damaged.size(), 200U);
+    damaged.replace(100, 100, std::string(100, '\x5A'));
+    ASSERT_FALSE(host::replaceFile(list, damaged));
+
+    const test::ProgramResult listed = tarvo({"list", project});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("main"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.err, "tarvo: " + list.string() + ": database disk image is malformed; it is kept as " +
+                              list.string() + ".damaged, and a new list is begun\n");
+    EXPECT_TRUE(host::readFile(list.native() + ".damaged").value_or("") == damaged);
+
+    const test::ProgramResult again = tarvo({"compile", project, "main"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("projects.db"), std::string::npos) << again.err;
+}
+
 // A copy or a backup of registry.db alone is the registry, once the program that wrote it has ended.
 TEST_F(Home, RegistryHoldsTheRegistryWithoutItsLogWhenTheProgramEnds)
 {

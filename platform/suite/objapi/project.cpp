@@ -86,9 +86,19 @@ HObject createLibrary(const fs::path& folder, std::string_view name)
     return callForHandle([&] { return createEnvironment(folder, type::kLibrary, name, [](ProjectFile&) {}); });
 }
 
-HObject openProject(const fs::path& folder)
+HObject openProject(const fs::path& folder, bool* listFailed)
 {
-    return callForHandle([&] { return rootOf(openProjectFile(folder)).handle(); });
+    if (listFailed)
+        *listFailed = false;
+    return callForHandle([&] {
+        try {
+            return rootOf(openProjectFile(folder)).handle();
+        } catch (const ProjectListFailure&) {
+            if (listFailed)
+                *listFailed = true;
+            throw;
+        }
+    });
 }
 
 HObject preferProject(const fs::path& folder)
@@ -128,6 +138,12 @@ std::string projectListProblem()
     } catch (const std::exception& failure) {
         return failure.what();
     }
+}
+
+KeptProjectList takeDamagedProjectListKept()
+{
+    const ListSetAside setAside = takeProjectListSetAside();
+    return {setAside.file, setAside.damage};
 }
 
 HObject addProgram(HObject project, std::string_view name)

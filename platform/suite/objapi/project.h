@@ -16,8 +16,9 @@ HObject createProject(const std::filesystem::path& folder);
 /// Makes and stores a library without programs.
 HObject createLibrary(const std::filesystem::path& folder, std::string_view name);
 
-/// Opens a project or library and enters it into the home's list, where AUTFindObject finds it by name.
-HObject openProject(const std::filesystem::path& folder);
+/// Opens a project or library and enters it into the home's list, where AUTFindObject finds it by name. A failure
+/// of the list itself, where the folder may hold a sound project, sets the flag that is given.
+HObject openProject(const std::filesystem::path& folder, bool* listFailed = nullptr);
 
 /// Opens it as openProject does; from then on AUTFindObject, in this process, finds it before the others of its name.
 HObject preferProject(const std::filesystem::path& folder);
@@ -39,6 +40,14 @@ std::string damageOfEnvironment(int32_t environmentNumber);
 
 /// Why the home's list of projects cannot be used, naming the file or the home; empty when it can.
 std::string projectListProblem();
+
+/// Where this process kept a damaged list of projects when it began a new one, and what was wrong with it, since the
+/// last call; both are empty when the list was sound.
+struct KeptProjectList {
+    std::filesystem::path file;
+    std::string damage;
+};
+KeptProjectList takeDamagedProjectListKept();
 
 /// Adds a program with its source folder, block folder and symbol table, in the project handle's set, unsaved.
 /// It runs on the project's CPU, if there is one.

@@ -5,6 +5,8 @@
 #include "controls/editor/text_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
+#include "host/scope_guard.h"
 #include "host/sqlite.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
@@ -43,6 +45,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1723,6 +1727,70 @@ TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
     run(command::kFileOpen);
     ASSERT_GT(before, 0);
     EXPECT_EQ(after, before);
+}
+
+/// Sets or clears the flag that keeps even root from writing the file; false where the file system has no such flag.
+bool setImmutable(const fs::path& file, bool immutable)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(descriptor);
+    return done;
+}
+
+// A project that cannot be added because the list of projects cannot be written is named as a project, with that
+// reason, and not said to be missing from its folder.
+TEST_F(Saving, AddingAProjectToAListThatCannotBeWrittenSaysSo)
+{
+    const fs::path copy = test::scratchFolder() / "second";
+    fs::copy(project.folder(), copy, fs::copy_options::recursive);
+    const fs::path list = host::homeFolder() / "projects.db";
+    ASSERT_TRUE(setImmutable(list, true)) << "the test needs a file that even root cannot write";
+    const host::ScopeGuard writable([&] { setImmutable(list, false); });
+
+    // The box comes up inside the browser, over it.
+    std::string told;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reader.stop();
+            told = box->text().toStdString();
+            shoot(*box, "add_project_unlisted");
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answerDialogs({[&](QDialog& dialog) {
+        reader.start(10);
+        addProjectIn(dialog, copy);
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    reader.stop();
+    EXPECT_TRUE(told.starts_with("The project in " + copy.string() +
+                                 " could not be added to the list of projects, because the list cannot be written.\n" +
+                                 list.string() + ": "))
+        << told;
+}
+
+// A source whose file is read-only on the disk opens read-only with a word that says why the keys do nothing.
+TEST_F(Saving, ASourceWhoseFileIsReadOnlyIsSaidToOpenReadOnly)
+{
+    const HObject source = addSource("pump2", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    ASSERT_TRUE(setImmutable(file, true)) << "the test needs a file that even root cannot write";
+    const host::ScopeGuard writable([&] { setImmutable(file, false); });
+
+    std::string told;
+    answerDialogs({readBox(told, "read_only_file_message")});
+    CMrvQuelleDoc& document = open(source);
+    EXPECT_EQ(told, "pump2 is read-only on the disk, so it opens read-only; its keys change nothing until the file may "
+                    "be written.");
+    EXPECT_TRUE(editorOf(document).GetReadOnly());
 }
 
 /// The top-level rows that stand wholly in the tree's view.

@@ -3,6 +3,7 @@
 
 #include "host/files.h"
 #include "host/home.h"
+#include "suite/objapi/project.h"
 #include "support/application.h"
 
 #include "workbench/app/application.h"
@@ -277,6 +278,29 @@ TEST_F(StartUpAsAPerson, DamagedSettingsAreToldAtTheStartAndNotWrittenOver)
     EXPECT_TRUE(text.contains(QString::fromStdString(registry.string() + ": the registry is damaged")))
         << text.toStdString();
     EXPECT_EQ(host::readFile(registry).value_or(""), garbage);
+}
+
+// A damaged list of projects does not lock the user out: the window comes up with an empty list, the damaged file is
+// kept aside as it was, and one box says so and how to get the projects back.
+TEST_F(StartUpAsAPerson, ADamagedListOfProjectsIsSetAsideAndTheStartGoesOn)
+{
+    const std::filesystem::path list = host::homeFolder() / "projects.db";
+    ASSERT_TRUE(objapi::projectListProblem().empty());
+    std::string damaged = host::readFile(list).value_or("");
+    ASSERT_GT(damaged.size(), 200U);
+    damaged.replace(100, 100, std::string(100, 'x'));
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << damaged;
+
+    EXPECT_EQ(runUntilFirstBox(), kExitNormal);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(title, "MRV");
+    const std::filesystem::path aside = list.native() + ".damaged";
+    EXPECT_TRUE(text.startsWith("The list of projects could not be read, so it begins empty; Add Project enters "
+                                "the projects again. The damaged list is kept as " +
+                                QString::fromStdString(aside.string()) + ".\n"))
+        << text.toStdString();
+    EXPECT_TRUE(host::readFile(aside).value_or("") == damaged);
+    EXPECT_TRUE(objapi::projectListProblem().empty());
 }
 
 // Settings that are sound bring no box.

@@ -21,6 +21,12 @@ public:
     using Failure::Failure;
 };
 
+/// The home's list of projects cannot be read or written; the project that was to be entered may be sound.
+class ProjectListFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 /// A name that an object cannot take, with the status that says why.
 class NameRefused : public Failure {
 public:

@@ -11,8 +11,10 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <list>
 #include <set>
+#include <utility>
 
 namespace objapi {
 namespace {
@@ -52,6 +54,45 @@ OpenProjects& openProjects()
     return projects;
 }
 
+ListSetAside& listSetAside()
+{
+    static auto& setAside = *new ListSetAside;
+    return setAside;
+}
+
+/// Moves a damaged list, with its side files, to a free name that says so; a new list then takes its place.
+fs::path setListAside(const fs::path& file)
+{
+    fs::path aside;
+    for (int count = 1;; ++count) {
+        aside = file.native() + (count == 1 ? std::string(".damaged") : fmt::format(".damaged{}", count));
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(aside, error)))
+            break;
+    }
+    fs::rename(file, aside);
+    // A journal left beside it belongs to the damaged list and must not be played into the new one.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(file.native() + side, error)))
+            fs::rename(file.native() + side, aside.native() + side, error);
+    }
+    return aside;
+}
+
+template <typename Action>
+auto withOpenList(const fs::path& file, Action&& action)
+{
+    // SQLite gives its side files the permissions of the list.
+    host::makePrivateFile(file);
+    host::Database list(file, host::Database::Access::Create);
+    // A damage shows only when its page is read: all of them are read first.
+    list.checkSound();
+    list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
+    return action(list);
+}
+
 template <typename Action>
 auto withList(Action&& action)
 {
@@ -59,16 +100,26 @@ auto withList(Action&& action)
     fs::path file = host::homeFolder() / kListName;
     try {
         file = host::privateHomeFile(kListName);
-        // SQLite gives its side files the permissions of the list.
-        host::makePrivateFile(file);
-        host::Database list(file, host::Database::Access::Create);
-        list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
-                           " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
-        return action(list);
+        try {
+            return withOpenList(file, action);
+        } catch (const host::SqliteError& error) {
+            if (!error.isDamage())
+                throw;
+            // A damaged list does not lock the user out of his projects: they are entered again as they are opened,
+            // and the damaged file is kept for whoever wants to look into it.
+            const std::string damage = fmt::format("{}: {}", file.string(), error.what());
+            const fs::path aside = setListAside(file);
+            listSetAside() = {aside, damage};
+            fmt::print(stderr, "{}: {}; it is kept as {}, and a new list is begun\n", program_invocation_short_name,
+                       damage, aside.string());
+            return withOpenList(file, action);
+        }
+    } catch (const fs::filesystem_error& error) {
+        throw ProjectListFailure(fmt::format("{}: {}", file.string(), error.what()));
     } catch (const host::UnsafeHomeError& error) {
-        throw Failure(error.what());
+        throw ProjectListFailure(error.what());
     } catch (const host::SqliteError& error) {
-        throw Failure(fmt::format("{}: {}", file.string(), error.what()));
+        throw ProjectListFailure(fmt::format("{}: {}", file.string(), error.what()));
     }
 }
 
@@ -147,6 +198,11 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
 void preferProjectFile(const ProjectFile& project)
 {
     openProjects().preferred.insert(project.folder());
+}
+
+ListSetAside takeProjectListSetAside()
+{
+    return std::exchange(listSetAside(), {});
 }
 
 void checkProjectList()

@@ -9,9 +9,17 @@ namespace objapi {
 /// Enters the project into the list, unless it is there.
 ProjectFile& openProjectFile(const std::filesystem::path& folder);
 
-/// Fails as entering a project would, so that nothing is made in vain. It makes the home first, for its owner alone,
-/// also when the project is to lie inside it.
+/// Fails as entering a project would, so that nothing is made in vain; a damaged list it moves aside as that would. It
+/// makes the home first, for its owner alone, also when the project is to lie inside it.
 void checkProjectList();
+
+/// A damaged list that this process has moved aside, so that a new one took its place, since the last call; empty
+/// when none was.
+struct ListSetAside {
+    std::filesystem::path file;
+    std::string damage;
+};
+ListSetAside takeProjectListSetAside();
 
 /// Lists it, in this process, before the others of its type and name.
 void preferProjectFile(const ProjectFile& project);

@@ -39,6 +39,7 @@ constexpr langres::TextId kAddProject = 43146;
 constexpr langres::TextId kReplaceQuestion = 43147;
 constexpr langres::TextId kOpenExistingQuestion = 43264;
 constexpr langres::TextId kNotAProject = 43148;
+constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -314,9 +315,13 @@ void ProjectBrowser::chooseProjectFolder()
     const QString folder = QFileDialog::getExistingDirectory(this, qtCaption(kAddProject));
     if (folder.isEmpty())
         return;
-    const HObject project = openProject(folder.toStdString());
+    bool listFailed = false;
+    const HObject project = openProject(folder.toStdString(), &listFailed);
     if (!project) {
-        showMessageBox(this, QMessageBox::Warning, windowTitle(), toQt(langres::format(kNotAProject, lastFailure())));
+        const std::string told =
+            listFailed ? langres::format(kProjectNotListed, host::fromUtf8(folder.toStdString()), lastFailure())
+                       : langres::format(kNotAProject, lastFailure());
+        showMessageBox(this, QMessageBox::Warning, windowTitle(), toQt(told));
         return;
     }
     const HObject entered = AUTEnterObjectSet(project);

@@ -35,6 +35,7 @@ constexpr langres::TextId kApplicationName = 128;
 constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
 constexpr langres::TextId kSettingsUnread = 43297;
+constexpr langres::TextId kProjectListKept = 43570;
 
 std::vector<std::string> argumentsOf(const QApplication& application)
 {
@@ -55,6 +56,14 @@ void tellSettingsUnread(CMrvMainFrame& frame, const std::string& problem)
 {
     frame.windowUser().alert(langres::text(kApplicationName), langres::format(kSettingsUnread, host::fromUtf8(problem)),
                              Severity::Warning, false);
+}
+
+void tellProjectListKept(CMrvMainFrame& frame, const objapi::KeptProjectList& kept)
+{
+    frame.windowUser().alert(
+        langres::text(kApplicationName),
+        langres::format(kProjectListKept, host::fromUtf8(kept.file.string()), host::fromUtf8(kept.damage)),
+        Severity::Warning, false);
 }
 
 } // namespace
@@ -92,7 +101,8 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         show(kResourceFailure);
         return kExitFailedStart;
     }
-    // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used.
+    // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used. A
+    // damaged list is kept aside and a new one begun, since the projects themselves are sound.
     if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
         show(host::fromUtf8(problem));
         return kExitFailedStart;
@@ -145,6 +155,9 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             // The settings store took its defaults for what it could not read; a person is told why.
             if (const std::string& problem = theSettings.GetReadProblem(); !problem.empty())
                 QTimer::singleShot(0, &frame, [&frame, problem] { tellSettingsUnread(frame, problem); });
+            // A damaged list of projects was kept aside at the check above, and a new one begun.
+            if (const objapi::KeptProjectList kept = objapi::takeDamagedProjectListKept(); !kept.file.empty())
+                QTimer::singleShot(0, &frame, [&frame, kept] { tellProjectListKept(frame, kept); });
         }
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
         // A job whose source was not found has compiled nothing.

@@ -42,6 +42,7 @@ using host::kCommandMessage;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 constexpr langres::TextId kHeldOpensReadOnly = 32229;
+constexpr langres::TextId kFileOpensReadOnly = 43572;
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -163,6 +164,10 @@ void CMrvSourceView::OnInitialUpdate()
     else if (document_->file().isHeldByAnother())
         QTimer::singleShot(0, frame_, [name = document_->GetObjectName()] {
             user().tell(langres::text(kCaption), langres::format(kHeldOpensReadOnly, name));
+        });
+    else if (document_->file().wasReadOnlyWhenOpened() && !document_->IsObjectReadOnly())
+        QTimer::singleShot(0, frame_, [name = document_->GetObjectName()] {
+            user().tell(langres::text(kCaption), langres::format(kFileOpensReadOnly, name));
         });
 }
 
