@@ -462,6 +462,7 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     ASSERT_TRUE(run(command::kDownload));
     settle();
     told.push_back(frame->statusBar()->currentMessage().toStdString());
+    shoot(*frame, "instance_named_with_its_function_block");
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
                           "FB1 and DB10 were not downloaded: they were compiled last from the source scratch.")));
     EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
