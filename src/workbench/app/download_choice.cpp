@@ -272,6 +272,25 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
     return declaring.empty() && !isOwnerDeclared && !isUnknown ? Verdict::Undeclared : Verdict::Send;
 }
 
+/// An instance data block keeps no link to its source: the source outside ours that compiled its function block last
+/// and declares it too, if there is one.
+HObject otherSourceOfInstance(HObject dataBlock, const std::vector<HObject>& blocks, const Downloading& own,
+                              Sources& sources)
+{
+    const std::string functionBlock = functionBlockOf(dataBlock);
+    if (functionBlock.empty())
+        return 0;
+    const auto found =
+        std::ranges::find_if(blocks, [&](HObject block) { return holdsName({objapi::nameOf(block)}, functionBlock); });
+    if (found == blocks.end())
+        return 0;
+    const HObject source = objapi::firstLinked(*found, objapi::relation::kSourceOfBlock);
+    if (!source || !own.isOtherSourcesBlock(source, functionBlock))
+        return 0;
+    const std::optional<Names>& declared = sources.declaredBy(source);
+    return declared && holdsName(*declared, objapi::nameOf(dataBlock)) ? source : 0;
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -284,12 +303,18 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         const std::string name = objapi::nameOf(block);
         const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         HObject cause = linked;
-        const Verdict verdict = holdsName(failed, name)                           ? Verdict::Failed
-                                : linked && own.isOtherSourcesBlock(linked, name) ? Verdict::CompiledElsewhere
-                                : own.isCompiledSince(block, name)                ? Verdict::CompiledSince
-                                : linked                          ? judgeLinked(block, linked, sources, cause)
-                                : isDataBlockWithoutSource(block) ? judgeDataBlock(block, sources, cause)
-                                                                  : Verdict::Send;
+        Verdict verdict = holdsName(failed, name)                           ? Verdict::Failed
+                          : linked && own.isOtherSourcesBlock(linked, name) ? Verdict::CompiledElsewhere
+                          : own.isCompiledSince(block, name)                ? Verdict::CompiledSince
+                          : linked                                          ? judgeLinked(block, linked, sources, cause)
+                          : isDataBlockWithoutSource(block)                 ? judgeDataBlock(block, sources, cause)
+                                                                            : Verdict::Send;
+        if (verdict == Verdict::CompiledSince && isDataBlockWithoutSource(block)) {
+            if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
+                verdict = Verdict::CompiledElsewhere;
+                cause = other;
+            }
+        }
         switch (verdict) {
         case Verdict::Send: choice.sent.push_back(block); break;
         case Verdict::Failed:

@@ -470,6 +470,40 @@ TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothin
     EXPECT_TRUE(stationBlocks(project).empty());
 }
 
+// The make's download names the source outside it that compiled a function block and its instance data block since:
+// the data block, which keeps no link to its source, is named with its function block.
+TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsFunctionBlock)
+{
+    constexpr std::string_view kMotor = "FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n"
+                                        "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                                        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB10();\nEND_ORGANIZATION_BLOCK\n";
+    addSource("motor", kMotor);
+    CMrvQuelleDoc& make = open(addMakeFile("motor\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 2;\n"
+               "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+               "scratch");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    make.GetSourceView()->frame()->activateFrame();
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    told.push_back(frame->statusBar()->currentMessage().toStdString());
+    shoot(*frame, "instance_named_with_its_function_block");
+    EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
+                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch.")));
+    EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+}
+
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 {
