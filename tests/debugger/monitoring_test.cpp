@@ -300,14 +300,14 @@ struct Refusal {
 
 TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
 {
-    const auto refuses = [&](uint32_t text, host::TimeStamp stamp = {}) {
+    const auto refuses = [&](uint32_t text, host::TimeStamp stamp = {}, std::string said = {}) {
         CBlkInfo refused(&connections());
         describe(refused, "FB10", TCSRV_FB);
         TestView refusing;
         userInterface.shown.clear();
         EXPECT_EQ(load(refused, refusing, stamp), 0);
         host::drainMessages();
-        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(text)}) << text;
+        EXPECT_EQ(userInterface.shown, std::vector{said.empty() ? CMRVDebugWindow::textOf(text) : said}) << text;
         EXPECT_FALSE(host::isAlive(refusing.blockWindow)) << text;
     };
     host::TimeStamp future;
@@ -315,7 +315,8 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     refuses(debugger::text::kSourceNewer, future);
 
     compiler.build(std::string(kValues).replace(kValues.find("x + 1"), 5, "x + 2"));
-    refuses(debugger::text::kNotDownloaded);
+    refuses(debugger::text::kNotDownloaded, {},
+            "FB10 in the controller differs from the FB10 compiled last. Download it again.");
 
     compiler->put_DebugInfo(VARIANT_FALSE);
     compiler.build(kValues);

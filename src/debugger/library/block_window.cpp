@@ -12,6 +12,7 @@
 #include "icode/types/struct_desc.h"
 #include "icode/types/type_table.h"
 #include "icode/variables/interface.h"
+#include "langres/langres.h"
 
 #include <fmt/format.h>
 
@@ -258,7 +259,10 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         return 0;
     }
     if (infoStamp != codeStamp) {
-        resetAndClose(debugger::text::kNotDownloaded, DebuggerHost::Icon::Warning);
+        // Which of the blocks under test it is: the window's caret may stand in another.
+        const std::string name = objapi::toText(block);
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(debugger::text::kNotDownloaded), std::span(&name, 1)),
+                      DebuggerHost::Icon::Warning);
         return 0;
     }
     if (isOlder(codeStamp, request->SourceStamp)) {

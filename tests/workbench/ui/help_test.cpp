@@ -124,6 +124,19 @@ TEST_F(Help, TheMessagesPageShowsNoNoteOfHowItIsMade)
     shoot(viewer, "help_messages");
 }
 
+// The language page describes the language: how its examples are tested is for whoever keeps them.
+TEST_F(Help, TheLanguagePageShowsNoNoteOfHowItsExamplesAreTested)
+{
+    ASSERT_TRUE(run(command::kLanguageHelp));
+    HelpViewer& viewer = *HelpViewer::current();
+    ASSERT_EQ(viewer.page(), "language.md");
+    const QString shown = viewer.browser().toPlainText();
+    EXPECT_TRUE(shown.contains("FUNCTION_BLOCK FB10"));
+    for (const char* note : {"ctest", "docs/language", "tests/programs", "the tests compile", "tarvo import"})
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
+    shoot(viewer, "help_language");
+}
+
 TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
 {
     ASSERT_TRUE(run(command::kHelpContents));

@@ -1803,6 +1803,37 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// Compiled again but not downloaded: the controller still runs the earlier FB10, and the box says which block it is.
+TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedNamesTheBlock)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CRaVizControl& editor = editorOf(cycle);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::string changed(kPlant);
+    changed.replace(changed.find("x + 1"), 5, "x + 2");
+    editor.SetText(host::toWide(changed));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "block_differs_from_compiled");
+        dialog.accept();
+    }});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "FB10 in the controller differs from the FB10 compiled last. Download it again.");
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_FALSE(editor.GetReadOnly());
+}
+
 // With "Overwrite existing blocks without asking", neither the compile nor the download asks: the box of the window
 // under test is then the one word of its block's replacement.
 TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsWindow)
