@@ -484,6 +484,8 @@ constexpr Text kTexts[] = {
     {43571, "The project in {0} could not be added to the list of projects, because the list cannot be written.\n{1}"},
     {43572,
      "{0} is read-only on the disk, so it opens read-only; its keys change nothing until the file may be written."},
+    {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
+            "window's text is not compiled. Open the source again to compile what the project holds."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

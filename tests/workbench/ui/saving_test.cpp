@@ -689,6 +689,29 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
 }
 
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
+// A window whose file another program renamed or removed since it was read compiles nothing over the project's
+// blocks: its text may be older than theirs.
+TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
+{
+    const HObject source = addSource("fb10", "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n"
+                                             "    count := count + 2;\nEND_FUNCTION_BLOCK\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    document.file().ReleaseFileLock();
+    fs::rename(file, file.parent_path() / "fb11.mrv");
+    Told told;
+    answerDialogs({readAlert(told, "compile_of_a_gone_file")});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " is gone: another program has removed or renamed its source since this window read it, "
+                             "so the window's text is not compiled. Open the source again to compile what the project "
+                             "holds.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_NE(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0) << "no block was stored";
+    EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
+}
+
 // asks: Cancel compiles nothing, Reload compiles the file's text, Save puts the window's text over it first.
 TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)
 {

@@ -32,6 +32,7 @@ constexpr langres::TextId kCompileStopped = 32039;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
+constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
@@ -153,6 +154,14 @@ bool SourceCompiler::begin()
 bool SourceCompiler::takeFileOnDisk(bool& reloaded)
 {
     reloaded = false;
+    // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
+    // may be older than what the project holds now, and is not compiled over it.
+    if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
+        user().alert(langres::text(kCaption),
+                     langres::format(kFileGoneNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
+                     false);
+        return false;
+    }
     if (!document_.file().hasChangedOnDisk())
         return true;
     if (document_.IsModified()) {
