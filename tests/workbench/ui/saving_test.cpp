@@ -77,6 +77,16 @@ protected:
         settle();
         return document;
     }
+
+    /// Opens the source and types `text` at `at`, as a person does.
+    CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
+    {
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetCaretPos(at);
+        test::typeInto(*frame, text);
+        settle();
+        return document;
+    }
 };
 
 std::function<void(QDialog&)> press(QMessageBox::StandardButton button)
@@ -510,10 +520,7 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
 {
     const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetCaretPos({2, 6});
-    test::typeInto(*frame, " x := 1;");
-    settle();
+    CMrvQuelleDoc& document = openTyped(source, {2, 6}, " x := 1;");
     ASSERT_TRUE(fs::remove(file));
     const std::string typed = "FUNCTION FC1 : VOID\nBEGIN x := 1;\nEND_FUNCTION\n";
 
@@ -835,10 +842,7 @@ TEST_F(Saving, ARefusedSaveKeepsTheHoldOnTheFile)
 {
     const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
-    editorOf(document).SetCaretPos({1, 1});
-    test::typeInto(*frame, "x");
-    settle();
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
 
     std::string asked;
