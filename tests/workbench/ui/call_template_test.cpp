@@ -139,6 +139,25 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
 
+// A symbol that is not one plain word, as one with a blank, a dot or a letter outside ASCII, is quoted in the call.
+TEST_F(CallTemplate, TheCallNamesTheBlockByItsSymbolQuotedUnlessItIsOnePlainWord)
+{
+    const struct {
+        const char* block;
+        const char* symbol;
+        const char* call;
+    } cases[] = {
+        {"FC11", "Pump_1", "Pump_1"},         {"FC12", "My Pump", "\"My Pump\""}, {"FC13", "Pump.A", "\"Pump.A\""},
+        {"FC14", "P\xFCmpe", "\"P\xFCmpe\""}, {"FC15", nullptr, "FC15"},
+    };
+    for (const auto& entry : cases) {
+        const HObject block = project.addBlock(entry.block);
+        if (entry.symbol)
+            project.addSymbol(entry.symbol, entry.block);
+        EXPECT_EQ(FormatCallTemplate(block, ""), std::string(entry.call) + "(); // VOID\n") << entry.block;
+    }
+}
+
 TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)
 {
     for (std::string_view text :
