@@ -103,6 +103,9 @@ TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
         {"DATA_BLOCK \"MyDb\" \"MyFb\" BEGIN END_DATA_BLOCK", "DB[MyDb]:MyFb@1-1"},
         {"DATA_BLOCK DB1\n{a;\nb;\nc}\nFB12\nBEGIN\nEND_DATA_BLOCK\nTYPE UDT1 END_TYPE", "DB1:FB12@1-7 UDT1@8-8"},
         {"DATA_BLOCK DB1 {\nEND_DATA_BLOCK", "DB1@2-2!8215"},
+        // An attribute on the last line ends there: no line behind it is counted.
+        {"DATA_BLOCK DB1\nTITLE = x", "DB1@2-2!8215"},
+        {"DATA_BLOCK DB1\r\nTITLE = x\r\nNAME : y\r\nFB3 BEGIN END_DATA_BLOCK", "DB1:FB3@1-4"},
 
         {"FUNCTION FC1 XEND_TYPE END_TYPEX \"TYPE\" 'a$' TYPE$$' // TYPE\n(* TYPE *) END_FUNCTION", "FC1@1-2"},
         {"FUNCTION FC1 'a$>\n// b\n$< TYPE' 'open TYPE\n END_FUNCTION", "FC1@1-4"},

@@ -100,7 +100,9 @@ Node dataBlockAttributes()
         words.push_back(word(attribute));
     Nodes skipped = space();
     skipped.push_back(sequence({keyword(u"{"), scan({keyword(u"}"), lineBreak()}), keyword(u"}")}).consuming());
-    skipped.push_back(sequence({any(std::move(words)), skipTo({lineBreak()})}).consuming());
+    // An attribute line is only looked at, up to its line break, which the space that follows counts. Where the line
+    // ends the text no line is counted behind it.
+    skipped.push_back(sequence({any(std::move(words)), skipTo({atLineBreak()})}));
     return repeat(std::move(skipped)).yielding(true);
 }
 
