@@ -86,6 +86,52 @@ TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
     EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
 }
 
+// A make file's name may be longer than the 27 characters that a path keeps of it; chosen again, the entry opens it,
+// and a rename behind the end of what is kept still counts as one.
+TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
+{
+    const struct {
+        std::string name;
+        const char* renamedTo;
+    } cases[] = {
+        {"a_make_file_with_a_rather_long_name", nullptr},
+        {"another_make_file_of_a_long_name_1", "another_make_file_of_a_long_name_2"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, each.name);
+        project.save();
+        host::replaceFile(objapi::fileOf(makeFile), "main\n");
+        open(makeFile).OnCloseDocument();
+        if (each.renamedTo) {
+            const objapi::ScopedSet other;
+            ASSERT_EQ(AUTSetName(other.enter(makeFile), host::SystemString(each.renamedTo).in()), objapi::kOk);
+            ASSERT_TRUE(other.save());
+        }
+        QString said;
+        answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
+        dialogTitles.clear();
+        frame->findChild<QMenu*>("RecentMenu")->actions().front()->trigger();
+        settle();
+
+        if (each.renamedTo) {
+            EXPECT_NE(said.indexOf("no longer exists"), -1);
+            EXPECT_EQ(frame->activeDocument(), nullptr);
+            EXPECT_TRUE(recentObjects().entries().empty());
+            continue;
+        }
+        EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetPath().GetIdentity(), objapi::identityOf(makeFile));
+        EXPECT_TRUE(frame->mdiArea().activeSubWindow()->windowTitle().contains(QString::fromStdString(each.name)));
+        ASSERT_EQ(recentObjects().entries().size(), 1u);
+        EXPECT_TRUE(recentObjects().entries()[0].name.ends_with(each.name));
+        frame->activeDocument()->OnCloseDocument();
+        recentObjects().remove(0);
+        recentObjects().save();
+    }
+}
+
 TEST_F(StartUp, TheRecentListsStoredFormAndItsMenuTexts)
 {
     const CTODListElement read = RecentObjects::fromStoredForm("1,2,,3,4,5,6,A, B");
