@@ -12,6 +12,7 @@
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/startup.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
 
 #include <QApplication>
@@ -247,6 +248,27 @@ TEST_F(StartUp, ANewSourceWindowLiesWhollyInsideTheArea)
     placements().firstDocumentShown = false;
     EXPECT_TRUE(area.contains(windowOf(openSource("", "f"))->geometry()));
     shoot(*frame, "new_windows_inside");
+}
+
+// A saved size that leaves no room under the title bar, as a profile edited by hand may hold, gives each new window a
+// size of its own at the area's top left corner, with room for its text; none is a bare title bar.
+TEST_F(StartUp, ASavedSizeWithoutRoomForTheTextGivesTheWindowOneOfItsOwn)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    settle();
+    for (const int height : {0, 10}) {
+        SCOPED_TRACE(height);
+        placements().document.rect = QRect(50, 60, 400, height);
+        restart();
+        for (const char* name : {"a", "b"}) {
+            SCOPED_TRACE(name);
+            QMdiSubWindow* window = windowOf(openSource("", name + std::to_string(height)));
+            EXPECT_EQ(window->geometry(), QRect(0, 0, 678, 348));
+            EXPECT_GT(window->widget()->height(), 0);
+        }
+        theApp.GetDocTemplate()->CloseAllDocuments();
+        settle();
+    }
 }
 
 TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
