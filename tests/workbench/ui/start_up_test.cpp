@@ -12,6 +12,7 @@
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/startup.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
 
 #include <QApplication>
@@ -84,6 +85,52 @@ TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
     EXPECT_EQ(dialogTitles.size(), 1u);
     EXPECT_TRUE(recentObjects().entries().empty());
     EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
+}
+
+// A make file's name may be longer than the 27 characters that a path keeps of it; chosen again, the entry opens it,
+// and a rename behind the end of what is kept still counts as one.
+TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
+{
+    const struct {
+        std::string name;
+        const char* renamedTo;
+    } cases[] = {
+        {"a_make_file_with_a_rather_long_name", nullptr},
+        {"another_make_file_of_a_long_name_1", "another_make_file_of_a_long_name_2"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, each.name);
+        project.save();
+        host::replaceFile(objapi::fileOf(makeFile), "main\n");
+        open(makeFile).OnCloseDocument();
+        if (each.renamedTo) {
+            const objapi::ScopedSet other;
+            ASSERT_EQ(AUTSetName(other.enter(makeFile), host::SystemString(each.renamedTo).in()), objapi::kOk);
+            ASSERT_TRUE(other.save());
+        }
+        QString said;
+        answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
+        dialogTitles.clear();
+        frame->findChild<QMenu*>("RecentMenu")->actions().front()->trigger();
+        settle();
+
+        if (each.renamedTo) {
+            EXPECT_NE(said.indexOf("no longer exists"), -1);
+            EXPECT_EQ(frame->activeDocument(), nullptr);
+            EXPECT_TRUE(recentObjects().entries().empty());
+            continue;
+        }
+        EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetPath().GetIdentity(), objapi::identityOf(makeFile));
+        EXPECT_TRUE(frame->mdiArea().activeSubWindow()->windowTitle().contains(QString::fromStdString(each.name)));
+        ASSERT_EQ(recentObjects().entries().size(), 1u);
+        EXPECT_TRUE(recentObjects().entries()[0].name.ends_with(each.name));
+        frame->activeDocument()->OnCloseDocument();
+        recentObjects().remove(0);
+        recentObjects().save();
+    }
 }
 
 TEST_F(StartUp, TheRecentListsStoredFormAndItsMenuTexts)
@@ -201,6 +248,27 @@ TEST_F(StartUp, ANewSourceWindowLiesWhollyInsideTheArea)
     placements().firstDocumentShown = false;
     EXPECT_TRUE(area.contains(windowOf(openSource("", "f"))->geometry()));
     shoot(*frame, "new_windows_inside");
+}
+
+// A saved size that leaves no room under the title bar, as a profile edited by hand may hold, gives each new window a
+// size of its own at the area's top left corner, with room for its text; none is a bare title bar.
+TEST_F(StartUp, ASavedSizeWithoutRoomForTheTextGivesTheWindowOneOfItsOwn)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    settle();
+    for (const int height : {0, 10}) {
+        SCOPED_TRACE(height);
+        placements().document.rect = QRect(50, 60, 400, height);
+        restart();
+        for (const char* name : {"a", "b"}) {
+            SCOPED_TRACE(name);
+            QMdiSubWindow* window = windowOf(openSource("", name + std::to_string(height)));
+            EXPECT_EQ(window->geometry(), QRect(0, 0, 678, 348));
+            EXPECT_GT(window->widget()->height(), 0);
+        }
+        theApp.GetDocTemplate()->CloseAllDocuments();
+        settle();
+    }
 }
 
 TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)

@@ -217,9 +217,15 @@ void CMrvMdiWnd::showPlaced()
     // The room as the other windows leave it: scroll bars that they need take room from this one too.
     const bool scrolled = area.horizontalScrollBar()->isVisible() || area.verticalScrollBar()->isVisible();
     const QRect room = scrolled ? area.viewport()->rect() : QRect(QPoint(0, 0), area.maximumViewportSize());
-    resize(saved.height() > 0 && saved.width() > 0 ? saved.size() : kFallbackSize);
+    // A saved height that leaves no room for the text under the title bar would show a bare title bar: the window
+    // takes a size of its own, at the area's corner.
+    const QMargins frameEdges = contentsMargins();
+    const bool hasRoomForText = saved.height() > frameEdges.top() + frameEdges.bottom();
+    resize(hasRoomForText && saved.width() > 0 ? saved.size() : kFallbackSize);
     // The first window of a run opens at the saved place; the area places the later ones.
-    if (!places.firstDocumentShown)
+    if (!hasRoomForText)
+        move(0, 0);
+    else if (!places.firstDocumentShown)
         move(saved.topLeft());
     places.firstDocumentShown = true;
     if (places.document.maximized) {

@@ -3,6 +3,7 @@
 #include "workbench/app/ui/main_frame.h"
 
 #include "langres/menus.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/icons.h"
@@ -464,8 +465,9 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     if (path.Prepare(&vanished)) {
         const size_t slash = entry.name.rfind('\\');
         const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
-        // A name that differs means that the object was renamed behind the workbench's back.
-        vanished = shortName != path.GetShortName();
+        // A name that differs means that the object was renamed behind the workbench's back. The whole name, since the
+        // path keeps only the start of a long one, as a make file may have.
+        vanished = shortName != objapi::nameOf(path.GetHObject());
         if (!vanished) {
             if (CMrvQuelleDoc* document = theApp.OpenCurrentObject())
                 theApp.GetDocTemplate()->ShowDocument(*document);
