@@ -424,8 +424,10 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
              const bool failed = failingAt(failing, [&] {
                  try {
                      newArrays(&statements, &operands, &variables, nullptr, nullptr);
-                 } catch (const std::bad_alloc&) {
+                 } catch (const RGErrorNoHeap& noHeap) {
                      threw = true;
+                     EXPECT_STREQ(noHeap.fileName(), "RGYARR");
+                     EXPECT_EQ(noHeap.line(), 335);
                  }
              });
              // An array that cannot be had is null; one whose slots cannot be had throws, and the caller frees the
@@ -586,11 +588,11 @@ TEST_F(FailedAllocations, EachClassEndsInItsState)
                    bytesOf(unit->getConstList()), "rgyref", 788);
     expectNoHeapAt([types](std::istream& in) { return RGIPSequence<BCLDEntry, RGTypeTab>::iload(in, types); },
                    bytesOf(unit->getLSDList()), "rgypseq", 346);
-    expectNoHeapAt([](std::istream&) { return RGArray<int>(9, 0, 10).upperBound(); }, "", "rgyarr", 335);
-    expectNoHeapAt([](std::istream&) { return RGArray<int>(-1, 0, 128); }, "", "rgyarr", 335);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(9, 0, 10).upperBound(); }, "", "RGYARR", 335);
+    expectNoHeapAt([](std::istream&) { return RGArray<int>(-1, 0, 128); }, "", "RGYARR", 335);
     RGArray<int> grown(2, 0, 0);
     grown[2] = 7;
-    expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "rgyarr", 314);
+    expectNoHeapAt([&grown](std::istream&) { return grown[5]; }, "", "RGYARR", 314);
     EXPECT_EQ(grown.upperBound(), 2) << "an array that cannot grow keeps what it had";
     EXPECT_EQ(grown[2], 7);
 }

@@ -56,7 +56,7 @@ private:
     template <class Work>
     static void orNoHeap(int site, Work work)
     {
-        const auto noHeap = [site] { throw RGErrorNoHeap("rgyarr", site); };
+        const auto noHeap = [site] { throw RGErrorNoHeap("RGYARR", site); };
         try {
             onNoMemory(work, noHeap);
         } catch (const std::length_error&) {

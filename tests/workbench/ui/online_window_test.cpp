@@ -751,13 +751,14 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     EXPECT_EQ(session.testOption(), 2);
     EXPECT_TRUE(frame->action(command::kTestOption2)->isChecked());
 
-    ASSERT_TRUE(run(command::kDisplayOption));
-    settle();
     EXPECT_TRUE(session.displayOption());
-    EXPECT_TRUE(frame->action(command::kDisplayOption)->isChecked());
     ASSERT_TRUE(run(command::kDisplayOption));
     settle();
     EXPECT_FALSE(session.displayOption());
+    EXPECT_FALSE(frame->action(command::kDisplayOption)->isChecked());
+    ASSERT_TRUE(run(command::kDisplayOption));
+    settle();
+    EXPECT_TRUE(session.displayOption());
 
     // Options taken while monitoring restyle the values in place; the monitoring goes on.
     answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
@@ -791,6 +792,35 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     setInput("20");
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 21U) << "the controller runs";
+}
+
+// A source opens with Symbolic Operands on: an address that the source names by its symbol is shown by that symbol
+// until the option is switched off.
+TEST_F(OnlineWindow, MonitoringShowsTheSymbolsOfTheSourceUntilSymbolicOperandsIsSwitchedOff)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Speed", "MW4");
+    CMrvQuelleDoc& document =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := \"Speed\";\nEND_ORGANIZATION_BLOCK\n");
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    set({"MW4=7"});
+    controller->service().handle(0, {{"op", "run"}});
+    EXPECT_TRUE(frame->action(command::kDisplayOption)->isChecked());
+
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(3)); };
+    editor.SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_EQ(marks(), "MW2 = 16#0007, Speed = 16#0007");
+
+    ASSERT_TRUE(run(command::kDisplayOption));
+    settle();
+    EXPECT_FALSE(frame->action(command::kDisplayOption)->isChecked());
+    set({"MW4=8"});
+    advance(300);
+    EXPECT_EQ(marks(), "MW2 = 16#0008, MW4 = 16#0008");
 }
 
 TEST_F(OnlineWindow, StepIntoABlockOfAnotherSourceOpensItAndSteppingOnReturnsToTheCaller)
@@ -1332,7 +1362,7 @@ END_ORGANIZATION_BLOCK
     ASSERT_TRUE(run(command::kStepOver));
     EXPECT_TRUE(isHaltedAt(command::kStepOver, 5)) << "at the function's end";
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
-    EXPECT_TRUE(waitFor([&] { return marks() == "\"Scale\" = 42    , x = 21    "; })) << marks();
+    EXPECT_TRUE(waitFor([&] { return marks() == "Scale = 42    , x = 21    "; })) << marks();
     shoot(*frame, "step_in_a_function");
 }
 

@@ -263,7 +263,8 @@ private:
     OnlinePosition position_;
     int32_t statusLine_ = 0;
     bool statusLock_ = false;
-    bool displayOption_ = false;
+    /// Symbolic Operands: on until the user switches it off.
+    bool displayOption_ = true;
     uint8_t testOption_ = 2;
     bool noContinue_ = false;
     bool followsPosition_ = true;
