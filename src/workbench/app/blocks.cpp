@@ -39,11 +39,13 @@ bool isFromMrv(HObject block)
     return false;
 }
 
+/// The block was compiled from the text that the window shows: neither the file nor an edit in the window is newer.
 /// Else the user is told.
 bool isUpToDate(HObject block, const CMrvQuelleDoc& source)
 {
     const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
-    if (compiled && source.file().GetSourceStamp() <= *compiled)
+    const std::optional<host::TimeStamp> edited = source.IsModified() ? source.file().GetEditStamp() : std::nullopt;
+    if (compiled && source.file().GetSourceStamp() <= *compiled && !(edited && *compiled < *edited))
         return true;
     user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
     return false;

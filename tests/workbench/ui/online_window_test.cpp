@@ -2781,6 +2781,46 @@ TEST_F(OnlineWithKxcpu, EndTestEndsTheTestThatAStepIntoOpenedInAnotherSource)
     }
 }
 
+// A step into a block whose source is open with an edit made since its compile does not halt in that window: the
+// block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
+// caller.
+TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// a note");
+    QTest::keyClick(editorOf(valve).focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(valve.IsModified());
+    const auto edited = editorOf(valve).GetText();
+
+    main.GetSourceView()->frame()->activateFrame();
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(
+        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 5; }))
+        << "the step goes on in the caller";
+    settle();
+    shoot(*frame, "step_into_an_edited_source");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("FB10: The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_EQ(valve.testSession().testView(), nullptr) << "no halt shown over the edited lines";
+    EXPECT_FALSE(editorOf(valve).GetReadOnly());
+    EXPECT_EQ(editorOf(valve).GetText(), edited);
+    EXPECT_EQ(frame->activeDocument(), &main);
+}
+
 // A source that released its breakpoints and went over to monitoring stays out of the breakpoint test when another
 // source ends the test that halts the controller: the controller runs on.
 TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourcesEndTest)
