@@ -96,7 +96,9 @@ bool CErrList::GoToSource(CErrEntry* entry)
     if (!document_ || !entry || !entry->HasPosition())
         return false;
     const std::string sourceName = FindSourceName(*entry);
-    CMrvQuelleDoc* source = sourceName.empty() ? document_ : openSourceOfMake(sourceName);
+    // A make's message without a line has nothing to show in its source, which is not opened for it.
+    const bool isPlaceless = entry->GetLine() <= 0;
+    CMrvQuelleDoc* source = sourceName.empty() ? document_ : isPlaceless ? nullptr : openSourceOfMake(sourceName);
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;
     if (ownsListBox())

@@ -401,6 +401,28 @@ TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlac
     shoot(*frame, "make_error_without_a_source");
 }
 
+// A make cancelled at a source's overwrite question: F4 selects the message of the cancel, which has no line, and
+// opens no source for it; the keys stay in the make file.
+TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
+{
+    addSource("types", "TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n");
+    ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "types"}).status, 0);
+    CMrvQuelleDoc& make = open(addMakeFile("types"));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice44")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GE(make.messages().outcome().errors, 1);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
+        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "types was opened for a message without a line";
+    EXPECT_EQ(frame->activeDocument(), &make);
+    shoot(*frame, "make_cancelled_message_without_a_line");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
