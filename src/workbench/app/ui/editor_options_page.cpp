@@ -34,6 +34,8 @@ protected:
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
 
+} // namespace
+
 QLineEdit* readOnlyField(const char* name)
 {
     auto* field = new QLineEdit;
@@ -41,8 +43,6 @@ QLineEdit* readOnlyField(const char* name)
     field->setReadOnly(true);
     return field;
 }
-
-} // namespace
 
 int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
 {

@@ -17,6 +17,8 @@ inline constexpr int32_t kWidestTab = 20;
 int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest);
 /// A number field takes digits alone, and may be empty while it is typed.
 QValidator::State digitsOnly(const QString& text);
+/// A field that shows a font's face or size, which only the font dialog changes.
+QLineEdit* readOnlyField(const char* name);
 
 /// The switches are off and the tab width is empty until the sheet sets them. The editor font is read from the
 /// settings, and a font chosen here is written into them at once.
