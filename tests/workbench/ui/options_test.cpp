@@ -770,6 +770,31 @@ TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
     EXPECT_EQ(after, QColor(Qt::black));
 }
 
+// The sample box is outlined in black, as the kind of text that it shows is drawn in its own colour.
+TEST_F(Options, ThePrintSampleIsOutlinedInBlackWhateverTheColourOfItsText)
+{
+    constexpr int kPrintPage = 4;
+    const auto isBlack = [](QColor colour) { return colour.red() < 64 && colour.green() < 64 && colour.blue() < 64; };
+    std::vector<QColor> acrossTheEdge;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Keywords);
+        StyleEditor& editor = sheet.printStyles();
+        const QLabel& sample = *editor.findChild<QLabel*>(QStringLiteral("sample"));
+        const QImage shown = editor.grab().toImage();
+        const QRect place(sample.mapTo(&editor, QPoint(0, 0)), sample.size());
+        for (int x = place.left() - 3; x <= place.left() + 3; ++x)
+            acrossTheEdge.push_back(shown.pixelColor(x, place.center().y()));
+        shoot(sheet, "print_sample_outline");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(std::ranges::any_of(acrossTheEdge, isBlack));
+    const COLORREF keyword = theSettings.printColours[category::Keywords];
+    const QColor blue(keyword & 0xFF, (keyword >> 8) & 0xFF, (keyword >> 16) & 0xFF);
+    EXPECT_FALSE(std::ranges::any_of(acrossTheEdge, [blue](QColor colour) { return colour == blue; }));
+}
+
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)
 {
     theSettings.editor = {false, false, false, false, false};
