@@ -261,12 +261,7 @@ QWidget* CMrvPropertySheet::printPage()
         printEditor_->refresh();
         showPrintFont();
     });
-    auto* faceRow = new QHBoxLayout;
-    faceRow->addWidget(printFace_);
-    faceRow->addWidget(choose);
-    form->addRow(qtText(43138), faceRow);
-    printSize_->setMaximumWidth(80);
-    form->addRow(qtText(43139), printSize_);
+    addFontRows(*form, *printFace_, *printSize_, *choose);
     auto* defaults = new QPushButton(qtText(43137));
     defaults->setObjectName(QStringLiteral("PrintDefaults"));
     connect(defaults, &QPushButton::clicked, this, [this] {
