@@ -625,6 +625,36 @@ TEST_F(MainWindow, AnswersWhetherTheActiveSourceIsOnlineAndHasTheCaptionRefreshe
     EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
 }
 
+// Asked for its state, the main window says whether it, or a bar floating beside it, is the active window, and whether
+// a modal dialog holds it.
+TEST_F(MainWindow, TellsWhetherItIsActiveAndWhetherAModalDialogHoldsIt)
+{
+    constexpr LRESULT kActive = 0x20;
+    constexpr LRESULT kHeldByDialog = 0x80;
+    const uint32_t windowFlags = host::registerMessage("AUT_WINFLAG");
+    QApplication::setActiveWindow(frame.get());
+    EXPECT_EQ(host::sendMessage(frame->handle(), {windowFlags}), kActive);
+
+    LRESULT whileAbout = -1;
+    answerDialogs({[&](QDialog& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        whileAbout = host::sendMessage(frame->handle(), {windowFlags});
+    }});
+    ASSERT_TRUE(run(command::kAbout));
+    EXPECT_EQ(whileAbout, kHeldByDialog);
+
+    OutputBar& bar = frame->outputBar();
+    bar.setFloating(true);
+    QApplication::setActiveWindow(&bar);
+    ASSERT_EQ(QApplication::activeWindow(), &bar);
+    EXPECT_EQ(host::sendMessage(frame->handle(), {windowFlags}), kActive);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_EQ(host::sendMessage(frame->handle(), {windowFlags}), 0);
+}
+
 TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
 {
     addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");

@@ -444,45 +444,63 @@ TEST_F(Options, ARestartKeepsTheStoredFacesAndStoresAPickedOne)
     EXPECT_EQ(storedFaces(), QStringList({chosenFamily, standIn}));
 }
 
-// The face and the size stand in two fields that only the font dialog changes.
-TEST_F(Options, TheEditorPageShowsFaceAndSizeInReadOnlyFieldsThatFollowTheChosenFont)
+// On the Editor and the Printing page the face and the size stand in two fields that only the font dialog changes.
+TEST_F(Options, TheFontPagesShowFaceAndSizeInReadOnlyFieldsThatFollowTheChosenFont)
 {
-    constexpr int kEditorPage = 2;
     constexpr int kChosenPoints = 14;
+    const struct {
+        int page;
+        const char* heightEntry;
+        const char* button;
+        const char* faceField;
+        const char* sizeField;
+        const LOGFONT& (CMrvSettings::*font)() const;
+        /// The editor's font goes into the settings at once, and a Cancel of the sheet keeps it.
+        bool takenAtOnce;
+        const char* shot;
+    } kPages[] = {
+        {2, "EOPT_lfHeight", "EditorFont", "EditorFontName", "EditorFontSize", &CMrvSettings::GetEditorLogFont, true,
+         "options_editor_font_fields"},
+        {4, "PrintFont_lfHeight", "PrintFont", "PrintFontName", "PrintFontSize", &CMrvSettings::GetPrintFont, false,
+         "options_print_font_fields"},
+    };
     ASSERT_EQ(pixelsPerInch(), 96);
-    ASSERT_TRUE(theApp.WriteProfileInt("Settings", "EOPT_lfHeight", -13));
-    restart();
-    const QString storedFace = toQt(theSettings.GetEditorLogFont().face());
-    QStringList before;
-    QStringList after;
-    QString chosenFamily;
-    answerWith(*this, [&](CMrvPropertySheet& sheet) {
-        clickTab(sheet, kEditorPage);
-        QLineEdit* face = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontName"));
-        QLineEdit* size = sheet.findChild<QLineEdit*>(QStringLiteral("EditorFontSize"));
-        ASSERT_TRUE(face && size);
-        EXPECT_TRUE(face->isReadOnly());
-        EXPECT_TRUE(size->isReadOnly());
-        before = {face->text(), size->text()};
-        QTest::keyClicks(size, "99");
-        EXPECT_EQ(size->text(), before[1]) << "typing changes nothing";
-        answerModal<QFontDialog>([&chosenFamily](QFontDialog& dialog) {
-            QFont font = boldFixedFont();
-            font.setPointSize(kChosenPoints);
-            dialog.setCurrentFont(font);
-            chosenFamily = dialog.currentFont().family();
-            dialog.accept();
+    for (const auto& tested : kPages) {
+        SCOPED_TRACE(tested.button);
+        ASSERT_TRUE(theApp.WriteProfileInt("Settings", tested.heightEntry, -13));
+        restart();
+        const QString storedFace = toQt((theSettings.*tested.font)().face());
+        QStringList before;
+        QStringList after;
+        QString chosenFamily;
+        answerWith(*this, [&](CMrvPropertySheet& sheet) {
+            clickTab(sheet, tested.page);
+            QLineEdit* face = sheet.findChild<QLineEdit*>(QString::fromLatin1(tested.faceField));
+            QLineEdit* size = sheet.findChild<QLineEdit*>(QString::fromLatin1(tested.sizeField));
+            ASSERT_TRUE(face && size);
+            EXPECT_TRUE(face->isReadOnly());
+            EXPECT_TRUE(size->isReadOnly());
+            before = {face->text(), size->text()};
+            QTest::keyClicks(size, "99");
+            EXPECT_EQ(size->text(), before[1]) << "typing changes nothing";
+            answerModal<QFontDialog>([&chosenFamily](QFontDialog& dialog) {
+                QFont font = boldFixedFont();
+                font.setPointSize(kChosenPoints);
+                dialog.setCurrentFont(font);
+                chosenFamily = dialog.currentFont().family();
+                dialog.accept();
+            });
+            sheet.findChild<QPushButton*>(QString::fromLatin1(tested.button))->click();
+            after = {face->text(), size->text()};
+            shoot(sheet, tested.shot);
+            tested.takenAtOnce ? sheet.reject() : sheet.accept();
         });
-        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
-        after = {face->text(), size->text()};
-        shoot(sheet, "options_editor_font_fields");
-        sheet.reject();
-    });
-    ASSERT_TRUE(run(command::kOptions));
-    // A height of 13 pixels at 96 to the inch is 9.75 points, shown rounded.
-    EXPECT_EQ(before, QStringList({storedFace, QStringLiteral("10")}));
-    EXPECT_EQ(after, QStringList({chosenFamily, QString::number(kChosenPoints)}));
-    EXPECT_EQ(toQt(theSettings.GetEditorLogFont().face()), chosenFamily) << "kept although the sheet was cancelled";
+        ASSERT_TRUE(run(command::kOptions));
+        // A height of 13 pixels at 96 to the inch is 9.75 points, shown rounded.
+        EXPECT_EQ(before, QStringList({storedFace, QStringLiteral("10")}));
+        EXPECT_EQ(after, QStringList({chosenFamily, QString::number(kChosenPoints)}));
+        EXPECT_EQ(toQt((theSettings.*tested.font)().face()), chosenFamily);
+    }
 }
 
 /// How many pixels of the editor's text pane are drawn in about that colour, on its white paper.
@@ -750,6 +768,31 @@ TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(before, keyword);
     EXPECT_EQ(after, QColor(Qt::black));
+}
+
+// The sample box is outlined in black, as the kind of text that it shows is drawn in its own colour.
+TEST_F(Options, ThePrintSampleIsOutlinedInBlackWhateverTheColourOfItsText)
+{
+    constexpr int kPrintPage = 4;
+    const auto isBlack = [](QColor colour) { return colour.red() < 64 && colour.green() < 64 && colour.blue() < 64; };
+    std::vector<QColor> acrossTheEdge;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        sheet.printStyles().selectItem(category::Keywords);
+        StyleEditor& editor = sheet.printStyles();
+        const QLabel& sample = *editor.findChild<QLabel*>(QStringLiteral("sample"));
+        const QImage shown = editor.grab().toImage();
+        const QRect place(sample.mapTo(&editor, QPoint(0, 0)), sample.size());
+        for (int x = place.left() - 3; x <= place.left() + 3; ++x)
+            acrossTheEdge.push_back(shown.pixelColor(x, place.center().y()));
+        shoot(sheet, "print_sample_outline");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(std::ranges::any_of(acrossTheEdge, isBlack));
+    const COLORREF keyword = theSettings.printColours[category::Keywords];
+    const QColor blue(keyword & 0xFF, (keyword >> 8) & 0xFF, (keyword >> 16) & 0xFF);
+    EXPECT_FALSE(std::ranges::any_of(acrossTheEdge, [blue](QColor colour) { return colour == blue; }));
 }
 
 TEST_F(Options, TheDefaultsButtonsRestoreTheFactorySettings)

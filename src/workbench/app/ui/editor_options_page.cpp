@@ -34,6 +34,8 @@ protected:
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
 
+} // namespace
+
 QLineEdit* readOnlyField(const char* name)
 {
     auto* field = new QLineEdit;
@@ -42,7 +44,17 @@ QLineEdit* readOnlyField(const char* name)
     return field;
 }
 
-} // namespace
+void addFontRows(QFormLayout& form, QLineEdit& face, QLineEdit& size, QPushButton& choose)
+{
+    constexpr langres::TextId kFaceLabel = 43138;
+    constexpr langres::TextId kSizeLabel = 43139;
+    auto* faceRow = new QHBoxLayout;
+    faceRow->addWidget(&face);
+    faceRow->addWidget(&choose);
+    form.addRow(qtText(kFaceLabel), faceRow);
+    size.setMaximumWidth(80);
+    form.addRow(qtText(kSizeLabel), &size);
+}
 
 int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
 {
@@ -69,12 +81,7 @@ CMySettings::CMySettings()
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("EditorFont"));
     connect(choose, &QPushButton::clicked, this, &CMySettings::OnChooseFont);
-    auto* faceRow = new QHBoxLayout;
-    faceRow->addWidget(editorFace_);
-    faceRow->addWidget(choose);
-    form->addRow(qtText(43138), faceRow);
-    editorSize_->setMaximumWidth(80);
-    form->addRow(qtText(43139), editorSize_);
+    addFontRows(*form, *editorFace_, *editorSize_, *choose);
     tabWidth_->setObjectName(QStringLiteral("TabWidth"));
     tabWidth_->setMaximumWidth(80);
     form->addRow(qtText(43118), tabWidth_);

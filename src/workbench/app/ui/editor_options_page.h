@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace workbench {
@@ -17,6 +19,10 @@ inline constexpr int32_t kWidestTab = 20;
 int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest);
 /// A number field takes digits alone, and may be empty while it is typed.
 QValidator::State digitsOnly(const QString& text);
+/// A field that shows a font's face or size, which only the font dialog changes.
+QLineEdit* readOnlyField(const char* name);
+/// The face with the button that chooses the font beside it, and the size in points below.
+void addFontRows(QFormLayout& form, QLineEdit& face, QLineEdit& size, QPushButton& choose);
 
 /// The switches are off and the tab width is empty until the sheet sets them. The editor font is read from the
 /// settings, and a font chosen here is written into them at once.

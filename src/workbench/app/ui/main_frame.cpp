@@ -313,6 +313,9 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
         // The active frame answers for its document; with none there is no document to tell of.
         static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
         static const uint32_t online = host::registerMessage("AUT_ONLINE");
+        static const uint32_t windowFlags = host::registerMessage("AUT_WINFLAG");
+        if (message.number == windowFlags)
+            return OnAutWinFlag();
         if (message.number == captionText) {
             const CMrvMdiWnd* frame = activeFrame();
             return frame ? frame->OnCaptionText(message.wParam, message.lParam) : 0;
@@ -325,6 +328,20 @@ LRESULT CMrvMainFrame::onMessage(const host::Message& message)
         return handler == extensions_.mainWindowMessages.end() ? 0 : handler->second(message);
     }
     }
+}
+
+LRESULT CMrvMainFrame::OnAutWinFlag() const
+{
+    constexpr LRESULT kStaysActive = 0x0020;
+    constexpr LRESULT kHeldByModalDialog = 0x0080;
+    const QWidget* active = QApplication::activeWindow();
+    const std::vector<QWidget*> bars = floatingBars();
+    LRESULT flags = 0;
+    if (active && (active == this || std::ranges::find(bars, active) != bars.end()))
+        flags |= kStaysActive;
+    if (QApplication::activeModalWidget())
+        flags |= kHeldByModalDialog;
+    return flags;
 }
 
 void CMrvMainFrame::onIdle()

@@ -152,6 +152,9 @@ private:
     void onSubWindowActivated(CMrvMdiWnd* frame);
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);
+    /// The frame's state as the suite asks for it: 0x20 while the frame or one of its floating bars is the active
+    /// window, 0x80 while a modal dialog holds it.
+    LRESULT OnAutWinFlag() const;
     void rememberPlacement();
     /// True when one was open.
     bool endPrintPreviews();

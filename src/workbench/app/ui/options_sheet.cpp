@@ -15,7 +15,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,11 +70,6 @@ protected:
 private:
     int32_t typed() const { return lineEdit()->text().trimmed().toInt(); }
 };
-
-QString pointsOf(const LOGFONT& font)
-{
-    return QString::number(pointSizeOf(font));
-}
 
 } // namespace
 
@@ -239,7 +233,8 @@ QWidget* CMrvPropertySheet::printPage()
     page->layout()->addWidget(printEditor_);
 
     auto* form = new QFormLayout;
-    printFont_ = new QLabel;
+    printFace_ = readOnlyField("PrintFontName");
+    printSize_ = readOnlyField("PrintFontSize");
     auto* choose = new QPushButton(qtText(43117));
     choose->setObjectName(QStringLiteral("PrintFont"));
     connect(choose, &QPushButton::clicked, this, [this] {
@@ -266,7 +261,7 @@ QWidget* CMrvPropertySheet::printPage()
         printEditor_->refresh();
         showPrintFont();
     });
-    form->addRow(printFont_, choose);
+    addFontRows(*form, *printFace_, *printSize_, *choose);
     auto* defaults = new QPushButton(qtText(43137));
     defaults->setObjectName(QStringLiteral("PrintDefaults"));
     connect(defaults, &QPushButton::clicked, this, [this] {
@@ -293,7 +288,8 @@ QWidget* CMrvPropertySheet::printPage()
 
 void CMrvPropertySheet::showPrintFont()
 {
-    printFont_->setText(toQt(printFontValue_.face()) + ", " + pointsOf(printFontValue_) + " pt");
+    printFace_->setText(toQt(printFontValue_.face()));
+    printSize_->setText(QString::number(shownPointSize(printFontValue_)));
     printEditor_->setBaseFont(toQFont(printFontValue_));
 }
 

@@ -14,7 +14,6 @@
 class CMrvQuelleDoc;
 class QCheckBox;
 class QDialogButtonBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
@@ -66,7 +65,8 @@ private:
     QLineEdit* maxStringLength_ = nullptr;
     CMySettings* editorPage_ = nullptr;
     CMySettings2* coloursPage_ = nullptr;
-    QLabel* printFont_ = nullptr;
+    QLineEdit* printFace_ = nullptr;
+    QLineEdit* printSize_ = nullptr;
     StyleEditor* printEditor_ = nullptr;
 
     PrintColours printColourValues_;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace workbench {
 namespace {
@@ -75,13 +76,22 @@ StyleEditor::StyleEditor(bool editsColours, QWidget* parent) : QWidget(parent), 
         row->addWidget(swatch_);
         layout->addLayout(row, 4, 1);
     }
+    // The box is outlined in black; the sample inside it is drawn in the colour of its kind of text.
+    auto* sampleBox = new QFrame;
+    sampleBox->setFrameShape(QFrame::Box);
+    QPalette outline = sampleBox->palette();
+    outline.setColor(QPalette::WindowText, Qt::black);
+    sampleBox->setPalette(outline);
+    sampleBox->setMinimumSize(220, 48);
+    auto* boxLayout = new QVBoxLayout(sampleBox);
+    boxLayout->setContentsMargins(sampleBox->frameWidth(), sampleBox->frameWidth(), sampleBox->frameWidth(),
+                                  sampleBox->frameWidth());
     sample_ = new QLabel;
     sample_->setObjectName(QStringLiteral("sample"));
     sample_->setAlignment(Qt::AlignCenter);
-    sample_->setMinimumSize(220, 48);
-    sample_->setFrameShape(QFrame::Box);
     sample_->setAutoFillBackground(true);
-    layout->addWidget(sample_, 5, 1);
+    boxLayout->addWidget(sample_);
+    layout->addWidget(sampleBox, 5, 1);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { refresh(); });
 }
 
