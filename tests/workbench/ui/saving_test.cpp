@@ -695,6 +695,73 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
     (void)beside;
 }
 
+// Bytes that another program put into the file, and that are no source text, never stand in the window: unedited,
+// it keeps its text at the front, where this is told once, and at its compile, which compiles nothing; edited, a
+// reload is refused.
+TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheWindow)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n";
+    const std::string binary("\x7f"
+                             "ELF\x02\x01\x00\x00garbage\x00\xff\n",
+                             18);
+    const HObject source = addSource("long", kText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    ASSERT_EQ(host::replaceFile(file, binary), std::error_code());
+    const CToolError& list = frame->outputBar().messageList();
+    const auto lines = [&list] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown.push_back(list.item(row)->text().toStdString());
+        return shown;
+    };
+    const std::string kept = "long has been changed on disk by another program, but its file now holds a zero byte, "
+                             "so it is not a source text: the window keeps its text.";
+    for (int time = 0; time < 2; ++time) {
+        viewOf(beside).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_EQ(std::ranges::count(lines(), kept), 1) << "told once, not at every activation";
+    EXPECT_FALSE(editorOf(document).GetReadOnly());
+    shoot(*frame, "no_source_text_kept_at_the_front");
+
+    Told told;
+    answerDialogs({readAlert(told, "no_source_text_not_compiled")});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " now holds a zero byte, so it is not a source text: the window keeps its text, and "
+                             "nothing is compiled.");
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_THAT(lines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
+
+    // With edits, Reload is the user's answer; the bytes still do not replace the text.
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW2 := 1; ");
+    settle();
+    answerDialogs({[](QDialog& dialog) {
+                       if (auto* reload = dialog.findChild<QPushButton*>("Reload"))
+                           return reload->click();
+                       dialog.reject();
+                   },
+                   readAlert(told, "no_source_text_not_reloaded")});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " now holds a zero byte, so it is not a source text: the window keeps its text.");
+    EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("MW2 := 1; "));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), binary);
+}
+
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
 // A window whose file another program renamed or removed since it was read compiles nothing over the project's
 // blocks: its text may be older than theirs.
