@@ -695,6 +695,48 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
     (void)beside;
 }
 
+// The note that the window took the file's text stands where that happened: before the messages of the compile of
+// that text, under its source's header in a make.
+TEST_F(Saving, TheNoteOfAReloadStandsBeforeTheMessagesOfItsCompile)
+{
+    const HObject source = addSource("fb10", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    open(source);
+    const CToolError& list = frame->outputBar().messageList();
+    const auto lines = [&list] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown.push_back(list.item(row)->text().toStdString());
+        return shown;
+    };
+    const std::string note =
+        "fb10 had been changed on disk by another program: the window now shows the text of the file.";
+
+    ASSERT_EQ(host::replaceFile(file, "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n"),
+              std::error_code());
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> shown = lines();
+    ASSERT_GE(shown.size(), 4U);
+    EXPECT_THAT(shown[0], testing::HasSubstr("Sources\\fb10"));
+    EXPECT_EQ(shown[1], note);
+    EXPECT_EQ(shown[2], "Block FC2");
+    EXPECT_THAT(shown.back(), testing::HasSubstr("error(s)"));
+    shoot(*frame, "reload_note_before_the_compile");
+
+    const HObject makeFile = addMakeFile("fb10\n");
+    ASSERT_EQ(host::replaceFile(file, "FUNCTION FC3 : VOID\nBEGIN\n    MW0 := rate;\nEND_FUNCTION\n"),
+              std::error_code());
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    shown = lines();
+    const auto header = std::ranges::find(shown, "MRV source: fb10");
+    ASSERT_NE(header, shown.end());
+    ASSERT_GT(std::distance(header, shown.end()), 2);
+    EXPECT_EQ(header[1], note);
+    EXPECT_EQ(header[2], "Block FC3");
+    shoot(*frame, "reload_note_under_its_source_in_a_make");
+}
+
 // Bytes that another program put into the file, and that are no source text, never stand in the window: unedited,
 // it keeps its text at the front, where this is told once, and at its compile, which compiles nothing; edited, a
 // reload is refused.

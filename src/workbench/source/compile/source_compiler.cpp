@@ -87,12 +87,15 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
 
     if (!chooseBlocks()) {
         if (reloaded)
-            document_.tellReloaded(messages);
+            document_.tellReloaded(messages, false);
         return;
     }
     const int32_t chosen = blocks_.GetSelectedCount();
-    if (!SaveBeforeCompile() || chosen == 0)
+    if (!SaveBeforeCompile() || chosen == 0) {
+        if (reloaded)
+            document_.tellReloaded(messages, false);
         return;
+    }
     document_.blockInfos().clear();
     messages.restart();
     if (reloaded)

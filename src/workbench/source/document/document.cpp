@@ -349,13 +349,17 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
     }
     if (!Reload())
         return false;
-    tellReloaded(messages());
+    tellReloaded(messages(), false);
     return true;
 }
 
-void CMrvQuelleDoc::tellReloaded(CompileMessages& messages) const
+void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile) const
 {
-    messages.addNoteLine(langres::format(kReloadedFromDisk, GetObjectName()));
+    const std::string note = langres::format(kReloadedFromDisk, GetObjectName());
+    if (beforeItsCompile)
+        messages.addNoteBeforeWhatFollows(note);
+    else
+        messages.addNoteLine(note);
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const

@@ -81,8 +81,9 @@ public:
     /// says so in the output window. False when it took nothing: the file is as read, cannot be read or holds no
     /// source text (which the output window is told once), or the text is edited, under test or a make's.
     bool FollowFileOnDisk();
-    /// Those messages say that the text is the file's again, as another program wrote it.
-    void tellReloaded(workbench::CompileMessages& messages) const;
+    /// Those messages say that the text is the file's again, as another program wrote it: before the messages of its
+    /// compile that follow, or below those that stand.
+    void tellReloaded(workbench::CompileMessages& messages, bool beforeItsCompile = true) const;
 
     CPath& GetPath() { return path_; }
     const CPath& GetPath() const { return path_; }
