@@ -489,8 +489,8 @@ constexpr Text kTexts[] = {
     {43741,
      "{0} has been changed on disk by another program, but its file now holds a zero byte, so it is not a source "
      "text: the window keeps its text."},
-    {43742, "The file {0} now holds a zero byte, so it is not a source text: the window keeps its text, and nothing "
-            "is compiled."},
+    {43742, "The file {0} now holds a zero byte, so it is not a source text: the window keeps its text, and it is not "
+            "compiled."},
     {43743, "The file {0} now holds a zero byte, so it is not a source text: the window keeps its text."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

@@ -780,7 +780,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     settle();
     EXPECT_EQ(told.text, "The file " + file.string() +
                              " now holds a zero byte, so it is not a source text: the window keeps its text, and "
-                             "nothing is compiled.");
+                             "it is not compiled.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
     EXPECT_THAT(lines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
     EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
