@@ -78,6 +78,16 @@ protected:
         return document;
     }
 
+    /// The lines that the output window lists, from the top.
+    std::vector<std::string> outputLines() const
+    {
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown.push_back(list.item(row)->text().toStdString());
+        return shown;
+    }
+
     /// Opens the source and types `text` at `at`, as a person does.
     CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
     {
@@ -702,20 +712,13 @@ TEST_F(Saving, TheNoteOfAReloadStandsBeforeTheMessagesOfItsCompile)
     const HObject source = addSource("fb10", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
     open(source);
-    const CToolError& list = frame->outputBar().messageList();
-    const auto lines = [&list] {
-        std::vector<std::string> shown;
-        for (int row = 0; row < list.count(); ++row)
-            shown.push_back(list.item(row)->text().toStdString());
-        return shown;
-    };
     const std::string note =
         "fb10 had been changed on disk by another program: the window now shows the text of the file.";
 
     ASSERT_EQ(host::replaceFile(file, "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n"),
               std::error_code());
     ASSERT_TRUE(run(command::kCompile));
-    std::vector<std::string> shown = lines();
+    std::vector<std::string> shown = outputLines();
     ASSERT_GE(shown.size(), 4U);
     EXPECT_THAT(shown[0], testing::HasSubstr("Sources\\fb10"));
     EXPECT_EQ(shown[1], note);
@@ -728,7 +731,7 @@ TEST_F(Saving, TheNoteOfAReloadStandsBeforeTheMessagesOfItsCompile)
               std::error_code());
     open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
-    shown = lines();
+    shown = outputLines();
     const auto header = std::ranges::find(shown, "MRV source: fb10");
     ASSERT_NE(header, shown.end());
     ASSERT_GT(std::distance(header, shown.end()), 2);
@@ -754,13 +757,6 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
     settle();
     ASSERT_EQ(host::replaceFile(file, binary), std::error_code());
-    const CToolError& list = frame->outputBar().messageList();
-    const auto lines = [&list] {
-        std::vector<std::string> shown;
-        for (int row = 0; row < list.count(); ++row)
-            shown.push_back(list.item(row)->text().toStdString());
-        return shown;
-    };
     const std::string kept = "long has been changed on disk by another program, but its file now holds a zero byte, "
                              "so it is not a source text: the window keeps its text.";
     for (int time = 0; time < 2; ++time) {
@@ -770,7 +766,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
         settle();
     }
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
-    EXPECT_EQ(std::ranges::count(lines(), kept), 1) << "told once, not at every activation";
+    EXPECT_EQ(std::ranges::count(outputLines(), kept), 1) << "told once, not at every activation";
     EXPECT_FALSE(editorOf(document).GetReadOnly());
     shoot(*frame, "no_source_text_kept_at_the_front");
 
@@ -782,7 +778,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
                              " now holds a zero byte, so it is not a source text: the window keeps its text, and "
                              "it is not compiled.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
-    EXPECT_THAT(lines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
     EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
 
     // With edits, Reload is the user's answer; the bytes still do not replace the text.
