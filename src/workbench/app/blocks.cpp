@@ -10,6 +10,9 @@
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace objapi;
 using namespace workbench;
 
@@ -82,10 +85,16 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         return false;
     }
     bool isAnyHeld = false;
+    std::vector<HObject> seen;
     for (const auto& info : blocks.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
         const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName()));
+        // A make file that names a source twice has its blocks twice; each is sent once.
+        if (block && std::ranges::find(seen, block) != seen.end())
+            continue;
+        if (block)
+            seen.push_back(block);
         if (block && isHeldUnchanged(block, target))
             isAnyHeld = true;
         else if (block)

@@ -3,9 +3,11 @@
 
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/source_editing.h"
 
 #include <fmt/format.h>
@@ -445,6 +447,46 @@ TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+}
+
+// A make file that names a source twice compiles it twice, but its download sends each block once and names it once:
+// a block sent again would ask again whether to replace the copy that the download has just put there.
+TEST_F(Download, AMakeThatNamesASourceTwiceSendsAndNamesEachBlockOnce)
+{
+    addSource("motor", "FUNCTION FC5 : INT\nBEGIN\n    FC5 := 2;\nEND_FUNCTION\n"
+                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n");
+    addSource("other", "FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("faulty", "FUNCTION FC8 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("motor\nfaulty\nother\nmotor\nfaulty\n"));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(make.messages().outcome().errors, 0);
+
+    // Download Selection offers each block once.
+    std::vector<std::string> rows;
+    answerDialogs({[&rows](QDialog& dialog) {
+        const auto& list = dynamic_cast<CMrvDlgDelta&>(dialog).list();
+        for (int row = 0; row < list.count(); ++row)
+            rows.push_back(list.item(row)->text().toStdString());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    std::vector<std::string> once = rows;
+    std::ranges::sort(once);
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(once.size(), rows.size()) << testing::PrintToString(rows);
+
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dialog.windowTitle().toStdString());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>()) << "the station held none of them before";
+    expectSaid(*frame, "FC8 was not downloaded: its last compile failed. Downloaded FC5, OB1 and FC7 to CPU 'CPU' in "
+                       "'Station'; its controller loads them when it starts.");
+    // In the order of their copies, the organization block last: an FC5 sent again would stand behind FC7.
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "FC7", "OB1"}));
 }
 
 // The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,

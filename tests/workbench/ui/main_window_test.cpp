@@ -268,6 +268,61 @@ TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOp
     EXPECT_EQ(list.count(), 0);
 }
 
+// A make that saves an edited source before it compiles it leaves the make file's window in front, and the make's list
+// in the bar, while it runs and when it ends: there the list stands scrolled to its summary.
+TEST_F(MainWindow, AMakeThatSavesAnOpenSourceKeepsItsOwnWindowAndListInFront)
+{
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(false);
+    const HObject motor = addSource("motor", "FUNCTION FC5 : INT\nBEGIN\n    FC5 := 2;\nEND_FUNCTION\n");
+    std::string listed = "motor\n";
+    for (int each = 0; each < 12; ++each) {
+        addSource(fmt::format("s{}", each),
+                  fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := 1;\nEND_FUNCTION\n", 20 + each));
+        listed += fmt::format("s{}\n", each);
+    }
+    const HObject makeFile = addMakeFile(listed + "motor\n");
+    CMrvQuelleDoc& source = open(motor);
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(source).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW0 := 1; ");
+    settle();
+    ASSERT_TRUE(source.IsModified());
+    CMrvQuelleDoc& make = open(makeFile);
+    CToolError& list = frame->outputBar().messageList();
+    std::string inFront;
+    std::string listHead;
+    bool focusInSource = false;
+    answerDialogs({[&](QDialog& dialog) {
+        const QMdiSubWindow* current = frame->mdiArea().currentSubWindow();
+        inFront = current ? current->windowTitle().toStdString() : "";
+        // The main window's own focus, which it gives back when the box goes.
+        const QWidget* focus = frame->focusWidget();
+        focusInSource = focus && (focus == &editorOf(source) || editorOf(source).isAncestorOf(focus));
+        listHead = list.count() > 0 ? list.item(0)->text().toStdString() : "";
+        WindowTest::shoot(*frame, "make_asks_with_its_own_window_in_front");
+        dialog.findChild<QPushButton*>("choice22")->click();
+    }});
+    // As a person's Ctrl+B, with the main window active: a text that takes the focus then takes the front too.
+    QApplication::setActiveWindow(frame.get());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+B"));
+    settle();
+    EXPECT_FALSE(source.IsModified()) << "the make saved it";
+    EXPECT_THAT(inFront, testing::StartsWith("all "));
+    EXPECT_FALSE(focusInSource) << "the saved source takes neither the caret nor the front";
+    EXPECT_THAT(listHead, HasSubstr("Sources\\all")) << "the make's list, not motor's own";
+    EXPECT_EQ(frame->activeDocument(), &make);
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && (focus == &editorOf(source) || editorOf(source).isAncestorOf(focus)))
+        << "the caret stays out of the saved source";
+    ASSERT_GT(list.count(), 20);
+    EXPECT_THAT(list.item(0)->text().toStdString(), HasSubstr("Sources\\all"));
+    const QListWidgetItem* summary = list.item(list.count() - 1);
+    EXPECT_THAT(summary->text().toStdString(), HasSubstr("error(s)"));
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(summary))) << "scrolled to its end";
+    shoot(*frame, "make_ended_with_its_summary_in_view");
+}
+
 TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
 {
     addSource("good", "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 5;\nEND_FUNCTION\n");

@@ -78,6 +78,16 @@ protected:
         return document;
     }
 
+    /// The lines that the output window lists, from the top.
+    std::vector<std::string> outputLines() const
+    {
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.count(); ++row)
+            shown.push_back(list.item(row)->text().toStdString());
+        return shown;
+    }
+
     /// Opens the source and types `text` at `at`, as a person does.
     CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
     {
@@ -693,6 +703,101 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
     EXPECT_THAT(lines, testing::Contains(std::string(kSaid)));
     EXPECT_EQ(host::readFile(file), textWith(4));
     (void)beside;
+}
+
+// The note that the window took the file's text stands where that happened: before the messages of the compile of
+// that text, under its source's header in a make.
+TEST_F(Saving, TheNoteOfAReloadStandsBeforeTheMessagesOfItsCompile)
+{
+    const HObject source = addSource("fb10", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    open(source);
+    const std::string note =
+        "fb10 had been changed on disk by another program: the window now shows the text of the file.";
+
+    ASSERT_EQ(host::replaceFile(file, "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n"),
+              std::error_code());
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> shown = outputLines();
+    ASSERT_GE(shown.size(), 4U);
+    EXPECT_THAT(shown[0], testing::HasSubstr("Sources\\fb10"));
+    EXPECT_EQ(shown[1], note);
+    EXPECT_EQ(shown[2], "Block FC2");
+    EXPECT_THAT(shown.back(), testing::HasSubstr("error(s)"));
+    shoot(*frame, "reload_note_before_the_compile");
+
+    const HObject makeFile = addMakeFile("fb10\n");
+    ASSERT_EQ(host::replaceFile(file, "FUNCTION FC3 : VOID\nBEGIN\n    MW0 := rate;\nEND_FUNCTION\n"),
+              std::error_code());
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    shown = outputLines();
+    const auto header = std::ranges::find(shown, "MRV source: fb10");
+    ASSERT_NE(header, shown.end());
+    ASSERT_GT(std::distance(header, shown.end()), 2);
+    EXPECT_EQ(header[1], note);
+    EXPECT_EQ(header[2], "Block FC3");
+    shoot(*frame, "reload_note_under_its_source_in_a_make");
+}
+
+// Bytes that another program put into the file, and that are no source text, never stand in the window: unedited,
+// it keeps its text at the front, where this is told once, and at its compile, which compiles nothing; edited, a
+// reload is refused.
+TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheWindow)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n";
+    const std::string binary("\x7f"
+                             "ELF\x02\x01\x00\x00garbage\x00\xff\n",
+                             18);
+    const HObject source = addSource("long", kText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    ASSERT_EQ(host::replaceFile(file, binary), std::error_code());
+    const std::string kept = "long has been changed on disk by another program, but its file now holds a zero byte, "
+                             "so it is not a source text: the window keeps its text.";
+    for (int time = 0; time < 2; ++time) {
+        viewOf(beside).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_EQ(std::ranges::count(outputLines(), kept), 1) << "told once, not at every activation";
+    EXPECT_FALSE(editorOf(document).GetReadOnly());
+    shoot(*frame, "no_source_text_kept_at_the_front");
+
+    Told told;
+    answerDialogs({readAlert(told, "no_source_text_not_compiled")});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " now holds a zero byte, so it is not a source text: the window keeps its text, and "
+                             "it is not compiled.");
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
+
+    // With edits, Reload is the user's answer; the bytes still do not replace the text.
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW2 := 1; ");
+    settle();
+    answerDialogs({[](QDialog& dialog) {
+                       if (auto* reload = dialog.findChild<QPushButton*>("Reload"))
+                           return reload->click();
+                       dialog.reject();
+                   },
+                   readAlert(told, "no_source_text_not_reloaded")});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " now holds a zero byte, so it is not a source text: the window keeps its text.");
+    EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("MW2 := 1; "));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), binary);
 }
 
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save

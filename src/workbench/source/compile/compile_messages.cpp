@@ -151,6 +151,12 @@ void CompileMessages::addNoteLine(const std::string& text)
     list_.ScrollToEnd();
 }
 
+void CompileMessages::addNoteBeforeWhatFollows(const std::string& text)
+{
+    // Of the kind of a block's header, in the group of the messages so far: those that follow stand below it.
+    list_.AddSysMessage(text, MessageKind::BlockHeader, LineSeverity::Plain, makeGroup_);
+}
+
 void CompileMessages::CollectTraceMessages(int32_t group)
 {
     collect(group, true);

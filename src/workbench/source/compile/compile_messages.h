@@ -55,6 +55,8 @@ public:
     void addSummary();
     /// A line of its own below the compile's messages, such as what a download has done.
     void addNoteLine(const std::string& text);
+    /// A line about what happened before the messages that follow, such as a compile's text taken from its file.
+    void addNoteBeforeWhatFollows(const std::string& text);
     void markFailed() { outcome_.failed = true; }
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);

@@ -33,6 +33,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
+constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
@@ -86,12 +87,15 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
 
     if (!chooseBlocks()) {
         if (reloaded)
-            document_.tellReloaded(messages);
+            document_.tellReloaded(messages, false);
         return;
     }
     const int32_t chosen = blocks_.GetSelectedCount();
-    if (!SaveBeforeCompile() || chosen == 0)
+    if (!SaveBeforeCompile() || chosen == 0) {
+        if (reloaded)
+            document_.tellReloaded(messages, false);
         return;
+    }
     document_.blockInfos().clear();
     messages.restart();
     if (reloaded)
@@ -164,6 +168,12 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     if (!document_.file().hasChangedOnDisk())
         return true;
+    if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
+        user().alert(langres::text(kCaption),
+                     langres::format(kNoTextKeptNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
+                     false);
+        return false;
+    }
     if (document_.IsModified()) {
         switch (document_.askAboutChangesOnDisk()) {
         case Answer::Cancel: return false;

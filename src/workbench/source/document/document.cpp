@@ -37,6 +37,8 @@ constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kReloadedFromDisk = 43540;
+constexpr langres::TextId kNoTextKeptAtTheFront = 43741;
+constexpr langres::TextId kNoTextNotReloaded = 43743;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
@@ -301,8 +303,21 @@ bool CMrvQuelleDoc::readText(const std::string& pathName)
     return true;
 }
 
+bool CMrvQuelleDoc::FileOnDiskHoldsZeroByte() const
+{
+    std::string whyNot;
+    const auto content = SourceFile::read(path_.GetName(), whyNot);
+    return content && content->holdsZeroByte;
+}
+
 bool CMrvQuelleDoc::Reload()
 {
+    // Such bytes would stand in the window in place of its text, and its messages would lead into them.
+    if (!holdsZeroByte_ && FileOnDiskHoldsZeroByte()) {
+        user().alert(langres::text(kCaption), langres::format(kNoTextNotReloaded, host::fromUtf8(path_.GetName())),
+                     Severity::Error, false);
+        return false;
+    }
     const std::optional<size_t> before = file_->knownContent();
     if (!readText(path_.GetName()))
         return false;
@@ -324,15 +339,27 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
     // What cannot be read is told by the compile, which refuses it; a box here would come back with every activation.
     std::string whyNot;
     const auto content = SourceFile::read(path_.GetName(), whyNot);
-    if (!content || content->holdsZeroByte || !Reload())
+    if (!content)
         return false;
-    tellReloaded(messages());
+    if (content->holdsZeroByte) {
+        if (refusedContent_ != content->digest)
+            messages().addNoteLine(langres::format(kNoTextKeptAtTheFront, GetObjectName()));
+        refusedContent_ = content->digest;
+        return false;
+    }
+    if (!Reload())
+        return false;
+    tellReloaded(messages(), false);
     return true;
 }
 
-void CMrvQuelleDoc::tellReloaded(CompileMessages& messages) const
+void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile) const
 {
-    messages.addNoteLine(langres::format(kReloadedFromDisk, GetObjectName()));
+    const std::string note = langres::format(kReloadedFromDisk, GetObjectName());
+    if (beforeItsCompile)
+        messages.addNoteBeforeWhatFollows(note);
+    else
+        messages.addNoteLine(note);
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const

@@ -8,6 +8,7 @@
 #include "workbench/source/document/multi_view_document.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CErrList;
@@ -71,14 +72,18 @@ public:
     /// Save when the file holds what the document read or wrote last; else the user's choice: save over it, reload
     /// it, or cancel.
     workbench::Answer askAboutChangesOnDisk();
-    /// The file's text replaces the document's. False after a message.
+    /// The file's text replaces the document's. False after a message; a file that is no source text, as it holds a
+    /// zero byte, is not taken.
     bool Reload();
+    /// Another program has put into the file what is no source text, as it holds a zero byte.
+    bool FileOnDiskHoldsZeroByte() const;
     /// A text without edits of its own takes what another program has written into its file since it was read, and
-    /// says so in the output window. False when it took nothing: the file is as read, cannot be read, or the text is
-    /// edited, under test or a make's.
+    /// says so in the output window. False when it took nothing: the file is as read, cannot be read or holds no
+    /// source text (which the output window is told once), or the text is edited, under test or a make's.
     bool FollowFileOnDisk();
-    /// Those messages say that the text is the file's again, as another program wrote it.
-    void tellReloaded(workbench::CompileMessages& messages) const;
+    /// Those messages say that the text is the file's again, as another program wrote it: before the messages of its
+    /// compile that follow, or below those that stand.
+    void tellReloaded(workbench::CompileMessages& messages, bool beforeItsCompile = true) const;
 
     CPath& GetPath() { return path_; }
     const CPath& GetPath() const { return path_; }
@@ -156,6 +161,8 @@ private:
     bool modified_ = false;
     bool objectReadOnly_ = false;
     bool holdsZeroByte_ = false;
+    /// The file's content that was told to be no source text when the window came to the front.
+    std::optional<size_t> refusedContent_;
     bool openedHidden_ = false;
     bool requestDocument_ = false;
 

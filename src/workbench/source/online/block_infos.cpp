@@ -146,8 +146,16 @@ void BlockInfos::clear()
 std::vector<CMrvBaustein*> BlockInfos::downloadChoice(CMrvQuelleDoc& document)
 {
     if (downloadChoice_.empty()) {
-        for (const auto& info : infos_)
+        // A make file that names a source twice has its blocks twice; each is offered once.
+        std::vector<std::string> offered;
+        for (const auto& info : infos_) {
+            if (std::ranges::any_of(offered, [&info](const std::string& name) {
+                    return host::equalsIgnoringCase(name, info->blockName);
+                }))
+                continue;
+            offered.push_back(info->blockName);
             downloadChoice_.push_back(choiceBlockOf(*info, document));
+        }
     }
     std::vector<CMrvBaustein*> blocks;
     for (const auto& block : downloadChoice_)

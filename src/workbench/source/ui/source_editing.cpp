@@ -419,12 +419,12 @@ LoadOutcome loadIntoRunningController(HObject cpu)
     return outcome;
 }
 
-/// The blocks that a download copies.
+/// The blocks that a download copies, each once: a make file may name a source twice.
 std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
 {
     std::vector<std::string> names;
     for (const auto& info : infos.all()) {
-        if (info->workbenchMark != kNotToBeDownloaded)
+        if (info->workbenchMark != kNotToBeDownloaded && !holdsName(names, info->blockName))
             names.push_back(info->blockName);
     }
     return names;

@@ -213,7 +213,9 @@ void CMrvSourceView::replaceText(std::u16string_view text)
 void CMrvSourceView::onSaved()
 {
     control_->SetModified(false);
-    control_->setFocus();
+    // Saved before a compile for a make, the text would take the front, and the make file's window its list.
+    if (!theApp.state.compileRunning)
+        control_->setFocus();
 }
 
 bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
