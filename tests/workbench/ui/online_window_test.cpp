@@ -794,6 +794,55 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 21U) << "the controller runs";
 }
 
+// The caret goes from a monitored block to another one and back: the first block's window lives on, stopped, and its
+// monitoring starts again there rather than in the window of the block that the caret has left.
+TEST_F(OnlineWindow, MonitoringFollowsTheCaretBackIntoABlockWatchedBefore)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+END_FUNCTION_BLOCK
+FUNCTION FC1 : INT
+VAR_INPUT a : INT; END_VAR
+BEGIN
+  FC1 := a * 2;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+  MW6 := INT_TO_WORD(FC1(a := WORD_TO_INT(MW4)));
+END_ORGANIZATION_BLOCK
+)");
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    set({"MW4=3"});
+    controller->service().handle(0, {{"op", "run"}});
+    const auto marksOf = [&](int32_t line) { return host::fromWide(editor.GetDebugView().GetLineText(line)); };
+    const auto caretTo = [&](int32_t line) {
+        const int32_t from = editor.GetCaretPos().line;
+        for (int32_t step = from; step != line; step += line > from ? 1 : -1)
+            QTest::keyClick(editor.focusProxy(), line > from ? Qt::Key_Down : Qt::Key_Up);
+        settle();
+    };
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(marksOf(5), ::testing::StartsWith("y = 4"));
+    caretTo(10);
+    advance(300);
+    ASSERT_THAT(marksOf(10), ::testing::StartsWith("FC1 = 6"));
+
+    set({"MW4=7"});
+    caretTo(5);
+    advance(300);
+    EXPECT_THAT(marksOf(5), ::testing::StartsWith("y = 8"));
+}
+
 // A source opens with Symbolic Operands on: an address that the source names by its symbol is shown by that symbol
 // until the option is switched off.
 TEST_F(OnlineWindow, MonitoringShowsTheSymbolsOfTheSourceUntilSymbolicOperandsIsSwitchedOff)
