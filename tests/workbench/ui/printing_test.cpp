@@ -848,6 +848,55 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
 }
 
+// A source that a request opens read-only says why on the status line: a box would wait for someone to answer it,
+// and hold up this request and the next.
+TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    std::vector<host::FileDescriptor> otherWorkbench;
+    const std::pair<std::function<void(HObject)>, std::string> cases[] = {
+        {[](HObject source) {
+             std::filesystem::permissions(objapi::fileOf(source),
+                                          std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                          std::filesystem::perm_options::remove);
+         },
+         "source0 is read-only on the disk, so it opens read-only; its keys change nothing until the file may be "
+         "written."},
+        {[&otherWorkbench](HObject source) {
+             otherWorkbench.push_back(host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld));
+         },
+         "source1 is open for writing in another program, such as another workbench. It opens read-only here; to "
+         "edit it, close it there, then close this window and open it again."},
+        {[this](HObject source) {
+             ASSERT_GE(AUTSetLongAttribute(source, objapi::attribute::kReadOnly, 2), 0);
+             project.save();
+         },
+         "source2 may not be changed in its project, so it opens read-only."},
+    };
+    for (int index = 0; const auto& [makeReadOnly, told] : cases) {
+        const std::string name = "source" + std::to_string(index++);
+        const HObject source = addSource(name, "x := 1; (* " + name + " *)\n");
+        makeReadOnly(source);
+        for (const std::string& pdfName : {name + ".pdf", name + "_again.pdf"}) {
+            const std::filesystem::path pdf = scratchFolder() / pdfName;
+            automation().printFile = pdf.string();
+            dialogTitles.clear();
+            RequestDocument client;
+            ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
+                                      request_flag::kSilent | request_flag::kUserKeepsControl),
+                      request_result::kDone);
+            settle();
+            EXPECT_EQ(dialogTitles, std::vector<std::string>()) << pdfName;
+            EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* " + name + " *)")) << pdfName;
+        }
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
+        automation() = {};
+    }
+}
+
 /// A PDF printer that notes whether the wait cursor showed while the print measured its pages.
 class CursorWatchingPrinter final : public QPrinter {
 public:
