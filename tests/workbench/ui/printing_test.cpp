@@ -55,6 +55,18 @@ class Printing : public WindowTest {
 protected:
     /// The text of the open source as File > Print puts it on paper, and as the Print Preview's window shows it.
     std::pair<std::string, std::string> printedAndPreviewed();
+
+    /// As `tarvo print` asks, into that file, with the dialogs that it raises noted afresh.
+    void askPrintInto(HObject source, const std::filesystem::path& pdf)
+    {
+        automation().printFile = pdf.string();
+        dialogTitles.clear();
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
+                                  request_flag::kSilent | request_flag::kUserKeepsControl),
+                  request_result::kDone);
+        settle();
+    }
 };
 
 /// As a print server asks for a print: the source with its description, then the one print object.
@@ -820,13 +832,7 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     const std::string told =
         "unwritten was not printed: " + pdf.string() + " cannot be written: No such file or directory.";
 
-    automation().printFile = pdf.string();
-    dialogTitles.clear();
-    RequestDocument client;
-    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
-                              request_flag::kSilent | request_flag::kUserKeepsControl),
-              request_result::kDone);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
     EXPECT_EQ(dialogTitles, std::vector<std::string>());
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
     automation() = {};
@@ -882,13 +888,7 @@ TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
         makeReadOnly(source);
         for (const std::string& pdfName : {name + ".pdf", name + "_again.pdf"}) {
             const std::filesystem::path pdf = scratchFolder() / pdfName;
-            automation().printFile = pdf.string();
-            dialogTitles.clear();
-            RequestDocument client;
-            ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
-                                      request_flag::kSilent | request_flag::kUserKeepsControl),
-                      request_result::kDone);
-            settle();
+            ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
             EXPECT_EQ(dialogTitles, std::vector<std::string>()) << pdfName;
             EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* " + name + " *)")) << pdfName;
         }
