@@ -486,6 +486,7 @@ constexpr Text kTexts[] = {
      "{0} is read-only on the disk, so it opens read-only; its keys change nothing until the file may be written."},
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
             "window's text is not compiled. Open the source again to compile what the project holds."},
+    {43721, "{0} may not be changed in its project, so it opens read-only."},
     {43741,
      "{0} has been changed on disk by another program, but its file now holds a zero byte, so it is not a source "
      "text: the window keeps its text."},

@@ -194,9 +194,8 @@ bool endsWord(const QKeyEvent& key)
     return !text[0].isLetterOrNumber() && text[0] != u'_';
 }
 
-bool typesWordCharacter(const QKeyEvent& key)
+bool isWordCharacter(const QString& text)
 {
-    const QString text = key.text();
     return text.size() == 1 && (text[0].isLetterOrNumber() || text[0] == u'_');
 }
 
@@ -247,8 +246,8 @@ TextPane::TextPane()
     });
     connect(this, &TextPane::cursorPositionChanged, this, &TextPane::followCaretLine);
     connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (!overwrites_)
-            overwriteRunEnd_ = kNoOverwriteRun;
+        if (!typesRun_)
+            typingRunEnd_ = kNoTypingRun;
     });
     refresh();
 }
@@ -574,24 +573,26 @@ void TextPane::scrollContentsBy(int dx, int dy)
     learnStatesLater();
 }
 
-void TextPane::overwriteWith(QTextCursor& cursor, const QString& typed)
+void TextPane::typeInRun(QTextCursor& cursor, const QString& typed)
 {
-    // The overwritten character goes in the same step of the undo as the typed one, and a run of them is one step, as
-    // a run of inserted characters is. The typed character goes in before the old one goes, so that the undo, which
-    // leaves the caret behind the last text it puts back, leaves it at the run's start.
-    if (cursor.position() == overwriteRunEnd_)
+    // A run of typed characters is one step of the undo, with what typing them did to the indent of their line and,
+    // in overwrite mode, with the characters they replaced. A typed character goes in before the old one goes, so
+    // that the undo, which leaves the caret behind the last text it puts back, leaves it at the run's start.
+    if (cursor.position() == typingRunEnd_)
         cursor.joinPreviousEditBlock();
     else
         cursor.beginEditBlock();
     {
-        const host::ScopedValue overwriting(overwrites_, true);
-        const bool replaces = !cursor.atBlockEnd();
+        const host::ScopedValue typing(typesRun_, true);
+        const bool replaces = overwriteMode() && !cursor.atBlockEnd();
         cursor.insertText(typed);
         if (replaces)
             cursor.deleteChar();
+        if (isWordCharacter(typed))
+            typing_.extendWord(cursor);
         cursor.endEditBlock();
     }
-    overwriteRunEnd_ = cursor.position();
+    typingRunEnd_ = cursor.position();
 }
 
 bool TextPane::editByKey(const QKeyEvent& key)
@@ -609,8 +610,8 @@ bool TextPane::editByKey(const QKeyEvent& key)
         typing_.shiftLines(cursor, 1);
     else if (key.key() == Qt::Key_Tab)
         typing_.insertTab(cursor);
-    else if (overwriteMode() && !cursor.hasSelection() && typesCharacter(key))
-        overwriteWith(cursor, key.text());
+    else if (!cursor.hasSelection() && typesCharacter(key))
+        typeInRun(cursor, key.text());
     else
         return false;
     setTextCursor(cursor);
@@ -629,9 +630,10 @@ void TextPane::keyPressEvent(QKeyEvent* event)
             listener->OnOverwriteChanged(overwriteMode());
         return;
     }
-    if (isReadOnly() || event->modifiers() & Qt::ControlModifier || !editByKey(*event))
-        QPlainTextEdit::keyPressEvent(event);
-    if (!isReadOnly() && typesWordCharacter(*event))
+    if (!isReadOnly() && !(event->modifiers() & Qt::ControlModifier) && editByKey(*event))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+    if (!isReadOnly() && isWordCharacter(event->text()))
         typing_.extendWord(textCursor());
 }
 

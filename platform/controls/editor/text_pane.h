@@ -84,7 +84,7 @@ private:
     void placeGutter();
     void placeGutter(int lineCount);
     bool editByKey(const QKeyEvent& key);
-    void overwriteWith(QTextCursor& cursor, const QString& typed);
+    void typeInRun(QTextCursor& cursor, const QString& typed);
 
     Styles styles_;
     Markers markers_;
@@ -98,10 +98,10 @@ private:
     bool loadsText_ = false;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
-    static constexpr int kNoOverwriteRun = -1;
-    /// Where the run of characters typed over others ends, until anything else edits the text.
-    int overwriteRunEnd_ = kNoOverwriteRun;
-    bool overwrites_ = false;
+    static constexpr int kNoTypingRun = -1;
+    /// Where the run of typed characters ends, until anything else edits the text.
+    int typingRunEnd_ = kNoTypingRun;
+    bool typesRun_ = false;
 };
 
 } // namespace editor

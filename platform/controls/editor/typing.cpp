@@ -3,6 +3,7 @@
 #include "controls/editor/formats.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace editor {
 namespace {
@@ -79,19 +80,28 @@ void Typing::finishWord(QTextCursor cursor) const
 }
 
 // A word that closes a block and stands alone on its line goes back out as soon as its last letter is typed, so that
-// a caret that leaves the line then finds it in place. The step out is one undo step with the letter.
-void Typing::extendWord(QTextCursor cursor) const
+// a caret that leaves the line then finds it in place. A word that grows on into a name (ELSE into elseCount) puts
+// the line back where it stood. Either step is one undo step with the letter.
+void Typing::extendWord(QTextCursor cursor)
 {
+    const std::optional<SteppedOut> steppedOut = std::exchange(steppedOut_, std::nullopt);
     if (!options.keywordIndent || cursor.hasSelection() || !cursor.atBlockEnd())
         return;
     const QTextBlock line = cursor.block();
     const std::vector<Token> tokens = text_.tokensOf(line);
-    if (tokens.size() != 1 || !closes(tokens.front()) ||
+    if (tokens.size() != 1 ||
         tokens.front().start + tokens.front().length != static_cast<size_t>(cursor.positionInBlock()))
         return;
+    const bool isOwnStep = steppedOut && steppedOut->line == line.blockNumber() && steppedOut->indent == indentOf(line);
+    const int indentBefore = isOwnStep ? steppedOut->indentBefore : indentOf(line);
     cursor.joinPreviousEditBlock();
-    alignWithOpener(line);
+    if (closes(tokens.front()))
+        alignWithOpener(line);
+    else if (isOwnStep)
+        setIndent(line, indentBefore);
     cursor.endEditBlock();
+    if (indentOf(line) != indentBefore)
+        steppedOut_ = SteppedOut{line.blockNumber(), indentBefore, indentOf(line)};
 }
 
 bool Typing::leavesBlockOpen(const QTextBlock& line) const

@@ -5,6 +5,8 @@
 
 #include <QTextCursor>
 
+#include <optional>
+
 namespace editor {
 
 struct TypingOptions {
@@ -24,7 +26,7 @@ public:
     /// The word before the cursor is complete.
     void finishWord(QTextCursor cursor) const;
     /// A character of a word has just been typed before the cursor.
-    void extendWord(QTextCursor cursor) const;
+    void extendWord(QTextCursor cursor);
 
     void breakLine(QTextCursor& cursor) const;
     void insertTab(QTextCursor& cursor) const;
@@ -41,7 +43,15 @@ private:
     bool leavesBlockOpen(const QTextBlock& line) const;
     void alignWithOpener(const QTextBlock& line) const;
 
+    /// The line that a closing word being typed has moved, and where it stood before.
+    struct SteppedOut {
+        int line;
+        int indentBefore;
+        int indent;
+    };
+
     const SourceText& text_;
+    std::optional<SteppedOut> steppedOut_;
 };
 
 } // namespace editor

@@ -155,6 +155,9 @@ public:
         bool interactive = false;
         /// An automation request is served without a window.
         bool quietAutomation = false;
+        /// An automation request opens a source: what its opening has to tell goes on the status line, as a box would
+        /// hold up the request and those after it.
+        bool requestOpens = false;
         bool showProgress = true;
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.

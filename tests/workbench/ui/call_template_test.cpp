@@ -5,11 +5,13 @@
 #include "host/code_page.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
+#include "support/test_project.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/call_template.h"
+#include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
 #include <QTest>
@@ -92,6 +94,42 @@ TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosen
     EXPECT_EQ(firstRows.front(), "Plant");
     EXPECT_EQ(firstRows.back(), "MRV Library");
     EXPECT_TRUE(isOwnProjectInView);
+}
+
+// With sources of several projects open, the window's own project leads the list, the other projects follow and the
+// libraries come last; the browser still starts at the standard library.
+TEST_F(CallTemplate, TheBrowserListsTheWindowsOwnProjectFirst)
+{
+    const test::TestProject mon("Mon");
+    const test::TestProject step("Step");
+    CMrvQuelleDoc& inPlant = openSource("", "main");
+    for (const test::TestProject* other : {&mon, &step}) {
+        const HObject source = other->addSource("main");
+        other->save();
+        open(source);
+    }
+    std::vector<std::string> rows;
+    std::string start;
+    const auto noteRows = [&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        rows.clear();
+        for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+            rows.push_back(browser.tree().topLevelItem(row)->text(0).toStdString());
+        start = browser.tree().currentItem() ? browser.tree().currentItem()->text(0).toStdString() : "";
+        shoot(dialog, "block_browser_own_project_first");
+        dialog.reject();
+    };
+    answerDialogs({noteRows});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Step", "Plant", "Mon", "MRV Library"}));
+    EXPECT_EQ(start, "MRV Library");
+
+    inPlant.GetSourceView()->frame()->activateFrame();
+    settle();
+    answerDialogs({noteRows});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Plant", "Mon", "Step", "MRV Library"}));
+    EXPECT_EQ(start, "MRV Library");
 }
 
 // A block of the standard library comes into the program's block folder with its call, once. A block of that number

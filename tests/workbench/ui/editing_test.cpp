@@ -263,6 +263,30 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     shoot(*frame, "closing_word_typed");
 }
 
+// A word that only begins like a closing word is a name: its line stays where it was, and stepping out and back in is
+// no step of its own to undo.
+TEST_F(Editing, ANameThatBeginsWithAClosingWordLeavesItsLineInPlace)
+{
+    const std::string opened = "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\t";
+    CMrvQuelleDoc& document = openSource("");
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    for (const char* name : {"elseCount", "elsewhere", "end_x", "END_IFx", "end_var1", "untilDone", "ELSIF_ok"}) {
+        editor.SetText(host::toWide(opened));
+        editor.SetCaretPos({4, 3});
+        typeInto(*frame, name);
+        EXPECT_EQ(host::fromWide(editor.GetText()), opened + name) << name;
+        typeInto(*frame, " := 1;");
+        ASSERT_TRUE(run(command::kUndo));
+        EXPECT_EQ(host::fromWide(editor.GetText()), opened) << name;
+        ASSERT_TRUE(run(command::kRedo));
+        editor.SetCaretPos({4, 100});
+        typeInto(*frame, "\nMW2 := 2;");
+        EXPECT_EQ(host::fromWide(editor.GetText()), opened + name + " := 1;\n\t\tMW2 := 2;") << name;
+    }
+}
+
 TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
 {
     const std::string original = "FUNCTION_BLOCK FB1\nEND_FUNCTION_BLOCK\n";

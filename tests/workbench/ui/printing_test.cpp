@@ -55,6 +55,18 @@ class Printing : public WindowTest {
 protected:
     /// The text of the open source as File > Print puts it on paper, and as the Print Preview's window shows it.
     std::pair<std::string, std::string> printedAndPreviewed();
+
+    /// As `tarvo print` asks, into that file, with the dialogs that it raises noted afresh.
+    void askPrintInto(HObject source, const std::filesystem::path& pdf)
+    {
+        automation().printFile = pdf.string();
+        dialogTitles.clear();
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
+                                  request_flag::kSilent | request_flag::kUserKeepsControl),
+                  request_result::kDone);
+        settle();
+    }
 };
 
 /// As a print server asks for a print: the source with its description, then the one print object.
@@ -820,13 +832,7 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     const std::string told =
         "unwritten was not printed: " + pdf.string() + " cannot be written: No such file or directory.";
 
-    automation().printFile = pdf.string();
-    dialogTitles.clear();
-    RequestDocument client;
-    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source),
-                              request_flag::kSilent | request_flag::kUserKeepsControl),
-              request_result::kDone);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
     EXPECT_EQ(dialogTitles, std::vector<std::string>());
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
     automation() = {};
@@ -846,6 +852,49 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     settle();
     EXPECT_EQ(boxText, told);
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
+}
+
+// A source that a request opens read-only says why on the status line: a box would wait for someone to answer it,
+// and hold up this request and the next.
+TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    std::vector<host::FileDescriptor> otherWorkbench;
+    const std::pair<std::function<void(HObject)>, std::string> cases[] = {
+        {[](HObject source) {
+             std::filesystem::permissions(objapi::fileOf(source),
+                                          std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                              std::filesystem::perms::others_write,
+                                          std::filesystem::perm_options::remove);
+         },
+         "source0 is read-only on the disk, so it opens read-only; its keys change nothing until the file may be "
+         "written."},
+        {[&otherWorkbench](HObject source) {
+             otherWorkbench.push_back(host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld));
+         },
+         "source1 is open for writing in another program, such as another workbench. It opens read-only here; to "
+         "edit it, close it there, then close this window and open it again."},
+        {[this](HObject source) {
+             ASSERT_GE(AUTSetLongAttribute(source, objapi::attribute::kReadOnly, 2), 0);
+             project.save();
+         },
+         "source2 may not be changed in its project, so it opens read-only."},
+    };
+    for (int index = 0; const auto& [makeReadOnly, told] : cases) {
+        const std::string name = "source" + std::to_string(index++);
+        const HObject source = addSource(name, "x := 1; (* " + name + " *)\n");
+        makeReadOnly(source);
+        for (const std::string& pdfName : {name + ".pdf", name + "_again.pdf"}) {
+            const std::filesystem::path pdf = scratchFolder() / pdfName;
+            ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
+            EXPECT_EQ(dialogTitles, std::vector<std::string>()) << pdfName;
+            EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* " + name + " *)")) << pdfName;
+        }
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
+        automation() = {};
+    }
 }
 
 /// A PDF printer that notes whether the wait cursor showed while the print measured its pages.

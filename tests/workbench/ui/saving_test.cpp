@@ -800,7 +800,6 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     EXPECT_EQ(host::readFile(file), binary);
 }
 
-// A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
 // A window whose file another program renamed or removed since it was read compiles nothing over the project's
 // blocks: its text may be older than theirs.
 TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
@@ -824,6 +823,7 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
 }
 
+// A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
 // asks: Cancel compiles nothing, Reload compiles the file's text, Save puts the window's text over it first.
 TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)
 {

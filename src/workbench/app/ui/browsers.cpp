@@ -6,6 +6,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
@@ -141,9 +142,9 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
 
 void ProjectBrowser::fillProjects()
 {
-    // The projects that are at hand: the start's, those of the open sources, then all of the home's list, also those
-    // that another program entered. The user's projects come before the libraries, also when the browser starts in
-    // a library, as the choice of a block to call does.
+    // The projects that are at hand: the start's, that of the active source window, those of the other open sources,
+    // then all of the home's list, also those that another program entered. The user's projects come before the
+    // libraries, also when the browser starts in a library, as the choice of a block to call does.
     std::vector<HObject> projects;
     const auto note = [&projects](HObject project) {
         if (project &&
@@ -151,6 +152,8 @@ void ProjectBrowser::fillProjects()
             projects.push_back(project);
     };
     note(projectOf(question_.start));
+    if (const CMrvMainFrame* frame = mainFrame(); frame && frame->activeDocument())
+        note(projectOf(AUTEnterObjectSet(frame->activeDocument()->GetPath().GetObject())));
     for (CMrvQuelleDoc* document : theSourceDocuments)
         note(projectOf(AUTEnterObjectSet(document->GetPath().GetObject())));
     for (const ObjectType kind : {type::kProject, type::kLibrary}) {

@@ -4,6 +4,7 @@
 #include "workbench/source/automation/automation.h"
 
 #include "host/message_port.h"
+#include "host/scope_guard.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
@@ -147,6 +148,7 @@ CMrvQuelleDoc* openRequestedObject(const Identity& object, std::string_view path
     path.SetParentPath(std::string(pathText));
     path.SetHiddenOpen(false);
     path.SetAlreadyOpen(false);
+    const host::ScopedValue opening(theApp.state.requestOpens, true);
     CMrvQuelleDoc* document = theApp.OpenCurrentObject();
     if (document && document->IsOpenedHidden())
         document->SetHiddenOpen(false);

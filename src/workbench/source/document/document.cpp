@@ -156,8 +156,9 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     takeCurrentPath();
     if (!readText(pathName))
         return false;
-    objectReadOnly_ = holdsZeroByte_ ||
-                      path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock) != kWritable;
+    objectReadOnly_ =
+        holdsZeroByte_ || path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock ||
+                                                 theApp.state.requestOpens) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
     file_->LockFileOnOpening();

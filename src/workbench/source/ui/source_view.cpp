@@ -43,6 +43,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 constexpr langres::TextId kHeldOpensReadOnly = 32229;
 constexpr langres::TextId kFileOpensReadOnly = 43572;
+constexpr langres::TextId kObjectOpensReadOnly = 43721;
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -157,18 +158,22 @@ void CMrvSourceView::OnInitialUpdate()
     SetReadOnly(!isWritable());
     if (!document_ || !frame_)
         return;
+    std::string notice;
     if (document_->HoldsZeroByte())
-        QTimer::singleShot(0, frame_, [name = document_->GetPathName()] {
-            user().tell(langres::text(kCaption), langres::format(kNoTextOpensReadOnly, host::fromUtf8(name)));
-        });
+        notice = langres::format(kNoTextOpensReadOnly, host::fromUtf8(document_->GetPathName()));
     else if (document_->file().isHeldByAnother())
-        QTimer::singleShot(0, frame_, [name = document_->GetObjectName()] {
-            user().tell(langres::text(kCaption), langres::format(kHeldOpensReadOnly, name));
-        });
+        notice = langres::format(kHeldOpensReadOnly, document_->GetObjectName());
     else if (document_->file().wasReadOnlyWhenOpened() && !document_->IsObjectReadOnly())
-        QTimer::singleShot(0, frame_, [name = document_->GetObjectName()] {
-            user().tell(langres::text(kCaption), langres::format(kFileOpensReadOnly, name));
-        });
+        notice = langres::format(kFileOpensReadOnly, document_->GetObjectName());
+    else if (document_->IsObjectReadOnly() && theApp.state.requestOpens)
+        notice = langres::format(kObjectOpensReadOnly, document_->GetObjectName());
+    if (notice.empty())
+        return;
+    // A window that a request opened tells it on the status line: a box would hold up that request and the next.
+    if (theApp.state.requestOpens)
+        user().setStatusText(notice);
+    else
+        QTimer::singleShot(0, frame_, [notice] { user().tell(langres::text(kCaption), notice); });
 }
 
 void CMrvSourceView::LoadText()
