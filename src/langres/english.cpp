@@ -487,6 +487,8 @@ constexpr Text kTexts[] = {
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
             "window's text is not compiled. Open the source again to compile what the project holds."},
     {43721, "{0} may not be changed in its project, so it opens read-only."},
+    {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
+            "on and compile here to download."},
     {43741,
      "{0} has been changed on disk by another program, but its file now holds a zero byte, so it is not a source "
      "text: the window keeps its text."},

@@ -98,6 +98,23 @@ TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiled
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
+// compiled here.
+TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)
+{
+    open(addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
+    theSettings.SetObjectCode(false);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip().toStdString(),
+              "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch "
+              "it on and compile here to download.");
+    theSettings.SetObjectCode(true);
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_TRUE(isEnabled(command::kDownload));
+}
+
 // A compile cancelled at the question before it replaced FB10 made no block: Download stays greyed and says so, and
 // sends nothing, neither the FB10 of an earlier compile by tarvo nor the one of an earlier compile in this window.
 class DownloadAfterACancelledCompile : public WindowTest, public testing::WithParamInterface<bool> {};

@@ -2,6 +2,7 @@
 #include "compile/interfaces.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/block_infos.h"
@@ -20,6 +21,7 @@ enum class Cause {
     UnderTest,
     NoCompiler,
     CompileMadeNoBlock,
+    NoObjectCode,
     NoBlocks,
     Modified,
     ModifiedForBreakpoints,
@@ -49,6 +51,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoBreakpoints, 32017},    {Cause::TestPaneOpen, 32019},
     {Cause::NoSelection, 32014},      {Cause::NoBlockAtCaret, 32009},
     {Cause::CaretOutsideHalt, 32008}, {Cause::CompileMadeNoBlock, 32036},
+    {Cause::NoObjectCode, 43722},
 };
 
 struct Reasons {
@@ -68,7 +71,8 @@ const Reasons kReasons[] = {
     {{command::kFileSave, command::kPaste, command::kUndo, command::kRedo}, {NoSource, ReadOnly, UnderTest}},
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
-    {{command::kDownload, command::kDownloadSelection}, {NoSource, CompileMadeNoBlock, NoBlocks, UnderTest}},
+    {{command::kDownload, command::kDownloadSelection},
+     {NoSource, CompileMadeNoBlock, NoObjectCode, NoBlocks, UnderTest}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, NoSelection}},
     {{command::kCopy}, {NoSource, NoSelection}},
@@ -101,6 +105,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case UnderTest: return session.GetTestState() != TestState::Off;
     case NoCompiler: return !theApp.GetCompileComponent();
     case CompileMadeNoBlock: return document->blockInfos().all().empty() && (outcome.errors > 0 || outcome.failed);
+    case NoObjectCode: return document->blockInfos().all().empty() && !theSettings.GetObjectCode();
     case NoBlocks: return document->blockInfos().all().empty();
     case Modified:
     case ModifiedForBreakpoints: return document->IsModified();
