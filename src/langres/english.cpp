@@ -489,6 +489,8 @@ constexpr Text kTexts[] = {
     {43721, "{0} may not be changed in its project, so it opens read-only."},
     {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
             "on and compile here to download."},
+    {43723, "The controller is in STOP, and Resume does not start it: PLC > Operating Mode starts it. The breakpoints "
+            "stay set."},
     {43741,
      "{0} has been changed on disk by another program, but its file now holds a zero byte, so it is not a source "
      "text: the window keeps its text."},

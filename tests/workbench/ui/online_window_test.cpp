@@ -2830,6 +2830,31 @@ TEST_F(OnlineWithKxcpu, EndTestEndsTheTestThatAStepIntoOpenedInAnotherSource)
     }
 }
 
+// Resume lets a halted controller run on; one that was stopped meanwhile stays in STOP, with its breakpoints set, and
+// the status bar says how it is started.
+TEST_F(OnlineWithKxcpu, ResumeOnAStoppedControllerSaysThatItStaysInStop)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    const QLabel& runState = *static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
+    ASSERT_TRUE(isEnabled(command::kResume));
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F5);
+    settle();
+    shoot(*frame, "resume_on_a_stopped_controller");
+    EXPECT_EQ(
+        frame->statusBar()->currentMessage().toStdString(),
+        "The controller is in STOP, and Resume does not start it: PLC > Operating Mode starts it. The breakpoints "
+        "stay set.");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return caller->testSession().onlinePosition().firstLine == 4 && runState.text() == "HOLD";
+    })) << "halted at its breakpoint again";
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

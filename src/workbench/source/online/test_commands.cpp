@@ -17,6 +17,8 @@ constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
+constexpr langres::TextId kResumeInStop = 43723;
+constexpr int32_t kStopText = 33029;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -247,9 +249,13 @@ void TestSession::OnReleaseAndRun()
         SetTestState(TestState::Off);
         return;
     }
+    const bool isStopped = testValue_ == kStopText;
     SetTestState(TestState::BreakpointTest);
     continueOnClose_ = !hasBreakpoints();
     testView_->SendConnectionCommand(DebugMode::Continue, -1);
+    // A stopped controller has no halt to go on from; it is not started from here.
+    if (isStopped)
+        user().setStatusText(langres::text(kResumeInStop));
 }
 
 void TestSession::OnRunToCaret()
