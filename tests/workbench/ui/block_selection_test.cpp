@@ -81,6 +81,36 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
 }
 
+// A make file's list holds the blocks of its sources, whose lines are not the make file's: Go To is off there, and a
+// double click leaves the dialog open and the make file's caret where it was.
+TEST_F(BlockSelection, TheListOfAMakeFileGoesToNoLineOfTheMakeFile)
+{
+    addSource("three", kThreeBlocks);
+    CMrvQuelleDoc& make = open(addMakeFile("three"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(isEnabled(command::kDownloadSelection));
+    editorOf(make).SetCaretPos({1, 1});
+    bool wasOpen = false;
+    bool canGoTo = true;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        ASSERT_EQ(delta.list().count(), 3);
+        const auto buttons = delta.findChildren<QPushButton*>();
+        const auto goTo = std::ranges::find_if(buttons, [](QPushButton* button) { return button->text() == "&Go To"; });
+        ASSERT_NE(goTo, buttons.end());
+        canGoTo = (*goTo)->isEnabled();
+        delta.list().setCurrentRow(2);
+        delta.goToBlock();
+        wasOpen = delta.isVisible();
+        shoot(dialog, "download_selection_of_a_make_file");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_FALSE(canGoTo);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 1);
+}
+
 // The dialog only asks whether the compiler is there; making it, and telling that it cannot be made, are left to
 // the compile. A source without a window has had no update of its commands, which would have made it first.
 TEST_F(BlockSelection, WithoutTheCompilerTheDialogOfACompileTellsNothingAndRefusesOk)

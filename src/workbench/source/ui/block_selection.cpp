@@ -70,6 +70,8 @@ CMrvDlgDelta::CMrvDlgDelta(CMrvQuelleDoc& document, Mode mode, QWidget* parent, 
     auto* checkAllButton = new QPushButton(tr("Select &All"), this);
     auto* uncheckAllButton = new QPushButton(tr("&Deselect All"), this);
     auto* goToButton = new QPushButton(tr("&Go To"), this);
+    // A make file's list holds the blocks of its sources, whose lines are not the make file's.
+    goToButton->setEnabled(document.IsMrvSource());
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -112,7 +114,7 @@ void CMrvDlgDelta::checkAll(bool checked)
 
 void CMrvDlgDelta::goToBlock()
 {
-    if (mode_ == Mode::Show)
+    if (mode_ == Mode::Show || !document_.IsMrvSource())
         return;
     writeChecks();
     const int row = list_->currentRow();
