@@ -1880,6 +1880,44 @@ TEST_F(MainWindow, ClosingASourceLeavesTheNextOneMaximized)
     }
 }
 
+// Closing the window in front brings back the one used just before it, not the one opened first; maximized through
+// File > Close, tiled through its close box.
+TEST_F(MainWindow, ClosingAWindowBringsBackTheOneUsedBeforeIt)
+{
+    frame->resize(900, 700);
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "tiled");
+        const std::string suffix = maximized ? "1" : "2";
+        openSource("", "first" + suffix);
+        CMrvQuelleDoc& used = openSource("", "used" + suffix);
+        openSource("", "last" + suffix);
+        settle();
+        QMdiArea& area = frame->mdiArea();
+        const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 3);
+        if (maximized)
+            windows[2]->showMaximized();
+        else
+            area.tileSubWindows();
+        settle();
+        for (QMdiSubWindow* window : {windows[1], windows[2]}) {
+            area.setActiveSubWindow(window);
+            settle();
+        }
+        if (maximized) {
+            ASSERT_TRUE(run(command::kFileClose));
+        } else {
+            windows[2]->close();
+        }
+        settle();
+        EXPECT_EQ(frame->activeDocument(), &used);
+        EXPECT_EQ(area.activeSubWindow(), windows[1]);
+        shoot(*frame, maximized ? "closed_back_to_the_one_used_maximized" : "closed_back_to_the_one_used_tiled");
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
+}
+
 TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
 {
     QAction* closeAll = frame->action(command::kCloseAll);

@@ -264,7 +264,17 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
         shownFrame_ = nullptr;
     // The source windows are maximized together: the one that comes to the front takes the whole area over.
     const bool wasMaximized = frame->isVisible() && frame->isMaximized();
+    // The window in front gives way to the one used just before it, as the person expects, not to the oldest.
+    QMdiSubWindow* usedBefore = nullptr;
+    if (mdiArea_->activeSubWindow() == frame) {
+        const QList<QMdiSubWindow*> history = mdiArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto window = history.rbegin(); window != history.rend() && !usedBefore; ++window)
+            if (*window != frame && (*window)->isVisible())
+                usedBefore = *window;
+    }
     mdiArea_->removeSubWindow(frame);
+    if (usedBefore)
+        mdiArea_->setActiveSubWindow(usedBefore);
     CMrvMdiWnd* next = activeFrame();
     if (wasMaximized && next && !next->isMaximized())
         next->showMaximized();
