@@ -157,6 +157,34 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACancelledCompile, testing::Valu
                              return info.param ? "CompiledHereBefore" : "CompiledByTarvoBefore";
                          });
 
+// A compile whose question to save first is cancelled drops the blocks of the compile before, as any compile does
+// when it starts: the text has changed since they were compiled, and Download no longer offers them.
+TEST_F(Download, IsGreyedAfterACompileCancelledAtItsQuestionToSaveFirst)
+{
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(true);
+    CMrvQuelleDoc& document = openSource(kCalledInstance, "cell");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    editorOf(document).SetCaretPos({1, 1});
+    typeInto(*frame, "// changed\n");
+    settle();
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = box.text().toStdString();
+        box.button(QMessageBox::Cancel)->click();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(asked, "Save cell before it is compiled?");
+
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    QTest::keyClick(frame.get(), Qt::Key_L, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
+    shoot(*frame, "download_after_cancelled_save_question");
+}
+
 // The output bar and the status bar say what was loaded, and where.
 TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
 {

@@ -612,6 +612,14 @@ TEST_F(Options, TheColoursPageChoosesTheKindsOfTextByTheirCategory)
                   (std::vector<std::string>{"Separators", "Names of values", "Old values", "Current values"}));
         EXPECT_EQ(styles.currentItem(), 0);
         EXPECT_TRUE(styles.box(0).isEnabled());
+        // Each item's sample is the piece of a value's display, "speed = 42", that the test draws in its style.
+        const auto* sample = styles.findChild<QLabel*>(QStringLiteral("sample"));
+        const std::string samples[] = {" = ", "speed", "12 (old)", "42"};
+        for (int item = 0; item < std::ssize(samples); ++item) {
+            styles.selectItem(item);
+            EXPECT_EQ(sample->text().toStdString(), samples[item]) << linesOf(styles.list())[item];
+        }
+        styles.selectItem(0);
         shoot(sheet, "options_colour_categories");
 
         // A style chosen here is that of the debug kind, and the other category's items keep theirs.

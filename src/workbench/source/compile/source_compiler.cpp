@@ -140,12 +140,14 @@ bool SourceCompiler::IsCompilableText()
 
 bool SourceCompiler::begin()
 {
+    // The blocks of the compile before go as this one starts, also when it goes no further than its questions: a
+    // download must not take them for blocks of the text as it is now.
+    document_.blockInfos().clear();
     bool reloaded = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
         document_.messages().markFailed();
         return false;
     }
-    document_.blockInfos().clear();
     document_.messages().begin();
     if (reloaded)
         document_.tellReloaded(document_.messages());
@@ -259,6 +261,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     document_.messages().showMessagesOf(&makeDocument);
     messages.noteCompiledSource(document_.GetPathName());
     document_.CommitText();
+    document_.blockInfos().clear();
     bool reloaded = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
         messages.markFailed();
@@ -268,7 +271,6 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     // Each source has a buffer of its own, so that the messages of one cannot crowd out those of the next.
     messages.collectRemaining();
     messages.renewTraceBuffer();
-    document_.blockInfos().clear();
     // As the make's list goes, so does the arrow at one of its messages.
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
     messages.AddObjectMessage(document_.GetObjectName());
