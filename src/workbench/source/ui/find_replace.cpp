@@ -352,12 +352,22 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         nextStart_ = {1, 1};
 }
 
+bool CMrvDlgSuchenErsetzen::isMatch(editor::Range selection) const
+{
+    const std::string searchText = fromQt(search_->currentText().left(255));
+    if (searchText.empty())
+        return false;
+    return editor()->Find(flags() | editor::kFindWithinRange, selection, host::toWide(searchText)) == selection;
+}
+
+// Only a match of the text to find is replaced; any other selection, the user's own or a match of a text searched
+// before, stays as it is, and the search that follows selects the match that a second press replaces.
 void CMrvDlgSuchenErsetzen::OnReplace()
 {
     const std::string replacement = fromQt(replace_->currentText().left(255));
     remember(theSettings.replaceHistory, *replace_, replacement);
     store();
-    if (view_ && editor()) {
+    if (view_ && editor() && isMatch(editor()->GetSelection())) {
         CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
         replacedMatch_ = replaced == found_;
