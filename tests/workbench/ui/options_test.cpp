@@ -383,8 +383,9 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_EQ(size, QStringLiteral("10"));
 }
 
-// The editor font is one for every editor window: a source and a make file take a chosen size.
-TEST_F(Options, EveryOpenEditorShowsTheChosenFont)
+// The editor font is one for every editor window: a source and a make file take a chosen size at once, whether the
+// sheet is then left with OK or with Cancel, which keeps the font that was chosen.
+TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
 {
     constexpr int kEditorPage = 2;
     const CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
@@ -396,7 +397,7 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFont)
         return sizes;
     };
     ASSERT_EQ(shownSizes(), (std::vector<long>{10, 10}));
-    for (const auto& [size, ok] : {std::pair{12, true}}) {
+    for (const auto& [size, ok] : {std::pair{16, false}, std::pair{12, true}}) {
         SCOPED_TRACE(size);
         answerWith(*this, [size, ok](CMrvPropertySheet& sheet) {
             clickTab(sheet, kEditorPage);
