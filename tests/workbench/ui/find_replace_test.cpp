@@ -2,8 +2,10 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/text_pane.h"
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/find_replace.h"
@@ -220,6 +222,45 @@ TEST_F(FindReplace, ReplaceAfterTheSearchedTextOrTheSelectionChangedFindsFirst)
     click(dialog, "&Replace");
     EXPECT_EQ(textOf(document), "running : BOOL;\nx := (MW2) + motor2;\nrunning := TRUE;\nmotor := 1;\n");
     EXPECT_EQ(selection(document), (editor::Range{{3, 1}, {3, 8}}));
+}
+
+// The dialog opens centred; a match that it would cover is found with the dialog moved off it, so that it is seen.
+TEST_F(FindReplace, TheDialogMovesOffAMatchThatItWouldCover)
+{
+    std::string text;
+    for (int line = 1; line <= 40; ++line)
+        text += line == 12 ? std::string(40, ' ') + "count := count + 1;\n" : "    x := 0;\n";
+    frame->setGeometry(QRect(40, 30, 900, 700));
+    CMrvQuelleDoc& document = openSource(text);
+    frame->activeFrame()->showMaximized();
+    editorOf(document).SetCaretPos({1, 1});
+    settle();
+    CMrvDlgSuchenErsetzen& dialog = openDialog("count", SearchScope::ToEnd);
+    settle();
+    const QPoint opened = dialog.pos();
+    const auto* pane = editorOf(document).findChild<editor::TextPane*>();
+    const auto matchOnScreen = [pane] {
+        QTextCursor start = pane->textCursor();
+        start.setPosition(start.selectionStart());
+        const QRect match = pane->cursorRect(start).united(pane->cursorRect());
+        return QRect(pane->viewport()->mapToGlobal(match.topLeft()), match.size());
+    };
+    click(dialog, "&Find Next");
+    settle();
+    ASSERT_EQ(selection(document), (editor::Range{{12, 41}, {12, 46}}));
+    shoot(*frame, "find_moves_off_the_match");
+    EXPECT_FALSE(dialog.frameGeometry().intersects(matchOnScreen()));
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+
+    // A match that it leaves in sight does not move it.
+    dialog.move(opened);
+    settle();
+    editorOf(document).SetCaretPos({1, 1});
+    dialog.searchField().setEditText("x :=");
+    click(dialog, "&Find Next");
+    settle();
+    ASSERT_FALSE(dialog.frameGeometry().intersects(matchOnScreen()));
+    EXPECT_EQ(dialog.pos(), opened);
 }
 
 // A search that runs out behind the match that Replace took has found its text: it only says that the end is reached.
