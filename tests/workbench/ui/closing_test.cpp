@@ -96,27 +96,17 @@ TEST_F(Closing, TheOutputWindowKeepsItsShareOfTheHeightOverAMaximizedRestart)
     frame->resize(640, 480);
     settle();
     EXPECT_NEAR(outputShare(), share, 0.03);
-}
 
-// The window manager may give the window a new height before the window hears of the one it had: the resize that it
-// then hears tells of a height already left, and no other follows. The output window takes its share of the height
-// that the main window has.
-TEST_F(Closing, TheOutputWindowTakesItsShareOfTheHeightThatAResizeEventTellsLate)
-{
-    const auto outputShare = [this] { return static_cast<double>(frame->outputBar().height()) / frame->height(); };
-    frame->setGeometry(QRect(40, 30, 800, 600));
-    frame->resizeDocks({&frame->outputBar()}, {210}, Qt::Vertical);
-    settle();
-    const double share = outputShare();
-
+    // The window manager may give the window a new height before the window hears of the one it had: the resize
+    // that it then hears tells of a height already left, and no other follows.
     class LateResize final : public QObject {
     public:
         bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Resize; }
     } late;
     frame->installEventFilter(&late);
-    frame->resize(800, 900);
+    frame->resize(640, 900);
     frame->removeEventFilter(&late);
-    QResizeEvent told(QSize(800, 600), QSize(800, 600));
+    QResizeEvent told(QSize(640, 480), QSize(640, 480));
     QApplication::sendEvent(frame.get(), &told);
     settle();
     ASSERT_EQ(frame->height(), 900);
