@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -94,6 +95,21 @@ TEST_F(Closing, TheOutputWindowKeepsItsShareOfTheHeightOverAMaximizedRestart)
     EXPECT_NEAR(outputShare(), share, 0.03);
     frame->resize(640, 480);
     settle();
+    EXPECT_NEAR(outputShare(), share, 0.03);
+
+    // The window manager may give the window a new height before the window hears of the one it had: the resize
+    // that it then hears tells of a height already left, and no other follows.
+    class LateResize final : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Resize; }
+    } late;
+    frame->installEventFilter(&late);
+    frame->resize(640, 900);
+    frame->removeEventFilter(&late);
+    QResizeEvent told(QSize(640, 480), QSize(640, 480));
+    QApplication::sendEvent(frame.get(), &told);
+    settle();
+    ASSERT_EQ(frame->height(), 900);
     EXPECT_NEAR(outputShare(), share, 0.03);
 }
 

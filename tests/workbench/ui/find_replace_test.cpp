@@ -2,8 +2,10 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/text_pane.h"
 #include "host/code_page.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/find_replace.h"
@@ -145,6 +147,120 @@ TEST_F(FindReplace, ReplaceTakesTheMatchAndFindsTheNext)
     EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {2, 5}}));
     document.CommitText();
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())).substr(0, 11), "a := motor;");
+}
+
+// Replace takes the selection only when it is a match of the text to find, under the dialog's options; any other
+// selection, the user's own or a match of an earlier text, stays and the next match is selected instead.
+TEST_F(FindReplace, ReplaceTakesOnlyAMatchOfTheTextToFind)
+{
+    const struct {
+        const char* search;
+        bool matchCase;
+        bool wholeWord;
+        editor::Range selected;
+        const char* text;
+        editor::Range then;
+    } cases[] = {
+        {"pump", false, false, {{2, 1}, {2, 5}}, "a := pump;\nX := pumps;\nb := pump;\n", {{2, 6}, {2, 10}}},
+        {"pump", true, false, {{2, 1}, {2, 5}}, "a := pump;\nPump := pumps;\nb := pump;\n", {{2, 9}, {2, 13}}},
+        {"pump", false, true, {{2, 9}, {2, 13}}, "a := pump;\nPump := pumps;\nb := pump;\n", {{3, 6}, {3, 10}}},
+        {"pump", false, false, {{1, 1}, {1, 2}}, "a := pump;\nPump := pumps;\nb := pump;\n", {{1, 6}, {1, 10}}},
+        {"pump", false, false, {{1, 1}, {1, 1}}, "a := pump;\nPump := pumps;\nb := pump;\n", {{1, 6}, {1, 10}}},
+    };
+    int round = 0;
+    for (const auto& example : cases) {
+        SCOPED_TRACE(testing::Message() << example.search << " " << example.matchCase << example.wholeWord << " at "
+                                        << example.selected.start.line << ":" << example.selected.start.column);
+        CMrvQuelleDoc& document =
+            openSource("a := pump;\nPump := pumps;\nb := pump;\n", "case" + std::to_string(++round));
+        CMrvDlgSuchenErsetzen& dialog = openDialog(example.search, SearchScope::Wrapping);
+        dialog.matchCaseBox().setChecked(example.matchCase);
+        dialog.wholeWordBox().setChecked(example.wholeWord);
+        dialog.replaceField().setEditText("X");
+        click(dialog, "&Find Next");
+        editorOf(document).SetSelection(example.selected);
+        settle();
+        click(dialog, "&Replace");
+        settle();
+        EXPECT_EQ(textOf(document), example.text);
+        EXPECT_EQ(selection(document), example.then);
+        dialog.OnCancel();
+        settle();
+    }
+}
+
+// After a match, the user changes the text to find, or selects a word of the source: Replace then finds first.
+TEST_F(FindReplace, ReplaceAfterTheSearchedTextOrTheSelectionChangedFindsFirst)
+{
+    CMrvQuelleDoc& document = openSource("running : BOOL;\nx := (MW2) + motor;\nrunning := TRUE;\nmotor := 1;\n");
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("(MW2)", SearchScope::Wrapping);
+    dialog.replaceField().setEditText("motor2");
+    click(dialog, "&Find Next");
+    ASSERT_EQ(selection(document), (editor::Range{{2, 6}, {2, 11}}));
+    dialog.searchField().setEditText("motor");
+    click(dialog, "&Replace");
+    EXPECT_EQ(textOf(document), "running : BOOL;\nx := (MW2) + motor;\nrunning := TRUE;\nmotor := 1;\n");
+    EXPECT_EQ(selection(document), (editor::Range{{2, 14}, {2, 19}}));
+    // Now it is a match, and Replace takes it.
+    click(dialog, "&Replace");
+    EXPECT_EQ(textOf(document), "running : BOOL;\nx := (MW2) + motor2;\nrunning := TRUE;\nmotor := 1;\n");
+    EXPECT_EQ(selection(document), (editor::Range{{4, 1}, {4, 6}}));
+
+    dialog.searchField().setEditText("running");
+    dialog.replaceField().setEditText("X");
+    editor.SetCaretPos({1, 1});
+    settle();
+    click(dialog, "&Find Next");
+    ASSERT_EQ(selection(document), (editor::Range{{1, 1}, {1, 8}}));
+    // The user selects BOOL with the keyboard.
+    editor.SetCaretPos({1, 11});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(host::toUtf8(host::fromWide(editor.GetSelectedText())).substr(0, 4), "BOOL");
+    click(dialog, "&Replace");
+    EXPECT_EQ(textOf(document), "running : BOOL;\nx := (MW2) + motor2;\nrunning := TRUE;\nmotor := 1;\n");
+    EXPECT_EQ(selection(document), (editor::Range{{3, 1}, {3, 8}}));
+}
+
+// The dialog opens centred; a match that it would cover is found with the dialog moved off it, so that it is seen.
+TEST_F(FindReplace, TheDialogMovesOffAMatchThatItWouldCover)
+{
+    std::string text;
+    for (int line = 1; line <= 40; ++line)
+        text += line == 12 ? std::string(40, ' ') + "count := count + 1;\n" : "    x := 0;\n";
+    frame->setGeometry(QRect(40, 30, 900, 700));
+    CMrvQuelleDoc& document = openSource(text);
+    frame->activeFrame()->showMaximized();
+    editorOf(document).SetCaretPos({1, 1});
+    settle();
+    CMrvDlgSuchenErsetzen& dialog = openDialog("count", SearchScope::ToEnd);
+    settle();
+    const QPoint opened = dialog.pos();
+    const auto* pane = editorOf(document).findChild<editor::TextPane*>();
+    const auto matchOnScreen = [pane] {
+        QTextCursor start = pane->textCursor();
+        start.setPosition(start.selectionStart());
+        const QRect match = pane->cursorRect(start).united(pane->cursorRect());
+        return QRect(pane->viewport()->mapToGlobal(match.topLeft()), match.size());
+    };
+    click(dialog, "&Find Next");
+    settle();
+    ASSERT_EQ(selection(document), (editor::Range{{12, 41}, {12, 46}}));
+    shoot(*frame, "find_moves_off_the_match");
+    EXPECT_FALSE(dialog.frameGeometry().intersects(matchOnScreen()));
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+
+    // A match that it leaves in sight does not move it.
+    dialog.move(opened);
+    settle();
+    editorOf(document).SetCaretPos({1, 1});
+    dialog.searchField().setEditText("x :=");
+    click(dialog, "&Find Next");
+    settle();
+    ASSERT_FALSE(dialog.frameGeometry().intersects(matchOnScreen()));
+    EXPECT_EQ(dialog.pos(), opened);
 }
 
 // A search that runs out behind the match that Replace took has found its text: it only says that the end is reached.

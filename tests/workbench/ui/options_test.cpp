@@ -33,6 +33,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace workbench;
 
 namespace test {
@@ -379,6 +381,39 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_FALSE(offered.italic());
     EXPECT_FALSE(offered.bold());
     EXPECT_EQ(size, QStringLiteral("10"));
+}
+
+// The editor font is one for every editor window: a source and a make file take a chosen size at once, whether the
+// sheet is then left with OK or with Cancel, which keeps the font that was chosen.
+TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
+{
+    constexpr int kEditorPage = 2;
+    const CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const CMrvQuelleDoc& make = open(addMakeFile("main\n"));
+    const auto shownSizes = [&] {
+        std::vector<long> sizes;
+        for (const CMrvQuelleDoc* document : {&source, &make})
+            sizes.push_back(std::lround(editorOf(*document).findChild<editor::TextPane*>()->font().pointSizeF()));
+        return sizes;
+    };
+    ASSERT_EQ(shownSizes(), (std::vector<long>{10, 10}));
+    for (const auto& [size, ok] : {std::pair{16, false}, std::pair{12, true}}) {
+        SCOPED_TRACE(size);
+        answerWith(*this, [size, ok](CMrvPropertySheet& sheet) {
+            clickTab(sheet, kEditorPage);
+            answerModal<QFontDialog>([size](QFontDialog& dialog) {
+                QFont font = dialog.currentFont();
+                font.setPointSize(size);
+                dialog.setCurrentFont(font);
+                dialog.accept();
+            });
+            sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+            ok ? sheet.accept() : sheet.reject();
+        });
+        ASSERT_TRUE(run(command::kOptions));
+        settle();
+        EXPECT_EQ(shownSizes(), (std::vector<long>(2, size)));
+    }
 }
 
 // A stored height is drawn at its exact size: 14 pixels at 96 to the inch are 10.5 points, not 11.

@@ -124,11 +124,14 @@ void CMrvMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     trackNormalPlace();
+    // The window manager may have given the window another height before this event came, and no event follows for
+    // it: the share goes with the height that the window has, from the one that it was last given for.
+    const int oldHeight = heightForOutputShare_ > 0 ? heightForOutputShare_ : event->oldSize().height();
     if (restoredOutputShare_ > 0)
-        giveOutputBarShare(std::exchange(restoredOutputShare_, 0.0), event->size().height());
+        giveOutputBarShare(std::exchange(restoredOutputShare_, 0.0), height());
     else
-        keepOutputBarShare(event->oldSize().height(), event->size().height());
-    heightForOutputShare_ = event->size().height();
+        keepOutputBarShare(oldHeight, height());
+    heightForOutputShare_ = height();
 }
 
 bool CMrvMainFrame::isOutputBarDockedAcross() const

@@ -390,9 +390,13 @@ void EditOptions(CMrvQuelleDoc* document)
 {
     CMrvMainFrame* frame = mainFrame();
     CMrvPropertySheet sheet(frame);
+    const LOGFONT editorFontBefore = theSettings.GetEditorLogFont();
     const int result = frame->windowUser().execute(sheet);
     if (result != QDialog::Accepted) {
         theSettings.printColours = syntaxColoursOf(theSettings.colours);
+        // A font chosen in the sheet is kept by a Cancel too, so every open window shows it, not only the next one.
+        if (theSettings.GetEditorLogFont() != editorFontBefore)
+            frame->broadcastParametersChanged();
         return;
     }
     sheet.takeBack();

@@ -20,9 +20,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -271,10 +273,36 @@ bool CMrvDlgSuchenErsetzen::find(int32_t searchFlags, editor::Range range, const
     lastMatchStart_ = match->start;
     lastMatchText_ = text;
     select(*match);
+    moveOffMatch();
     if (scope() == SearchScope::Selection)
         searchOptions().matchFoundInSelection = true;
     setReplaceEnabled(true);
     return true;
+}
+
+// The dialog opens centred, which may cover the match: it then moves above the match, or below it where the screen has
+// no room above, so that the person sees what was found.
+void CMrvDlgSuchenErsetzen::moveOffMatch()
+{
+    auto* control = dynamic_cast<QWidget*>(editor());
+    const QPlainTextEdit* pane = control ? control->findChild<QPlainTextEdit*>() : nullptr;
+    if (!pane || !isVisible())
+        return;
+    QTextCursor start = pane->textCursor();
+    start.setPosition(start.selectionStart());
+    const QRect inPane = pane->cursorRect(start).united(pane->cursorRect());
+    const QRect match(pane->viewport()->mapToGlobal(inPane.topLeft()), inPane.size());
+    const QRect place = frameGeometry();
+    if (!place.intersects(match))
+        return;
+    constexpr int kGap = 8;
+    const QRect screenArea = screen()->availableGeometry();
+    int top = match.top() - kGap - place.height();
+    if (top < screenArea.top())
+        top = match.bottom() + 1 + kGap;
+    if (top + place.height() > screenArea.bottom() + 1)
+        return;
+    move(place.left(), top);
 }
 
 void CMrvDlgSuchenErsetzen::OnFindNext()
@@ -352,12 +380,22 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         nextStart_ = {1, 1};
 }
 
+bool CMrvDlgSuchenErsetzen::isMatch(editor::Range selection) const
+{
+    const std::string searchText = fromQt(search_->currentText().left(255));
+    if (searchText.empty())
+        return false;
+    return editor()->Find(flags() | editor::kFindWithinRange, selection, host::toWide(searchText)) == selection;
+}
+
+// Only a match of the text to find is replaced; any other selection, the user's own or a match of a text searched
+// before, stays as it is, and the search that follows selects the match that a second press replaces.
 void CMrvDlgSuchenErsetzen::OnReplace()
 {
     const std::string replacement = fromQt(replace_->currentText().left(255));
     remember(theSettings.replaceHistory, *replace_, replacement);
     store();
-    if (view_ && editor()) {
+    if (view_ && editor() && isMatch(editor()->GetSelection())) {
         CMRVSearchOptions& options = searchOptions();
         const editor::Range replaced = editor()->GetSelection();
         replacedMatch_ = replaced == found_;

@@ -82,6 +82,10 @@ private:
     bool find(int32_t flags, editor::Range range, const std::string& text,
               std::optional<editor::Position> startsBy = std::nullopt);
     void select(editor::Range range);
+    /// Out of the way of the selected match, where the dialog covers it.
+    void moveOffMatch();
+    /// Whether the range holds just a match of the text to find, under the options as they are checked.
+    bool isMatch(editor::Range selection) const;
     /// Runs an edit of the dialog's own, whose caret events are then expected.
     void expectCaretEventsOf(const std::function<void()>& edit);
     void showReplacePart(bool shown);

@@ -211,10 +211,9 @@ void CMrvSourceView::OnParametersChanged()
                [&styles, id](int32_t style) { styles.SetStyleFontStyle(id, style); });
         sendPrintStyle(styles, category, id);
     }
-    if (isSource) {
-        ApplyEditorFont();
-        control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
-    }
+    // A make file is shown and printed in the same fonts as a source, from its opening on.
+    ApplyEditorFont();
+    control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
     ApplyPrintOptions();
     control_->Refresh();
     if (document_)
