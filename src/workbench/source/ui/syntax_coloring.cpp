@@ -211,9 +211,11 @@ void CMrvSourceView::OnParametersChanged()
                [&styles, id](int32_t style) { styles.SetStyleFontStyle(id, style); });
         sendPrintStyle(styles, category, id);
     }
-    // A make file is shown and printed in the same fonts as a source, from its opening on.
-    ApplyEditorFont();
-    control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
+    // A make file keeps the fonts of its opening; only a source takes them anew.
+    if (isSource) {
+        ApplyEditorFont();
+        control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
+    }
     ApplyPrintOptions();
     control_->Refresh();
     if (document_)
