@@ -578,13 +578,16 @@ void TextPane::typeInRun(QTextCursor& cursor, const QString& typed)
     // A run of typed characters is one step of the undo, with what typing them did to the indent of their line and,
     // in overwrite mode, with the characters they replaced. A typed character goes in before the old one goes, so
     // that the undo, which leaves the caret behind the last text it puts back, leaves it at the run's start.
-    if (cursor.position() == typingRunEnd_)
+    // A key typed over a selection takes its place in the same step, and begins a run.
+    if (cursor.position() == typingRunEnd_ && !cursor.hasSelection())
         cursor.joinPreviousEditBlock();
     else
         cursor.beginEditBlock();
     {
         const host::ScopedValue typing(typesRun_, true);
-        const bool replaces = overwriteMode() && !cursor.atBlockEnd();
+        const bool replacesSelection = cursor.hasSelection();
+        cursor.removeSelectedText();
+        const bool replaces = !replacesSelection && overwriteMode() && !cursor.atBlockEnd();
         cursor.insertText(typed);
         if (replaces)
             cursor.deleteChar();
@@ -610,7 +613,7 @@ bool TextPane::editByKey(const QKeyEvent& key)
         typing_.shiftLines(cursor, 1);
     else if (key.key() == Qt::Key_Tab)
         typing_.insertTab(cursor);
-    else if (!cursor.hasSelection() && typesCharacter(key))
+    else if (typesCharacter(key))
         typeInRun(cursor, key.text());
     else
         return false;

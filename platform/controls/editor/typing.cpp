@@ -146,11 +146,14 @@ void Typing::breakLine(QTextCursor& cursor) const
     cursor.endEditBlock();
 }
 
+// A tab over a selection takes its place in one step of the undo.
 void Typing::insertTab(QTextCursor& cursor) const
 {
+    cursor.beginEditBlock();
     cursor.removeSelectedText();
     const int column = widthOf(cursor.block().text().first(cursor.positionInBlock()));
     cursor.insertText(options.keepsTabs ? "\t" : QString(options.tabWidth - column % options.tabWidth, u' '));
+    cursor.endEditBlock();
 }
 
 void Typing::shiftLines(QTextCursor cursor, int levels) const

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 
 #include <cctype>
@@ -306,6 +307,47 @@ TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
     ASSERT_TRUE(run(command::kRedo));
     EXPECT_EQ(host::fromWide(editor.GetText()), typed);
     EXPECT_FALSE(isEnabled(command::kRedo));
+}
+
+// A key typed over a selection is one edit with it: one Undo brings the selected text back whole, also for Tab, for a
+// whole line selected, and for a run typed on in overwrite mode.
+TEST_F(Editing, UndoTakesBackAKeyTypedOverASelectionWithTheSelectionInOneStep)
+{
+    const std::string original = "VAR\n    running : BOOL;\nEND_VAR\n";
+    struct Case {
+        const char* what;
+        editor::Range selected;
+        bool overwrites;
+        std::function<void(QWidget&)> keys;
+    };
+    const Case cases[] = {
+        {"tab over a colon", {{2, 13}, {2, 14}}, false, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Tab); }},
+        {"tab over the whole line", {{2, 1}, {2, 20}}, false, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Tab); }},
+        {"a letter over a word", {{2, 15}, {2, 19}}, false, [](QWidget& w) { QTest::keyClicks(&w, "XY"); }},
+        {"a run in overwrite mode", {{2, 15}, {2, 19}}, true, [](QWidget& w) { QTest::keyClicks(&w, "XY"); }},
+    };
+    int opened = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CMrvQuelleDoc& document = openSource(original, "sel" + std::to_string(++opened));
+        CRaVizControl& editor = editorOf(document);
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        if (test.overwrites)
+            QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+        editor.SetSelection(test.selected);
+        test.keys(*editor.focusProxy());
+        settle();
+        ASSERT_NE(host::fromWide(editor.GetText()), original);
+        ASSERT_TRUE(run(command::kUndo));
+        EXPECT_EQ(host::fromWide(editor.GetText()), original);
+        EXPECT_FALSE(isEnabled(command::kUndo)) << "one step";
+        if (test.overwrites)
+            QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
 }
 
 /// The rows of the output window's message list, a line each.
