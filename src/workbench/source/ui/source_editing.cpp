@@ -437,8 +437,9 @@ HObject storedBlock(HObject folder, std::string_view name)
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
 }
 
-/// The stored blocks of the document's own text that its last compile did not make: a compile of chosen blocks
-/// leaves the others as they were. They are never sent, but named when the download would leave them out.
+/// The stored blocks of the document's own text that its last compile did not make, and of the sources that its
+/// make skipped: a compile of chosen blocks leaves the others as they were. They are never sent, but named when the
+/// download would leave them out.
 std::vector<HObject> uncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos)
 {
     std::vector<HObject> blocks;
@@ -449,6 +450,14 @@ std::vector<HObject> uncompiledOfText(CMrvQuelleDoc& document, HObject folder, c
         const bool isKnown = std::ranges::any_of(
             infos.all(), [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); });
         if (const HObject stored = isKnown ? 0 : storedBlock(folder, name))
+            blocks.push_back(stored);
+    }
+    // Of a make's window: the blocks of the sources that its make went on without.
+    for (const std::string& name : infos.skipped()) {
+        const HObject stored = storedBlock(folder, name);
+        if (stored && std::ranges::find(blocks, stored) == blocks.end() &&
+            std::ranges::none_of(infos.all(),
+                                 [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); }))
             blocks.push_back(stored);
     }
     return blocks;
