@@ -2684,12 +2684,22 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
     CMrvQuelleDoc& callee = *valve;
 
-    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    // The box stands over the window of the halted block, which stays in front while it is read.
+    ASSERT_EQ(frame->activeDocument(), &main);
+    std::string inFront;
+    answerDialogs({[&](QDialog& dialog) {
+        settle();
+        inFront = frame->activeDocument() ? frame->activeDocument()->GetObjectName() : std::string();
+        shoot(*frame, "lost_controller_box_over_the_halted_window");
+        dialog.accept();
+    }});
     ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
     EXPECT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
     EXPECT_FALSE(editorOf(callee).GetReadOnly());
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
+    EXPECT_EQ(inFront, main.GetObjectName());
+    EXPECT_EQ(frame->activeDocument(), &main);
 }
 
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
