@@ -497,6 +497,9 @@ constexpr Text kTexts[] = {
     {43742, "The file {0} now holds a zero byte, so it is not a source text: the window keeps its text, and it is not "
             "compiled."},
     {43743, "The file {0} now holds a zero byte, so it is not a source text: the window keeps its text."},
+    {43871, "{0} was not compiled."},
+    {43872, "{0} was not compiled: its edit was not saved."},
+    {43873, "No statement of its block runs at or after each of the lines {0}: the breakpoints there were not set."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -51,6 +51,8 @@ public:
 
     /// Shows the main window, also a hidden one, in front of all others.
     virtual void raiseMainWindow() {}
+    /// A box or dialog waits for the person's answer.
+    virtual bool isBoxShown() const { return false; }
     /// Shows the output bar with its messages in front.
     virtual void showMessagePane() {}
     virtual MessageListBox* messageListBox() { return nullptr; }

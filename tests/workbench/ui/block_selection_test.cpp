@@ -10,6 +10,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+
+#include "support/child_process.h"
 
 using namespace workbench;
 
@@ -351,6 +354,33 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPa
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FC1 and FC2 were not downloaded: their source has changed since their last compile. Downloaded FC3 to "
               "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+}
+
+// Another program then compiles the saved source whole: none of its blocks is this window's compile now, so the
+// download sends nothing, and the box, the output bar and the status bar name every block of the text, not only the
+// one that the window compiled; no earlier download's line is left as the last word.
+TEST_F(BlockSelection, ADownloadThatSendsNothingAfterAnotherProgramsCompileNamesEveryBlockAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        compileTheRowOfAnEditAndDownload(*this, kThreeBlocks, {{2, 6}, {2, 6}}, " MW0 := 16#0001;", 2));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "main"}).status, 0);
+
+    QString told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const std::string nothing = "Nothing was downloaded. FC3, FC1 and FC2 were not downloaded: they were compiled "
+                                "again since this window's compile, by another program or window. Compile here again "
+                                "to download them.";
+    EXPECT_EQ(told.toStdString(), nothing);
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), nothing);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 

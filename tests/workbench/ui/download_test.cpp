@@ -534,6 +534,52 @@ TEST_F(Download, AMakeThatNamesASourceTwiceSendsAndNamesEachBlockOnce)
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "FC7", "OB1"}));
 }
 
+// The user cancels the save of a make's source with an unsaved edit: the make goes on without it, and both the make's
+// list, under the source's header, and the download that follows say that it was left out, and which of its blocks.
+TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksInTheDownload)
+{
+    addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject stirSource = addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("feed\nstir\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FC1", "FC7"}));
+
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(true);
+    CMrvQuelleDoc& stir = open(stirSource);
+    CRaVizControl& editor = editorOf(stir);
+    editor.SetCaretPos({2, 18});
+    test::typeInto(*frame, "2");
+    settle();
+    ASSERT_TRUE(stir.IsModified());
+    make.GetSourceView()->frame()->activateFrame();
+    std::vector<std::string> asked;
+    const auto answer = [&asked](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Cancel);
+    };
+    answerDialogs({answer, answer});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(asked, std::vector<std::string>{"Save stir before it is compiled?"});
+    EXPECT_TRUE(stir.IsModified());
+    std::vector<std::string> lines;
+    for (const auto& entry : make.messages().list().GetEntries())
+        lines.push_back(entry->GetText());
+    const auto header = std::ranges::find(lines, "MRV source: stir");
+    ASSERT_NE(header, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(header + 1, lines.end());
+    EXPECT_EQ(header[1], "stir was not compiled: its edit was not saved.");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Downloaded FC1 to CPU "
+                       "'CPU' in 'Station'; its controller loads it when it starts.");
+}
+
 // The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,
 // that OB1 is not this window's to send, and with nothing else to send the download fails and says why.
 TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothingLeft)

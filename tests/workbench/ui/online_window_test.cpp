@@ -2684,12 +2684,22 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     ASSERT_NO_FATAL_FAILURE(haltInCallerAgainAfterAStepIntoValve(main, valve));
     CMrvQuelleDoc& callee = *valve;
 
-    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    // The box stands over the window of the halted block, which stays in front while it is read.
+    ASSERT_EQ(frame->activeDocument(), &main);
+    std::string inFront;
+    answerDialogs({[&](QDialog& dialog) {
+        settle();
+        inFront = frame->activeDocument() ? frame->activeDocument()->GetObjectName() : std::string();
+        shoot(*frame, "lost_controller_box_over_the_halted_window");
+        dialog.accept();
+    }});
     ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
     EXPECT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return callee.testSession().testView() == nullptr; }));
     EXPECT_FALSE(editorOf(callee).GetReadOnly());
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
+    EXPECT_EQ(inFront, main.GetObjectName());
+    EXPECT_EQ(frame->activeDocument(), &main);
 }
 
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
@@ -3143,18 +3153,19 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\n"
-                                         "END_DATA_BLOCK\n"           // 6
-                                         "\n"                         // 7
-                                         "FUNCTION FC1 : INT\n"       // 8
-                                         "BEGIN\n"                    // 9
-                                         "  FC1 := 3;\n"              // 10
-                                         "END_FUNCTION\n"             // 11
-                                         "\n"                         // 12
-                                         "ORGANIZATION_BLOCK OB1\n"   // 13
-                                         "BEGIN\n"                    // 14
-                                         "  MW0 := MW4;\n"            // 15
-                                         "  MW2 := MW0;\n"            // 16
-                                         "END_ORGANIZATION_BLOCK\n"); // 17
+                                         "END_DATA_BLOCK\n"         // 6
+                                         "\n"                       // 7
+                                         "FUNCTION FC1 : INT\n"     // 8
+                                         "BEGIN\n"                  // 9
+                                         "  FC1 := 3;\n"            // 10
+                                         "END_FUNCTION\n"           // 11
+                                         "\n"                       // 12
+                                         "ORGANIZATION_BLOCK OB1\n" // 13
+                                         "BEGIN\n"                  // 14
+                                         "  MW0 := MW4;\n"          // 15
+                                         "  MW2 := MW0;\n"          // 16
+                                         "END_ORGANIZATION_BLOCK\n" // 17
+                                         "\n");                     // 18
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     const auto shownBreakpointLines = [&] {
@@ -3167,14 +3178,16 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
         return lines;
     };
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    for (const int32_t line : {7, 12}) {
+    for (const int32_t line : {7, 12, 18}) {
         editor.SetCaretPos({line, 1});
         ASSERT_TRUE(run(command::kToggleBreakpoint));
     }
     ASSERT_TRUE(run(command::kBreakpointTest));
-    EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10}) << "line 12 is refused";
+    EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10}) << "lines 12 and 18 are refused";
+    // Each refused breakpoint is told, not only the last.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "No statement of its block runs at or after line 12: the breakpoint there was not set.");
+              "No statement of its block runs at or after each of the lines 12 and 18: the breakpoints there were not "
+              "set.");
     shoot(*frame, "breakpoint_between_blocks_refused");
 
     // Set again while the test runs, it is refused alike; a line in OB1 halts.

@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -1327,6 +1328,32 @@ TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
         EXPECT_EQ(frame->activeDocument()->IsMrvSource(), !makeFile);
     }
     EXPECT_EQ(theSourceDocuments.size(), 2u);
+}
+
+// Beside a long name, the type column still shows at the browser's first size: the dialog widens to its columns.
+TEST_F(Saving, TheBrowserShowsTheMakeFileMarkWithoutScrollingBesideALongName)
+{
+    const std::filesystem::path other = scratchFolder() / "a_project_whose_name_is_long_enough_to_widen_the_tree_a_lot";
+    ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
+    addMakeFile("main\n");
+    int markEnd = 0;
+    int viewWidth = 0;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        QTreeWidget& tree = browser.tree();
+        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
+            if ((*at)->text(1) == "Make file") {
+                tree.scrollToItem(*at);
+                markEnd = tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
+            }
+        }
+        viewWidth = tree.viewport()->width();
+        shoot(dialog, "browser_make_file_beside_a_long_name");
+        browser.reject();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    ASSERT_GT(markEnd, 0);
+    EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
 }
 
 // A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -122,6 +123,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { onSelection(); });
 
     fillProjects();
+    fitToColumns();
 
     if (question.start) {
         for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
@@ -138,6 +140,23 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
         name_->setFocus();
         name_->selectAll();
     }
+}
+
+void ProjectBrowser::fitToColumns()
+{
+    // Wide enough for the names and the type beside them where the screen allows, so that a make file's row says so
+    // without scrolling; a long name, such as that of a damaged project with its reason, no longer pushes it out.
+    tree_->header()->resizeSections(QHeaderView::ResizeToContents);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree_) + 1);
+    const int type = std::max(tree_->fontMetrics().horizontalAdvance(qtText(kMakeFileType)) + margin,
+                              tree_->header()->defaultSectionSize());
+    const QMargins around = layout()->contentsMargins();
+    const int needed = tree_->header()->sectionSize(0) + type + 2 * tree_->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_) + around.left() +
+                       around.right();
+    const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
+    const int room = shown ? shown->availableGeometry().width() * 9 / 10 : width();
+    resize(std::max(width(), std::min(needed, room)), height());
 }
 
 void ProjectBrowser::fillProjects()

@@ -31,6 +31,7 @@ public:
 private:
     /// Lists the projects at hand, in the order of every open.
     void fillProjects();
+    void fitToColumns();
     void addProject(HObject project);
     /// Makes the project's row the current one and brings it into view. False when it is not listed.
     bool chooseProject(HObject project);

@@ -252,6 +252,11 @@ MessageListBox* WindowUser::messageListBox()
     return &mainFrame_.outputBar().messageList();
 }
 
+bool WindowUser::isBoxShown() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 void WindowUser::setStatusText(std::string_view text)
 {
     const std::string copy(text);

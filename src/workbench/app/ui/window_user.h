@@ -35,6 +35,7 @@ public:
     void showMessagePane() override;
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;
+    bool isBoxShown() const override;
     /// A status text that holds while the controller stays in the mode of `modeId`.
     void setStateStatusText(const std::string& text, int32_t modeId);
     /// A command changed the controller's state: a status text about its state before gives way.

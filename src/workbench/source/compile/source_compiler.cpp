@@ -263,8 +263,10 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     document_.CommitText();
     document_.blockInfos().clear();
     bool reloaded = false;
-    if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
+    const bool isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
+    if (!isTaken || !SaveBeforeCompile()) {
         messages.markFailed();
+        tellSkippedByMake(makeDocument, isTaken);
         return true;
     }
 
@@ -294,6 +296,24 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     messages.collectRemaining();
     recordOutcome(firstInfo, firstFailed, firstCounted);
     return goesOn;
+}
+
+void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused)
+{
+    constexpr langres::TextId kNotCompiled = 43871;
+    constexpr langres::TextId kNotSavedNotCompiled = 43872;
+    CompileMessages& messages = makeDocument.messages();
+    messages.collectRemaining();
+    messages.AddObjectMessage(document_.GetObjectName());
+    messages.addNoteBeforeWhatFollows(
+        langres::format(isSaveRefused ? kNotSavedNotCompiled : kNotCompiled, document_.GetObjectName()));
+    // A source that was never pre-parsed names its blocks without a report: it is not compiled.
+    if (blocks_.GetBlocks().empty())
+        RunPreParser(false);
+    for (const auto& block : blocks_.GetBlocks()) {
+        if (!block->Junk && block->BlockType != TCSRV_GDT && block->Number != kUnknownNumber)
+            makeDocument.blockInfos().AddSkippedBlock(*block);
+    }
 }
 
 bool SourceCompiler::SaveBeforeCompile()

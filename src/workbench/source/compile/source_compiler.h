@@ -72,6 +72,9 @@ private:
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
     std::unique_ptr<CMrvPreParser> CreatePreParser();
+    /// Under the source's header in the make's list, why the make goes on without it; its blocks are kept for the
+    /// download to name.
+    void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused);
 
     CMrvQuelleDoc& document_;
     CMrvBausteinListe blocks_;

@@ -103,6 +103,13 @@ void BlockInfos::AddKeptBlock(const CMrvBaustein& block)
         kept_.push_back(std::move(name));
 }
 
+void BlockInfos::AddSkippedBlock(const CMrvBaustein& block)
+{
+    std::string name = MakeBlkInfo(block).blockName;
+    if (std::ranges::find(skipped_, name) == skipped_.end())
+        skipped_.push_back(std::move(name));
+}
+
 void BlockInfos::dropReportedSinceLastBlock()
 {
     for (auto info = infos_.begin() + static_cast<std::ptrdiff_t>(reportedFrom_); info != infos_.end(); ++info)
@@ -137,6 +144,7 @@ void BlockInfos::clear()
     reportedFrom_ = 0;
     failed_.clear();
     kept_.clear();
+    skipped_.clear();
     codeStamps_.clear();
     known_.clear();
     downloadChoice_.clear();

@@ -43,6 +43,10 @@ public:
     /// A block whose stored one the user kept at the overwrite question: the compile did not store it.
     void AddKeptBlock(const CMrvBaustein& block);
     const std::vector<std::string>& kept() const { return kept_; }
+    /// A block of a make's source that the make did not compile, as its save before the compile was refused: the
+    /// download names its stored one as left out.
+    void AddSkippedBlock(const CMrvBaustein& block);
+    const std::vector<std::string>& skipped() const { return skipped_; }
     /// The code stamp that the compile left on the stored block, read when the compile ended: a download tells by it
     /// whether the block is still what this compile made.
     void recordCodeStamp(const std::string& blockName, std::optional<host::TimeStamp> stamp);
@@ -68,6 +72,7 @@ private:
     size_t reportedFrom_ = 0;
     std::vector<std::string> failed_;
     std::vector<std::string> kept_;
+    std::vector<std::string> skipped_;
     std::map<std::string, host::TimeStamp> codeStamps_;
     std::vector<std::unique_ptr<CMrvBaustein>> downloadChoice_;
     std::set<std::pair<TCSRV_BLOCK_TYPE, int32_t>> known_;

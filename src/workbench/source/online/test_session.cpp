@@ -342,7 +342,9 @@ void TestSession::CloseTestSession()
         return;
     closing_ = true;
     --testProcess().openPaneCount;
-    if (DocumentFrame* frame = testView_->frame())
+    // Under a box, such as the one about the halted block of another source when the controller is lost, the window
+    // that the box is about stays in front while it is read.
+    if (DocumentFrame* frame = testView_->frame(); frame && !user().isBoxShown())
         frame->activateFrame();
     postCommand(command::kCloseTestPane);
 }

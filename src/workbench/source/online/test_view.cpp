@@ -7,6 +7,7 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
@@ -442,9 +443,25 @@ LRESULT CMrvTestView::LoadBlockIntoDebugger(const DBG_LOAD_REQUEST& request, obj
     return send(block->blockWindow, WM_DBG_LOADBLOCK, static_cast<WPARAM>(kind), block->number);
 }
 
+class CMrvTestView::SettingBreakpoints {
+public:
+    explicit SettingBreakpoints(CMrvTestView& view) : view_(view)
+    {
+        if (view_.settingDepth_++ == 0)
+            view_.refusedLines_.clear();
+    }
+    SettingBreakpoints(const SettingBreakpoints&) = delete;
+    SettingBreakpoints& operator=(const SettingBreakpoints&) = delete;
+    ~SettingBreakpoints() { --view_.settingDepth_; }
+
+private:
+    CMrvTestView& view_;
+};
+
 bool CMrvTestView::StartTestMode(Mode mode)
 {
     bool result = true;
+    const SettingBreakpoints setting(*this);
     if (mode == Mode::BreakpointTest) {
         for (int32_t i = 0; result && i < session_.GetBreakPointCount(); ++i) {
             CMrvBrkPointInfo* breakpoint = session_.GetBreakPoint(i, false);
@@ -556,6 +573,7 @@ void CMrvTestView::ToggleStatus()
 
 bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
 {
+    const SettingBreakpoints setting(*this);
     const TestState before = session_.GetTestState();
     CBlkInfo* block = breakpoint->GetLine() > 0 ? breakpoint->GetBlockInfo() : nullptr;
     if (!block || !EnsureBlockLoaded(nullptr, 0, block))
@@ -588,7 +606,16 @@ bool CMrvTestView::isRefused(const CMrvBrkPointInfo& breakpoint)
 
 void CMrvTestView::refuse(CMrvBrkPointInfo& breakpoint)
 {
-    workbench::user().setStatusText(langres::format(kNoStatementAfterLine, breakpoint.GetLine()));
+    constexpr langres::TextId kNoStatementAfterLines = 43873;
+    const int32_t line = breakpoint.GetLine();
+    if (const auto at = std::ranges::lower_bound(refusedLines_, line); at == refusedLines_.end() || *at != line)
+        refusedLines_.insert(at, line);
+    std::vector<std::string> lines;
+    for (const int32_t refused : refusedLines_)
+        lines.push_back(std::to_string(refused));
+    workbench::user().setStatusText(lines.size() == 1
+                                        ? langres::format(kNoStatementAfterLine, line)
+                                        : langres::format(kNoStatementAfterLines, workbench::listOfNames(lines)));
     session_.DeleteBreakPoint(&breakpoint);
 }
 
@@ -738,6 +765,7 @@ void CMrvTestView::OnUpdate(DocumentView* sender, Hint hint, const workbench::Hi
         if (state == TestState::Off || state == TestState::Monitoring)
             break;
         // Setting them changes the test state on the way; the caret stays where the user put it meanwhile.
+        const SettingBreakpoints setting(*this);
         session_.setFollowsPosition(false);
         if (CMrvBrkPointInfo* const* breakpoint = std::get_if<CMrvBrkPointInfo*>(&value); breakpoint && *breakpoint) {
             SetBreakpoint(*breakpoint);

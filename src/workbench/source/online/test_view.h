@@ -187,9 +187,12 @@ public:
     void setParentWindow(HWND parent) { parentWindow_ = parent; }
 
 private:
-    /// A breakpoint that the debugger placed nowhere is deleted, and the status bar says why.
+    /// A breakpoint that the debugger placed nowhere is deleted, and the status bar says why, naming with it those
+    /// refused before in the same setting of breakpoints.
     static bool isRefused(const CMrvBrkPointInfo& breakpoint);
     void refuse(CMrvBrkPointInfo& breakpoint);
+    /// Held while breakpoints are set; the outermost forgets the lines refused by the setting before.
+    class SettingBreakpoints;
     LRESULT handle(const host::Message& message);
     void ShowStatusData(const DBG_VALUE_BLOCK& block);
     HWND activeWindow() const;
@@ -214,5 +217,7 @@ private:
     int32_t scrollWidth_ = 0;
     CBlkInfo* activeBlock_ = nullptr;
     std::vector<std::unique_ptr<CMRVScopeResults>> results_;
+    std::vector<int32_t> refusedLines_;
+    int32_t settingDepth_ = 0;
     host::Endpoint endpoint_;
 };

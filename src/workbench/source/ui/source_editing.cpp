@@ -343,7 +343,9 @@ void OnDownloadSelection(CMrvQuelleDoc& document)
         OnDownload(document);
     } else {
         constexpr langres::TextId kNoneChecked = 43269;
-        user().tell(langres::text(kCaption), describeNothingDownloaded({}) + " " + langres::text(kNoneChecked));
+        const std::string nothing = describeNothingDownloaded({}) + " " + langres::text(kNoneChecked);
+        document.messages().addNoteLine(nothing);
+        user().tell(langres::text(kCaption), nothing);
     }
     infos.clearDownloadMarks();
 }
@@ -435,8 +437,9 @@ HObject storedBlock(HObject folder, std::string_view name)
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
 }
 
-/// The stored blocks of the document's own text that its last compile did not make: a compile of chosen blocks
-/// leaves the others as they were. They are never sent, but named when the download would leave them out.
+/// The stored blocks of the document's own text that its last compile did not make, and of the sources that its
+/// make skipped: a compile of chosen blocks leaves the others as they were. They are never sent, but named when the
+/// download would leave them out.
 std::vector<HObject> uncompiledOfText(CMrvQuelleDoc& document, HObject folder, const BlockInfos& infos)
 {
     std::vector<HObject> blocks;
@@ -449,7 +452,26 @@ std::vector<HObject> uncompiledOfText(CMrvQuelleDoc& document, HObject folder, c
         if (const HObject stored = isKnown ? 0 : storedBlock(folder, name))
             blocks.push_back(stored);
     }
+    // Of a make's window: the blocks of the sources that its make went on without.
+    for (const std::string& name : infos.skipped()) {
+        const HObject stored = storedBlock(folder, name);
+        if (stored && std::ranges::find(blocks, stored) == blocks.end() &&
+            std::ranges::none_of(infos.all(),
+                                 [&name](const auto& info) { return host::equalsIgnoringCase(info->blockName, name); }))
+            blocks.push_back(stored);
+    }
     return blocks;
+}
+
+/// The latest of the code stamps that the window's last compile left on the blocks that it stored.
+std::optional<host::TimeStamp> lastCodeStampOf(const BlockInfos& infos)
+{
+    std::optional<host::TimeStamp> last;
+    for (const auto& info : infos.all()) {
+        if (const std::optional<host::TimeStamp> stamp = infos.codeStampOf(info->blockName); stamp && stamp > last)
+            last = stamp;
+    }
+    return last;
 }
 
 /// Marks the blocks that the download leaves out as not to be downloaded, by the rule that tarvo follows too, and
@@ -477,12 +499,21 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
             neverCompiled.push_back(info->blockName);
         }
     }
-    std::ranges::copy(uncompiledOfText(document, folder, infos), std::back_inserter(blocks));
+    const std::vector<HObject> uncompiled = uncompiledOfText(document, folder, infos);
+    std::ranges::copy(uncompiled, std::back_inserter(blocks));
     DownloadChoice choice =
         chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed(), &document);
     for (const auto& [block, info] : infoOf) {
         if (std::ranges::find(choice.sent, block) == choice.sent.end())
             mark(*info);
+    }
+    // A block of the text that is what its source says, but was stored after this window's compile, is another
+    // program's or window's compile: the window has none of its own to send.
+    const std::optional<host::TimeStamp> compiled = lastCodeStampOf(infos);
+    for (HObject block : uncompiled) {
+        const std::optional<host::TimeStamp> stored = objapi::stampAttribute(block, objapi::attribute::kCodeStamp);
+        if (compiled && stored && *stored > *compiled && std::ranges::find(choice.sent, block) != choice.sent.end())
+            choice.leftOut.compiledSince.push_back(objapi::nameOf(block));
     }
     choice.leftOut.neverCompiled = std::move(neverCompiled);
     return choice.leftOut;
@@ -573,7 +604,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     });
     const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
-        user().tell(langres::text(kCaption), describeNothingDownloaded(leftOut));
+        // Said in the output bar and the status bar too, so that an earlier download's line is not the last word.
+        const std::string nothing = describeNothingDownloaded(leftOut);
+        document.messages().addNoteLine(nothing);
+        user().tell(langres::text(kCaption), nothing);
         return false;
     }
     // What an earlier download left untold would name the wrong origin for a later one by another program.
