@@ -3513,7 +3513,11 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         ASSERT_TRUE(
             waitFor([&] { return isBreakpointTest ? isEnabled(command::kStepOver) : runState.text() == "RUN"; }));
         const pid_t lost = pid;
-        answerDialogs({[](QDialog& box) { box.accept(); }});
+        std::string lossTold;
+        answerDialogs({[&lossTold](QDialog& box) {
+            lossTold = dynamic_cast<QMessageBox&>(box).text().toStdString();
+            box.accept();
+        }});
         if (isSwitchedOff)
             ASSERT_EQ(tarvo({"off"}).status, 0);
         else
@@ -3533,7 +3537,8 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
         EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of "
-                                                  "the station and all memory zero."}));
+                                                  "the station and all memory zero."}))
+            << "the loss was told as: " << lossTold;
         EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");
         EXPECT_FALSE(isEnabled(command::kStepOver)) << "not halted";

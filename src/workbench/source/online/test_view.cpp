@@ -737,6 +737,10 @@ void CMrvTestView::OnClose(bool postCloses)
 void CMrvTestView::OnDestroy()
 {
     destroying_ = true;
+    // However the end came, a test whose controller no longer serves has lost it: the next test's link starts a new
+    // one, and says so.
+    if (servedOnline_ && compif::controllerPresence(*servedOnline_) != compif::ControllerPresence::Served)
+        lostUnderTest().insert(*servedOnline_);
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
     // A monitor never halts the controller, and a halt in another document's test is that test's to end: the flag
@@ -848,6 +852,8 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         if (message.lParam && static_cast<TisState>(message.wParam) == TisState::LinkLost) {
             if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
                 lostUnderTest().insert(*online);
+        } else if (message.lParam && !servedOnline_) {
+            servedOnline_ = onlinePathOf(document_.GetPath());
         }
         if (halted_ && message.lParam && isHaltedNoMore(message.wParam))
             LeaveHalt();
