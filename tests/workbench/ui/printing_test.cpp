@@ -43,6 +43,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <regex>
 #include <sstream>
 
@@ -852,6 +855,65 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     settle();
     EXPECT_EQ(boxText, told);
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
+}
+
+/// Files of this process grow no larger than that while it lives, as on a disk that fills up during the print.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        // Past the limit a write fails; the signal that it would also raise ends a process.
+        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit before_{};
+    sighandler_t previousSignal_ = SIG_DFL;
+};
+
+// A print whose file cannot be written whole is named with the system's reason, never told as done, and leaves the
+// file that was there as it was.
+TEST_F(Printing, APdfFileThatCannotBeWrittenWholeIsNamedAndTheOldFileStays)
+{
+    openSource("x := 1;\ny := 2;\n", "cut");
+    const std::filesystem::path pdf = scratchFolder() / "cut.pdf";
+    ASSERT_FALSE(host::replaceFile(pdf, "the earlier print"));
+    std::string boxText;
+    answerDialogs({[&pdf](QDialog& dialog) {
+                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+                       printer.setOutputFormat(QPrinter::PdfFormat);
+                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                       dialog.setResult(QDialog::Accepted);
+                   },
+                   [&boxText](QDialog& dialog) {
+                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                           boxText = box->text().toStdString();
+                   }});
+    {
+        const FileSizeLimit full(1000);
+        ASSERT_TRUE(run(command::kPrint));
+        settle();
+    }
+    EXPECT_EQ(boxText, "cut was not printed: " + pdf.string() + " cannot be written: File too large.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("was printed")));
+    EXPECT_EQ(host::readFile(pdf), "the earlier print");
+
+    // Once there is room, the print replaces it whole.
+    answerDialogs({[](QDialog& dialog) { dialog.setResult(QDialog::Accepted); }});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_TRUE(host::readFile(pdf).value_or("").ends_with("%%EOF\n"));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "cut was printed to " + pdf.string() + ".");
 }
 
 // A source that a request opens read-only says why on the status line: a box would wait for someone to answer it,

@@ -193,15 +193,15 @@ namespace {
 /// Whether a request asked for the print: a box would hold its caller up.
 enum class Asker { User, Request };
 
-/// A PDF file that could not be written is named with the system's reason, and not told as damage. Without a reason
-/// it is not the file, and false.
-bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, Asker asker)
+/// A PDF file that could not be written, or not whole, is named with the system's reason, and not told as damage.
+/// Without a reason it is not the file, and false.
+bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, const SourcePrint& print, Asker asker)
 {
     constexpr langres::TextId kCannotWrite = 43520;
     const std::string file = printer.outputFileName().toStdString();
     if (printer.outputFormat() != QPrinter::PdfFormat || file.empty())
         return false;
-    const std::optional<std::string> why = host::whyNotWritable(file);
+    const std::optional<std::string> why = print.whyNotWritten() ? print.whyNotWritten() : host::whyNotWritable(file);
     if (!why)
         return false;
     const std::string text = langres::format(kCannotWrite, document.GetObjectName(), host::fromUtf8(file), *why);
@@ -223,7 +223,7 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker
     view->OnParametersChanged();
     SourcePrint print(document, *view, askUser);
     if (!print.OnFilePrint(printer)) {
-        if (!print.cancelled() && !tellUnwritableFile(document, printer, asker))
+        if (!print.cancelled() && !tellUnwritableFile(document, printer, print, asker))
             logFailure();
         return false;
     }
