@@ -306,6 +306,49 @@ std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
     };
 }
 
+/// The answer of a person who turns the pages in the print set-up.
+std::function<void(QDialog&)> turningThePages(QPageLayout::Orientation orientation)
+{
+    return [orientation](QDialog& dialog) {
+        dynamic_cast<QPageSetupDialog&>(dialog).printer()->setPageOrientation(orientation);
+        dialog.setResult(QDialog::Accepted);
+    };
+}
+
+// Pages turned in the print set-up are turned in the preview and on paper, for the sources open then and those
+// opened later, until a layout is chosen again; a set-up that leaves them as they were keeps the chosen layout.
+TEST_F(Printing, ThePrintSetUpTurnsThePagesOfThePreviewAndOfThePrint)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "turned");
+    answerDialogs({turningThePages(QPageLayout::Landscape)});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    ASSERT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    settle();
+    EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape) << "the preview's pages";
+    preview->close();
+    const std::filesystem::path pdf = scratchFolder() / "turned.pdf";
+    answerDialogs({printingInto(pdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_TRUE(startsInLandscape(pdf)) << "the printed pages";
+    CMrvQuelleDoc& later = openSource("y := 2;\n", "later");
+    EXPECT_TRUE(printsInLandscape(later, scratchFolder() / "later.pdf"));
+
+    // The layout chosen afterwards is the latest word; a set-up that turns nothing leaves it.
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("layouts")->setCurrentRow(0);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "portrait.pdf"));
+    answerDialogs({turningThePages(QPageLayout::Landscape)});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "still.pdf"));
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "other.pdf")) << "the other source's own layout";
+}
+
 // The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.
 TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
 {

@@ -297,6 +297,7 @@ QPrinter& applicationPrinter()
 void forgetApplicationPrinter()
 {
     thePrinter.reset();
+    PrintLayout::preferOrientation(std::nullopt);
 }
 
 namespace {
@@ -413,8 +414,21 @@ void OnPrintPreview(CMrvQuelleDoc& document)
 
 void OnPrintSetup()
 {
-    QPageSetupDialog dialog(&applicationPrinter(), mainFrame());
-    mainFrame()->windowUser().execute(dialog);
+    QPrinter& printer = applicationPrinter();
+    const QPageLayout::Orientation before = printer.pageLayout().orientation();
+    QPageSetupDialog dialog(&printer, mainFrame());
+    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+        return;
+    const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
+    if (chosen == before)
+        return;
+    // The layout turns the pages of a print; pages turned here are the user's latest word, so every source's layout
+    // follows, and so do those of the sources opened later.
+    const int32_t orientation =
+        chosen == QPageLayout::Landscape ? objapi::attribute::kLandscape : objapi::attribute::kPortrait;
+    PrintLayout::preferOrientation(orientation);
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->printLayout().turn(orientation);
 }
 
 } // namespace workbench
