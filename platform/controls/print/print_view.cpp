@@ -278,18 +278,18 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
     PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
-    WholeFile file(printer);
-    whyNotWritten_ = file.failure();
-    if (whyNotWritten_)
-        return false;
     // The pages that the print dialog asked for; all of them unless it named some.
     const QPageRanges asked = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     if (!asked.isEmpty())
         info.firstPage = asked.firstPage();
+    WholeFile file(printer);
     QPainter painter;
-    OnBeginPrinting(painter, info);
+    // A file that cannot be written ends the print as one whose printer does not begin.
+    if (!file.failure())
+        OnBeginPrinting(painter, info);
     if (!painter.isActive()) {
         OnEndPrinting(painter, info);
+        whyNotWritten_ = file.failure();
         return false;
     }
     const int32_t last = asked.isEmpty() ? info.lastPage : std::min<int32_t>(info.lastPage, asked.lastPage());
