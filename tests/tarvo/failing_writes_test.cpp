@@ -2,6 +2,7 @@
 // each such compile says that it failed, or has stored every block; and each block of the project is wholly as
 // it was or wholly as compiled, with its code, interface, attributes, test information and source areas. A block left
 // as it was keeps its time stamps too, and one stored anew has time stamps of its own.
+#include "host/files.h"
 #include "host/scope_guard.h"
 #include "plant_source.h"
 #include "support/child_process.h"
@@ -360,6 +361,42 @@ TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
         std::ofstream(project / "sources" / "old.mrv", std::ios::binary) << *before;
     }
     std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
+}
+
+// A print into a file on a disk that fills up, at each of its writes in turn, puts a whole PDF file in place of the
+// earlier print, or fails and leaves the earlier one as it was, with nothing beside it.
+TEST_F(FailingWrites, APrintOnAFullDiskFailsAndKeepsTheEarlierFile)
+{
+    const fs::path folder = scratchFolder() / "prints";
+    const fs::path pdf = folder / "old.pdf";
+    fs::create_directories(folder);
+    const std::string earlier = "the earlier print";
+    int number = 1;
+    for (bool ranThrough = false; !ranThrough; ++number) {
+        SCOPED_TRACE(fmt::format("write {} finds the disk full", number));
+        ASSERT_LT(number, kMostWrites);
+        fs::remove(mark());
+        std::ofstream(pdf, std::ios::binary) << earlier;
+        const ProgramResult result = withFailingWrite(
+            folder, number, mark(),
+            [&] {
+                return tarvo("print", {"old", "--to", pdf.string()});
+            },
+            ENOSPC);
+        ranThrough = !fs::exists(mark());
+        const std::string after = host::readFile(pdf).value_or("");
+        if (result.status == 0) {
+            EXPECT_TRUE(after.starts_with("%PDF") && after.ends_with("%%EOF\n")) << "the file is cut";
+        } else {
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_EQ(result.err, "tarvo: " + pdf.string() + ": nothing was printed\n");
+            EXPECT_EQ(after, earlier);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a file is left over";
+        if (testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(number, 2) << "no write was made to fail";
 }
 
 // A new source is in the project with its text, or not at all: a failed import leaves the project as it was.

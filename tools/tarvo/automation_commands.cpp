@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvo {
@@ -20,6 +21,22 @@ namespace {
 using workbench::AutomationClient;
 namespace flag = workbench::request_flag;
 namespace result = workbench::request_result;
+
+/// Which file stands under a name: a file put in its place is another one, even of the same size and time.
+struct FileIdentity {
+    dev_t device;
+    ino_t node;
+    off_t size;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size};
+}
 
 /// A workbench that is just ending may take the connection and then go.
 constexpr int kAttempts = 3;
@@ -207,12 +224,10 @@ class PrintCommand final : public Command {
         const RequestedObject object = requestedObject(project.source(name_));
         const std::filesystem::path file = std::filesystem::absolute(file_);
         // What the workbench cannot write is told here at once, and is not asked for.
-        std::error_code removed;
-        if (!host::whyNotARegularFile(file))
-            std::filesystem::remove(file, removed);
-        if (const std::optional<std::string> why =
-                removed ? std::optional(removed.message()) : host::whyNotWritable(file))
+        if (const std::optional<std::string> why = host::whyNotWritable(file))
             throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, *why));
+        // A print replaces the file whole, or leaves the one that was there.
+        const std::optional<FileIdentity> before = identityOf(file);
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
             patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))
@@ -221,8 +236,8 @@ class PrintCommand final : public Command {
             return client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
         });
         // The print always answers 0, so the file tells.
-        std::error_code failure;
-        if (std::filesystem::file_size(file, failure) == 0 || failure)
+        const std::optional<FileIdentity> after = identityOf(file);
+        if (!after || after == before || after->size == 0)
             throw Failure(ExitStatus::Failed, fmt::format("{}: nothing was printed", file_));
         return ExitStatus::Done;
     }

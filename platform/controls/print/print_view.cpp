@@ -1,13 +1,19 @@
 // The frame of a printed page, and the print loop.
 #include "controls/print/print_view.h"
 
+#include "host/files.h"
 #include "suite/objapi/objapi.h"
 
 #include <QDate>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace print {
@@ -46,6 +52,76 @@ QPen rulePen(const QPainter& painter)
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
+
+/// A print into a PDF file writes its pages to memory, and they replace the file only when all of them are there: a
+/// full disk or a failing write leaves the file that was there, or none, and never an empty or a cut one. The
+/// preview paints on a printer that names the file too, but writes nothing.
+class WholeFile {
+public:
+    explicit WholeFile(QPrinter& printer) : printer_(printer)
+    {
+        const QPaintEngine* engine = printer.paintEngine();
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty() || !engine ||
+            engine->type() != QPaintEngine::Pdf)
+            return;
+        file_ = printer.outputFileName();
+        if (const std::optional<std::string> why = host::whyNotWritable(file_.toStdString())) {
+            failure_ = *why;
+            return;
+        }
+        pages_ = host::FileDescriptor(memfd_create("print", MFD_CLOEXEC));
+        if (!pages_) {
+            failure_ = std::error_code(errno, std::generic_category()).message();
+            return;
+        }
+        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(pages_.get()));
+    }
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    ~WholeFile() { restoreName(); }
+
+    /// Why the file cannot be written, before anything is printed.
+    const std::optional<std::string>& failure() const { return failure_; }
+
+    /// Puts the printed pages in place of the file; why not when they could not be.
+    std::optional<std::string> finish()
+    {
+        restoreName();
+        if (!pages_ || failure_)
+            return failure_;
+        const std::optional<std::string> pages = lseek(pages_.get(), 0, SEEK_SET) == 0
+                                                     ? host::readFile(pages_, std::numeric_limits<size_t>::max() - 1)
+                                                     : std::nullopt;
+        if (!pages || !pages->ends_with(kEndOfFile))
+            return whyCut(pages ? pages->size() : 0);
+        if (const std::error_code error = host::replaceFile(file_.toStdString(), *pages))
+            return error.message();
+        return std::nullopt;
+    }
+
+private:
+    /// What a PDF file ends with once its last page is written.
+    static constexpr std::string_view kEndOfFile = "%%EOF\n";
+
+    /// Why the pages stopped short: the system's reason for a write after them, such as a limit of the file's size.
+    std::string whyCut(size_t size) const
+    {
+        const auto at = static_cast<off_t>(size);
+        const int error = pwrite(pages_.get(), "\n", 1, at) == 1 ? EIO : errno;
+        return std::error_code(error, std::generic_category()).message();
+    }
+
+    void restoreName()
+    {
+        if (pages_ && printer_.outputFileName() != file_)
+            printer_.setOutputFileName(file_);
+    }
+
+    QPrinter& printer_;
+    QString file_;
+    host::FileDescriptor pages_;
+    std::optional<std::string> failure_;
+};
 
 } // namespace
 
@@ -198,6 +274,7 @@ void CLumiroView::OnEndPrinting(QPainter&, PrintInfo&)
 
 bool CLumiroView::OnFilePrint(QPrinter& printer)
 {
+    whyNotWritten_.reset();
     PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
@@ -205,10 +282,14 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
     const QPageRanges asked = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     if (!asked.isEmpty())
         info.firstPage = asked.firstPage();
+    WholeFile file(printer);
     QPainter painter;
-    OnBeginPrinting(painter, info);
+    // A file that cannot be written ends the print as one whose printer does not begin.
+    if (!file.failure())
+        OnBeginPrinting(painter, info);
     if (!painter.isActive()) {
         OnEndPrinting(painter, info);
+        whyNotWritten_ = file.failure();
         return false;
     }
     const int32_t last = asked.isEmpty() ? info.lastPage : std::min<int32_t>(info.lastPage, asked.lastPage());
@@ -222,7 +303,10 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
             break;
     }
     OnEndPrinting(painter, info);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    whyNotWritten_ = file.finish();
+    return !whyNotWritten_;
 }
 
 } // namespace print

@@ -102,13 +102,16 @@ public:
     virtual void OnEndPrinting(QPainter& painter, PrintInfo& info);
 
     /// Prints on that printer: the pages of the range that the printer names after OnPreparePrinting, or all of them.
-    /// False when the print did not run or could not begin.
+    /// False when the print did not run or could not begin, or its file could not be written whole.
     bool OnFilePrint(QPrinter& printer);
+    /// After a print into a file that failed: the system's reason why the file could not be written.
+    const std::optional<std::string>& whyNotWritten() const { return whyNotWritten_; }
 
     CLumiroVWBase& layout() { return layout_; }
 
 private:
     CLumiroVWBase& layout_;
+    std::optional<std::string> whyNotWritten_;
 };
 
 } // namespace print

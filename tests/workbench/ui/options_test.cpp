@@ -589,6 +589,43 @@ TEST_F(Options, PlainTextTakesTheTextColourInSourcesAndMakeFiles)
     EXPECT_GT(pixelsNear(editorOf(reopened), chosen), 0) << "a make file set up with the colour";
 }
 
+// The sample is drawn whole in the editor font, with room around it inside its box, at any size of the font.
+TEST_F(Options, TheColourSampleFitsItsBoxAtEverySizeOfTheEditorFont)
+{
+    constexpr int kColoursPage = 3;
+    for (const int pixels : {19, 40}) {
+        SCOPED_TRACE(pixels);
+        LOGFONT font = theSettings.GetEditorLogFont();
+        font.lfHeight = -pixels;
+        theSettings.SetEditorFont(font);
+        QRect sheetRect;
+        QRect boxRect;
+        QRect inkRect;
+        int room = 0;
+        bool namesCut = false;
+        answerWith(*this, [&](CMrvPropertySheet& sheet) {
+            clickTab(sheet, kColoursPage);
+            settle();
+            const auto& sample = *sheet.colours().findChild<QLabel*>(QStringLiteral("sample"));
+            const QWidget& box = *sample.parentWidget();
+            sheetRect = sheet.rect();
+            boxRect = QRect(box.mapTo(&sheet, QPoint(0, 0)), box.size());
+            const QRect text = sample.fontMetrics().boundingRect(sample.text());
+            inkRect = QRect(sample.mapTo(&sheet, sample.rect().center() - text.center()), text.size());
+            room = sample.fontMetrics().height() / 4;
+            for (const QListWidget* names : {&sheet.colourCategories(), &sheet.colours().list()})
+                namesCut = namesCut || names->viewport()->width() < names->sizeHintForColumn(0);
+            shoot(sheet, ("options_colour_sample_" + std::to_string(pixels)).c_str());
+            sheet.reject();
+        });
+        ASSERT_TRUE(run(command::kOptions));
+        EXPECT_TRUE(sheetRect.contains(boxRect)) << "the box is cut off by the window";
+        EXPECT_TRUE(boxRect.adjusted(room, room, -room, -room).contains(inkRect))
+            << "the text fills its box edge to edge";
+        EXPECT_FALSE(namesCut) << "the wider box squeezes the lists beside it";
+    }
+}
+
 TEST_F(Options, TheColoursPageShowsOldValuesGreyedBesideCurrentOnes)
 {
     constexpr int kColoursPage = 3;

@@ -43,6 +43,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <regex>
 #include <sstream>
 
@@ -301,6 +304,49 @@ std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
         printer.setOutputFileName(QString::fromStdString(pdf.string()));
         dialog.setResult(QDialog::Accepted);
     };
+}
+
+/// The answer of a person who turns the pages in the print set-up.
+std::function<void(QDialog&)> turningThePages(QPageLayout::Orientation orientation)
+{
+    return [orientation](QDialog& dialog) {
+        dynamic_cast<QPageSetupDialog&>(dialog).printer()->setPageOrientation(orientation);
+        dialog.setResult(QDialog::Accepted);
+    };
+}
+
+// Pages turned in the print set-up are turned in the preview and on paper, for the sources open then and those
+// opened later, until a layout is chosen again; a set-up that leaves them as they were keeps the chosen layout.
+TEST_F(Printing, ThePrintSetUpTurnsThePagesOfThePreviewAndOfThePrint)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "turned");
+    answerDialogs({turningThePages(QPageLayout::Landscape)});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    ASSERT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    settle();
+    EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape) << "the preview's pages";
+    preview->close();
+    const std::filesystem::path pdf = scratchFolder() / "turned.pdf";
+    answerDialogs({printingInto(pdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_TRUE(startsInLandscape(pdf)) << "the printed pages";
+    CMrvQuelleDoc& later = openSource("y := 2;\n", "later");
+    EXPECT_TRUE(printsInLandscape(later, scratchFolder() / "later.pdf"));
+
+    // The layout chosen afterwards is the latest word; a set-up that turns nothing leaves it.
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("layouts")->setCurrentRow(0);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "portrait.pdf"));
+    answerDialogs({turningThePages(QPageLayout::Landscape)});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "still.pdf"));
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "other.pdf")) << "the other source's own layout";
 }
 
 // The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.
@@ -852,6 +898,65 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     settle();
     EXPECT_EQ(boxText, told);
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
+}
+
+/// Files of this process grow no larger than that while it lives, as on a disk that fills up during the print.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        // Past the limit a write fails; the signal that it would also raise ends a process.
+        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit before_{};
+    sighandler_t previousSignal_ = SIG_DFL;
+};
+
+// A print whose file cannot be written whole is named with the system's reason, never told as done, and leaves the
+// file that was there as it was.
+TEST_F(Printing, APdfFileThatCannotBeWrittenWholeIsNamedAndTheOldFileStays)
+{
+    openSource("x := 1;\ny := 2;\n", "cut");
+    const std::filesystem::path pdf = scratchFolder() / "cut.pdf";
+    ASSERT_FALSE(host::replaceFile(pdf, "the earlier print"));
+    std::string boxText;
+    answerDialogs({[&pdf](QDialog& dialog) {
+                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+                       printer.setOutputFormat(QPrinter::PdfFormat);
+                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                       dialog.setResult(QDialog::Accepted);
+                   },
+                   [&boxText](QDialog& dialog) {
+                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                           boxText = box->text().toStdString();
+                   }});
+    {
+        const FileSizeLimit full(1000);
+        ASSERT_TRUE(run(command::kPrint));
+        settle();
+    }
+    EXPECT_EQ(boxText, "cut was not printed: " + pdf.string() + " cannot be written: File too large.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("was printed")));
+    EXPECT_EQ(host::readFile(pdf), "the earlier print");
+
+    // Once there is room, the print replaces it whole.
+    answerDialogs({[](QDialog& dialog) { dialog.setResult(QDialog::Accepted); }});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_TRUE(host::readFile(pdf).value_or("").ends_with("%%EOF\n"));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "cut was printed to " + pdf.string() + ".");
 }
 
 // A source that a request opens read-only says why on the status line: a box would wait for someone to answer it,

@@ -45,6 +45,8 @@ CMySettings2::CMySettings2()
     categories_->setMaximumWidth(160);
     for (const ColourCategory& kind : kColourCategories)
         categories_->addItem(qtText(kind.name));
+    // A large sample widens its box; the names beside it keep their room.
+    categories_->setMinimumWidth(categories_->sizeHintForColumn(0) + 2 * categories_->frameWidth());
     editor_ = new StyleEditor(true);
     editor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
     connect(editor_->colourButton(), &QPushButton::clicked, this, &CMySettings2::OnChooseColour);

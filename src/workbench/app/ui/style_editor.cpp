@@ -29,6 +29,9 @@ COLORREF fromColour(const QColor& colour)
                static_cast<uint8_t>(colour.blue()));
 }
 
+/// The sample's box is at least this large, whatever it shows.
+const QSize kLeastSampleBox(220, 48);
+
 } // namespace
 
 StyleRecord StyleRecord::of(int32_t code)
@@ -82,7 +85,7 @@ StyleEditor::StyleEditor(bool editsColours, QWidget* parent) : QWidget(parent), 
     QPalette outline = sampleBox->palette();
     outline.setColor(QPalette::WindowText, Qt::black);
     sampleBox->setPalette(outline);
-    sampleBox->setMinimumSize(220, 48);
+    sampleBox->setMinimumSize(kLeastSampleBox);
     auto* boxLayout = new QVBoxLayout(sampleBox);
     boxLayout->setContentsMargins(sampleBox->frameWidth(), sampleBox->frameWidth(), sampleBox->frameWidth(),
                                   sampleBox->frameWidth());
@@ -101,6 +104,7 @@ void StyleEditor::setItems(std::vector<Item> items)
     list_->clear();
     for (const Item& item : items_)
         list_->addItem(item.name);
+    list_->setMinimumWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth());
     list_->setCurrentRow(0);
 }
 
@@ -192,7 +196,12 @@ void StyleEditor::showSample()
         font.setUnderline(false);
     }
     sample_->setFont(font);
+    // Room around the text at every size of the font, so that the box never cuts it or holds it edge to edge.
+    sample_->setMargin(QFontMetrics(font).height() / 2);
     sample_->setText(item.sample);
+    // The box's own least size would otherwise hold the page, and the window, to it.
+    QWidget& box = *sample_->parentWidget();
+    box.setMinimumSize(box.layout()->totalMinimumSize().expandedTo(kLeastSampleBox));
     QPalette palette = sample_->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
     palette.setColor(QPalette::WindowText, toColour(*item.colour));

@@ -4,13 +4,40 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/compile/logging.h"
 
+#include <optional>
+
 namespace workbench {
 namespace {
 
 /// The texts that each document fills for itself.
 constexpr objapi::Attribute kDocumentTexts[] = {50, 53, 54};
 
+std::optional<int32_t> preferredOrientation;
+
 } // namespace
+
+void PrintLayout::preferOrientation(std::optional<int32_t> orientation)
+{
+    preferredOrientation = orientation;
+}
+
+void PrintLayout::turn(int32_t orientation)
+{
+    const objapi::CurrentSetGuard current(objectSet_);
+    const auto orientationOf = [](HObject layout) {
+        return objapi::longAttribute(layout, objapi::attribute::kPrintLayoutOrientation);
+    };
+    if (object && orientationOf(object) == orientation)
+        return;
+    // The layouts are numbered from 1 without a gap.
+    for (int32_t next = 1;; ++next) {
+        const HObject layout = AUTGetObject(objapi::type::kPrintLayout, next, 0, 0, 0, 0);
+        if (!layout)
+            return;
+        if (orientationOf(layout) == orientation)
+            return take(layout);
+    }
+}
 
 PrintLayout::PrintLayout()
 {
@@ -23,6 +50,8 @@ PrintLayout::PrintLayout()
         expectSuccess(objapi::setTextAttribute(object, attribute, "") == objapi::kOk);
     for (objapi::Attribute i = 0; i < texts.size(); ++i)
         texts[i] = objapi::textAttribute(object, kFirstText + i);
+    if (preferredOrientation)
+        turn(*preferredOrientation);
 }
 
 void PrintLayout::refetch(int32_t environmentType, int32_t environmentId)

@@ -27,6 +27,12 @@ public:
     void refetch(int32_t environmentType, int32_t environmentId);
     /// The chosen layout becomes the document's; its id becomes the number.
     void take(HObject chosen);
+    /// Takes the first layout whose pages are turned that way (objapi::attribute::kPortrait or kLandscape), unless
+    /// its own are already.
+    void turn(int32_t orientation);
+    /// The way that the pages were turned in the print set-up, which the layouts of the documents opened later take
+    /// too, until the program ends; nothing while no one has chosen.
+    static void preferOrientation(std::optional<int32_t> orientation);
 
     HObject object = 0;
     int32_t number = 1;

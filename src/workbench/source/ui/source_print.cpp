@@ -193,15 +193,15 @@ namespace {
 /// Whether a request asked for the print: a box would hold its caller up.
 enum class Asker { User, Request };
 
-/// A PDF file that could not be written is named with the system's reason, and not told as damage. Without a reason
-/// it is not the file, and false.
-bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, Asker asker)
+/// A PDF file that could not be written, or not whole, is named with the system's reason, and not told as damage.
+/// Without a reason it is not the file, and false.
+bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, const SourcePrint& print, Asker asker)
 {
     constexpr langres::TextId kCannotWrite = 43520;
     const std::string file = printer.outputFileName().toStdString();
     if (printer.outputFormat() != QPrinter::PdfFormat || file.empty())
         return false;
-    const std::optional<std::string> why = host::whyNotWritable(file);
+    const std::optional<std::string> why = print.whyNotWritten() ? print.whyNotWritten() : host::whyNotWritable(file);
     if (!why)
         return false;
     const std::string text = langres::format(kCannotWrite, document.GetObjectName(), host::fromUtf8(file), *why);
@@ -223,7 +223,7 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker
     view->OnParametersChanged();
     SourcePrint print(document, *view, askUser);
     if (!print.OnFilePrint(printer)) {
-        if (!print.cancelled() && !tellUnwritableFile(document, printer, asker))
+        if (!print.cancelled() && !tellUnwritableFile(document, printer, print, asker))
             logFailure();
         return false;
     }
@@ -297,6 +297,7 @@ QPrinter& applicationPrinter()
 void forgetApplicationPrinter()
 {
     thePrinter.reset();
+    PrintLayout::preferOrientation(std::nullopt);
 }
 
 namespace {
@@ -413,8 +414,21 @@ void OnPrintPreview(CMrvQuelleDoc& document)
 
 void OnPrintSetup()
 {
-    QPageSetupDialog dialog(&applicationPrinter(), mainFrame());
-    mainFrame()->windowUser().execute(dialog);
+    QPrinter& printer = applicationPrinter();
+    const QPageLayout::Orientation before = printer.pageLayout().orientation();
+    QPageSetupDialog dialog(&printer, mainFrame());
+    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+        return;
+    const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
+    if (chosen == before)
+        return;
+    // The layout turns the pages of a print; pages turned here are the user's latest word, so every source's layout
+    // follows, and so do those of the sources opened later.
+    const int32_t orientation =
+        chosen == QPageLayout::Landscape ? objapi::attribute::kLandscape : objapi::attribute::kPortrait;
+    PrintLayout::preferOrientation(orientation);
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->printLayout().turn(orientation);
 }
 
 } // namespace workbench
