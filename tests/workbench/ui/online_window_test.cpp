@@ -2702,6 +2702,47 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(frame->activeDocument(), &main);
 }
 
+// Two sources monitor blocks of one controller: its loss is told once, naming both tests, over the window in front,
+// which stays there, whichever source monitored first.
+TEST_F(OnlineWithKxcpu, ALostControllerThatTwoSourcesMonitorIsToldOnceOverTheWindowInFront)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    viewOf(main).frame()->activateFrame();
+    editorOf(main).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
+    ASSERT_EQ(frame->activeDocument(), &main);
+
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    answerDialogs({notingTheWindowInFront(told, inFront, "lost_controller_of_two_monitoring_sources"),
+                   notingTheWindowInFront(told, inFront, "lost_controller_told_again")});
+    ASSERT_TRUE(killController());
+    EXPECT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    // No second box follows.
+    for (int tick = 0; tick < 50; ++tick) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "The connection to the controller was lost: it was switched off, or its program ended. The "
+                        "tests of OB1 and FB10 have ended, and the controller's state is unknown. A command of the PLC "
+                        "menu, such as CPU Status, starts a new one, with the blocks of the station and all memory "
+                        "zero."});
+    EXPECT_EQ(inFront, &main);
+    EXPECT_EQ(frame->activeDocument(), &main);
+    EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "UNKNOWN");
+    EXPECT_FALSE(editorOf(valve).GetReadOnly());
+    EXPECT_FALSE(editorOf(main).GetReadOnly());
+}
+
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
 // controller ends the test of the whole source all the same, with one box, and leaves the source editable.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheWholeTestAfterAStepOutIntoTheCallerOfTheSameSource)
