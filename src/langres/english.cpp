@@ -224,7 +224,8 @@ constexpr Text kTexts[] = {
     {40018, "The block has not been downloaded to the controller."},
     {40019, "The test information of the block cannot be read."},
     {40020, "A time stamp of the block cannot be read."},
-    {40021, "{0} in the controller differs from the {0} compiled last. Download it again."},
+    {40021, "{0} in the controller differs from the {0} compiled last. Download it again; where Download is greyed, "
+            "compile this source first."},
     {40023, "The statement list of the block cannot be built."},
     {40025, "The block has no debug information. Compile it with debug information."},
     {40026, "A breakpoint cannot be removed from the controller."},

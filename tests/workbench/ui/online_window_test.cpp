@@ -1908,9 +1908,51 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "FB10 in the controller differs from the FB10 compiled last. Download it again.");
+    EXPECT_EQ(told[0], "FB10 in the controller differs from the FB10 compiled last. Download it again; where "
+                       "Download is greyed, compile this source first.");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// The same when a make compiled the block last: the source's window, which has not compiled it, offers no Download,
+// and the box names the way that it does offer, which then monitors the block.
+TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSourcesWindowOffers)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    const HObject source = addSource("cycle", kPlant);
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+
+    CMrvQuelleDoc& cycle = open(source);
+    ASSERT_FALSE(isEnabled(command::kDownload));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "block_differs_from_the_make_compiled");
+        dialog.accept();
+    }});
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                             "again; where Download is greyed, compile this source first."});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    ASSERT_TRUE(run(command::kDownload));
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
 }
 
 // With "Overwrite existing blocks without asking", neither the compile nor the download asks: the box of the window
