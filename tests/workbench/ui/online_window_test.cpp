@@ -1101,6 +1101,22 @@ protected:
         return host::fromWide(editorOf(source).GetDebugView().GetLineText(line));
     }
 
+    /// What the boxes said when Monitor at the line of the source was refused, its window drawn under the first.
+    std::vector<std::string> boxesOfMonitorAt(const CMrvQuelleDoc& source, int line, const char* shot)
+    {
+        std::vector<std::string> told;
+        answerDialogs({[&](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            shoot(*frame, shot);
+            dialog.accept();
+        }});
+        editorOf(source).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+        settle();
+        return told;
+    }
+
     /// Closes a box, noting what it said and which source's window stood in front of it.
     std::function<void(QDialog&)> notingTheWindowInFront(std::vector<std::string>& told, const CMrvQuelleDoc*& inFront,
                                                          const char* shot)
@@ -1897,19 +1913,9 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(cycle.messages().outcome().errors, 0);
 
-    told.clear();
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        shoot(*frame, "block_differs_from_compiled");
-        dialog.accept();
-    }});
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
-    settle();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "FB10 in the controller differs from the FB10 compiled last. Download it again; where "
-                       "Download is greyed, compile this source first.");
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_compiled"),
+              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                       "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
 }
@@ -1934,17 +1940,9 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSource
 
     CMrvQuelleDoc& cycle = open(source);
     ASSERT_FALSE(isEnabled(command::kDownload));
-    std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        shoot(*frame, "block_differs_from_the_make_compiled");
-        dialog.accept();
-    }});
-    editorOf(cycle).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
-                                             "again; where Download is greyed, compile this source first."});
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_the_make_compiled"),
+              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                       "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
     ASSERT_TRUE(run(command::kCompile));
