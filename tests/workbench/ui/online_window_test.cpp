@@ -2742,10 +2742,13 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(frame->activeDocument(), &main);
 }
 
-// Two sources monitor blocks of one controller: its loss is told once, naming both tests, over the window in front,
-// which stays there, whichever source monitored first.
-TEST_F(OnlineWithKxcpu, ALostControllerThatTwoSourcesMonitorIsToldOnceOverTheWindowInFront)
+// Two sources test blocks of one controller, one monitoring and the other monitoring too or halted at a breakpoint: the
+// loss is told once, naming both tests, over the window in front, which stays there, whichever job hears it first.
+class ALostControllerOfTwoSources : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
 {
+    const bool isHalted = GetParam();
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
     CMrvQuelleDoc& main = *caller;
@@ -2754,9 +2757,18 @@ TEST_F(OnlineWithKxcpu, ALostControllerThatTwoSourcesMonitorIsToldOnceOverTheWin
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
     viewOf(main).frame()->activateFrame();
-    editorOf(main).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
+    if (isHalted) {
+        editorOf(main).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    } else {
+        editorOf(main).SetCaretPos({3, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
+    }
     ASSERT_EQ(frame->activeDocument(), &main);
 
     std::vector<std::string> told;
@@ -2782,6 +2794,11 @@ TEST_F(OnlineWithKxcpu, ALostControllerThatTwoSourcesMonitorIsToldOnceOverTheWin
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_FALSE(editorOf(main).GetReadOnly());
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OneHalted" : "BothMonitoring";
+                         });
 
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
 // controller ends the test of the whole source all the same, with one box, and leaves the source editable.
