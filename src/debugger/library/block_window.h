@@ -265,7 +265,7 @@ private:
 class CMrvAsWnd {
 public:
     static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
-    /// The controller has gone, as the window that heard it through its status job says, or a breakpoint job: every
+    /// The controller has gone, heard by the status job of the window given or by a job of the connection: every
     /// test of the connection ends, and the loss is told once, however many jobs hear of it, naming them all, over
     /// the window of the halted block, or else the one in front.
     void linkLost(CMrvFBDebugWindow* heard = nullptr);
