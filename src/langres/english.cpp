@@ -224,7 +224,8 @@ constexpr Text kTexts[] = {
     {40018, "The block has not been downloaded to the controller."},
     {40019, "The test information of the block cannot be read."},
     {40020, "A time stamp of the block cannot be read."},
-    {40021, "{0} in the controller differs from the {0} compiled last. Download it again."},
+    {40021, "{0} in the controller differs from the {0} compiled last. Download it again; where Download is greyed, "
+            "compile this source first."},
     {40023, "The statement list of the block cannot be built."},
     {40025, "The block has no debug information. Compile it with debug information."},
     {40026, "A breakpoint cannot be removed from the controller."},
@@ -500,6 +501,9 @@ constexpr Text kTexts[] = {
     {43871, "{0} was not compiled."},
     {43872, "{0} was not compiled: its edit was not saved."},
     {43873, "No statement of its block runs at or after each of the lines {0}: the breakpoints there were not set."},
+    {43961, "The connection to the controller was lost: it was switched off, or its program ended. The tests of {0} "
+            "have ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts "
+            "a new one, with the blocks of the station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -316,7 +316,8 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
 
     compiler.build(std::string(kValues).replace(kValues.find("x + 1"), 5, "x + 2"));
     refuses(debugger::text::kNotDownloaded, {},
-            "FB10 in the controller differs from the FB10 compiled last. Download it again.");
+            "FB10 in the controller differs from the FB10 compiled last. Download it again; where Download is "
+            "greyed, compile this source first.");
 
     compiler->put_DebugInfo(VARIANT_FALSE);
     compiler.build(kValues);

@@ -189,6 +189,8 @@ public:
     {
         showMessage(text, caption, icon, buttons);
     }
+    /// The window of the test view stands in front of the other windows of the host.
+    virtual bool isInFront(HWND /*testView*/) { return false; }
     /// What the box says of a block under test that a download by the host replaced, naming where that download came
     /// from; empty when the host did not replace it. Each is given once.
     virtual std::string takeReplacementText(const std::string& /*blockName*/) { return {}; }

@@ -98,6 +98,10 @@ public:
     void endTestAfter(compif::Status result);
     /// Ends the test of this window with the loss of its controller, which another window has told.
     void endTestAfterToldLoss();
+    /// Ends the test of this window with the loss of its controller, told by the text given.
+    void endTestTellingLoss(const std::string& text);
+    /// The name of the block under test.
+    std::string blockName() const;
     /// Ends a breakpoint test that no breakpoint of the controller watches when a download has replaced its block:
     /// such a test hears of the replacement from nobody else, and a breakpoint set after it would never halt.
     void endIfReplacedUnwatched();
@@ -261,9 +265,10 @@ private:
 class CMrvAsWnd {
 public:
     static HWND create(CMRVDebugWindow& frame, CMrvAs& connection);
-    /// The controller has gone: the breakpoint test of the block at the halt, or else of another block of the
-    /// connection, ends, and the loss is told once, however many jobs hear of it.
-    void linkLost();
+    /// The controller has gone, heard by the status job of the window given or by a job of the connection: every
+    /// test of the connection ends, and the loss is told once, however many jobs hear of it, naming them all, over
+    /// the window of the halted block, or else the one in front.
+    void linkLost(CMrvFBDebugWindow* heard = nullptr);
 
 private:
     CMrvAsWnd(CMRVDebugWindow& frame, CMrvAs& connection) : frame_(frame), connection_(connection) {}

@@ -1,6 +1,8 @@
 // The connection window: the halts and steps of one controller, and the run commands of the workbench.
 #include "debugger/library/block_window.h"
 
+#include "langres/langres.h"
+
 namespace {
 
 using compif::Status;
@@ -104,29 +106,64 @@ void CMrvAsWnd::blockReplaced(uint32_t job)
         window->endTestAfter(compif::kBlockReplaced);
 }
 
-void CMrvAsWnd::linkLost()
+void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
 {
-    if (std::exchange(isLossTold_, true))
+    if (std::exchange(isLossTold_, true)) {
+        if (heard)
+            heard->endTestAfterToldLoss();
         return;
-    CMrvFBDebugWindow* window = connection_.GetCurrentBrkPosFBWnd();
-    if (!window)
-        window = connection_.GetBlkWnd4SingelStep();
-    // A monitored block hears of the loss through its own status job.
-    for (int i = 0; !window && i < connection_.GetBlkInfoCount(); ++i) {
-        CMrvFBDebugWindow* other = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
-        if (other && other->mode() != DebugMode::None && other->mode() != DebugMode::Status)
-            window = other;
     }
-    // The tests of the other blocks end with it, such as that of a block that a step went into, unless a status job
-    // of theirs hears of the loss.
+    std::vector<CMrvFBDebugWindow*> tested;
     for (int i = 0; i < connection_.GetBlkInfoCount(); ++i) {
-        CMrvFBDebugWindow* other = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
-        if (other && other != window && !other->isWatchedByStatusJob())
-            other->endTestAfterToldLoss();
+        CMrvFBDebugWindow* window = connection_.GetBlkInfoOfAs(i)->GetFBWnd();
+        if (window && std::ranges::find(tested, window) == tested.end())
+            tested.push_back(window);
+    }
+    if (heard && std::ranges::find(tested, heard) == tested.end())
+        tested.push_back(heard);
+    CMrvFBDebugWindow* about = connection_.GetCurrentBrkPosFBWnd();
+    if (!about)
+        about = connection_.GetBlkWnd4SingelStep();
+    // Else the person reads the box where they are, when that window's test ends with it.
+    DebuggerHost* host = DebuggerHost::current();
+    for (CMrvFBDebugWindow* window : tested) {
+        if (!about && host && host->isInFront(window->testView()))
+            about = window;
+    }
+    if (!about)
+        about = heard;
+    for (CMrvFBDebugWindow* window : tested) {
+        if (!about && window->mode() != DebugMode::None)
+            about = window;
+    }
+    if (!about)
+        return;
+
+    // One name for each test view whose test ends, the one the box stands over first.
+    std::vector<std::string> names{about->blockName()};
+    std::vector<HWND> views{about->testView()};
+    for (CMrvFBDebugWindow* window : tested) {
+        const bool isTested = window == heard || window->mode() != DebugMode::None;
+        if (window != about && isTested && std::ranges::find(views, window->testView()) == views.end()) {
+            views.push_back(window->testView());
+            names.push_back(window->blockName());
+        }
+    }
+    std::string text;
+    if (names.size() == 1) {
+        text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLost), names);
+    } else {
+        std::string list = names.front();
+        for (size_t i = 1; i < names.size(); ++i)
+            list += (i + 1 == names.size() ? CMRVDebugWindow::textOf(debugger::text::kAnd) : ", ") + names[i];
+        text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLostOfSeveral), std::span(&list, 1));
+    }
+    for (CMrvFBDebugWindow* window : tested) {
+        if (window != about)
+            window->endTestAfterToldLoss();
     }
     // Told last: closing the windows under its box may delete this connection.
-    if (window)
-        window->endTestAfter(compif::kLinkLost);
+    about->endTestTellingLoss(text);
 }
 
 LRESULT CMrvAsWnd::runAll(DebugMode command)

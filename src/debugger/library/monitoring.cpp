@@ -388,16 +388,22 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
     isReleasePending_ = true;
 }
 
+std::string CMrvFBDebugWindow::blockName() const
+{
+    return blockInfo_ ? blockInfo_->blockName : objapi::toText(loadedBlock_);
+}
+
 void CMrvFBDebugWindow::endTestAfter(Status result)
 {
-    const std::string block = blockInfo_ ? blockInfo_->blockName : objapi::toText(loadedBlock_);
+    const std::string block = blockName();
     const auto say = [](uint32_t textId, auto... inserts) {
         return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(textId)), inserts...);
     };
     if (result == compif::kLinkLost) {
-        // The run state is unknown from now on, and shown so before the box says why.
-        showLoss();
-        resetAndClose(say(debugger::text::kLinkLost, block));
+        // The other tests of the connection end with it, in one box.
+        if (CMrvAsWnd* window = connection ? connection->GetAsWnd() : nullptr)
+            return window->linkLost(this);
+        endTestTellingLoss(say(debugger::text::kLinkLost, block));
     } else if (result == compif::kBlockReplaced) {
         DebuggerHost* host = DebuggerHost::current();
         std::string told = host ? host->takeReplacementText(block) : std::string();
@@ -414,8 +420,14 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()
 {
+    endTestTellingLoss(std::string());
+}
+
+void CMrvFBDebugWindow::endTestTellingLoss(const std::string& text)
+{
+    // The run state is unknown from now on, and shown so before the box says why.
     showLoss();
-    resetAndClose(std::string());
+    resetAndClose(text);
 }
 
 void CMrvFBDebugWindow::showLoss()

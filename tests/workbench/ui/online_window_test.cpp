@@ -1101,6 +1101,22 @@ protected:
         return host::fromWide(editorOf(source).GetDebugView().GetLineText(line));
     }
 
+    /// What the boxes said when Monitor at the line of the source was refused, its window drawn under the first.
+    std::vector<std::string> boxesOfMonitorAt(const CMrvQuelleDoc& source, int line, const char* shot)
+    {
+        std::vector<std::string> told;
+        answerDialogs({[&](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            shoot(*frame, shot);
+            dialog.accept();
+        }});
+        editorOf(source).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+        settle();
+        return told;
+    }
+
     /// Closes a box, noting what it said and which source's window stood in front of it.
     std::function<void(QDialog&)> notingTheWindowInFront(std::vector<std::string>& told, const CMrvQuelleDoc*& inFront,
                                                          const char* shot)
@@ -1897,20 +1913,44 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(cycle.messages().outcome().errors, 0);
 
-    told.clear();
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        shoot(*frame, "block_differs_from_compiled");
-        dialog.accept();
-    }});
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
-    settle();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "FB10 in the controller differs from the FB10 compiled last. Download it again.");
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_compiled"),
+              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                       "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// The same when a make compiled the block last: the source's window, which has not compiled it, offers no Download,
+// and the box names the way that it does offer, which then monitors the block.
+TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSourcesWindowOffers)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    const HObject source = addSource("cycle", kPlant);
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+
+    CMrvQuelleDoc& cycle = open(source);
+    ASSERT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_the_make_compiled"),
+              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                       "again; where Download is greyed, compile this source first."});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    ASSERT_TRUE(run(command::kDownload));
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
 }
 
 // With "Overwrite existing blocks without asking", neither the compile nor the download asks: the box of the window
@@ -2701,6 +2741,64 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(inFront, main.GetObjectName());
     EXPECT_EQ(frame->activeDocument(), &main);
 }
+
+// Two sources test blocks of one controller, one monitoring and the other monitoring too or halted at a breakpoint: the
+// loss is told once, naming both tests, over the window in front, which stays there, whichever job hears it first.
+class ALostControllerOfTwoSources : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
+{
+    const bool isHalted = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    viewOf(main).frame()->activateFrame();
+    if (isHalted) {
+        editorOf(main).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    } else {
+        editorOf(main).SetCaretPos({3, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
+    }
+    ASSERT_EQ(frame->activeDocument(), &main);
+
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    answerDialogs({notingTheWindowInFront(told, inFront, "lost_controller_of_two_monitoring_sources"),
+                   notingTheWindowInFront(told, inFront, "lost_controller_told_again")});
+    ASSERT_TRUE(killController());
+    EXPECT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    // No second box follows.
+    for (int tick = 0; tick < 50; ++tick) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "The connection to the controller was lost: it was switched off, or its program ended. The "
+                        "tests of OB1 and FB10 have ended, and the controller's state is unknown. A command of the PLC "
+                        "menu, such as CPU Status, starts a new one, with the blocks of the station and all memory "
+                        "zero."});
+    EXPECT_EQ(inFront, &main);
+    EXPECT_EQ(frame->activeDocument(), &main);
+    EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "UNKNOWN");
+    EXPECT_FALSE(editorOf(valve).GetReadOnly());
+    EXPECT_FALSE(editorOf(main).GetReadOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OneHalted" : "BothMonitoring";
+                         });
 
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
 // controller ends the test of the whole source all the same, with one box, and leaves the source editable.

@@ -52,6 +52,13 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             frame->refreshCommandStates();
         showMessage(text, caption, icon, buttons);
     }
+    bool isInFront(HWND testView) override
+    {
+        const CMrvMainFrame* frame = mainFrame();
+        const CMrvQuelleDoc* document = frame ? frame->activeDocument() : nullptr;
+        const CMrvTestView* view = document ? document->testSession().testView() : nullptr;
+        return view && testView && view->handle() == testView;
+    }
     std::string takeReplacementText(const std::string& blockName) override
     {
         const auto node = theApp.state.replacedUnderTest.extract(blockName);
