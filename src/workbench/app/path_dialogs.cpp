@@ -33,6 +33,19 @@ bool makeWritable(HObjectSet currentSet)
            (mode == set_mode::kWrite || checked(AUTReopenObjectSet(set_mode::kWrite)));
 }
 
+/// A new source that its project refused to store goes again, and the file made for it with it, so that nothing of
+/// it waits in the set for a later save; one that the project holds already stays as it is.
+void takeBackUnstored(HObject object)
+{
+    const Identity identity = identityOf(object);
+    const bool isStored = [&identity] {
+        const ScopedSet fresh(set_mode::kRead);
+        return objectOf(identity) != 0;
+    }();
+    if (!isStored)
+        AUTDeleteObject(object);
+}
+
 } // namespace
 
 HObject CPath::browserStart() const
@@ -96,8 +109,12 @@ bool CPath::BrowseForNew()
     const browser::Request request{.types = types.handle(), .presetTypeName = typeName.get(), .start = browserStart()};
     browser::Result result{chosen.handle()};
     const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
-    if (!EnterObjectSet() || status < 0 || !SaveObjectSetLogged())
+    if (!EnterObjectSet() || status < 0)
         return false;
+    if (!SaveObjectSetLogged()) {
+        takeBackUnstored(chosen.objects().front());
+        return false;
+    }
 
     choose(chosen.objects().front());
     readParentPath();
@@ -139,7 +156,13 @@ SaveAsResult CPath::SaveAs()
 
 bool CPath::Refresh()
 {
-    return EnterObjectSet() && SaveObjectSetLogged() && FinishNew();
+    if (!EnterObjectSet())
+        return false;
+    if (!SaveObjectSetLogged()) {
+        takeBackUnstored(record_.object);
+        return false;
+    }
+    return FinishNew();
 }
 
 bool CPath::Rename()
