@@ -293,6 +293,15 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
+/// The Print button of the preview's tool bar; null when there is none.
+QAction* printActionOf(const QPrintPreviewDialog& preview)
+{
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Print"))
+            return action;
+    return nullptr;
+}
+
 // The preview stays open beside its source, which can still be edited: its pages follow the text, so that what it
 // shows is what its Print prints.
 TEST_F(Printing, ThePreviewFollowsTheTextThatItsPrintPrints)
@@ -340,10 +349,7 @@ TEST_F(Printing, ThePreviewFollowsTheTextThatItsPrintPrints)
     // The preview's Print prints the pages that it shows.
     shoot(*preview, "preview_follows_text");
     const int shown = pages->pageCount();
-    QAction* print = nullptr;
-    for (QAction* action : preview->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Print"))
-            print = action;
+    QAction* print = printActionOf(*preview);
     ASSERT_NE(print, nullptr);
     const std::filesystem::path pdf = scratchFolder() / "followed.pdf";
     QTimer::singleShot(0, preview, [&pdf] {
@@ -388,10 +394,7 @@ TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
     const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
     ASSERT_FALSE(preview.isNull());
     settle();
-    QAction* print = nullptr;
-    for (QAction* action : preview->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Print"))
-            print = action;
+    QAction* print = printActionOf(*preview);
     ASSERT_NE(print, nullptr);
     // The person takes another file there, which File > Print then starts from.
     const std::filesystem::path other = scratchFolder() / "w2.pdf";

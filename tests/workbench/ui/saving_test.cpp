@@ -377,6 +377,20 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
 }
 
 // The window's own project has gone; another project is a sound target, and the text goes there.
+/// Chooses the sources of the named project in the browser and names the new source there.
+void nameInSourcesOf(ProjectBrowser& browser, const QString& projectName, const std::string& name)
+{
+    QTreeWidgetItem* sources = nullptr;
+    for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
+        if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
+            (*at)->parent()->parent()->text(0) == projectName)
+            sources = *at;
+    }
+    ASSERT_TRUE(sources);
+    browser.tree().setCurrentItem(sources);
+    browser.nameField().setText(QString::fromStdString(name));
+}
+
 TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGone)
 {
     const TestProject tank("Tank");
@@ -391,15 +405,7 @@ TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGon
     std::vector<std::string> boxes;
     answerDialogs({[](QDialog& dialog) {
                        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       QTreeWidgetItem* sources = nullptr;
-                       for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
-                           if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
-                               (*at)->parent()->parent()->text(0) == "Tank")
-                               sources = *at;
-                       }
-                       ASSERT_TRUE(sources);
-                       browser.tree().setCurrentItem(sources);
-                       browser.nameField().setText("Foerderband");
+                       nameInSourcesOf(browser, "Tank", "Foerderband");
                        shoot(dialog, "save_as_other_project");
                        browser.accept();
                    },
@@ -1300,20 +1306,6 @@ TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
         EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
         ASSERT_TRUE(run(command::kFileClose));
     }
-}
-
-/// Chooses the sources of the named project in the browser and names the new source there.
-void nameInSourcesOf(ProjectBrowser& browser, const QString& projectName, const std::string& name)
-{
-    QTreeWidgetItem* sources = nullptr;
-    for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
-        if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
-            (*at)->parent()->parent()->text(0) == projectName)
-            sources = *at;
-    }
-    ASSERT_TRUE(sources);
-    browser.tree().setCurrentItem(sources);
-    browser.nameField().setText(QString::fromStdString(name));
 }
 
 // A New or a Save As that the other project refuses when it stores the new source leaves that project and its folder
