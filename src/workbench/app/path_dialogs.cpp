@@ -33,17 +33,32 @@ bool makeWritable(HObjectSet currentSet)
            (mode == set_mode::kWrite || checked(AUTReopenObjectSet(set_mode::kWrite)));
 }
 
-/// A new source that its project refused to store goes again, and the file made for it with it, so that nothing of
-/// it waits in the set for a later save; one that the project holds already stays as it is.
-void takeBackUnstored(HObject object)
+/// Whether the project holds the object, read past what any set has changed, and the comment that it holds for it.
+struct Stored {
+    bool isThere = false;
+    std::optional<std::string> comment;
+};
+
+Stored storedOf(const Identity& identity)
 {
-    const Identity identity = identityOf(object);
-    const bool isStored = [&identity] {
-        const ScopedSet fresh(set_mode::kRead);
-        return objectOf(identity) != 0;
-    }();
-    if (!isStored)
+    const ScopedSet fresh(set_mode::kRead);
+    const HObject stored = objectOf(identity);
+    host::SystemString comment;
+    if (!stored || AUTGetStringAttribute(stored, attribute::kComment, comment.out()) < 0)
+        return {stored != 0, std::nullopt};
+    return {true, std::string(comment.bytes())};
+}
+
+/// What a New or a Save As put into the set for a source that its project refused to store is taken back, so that
+/// nothing of it waits there for a later save: a new source goes again, with the file made for it, and one that the
+/// project holds already gets back the comment that a save as gave it.
+void takeBackRefused(HObject object)
+{
+    const Stored stored = storedOf(identityOf(object));
+    if (!stored.isThere)
         AUTDeleteObject(object);
+    else if (stored.comment && textAttribute(object, attribute::kComment) != *stored.comment)
+        setTextAttribute(object, attribute::kComment, *stored.comment);
 }
 
 } // namespace
@@ -112,7 +127,7 @@ bool CPath::BrowseForNew()
     if (!EnterObjectSet() || status < 0)
         return false;
     if (!SaveObjectSetLogged()) {
-        takeBackUnstored(chosen.objects().front());
+        takeBackRefused(chosen.objects().front());
         return false;
     }
 
@@ -159,7 +174,7 @@ bool CPath::Refresh()
     if (!EnterObjectSet())
         return false;
     if (!SaveObjectSetLogged()) {
-        takeBackUnstored(record_.object);
+        takeBackRefused(record_.object);
         return false;
     }
     return FinishNew();

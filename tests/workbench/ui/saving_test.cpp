@@ -1350,9 +1350,13 @@ TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
         EXPECT_EQ(document.GetObjectName(), "motor");
         EXPECT_EQ(host::readFile(file), refused.fileBefore);
 
-        // The window's compile says nothing of the other project, and stores nothing there.
+        // The window's save and compile say nothing of the other project, and store nothing there.
         dialogTitles.clear();
         answerDialogs({});
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "// new\n");
+        settle();
+        ASSERT_TRUE(run(command::kFileSave));
         ASSERT_TRUE(run(command::kCompile));
         settle();
         EXPECT_THAT(dialogTitles, testing::IsEmpty());
@@ -1377,6 +1381,51 @@ TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
         const objapi::ScopedSet fresh(objapi::set_mode::kRead);
         EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), refused.name));
     }
+}
+
+// A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
+// once a later save and compile of the window have stored what its set holds.
+TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)
+{
+    const TestProject tank("Tank");
+    const HObject pump = tank.addSource("pump", "// pump\n");
+    ASSERT_GE(objapi::setTextAttribute(pump, objapi::attribute::kComment, "the tank's pump"), 0);
+    tank.save();
+    ASSERT_EQ(objapi::textAttribute(pump, objapi::attribute::kComment), "the tank's pump");
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    const fs::path database = tank.folder() / "project.db";
+    Told told;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       nameInSourcesOf(browser, "Tank", "pump");
+                       QTimer::singleShot(0, [] {
+                           if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                               question->button(QMessageBox::Yes)->click();
+                       });
+                       browser.accept();
+                       fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+                   },
+                   readAlert(told, "refused-save-as-onto-source")});
+    run(command::kFileSaveAs);
+    settle();
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_THAT(told.text, testing::HasSubstr("read-only"));
+    EXPECT_EQ(frame->activeDocument(), &document);
+
+    // The window's save stores what its set holds.
+    editorOf(document).SetSelection({{0, 0}, {0, 0}});
+    test::typeInto(*frame, "// new\n");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(tank.folder() / "sources" / "pump.mrv"), "// pump\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject stored = objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "pump");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(objapi::textAttribute(stored, objapi::attribute::kComment), "the tank's pump");
 }
 
 // A make file may be called like a source: its row says that it is one, and each row opens its own object.
