@@ -108,7 +108,7 @@ public:
     bool BrowseForNew();
     bool FinishNew();
     workbench::SaveAsResult SaveAs();
-    /// After a save as.
+    /// After a save as. A new source that the project refuses to store is taken back.
     bool Refresh();
     /// After the object got a new name.
     bool Rename();

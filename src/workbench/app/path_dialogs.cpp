@@ -33,6 +33,34 @@ bool makeWritable(HObjectSet currentSet)
            (mode == set_mode::kWrite || checked(AUTReopenObjectSet(set_mode::kWrite)));
 }
 
+/// Whether the project holds the object, read past what any set has changed, and the comment that it holds for it.
+struct Stored {
+    bool isThere = false;
+    std::optional<std::string> comment;
+};
+
+Stored storedOf(const Identity& identity)
+{
+    const ScopedSet fresh(set_mode::kRead);
+    const HObject stored = objectOf(identity);
+    host::SystemString comment;
+    if (!stored || AUTGetStringAttribute(stored, attribute::kComment, comment.out()) < 0)
+        return {stored != 0, std::nullopt};
+    return {true, std::string(comment.bytes())};
+}
+
+/// What a New or a Save As put into the set for a source that its project refused to store is taken back, so that
+/// nothing of it waits there for a later save: a new source goes again, with the file made for it, and one that the
+/// project holds already gets back the comment that a save as gave it.
+void takeBackRefused(HObject object)
+{
+    const Stored stored = storedOf(identityOf(object));
+    if (!stored.isThere)
+        AUTDeleteObject(object);
+    else if (stored.comment && textAttribute(object, attribute::kComment) != *stored.comment)
+        setTextAttribute(object, attribute::kComment, *stored.comment);
+}
+
 } // namespace
 
 HObject CPath::browserStart() const
@@ -96,8 +124,12 @@ bool CPath::BrowseForNew()
     const browser::Request request{.types = types.handle(), .presetTypeName = typeName.get(), .start = browserStart()};
     browser::Result result{chosen.handle()};
     const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
-    if (!EnterObjectSet() || status < 0 || !SaveObjectSetLogged())
+    if (!EnterObjectSet() || status < 0)
         return false;
+    if (!SaveObjectSetLogged()) {
+        takeBackRefused(chosen.objects().front());
+        return false;
+    }
 
     choose(chosen.objects().front());
     readParentPath();
@@ -139,7 +171,13 @@ SaveAsResult CPath::SaveAs()
 
 bool CPath::Refresh()
 {
-    return EnterObjectSet() && SaveObjectSetLogged() && FinishNew();
+    if (!EnterObjectSet())
+        return false;
+    if (!SaveObjectSetLogged()) {
+        takeBackRefused(record_.object);
+        return false;
+    }
+    return FinishNew();
 }
 
 bool CPath::Rename()

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -295,6 +296,81 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible());
 }
 
+/// The Print button of the preview's tool bar; null when there is none.
+QAction* printActionOf(const QPrintPreviewDialog& preview)
+{
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Print"))
+            return action;
+    return nullptr;
+}
+
+// The preview stays open beside its source, which can still be edited: its pages follow the text, so that what it
+// shows is what its Print prints.
+TEST_F(Printing, ThePreviewFollowsTheTextThatItsPrintPrints)
+{
+    std::string text;
+    for (int line = 0; line < 46; ++line)
+        text += "x := 1;\n";
+    CMrvQuelleDoc& document = openSource(text, "chain_d");
+    ASSERT_TRUE(run(command::kPrintPreview));
+    const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_FALSE(preview.isNull());
+    settle();
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    const int pagesBefore = pages->pageCount();
+    ASSERT_EQ(pagesBefore, pagesPrinted(document));
+    const auto* view = pages->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+
+    const struct {
+        const char* name;
+        editor::Position at;
+        std::string typed;
+        int morePages;
+    } edits[] = {{"a word on the first page", {19, 0}, "XYZ ", 0},
+                 {"lines at the end", {46, 0}, std::string(60, '\n') + "// added at the end", 1}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const QImage before = view->viewport()->grab().toImage();
+        const int shownPages = pages->pageCount();
+        editorOf(document).SetCaretPos(edit.at);
+        test::typeInto(*frame, edit.typed.c_str());
+        settle();
+        // The pages are laid out again once the typing has rested a moment.
+        const auto isLaidOutAgain = [&] {
+            return pages->pageCount() == shownPages + edit.morePages && view->viewport()->grab().toImage() != before;
+        };
+        for (int waited = 0; !isLaidOutAgain() && waited < 2000; waited += 50)
+            QTest::qWait(50);
+        EXPECT_EQ(pages->pageCount(), shownPages + edit.morePages);
+        EXPECT_NE(view->viewport()->grab().toImage(), before) << "the page in view still shows the old text";
+    }
+    EXPECT_GT(pages->pageCount(), pagesBefore);
+
+    // The preview's Print prints the pages that it shows.
+    shoot(*preview, "preview_follows_text");
+    const int shown = pages->pageCount();
+    QAction* print = printActionOf(*preview);
+    ASSERT_NE(print, nullptr);
+    const std::filesystem::path pdf = scratchFolder() / "followed.pdf";
+    QTimer::singleShot(0, preview, [&pdf] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        file->setText(QString::fromStdString(pdf.string()));
+        dialog->accept();
+    });
+    print->trigger();
+    settle();
+    const std::string printed = pdfText(pdf);
+    EXPECT_EQ(std::ranges::count(printed, '\f'), shown);
+    EXPECT_THAT(printed, testing::HasSubstr("XYZ"));
+    EXPECT_THAT(printed, testing::HasSubstr("// added at the end"));
+}
+
 /// The answer of a person who prints into the PDF file, as the print dialog hands its printer over.
 std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
 {
@@ -364,10 +440,7 @@ TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
     const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
     ASSERT_FALSE(preview.isNull());
     settle();
-    QAction* print = nullptr;
-    for (QAction* action : preview->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Print"))
-            print = action;
+    QAction* print = printActionOf(*preview);
     ASSERT_NE(print, nullptr);
     // The person takes another file there, which File > Print then starts from.
     const std::filesystem::path other = scratchFolder() / "w2.pdf";

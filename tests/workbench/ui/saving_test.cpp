@@ -55,6 +55,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 using namespace workbench;
@@ -377,6 +378,20 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
 }
 
 // The window's own project has gone; another project is a sound target, and the text goes there.
+/// Chooses the sources of the named project in the browser and names the new source there.
+void nameInSourcesOf(ProjectBrowser& browser, const QString& projectName, const std::string& name)
+{
+    QTreeWidgetItem* sources = nullptr;
+    for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
+        if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
+            (*at)->parent()->parent()->text(0) == projectName)
+            sources = *at;
+    }
+    ASSERT_TRUE(sources);
+    browser.tree().setCurrentItem(sources);
+    browser.nameField().setText(QString::fromStdString(name));
+}
+
 TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGone)
 {
     const TestProject tank("Tank");
@@ -391,15 +406,7 @@ TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGon
     std::vector<std::string> boxes;
     answerDialogs({[](QDialog& dialog) {
                        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       QTreeWidgetItem* sources = nullptr;
-                       for (QTreeWidgetItemIterator at(&browser.tree()); *at && !sources; ++at) {
-                           if ((*at)->text(0) == "Sources" && (*at)->parent() && (*at)->parent()->parent() &&
-                               (*at)->parent()->parent()->text(0) == "Tank")
-                               sources = *at;
-                       }
-                       ASSERT_TRUE(sources);
-                       browser.tree().setCurrentItem(sources);
-                       browser.nameField().setText("Foerderband");
+                       nameInSourcesOf(browser, "Tank", "Foerderband");
                        shoot(dialog, "save_as_other_project");
                        browser.accept();
                    },
@@ -1300,6 +1307,126 @@ TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
         EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
         ASSERT_TRUE(run(command::kFileClose));
     }
+}
+
+// A New or a Save As that the other project refuses when it stores the new source leaves that project and its folder
+// as they were, with a file that was there before kept, and nothing behind that a later compile or save of another
+// window stores; the window stays as it was, and a later New of that name makes the source without asking.
+TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        CommandId command;
+        std::optional<std::string> fileBefore;
+    };
+    const Case cases[] = {{"motor2", command::kFileSaveAs, std::nullopt},
+                          {"newone", command::kFileNew, std::nullopt},
+                          {"stray", command::kFileNew, ""},
+                          {"strayText", command::kFileSaveAs, "// kept\n"}};
+    const TestProject tank("Tank");
+    tank.save();
+    const fs::path database = tank.folder() / "project.db";
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        const fs::path file = tank.folder() / "sources" / (std::string(refused.name) + ".mrv");
+        if (refused.fileBefore)
+            std::ofstream(file, std::ios::binary) << *refused.fileBefore;
+        // The project takes the new object into the set, and then refuses to store it.
+        Told told;
+        answerDialogs({[&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           nameInSourcesOf(browser, "Tank", refused.name);
+                           browser.accept();
+                           fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+                       },
+                       readAlert(told, "refused-new-source")});
+        run(refused.command);
+        settle();
+        fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_THAT(told.text, testing::HasSubstr("read-only"));
+        ASSERT_EQ(theSourceDocuments.size(), 1u);
+        EXPECT_EQ(frame->activeDocument(), &document);
+        EXPECT_EQ(document.GetObjectName(), "motor");
+        EXPECT_EQ(host::readFile(file), refused.fileBefore);
+
+        // The window's save and compile say nothing of the other project, and store nothing there.
+        dialogTitles.clear();
+        answerDialogs({});
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "// new\n");
+        settle();
+        ASSERT_TRUE(run(command::kFileSave));
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_THAT(dialogTitles, testing::IsEmpty());
+        EXPECT_EQ(host::readFile(file), refused.fileBefore);
+        {
+            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+            EXPECT_FALSE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), refused.name));
+        }
+
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            nameInSourcesOf(browser, "Tank", refused.name);
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kFileNew));
+        settle();
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "only the browser, and no question or box";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), refused.name);
+        EXPECT_EQ(host::readFile(file), refused.fileBefore.value_or(""));
+        ASSERT_TRUE(run(command::kFileClose));
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), refused.name));
+    }
+}
+
+// A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
+// once a later save and compile of the window have stored what its set holds.
+TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)
+{
+    const TestProject tank("Tank");
+    const HObject pump = tank.addSource("pump", "// pump\n");
+    ASSERT_GE(objapi::setTextAttribute(pump, objapi::attribute::kComment, "the tank's pump"), 0);
+    tank.save();
+    ASSERT_EQ(objapi::textAttribute(pump, objapi::attribute::kComment), "the tank's pump");
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    const fs::path database = tank.folder() / "project.db";
+    Told told;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       nameInSourcesOf(browser, "Tank", "pump");
+                       QTimer::singleShot(0, [] {
+                           if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                               question->button(QMessageBox::Yes)->click();
+                       });
+                       browser.accept();
+                       fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+                   },
+                   readAlert(told, "refused-save-as-onto-source")});
+    run(command::kFileSaveAs);
+    settle();
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_THAT(told.text, testing::HasSubstr("read-only"));
+    EXPECT_EQ(frame->activeDocument(), &document);
+
+    // The window's save stores what its set holds.
+    editorOf(document).SetSelection({{0, 0}, {0, 0}});
+    test::typeInto(*frame, "// new\n");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(tank.folder() / "sources" / "pump.mrv"), "// pump\n");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject stored = objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "pump");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(objapi::textAttribute(stored, objapi::attribute::kComment), "the tank's pump");
 }
 
 // A make file may be called like a source: its row says that it is one, and each row opens its own object.

@@ -141,9 +141,10 @@ Object createObject(ObjectType type, const Object& parent, std::string_view name
 
     const ObjectId id = newId(type, parent);
     Record record = newRecord(type, parent, name);
-    if (hasFile(type))
-        createSourceFile(parent.project(), record);
+    const bool madeFile = hasFile(type) && createSourceFile(parent.project(), record);
     overlay.put(id, std::move(record));
+    if (madeFile)
+        overlay.noteMadeFile(id);
     if (type == type::kSymbol)
         SymbolTable(parent).renewStamp();
     return {parent.view(), id, type};

@@ -208,6 +208,14 @@ void Overlay::remove(ObjectId id)
         changes_.erase(id);
         return;
     }
+    // Nor has anybody seen a new source: a deletion left for the next save would be tried on a project that may
+    // refuse it again, and would remove a file that somebody may have put there meanwhile.
+    if (earlier && hasFile(earlier->record.type) && earlier->kind == Change::Kind::Whole && !project_.record(id)) {
+        if (madeFiles_.erase(id))
+            removeUnusedSourceFile(project_, earlier->record, FileRemoval::IfEmpty);
+        changes_.erase(id);
+        return;
+    }
     Change& change = edit(id);
     change = {Change::Kind::Deletion, withoutValues(change.record), change.sequence, change.draftOwner};
 }
@@ -315,6 +323,7 @@ void Overlay::save()
     lastCommit_ = {};
 
     std::erase_if(changes_, [&](const auto& entry) { return !isHeldBack(entry.first, entry.second); });
+    std::erase_if(madeFiles_, [&](ObjectId id) { return !changes_.contains(id); });
     rebuildIndex();
     for (const Record& source : deletedSources)
         removeUnusedSourceFile(project_, source, FileRemoval::Always);
@@ -327,9 +336,10 @@ void Overlay::discard()
             continue;
         if (change.savedName)
             removeRenamedSourceFile(project_, change.record, *change.savedName);
-        else
+        else if (madeFiles_.contains(id))
             removeUnusedSourceFile(project_, change.record, FileRemoval::IfEmpty);
     }
+    madeFiles_.clear();
     changes_ = Layer();
     provisional_ = Layer();
     drafts_.clear();

@@ -41,7 +41,9 @@ public:
     void setValue(ObjectId id, Slot slot, std::string value);
     /// The values of a block, to be changed in place; not its links.
     Values& editBlock(ObjectId block);
-    /// Only this object, not its children.
+    /// The file of the new source was made for it, and goes again when the source is dropped unsaved.
+    void noteMadeFile(ObjectId id) { madeFiles_.insert(id); }
+    /// Only this object, not its children. A source that no save has stored is dropped as if it had never been made.
     void remove(ObjectId id);
     /// Gives the object another name; its values stay. The name that was saved is remembered until the next save or
     /// discard, which remove the file of the name that is no longer the object's.
@@ -98,6 +100,8 @@ private:
     std::unordered_set<ObjectId> drafts_;
     /// Objects that had a key at some time since the last save; `find` checks whether they still have it.
     std::map<Key, std::vector<ObjectId>> index_;
+    /// New sources whose file this set made, until a save stores them.
+    std::unordered_set<ObjectId> madeFiles_;
     uint64_t lastSequence_ = 0;
     Commit lastCommit_;
     ObjectId lastDrawnId_ = kNoObject;

@@ -55,7 +55,7 @@ std::string sourceFileName(ObjectType type, std::string_view name)
     return host::toUtf8(name) + (type == type::kSource ? ".mrv" : ".inp");
 }
 
-void createSourceFile(ProjectFile& project, const Record& source)
+bool createSourceFile(ProjectFile& project, const Record& source)
 {
     const fs::path file = project.fileOf(source);
     if (!project.isWritable())
@@ -67,10 +67,11 @@ void createSourceFile(ProjectFile& project, const Record& source)
     if (host::FileDescriptor made(open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, kReadWriteForAll));
         made) {
         host::keepOthersFromWriting(file);
-        return;
+        return true;
     }
     if (errno != EEXIST || !host::FileDescriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC)))
         throw Failure(fmt::format("{}: {}", file.string(), std::generic_category().message(errno)));
+    return false;
 }
 
 void checkIsUsersOwn(const fs::path& file)

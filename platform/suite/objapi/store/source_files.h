@@ -12,8 +12,8 @@ class ProjectFile;
 /// In UTF-8. Throws for a name that cannot be a file's, also when it comes from a stored project.
 std::string sourceFileName(ObjectType type, std::string_view name);
 
-/// Makes the empty file. One that is already there keeps its text.
-void createSourceFile(ProjectFile& project, const Record& source);
+/// Makes the empty file, and says so. One that is already there keeps its text, and false is returned.
+bool createSourceFile(ProjectFile& project, const Record& source);
 
 /// Throws when a folder or file of a project, or where it leads, is not the user's as the home is.
 void checkIsUsersOwn(const std::filesystem::path& file);

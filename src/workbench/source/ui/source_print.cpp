@@ -25,10 +25,12 @@
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -45,6 +47,8 @@ constexpr const char* kNoPath = " *";
 constexpr int32_t kSourceNameAttribute = 4098;
 constexpr uint32_t kCreatedAttribute = 4099;
 constexpr uint32_t kChangedAttribute = 4100;
+/// How long the text rests before an open preview lays its pages out again, so that typing is not held up by it.
+constexpr int kPreviewFollowsAfterMs = 150;
 
 void logFailure()
 {
@@ -406,9 +410,24 @@ void OnPrintPreview(CMrvQuelleDoc& document)
         else
             user().setStatusText({});
     });
-    // Its pages are the source's: a print from it once the source has gone would write nothing.
-    if (auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView()))
+    // Its pages are the source's: a print from it once the source has gone would write nothing. They follow the text,
+    // laid out again once a run of changes is over, so that what it shows is what its Print prints.
+    if (auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView())) {
         QObject::connect(view, &QObject::destroyed, preview, &QWidget::close);
+        auto* relayout = new QTimer(preview);
+        relayout->setSingleShot(true);
+        relayout->setInterval(kPreviewFollowsAfterMs);
+        QObject::connect(relayout, &QTimer::timeout, preview, [preview] {
+            if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+                pages->updatePreview();
+        });
+        view->followText([shown = QPointer<QPrintPreviewDialog>(preview), relayout] {
+            if (!shown)
+                return false;
+            relayout->start();
+            return true;
+        });
+    }
     preview->show();
 }
 

@@ -566,6 +566,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         else
             document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
+        std::erase_if(textFollowers_, [](const std::function<bool()>& follower) { return !follower(); });
         break;
     case kContextMenuAt: {
         const QPoint point = unpackedPoint(message.lParam);

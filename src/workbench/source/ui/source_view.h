@@ -10,6 +10,7 @@
 #include "workbench/app/ui/view_window.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     void SetReadOnly(bool readOnly) override;
     void replaceText(std::u16string_view text) override;
     void onSaved() override;
+
+    /// Told after each change of the text, once the change is over, for as long as it answers true.
+    void followText(std::function<bool()> follower) { textFollowers_.push_back(std::move(follower)); }
 
     /// The caret to the line's start, without a mark.
     void GoToLine(int32_t line);
@@ -156,6 +160,7 @@ private:
     /// The breakpoint that each breakpoint marker shows; only compared, until found in the document's list again.
     std::map<editor::MarkerId, const CMrvBrkPointInfo*> breakpointMarkers_;
     std::vector<const CMrvBrkPointInfo*> deletedBreakpoints_;
+    std::vector<std::function<bool()>> textFollowers_;
     bool overwrites_ = false;
     int32_t caretEventsRaised_ = 0;
     bool initialUpdateDone_ = false;
