@@ -9,6 +9,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
 
 #include <algorithm>
 #include <vector>
@@ -131,7 +132,14 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
 
     if (CMrvQuelleDoc* owner = FindDocumentOf(identityOf(source))) {
         CBlkInfo* info = sessions.FindBlockInfo(*owner, number, kind);
-        return info && isUpToDate(block, *owner) ? sessions.GetBlockTestHandle(*owner, *info) : 0;
+        if (!info || !isUpToDate(block, *owner))
+            return 0;
+        // A test that the step began here and that did not start, for want of debug information say, goes again.
+        const bool wasTested = owner->testSession().testView() != nullptr;
+        const LRESULT window = sessions.GetBlockTestHandle(*owner, *info);
+        if (!window && !wasTested)
+            sessions.endFailedStart(*owner);
+        return window;
     }
 
     CMrvQuelleDoc* opened = OpenObject(source, true);

@@ -17,6 +17,8 @@ public:
     virtual LRESULT GetBlockTestHandle(CMrvQuelleDoc& document, CBlkInfo& block) = 0;
     /// Ends the session of a document that was opened in vain, and has the document closed later.
     virtual void abandon(CMrvQuelleDoc& document) = 0;
+    /// Ends a test that a step began in an open document and that did not start; the document stays as it was.
+    virtual void endFailedStart(CMrvQuelleDoc& document) = 0;
 
 protected:
     ~TestSessions() = default;

@@ -264,6 +264,7 @@ struct AnySession final : TestSessions {
     }
     LRESULT GetBlockTestHandle(CMrvQuelleDoc&, CBlkInfo&) override { return kWindow; }
     void abandon(CMrvQuelleDoc& document) override { abandoned.push_back(&document); }
+    void endFailedStart(CMrvQuelleDoc&) override {}
 
     std::vector<CMrvQuelleDoc*> abandoned;
 

@@ -2963,6 +2963,41 @@ TEST_F(OnlineWithKxcpu, ResumeOnAStoppedControllerSaysThatItStaysInStop)
     })) << "halted at its breakpoint again";
 }
 
+// A step into a block compiled without debug information is refused with a box; the callee's open window is left as
+// it was: no test pane, no test of its own to end, and its text still its own to edit.
+TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindowAsItWas)
+{
+    theSettings.SetDebugInfo(false);
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                     "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
+    CMrvQuelleDoc& valve = open(valveSource);
+    ASSERT_TRUE(run(command::kCompile));
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                   "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(
+        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    settle();
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "step_into_a_block_without_debug_information");
+    EXPECT_EQ(valve.testSession().testView(), nullptr) << "a test pane was left open";
+    EXPECT_FALSE(isEnabled(command::kEndTest));
+    EXPECT_FALSE(editorOf(valve).GetReadOnly());
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

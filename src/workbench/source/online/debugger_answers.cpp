@@ -77,6 +77,12 @@ public:
         return view ? reinterpret_cast<LRESULT>(view->GetBlockWindow(&block)) : 0;
     }
 
+    void endFailedStart(CMrvQuelleDoc& document) override
+    {
+        if (document.testSession().testView())
+            document.testSession().endTest(TestEnd::FailedStart);
+    }
+
     void abandon(CMrvQuelleDoc& document) override
     {
         document.testSession().endTest(TestEnd::FailedStart);
