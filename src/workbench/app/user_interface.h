@@ -58,6 +58,8 @@ public:
     virtual MessageListBox* messageListBox() { return nullptr; }
     /// An empty text gives the status bar its idle prompt back.
     virtual void setStatusText(std::string_view /*text*/) {}
+    /// The status line goes back to its prompt if it still says the text.
+    virtual void clearStatusText(std::string_view /*text*/) {}
     virtual void refreshCaptions() {}
     /// The document that was opened last enters the recent objects.
     virtual void addToRecentList(std::string_view /*pathName*/) {}

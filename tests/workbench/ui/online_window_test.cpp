@@ -2961,6 +2961,7 @@ TEST_F(OnlineWithKxcpu, ResumeOnAStoppedControllerSaysThatItStaysInStop)
     EXPECT_TRUE(waitFor([&] {
         return caller->testSession().onlinePosition().firstLine == 4 && runState.text() == "HOLD";
     })) << "halted at its breakpoint again";
+    EXPECT_FALSE(frame->statusBar()->currentMessage().contains("STOP")) << "said while it holds";
 }
 
 // A step into a block compiled without debug information is refused with a box; the callee's open window is left as

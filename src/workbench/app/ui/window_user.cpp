@@ -263,6 +263,12 @@ void WindowUser::setStatusText(std::string_view text)
     mainFrame_.SetStatusText(copy.empty() ? nullptr : copy.c_str());
 }
 
+void WindowUser::clearStatusText(std::string_view text)
+{
+    if (mainFrame_.statusBar()->currentMessage().toStdString() == text)
+        mainFrame_.SetStatusText(nullptr);
+}
+
 void WindowUser::setStateStatusText(const std::string& text, int32_t modeId)
 {
     mainFrame_.SetStateStatusText(text, modeId);

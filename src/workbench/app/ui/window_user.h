@@ -35,6 +35,7 @@ public:
     void showMessagePane() override;
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;
+    void clearStatusText(std::string_view text) override;
     bool isBoxShown() const override;
     /// A status text that holds while the controller stays in the mode of `modeId`.
     void setStateStatusText(const std::string& text, int32_t modeId);

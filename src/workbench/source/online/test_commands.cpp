@@ -17,8 +17,6 @@ constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
-constexpr langres::TextId kResumeInStop = 43723;
-constexpr int32_t kStopText = 33029;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;

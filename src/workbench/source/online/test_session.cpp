@@ -5,6 +5,7 @@
 #include "workbench/source/online/test_session.h"
 
 #include "host/scope_guard.h"
+#include "langres/langres.h"
 #include "suite/online/functions.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
@@ -297,6 +298,9 @@ void TestSession::SetSecondaryTestState(int16_t state)
 
 void TestSession::SetTestValue(int32_t value)
 {
+    // What Resume said of a stopped controller is true only until it runs again.
+    if (value != testValue_ && testValue_ == kStopText)
+        user().clearStatusText(langres::text(kResumeInStop));
     testValue_ = value;
     document_.UpdateAllViews(nullptr, Hint::TestValueChanged, value);
 }

@@ -81,6 +81,9 @@ public:
     static constexpr int32_t kNoTestValue = -1;
     /// The run-state text of a halted controller, which is also the test value that means "halted".
     static constexpr int32_t kHaltedText = 33023;
+    static constexpr int32_t kStopText = 33029;
+    /// What Resume says of a controller stopped meanwhile.
+    static constexpr uint32_t kResumeInStop = 43723;
     /// The run-state text of a controller that is not watched.
     static constexpr int32_t kUnknownText = 33026;
 
