@@ -534,6 +534,26 @@ TEST_F(Download, AMakeThatNamesASourceTwiceSendsAndNamesEachBlockOnce)
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "FC7", "OB1"}));
 }
 
+// A block whose compile failed in the window and that another program compiled since is named as compiled since, not
+// as failed: its last compile did not fail. It is not sent all the same; a compile here sends it.
+TEST_F(Download, ABlockThatFailedHereAndThatAnotherProgramCompiledSinceIsNamedSo)
+{
+    addSource("motor", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n");
+    const HObject faulty = addSource("faulty", "FUNCTION FC8 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("motor\nfaulty\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(make.messages().outcome().errors, 0);
+    ASSERT_EQ(
+        host::replaceFile(objapi::fileOf(faulty), "FUNCTION FC8 : VOID\nBEGIN\n    MW0 := 16#0008;\nEND_FUNCTION\n"),
+        std::error_code());
+    ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "faulty"}).status, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame, "FC8 was not downloaded: it was compiled again since this window's compile, by another program "
+                       "or window. Compile here again to download it. Downloaded OB1 to CPU 'CPU' in 'Station'; its "
+                       "controller loads it when it starts.");
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"OB1"}));
+}
+
 // The user cancels the save of a make's source with an unsaved edit: the make goes on without it, and both the make's
 // list, under the source's header, and the download that follows say that it was left out, and which of its blocks.
 TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksInTheDownload)
