@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -841,6 +842,24 @@ END_ORGANIZATION_BLOCK
     caretTo(5);
     advance(300);
     EXPECT_THAT(marksOf(5), ::testing::StartsWith("y = 8"));
+}
+
+// A monitor left on for a shift holds its memory: while the values follow the controller, the workbench keeps one
+// wake-up for its messages pending, not one more for every result.
+TEST_F(OnlineWindow, AMonitorLeftOnKeepsOneWakeUpPendingWhileItsValuesFollowTheController)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kMonitor));
+    for (int value = 1; value <= 5; ++value) {
+        set({fmt::format("MW4={}", value)});
+        advance(400);
+        EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(5)),
+                    ::testing::StartsWith(fmt::format("y = {} ", value + 1)));
+    }
+    const QObjectList& timers = QAbstractEventDispatcher::instance()->children();
+    EXPECT_LE(std::ranges::count_if(timers, [](const QObject* timer) { return timer->inherits("QSingleShotTimer"); }),
+              1);
 }
 
 // A source opens with Symbolic Operands on: an address that the source names by its symbol is shown by that symbol

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QTimer>
@@ -101,16 +102,34 @@ constexpr const char* kDebuggerInitFailed = "Debugger is started.\nInitialisatio
 
 CMrvMainFrame* theMainFrame = nullptr;
 
+void drainPort();
+
+/// The one timer that drains the port again when its next timer is due. Every wake-up only moves it, so that the
+/// drains pending never outnumber one, however many messages a running test posts.
+QTimer& drainAgain()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, qApp, drainPort);
+    }
+    return *timer;
+}
+
 /// Drains the message port from the event loop. Nothing that was posted runs inside a compile.
 void drainPort()
 {
+    QTimer& again = drainAgain();
     if (theApp.state.compileRunning) {
-        QTimer::singleShot(20, qApp, drainPort);
+        again.start(20);
         return;
     }
     host::drainMessages();
     if (const auto wait = host::timeUntilWork())
-        QTimer::singleShot(static_cast<int>(wait->count()), qApp, drainPort);
+        again.start(static_cast<int>(wait->count()));
+    else
+        again.stop();
 }
 
 /// The box names the window that downloaded: a make file as such, a source as the stored block does.
