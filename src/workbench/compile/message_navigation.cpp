@@ -96,8 +96,15 @@ bool CErrList::GoToSource(CErrEntry* entry)
     if (!document_ || !entry || !entry->HasPosition())
         return false;
     const std::string sourceName = FindSourceName(*entry);
-    // A make's message without a line has nothing to show in its source, which is not opened for it.
+    // A make's message without a line has nothing to show in its source, which is not opened for it; the arrow of the
+    // message before goes from the sources that show the make's messages.
     const bool isPlaceless = entry->GetLine() <= 0;
+    if (!sourceName.empty() && isPlaceless) {
+        for (CMrvQuelleDoc* shown : theSourceDocuments) {
+            if (shown->messages().shownMakeDocument() == document_)
+                shown->messages().ShowMessagePosition(*entry);
+        }
+    }
     CMrvQuelleDoc* source = sourceName.empty() ? document_ : isPlaceless ? nullptr : openSourceOfMake(sourceName);
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;

@@ -478,6 +478,41 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
     shoot(*frame, "make_cancelled_message_without_a_line");
 }
 
+// In a make's list as in a source's, F4 onto a message without a line takes the arrow of the message before out of the
+// margin of its source, and leaves the caret there.
+TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
+{
+    addSource("motor", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    open(addMakeFile("motor"));
+    ASSERT_TRUE(run(command::kCompile));
+    const auto pressF4 = [&] {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+        settle();
+    };
+    pressF4();
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    CMrvQuelleDoc& motor = *theSourceDocuments.back();
+    const auto arrowLines = [&] {
+        std::vector<int> lines;
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(motor).GetMarkerView());
+        for (int line = 1; markers && line <= 4; ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MarkedLine;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    ASSERT_EQ(arrowLines(), std::vector<int>{3});
+    pressF4();
+    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
+        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(arrowLines(), std::vector<int>());
+    EXPECT_EQ(editorOf(motor).GetCaretPos().line, 3);
+    shoot(*frame, "make_message_without_a_line_takes_the_arrow_away");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
