@@ -118,6 +118,12 @@ TEST_F(FindReplace, TheWholeTextFindsItsOnlyMatchAgain)
         EXPECT_EQ(selection(document), match);
         EXPECT_TRUE(button(dialog, "&Replace").isEnabled());
     }
+
+    // Replaced, the only match leaves nothing to find: the search that follows tells the end, not that the text it
+    // has just replaced was never there.
+    dialog.replaceField().setEditText("starts + 2");
+    click(dialog, "&Replace");
+    EXPECT_EQ(messages, std::vector<std::string>{"The search for 'starts + 1' has reached the end of its range."});
 }
 
 TEST_F(FindReplace, ReplaceAllInASelectionTouchesNothingOutsideIt)

@@ -359,9 +359,10 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
             nextStart_ = {1, 1};
             // The wrapped part takes in the match that begins where the search began: a sole match is found again.
             matched = find(searchFlags | editor::kFindWithinRange, {{1, 1}, range.end}, searchText, range.start);
+            // After a match of its text, replaced just now, the search only ran out.
             if (!matched) {
                 setReplaceEnabled(false);
-                tell(notFound);
+                tell(goesOnFromMatch ? langres::format(kEndReached, searchText) : notFound);
             }
             break;
         case SearchScope::Selection:
