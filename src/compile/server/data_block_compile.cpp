@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace compile {
@@ -60,6 +61,14 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
 }
 
 constexpr int32_t kCalledBlockFailed = 4633;
+
+/// A line or column as a message's place insert: five digits at least.
+std::string placeInsert(uint32_t number)
+{
+    std::string digits = std::to_string(number);
+    constexpr size_t kDigits = 5;
+    return std::string(kDigits - std::min(digits.size(), kDigits), '0') + digits;
+}
 
 /// A word of a text with where it begins, the line counted from the text's first.
 struct Word {
@@ -250,8 +259,10 @@ bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
         const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
         if (!block || !hasFailed(data, *block) || objapi::findBlock(folder, *block))
             continue;
-        rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, word.text.c_str(),
-                        static_cast<uint32_t>(data.sourcePlace.startLine) + word.line, word.column);
+        // With the place as its first inserts, as the parser's messages have it, so that it is told with the text.
+        const uint32_t line = static_cast<uint32_t>(data.sourcePlace.startLine) + word.line;
+        rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, placeInsert(line).c_str(),
+                        placeInsert(word.column).c_str(), word.text.c_str(), line, word.column);
         needs = true;
     }
     return needs;

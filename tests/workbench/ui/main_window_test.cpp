@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +153,22 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
     const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
     EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed + "\nBlock OB1\n11:5: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
+
+    // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
+    const QRegularExpression placed("^(\\d+):(\\d+): (.*)$");
+    std::vector<std::string> statuses;
+    for (int step = 0, lastRow = -1; step < 6; ++step) {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+        settle();
+        ASSERT_EQ(list.selectedItems().size(), 1);
+        if (std::exchange(lastRow, list.currentRow()) == list.currentRow())
+            break;
+        const QRegularExpressionMatch match = placed.match(list.selectedItems().front()->text());
+        if (match.hasMatch() && match.captured(3).toStdString() == failed)
+            statuses.push_back(frame->statusBar()->currentMessage().toStdString());
+    }
+    EXPECT_THAT(statuses, testing::ElementsAre("Line 6, column 17: " + failed, "Line 11, column 5: " + failed));
 }
 
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)

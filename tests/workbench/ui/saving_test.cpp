@@ -808,6 +808,56 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     EXPECT_EQ(host::readFile(file), binary);
 }
 
+// A source that a make compiled last shows the make's list when it comes to the front; what the window did with its
+// file then stands at the end of that list and on the status bar, below the make's messages, which stay.
+TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMakesList)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n";
+    const HObject source = addSource("types", kText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CMrvQuelleDoc& make = open(addMakeFile("types\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().shownMakeDocument(), &make);
+    const std::vector<std::string> ofTheMake = outputLines();
+    ASSERT_THAT(ofTheMake, testing::Contains("MRV source: types"));
+    const auto toTheFront = [&] {
+        viewOf(make).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+
+    const std::string taken =
+        "types had been changed on disk by another program: the window now shows the text of the file.";
+    ASSERT_EQ(host::replaceFile(file, std::string(kText) + "// count\n"), std::error_code());
+    toTheFront();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), std::string(kText) + "// count\n");
+    std::vector<std::string> shown = outputLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), taken);
+    EXPECT_THAT(shown, testing::Contains("MRV source: types")) << "the make's list stays";
+    EXPECT_EQ(status(), taken);
+    shoot(*frame, "reload_note_in_the_makes_list");
+
+    const std::string binary("\x7f"
+                             "ELF\x02\x01\x00\x00garbage\x00\xff\n",
+                             18);
+    const std::string kept = "types has been changed on disk by another program, but its file now holds a zero byte, "
+                             "so it is not a source text: the window keeps its text.";
+    ASSERT_EQ(host::replaceFile(file, binary), std::error_code());
+    toTheFront();
+    toTheFront();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), std::string(kText) + "// count\n");
+    shown = outputLines();
+    EXPECT_EQ(shown.back(), kept);
+    EXPECT_EQ(std::ranges::count(shown, kept), 1) << "told once, not at every activation";
+    EXPECT_THAT(shown, testing::Contains("MRV source: types"));
+    EXPECT_EQ(status(), kept);
+    shoot(*frame, "zero_byte_note_in_the_makes_list");
+}
+
 // A window whose file another program renamed or removed since it was read compiles nothing over the project's
 // blocks: its text may be older than theirs.
 TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)

@@ -151,6 +151,18 @@ void CompileMessages::addNoteLine(const std::string& text)
     list_.ScrollToEnd();
 }
 
+void CompileMessages::addNoteToShownList(const std::string& text)
+{
+    addNoteLine(text);
+    CErrList& shown = shownList();
+    if (&shown == &list_)
+        return;
+    // Below the make's messages, which stay as they were.
+    shown.SetStatusText(text);
+    shown.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
+    shown.ScrollToEnd();
+}
+
 void CompileMessages::addNoteBeforeWhatFollows(const std::string& text)
 {
     // Of the kind of a block's header, in the group of the messages so far: those that follow stand below it.

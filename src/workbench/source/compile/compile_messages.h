@@ -55,6 +55,9 @@ public:
     void addSummary();
     /// A line of its own below the compile's messages, such as what a download has done.
     void addNoteLine(const std::string& text);
+    /// The same, also at the end of the make's list while the output bar shows that with this document: a note of
+    /// what the window did at the front must be seen there.
+    void addNoteToShownList(const std::string& text);
     /// A line about what happened before the messages that follow, such as a compile's text taken from its file.
     void addNoteBeforeWhatFollows(const std::string& text);
     void markFailed() { outcome_.failed = true; }

@@ -344,7 +344,7 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
         return false;
     if (content->holdsZeroByte) {
         if (refusedContent_ != content->digest)
-            messages().addNoteLine(langres::format(kNoTextKeptAtTheFront, GetObjectName()));
+            messages().addNoteToShownList(langres::format(kNoTextKeptAtTheFront, GetObjectName()));
         refusedContent_ = content->digest;
         return false;
     }
@@ -360,7 +360,7 @@ void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompil
     if (beforeItsCompile)
         messages.addNoteBeforeWhatFollows(note);
     else
-        messages.addNoteLine(note);
+        messages.addNoteToShownList(note);
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const
