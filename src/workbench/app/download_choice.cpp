@@ -291,6 +291,32 @@ HObject otherSourceOfInstance(HObject dataBlock, const std::vector<HObject>& blo
     return declared && holdsName(*declared, objapi::nameOf(dataBlock)) ? source : 0;
 }
 
+/// Every block that the choice leaves out, for whatever reason.
+bool isLeftOut(const LeftOut& leftOut, std::string_view name)
+{
+    return holdsName(leftOut.failed, name) || holdsName(leftOut.passedOver, name) ||
+           holdsName(leftOut.undeclared, name) || holdsName(leftOut.compiledSince, name) ||
+           holdsName(leftOut.kept, name) ||
+           std::ranges::any_of(leftOut.compiledElsewhere,
+                               [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); });
+}
+
+/// The controller's function block and its instance data stay a pair: a data block sent without its function block
+/// would set the data that the running function block works on back to its start values.
+void leaveOutInstancesOfLeftOut(DownloadChoice& choice)
+{
+    std::erase_if(choice.sent, [&choice](HObject block) {
+        const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+        if (!name || name->kind != objapi::BlockKind::Db)
+            return false;
+        const std::string functionBlock = functionBlockOf(block);
+        if (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock))
+            return false;
+        choice.leftOut.ofLeftOutFunctionBlock.push_back(objapi::nameOf(block));
+        return true;
+    });
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -332,6 +358,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         }
     }
+    leaveOutInstancesOfLeftOut(choice);
     return choice;
 }
 
