@@ -661,6 +661,42 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
 }
 
+// A function block and its instance data block that one compile of one source stored are judged by that source
+// alone: a copy of it saved under another name and changed since, which declares them too, leaves neither of them
+// stale.
+TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
+{
+    constexpr std::string_view kCounter = "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n"
+                                          "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n";
+    CMrvQuelleDoc& counter = openSource(kCounter, "counter");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(counter.messages().outcome().errors, 0);
+    CRaVizControl& editor = editorOf(counter);
+    editor.SetSelection({{4, 15}, {4, 15}});
+    QTest::keyClicks(editor.focusProxy(), "0");
+    settle();
+    answerDialogs({saveAsNew("counter3")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    std::string changed(kCounter);
+    changed.replace(changed.find("n + 1"), 5, "n + 7");
+    ASSERT_FALSE(host::replaceFile(
+        objapi::fileOf(objapi::findNamed(objapi::type::kSource, project.sources, "counter3")), changed));
+    settle();
+
+    CMrvQuelleDoc& motor =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(motor.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    shoot(*frame, "instance_judged_by_its_function_blocks_source");
+    expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+}
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 {
