@@ -504,6 +504,8 @@ constexpr Text kTexts[] = {
     {43961, "The connection to the controller was lost: it was switched off, or its program ended. The tests of {0} "
             "have ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts "
             "a new one, with the blocks of the station and all memory zero."},
+    {44001, "{0} was not downloaded: it is the instance data block of a function block that was not downloaded."},
+    {44002, "{0} were not downloaded: they are the instance data blocks of function blocks that were not downloaded."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

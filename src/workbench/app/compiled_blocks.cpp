@@ -125,6 +125,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeCompiledElsewhere = 43281;
     constexpr Reason kCompiledSince{&LeftOut::compiledSince, 43286, 43287};
     constexpr Reason kKept{&LeftOut::kept, 43551, 43552};
+    constexpr Reason kOfLeftOutFunctionBlock{&LeftOut::ofLeftOutFunctionBlock, 44001, 44002};
     std::vector<std::string> sentences;
     const auto tell = [&sentences](const std::vector<std::string>& names, langres::TextId one, langres::TextId some,
                                    const std::string& more = {}) {
@@ -141,6 +142,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
         tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
     tellReason(kCompiledSince);
+    tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }
 

@@ -57,11 +57,13 @@ struct LeftOut {
     std::vector<std::string> compiledSince;
     /// Blocks whose stored ones the user kept at the downloading window's last compile, older than their source.
     std::vector<std::string> kept;
+    /// Instance data blocks whose function block is left out: the controller keeps both as they were.
+    std::vector<std::string> ofLeftOutFunctionBlock;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
-               compiledElsewhere.empty() && compiledSince.empty() && kept.empty();
+               compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
@@ -71,8 +73,8 @@ struct LeftOut {
 std::string describeResetData(const std::vector<std::string>& names);
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
-/// declared, of those never compiled, of those that other sources compiled since and of those compiled again since the
-/// window's compile; none when nothing was left out.
+/// declared, of those never compiled, of those that other sources compiled since, of those compiled again since the
+/// window's compile and of the instance data blocks of those; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 
 } // namespace workbench

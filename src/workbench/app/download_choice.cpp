@@ -272,6 +272,23 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
     return declaring.empty() && !isOwnerDeclared && !isUnknown ? Verdict::Undeclared : Verdict::Send;
 }
 
+/// An instance data block keeps no link to its source. The source that compiled its function block last, when it
+/// declares the data block too, stands for it: one compile of that text stored both, and another source that declares
+/// them as well, such as a copy saved under another name, does not make them stale.
+HObject sourceOfFunctionBlockOf(HObject dataBlock, const std::vector<HObject>& blocks, Sources& sources)
+{
+    const std::string functionBlock = functionBlockOf(dataBlock);
+    if (functionBlock.empty())
+        return 0;
+    const auto found =
+        std::ranges::find_if(blocks, [&](HObject block) { return holdsName({objapi::nameOf(block)}, functionBlock); });
+    const HObject source = found == blocks.end() ? 0 : objapi::firstLinked(*found, objapi::relation::kSourceOfBlock);
+    if (!source)
+        return 0;
+    const std::optional<Names>& declared = sources.declaredBy(source);
+    return declared && holdsName(*declared, objapi::nameOf(dataBlock)) ? source : 0;
+}
+
 /// An instance data block keeps no link to its source: the source outside ours that compiled its function block last
 /// and declares it too, if there is one.
 HObject otherSourceOfInstance(HObject dataBlock, const std::vector<HObject>& blocks, const Downloading& own,
@@ -291,6 +308,32 @@ HObject otherSourceOfInstance(HObject dataBlock, const std::vector<HObject>& blo
     return declared && holdsName(*declared, objapi::nameOf(dataBlock)) ? source : 0;
 }
 
+/// Every block that the choice leaves out, for whatever reason.
+bool isLeftOut(const LeftOut& leftOut, std::string_view name)
+{
+    return holdsName(leftOut.failed, name) || holdsName(leftOut.passedOver, name) ||
+           holdsName(leftOut.undeclared, name) || holdsName(leftOut.compiledSince, name) ||
+           holdsName(leftOut.kept, name) ||
+           std::ranges::any_of(leftOut.compiledElsewhere,
+                               [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); });
+}
+
+/// The controller's function block and its instance data stay a pair: a data block sent without its function block
+/// would set the data that the running function block works on back to its start values.
+void leaveOutInstancesOfLeftOut(DownloadChoice& choice)
+{
+    std::erase_if(choice.sent, [&choice](HObject block) {
+        const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+        if (!name || name->kind != objapi::BlockKind::Db)
+            return false;
+        const std::string functionBlock = functionBlockOf(block);
+        if (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock))
+            return false;
+        choice.leftOut.ofLeftOutFunctionBlock.push_back(objapi::nameOf(block));
+        return true;
+    });
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -301,15 +344,18 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     const Downloading own(downloading, sourceFolder, sources);
     for (HObject block : blocks) {
         const std::string name = objapi::nameOf(block);
-        const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        const bool isWithoutSource = !linked && isDataBlockWithoutSource(block);
+        if (isWithoutSource)
+            linked = sourceOfFunctionBlockOf(block, blocks, sources);
         HObject cause = linked;
         Verdict verdict = holdsName(failed, name)                           ? Verdict::Failed
                           : linked && own.isOtherSourcesBlock(linked, name) ? Verdict::CompiledElsewhere
                           : own.isCompiledSince(block, name)                ? Verdict::CompiledSince
                           : linked                                          ? judgeLinked(block, linked, sources, cause)
-                          : isDataBlockWithoutSource(block)                 ? judgeDataBlock(block, sources, cause)
+                          : isWithoutSource                                 ? judgeDataBlock(block, sources, cause)
                                                                             : Verdict::Send;
-        if (verdict == Verdict::CompiledSince && isDataBlockWithoutSource(block)) {
+        if (verdict == Verdict::CompiledSince && isWithoutSource) {
             if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
                 verdict = Verdict::CompiledElsewhere;
                 cause = other;
@@ -332,6 +378,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         }
     }
+    leaveOutInstancesOfLeftOut(choice);
     return choice;
 }
 

@@ -216,7 +216,9 @@ protected:
     {
         const ProgramResult downloaded = tarvo({"cpu", project, "download"});
         EXPECT_EQ(downloaded.status, 0);
-        EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n");
+        EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n"
+                                  "tarvo: DB10 was not downloaded: it is the instance data block of a function block "
+                                  "that was not downloaded.\n");
         ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
@@ -289,8 +291,11 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     const std::filesystem::path file = std::filesystem::path(project) / "sources" / "main.mrv";
     ASSERT_FALSE(host::replaceFile(file, "// a note\n" + host::readFile(file).value_or("")));
     const ProgramResult edited = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(edited.err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
+    EXPECT_EQ(
+        edited.err,
+        "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: nothing was downloaded\n");
 
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
@@ -315,16 +320,22 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     std::string faulty = kGuardedCall;
     faulty.replace(faulty.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
     ASSERT_NO_FATAL_FAILURE(import(faulty));
-    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n")
+    EXPECT_EQ(
+        tarvo({"cpu", project, "download"}).err,
+        "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: nothing was downloaded\n")
         << "not compiled since";
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
     ASSERT_NO_FATAL_FAILURE(downloadLeavingOutTheFailedFb10());
 
     faulty.replace(faulty.find("MW2 := INT_TO_WORD(DB10.y);"), 27, "MW2 := w;");
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
-    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
-              "tarvo: FB10 and OB1 were not downloaded: their last compile failed.\n");
+    EXPECT_EQ(
+        tarvo({"cpu", project, "download"}).err,
+        "tarvo: FB10 and OB1 were not downloaded: their last compile failed.\n"
+        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: nothing was downloaded\n");
 
     // A project of one function, whose last compile failed.
     const std::string alone = (scratchFolder() / "alone").string();
@@ -410,8 +421,10 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     std::string faultyMain = reading;
     faultyMain.replace(faultyMain.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
     ASSERT_NO_FATAL_FAILURE(compile(main, faultyMain, 1));
-    EXPECT_EQ(tarvo({"cpu", project, "download"}).err,
-              "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n");
+    EXPECT_EQ(
+        tarvo({"cpu", project, "download"}).err,
+        "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n"
+        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n");
 }
 
 // A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.

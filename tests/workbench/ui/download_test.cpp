@@ -220,7 +220,7 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<QString>{"The controller holds FB10 already. Replace it?"});
-    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+    expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 
     // The next download asks again.
@@ -275,7 +275,8 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
 }
 
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
-// the station keeps the one compiled before. Also when the text was compiled without being saved.
+// the station keeps the one compiled before, with its instance data. Also when the text was compiled without being
+// saved.
 class DownloadAfterAFailedCompile : public WindowTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
@@ -309,11 +310,14 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     ASSERT_GT(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
 
-    const std::string said = "FB10 was not downloaded: its last compile failed. Downloaded "
-                             "DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
+    // Its instance data block, which compiled against the FB10 stored before, stays with that FB10.
+    const std::string said = "FB10 was not downloaded: its last compile failed. DB10 was not downloaded: it is the "
+                             "instance data block of a function block that was not downloaded. Downloaded OB1 to CPU "
+                             "'CPU' in 'Station'; its controller loads it when it starts.";
     expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
+    EXPECT_EQ(second.at("DB10"), first.at("DB10")) << "and its DB10";
     EXPECT_NE(second.at("OB1"), first.at("OB1"));
     shoot(*frame, isSaved ? "download_after_failed_compile" : "download_after_failed_compile_unsaved");
 }
@@ -657,6 +661,42 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
 }
 
+// A function block and its instance data block that one compile of one source stored are judged by that source
+// alone: a copy of it saved under another name and changed since, which declares them too, leaves neither of them
+// stale.
+TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
+{
+    constexpr std::string_view kCounter = "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n"
+                                          "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n";
+    CMrvQuelleDoc& counter = openSource(kCounter, "counter");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(counter.messages().outcome().errors, 0);
+    CRaVizControl& editor = editorOf(counter);
+    editor.SetSelection({{4, 15}, {4, 15}});
+    QTest::keyClicks(editor.focusProxy(), "0");
+    settle();
+    answerDialogs({saveAsNew("counter3")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    std::string changed(kCounter);
+    changed.replace(changed.find("n + 1"), 5, "n + 7");
+    ASSERT_FALSE(host::replaceFile(
+        objapi::fileOf(objapi::findNamed(objapi::type::kSource, project.sources, "counter3")), changed));
+    settle();
+
+    CMrvQuelleDoc& motor =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(motor.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    shoot(*frame, "instance_judged_by_its_function_blocks_source");
+    expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+}
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 {

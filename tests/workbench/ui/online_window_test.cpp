@@ -2505,11 +2505,13 @@ TEST_F(OnlineWithKxcpu, DownloadFromAWindowLeavesOutWhatAnotherProgramCompiledSi
 
     answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told)});
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_THAT(told, testing::IsEmpty()) << "nothing that the controller holds is replaced";
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FB10 and OB1 were not downloaded: they were compiled again since this window's compile, by another "
-              "program or window. Compile here again to download them. Downloaded DB10 to CPU 'CPU' in 'Station'; its "
-              "controller has loaded it.");
+    // The instance data block stays with its function block, so nothing is left to send.
+    const std::string nothing =
+        "Nothing was downloaded. FB10 and OB1 were not downloaded: they were compiled again since this window's "
+        "compile, by another program or window. Compile here again to download them. DB10 was not downloaded: it is "
+        "the instance data block of a function block that was not downloaded.";
+    EXPECT_THAT(told, testing::ElementsAre(nothing)) << "nothing that the controller holds is replaced";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(values(), "DB10.DBW2 = 16#0008\n");
 
@@ -2596,9 +2598,11 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     const std::string file = objapi::fileOf(source);
     ASSERT_FALSE(host::replaceFile(file, "// another program's line\n" + host::readFile(file).value_or("")));
     const test::ProgramResult downloaded = tarvo({"download"});
-    EXPECT_EQ(downloaded.status, 0) << "the instance data block is sent";
+    EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n");
+              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+              "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
+              "downloaded.\ntarvo: nothing was downloaded\n");
 
     CMrvQuelleDoc& cycle = open(source);
     CRaVizControl& editor = editorOf(cycle);
