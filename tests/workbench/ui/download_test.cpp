@@ -220,7 +220,7 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<QString>{"The controller holds FB10 already. Replace it?"});
-    expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 
     // The next download asks again.
