@@ -411,6 +411,20 @@ TEST_F(MainWindow, AMakesMessageShowsItsSourceAndKeepsTheFocusInTheList)
     EXPECT_TRUE(focus == &editorOf(own) || editorOf(own).isAncestorOf(focus));
 }
 
+/// The lines among the first four that the arrow of a message marks in the margin.
+std::vector<int> arrowLinesOf(CRaVizControl& editor)
+{
+    std::vector<int> lines;
+    const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
+    for (int line = 1; markers && line <= 4; ++line) {
+        if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                return marker.look.kind == editor::MarkerKind::MarkedLine;
+            }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 // F4 goes to every error in turn, also to the block's own one, which has no line: the caret stays, the arrow of the
 // error before goes, and the status bar says why.
 TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
@@ -418,17 +432,7 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     const CToolError& list = frame->outputBar().messageList();
-    const auto arrowLines = [&] {
-        std::vector<int> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(document).GetMarkerView());
-        for (int line = 1; markers && line <= 4; ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::MarkedLine;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    };
+    const auto arrowLines = [&] { return arrowLinesOf(editorOf(document)); };
     const struct {
         const char* selected;
         std::vector<int> arrows;
@@ -510,17 +514,7 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
     pressF4();
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     CMrvQuelleDoc& motor = *theSourceDocuments.back();
-    const auto arrowLines = [&] {
-        std::vector<int> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editorOf(motor).GetMarkerView());
-        for (int line = 1; markers && line <= 4; ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::MarkedLine;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    };
+    const auto arrowLines = [&] { return arrowLinesOf(editorOf(motor)); };
     ASSERT_EQ(arrowLines(), std::vector<int>{3});
     pressF4();
     EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))

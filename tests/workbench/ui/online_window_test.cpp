@@ -1189,6 +1189,23 @@ protected:
             [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     }
 
+    /// The caller brought to the front, its breakpoint set on the call and the test halted there; then Step Into,
+    /// each box that it brings noted in `told`.
+    void stepIntoFromTheCall(CMrvQuelleDoc& caller, std::vector<std::string>& told)
+    {
+        caller.GetSourceView()->frame()->activateFrame();
+        editorOf(caller).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor(
+            [&] { return isEnabled(command::kStepInto) && caller.testSession().onlinePosition().firstLine == 4; }));
+        answerDialogs({[&told](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            dialog.accept();
+        }});
+        ASSERT_TRUE(run(command::kStepInto));
+    }
+
     /// The caller, in front, halted at its breakpoint on the call (set when it has none); a step into opens valve
     /// halted in FB10, and Resume halts at the call again.
     void haltInCallerAgainAfterAStepIntoValve(CMrvQuelleDoc& caller, CMrvQuelleDoc*& valve)
@@ -3001,17 +3018,8 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
         openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
                    "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(
-        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        dialog.accept();
-    }});
-    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(main, told));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
     settle();
     valve.GetSourceView()->frame()->activateFrame();
@@ -3038,18 +3046,8 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     ASSERT_TRUE(valve.IsModified());
     const auto edited = editorOf(valve).GetText();
 
-    main.GetSourceView()->frame()->activateFrame();
-    editorOf(main).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(
-        waitFor([&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        dialog.accept();
-    }});
-    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(main, told));
     ASSERT_TRUE(waitFor([&] { return main.testSession().onlinePosition().firstLine == 5; }))
         << "the step goes on in the caller";
     settle();

@@ -71,6 +71,21 @@ protected:
                   request_result::kDone);
         settle();
     }
+
+    /// File > Print's dialog answered with a print into that file; the box that follows, if any, noted.
+    void answerPrintIntoNoting(const std::filesystem::path& pdf, std::string& boxText)
+    {
+        answerDialogs({[pdf](QDialog& dialog) {
+                           QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
+                           printer.setOutputFormat(QPrinter::PdfFormat);
+                           printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                           dialog.setResult(QDialog::Accepted);
+                       },
+                       [&boxText](QDialog& dialog) {
+                           if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                               boxText = box->text().toStdString();
+                       }});
+    }
 };
 
 /// As a print server asks for a print: the source with its description, then the one print object.
@@ -957,16 +972,7 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     automation() = {};
 
     std::string boxText;
-    answerDialogs({[&pdf](QDialog& dialog) {
-                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-                       printer.setOutputFormat(QPrinter::PdfFormat);
-                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
-                       dialog.setResult(QDialog::Accepted);
-                   },
-                   [&boxText](QDialog& dialog) {
-                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-                           boxText = box->text().toStdString();
-                   }});
+    answerPrintIntoNoting(pdf, boxText);
     ASSERT_TRUE(run(command::kPrint));
     settle();
     EXPECT_EQ(boxText, told);
@@ -1005,16 +1011,7 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenWholeIsNamedAndTheOldFileStays)
     const std::filesystem::path pdf = scratchFolder() / "cut.pdf";
     ASSERT_FALSE(host::replaceFile(pdf, "the earlier print"));
     std::string boxText;
-    answerDialogs({[&pdf](QDialog& dialog) {
-                       QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
-                       printer.setOutputFormat(QPrinter::PdfFormat);
-                       printer.setOutputFileName(QString::fromStdString(pdf.string()));
-                       dialog.setResult(QDialog::Accepted);
-                   },
-                   [&boxText](QDialog& dialog) {
-                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-                           boxText = box->text().toStdString();
-                   }});
+    answerPrintIntoNoting(pdf, boxText);
     {
         const FileSizeLimit full(1000);
         ASSERT_TRUE(run(command::kPrint));
