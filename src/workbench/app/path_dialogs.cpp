@@ -34,19 +34,23 @@ bool makeWritable(HObjectSet currentSet)
 }
 
 /// Whether the project holds the object, read past what any set has changed, and the comment that it holds for it.
+/// Unknown when the project cannot be read afresh, so that its folder is not found either.
 struct Stored {
+    bool isKnown = false;
     bool isThere = false;
     std::optional<std::string> comment;
 };
 
-Stored storedOf(const Identity& identity)
+Stored storedOf(const Identity& identity, const Identity& folder)
 {
     const ScopedSet fresh(set_mode::kRead);
+    if (!fresh.handle() || !objectOf(folder))
+        return {};
     const HObject stored = objectOf(identity);
     host::SystemString comment;
     if (!stored || AUTGetStringAttribute(stored, attribute::kComment, comment.out()) < 0)
-        return {stored != 0, std::nullopt};
-    return {true, std::string(comment.bytes())};
+        return {true, stored != 0, std::nullopt};
+    return {true, true, std::string(comment.bytes())};
 }
 
 /// What a New or a Save As put into the set for a source that its project refused to store is taken back, so that
@@ -54,7 +58,10 @@ Stored storedOf(const Identity& identity)
 /// project holds already gets back the comment that a save as gave it.
 void takeBackRefused(HObject object)
 {
-    const Stored stored = storedOf(identityOf(object));
+    // Unknown, the object is left as it is: deleting a stored source would lose it at the next save.
+    const Stored stored = storedOf(identityOf(object), identityOf(parentOf(object)));
+    if (!stored.isKnown)
+        return;
     if (!stored.isThere)
         AUTDeleteObject(object);
     else if (stored.comment && textAttribute(object, attribute::kComment) != *stored.comment)

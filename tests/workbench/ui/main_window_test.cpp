@@ -1964,6 +1964,33 @@ TEST_F(MainWindow, ClosingAWindowBringsBackTheOneUsedBeforeIt)
     }
 }
 
+// Windows opened one after the other and closed one after the other come back in the order they were used, each
+// close bringing back the one opened before it; a window minimized in front gives the keys to the one used before it.
+TEST_F(MainWindow, ClosingOrMinimizingWindowsInTurnBringsThemBackInTheOrderTheyWereUsed)
+{
+    frame->resize(900, 700);
+    std::vector<CMrvQuelleDoc*> opened;
+    for (const char* name : {"types", "motor", "main", "valves"})
+        opened.push_back(&openSource("", name));
+    settle();
+    for (int closed = 3; closed > 1; --closed) {
+        SCOPED_TRACE(opened[static_cast<size_t>(closed)]->GetObjectName());
+        ASSERT_EQ(frame->activeDocument(), opened[static_cast<size_t>(closed)]);
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        EXPECT_EQ(frame->activeDocument(), opened[static_cast<size_t>(closed) - 1]);
+    }
+    QMdiSubWindow* inFront = frame->mdiArea().activeSubWindow();
+    ASSERT_NE(inFront, nullptr);
+    inFront->showMinimized();
+    settle();
+    EXPECT_EQ(frame->activeDocument(), opened[0]) << "the keys go to the window used before";
+    EXPECT_TRUE(editorOf(*opened[0]).focusProxy()->hasFocus() || editorOf(*opened[0]).hasFocus());
+    shoot(*frame, "minimized_gives_the_keys_to_the_one_used_before");
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+}
+
 TEST_F(MainWindow, CloseAllIsOfferedWithAndWithoutSources)
 {
     QAction* closeAll = frame->action(command::kCloseAll);
