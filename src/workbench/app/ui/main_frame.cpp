@@ -3,6 +3,8 @@
 // their own.
 #include "workbench/app/ui/main_frame.h"
 
+#include "host/scope_guard.h"
+
 #include "debugger/data/protocol.h"
 #include "host/modules.h"
 #include "host/sqlite.h"
@@ -265,8 +267,22 @@ CMrvQuelleDoc* CMrvMainFrame::activeDocument() const
     return frame ? frame->GetActiveDocument() : nullptr;
 }
 
+CMrvMdiWnd* CMrvMainFrame::usedBefore(const CMrvMdiWnd* frame) const
+{
+    for (auto used = usedFrames_.rbegin(); used != usedFrames_.rend(); ++used)
+        if (*used != frame && (*used)->isVisible() && !(*used)->isMinimized())
+            return *used;
+    return nullptr;
+}
+
 void CMrvMainFrame::onSubWindowActivated(CMrvMdiWnd* frame)
 {
+    // The area's own choice when the window in front goes is no use of a window; the close makes its own.
+    const bool isForAClose = removesFrame_ || (shownFrame_ && !shownFrame_->isVisible());
+    if (frame && !isForAClose) {
+        std::erase(usedFrames_, frame);
+        usedFrames_.push_back(frame);
+    }
     if (frame == shownFrame_)
         return;
     if (shownFrame_)
@@ -284,16 +300,14 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
     // The source windows are maximized together: the one that comes to the front takes the whole area over.
     const bool wasMaximized = frame->isVisible() && frame->isMaximized();
     // The window in front gives way to the one used just before it, as the person expects, not to the oldest.
-    QMdiSubWindow* usedBefore = nullptr;
-    if (mdiArea_->activeSubWindow() == frame) {
-        const QList<QMdiSubWindow*> history = mdiArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto window = history.rbegin(); window != history.rend() && !usedBefore; ++window)
-            if (*window != frame && (*window)->isVisible())
-                usedBefore = *window;
+    CMrvMdiWnd* const previous = !usedFrames_.empty() && usedFrames_.back() == frame ? usedBefore(frame) : nullptr;
+    std::erase(usedFrames_, frame);
+    {
+        const host::ScopedValue removing(removesFrame_, true);
+        mdiArea_->removeSubWindow(frame);
     }
-    mdiArea_->removeSubWindow(frame);
-    if (usedBefore)
-        mdiArea_->setActiveSubWindow(usedBefore);
+    if (previous)
+        mdiArea_->setActiveSubWindow(previous);
     CMrvMdiWnd* next = activeFrame();
     if (wasMaximized && next && !next->isMaximized())
         next->showMaximized();
@@ -306,6 +320,13 @@ DocumentFrame* CMrvMainFrame::createFrame()
 {
     auto* frame = new CMrvMdiWnd(*this);
     mdiArea_->addSubWindow(frame);
+    // A window minimized in front gives the keys to the one used before it that is in sight.
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates, Qt::WindowStates now) {
+        if (!(now & Qt::WindowMinimized) || mdiArea_->activeSubWindow() != frame)
+            return;
+        if (CMrvMdiWnd* previous = usedBefore(frame))
+            previous->activateFrame();
+    });
     frame->hide();
     return frame;
 }

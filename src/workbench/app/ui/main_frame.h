@@ -150,6 +150,8 @@ private:
     /// Each tool bar's command shows and hides it.
     void addToolBarCommands();
     void onSubWindowActivated(CMrvMdiWnd* frame);
+    /// The window used last before the given one that is in sight, not minimized; none when there is none.
+    CMrvMdiWnd* usedBefore(const CMrvMdiWnd* frame) const;
     workbench::CommandRouter::Route route() const;
     LRESULT onMessage(const host::Message& message);
     /// The frame's state as the suite asks for it: 0x20 while the frame or one of its floating bars is the active
@@ -199,6 +201,9 @@ private:
     host::Endpoint clientEndpoint_{[](const host::Message&) { return LRESULT{0}; }};
     CCaptionPainter captionPainter_;
     CMrvMdiWnd* shownFrame_ = nullptr;
+    /// The source windows in the order they were last in front, the latest last.
+    std::vector<CMrvMdiWnd*> usedFrames_;
+    bool removesFrame_ = false;
     HWND debuggerWindow_ = 0;
     bool idleRunning_ = false;
     /// Commands that run inside the one the user gave.
