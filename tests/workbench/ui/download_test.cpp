@@ -31,7 +31,16 @@ using namespace workbench;
 namespace test {
 namespace {
 
-using Download = WindowTest;
+class Download : public WindowTest {
+protected:
+    /// A make file of that text, opened and compiled in its window.
+    CMrvQuelleDoc& compiledMake(std::string_view text)
+    {
+        CMrvQuelleDoc& make = open(addMakeFile(text));
+        EXPECT_TRUE(run(command::kCompile));
+        return make;
+    }
+};
 
 /// FB10 with its instance DB10, called by OB1.
 constexpr std::string_view kCalledInstance =
@@ -544,9 +553,7 @@ TEST_F(Download, ABlockThatFailedHereAndThatAnotherProgramCompiledSinceIsNamedSo
 {
     addSource("motor", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n");
     const HObject faulty = addSource("faulty", "FUNCTION FC8 : VOID\nBEGIN\n    MW0 := speed;\nEND_FUNCTION\n");
-    CMrvQuelleDoc& make = open(addMakeFile("motor\nfaulty\n"));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_GT(make.messages().outcome().errors, 0);
+    ASSERT_GT(compiledMake("motor\nfaulty\n").messages().outcome().errors, 0);
     ASSERT_EQ(
         host::replaceFile(objapi::fileOf(faulty), "FUNCTION FC8 : VOID\nBEGIN\n    MW0 := 16#0008;\nEND_FUNCTION\n"),
         std::error_code());
@@ -564,8 +571,7 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
 {
     addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
     const HObject stirSource = addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
-    CMrvQuelleDoc& make = open(addMakeFile("feed\nstir\n"));
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& make = compiledMake("feed\nstir\n");
     ASSERT_EQ(make.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FC1", "FC7"}));

@@ -1180,13 +1180,49 @@ protected:
     void haltCallerAtItsCall(CMrvQuelleDoc*& caller)
     {
         ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-        const CMrvQuelleDoc& main = *caller;
+        ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    }
+
+    /// The caller's breakpoint test switched on and then its breakpoint set on the call, and the controller halted
+    /// there.
+    void haltAtTheCall(const CMrvQuelleDoc& main)
+    {
         editorOf(main).SetCaretPos({4, 1});
         ASSERT_TRUE(run(command::kBreakpointTest));
         settle();
         ASSERT_TRUE(run(command::kToggleBreakpoint));
         ASSERT_TRUE(waitFor(
             [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+    }
+
+    /// A make file "all" that lists the source cycle, opened, compiled and downloaded.
+    void compileAndDownloadTheMakeOfCycle()
+    {
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+        project.save();
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+        open(makeFile);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+    }
+
+    /// The source valve opened with the caret on the line of its one statement.
+    CMrvQuelleDoc& openValveAtItsStatement()
+    {
+        CMrvQuelleDoc& valve = open(valveSource);
+        editorOf(valve).SetCaretPos({5, 1});
+        return valve;
+    }
+
+    /// The source valve opened, and a comment line typed at its start, not saved.
+    CMrvQuelleDoc& valveWithALineTypedAtItsStart()
+    {
+        CMrvQuelleDoc& valve = open(valveSource);
+        editorOf(valve).SetCaretPos({1, 1});
+        test::typeInto(*frame, "// a note");
+        QTest::keyClick(editorOf(valve).focusProxy(), Qt::Key_Return);
+        settle();
+        return valve;
     }
 
     /// The caller brought to the front, its breakpoint set on the call and the test halted there; then Step Into,
@@ -1963,12 +1999,7 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSource
     theSettings.SetDebugInfo(true);
     theSettings.SetOverwrite(true);
     const HObject source = addSource("cycle", kPlant);
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
-    open(makeFile);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadTheMakeOfCycle());
     pid = std::stoi(tarvo({"info"}).out);
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
@@ -2056,12 +2087,7 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
     theSettings.SetOverwrite(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
-    project.save();
-    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
-    open(makeFile);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(compileAndDownloadTheMakeOfCycle());
 
     cycle.GetSourceView()->frame()->activateFrame();
     const auto marks = [&] { return valuesAt(cycle, 5); };
@@ -2792,18 +2818,12 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
     CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
     viewOf(main).frame()->activateFrame();
     if (isHalted) {
-        editorOf(main).SetCaretPos({4, 1});
-        ASSERT_TRUE(run(command::kBreakpointTest));
-        settle();
-        ASSERT_TRUE(run(command::kToggleBreakpoint));
-        ASSERT_TRUE(waitFor(
-            [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
+        ASSERT_NO_FATAL_FAILURE(haltAtTheCall(main));
     } else {
         editorOf(main).SetCaretPos({3, 1});
         ASSERT_TRUE(run(command::kMonitor));
@@ -3038,11 +3058,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
     CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({1, 1});
-    test::typeInto(*frame, "// a note");
-    QTest::keyClick(editorOf(valve).focusProxy(), Qt::Key_Return);
-    settle();
+    CMrvQuelleDoc& valve = valveWithALineTypedAtItsStart();
     ASSERT_TRUE(valve.IsModified());
     const auto edited = editorOf(valve).GetText();
 
@@ -3068,8 +3084,7 @@ TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourc
     ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
     CMrvQuelleDoc& main = *caller;
 
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
     ASSERT_TRUE(run(command::kBreakpointTest));
     settle();
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -3105,8 +3120,8 @@ TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
     theSettings.SetDebugInfo(true);
     // A source is compiled and downloaded again, over the blocks of its first run, without a question.
     theSettings.SetOverwrite(true);
-    const HObject valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; "
-                                                   "END_VAR\nBEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n");
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; "
+                                     "END_VAR\nBEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n");
     open(valveSource);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
@@ -3135,8 +3150,7 @@ TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
     ASSERT_EQ(caller.testSession().GetBreakPointCount(), 0);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
 
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));

@@ -68,8 +68,37 @@ namespace {
 constexpr std::string_view kStoredText =
     "FUNCTION FC1 : VOID\r\nBEGIN\r\n    // Gr\xFC\xDF\x65\xA0gut\r\nEND_FUNCTION\r\n";
 
+/// What a box said, and with which icon.
+struct Told {
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture);
+
 class Saving : public WindowTest {
 protected:
+    /// Types a line at the start of the source in front, saves it and compiles it.
+    void typeSaveAndCompile(CMrvQuelleDoc& document)
+    {
+        editorOf(document).SetSelection({{0, 0}, {0, 0}});
+        test::typeInto(*frame, "// new\n");
+        settle();
+        ASSERT_TRUE(run(command::kFileSave));
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+    }
+
+    /// Compiles the source in front; the box that the compile raises is read, pictured under that name, and told.
+    Told compileReadingItsBox(const char* picture)
+    {
+        Told told;
+        answerDialogs({readAlert(told, picture)});
+        run(command::kCompile);
+        settle();
+        return told;
+    }
+
     /// Opens the source and types "new" at its start.
     CMrvQuelleDoc& openChanged(HObject source)
     {
@@ -115,12 +144,6 @@ std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
         dialog.done(QMessageBox::Ok);
     };
 }
-
-/// What a box said, and with which icon.
-struct Told {
-    std::string text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
 
 std::function<void(QDialog&)> readAlert(Told& told, const char* picture)
 {
@@ -778,10 +801,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     EXPECT_FALSE(editorOf(document).GetReadOnly());
     shoot(*frame, "no_source_text_kept_at_the_front");
 
-    Told told;
-    answerDialogs({readAlert(told, "no_source_text_not_compiled")});
-    run(command::kCompile);
-    settle();
+    Told told = compileReadingItsBox("no_source_text_not_compiled");
     EXPECT_EQ(told.text, "The file " + file.string() +
                              " now holds a zero byte, so it is not a source text: the window keeps its text, and "
                              "it is not compiled.");
@@ -868,10 +888,7 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     CMrvQuelleDoc& document = open(source);
     document.file().ReleaseFileLock();
     fs::rename(file, file.parent_path() / "fb11.mrv");
-    Told told;
-    answerDialogs({readAlert(told, "compile_of_a_gone_file")});
-    run(command::kCompile);
-    settle();
+    const Told told = compileReadingItsBox("compile_of_a_gone_file");
     EXPECT_EQ(told.text, "The file " + file.string() +
                              " is gone: another program has removed or renamed its source since this window read it, "
                              "so the window's text is not compiled. Open the source again to compile what the project "
@@ -1404,12 +1421,7 @@ TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
         // The window's save and compile say nothing of the other project, and store nothing there.
         dialogTitles.clear();
         answerDialogs({});
-        editorOf(document).SetSelection({{0, 0}, {0, 0}});
-        test::typeInto(*frame, "// new\n");
-        settle();
-        ASSERT_TRUE(run(command::kFileSave));
-        ASSERT_TRUE(run(command::kCompile));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(typeSaveAndCompile(document));
         EXPECT_THAT(dialogTitles, testing::IsEmpty());
         EXPECT_EQ(host::readFile(file), refused.fileBefore);
         {
@@ -1465,12 +1477,7 @@ TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)
     EXPECT_EQ(frame->activeDocument(), &document);
 
     // The window's save stores what its set holds.
-    editorOf(document).SetSelection({{0, 0}, {0, 0}});
-    test::typeInto(*frame, "// new\n");
-    settle();
-    ASSERT_TRUE(run(command::kFileSave));
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(typeSaveAndCompile(document));
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(host::readFile(tank.folder() / "sources" / "pump.mrv"), "// pump\n");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
