@@ -3368,9 +3368,9 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
 }
 
-// Halted in a block that a step into opened, whose source has no breakpoints of its own, Exit is refused over the
-// caller's breakpoints with one box, as Close All is: the controller stays halted and no window closes.
-TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)
+// The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
+// breakpoints of its own, Exit closes without a word over the caller's breakpoints, and the controller runs on.
+TEST_F(OnlineWithKxcpu, ExitAsksTheHaltedSourceAloneAboutBreakpoints)
 {
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
@@ -3380,23 +3380,21 @@ TEST_F(OnlineWithKxcpu, ExitRefusesOverTheBreakpointsOfASourceThatIsNotInFront)
     ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
     ASSERT_EQ(TestSession::debugDocument(), &valve);
     ASSERT_EQ(valve.testSession().GetBreakPointCount(), 0);
+    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 1);
     frame->show();
     settle();
 
-    std::string told;
     answerDialogs({[&](QDialog& box) {
-        told = static_cast<QMessageBox&>(box).text().toStdString();
-        shoot(*frame, "exit_refused_over_the_callers_breakpoints");
+        shoot(*frame, "exit_over_the_callers_breakpoints");
         box.reject();
     }});
     dialogTitles.clear();
     ASSERT_TRUE(run(command::kExit));
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
-    EXPECT_TRUE(frame->isVisible());
-    ASSERT_EQ(theSourceDocuments.size(), 2u) << "both sources stay open";
-    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1) << "the caller keeps its breakpoint";
-    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    settle();
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
 }
 
 // Behind a dialog that a command opened, Operating Mode or Go To Line, the values stay live and the run-state pane

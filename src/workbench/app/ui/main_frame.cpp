@@ -469,7 +469,8 @@ bool CMrvMainFrame::LoadDebugger()
 
 bool CMrvMainFrame::queryClose()
 {
-    if (refusesToCloseAnySource())
+    // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
+    if (refusesToCloseOverBreakpoints(TestSession::debugDocument()))
         return false;
     rememberPlacement();
     if (endPrintPreviews())

@@ -60,12 +60,12 @@ public:
     void SetStateStatusText(const std::string& text, int32_t modeId);
     /// A command changed the controller's state: a status text about its state before gives way.
     void ControllerStateChanged();
-    /// False when a test holds breakpoints, a print preview is open, a job runs or a document stays open. An open
-    /// preview is closed instead of the program.
+    /// False when the debug document's breakpoint test holds breakpoints, a print preview is open, a job runs or a
+    /// document stays open. An open preview is closed instead of the program.
     bool queryClose();
     /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
     bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document);
-    /// The same for the first open source that refuses: the program's close and Close All would close them all.
+    /// The same for the first open source that refuses: Close All would close them all.
     bool refusesToCloseAnySource();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
     void restoreBarState();
