@@ -372,4 +372,19 @@ TEST_F(Compile, CallParametersReplaceTheOptionsForTheirDuration)
     EXPECT_EQ(*theSettings.GetCompileOptions(), before);
 }
 
+// The first word follows the marker at once: without a blank behind "PARAM" it is not lost.
+TEST_F(Compile, TheFirstCallParameterMayFollowTheMarkerAtOnce)
+{
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    CallParameters parameters;
+    ASSERT_TRUE(parameters.ApplyCallParameters("PARAM0 1 0"));
+    CMrvCompileOptions expected = before;
+    expected.Overwrite = false;
+    expected.ObjectCode = true;
+    expected.Optimize = false;
+    EXPECT_EQ(*theSettings.GetCompileOptions(), expected);
+    parameters.RestoreCallParameters();
+    EXPECT_EQ(*theSettings.GetCompileOptions(), before);
+}
+
 } // namespace

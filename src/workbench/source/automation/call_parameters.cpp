@@ -41,11 +41,12 @@ bool CallParameters::ApplyCallParameters(std::string_view text)
     host::SystemString traceFile;
     AUTGetTraceFile(traceFile.out());
     savedTraceFile_ = traceFile.bytes();
-    if (!text.starts_with("PARAM"))
+    constexpr std::string_view kMarker = "PARAM";
+    if (!text.starts_with(kMarker))
         return true;
 
-    std::istringstream words{std::string(text)};
-    nextWord(words);
+    // The words begin right behind the marker, whether a blank follows it or not.
+    std::istringstream words{std::string(text.substr(kMarker.size()))};
     for (const auto option : kOptions)
         readSwitch(words, options.*option);
     readSwitch(words, theApp.state.showProgress);
