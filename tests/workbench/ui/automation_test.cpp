@@ -280,9 +280,8 @@ TEST_F(Automation, AListOfAnUnknownVerbIsToldToThePersonWhenItShowsTheWindow)
     }
 }
 
-// A request to a window already in use keeps the bars as the person arranged them; only a window that a request shows
-// for the first time gets the layout saved at the last exit.
-TEST_F(Automation, RequestsToAWindowInUseKeepThePersonsLayoutOfTheBars)
+// Every request that shows the main window gives it the bars as the last exit saved them, a window in use too.
+TEST_F(Automation, EachRequestThatShowsTheWindowPutsTheSavedBarsBack)
 {
     MainWindowForAutomation window(*frame);
     setAutomationWindow(&window);
@@ -309,16 +308,15 @@ TEST_F(Automation, RequestsToAWindowInUseKeepThePersonsLayoutOfTheBars)
     ASSERT_TRUE(frame->isVisible());
     EXPECT_EQ(layout(), saved);
 
-    tools.setVisible(!std::get<0>(saved));
-    frame->ShowOutputBar(true);
-    output.setFloating(true);
-    settle();
-    const auto arranged = std::tuple(!std::get<0>(saved), true, true);
-    ASSERT_EQ(layout(), arranged);
     for (int again = 1; again <= 2; ++again) {
         SCOPED_TRACE(again);
+        tools.setVisible(!std::get<0>(saved));
+        frame->ShowOutputBar(true);
+        output.setFloating(true);
+        settle();
+        ASSERT_EQ(layout(), std::tuple(!std::get<0>(saved), true, true));
         request();
-        EXPECT_EQ(layout(), arranged);
+        EXPECT_EQ(layout(), saved);
     }
     output.setFloating(false);
 }

@@ -46,7 +46,6 @@ void chooseOffscreenUnlessDisplayed(int argc, char** argv)
 
 void MainWindowForAutomation::ShowMainWindow()
 {
-    const bool inUse = shownToPerson_ || frame_.isVisible();
     const bool quiet = theApp.state.quietAutomation;
     if (quiet && automation().automatedRun) {
         if (theApp.state.automationState == AutomationState::PrintDescribed)
@@ -58,10 +57,8 @@ void MainWindowForAutomation::ShowMainWindow()
     } else if (!quiet) {
         frame_.showNormal();
     }
-    // The bars come back as they were left for a window that no one has seen yet; one in use keeps its layout.
-    if (!inUse)
-        frame_.restoreBarState();
-    shownToPerson_ = inUse || frame_.isVisible();
+    // Each request shows the bars as the last exit left them.
+    frame_.restoreBarState();
 }
 
 void MainWindowForAutomation::minimizeMainWindow()

@@ -33,7 +33,6 @@ public:
 
 private:
     CMrvMainFrame& frame_;
-    bool shownToPerson_ = false;
 };
 
 } // namespace workbench
