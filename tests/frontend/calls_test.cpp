@@ -47,6 +47,16 @@ TEST_F(Calls, PutTheParametersOfAFunctionBehindTheCallAndThoseOfAFunctionBlockBe
     EXPECT_THAT(compiled.loadList, ElementsAre("DB20", "FC1", "FB10"));
 }
 
+// A block needs the data blocks that it reaches, whether by their words or by their components' names.
+TEST_F(Calls, PutEveryDataBlockThatTheBlockReachesOnTheLoadList)
+{
+    define("DATA_BLOCK DB10 STRUCT total : DINT; name : STRING[12]; END_STRUCT BEGIN END_DATA_BLOCK");
+    define("DATA_BLOCK DB11 STRUCT a : INT; END_STRUCT BEGIN END_DATA_BLOCK");
+    const auto compiled = compileBody("", "DB10.total := 0; DB7.DBW2 := W#16#1; MW0 := INT_TO_WORD(DB11.a);"
+                                          " DB10.name := 'START';");
+    EXPECT_THAT(compiled.loadList, ElementsAre("DB10", "DB7", "DB11")) << compiled.log;
+}
+
 TEST_F(Calls, NumberTheParametersOfATimerWithItsValueBehindTheInputs)
 {
     const auto compiled = compileBody("VAR jv : JVTIME; END_VAR", "jv := S_ODT(Q := Q0.0, R := I0.1, T_NO := 5);");

@@ -389,7 +389,7 @@ TEST_F(FailingWrites, APrintOnAFullDiskFailsAndKeepsTheEarlierFile)
             EXPECT_TRUE(after.starts_with("%PDF") && after.ends_with("%%EOF\n")) << "the file is cut";
         } else {
             EXPECT_EQ(result.status, 1) << result.err;
-            EXPECT_EQ(result.err, "tarvo: " + pdf.string() + ": nothing was printed\n");
+            EXPECT_EQ(result.err, "tarvo: " + pdf.string() + " cannot be written: No space left on device\n");
             EXPECT_EQ(after, earlier);
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a file is left over";

@@ -228,17 +228,25 @@ class PrintCommand final : public Command {
             throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, *why));
         // A print replaces the file whole, or leaves the one that was there.
         const std::optional<FileIdentity> before = identityOf(file);
+        std::string why;
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
             patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))
                 return std::nullopt;
             const int32_t flags = flag::kSilent | (client.wasRunning() ? flag::kUserKeepsControl : 0);
-            return client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
+            const std::optional<int32_t> answer =
+                client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
+            if (answer)
+                why = client.PrintFailure().value_or("");
+            return answer;
         });
-        // The print always answers 0, so the file tells.
+        // The print always answers 0, so the file tells, and the workbench why it could not write it.
         const std::optional<FileIdentity> after = identityOf(file);
-        if (!after || after == before || after->size == 0)
+        if (!after || after == before || after->size == 0) {
+            if (!why.empty())
+                throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, why));
             throw Failure(ExitStatus::Failed, fmt::format("{}: nothing was printed", file_));
+        }
         return ExitStatus::Done;
     }
 

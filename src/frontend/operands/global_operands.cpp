@@ -147,6 +147,8 @@ Value rcDbOperand(Context& context, const AbsoluteOperand& dataBlock, SourcePosi
         context.diagnostics.error(Message::InvalidDataBlockAccess, position);
         return erroneousValue(context);
     }
+    // Reached by its components' names the data block is needed as much as by its words.
+    context.environment.rcAddToLoadList(TCSRV_DB, static_cast<uint16_t>(dataBlock.number));
     return {writtenAs(operandOf(*entry), dataBlock, position), entry->type, entry, Access::ReadWrite};
 }
 

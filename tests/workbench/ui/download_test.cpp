@@ -283,6 +283,24 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
     EXPECT_EQ(held, stamps) << "FB10 and DB10 stay as they were";
 }
 
+// A data block that a block of the source writes by its components' names is needed as much as one written by its
+// words: it goes with the download, or the controller stops on it at its first cycle.
+TEST_F(Download, SendsTheDataBlocksThatTheBlocksReachByTheirComponentsNames)
+{
+    openSource("DATA_BLOCK DB10\nSTRUCT\n    total : DINT;\n    name : STRING[12] := 'LINE';\nEND_STRUCT\n"
+               "BEGIN\nEND_DATA_BLOCK\n",
+               "types");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("ORGANIZATION_BLOCK OB100\nBEGIN\n    DB10.total := 0;\n    DB10.name := 'START';\n"
+               "END_ORGANIZATION_BLOCK\n",
+               "cycle");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame,
+               "Downloaded DB10 and OB100 to CPU 'CPU' in 'Station'; its controller loads them when it starts.");
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"DB10", "OB100"}));
+}
+
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
 // the station keeps the one compiled before, with its instance data. Also when the text was compiled without being
 // saved.

@@ -426,7 +426,7 @@ TEST_F(FindReplace, HelpShowsWhereThePageTellsOfFinding)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->page(), "using_the_workbench.md");
-    EXPECT_EQ(viewer->section(), "Sources");
+    EXPECT_EQ(viewer->section(), "Find, Replace and Go To Line");
 }
 
 TEST_F(FindReplace, TheMoreButtonHidesTheReplacePartAndBringsItBack)

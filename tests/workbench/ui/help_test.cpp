@@ -16,8 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -135,6 +137,23 @@ TEST_F(Help, TheLanguagePageShowsNoNoteOfHowItsExamplesAreTested)
     for (const char* note : {"ctest", "docs/language", "tests/programs", "the tests compile", "tarvo import"})
         EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
     shoot(viewer, "help_language");
+}
+
+// The pages tell of the program as it is: which test shows a behaviour is for whoever keeps it.
+TEST_F(Help, NoPageShowsTheNameOfATest)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    const QStringList pages = viewer.browser().toPlainText().split(u'\n').mid(1);
+    ASSERT_GE(pages.size(), 5);
+    const QRegularExpression testName(QStringLiteral("\\b[A-Z][A-Za-z]+\\.[A-Z][a-z]+[A-Z][A-Za-z]+\\b"));
+    for (const char* page :
+         {"first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md", "using_help.md"}) {
+        Q_EMIT viewer.browser().anchorClicked(QUrl(QString::fromLatin1(page)));
+        ASSERT_EQ(viewer.page(), page);
+        const QRegularExpressionMatch found = testName.match(viewer.browser().toPlainText());
+        EXPECT_FALSE(found.hasMatch()) << page << ": " << found.captured().toStdString();
+    }
 }
 
 TEST_F(Help, TheViewerGoesBackTheWayItCameAndToTheContents)
@@ -258,7 +277,11 @@ TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShowsAndWithoutOneTheContents)
     QApplication::setActiveWindow(find);
     QTest::keyClick(find->focusWidget() ? find->focusWidget() : find, Qt::Key_F1);
     EXPECT_EQ(viewer.page(), "using_the_workbench.md");
-    EXPECT_EQ(viewer.section(), "Sources");
+    EXPECT_EQ(viewer.section(), "Find, Replace and Go To Line");
+    // The part about the dialog stands at the top of what the window shows, not two screens below it.
+    settle();
+    const QTextBlock top = viewer.browser().cursorForPosition(QPoint(4, 4)).block();
+    EXPECT_EQ(top.text().toStdString(), "Find, Replace and Go To Line");
     shoot(viewer, "help_find_replace");
     find->close();
 

@@ -1589,7 +1589,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kCompileSelection));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+              "Downloaded DB40 and FC1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
@@ -1639,10 +1639,11 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
                "  MW2 := 16#0009;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    // The window downloads what its compile made or needs; it does not need DB3.
+    // The window downloads what its compile made or needs, DB3 that OB1 reads among them.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FC5 was not downloaded: its last compile failed. FC6 was not downloaded: its source no longer declares "
-              "it. Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+              "FC5 was not downloaded: its last compile failed. DB3 was not downloaded: its source has changed since "
+              "its last compile. FC6 was not downloaded: its source no longer declares it. Downloaded OB1 to CPU 'CPU' "
+              "in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
     const std::string values = "MW0 = 16#0007\nMW2 = 16#0009\nMW4 = 16#0005\nMW6 = 16#0006\n";

@@ -68,7 +68,7 @@ struct Topic {
     const char* section;
 };
 constexpr Topic kTopics[] = {
-    {131214, kWorkbenchPage, "Sources"},                        // find and replace
+    {131214, kWorkbenchPage, "Find, Replace and Go To Line"},   // find and replace
     {131230, kWorkbenchPage, "Downloading and the controller"}, // the blocks to download
     {131231, kWorkbenchPage, "Compiling"},                      // the blocks to compile
     {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
@@ -78,8 +78,8 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kFileSave), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFileSaveAs), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFirstRecentObject), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kFindReplace), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kGoToLine), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFindReplace), kWorkbenchPage, "Find, Replace and Go To Line"},
+    {ofCommand(command::kGoToLine), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kCompile), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kCompileSelection), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kNextError), kWorkbenchPage, "Compiling"},

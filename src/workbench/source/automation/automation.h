@@ -58,6 +58,8 @@ struct AutomationRecord {
     int32_t codeAddress = 0;
     /// The connection's default printer: a PDF file of that path, or the toolkit's default when empty.
     std::string printFile;
+    /// Why the last print into that file did not write it, in the system's words; empty when it did.
+    std::string printFailure;
 };
 
 AutomationRecord& automation();

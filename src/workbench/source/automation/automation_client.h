@@ -37,6 +37,9 @@ public:
                                     std::string_view parameter, std::string_view pathText, int32_t flags);
     std::optional<int32_t> SetObjectArray(const objapi::Identity& object);
     std::optional<int32_t> PrintToFile(std::string_view file);
+    /// Why the workbench could not write the file of its last print for this client, in the system's words; empty
+    /// when it did. Nothing when the workbench has gone.
+    std::optional<std::string> PrintFailure();
 
     /// A line of JSON, answered by a line.
     std::optional<std::string> exchange(const std::string& line);

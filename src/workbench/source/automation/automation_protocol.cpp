@@ -77,6 +77,7 @@ std::string AutomationConnection::answer(std::string_view line)
         const std::string method = request["method"];
         const json& values = request.contains("args") ? request["args"] : json::array();
         int32_t result = 0;
+        json reply;
         if (method == "SetParam") {
             Arguments arguments(values, kIdentityLength + 6);
             const objapi::Identity object = arguments.identity();
@@ -106,12 +107,18 @@ std::string AutomationConnection::answer(std::string_view line)
             Arguments arguments(values, 1);
             const std::string file = arguments.text();
             result = std::filesystem::path(file).is_absolute() ? request_result::kDone : request_result::kFailed;
-            if (result == request_result::kDone)
+            if (result == request_result::kDone) {
                 automation().printFile = file;
+                automation().printFailure.clear();
+            }
+        } else if (method == "PrintFailure") {
+            Arguments(values, 0);
+            reply["text"] = automation().printFailure;
         } else {
             throw Malformed("no method " + method);
         }
-        return lineOf(json{{"result", result}});
+        reply["result"] = result;
+        return lineOf(reply);
     } catch (const json::exception& failure) {
         return lineOf(json{{"error", std::string("not a request: ") + failure.what()}});
     } catch (const Malformed& failure) {

@@ -209,9 +209,10 @@ bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, 
     if (!why)
         return false;
     const std::string text = langres::format(kCannotWrite, document.GetObjectName(), host::fromUtf8(file), *why);
-    if (asker == Asker::Request)
+    if (asker == Asker::Request) {
         user().setStatusText(text);
-    else
+        automation().printFailure = *why;
+    } else
         user().alert(langres::text(kCaption), text, Severity::Error, false);
     return true;
 }
