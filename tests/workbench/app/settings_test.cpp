@@ -129,6 +129,38 @@ TEST_F(Settings, WhatIsSavedLoadsAgain)
     EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{9, 8, 7, 6, 5, 4}));
 }
 
+// Each kind of text keeps its colour and styles under a key of its own name, as profiles of every release hold them.
+TEST_F(Settings, EachKindOfTextHasItsColourAndStylesUnderItsOwnKeys)
+{
+    const std::array<std::string, category::kCount> names = {
+        "Text",       "Keywords",  "Typen",           "Bezeichner", "Funktionen", "Operatoren",
+        "Konstanten", "Kommentar", "ZeilenKommentar", "Strings",    "SKZ",        "Debug1",
+        "Debug2",     "Debug3",    "Debug4",          "Info1",      "Info2",      "Info3"};
+    const auto storedColour = [](size_t kind) { return static_cast<int32_t>(0x010000 + kind); };
+    const auto storedStyle = [](size_t kind) { return static_cast<int32_t>(kind % 2 == 0 ? style::kBold : 0); };
+    const auto storedPrintStyle = [](size_t kind) { return static_cast<int32_t>(kind % 2 == 0 ? 0 : style::kItalic); };
+    for (size_t kind = 0; kind < names.size(); ++kind) {
+        store(("AktColor" + names[kind]).c_str(), storedColour(kind));
+        store(("AktStyle" + names[kind]).c_str(), storedStyle(kind));
+        if (kind < category::kSyntaxCount)
+            store(("AktPrintStyle" + names[kind]).c_str(), storedPrintStyle(kind));
+    }
+    theSettings.Load();
+    for (size_t kind = 0; kind < names.size(); ++kind) {
+        EXPECT_EQ(theSettings.colours[kind], static_cast<COLORREF>(storedColour(kind))) << names[kind];
+        EXPECT_EQ(theSettings.styles[kind], storedStyle(kind)) << names[kind];
+        if (kind < category::kSyntaxCount) {
+            EXPECT_EQ(theSettings.printStyles[kind], storedPrintStyle(kind)) << names[kind];
+        }
+    }
+
+    theSettings.colours[category::Debug3] = rgb(1, 2, 3);
+    theSettings.styles[category::Debug3] = style::kItalic;
+    ASSERT_TRUE(theSettings.Save());
+    EXPECT_EQ(theApp.GetProfileInt(kSection, "AktColorDebug3", -1), static_cast<int32_t>(rgb(1, 2, 3)));
+    EXPECT_EQ(theApp.GetProfileInt(kSection, "AktStyleDebug3", -1), style::kItalic);
+}
+
 void storeInSuite(const std::string& key, const std::string& name, const std::string& text)
 {
     ASSERT_TRUE(ServiceKey::create(HKEY_LOCAL_MACHINE, R"(SOFTWARE\VANDRELL\TARVO\2.0\)" + key).setText(name, text));

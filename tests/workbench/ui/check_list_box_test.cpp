@@ -33,6 +33,28 @@ TEST_F(CheckListBox, TheWidestLineSetsTheRangeUntilItGoes)
     EXPECT_EQ(list.count(), 1);
 }
 
+// A line inserted at -1 goes to the end, one past the end is refused; the widths stay one a line, so the widest that
+// goes leaves the next widest as the range.
+TEST_F(CheckListBox, AnInsertAtMinusOneAppendsAndOnePastTheEndIsRefused)
+{
+    CMRVCheckListbox list;
+    list.addLine("FB1");
+    const int narrow = list.widest();
+    EXPECT_EQ(list.insertLine(-1, "FB2 of a longer name"), 1);
+    EXPECT_EQ(list.insertLine(5, "FB3 of the longest name of all"), -1);
+    EXPECT_EQ(list.insertLine(0, "FB0", true), 0);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2)->text(), "FB2 of a longer name");
+    EXPECT_TRUE(list.isChecked(0));
+    const int wide = list.widest();
+    EXPECT_GT(wide, narrow);
+
+    list.deleteLine(2);
+    EXPECT_LT(list.widest(), wide) << "the widest line went";
+    list.deleteLine(0);
+    EXPECT_EQ(list.widest(), narrow);
+}
+
 // A part that reaches past the stops still stands apart from the next: "FB30 (Counter)\t27", not "FB30 (Counter)27".
 TEST_F(CheckListBox, APartPastTheLastStopKeepsAGapToTheNext)
 {

@@ -271,6 +271,39 @@ TEST_F(StartUp, ASavedSizeWithoutRoomForTheTextGivesTheWindowOneOfItsOwn)
     }
 }
 
+// A source window closed leaves its size for the next start; one left maximized when the program ends leaves the
+// size of the source closed before it, and the next start opens its sources maximized until one is minimized.
+TEST_F(StartUp, ASourceWindowLeavesItsSizeWhenItClosesAndMaximizedWhenItWasLeftSo)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    settle();
+    const HObject first = addSource("a", "");
+    const HObject second = addSource("b", "");
+    const QRect closed(10, 20, 400, 250);
+    windowOf(open(first))->setGeometry(closed);
+    settle();
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+
+    QMdiSubWindow* window = windowOf(open(second));
+    window->setGeometry(QRect(30, 40, 500, 300));
+    window->showMaximized();
+    settle();
+    restart();
+    EXPECT_EQ(theApp.GetProfileString("Application", "DocSize"), "10,20,410,270");
+    EXPECT_EQ(theApp.GetProfileInt("Application", "DocMaximized", -1), 1);
+
+    window = windowOf(open(first));
+    settle();
+    EXPECT_TRUE(window->isMaximized());
+    window->showMinimized();
+    settle();
+    window = windowOf(open(second));
+    settle();
+    EXPECT_FALSE(window->isMaximized()) << "minimizing the maximized source ended the maximized ones";
+    EXPECT_EQ(window->size(), closed.size());
+}
+
 TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
 {
     SingleInstance first;

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kDefaultStop = 2;
+constexpr int kAtTheEnd = -1;
+constexpr int kRefused = -1;
 /// Room for the check box and the margins.
 constexpr int kLineMargin = 6;
 
@@ -119,12 +121,15 @@ QSize CMRVCheckListbox::sizeHint() const
 
 int CMRVCheckListbox::addLine(const QString& text, bool checked)
 {
-    insertLine(count(), text, checked);
-    return count() - 1;
+    return insertLine(kAtTheEnd, text, checked);
 }
 
-void CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
+int CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
 {
+    if (row == kAtTheEnd)
+        row = count();
+    if (row < 0 || row > count())
+        return kRefused;
     if (stops_.empty())
         setTabStops({kDefaultStop});
     auto* line = new QListWidgetItem(text);
@@ -134,6 +139,7 @@ void CMRVCheckListbox::insertLine(int row, const QString& text, bool checked)
     insertItem(row, line);
     widths_.insert(widths_.begin() + row, width);
     widest_ = std::max(widest_, width);
+    return row;
 }
 
 void CMRVCheckListbox::deleteLine(int row)

@@ -19,7 +19,8 @@ public:
     void setUsesTabStops(bool uses);
 
     int addLine(const QString& text, bool checked = false);
-    void insertLine(int row, const QString& text, bool checked = false);
+    /// -1 puts the line at the end. Answers the line's row, or -1 for a row past the end, where nothing is inserted.
+    int insertLine(int row, const QString& text, bool checked = false);
     void deleteLine(int row);
     bool isChecked(int row) const;
     void setChecked(int row, bool checked);
