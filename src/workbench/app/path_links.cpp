@@ -62,6 +62,9 @@ bool CPath::ResolveLinks()
         return false;
 
     const HObject object = set.enter(record_.object);
+    // Gone from the project, as when another program deleted it: its name then cannot be read either.
+    if (!object)
+        objapi::showError(catalogue::kInternalError);
     SetIdentityFromObject(object);
     host::SystemString name;
     if (AUTGetStringAttribute(object, attribute::kFileName, name.out()) < 0) {

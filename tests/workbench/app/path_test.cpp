@@ -1,4 +1,6 @@
 // The path of a project object: its object sets, its links and its access.
+#include "suite/catalogue/shared_messages.h"
+#include "support/message_log.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
@@ -54,6 +56,24 @@ TEST_F(Path, TheLinksAreThoseOfTheProgramThatHoldsTheSource)
     EXPECT_EQ(objapi::identityOf(path.GetProgramLink24Object()), objapi::identityOf(project.symbols));
     EXPECT_EQ(path.GetShortName(), "main");
     EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+}
+
+// Entering an object that another set has deleted is a failed call of the object API, logged before its name is found
+// unreadable.
+TEST_F(Path, AnObjectDeletedElsewhereIsLoggedAsAFailedCall)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    {
+        const objapi::ScopedSet other(objapi::set_mode::kWrite);
+        ASSERT_GE(AUTDeleteObject(other.enter(source)), 0);
+        ASSERT_TRUE(other.save());
+    }
+    const test::MessageLog log;
+    EXPECT_FALSE(path.ResolveLinks());
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kInternalError}) << log.text();
 }
 
 TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)

@@ -88,6 +88,23 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     EXPECT_TRUE(theSettings.GetRangeCheck());
 }
 
+// The typed number is held within 1 to 20, also one too large for any integer, which is above the widest.
+TEST_F(Options, TheTabWidthIsTheTypedNumberHeldWithinItsLimits)
+{
+    for (const auto& [typed, width] : {std::pair{"0", 1}, {"", 1}, {"7", 7}, {"99999999999", 20}}) {
+        SCOPED_TRACE(typed);
+        answerWith(*this, [typed](CMrvPropertySheet& sheet) {
+            sheet.pages().setCurrentIndex(2);
+            QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&sheet.tabWidth(), Qt::Key_Delete);
+            QTest::keyClicks(&sheet.tabWidth(), typed);
+            sheet.accept();
+        });
+        ASSERT_TRUE(run(command::kOptions));
+        EXPECT_EQ(theSettings.GetTabWidth(), width);
+    }
+}
+
 // A workbench that ends without shutting down (a crash, a kill) keeps what OK took: later compiles still make their
 // blocks with debug information.
 TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)

@@ -60,7 +60,9 @@ int32_t clampedNumber(const QString& text, int32_t lowest, int32_t highest)
 {
     const std::string digits = text.trimmed().toStdString();
     int32_t value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    // A number beyond the integers lies beyond the limit on its side.
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
+        return digits.starts_with('-') ? lowest : highest;
     return std::clamp(value, lowest, highest);
 }
 
