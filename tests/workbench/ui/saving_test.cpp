@@ -2271,6 +2271,30 @@ TEST_F(Saving, TheChangedOnDiskBoxGivesEachButtonItsOwnLetter)
     EXPECT_THAT(host::readFile(file).value_or(""), testing::StartsWith("mine FUNCTION"));
 }
 
+// The question before a changed source closes gives each of its buttons a letter; Alt+C cancels the close.
+TEST_F(Saving, TheSaveChangesQuestionCancelsByAltC)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "m");
+    editorOf(document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    std::vector<std::string> letters;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        for (QAbstractButton* button : box.buttons())
+            letters.push_back(QKeySequence::mnemonic(button->text()).toString().toStdString());
+        shoot(dialog, "save_changes_letters");
+        QApplication::setActiveWindow(&box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); }));
+    }});
+    run(command::kFileClose);
+    std::ranges::sort(letters);
+    EXPECT_EQ(letters, (std::vector<std::string>{"Alt+C", "Alt+N", "Alt+Y"}));
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "the close was cancelled";
+    EXPECT_TRUE(document.IsModified());
+}
+
 // Saved as itself, the source takes the focus back from where it was, also when its file refuses the text.
 TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
 {

@@ -183,9 +183,11 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
         reload = box.addButton(qtText(kReload), QMessageBox::DestructiveRole);
         reload->setObjectName(QStringLiteral("Reload"));
         box.button(QMessageBox::Save)->setText(qtText(kSaveOver));
-        box.button(QMessageBox::Cancel)->setText(qtText(kCancelSave));
         box.setDefaultButton(QMessageBox::Cancel);
     }
+    // Cancel has its letter beside those of Yes and No.
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(qtText(kCancelSave));
     if (buttons == Buttons::YesNoDestructive)
         box.setDefaultButton(QMessageBox::No);
     const int result = execute(box);
