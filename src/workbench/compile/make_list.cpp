@@ -59,11 +59,17 @@ bool CMrvQuellenListe::CompileAll()
 bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
 {
     const CMrvCompileOptions* options = entry.Options ? &*entry.Options : nullptr;
+    // A source whose file cannot be read is one more line of the make's list; no box holds the make up.
+    std::string whyNotRead;
+    CMrvQuelleDoc::readFailureOfHiddenOpen = &whyNotRead;
     CMrvQuelleDoc* source =
         entry.InvalidName ? nullptr : theApp.OpenSourceByName(entry.SourceName, false, true, &makeDocument_, options);
+    CMrvQuelleDoc::readFailureOfHiddenOpen = nullptr;
     if (!source || !source->IsMrvSource()) {
         const langres::TextId text = entry.InvalidName ? kInvalidName : kSourceNotFound;
         makeDocument_.messages().AddMakeFileMessage(langres::format(text, entry.SourceName));
+        if (!whyNotRead.empty())
+            makeDocument_.messages().AddMakeFileMessage(whyNotRead);
         return true;
     }
 

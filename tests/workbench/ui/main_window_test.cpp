@@ -211,6 +211,25 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
     EXPECT_EQ(list.entryAt(errorRow), next);
 }
 
+// A listed source whose file has gone is one more line of the make's list, with its reason; no box holds the make up,
+// and the sources after it are compiled.
+TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
+{
+    const HObject gone = addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const std::filesystem::path file = objapi::fileOf(gone);
+    std::filesystem::remove(file);
+    open(addMakeFile("valve\nmotor"));
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>()) << "no box during the make";
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines.push_back(list.item(i)->text().toStdString());
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("The file " + file.string() + " is missing")));
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
+}
+
 TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
 {
     addSource("a", "\nstray");

@@ -292,7 +292,10 @@ bool CMrvQuelleDoc::readText(const std::string& pathName)
     std::error_code failure;
     auto content = SourceFile::read(pathName, whyNot, &failure);
     if (!content) {
-        user().alert(langres::text(kCaption), whyNotRead(pathName, whyNot, failure), Severity::Error, false);
+        if (openedHidden_ && readFailureOfHiddenOpen)
+            *readFailureOfHiddenOpen = whyNotRead(pathName, whyNot, failure);
+        else
+            user().alert(langres::text(kCaption), whyNotRead(pathName, whyNot, failure), Severity::Error, false);
         return false;
     }
     // Cut at the zero, the text would lose the rest with the next save; whole, it is not what the compiler reads.

@@ -101,6 +101,9 @@ public:
 
     /// Opened for a make, without a window.
     bool IsOpenedHidden() const { return openedHidden_; }
+    /// While set, a source opened without a window that cannot read its file says why here, not in a box: a make
+    /// lists it and goes on.
+    static inline std::string* readFailureOfHiddenOpen = nullptr;
     void SetHiddenOpen(bool hidden);
     /// Opened to serve a print or automation request.
     bool IsRequestDocument() const { return requestDocument_; }
