@@ -97,6 +97,33 @@ TEST_F(FindReplace, FindNextGoesFromMatchToMatchAndWrapsOnlyWhenAsked)
     EXPECT_EQ(theSettings.searchHistory[0], "pump");
 }
 
+// A search towards the end starts at the selection, whatever a search towards the start left before it: one that found
+// nothing there must not send the next one to the top of the text.
+TEST_F(FindReplace, ASearchTowardsTheEndNeverStartsAboveTheSelection)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB1\nx := 1;\nEND_CASE;\ny := 2;\nFUNCTION_BLOCK FB2\n"
+                                         "FUNCTION_BLOCK FB3\n");
+    for (const SearchScope towardsTheEnd : {SearchScope::ToEnd, SearchScope::Wrapping}) {
+        editorOf(document).SetCaretPos({4, 1});
+        CMrvDlgSuchenErsetzen& dialog = openDialog("END_CASE", SearchScope::ToStart);
+        dialog.OnFindNext();
+        ASSERT_EQ(selection(document), (editor::Range{{3, 1}, {3, 9}}));
+        keepMessages();
+        dialog.searchField().setEditText("zzz");
+        dialog.OnFindNext();
+        ASSERT_EQ(messages.size(), 1u);
+        dialog.searchField().setEditText("FUNCTION_BLOCK");
+        dialog.scopeButton(towardsTheEnd).setChecked(true);
+        dialog.OnFindNext();
+        EXPECT_EQ(selection(document), (editor::Range{{5, 1}, {5, 15}})) << static_cast<int>(towardsTheEnd);
+        dialog.OnFindNext();
+        EXPECT_EQ(selection(document), (editor::Range{{6, 1}, {6, 15}})) << static_cast<int>(towardsTheEnd);
+        messages.clear();
+        dialog.close();
+        settle();
+    }
+}
+
 // A text that holds the sought text only once is searched again over the whole of it: the match is found again.
 TEST_F(FindReplace, TheWholeTextFindsItsOnlyMatchAgain)
 {

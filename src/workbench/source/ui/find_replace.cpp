@@ -342,6 +342,10 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
     const bool goesOnFromMatch = (text->GetSelection() == found_ || afterReplacedMatch) && lastMatchText_ == searchText;
     if (lastMatchStart_ != range.start)
         nextStart_ = range.start;
+    // Left by a search towards the start, or one that ran out, the next start may lie above a range that goes
+    // towards the end: such a search would find a match that the person placed the selection below.
+    if (searchScope != SearchScope::ToStart && nextStart_ < range.start)
+        nextStart_ = range.start;
     if (searchText.empty()) {
         tell(langres::text(kNoSearchText));
         return;
