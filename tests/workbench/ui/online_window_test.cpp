@@ -1595,13 +1595,24 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
 
     // The count goes on as the controller runs; loaded again, it starts from 5, below where it stood.
     const int before = count();
-    answerDialogs({answer, answer, answer, answer, answer, answer, answer, answer, answer, answer});
+    // The question about a data block says, before the answer, that its values go back.
+    std::vector<std::string> asked;
+    const auto noting = [&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && box->text().startsWith("The controller holds"))
+            asked.push_back(box->text().toStdString());
+        answer(dialog);
+    };
+    answerDialogs({noting, noting, noting, noting, noting, noting, noting, noting, noting, noting});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
+    EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
+                                         "again. Replace it?"));
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
