@@ -969,6 +969,10 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
     EXPECT_EQ(dialogTitles, std::vector<std::string>());
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
+    // A later request that prints no longer leaves the failure on the status line.
+    const std::filesystem::path written = scratchFolder() / "unwritten.pdf";
+    ASSERT_NO_FATAL_FAILURE(askPrintInto(source, written));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "unwritten was printed to " + written.string() + ".");
     automation() = {};
 
     std::string boxText;

@@ -339,7 +339,15 @@ bool printForRequest(CMrvQuelleDoc& document)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(file));
     }
-    return print(document, printer, false, Asker::Request);
+    // After a request whose print failed, the status line says so until a later one prints.
+    static bool failureShown = false;
+    if (!print(document, printer, false, Asker::Request)) {
+        failureShown = true;
+        return false;
+    }
+    if (std::exchange(failureShown, false))
+        tellWherePrinted(document.GetObjectName(), printer);
+    return true;
 }
 
 namespace {
