@@ -561,9 +561,15 @@ bool TextPane::eventFilter(QObject* watched, QEvent* event)
 
 void TextPane::resizeEvent(QResizeEvent* event)
 {
+    // A caret that was in sight stays so, also when the pane grows narrower and a scroll bar comes under its line, as
+    // when a test's values open beside the text.
+    const QRect caret = cursorRect();
+    const bool caretWasInSight = caret.top() >= 0 && caret.bottom() < event->oldSize().height();
     QPlainTextEdit::resizeEvent(event);
     placeGutter();
     colourSoon();
+    if (caretWasInSight && !viewport()->rect().contains(cursorRect()))
+        ensureCursorVisible();
 }
 
 void TextPane::scrollContentsBy(int dx, int dy)

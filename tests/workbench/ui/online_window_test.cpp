@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -592,6 +594,47 @@ TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
 // While a test runs, the right pane of the source's window holds the test view: a window at the right edge that
 // paints nothing, carries its own text and names the source on its pane. It is not closed under a running test, and
 // without a test its close only takes the debugger's position away. The pane is a plain window again after the test.
+// The values that a test shows beside the text make its pane narrower, and a scroll bar may come under it: the line at
+// the caret, where the program halts, stays in sight.
+TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
+{
+    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                       "  y := x + 1; (* " +
+                       std::string(40, '-') + " *)\n";
+    for (int i = 0; i < 25; ++i)
+        text += "  y := y + 1;\n";
+    text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+            "END_ORGANIZATION_BLOCK\n";
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(text);
+    ASSERT_TRUE(run(command::kCompile));
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+    QMdiSubWindow& window = *frame->mdiArea().subWindowList().front();
+    window.resize(640, 260);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    const auto inSight = [&pane] { return pane.viewport()->rect().contains(pane.cursorRect()); };
+    editor.SetCaretPos({20, 1});
+    // Scrolled so that the caret's line is the last one in sight.
+    const int lineHeight = pane.cursorRect().height();
+    pane.verticalScrollBar()->setValue(20 - pane.viewport()->height() / lineHeight);
+    settle();
+    ASSERT_FALSE(pane.horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(inSight());
+    ASSERT_FALSE(pane.viewport()->rect().contains(pane.cursorRect().translated(0, pane.cursorRect().height())))
+        << "the caret's line is the last one in sight";
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 20);
+    settle();
+    shoot(*frame, "halt_in_sight");
+    EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
+}
+
 TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTestRuns)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
