@@ -95,17 +95,10 @@ bool CErrList::GoToSource(CErrEntry* entry)
 {
     if (!document_ || !entry || !entry->HasPosition())
         return false;
+    // A make's message leads into the source under whose header it stands, also one without a line, which then
+    // leaves the caret there as it was.
     const std::string sourceName = FindSourceName(*entry);
-    // A make's message without a line has nothing to show in its source, which is not opened for it; the arrow of the
-    // message before goes from the sources that show the make's messages.
-    const bool isPlaceless = entry->GetLine() <= 0;
-    if (!sourceName.empty() && isPlaceless) {
-        for (CMrvQuelleDoc* shown : theSourceDocuments) {
-            if (shown->messages().shownMakeDocument() == document_)
-                shown->messages().ShowMessagePosition(*entry);
-        }
-    }
-    CMrvQuelleDoc* source = sourceName.empty() ? document_ : isPlaceless ? nullptr : openSourceOfMake(sourceName);
+    CMrvQuelleDoc* source = sourceName.empty() ? document_ : openSourceOfMake(sourceName);
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;
     if (ownsListBox())

@@ -497,8 +497,8 @@ TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlac
 }
 
 // A make cancelled at a source's overwrite question: F4 selects the message of the cancel, which has no line, and
-// opens no source for it; the keys stay in the make file.
-TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
+// brings up the source it stands under, as any message of that source does; its caret stays where it was.
+TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
 {
     addSource("types", "TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n");
     ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "types"}).status, 0);
@@ -513,8 +513,13 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
     settle();
     EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
         << frame->statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(theSourceDocuments.size(), 1u) << "types was opened for a message without a line";
-    EXPECT_EQ(frame->activeDocument(), &make);
+    ASSERT_EQ(theSourceDocuments.size(), 2u) << "types was not opened for its message";
+    CMrvQuelleDoc& types = *theSourceDocuments.back();
+    EXPECT_EQ(types.GetObjectName(), "types");
+    EXPECT_EQ(frame->activeDocument(), &types);
+    EXPECT_EQ(editorOf(types).GetCaretPos().line, 1);
+    EXPECT_EQ(arrowLinesOf(editorOf(types)), std::vector<int>());
+    EXPECT_EQ(frame->outputBar().messageList().selectedItems().size(), 1);
     shoot(*frame, "make_cancelled_message_without_a_line");
 }
 
