@@ -151,7 +151,8 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
         texts += list.item(row)->text();
     const std::string seen = texts.join("\n").toStdString();
     const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
-    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed + "\nBlock OB1\n11:5: " + failed));
+    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed +
+                                "\nBlock OB1\nno code was generated for the block\n11:5: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
 
     // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
@@ -378,12 +379,16 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     ASSERT_GT(makeLines, 3);
 
     // Each F4 leads to the next error, in whichever source it lies; the make's list stays in the bar meanwhile, with
-    // the error selected. Behind each undeclared name comes the block's own error, which has no line to go to.
+    // the error selected. Before each undeclared name comes the block's own error, which has no line: it opens the
+    // source with the caret where it was.
     const struct {
         const char* source;
         int line;
         const char* message;
-    } steps[] = {{"faulty", 3, "3:12: 'speed'"}, {"faulty", 3, "no code"}, {"worse", 4, "4:12: 'rate'"}};
+    } steps[] = {{"faulty", 1, "no code"},
+                 {"faulty", 3, "3:12: 'speed'"},
+                 {"worse", 1, "no code"},
+                 {"worse", 4, "4:12: 'rate'"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.message);
         press(QKeySequence(Qt::Key_F4));
@@ -444,8 +449,8 @@ std::vector<int> arrowLinesOf(CRaVizControl& editor)
     return lines;
 }
 
-// F4 goes to every error in turn, also to the block's own one, which has no line: the caret stays, the arrow of the
-// error before goes, and the status bar says why.
+// F4 goes to every error in turn, also to the block's own one, which has no line and comes first: the caret stays,
+// the arrow of the error shown before goes, and the status bar says why.
 TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
@@ -453,17 +458,26 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     const CToolError& list = frame->outputBar().messageList();
     const auto arrowLines = [&] { return arrowLinesOf(editorOf(document)); };
     const struct {
+        Qt::KeyboardModifiers keys;
         const char* selected;
         std::vector<int> arrows;
         const char* status;
     } steps[] = {
-        {"3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
-        {"no code", {}, "no code was generated for the block. This message has no place in the source."},
+        {Qt::NoModifier,
+         "no code",
+         {},
+         "no code was generated for the block. This message has no place in the source."},
+        {Qt::NoModifier, "3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
+        {Qt::ShiftModifier,
+         "no code",
+         {},
+         "no code was generated for the block. This message has no place in the source."},
     };
+    editorOf(document).SetCaretPos({3, 1});
     for (const auto& step : steps) {
         SCOPED_TRACE(step.selected);
         QApplication::setActiveWindow(frame.get());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4, step.keys);
         settle();
         EXPECT_EQ(editorOf(document).GetCaretPos().line, 3);
         EXPECT_EQ(arrowLines(), step.arrows);
@@ -535,12 +549,17 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
         settle();
     };
+    // The block's own message, which has no line, comes first; Shift+F4 goes back to it from the error on line 3.
+    pressF4();
     pressF4();
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     CMrvQuelleDoc& motor = *theSourceDocuments.back();
     const auto arrowLines = [&] { return arrowLinesOf(editorOf(motor)); };
     ASSERT_EQ(arrowLines(), std::vector<int>{3});
-    pressF4();
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4,
+                    Qt::ShiftModifier);
+    settle();
     EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
         << frame->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(arrowLines(), std::vector<int>());
@@ -556,7 +575,7 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
     EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
     ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
-    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("no code was generated for the block"))
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("'speed' is not declared"))
         << frame->statusBar()->currentMessage().toStdString();
 
     CRaVizControl& editor = editorOf(document);
@@ -615,6 +634,8 @@ TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
+    // The block's 5423, which has no line, comes first.
+    ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");
