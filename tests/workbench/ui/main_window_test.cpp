@@ -450,8 +450,8 @@ std::vector<int> arrowLinesOf(CRaVizControl& editor)
 }
 
 // F4 goes to every error in turn, also to the block's own one, which has no line and comes first: the caret stays,
-// the arrow of the error shown before goes, and the status bar says why.
-TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
+// the arrow of the error shown before goes, and the status bar shows the message as it shows any other.
+TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
@@ -463,15 +463,9 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
         std::vector<int> arrows;
         const char* status;
     } steps[] = {
-        {Qt::NoModifier,
-         "no code",
-         {},
-         "no code was generated for the block. This message has no place in the source."},
+        {Qt::NoModifier, "no code", {}, "no code was generated for the block"},
         {Qt::NoModifier, "3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
-        {Qt::ShiftModifier,
-         "no code",
-         {},
-         "no code was generated for the block. This message has no place in the source."},
+        {Qt::ShiftModifier, "no code", {}, "no code was generated for the block"},
     };
     editorOf(document).SetCaretPos({3, 1});
     for (const auto& step : steps) {
@@ -488,24 +482,25 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     shoot(*frame, "next_error_without_a_line");
 }
 
-// A make whose only error is a source it cannot find: F4 selects that message, and the status bar says why the caret
-// stays.
-TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlace)
+// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that nothing
+// is selected, the status bar keeps the outcome and no error is left after it.
+TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
 {
     const HObject makeFile = addMakeFile("nosuch");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
+    ASSERT_TRUE(list.selectedItems().isEmpty());
+    ASSERT_TRUE(frame->router().stateOf(command::kNextError).enabled);
+    const std::string outcome = frame->statusBar()->currentMessage().toStdString();
 
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
-    ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_TRUE(list.selectedItems().front()->text().contains("the source 'nosuch' was not found"));
-    EXPECT_TRUE(
-        frame->statusBar()->currentMessage().endsWith("was not found. This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), outcome);
+    EXPECT_FALSE(frame->router().stateOf(command::kNextError).enabled);
     EXPECT_EQ(frame->activeDocument(), &make);
     shoot(*frame, "make_error_without_a_source");
 }
@@ -525,15 +520,15 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
-    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), list.selectedItems().front()->text().toStdString());
     ASSERT_EQ(theSourceDocuments.size(), 2u) << "types was not opened for its message";
     CMrvQuelleDoc& types = *theSourceDocuments.back();
     EXPECT_EQ(types.GetObjectName(), "types");
     EXPECT_EQ(frame->activeDocument(), &types);
     EXPECT_EQ(editorOf(types).GetCaretPos().line, 1);
     EXPECT_EQ(arrowLinesOf(editorOf(types)), std::vector<int>());
-    EXPECT_EQ(frame->outputBar().messageList().selectedItems().size(), 1);
     shoot(*frame, "make_cancelled_message_without_a_line");
 }
 
@@ -560,8 +555,7 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4,
                     Qt::ShiftModifier);
     settle();
-    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "no code was generated for the block");
     EXPECT_EQ(arrowLines(), std::vector<int>());
     EXPECT_EQ(editorOf(motor).GetCaretPos().line, 3);
     shoot(*frame, "make_message_without_a_line_takes_the_arrow_away");
