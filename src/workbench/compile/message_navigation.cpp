@@ -80,10 +80,9 @@ bool CErrList::GoToSource(CErrEntry* entry)
 {
     if (!document_ || !entry || !entry->HasPosition())
         return false;
-    // A make's message leads into the source under whose header it stands, also one without a line, which then
-    // leaves the caret there as it was.
-    const std::string sourceName = FindSourceName(*entry);
-    CMrvQuelleDoc* source = sourceName.empty() ? document_ : openSourceOfMake(sourceName);
+    // A source's message lies in its own text. A make's leads into the source under whose header it stands, also one
+    // without a line, which then leaves the caret there as it was; the make file's own messages lead nowhere.
+    CMrvQuelleDoc* source = document_->IsMrvSource() ? document_ : openSourceOfMake(FindSourceName(*entry));
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;
     if (ownsListBox())
@@ -93,6 +92,8 @@ bool CErrList::GoToSource(CErrEntry* entry)
 
 CMrvQuelleDoc* CErrList::openSourceOfMake(const std::string& name)
 {
+    if (name.empty())
+        return nullptr;
     const host::ScopedValue navigating(theApp.state.makeNavigation, true);
     theApp.state.currentMakeDocument = document_;
     theApp.state.compileFolderPath = document_->GetPath().GetParentPath();

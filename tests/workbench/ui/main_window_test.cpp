@@ -532,6 +532,29 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
     shoot(*frame, "make_cancelled_message_without_a_line");
 }
 
+// A make file's own message, which stands under no source's header, leads nowhere: F4 selects it and the status bar
+// shows it, while the caret of the make file stays where it was and no arrow comes up in its margin.
+TEST_F(MainWindow, F4OnAMakeFilesOwnMessageLeavesItsTextAlone)
+{
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("motor\n(* open"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    const CToolError& list = frame->outputBar().messageList();
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_TRUE(list.selectedItems().front()->text().startsWith("2:"))
+        << list.selectedItems().front()->text().toStdString();
+    EXPECT_EQ(frame->activeDocument(), &make);
+    EXPECT_EQ(editorOf(make).GetCaretPos(), (editor::Position{1, 1}));
+    EXPECT_EQ(arrowLinesOf(editorOf(make)), std::vector<int>());
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    shoot(*frame, "make_files_own_message");
+}
+
 // In a make's list as in a source's, F4 onto a message without a line takes the arrow of the message before out of the
 // margin of its source, and leaves the caret there.
 TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
