@@ -431,7 +431,6 @@ constexpr Text kTexts[] = {
     {43276, "The memory of CPU '{0}' was reset; its controller is in STOP."},
     {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
             "all memory zero."},
-    {43278, "{0}. This message has no place in the source."},
     {43279, "The controller stopped on a fault after the download: {0}"},
     {43280, "{0} was not downloaded: it was compiled last from the source {1}."},
     {43281, "{0} were not downloaded: they were compiled last from the source {1}."},

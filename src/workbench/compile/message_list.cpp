@@ -21,11 +21,9 @@ bool isErrorOrWarning(const CErrEntry& entry)
     return entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
 }
 
-// A message about the block as a whole has no line, and follows those that have one.
+// By line, then column. A message about the block as a whole has no line, and leads those that have one.
 bool liesBefore(const CErrEntry& left, const CErrEntry& right)
 {
-    if (left.GetLine() <= 0 || right.GetLine() <= 0)
-        return left.GetLine() > 0;
     return std::pair(left.GetLine(), left.GetColumn()) < std::pair(right.GetLine(), right.GetColumn());
 }
 

@@ -73,6 +73,7 @@ private:
     void mirror(CErrEntry& entry, const CErrEntry* predecessor);
     bool ownsListBox() const { return listBox_ && listBox_->shownList_ == this; }
     void takeListBox();
+    /// Null for an empty name.
     CMrvQuelleDoc* openSourceOfMake(const std::string& name);
 
     Entries entries_;

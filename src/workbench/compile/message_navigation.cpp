@@ -1,6 +1,5 @@
 // The moves within a message list, and from a message to its place in a source.
 #include "host/scope_guard.h"
-#include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
@@ -15,25 +14,12 @@ using namespace workbench;
 namespace {
 
 constexpr std::string_view kHeaderSeparator = ": ";
-constexpr langres::TextId kNoPlaceInSource = 43278;
 
 template <typename Iterator>
 CErrEntry* firstOfKind(Iterator first, Iterator last, MessageKind kind)
 {
     const auto found = std::find_if(first, last, [kind](const auto& entry) { return entry->GetKind() == kind; });
     return found == last ? nullptr : found->get();
-}
-
-bool isErrorOrWarning(const CErrEntry& entry)
-{
-    return entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
-}
-
-/// A message without a line leaves the caret where it was, so the status bar says why.
-std::string statusTextOf(const CErrEntry& entry)
-{
-    const bool isPlaceless = entry.GetLine() <= 0 && isErrorOrWarning(entry);
-    return isPlaceless ? langres::format(kNoPlaceInSource, entry.GetText()) : entry.GetText();
 }
 
 } // namespace
@@ -77,17 +63,16 @@ bool CErrList::SetCurrentEntry(CErrEntry* entry, bool go)
     return GoToSource(entry);
 }
 
-// An error without any position, such as a make's source that is not found, is still selected, so that F4 on it is
-// seen to land.
+// An entry without any position, such as a make's source that is not found, is passed over: it only becomes current.
 bool CErrList::SelectEntry(CErrEntry* entry)
 {
-    if (!ownsListBox() || (entry && !entry->HasPosition() && !isErrorOrWarning(*entry)))
+    if (!ownsListBox() || (entry && !entry->HasPosition()))
         return true;
     const bool found = listBox_->SelectEntry(entry);
     if (found)
         current_ = entry;
     if (entry)
-        SetStatusText(statusTextOf(*entry));
+        SetStatusText(entry->GetText());
     return found;
 }
 
@@ -95,17 +80,9 @@ bool CErrList::GoToSource(CErrEntry* entry)
 {
     if (!document_ || !entry || !entry->HasPosition())
         return false;
-    const std::string sourceName = FindSourceName(*entry);
-    // A make's message without a line has nothing to show in its source, which is not opened for it; the arrow of the
-    // message before goes from the sources that show the make's messages.
-    const bool isPlaceless = entry->GetLine() <= 0;
-    if (!sourceName.empty() && isPlaceless) {
-        for (CMrvQuelleDoc* shown : theSourceDocuments) {
-            if (shown->messages().shownMakeDocument() == document_)
-                shown->messages().ShowMessagePosition(*entry);
-        }
-    }
-    CMrvQuelleDoc* source = sourceName.empty() ? document_ : isPlaceless ? nullptr : openSourceOfMake(sourceName);
+    // A source's message lies in its own text. A make's leads into the source under whose header it stands, also one
+    // without a line, which then leaves the caret there as it was; the make file's own messages lead nowhere.
+    CMrvQuelleDoc* source = document_->IsMrvSource() ? document_ : openSourceOfMake(FindSourceName(*entry));
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;
     if (ownsListBox())
@@ -115,6 +92,8 @@ bool CErrList::GoToSource(CErrEntry* entry)
 
 CMrvQuelleDoc* CErrList::openSourceOfMake(const std::string& name)
 {
+    if (name.empty())
+        return nullptr;
     const host::ScopedValue navigating(theApp.state.makeNavigation, true);
     theApp.state.currentMakeDocument = document_;
     theApp.state.compileFolderPath = document_->GetPath().GetParentPath();

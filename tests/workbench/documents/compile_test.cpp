@@ -42,7 +42,7 @@ TEST_F(Compile, AFaultyBlockLeavesNothingAndStopsNoOther)
     CMrvQuelleDoc& document = openSource(function("FC1") + function("Good") + function("Bad", "x := 1;") +
                                          "TYPE UDT1 STRUCT a : Nothing; END_STRUCT END_TYPE\n" + function("FC9"));
     EXPECT_EQ(compile(document),
-              "Block FC1 | Block Good | Block Bad | 4448@8 | 5423@0 | Block UDT1 | 4406@10 | Block FC9");
+              "Block FC1 | Block Good | Block Bad | 5423@0 | 4448@8 | Block UDT1 | 4406@10 | Block FC9");
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(storedBlocks(), "FC1 FC2 FC9");
     EXPECT_NE(AUTSymToAbs(project.symbols, "Good"), 0u);

@@ -64,11 +64,11 @@ protected:
 
 TEST_F(MessageList, SortsByBlockThenKindThenPosition)
 {
-    EXPECT_EQ(box.text(), "header B3 e10 B4 B5 e31.2 e31.7 nowhere w30 summary ");
+    EXPECT_EQ(box.text(), "header B3 e10 B4 B5 nowhere e31.2 e31.7 w30 summary ");
     EXPECT_EQ(box.top, 8);
     theSettings.SetErrBeforeWarnings(false);
     list.Resort();
-    EXPECT_EQ(box.text(), "header B3 e10 B4 B5 w30 e31.2 e31.7 nowhere summary ");
+    EXPECT_EQ(box.text(), "header B3 e10 B4 B5 nowhere w30 e31.2 e31.7 summary ");
 }
 
 TEST_F(MessageList, MovesFromErrorToError)
@@ -78,8 +78,8 @@ TEST_F(MessageList, MovesFromErrorToError)
         list.SetCurrentEntry(error, false);
         visited += error->GetText() + " ";
     }
-    EXPECT_EQ(visited, "e10 e31.2 e31.7 nowhere ");
-    EXPECT_EQ(list.GetPrevErrorPos()->GetText(), "e31.7");
+    EXPECT_EQ(visited, "e10 nowhere e31.2 e31.7 ");
+    EXPECT_EQ(list.GetPrevErrorPos()->GetText(), "e31.2");
 }
 
 TEST_F(MessageList, OnlyTheShownListTouchesTheBox)

@@ -111,6 +111,9 @@ TEST_F(Views, TheEditorsTextIsCompiledAndItsErrorsLeadBackToIt)
     CMrvQuelleDoc& document = openSource("");
     frames.front().editor.text = host::toWide(test::function("FC1", "\nx := 1;"));
     compile(document);
+    // The block's own message, which has no line, comes first and leaves the caret alone.
+    document.messages().GoToNextError();
+    EXPECT_EQ(frames.front().editor.caretLine, 0);
     document.messages().GoToNextError();
     EXPECT_EQ(frames.front().editor.caretLine, 3);
 }

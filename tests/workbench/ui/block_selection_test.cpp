@@ -218,7 +218,7 @@ TEST_F(BlockSelection, TheCompileOfASelectionListsAndCountsTheLastMessageOfItsRu
     ASSERT_TRUE(run(command::kCompileSelection));
     ASSERT_EQ(dialogTitles, std::vector<std::string>{"Compile Blocks"});
 
-    // As the compile of the source reports FC2: the undeclared name, and last of all the block without code.
+    // As the compile of the source reports FC2: the block without code, which has no line, then the undeclared name.
     const CompileOutcome& outcome = document.messages().outcome();
     EXPECT_EQ(outcome.errors, 2);
     EXPECT_EQ(outcome.warnings, 0);
@@ -228,8 +228,8 @@ TEST_F(BlockSelection, TheCompileOfASelectionListsAndCountsTheLastMessageOfItsRu
             errors.emplace_back(entry->GetMessageNo() & 0xFFFF, entry->GetLine(), entry->GetColumn());
     }
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], std::tuple(4448, 6, 12));
-    EXPECT_EQ(std::get<0>(errors[1]), 5423);
+    EXPECT_EQ(std::get<0>(errors[0]), 5423);
+    EXPECT_EQ(errors[1], std::tuple(4448, 6, 12));
     EXPECT_EQ(document.messages().list().GetEntries().back()->GetText(), "2 error(s), 0 warning(s)");
     EXPECT_NE(project.block("FC1"), 0u);
     EXPECT_EQ(project.block("FC3"), 0u);

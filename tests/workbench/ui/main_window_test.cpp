@@ -151,7 +151,8 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
         texts += list.item(row)->text();
     const std::string seen = texts.join("\n").toStdString();
     const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
-    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed + "\nBlock OB1\n11:5: " + failed));
+    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed +
+                                "\nBlock OB1\nno code was generated for the block\n11:5: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
 
     // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
@@ -378,12 +379,16 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     ASSERT_GT(makeLines, 3);
 
     // Each F4 leads to the next error, in whichever source it lies; the make's list stays in the bar meanwhile, with
-    // the error selected. Behind each undeclared name comes the block's own error, which has no line to go to.
+    // the error selected. Before each undeclared name comes the block's own error, which has no line: it opens the
+    // source with the caret where it was.
     const struct {
         const char* source;
         int line;
         const char* message;
-    } steps[] = {{"faulty", 3, "3:12: 'speed'"}, {"faulty", 3, "no code"}, {"worse", 4, "4:12: 'rate'"}};
+    } steps[] = {{"faulty", 1, "no code"},
+                 {"faulty", 3, "3:12: 'speed'"},
+                 {"worse", 1, "no code"},
+                 {"worse", 4, "4:12: 'rate'"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.message);
         press(QKeySequence(Qt::Key_F4));
@@ -444,26 +449,29 @@ std::vector<int> arrowLinesOf(CRaVizControl& editor)
     return lines;
 }
 
-// F4 goes to every error in turn, also to the block's own one, which has no line: the caret stays, the arrow of the
-// error before goes, and the status bar says why.
-TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
+// F4 goes to every error in turn, also to the block's own one, which has no line and comes first: the caret stays,
+// the arrow of the error shown before goes, and the status bar shows the message as it shows any other.
+TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     const CToolError& list = frame->outputBar().messageList();
     const auto arrowLines = [&] { return arrowLinesOf(editorOf(document)); };
     const struct {
+        Qt::KeyboardModifiers keys;
         const char* selected;
         std::vector<int> arrows;
         const char* status;
     } steps[] = {
-        {"3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
-        {"no code", {}, "no code was generated for the block. This message has no place in the source."},
+        {Qt::NoModifier, "no code", {}, "no code was generated for the block"},
+        {Qt::NoModifier, "3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
+        {Qt::ShiftModifier, "no code", {}, "no code was generated for the block"},
     };
+    editorOf(document).SetCaretPos({3, 1});
     for (const auto& step : steps) {
         SCOPED_TRACE(step.selected);
         QApplication::setActiveWindow(frame.get());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4, step.keys);
         settle();
         EXPECT_EQ(editorOf(document).GetCaretPos().line, 3);
         EXPECT_EQ(arrowLines(), step.arrows);
@@ -474,31 +482,32 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndSaysThatItHasNoPlace)
     shoot(*frame, "next_error_without_a_line");
 }
 
-// A make whose only error is a source it cannot find: F4 selects that message, and the status bar says why the caret
-// stays.
-TEST_F(MainWindow, F4SelectsAMakesErrorAboutAMissingSourceAndSaysThatItHasNoPlace)
+// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that nothing
+// is selected, the status bar keeps the outcome and no error is left after it.
+TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
 {
     const HObject makeFile = addMakeFile("nosuch");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
+    ASSERT_TRUE(list.selectedItems().isEmpty());
+    ASSERT_TRUE(frame->router().stateOf(command::kNextError).enabled);
+    const std::string outcome = frame->statusBar()->currentMessage().toStdString();
 
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
-    ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_TRUE(list.selectedItems().front()->text().contains("the source 'nosuch' was not found"));
-    EXPECT_TRUE(
-        frame->statusBar()->currentMessage().endsWith("was not found. This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), outcome);
+    EXPECT_FALSE(frame->router().stateOf(command::kNextError).enabled);
     EXPECT_EQ(frame->activeDocument(), &make);
     shoot(*frame, "make_error_without_a_source");
 }
 
 // A make cancelled at a source's overwrite question: F4 selects the message of the cancel, which has no line, and
-// opens no source for it; the keys stay in the make file.
-TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
+// brings up the source it stands under, as any message of that source does; its caret stays where it was.
+TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
 {
     addSource("types", "TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n");
     ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "types"}).status, 0);
@@ -511,11 +520,39 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensNoSource)
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
-    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(theSourceDocuments.size(), 1u) << "types was opened for a message without a line";
-    EXPECT_EQ(frame->activeDocument(), &make);
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), list.selectedItems().front()->text().toStdString());
+    ASSERT_EQ(theSourceDocuments.size(), 2u) << "types was not opened for its message";
+    CMrvQuelleDoc& types = *theSourceDocuments.back();
+    EXPECT_EQ(types.GetObjectName(), "types");
+    EXPECT_EQ(frame->activeDocument(), &types);
+    EXPECT_EQ(editorOf(types).GetCaretPos().line, 1);
+    EXPECT_EQ(arrowLinesOf(editorOf(types)), std::vector<int>());
     shoot(*frame, "make_cancelled_message_without_a_line");
+}
+
+// A make file's own message, which stands under no source's header, leads nowhere: F4 selects it and the status bar
+// shows it, while the caret of the make file stays where it was and no arrow comes up in its margin.
+TEST_F(MainWindow, F4OnAMakeFilesOwnMessageLeavesItsTextAlone)
+{
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("motor\n(* open"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    const CToolError& list = frame->outputBar().messageList();
+
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_TRUE(list.selectedItems().front()->text().startsWith("2:"))
+        << list.selectedItems().front()->text().toStdString();
+    EXPECT_EQ(frame->activeDocument(), &make);
+    EXPECT_EQ(editorOf(make).GetCaretPos(), (editor::Position{1, 1}));
+    EXPECT_EQ(arrowLinesOf(editorOf(make)), std::vector<int>());
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    shoot(*frame, "make_files_own_message");
 }
 
 // In a make's list as in a source's, F4 onto a message without a line takes the arrow of the message before out of the
@@ -530,14 +567,18 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
         settle();
     };
+    // The block's own message, which has no line, comes first; Shift+F4 goes back to it from the error on line 3.
+    pressF4();
     pressF4();
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     CMrvQuelleDoc& motor = *theSourceDocuments.back();
     const auto arrowLines = [&] { return arrowLinesOf(editorOf(motor)); };
     ASSERT_EQ(arrowLines(), std::vector<int>{3});
-    pressF4();
-    EXPECT_TRUE(frame->statusBar()->currentMessage().endsWith("This message has no place in the source."))
-        << frame->statusBar()->currentMessage().toStdString();
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4,
+                    Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "no code was generated for the block");
     EXPECT_EQ(arrowLines(), std::vector<int>());
     EXPECT_EQ(editorOf(motor).GetCaretPos().line, 3);
     shoot(*frame, "make_message_without_a_line_takes_the_arrow_away");
@@ -551,7 +592,7 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
     EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
     ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
-    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("no code was generated for the block"))
+    EXPECT_TRUE(frame->statusBar()->currentMessage().contains("'speed' is not declared"))
         << frame->statusBar()->currentMessage().toStdString();
 
     CRaVizControl& editor = editorOf(document);
@@ -610,6 +651,8 @@ TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
+    // The block's 5423, which has no line, comes first.
+    ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");

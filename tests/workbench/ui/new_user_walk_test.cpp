@@ -132,9 +132,11 @@ TEST_F(NewUser, WritesMendsDownloadsAndStepsAConveyor)
     CRaVizControl& editor = editorOf(belt);
     type(editor, kBelt);
 
-    // The first error, and the next one once it is mended: Next Error puts the caret where each was found.
+    // The first error, and the next one once it is mended: Next Error puts the caret where each was found, once it
+    // has passed the block's own message, which has no line and comes first.
     ASSERT_TRUE(click("File", "Compile"));
     EXPECT_EQ(belt.messages().outcome().errors, 2);
+    ASSERT_TRUE(click("Edit", "Next Error"));
     ASSERT_TRUE(click("Edit", "Next Error"));
     EXPECT_EQ(editor.GetCaretPos(), (editor::Position{16, 1})) << "the END_VAR that follows the declaration";
     QTest::keyClick(editor.focusProxy(), Qt::Key_Up);
@@ -142,6 +144,7 @@ TEST_F(NewUser, WritesMendsDownloadsAndStepsAConveyor)
     QTest::keyClicks(editor.focusProxy(), ";");
     ASSERT_TRUE(click("File", "Compile"));
     EXPECT_EQ(belt.messages().outcome().errors, 2);
+    ASSERT_TRUE(click("Edit", "Next Error"));
     ASSERT_TRUE(click("Edit", "Next Error"));
     EXPECT_EQ(editor.GetCaretPos(), (editor::Position{24, 44})) << "the INT given to the counter's word";
     QTest::keyClick(editor.focusProxy(), Qt::Key_End);

@@ -44,6 +44,7 @@
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
@@ -294,6 +295,59 @@ public:
 private:
     TestHost* next_;
 };
+
+// The arrow of a message that the person went to stays in the margin while a test begins and ends: the debugger's
+// block windows going take only the test's own marks.
+TEST_F(OnlineWindow, TheArrowOfAMessageOutlivesTheBlockWindowsOfATest)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR i, y : INT; END_VAR\n"
+                   "BEGIN\n  y := x + 1;\n  FOR i := 5 TO 1 DO y := 0; END_FOR;\nEND_FUNCTION_BLOCK\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                   "END_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_EQ(document.messages().outcome().warnings, 1);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+
+    CToolError& list = frame->outputBar().messageList();
+    const int warningRow = messageRowOfLine(6);
+    ASSERT_GE(warningRow, 0);
+    QApplication::setActiveWindow(frame.get());
+    const QPoint at = list.visualItemRect(list.item(warningRow)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    const auto arrowLines = [&editor] {
+        std::vector<int> lines;
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
+        for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MarkedLine;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    ASSERT_EQ(arrowLines(), std::vector<int>{6});
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Stopped);
+    EXPECT_EQ(arrowLines(), std::vector<int>{6}) << "after Monitor again";
+    ASSERT_TRUE(run(command::kEndTest));
+    advance(100);
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(arrowLines(), std::vector<int>{6}) << "after End Test";
+    shoot(*frame, "message_arrow_after_a_test");
+}
 
 TEST_F(OnlineWindow, LoadingABlockShowsTheWaitCursorAndAQuestionMeanwhileTheArrow)
 {

@@ -165,24 +165,26 @@ TEST_F(OutputBarTest, TheErrorsGoOnFromTheLineThatComesBackSelected)
 {
     CMrvQuelleDoc& errors = openSource(blocksWithAnError(4), "errors");
     ASSERT_TRUE(run(command::kCompile));
-    for (int press = 0; press < 3; ++press)
+    // Each block's message without a line comes before its error on a line: the fourth press finds the second one.
+    for (int press = 0; press < 4; ++press)
         ASSERT_TRUE(run(command::kNextError));
     settle();
-    const int third = list().selectedLine();
-    ASSERT_EQ(list().entryAt(third)->GetLine(), 7);
+    const int second = list().selectedLine();
+    ASSERT_EQ(list().entryAt(second)->GetLine(), 7);
 
     openSource(kWarnedAndWrong, "other");
     ASSERT_TRUE(run(command::kCompile));
     viewOf(errors).frame()->activateFrame();
     settle();
-    ASSERT_EQ(list().selectedLine(), third);
+    ASSERT_EQ(list().selectedLine(), second);
+    // On to the third block's message without a line, behind its header; back over the second error to its own.
     ASSERT_TRUE(run(command::kNextError));
     settle();
-    EXPECT_EQ(list().selectedLine(), third + 1) << "Next Error went back to the first error";
+    EXPECT_EQ(list().selectedLine(), second + 2) << "Next Error went back to the first error";
     ASSERT_TRUE(run(command::kPreviousError));
     ASSERT_TRUE(run(command::kPreviousError));
     settle();
-    EXPECT_EQ(list().selectedLine(), third - 2);
+    EXPECT_EQ(list().selectedLine(), second - 1);
 }
 
 TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
@@ -401,7 +403,12 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
         ASSERT_EQ(QApplication::activeWindow(), &bar);
 
         switch (way) {
-        case Way::NextError: QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F4); break;
+        case Way::NextError:
+            // Past the block's message without a line, which comes first and leaves the caret alone.
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F4);
+            settle();
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F4);
+            break;
         case Way::DoubleClick: {
             const QPoint at = list().visualItemRect(list().item(errorRow)).center();
             QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at);

@@ -14,7 +14,6 @@ LRESULT TestSession::OnDebuggerPosition(uint32_t message, LPARAM value)
         // Only the window of another block of this source has gone, such as that of a block that steps left for its
         // caller: the test goes on where it stands, and ends once the window of the block at its position goes too.
     } else if (message == WM_DBG_CLOSED) {
-        document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
         // The tested block's window has closed by itself (the controller is lost, say): the test ends, as it does
         // when a load is refused, and no value stays that no longer comes.
         if (isRunning && positionBlock_ && !positionBlock_->blockWindow)
