@@ -73,6 +73,8 @@ struct RG_GLOBAL_DATA {
     // The blocks whose last compile through this context failed: a block that calls one is told so, not that the
     // block is missing.
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> failedBlocks;
+    // Those of them that had no error to mend: the project did not take them.
+    std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> unstoredBlocks;
 
     // The driver's objects for the block
     RGIArrayAsVector<TITestStmt>* testStatements = nullptr;

@@ -245,6 +245,8 @@ constexpr Message kMessages[] = {
     errorAt(8458, "the text of {1} is saved in its file, but the project did not take its new stamps, so the window "
                   "keeps it as changed; save it again once the project takes changes: {2}"),
     errorAt(8459, "the compile was cancelled"),
+    errorAt(8460, "'{1}' has no error, but the project did not take it in this compile; compile again once the "
+                  "project takes changes"),
     errorAt(12813, "the block was not found"),
     errorAt(12816, "the block's interface could not be stored"),
 

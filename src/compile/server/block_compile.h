@@ -17,9 +17,12 @@ HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const Load
 /// A data block or user data type goes to the suite's parser.
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text);
 
-/// Keeps the blocks whose last compile or check in this work failed, so that a block calling one is told why it is
-/// missing.
-void noteOutcome(RG_GLOBAL_DATA& data, bool hasPassed);
+/// How the last compile or check of a block in this work ended.
+enum class BlockOutcome { Passed, HasErrors, NotStored };
+
+/// Keeps the blocks whose last compile or check in this work failed, and whether for errors or because the project
+/// did not take them, so that a block calling one is told why it is missing.
+void noteOutcome(RG_GLOBAL_DATA& data, BlockOutcome outcome);
 
 /// Saves the work set when a compile has changed it. False, with a message, when it cannot be saved.
 bool savePendingChanges(RG_GLOBAL_DATA& data);

@@ -162,7 +162,7 @@ private:
     bool isChecked_ = false;
 };
 
-enum class Outcome { Stored, Checked, Failed };
+enum class Outcome { Stored, Checked, Failed, NotStored };
 
 Outcome compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
 {
@@ -171,12 +171,12 @@ Outcome compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadR
             rg_d_close_bst2(&data.blockSource, blockstore::kDiscard, data.noSaveInObjectSet);
     });
     if (!openBlockSource(data))
-        return fail(catalogue::kBlockNotWritten), Outcome::Failed;
+        return fail(catalogue::kBlockNotWritten), Outcome::NotStored;
     if (rg_d_write(data.blockSource, Area::SourceText, text.data(), static_cast<uint32_t>(text.size())) != 0)
-        return fail(kSourceNotWritten), Outcome::Failed;
+        return fail(kSourceNotWritten), Outcome::NotStored;
     PhaseChain chain(data, loadReport);
     if (chain.run())
-        return storeBlock(data) ? Outcome::Stored : Outcome::Failed;
+        return storeBlock(data) ? Outcome::Stored : Outcome::NotStored;
     if (!chain.isChecked())
         return Outcome::Failed;
     // Later checks see the block; the caller is told that nothing was stored.
@@ -186,14 +186,33 @@ Outcome compileAndStore(RG_GLOBAL_DATA& data, std::string_view text, const LoadR
 
 } // namespace
 
-void noteOutcome(RG_GLOBAL_DATA& data, bool hasPassed)
+void noteOutcome(RG_GLOBAL_DATA& data, BlockOutcome outcome)
 {
     const std::pair block(data.blockType, data.blockNumber);
-    if (hasPassed)
+    if (outcome == BlockOutcome::Passed)
         data.failedBlocks.erase(block);
     else
         data.failedBlocks.insert(block);
+    if (outcome == BlockOutcome::NotStored)
+        data.unstoredBlocks.insert(block);
+    else
+        data.unstoredBlocks.erase(block);
 }
+
+namespace {
+
+BlockOutcome blockOutcomeOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Stored:
+    case Outcome::Checked: return BlockOutcome::Passed;
+    case Outcome::NotStored: return BlockOutcome::NotStored;
+    case Outcome::Failed: break;
+    }
+    return BlockOutcome::HasErrors;
+}
+
+} // namespace
 
 HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const LoadReport& loadReport)
 {
@@ -204,7 +223,7 @@ HRESULT compileCodeBlock(RG_GLOBAL_DATA& data, std::string_view text, const Load
     } catch (...) {
         logMessage(kCompileAborted);
     }
-    noteOutcome(data, outcome != Outcome::Failed);
+    noteOutcome(data, blockOutcomeOf(outcome));
     if (outcome != Outcome::Stored)
         return S_FALSE;
     data.objectSetChanged = true;

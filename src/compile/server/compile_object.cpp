@@ -78,6 +78,7 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
     data_.failedBlocks.clear();
+    data_.unstoredBlocks.clear();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
     if (!context) {
         checkSet_.reset();

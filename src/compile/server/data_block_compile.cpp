@@ -61,6 +61,7 @@ bool saveWorkSet(RG_GLOBAL_DATA& data)
 }
 
 constexpr int32_t kCalledBlockFailed = 4633;
+constexpr int32_t kCalledBlockNotStored = 8460;
 
 /// A line or column as a message's place insert: five digits at least.
 std::string placeInsert(uint32_t number)
@@ -241,9 +242,9 @@ std::optional<objapi::BlockName> blockOf(const Word& word, HObject symbolList)
     return isType ? name : std::nullopt;
 }
 
-bool hasFailed(const RG_GLOBAL_DATA& data, objapi::BlockName block)
+bool holdsBlock(const std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>>& blocks, objapi::BlockName block)
 {
-    return std::ranges::any_of(data.failedBlocks, [block](const auto& failed) {
+    return std::ranges::any_of(blocks, [block](const auto& failed) {
         return objapi::BlockName{blockKindOf(failed.first), failed.second} == block;
     });
 }
@@ -257,12 +258,13 @@ bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
     bool needs = false;
     for (const Word& word : typeWordsOf(text)) {
         const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
-        if (!block || !hasFailed(data, *block) || objapi::findBlock(folder, *block))
+        if (!block || !holdsBlock(data.failedBlocks, *block) || objapi::findBlock(folder, *block))
             continue;
         // With the place as its first inserts, as the parser's messages have it, so that it is told with the text.
         const uint32_t line = static_cast<uint32_t>(data.sourcePlace.startLine) + word.line;
-        rgLogMRVMessage(kCalledBlockFailed, RG_MRV_COMPONENTS::Driver, placeInsert(line).c_str(),
-                        placeInsert(word.column).c_str(), word.text.c_str(), line, word.column);
+        const int32_t message = holdsBlock(data.unstoredBlocks, *block) ? kCalledBlockNotStored : kCalledBlockFailed;
+        rgLogMRVMessage(message, RG_MRV_COMPONENTS::Driver, placeInsert(line).c_str(), placeInsert(word.column).c_str(),
+                        word.text.c_str(), line, word.column);
         needs = true;
     }
     return needs;
@@ -278,29 +280,34 @@ bool savePendingChanges(RG_GLOBAL_DATA& data)
 namespace {
 
 // A check parses into the set of the checks, which is never saved.
-HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
+HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text, BlockOutcome& outcome)
 {
     objapi::forgetLastFailure();
-    if (!data.objectCode)
-        return parse(data, text) ? S_FALSE : E_FAIL;
-
     const HObject block = parse(data, text);
     if (!block)
         return E_FAIL;
+    outcome = BlockOutcome::Passed;
+    if (!data.objectCode)
+        return S_FALSE;
+
     blockstore::copySymbolTableStamp(*data.database, block);
     // A reference list is saved at once, also for a caller who does the other saves himself.
     const bool hasReferenceList = blockstore::writeSourceReference(rg_d_get_referenz_liste(data.database), block,
                                                                    objapi::objectOf(data.sourceId));
     const bool mustSave = hasReferenceList || !data.noSaveInObjectSet;
-    return !mustSave || saveWorkSet(data) ? S_OK : E_FAIL;
+    if (!mustSave || saveWorkSet(data))
+        return S_OK;
+    outcome = BlockOutcome::NotStored;
+    return E_FAIL;
 }
 
 } // namespace
 
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
-    const HRESULT result = needsFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text);
-    noteOutcome(data, !FAILED(result));
+    BlockOutcome outcome = BlockOutcome::HasErrors;
+    const HRESULT result = needsFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text, outcome);
+    noteOutcome(data, outcome);
     return result;
 }
 

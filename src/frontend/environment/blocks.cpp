@@ -47,7 +47,7 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
         if (context_.diagnostics.errorCount() != errorsBefore)
             return nullptr;
         if (hasFailed(blockName))
-            context_.diagnostics.error(Message::CalledBlockFailed, name);
+            context_.diagnostics.error(failureOf(blockName), name);
         else
             context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
         return nullptr;
@@ -72,7 +72,7 @@ const Type* Environment::userDataType(uint16_t number)
     blocksBeingRead_.erase(block);
     if (!type) {
         if (context_.diagnostics.errorCount() == errorsBefore)
-            context_.diagnostics.error(hasFailed(block) ? Message::CalledBlockFailed : Message::TypeNotFound, name);
+            context_.diagnostics.error(hasFailed(block) ? failureOf(block) : Message::TypeNotFound, name);
         return nullptr;
     }
     type->userTypeNumber = number;
@@ -97,11 +97,25 @@ void Environment::requireLibraryFunction(std::string_view name)
     libraryFunctions_.emplace(name);
 }
 
-bool Environment::hasFailed(BlockName block) const
+namespace {
+
+bool holdsBlock(const std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>>& blocks, BlockName block)
 {
-    return std::ranges::any_of(context_.data.failedBlocks, [block](const auto& failed) {
+    return std::ranges::any_of(blocks, [block](const auto& failed) {
         return BlockName{blockKindOf(failed.first), failed.second} == block;
     });
+}
+
+} // namespace
+
+bool Environment::hasFailed(BlockName block) const
+{
+    return holdsBlock(context_.data.failedBlocks, block);
+}
+
+Message Environment::failureOf(BlockName block) const
+{
+    return holdsBlock(context_.data.unstoredBlocks, block) ? Message::CalledBlockNotStored : Message::CalledBlockFailed;
 }
 
 void Environment::rcAddToLoadList(TCSRV_BLOCK_TYPE type, uint16_t number)

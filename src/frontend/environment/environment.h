@@ -69,6 +69,8 @@ private:
     bool fetchBlock(objapi::BlockName block);
     /// Its last compile in this work failed, so it is missing for that, not for the order of the blocks.
     bool hasFailed(objapi::BlockName block) const;
+    /// What a block that uses a failed one is told: that it has errors, or that the project did not take it.
+    Message failureOf(objapi::BlockName block) const;
     HObject findBlock(objapi::BlockName block) const;
     void recordReference(objapi::BlockName block);
 

@@ -185,6 +185,7 @@ enum class Message : int32_t {
     AttributeValueRefused = 4924, // the name, the attribute
     InterfaceOutOfDate = 4928,    // warning
     ProgramSymbolsNotFound = 8451,
+    CalledBlockNotStored = 8460, // the name
     InterfaceNotWritten = 12816,
 
     // Limits

@@ -172,6 +172,52 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
     EXPECT_THAT(statuses, testing::ElementsAre("Line 6, column 17: " + failed, "Line 11, column 5: " + failed));
 }
 
+// A block that the project could not take has no error to mend: the blocks that need it say that it was not stored.
+TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasErrors)
+{
+    const std::string text = "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n"
+                             "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                             "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n"
+                             "ORGANIZATION_BLOCK OB1\nVAR_TEMP r : INT; END_VAR\nBEGIN\n"
+                             "    FB1.DB1();\n    r := FC2();\nEND_ORGANIZATION_BLOCK\n"
+                             "TYPE UDT20\nSTRUCT a : INT; END_STRUCT\nEND_TYPE\n"
+                             "DATA_BLOCK DB3\nSTRUCT u : UDT20; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(text, "m");
+    namespace fs = std::filesystem;
+    const fs::path database = project.folder() / "project.db";
+    const fs::path file = project.folder() / "sources" / "m.mrv";
+    const std::optional<std::string> fileBefore = host::readFile(file);
+    ASSERT_EQ(fileBefore, text);
+
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+    run(command::kCompile);
+    settle();
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    const std::string seen = texts.join("\n").toStdString();
+    shoot(*frame, "block_not_taken");
+    const auto notTaken = [](std::string_view name) {
+        return fmt::format("'{}' has no error, but the project did not take it in this compile; compile again once "
+                           "the project takes changes",
+                           name);
+    };
+    EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: "));
+    EXPECT_THAT(seen, HasSubstr("Block DB1\n6:16: " + notTaken("FB1") + "\nBlock FC2\n"));
+    EXPECT_THAT(seen, HasSubstr("Block OB1\n16:5: " + notTaken("FB1") + "\n17:10: " + notTaken("FC2")));
+    EXPECT_THAT(seen, HasSubstr("Block DB3\n23:12: " + notTaken("UDT20")));
+    EXPECT_THAT(seen, testing::Not(HasSubstr("has errors"))) << seen;
+    EXPECT_EQ(host::readFile(file), fileBefore);
+
+    // Once the project takes changes again, the same compile stores every block.
+    answerDialogs({});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(host::readFile(file), fileBefore);
+}
+
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
 {
     openSource(kPumpSource, "pump");

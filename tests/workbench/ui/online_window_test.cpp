@@ -2795,6 +2795,75 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 }
 
+// A Monitor or a breakpoint test refused once its pane has opened leaves the run-state pane as it was before: no test
+// ran, so there is no state of the controller that it could have lost sight of.
+class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
+{
+    const std::string_view refusal = GetParam();
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    ASSERT_EQ(runState->text(), "");
+
+    std::string expected;
+    if (refusal == "changed_on_disk") {
+        // The window takes the text that another program wrote, and its compile is cancelled at the first question.
+        const std::string file = cycle.GetPath().GetName();
+        std::string text = host::readFile(file).value_or("");
+        text.replace(text.find("x + 1"), 5, "x + 2");
+        ASSERT_FALSE(host::replaceFile(file, text));
+        answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+        run(command::kCompile);
+        settle();
+        ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
+        expected = "The source has changed since the block was compiled. Compile and download it again.";
+    } else {
+        openSource(kOtherFb10, "fb10b");
+        std::vector<std::string> replaced;
+        answerDialogs({yesNoting(replaced), yesNoting(replaced)});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        cycle.GetSourceView()->frame()->activateFrame();
+        settle();
+        expected = "FB10 was compiled last from the source fb10b, not from cycle. Compile and download cycle to test "
+                   "its FB10.";
+    }
+    ASSERT_TRUE(isEnabled(command::kMonitor));
+
+    std::vector<std::string> told;
+    const auto note = [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    };
+    answerDialogs({note});
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    settle();
+    shoot(*frame, "run_state_after_a_refused_monitor");
+    EXPECT_EQ(told, std::vector<std::string>{expected});
+    EXPECT_EQ(runState->text().toStdString(), "") << "it showed nothing before";
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+
+    // So does a breakpoint test refused for the same reason.
+    told.clear();
+    answerDialogs({note});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{expected});
+    EXPECT_EQ(runState->text().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
+                         testing::Values("changed_on_disk", "another_sources_block"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
 // deleting it and saving or by closing the window without saving, leaves the window unmodified, with the saved text,
 // but the controller runs the blocks of the other. Monitor and the breakpoint test are refused rather than showing each
