@@ -206,7 +206,8 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
     };
     EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: "));
     EXPECT_THAT(seen, HasSubstr("Block DB1\n6:16: " + notTaken("FB1") + "\nBlock FC2\n"));
-    EXPECT_THAT(seen, HasSubstr("Block OB1\n16:5: " + notTaken("FB1") + "\n17:10: " + notTaken("FC2")));
+    EXPECT_THAT(seen, HasSubstr("Block OB1\nno code was generated for the block\n16:5: " + notTaken("FB1") +
+                                "\n17:10: " + notTaken("FC2")));
     EXPECT_THAT(seen, HasSubstr("Block DB3\n23:12: " + notTaken("UDT20")));
     EXPECT_THAT(seen, testing::Not(HasSubstr("has errors"))) << seen;
     EXPECT_EQ(host::readFile(file), fileBefore);
