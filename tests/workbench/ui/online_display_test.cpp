@@ -36,11 +36,13 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/ui/source_view.h"
 
 using namespace workbench;
 using test::kCounting;
@@ -105,7 +107,7 @@ protected:
 
     /// The darkest grey level of the line's first value as the value pane paints it ("40" of "out = 40, ..."): near 0
     /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
-    /// between them.
+    /// between them; only the value's first columns count, since a value without padding runs into the black comma.
     int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const
     {
         CRaVizControl& editor = editorOf(document);
@@ -126,9 +128,11 @@ protected:
         constexpr int kInk = 220;
         constexpr int kWordGap = 3;
         constexpr int kValueWord = 2;
+        constexpr int kValueColumns = 4;
         int word = -1;
         int blank = kWordGap;
         int darkest = 255;
+        int valueColumns = 0;
         for (int x = 0; x < picture.width(); ++x) {
             const int ink = darkestOf(x);
             if (ink >= kInk) {
@@ -138,7 +142,7 @@ protected:
             if (blank >= kWordGap)
                 ++word;
             blank = 0;
-            if (word == kValueWord)
+            if (word == kValueWord && valueColumns++ < kValueColumns)
                 darkest = std::min(darkest, ink);
         }
         return darkest;
@@ -616,6 +620,77 @@ TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
         EXPECT_FALSE(isEnabled(command::kEndTest));
         EXPECT_FALSE(isEnabled(command::kStepOver));
     }
+}
+
+// A source that monitors the caller of a block halted by another source's test: what its values show is either what
+// the controller holds or greyed, never an older value drawn as current; likewise once the controller stops.
+TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& unit = openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  MW8 := "
+                                     "INT_TO_WORD(x);\nEND_FUNCTION_BLOCK\n",
+                                     "unit");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& cycle = openSource(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);
+  FB10.DB10(x := WORD_TO_INT(MW0));
+  MW2 := MW0;
+END_ORGANIZATION_BLOCK
+)",
+                                      "cycle");
+    ASSERT_TRUE(run(command::kCompile));
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+    constexpr int kCountLine = 3;
+    constexpr int kCopyLine = 5;
+    editorOf(cycle).SetSelection({{kCountLine, 1}, {kCopyLine + 1, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(marksOf(cycle, kCopyLine), testing::StartsWith("MW2 = "));
+
+    // The first value of the line, and the controller's value of its target.
+    const auto shownOf = [&](int line) {
+        const std::string marks = marksOf(cycle, line);
+        const std::string first = marks.substr(0, marks.find(','));
+        return first.substr(0, first.find_last_not_of(' ') + 1);
+    };
+    const auto heldOf = [&](const char* address) {
+        const compif::online::Json answer = controller->service().handle(0, {{"op", "get"}, {"addresses", {address}}});
+        return answer.at("values").at(0).get<std::string>();
+    };
+    const auto expectCurrentOrGreyed = [&](int line, const char* address) {
+        const int ink = inkOfFirstValue(cycle, line);
+        if (ink < 60)
+            EXPECT_EQ(shownOf(line), heldOf(address)) << "drawn as current, line " << line;
+        else
+            EXPECT_LT(ink, 255) << "greyed and still drawn, line " << line;
+    };
+
+    // The halt comes in the cycle that the monitor samples: just after a result, once the results' interval is over.
+    viewOf(unit).frame()->activateFrame();
+    settle();
+    editorOf(unit).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const std::string before = marksOf(cycle, kCountLine);
+    for (int tick = 0; tick < 20 && marksOf(cycle, kCountLine) == before; ++tick)
+        advance(10);
+    ASSERT_NE(marksOf(cycle, kCountLine), before);
+    advance(compif::online::ControllerService::kResultInterval - 10);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(300);
+    ASSERT_EQ(modePane(), "HOLD");
+    expectCurrentOrGreyed(kCountLine, "MW0");
+    expectCurrentOrGreyed(kCopyLine, "MW2");
+    shoot(*frame, "values_of_another_source_at_a_halt");
+
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(300);
+    EXPECT_LT(inkOfFirstValue(cycle, kCopyLine), 60) << "current again once the controller runs";
+    controller->service().handle(0, {{"op", "stop"}});
+    advance(300);
+    expectCurrentOrGreyed(kCountLine, "MW0");
+    expectCurrentOrGreyed(kCopyLine, "MW2");
 }
 
 // Once the test is over the text can be edited: a breakpoint keeps to its statement as a bookmark does, Undo brings it

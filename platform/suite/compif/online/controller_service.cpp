@@ -729,13 +729,15 @@ void ControllerService::cycleEnded()
     }
 }
 
+// A job that sampled part of a call waits for the end of its cycle, which a halted or stopped controller never
+// reaches: after the same time it delivers what that call has run so far, the items not reached invalid.
 void ControllerService::deliverQuietJobs()
 {
+    const bool endsNoCycle = machine_.state() != controller::State::Running;
     for (auto& [id, job] : statusJobs_) {
-        if (job.isArmed && job.invocation == 0 && now_ >= job.armedAt + kResultInterval && now_ >= job.notBefore) {
-            std::ranges::fill(job.samples, std::nullopt);
+        const bool isDue = job.isArmed && now_ >= job.armedAt + kResultInterval && now_ >= job.notBefore;
+        if (isDue && (job.invocation == 0 || endsNoCycle))
             deliver(id, job);
-        }
     }
 }
 
