@@ -105,6 +105,24 @@ TEST_F(Options, TheTabWidthIsTheTypedNumberHeldWithinItsLimits)
     }
 }
 
+// An emptied field counts as no tab width, hence the narrowest, also once the keys have left it, as they do when OK
+// is clicked.
+TEST_F(Options, AnEmptiedTabWidthIsTheNarrowestAlsoWhenTheFieldLosesTheKeys)
+{
+    theSettings.SetTabWidth(4);
+    answerWith(*this, [](CMrvPropertySheet& sheet) {
+        sheet.pages().setCurrentIndex(2);
+        QApplication::setActiveWindow(&sheet);
+        sheet.tabWidth().setFocus();
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_Delete);
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_Tab);
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(theSettings.GetTabWidth(), 1);
+}
+
 // A workbench that ends without shutting down (a crash, a kill) keeps what OK took: later compiles still make their
 // blocks with debug information.
 TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)

@@ -30,7 +30,11 @@ public:
     }
 
 protected:
-    QValidator::State validate(QString& text, int&) const override { return digitsOnly(text); }
+    // An empty field is no width, hence the narrowest, rather than the width it held before.
+    QValidator::State validate(QString& text, int&) const override
+    {
+        return text.isEmpty() ? QValidator::Acceptable : digitsOnly(text);
+    }
     int valueFromText(const QString& text) const override { return clampedNumber(text, kNarrowestTab, kWidestTab); }
 };
 
