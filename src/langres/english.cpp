@@ -506,6 +506,10 @@ constexpr Text kTexts[] = {
     {44001, "{0} was not downloaded: it is the instance data block of a function block that was not downloaded."},
     {44002, "{0} were not downloaded: they are the instance data blocks of function blocks that were not downloaded."},
     {44191, "The controller holds {0} already. Replaced, {0} takes its start values again. Replace it?"},
+    {44192, "{1} was not downloaded: its instance data block {0} was made for another interface of it; compile the "
+            "source that declares {0} again."},
+    {44193, "{1} was not downloaded: its instance data blocks {0} were made for another interface of it; compile the "
+            "sources that declare them again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

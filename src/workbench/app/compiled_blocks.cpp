@@ -142,6 +142,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
         tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
     tellReason(kCompiledSince);
+    constexpr langres::TextId kOneOfOtherInterface = 44192;
+    constexpr langres::TextId kSomeOfOtherInterface = 44193;
+    for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
+        tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

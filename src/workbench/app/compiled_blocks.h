@@ -59,11 +59,18 @@ struct LeftOut {
     std::vector<std::string> kept;
     /// Instance data blocks whose function block is left out: the controller keeps both as they were.
     std::vector<std::string> ofLeftOutFunctionBlock;
+    /// Function blocks whose instance data blocks were made for another interface of them, with those data blocks.
+    struct OfOtherInterface {
+        std::string functionBlock;
+        std::vector<std::string> dataBlocks;
+    };
+    std::vector<OfOtherInterface> ofOtherInterface;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
-               compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty();
+               compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
+               ofOtherInterface.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);

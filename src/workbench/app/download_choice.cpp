@@ -4,6 +4,7 @@
 // source declares today (it is gone from the text), or else it was passed over by a compile of other blocks.
 #include "workbench/app/download_choice.h"
 
+#include "host/ascii.h"
 #include "host/byte_order.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
@@ -315,7 +316,41 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            holdsName(leftOut.undeclared, name) || holdsName(leftOut.compiledSince, name) ||
            holdsName(leftOut.kept, name) ||
            std::ranges::any_of(leftOut.compiledElsewhere,
-                               [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); });
+                               [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); }) ||
+           std::ranges::any_of(leftOut.ofOtherInterface, [name](const LeftOut::OfOtherInterface& other) {
+               return host::equalsIgnoringCase(other.functionBlock, name);
+           });
+}
+
+/// A function block runs on the memory of its instance data blocks as their interface lays it out: one whose
+/// interface has changed since they were made would read and write the machine's data at the wrong places. It stays
+/// out until they are made again, unless they go with it.
+void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice)
+{
+    const std::vector<HObject> sent = choice.sent;
+    std::erase_if(choice.sent, [&choice, &sent](HObject block) {
+        const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+        const HObject folder = name && name->kind == objapi::BlockKind::Fb ? objapi::parentOf(block) : 0;
+        const std::optional<host::TimeStamp> interface =
+            folder ? objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp) : std::nullopt;
+        if (!interface)
+            return false;
+        const std::string functionBlock = objapi::nameOf(block);
+        std::vector<std::string> madeForAnother;
+        for (HObject dataBlock : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
+            if (std::ranges::find(sent, dataBlock) != sent.end() ||
+                !host::equalsIgnoringCase(functionBlockOf(dataBlock), functionBlock))
+                continue;
+            const std::optional<host::TimeStamp> made =
+                objapi::stampAttribute(dataBlock, objapi::attribute::kInterfaceStamp);
+            if (made && *made != *interface)
+                madeForAnother.push_back(objapi::nameOf(dataBlock));
+        }
+        if (madeForAnother.empty())
+            return false;
+        choice.leftOut.ofOtherInterface.push_back({functionBlock, std::move(madeForAnother)});
+        return true;
+    });
 }
 
 /// The controller's function block and its instance data stay a pair: a data block sent without its function block
@@ -378,6 +413,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         }
     }
+    leaveOutFunctionBlocksOfOtherInterfaces(choice);
     leaveOutInstancesOfLeftOut(choice);
     return choice;
 }

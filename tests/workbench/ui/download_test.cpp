@@ -301,6 +301,36 @@ TEST_F(Download, SendsTheDataBlocksThatTheBlocksReachByTheirComponentsNames)
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"DB10", "OB100"}));
 }
 
+// A function block whose interface another source has changed is not sent to run on the instance data blocks made for
+// its old interface: the download leaves it out and names the data block to make again.
+TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnotherInterface)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR count : INT; END_VAR\nBEGIN\n"
+               "    IF start THEN count := count + 1; END_IF;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\nEND_ORGANIZATION_BLOCK\n",
+               "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto stamps = stationStamps(project);
+
+    openSource("FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR_OUTPUT running : BOOL; END_VAR\n"
+               "VAR count : INT; END_VAR\nBEGIN\n    running := start;\nEND_FUNCTION_BLOCK\n",
+               "other");
+    const auto overwriteAll = [](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({overwriteAll, overwriteAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame,
+               "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for another "
+               "interface of it; compile the source that declares DB1 again.");
+    EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps FB1 with its DB1";
+}
+
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
 // the station keeps the one compiled before, with its instance data. Also when the text was compiled without being
 // saved.
