@@ -174,6 +174,29 @@ TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
     EXPECT_EQ(automation().itemCount, 0);
 }
 
+// The user may close the window between the request and the blocks that follow it.
+TEST_F(Automation, ABlockHandedOverAfterItsSourceWasClosedShowsNothing)
+{
+    CMrvQuelleDoc& compiled = openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n", "one");
+    ASSERT_TRUE(run(command::kCompile));
+    const HObject source = compiled.GetPath().GetObject();
+    const std::string path = objapi::nameOf(source);
+    compiled.OnCloseDocument();
+    settle();
+
+    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "EDIT", 2, "", path, 0), request_result::kDone);
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    ASSERT_TRUE(theSourceDocuments.empty());
+
+    EXPECT_EQ(client.SetObjectArray(objapi::identityOf(project.block("FC1"))), request_result::kDone);
+    settle();
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(automation().itemCount, 2);
+}
+
 TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithWhatWasTyped)
 {
     // The make minimizes the main window, as the running program's does.

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -583,6 +585,32 @@ TEST_F(FindReplace, AReadOnlyTextOffersNoReplace)
     document.SetReadOnly(false);
     EXPECT_TRUE(button(dialog, "&Replace").isEnabled());
     EXPECT_TRUE(button(dialog, "Replace &All").isEnabled());
+}
+
+// The source window that the person turns to decides: its text may be changed, or not.
+TEST_F(FindReplace, ASourceThatIsActivatedOffersReplaceUnlessItIsReadOnly)
+{
+    CMrvQuelleDoc& locked = openSource(kText, "locked");
+    locked.SetReadOnly(true);
+    CMrvQuelleDoc& writable = openSource(kText, "writable");
+    CMrvDlgSuchenErsetzen& dialog = openDialog("valve", SearchScope::ToEnd);
+    keepMessages();
+    click(dialog, "&Find Next");
+    ASSERT_FALSE(button(dialog, "&Replace").isEnabled());
+    const auto activate = [this](const CMrvQuelleDoc& document) {
+        QWidget* window = &editorOf(document);
+        while (window && !qobject_cast<QMdiSubWindow*>(window))
+            window = window->parentWidget();
+        frame->mdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window));
+        settle();
+    };
+    for (const CMrvQuelleDoc* document : {&locked, &writable, &locked}) {
+        SCOPED_TRACE(document->GetObjectName());
+        activate(*document);
+        const bool offered = document == &writable;
+        EXPECT_EQ(button(dialog, "&Replace").isEnabled(), offered);
+        EXPECT_EQ(button(dialog, "Replace &All").isEnabled(), offered);
+    }
 }
 
 TEST_F(FindReplace, ReplaceGoesOnBehindItsNewTextAndStaysInTheSelection)

@@ -10,6 +10,7 @@
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/source/automation/automation.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document_template.h"
@@ -135,6 +136,9 @@ CMrvQuelleDoc::~CMrvQuelleDoc()
     std::erase(theSourceDocuments, this);
     if (theApp.state.currentMakeDocument == this)
         theApp.state.currentMakeDocument = nullptr;
+    // The blocks or print objects that a request hands over later find no source to show.
+    if (workbench::automation().requestDocument == this)
+        workbench::automation().requestDocument = nullptr;
     for (const CMrvQuelleDoc* other : theSourceDocuments) {
         if (other->messages().shownMakeDocument() == this)
             other->messages().showMessagesOf(nullptr);

@@ -393,8 +393,11 @@ void CMrvSourceView::OnActivateView(bool active)
         return;
     }
     document_->testSession().SetActiveTestDocument(false);
-    if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
+    // The source turned to offers its text to Replace, unless that text cannot be changed.
+    if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current()) {
         dialog->setView(this);
+        dialog->setReplaceEnabled(true);
+    }
     document_->messages().OnViewActivated();
     // Behind a box the text stays as the command that asks has read it.
     if (!QApplication::activeModalWidget())
