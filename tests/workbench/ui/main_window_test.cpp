@@ -1668,6 +1668,60 @@ TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
     EXPECT_EQ(QApplication::focusWidget(), source);
 }
 
+// A menu closed by Escape leaves its title marked for the arrows; a dialog opened by its key from there, and closed,
+// gives the keys back to the source, not to a mark that its window no longer shows.
+TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    frame->show();
+    frame->activateWindow();
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    QWidget* source = editor.focusProxy();
+    source->setFocus();
+    settle();
+    QMenuBar& bar = *frame->menuBar();
+    const auto closeAMenuByEscape = [&] {
+        QTest::keyClick(source, Qt::Key_W, Qt::AltModifier);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        settle();
+        ASSERT_NE(bar.activeAction(), nullptr) << "the title stays marked";
+    };
+    // The window manager gives the main window back its activation when the dialog has gone.
+    const auto typeAfterTheDialog = [&](const char* shot) {
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(frame.get());
+        settle();
+        shoot(*frame, shot);
+        EXPECT_EQ(QApplication::focusWidget(), source) << shot;
+        EXPECT_EQ(bar.activeAction(), nullptr) << shot;
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << shot;
+    };
+
+    // Find and Replace, which stays open beside the window.
+    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    settle();
+    ASSERT_NE(QApplication::activeWindow(), frame.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    typeAfterTheDialog("keys_after_find");
+
+    // Go To Line, which holds the window until it is answered.
+    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    answerDialogs({[](QDialog& dialog) { QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape); }});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    typeAfterTheDialog("keys_after_go_to");
+    EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 2), "xx");
+}
+
 // Ctrl+Tab went by the order of activation and so flipped between the last two windows, never reaching a third.
 TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
 {

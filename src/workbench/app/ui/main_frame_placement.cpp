@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -102,6 +104,13 @@ void CMrvMainFrame::changeEvent(QEvent* event)
     // A window minimized from maximized keeps Qt's maximized state, but it does not show maximized.
     if (event->type() == QEvent::WindowStateChange)
         placements().application.maximized = isMaximized() && !isMinimized();
+    // A menu title that the keys reached and that a dialog now hides is left as Escape leaves it: the keys go back to
+    // where they were, not to a mark that the dialog hides and that later takes the letters typed.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && focusWidget() == menuBar() &&
+        !QApplication::activePopupWidget()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menuBar(), &escape);
+    }
     // Back from another program, which may have written the file of the window in front.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
         if (CMrvQuelleDoc* document = activeDocument())
