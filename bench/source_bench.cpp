@@ -46,8 +46,12 @@ void measure(benchmark::State& state, Work work)
             work(document->compiler());
         state.counters["lines/s"] = {static_cast<double>(document->GetLineCount()),
                                      benchmark::Counter::kIsIterationInvariantRate};
-        if (document->messages().outcome().failed)
-            state.SkipWithError(document->GetErrorList().GetNextErrorPos()->GetText().c_str());
+        if (document->messages().outcome().failed) {
+            const CErrList& messages = document->GetErrorList();
+            const CErrEntry* error =
+                messages.GetEntries().empty() ? nullptr : messages.GetNextErrorPos(messages.GetEntries().front().get());
+            state.SkipWithError(error ? error->GetText().c_str() : "the compile failed");
+        }
     } else {
         state.SkipWithError("the source did not open");
     }

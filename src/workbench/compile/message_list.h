@@ -48,7 +48,7 @@ public:
     CErrEntry* GetCurrentEntry() const { return current_; }
     /// With `go` the entry is also selected and its source shown, and the result is that of GoToSource.
     bool SetCurrentEntry(CErrEntry* entry, bool go);
-    /// The nearest error behind or before an entry, by default the current one.
+    /// The nearest error behind or before an entry, by default the current one; none without a current entry.
     CErrEntry* GetNextErrorPos(const CErrEntry* from = nullptr) const;
     CErrEntry* GetPrevErrorPos(const CErrEntry* from = nullptr) const;
     /// The entry itself or the nearest shown one before it.

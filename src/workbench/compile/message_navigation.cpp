@@ -29,10 +29,11 @@ CErrList::Entries::const_reverse_iterator CErrList::find(const CErrEntry* entry)
     return std::ranges::find(entries_.rbegin(), entries_.rend(), entry, &std::unique_ptr<CErrEntry>::get);
 }
 
-// Without a current entry the search starts at the head, so that the first move finds the first error.
+// Without a current entry there is nowhere to go on from: a message picked in the list is where the moves start.
 CErrEntry* CErrList::GetNextErrorPos(const CErrEntry* from) const
 {
-    return firstOfKind(find(from ? from : current_).base(), entries_.end(), MessageKind::Error);
+    const CErrEntry* start = from ? from : current_;
+    return start ? firstOfKind(find(start).base(), entries_.end(), MessageKind::Error) : nullptr;
 }
 
 CErrEntry* CErrList::GetPrevErrorPos(const CErrEntry* from) const

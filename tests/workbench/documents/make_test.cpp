@@ -44,7 +44,7 @@ TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
     EXPECT_EQ(compile(make), "8216@4 | junk | 8197@1 | 8197@1 | 8197@1 | 8197@1 | 8197@2 | open | 8216@3 | "
                              "wrong | Block FC1 | 5423@0 | 4448@2");
     const CErrList& list = make.GetErrorList();
-    EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos()), "");
+    EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos(list.GetEntries().front().get())), "");
     EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");
 }
 

@@ -73,6 +73,10 @@ TEST_F(MessageList, SortsByBlockThenKindThenPosition)
 
 TEST_F(MessageList, MovesFromErrorToError)
 {
+    // Nothing is current until a message is picked; the moves go on from there.
+    EXPECT_EQ(list.GetNextErrorPos(), nullptr);
+    EXPECT_EQ(list.GetPrevErrorPos(), nullptr);
+    list.SetCurrentEntry(list.GetEntries().front().get(), false);
     std::string visited;
     while (CErrEntry* error = list.GetNextErrorPos()) {
         list.SetCurrentEntry(error, false);

@@ -111,6 +111,8 @@ TEST_F(Views, TheEditorsTextIsCompiledAndItsErrorsLeadBackToIt)
     CMrvQuelleDoc& document = openSource("");
     frames.front().editor.text = host::toWide(test::function("FC1", "\nx := 1;"));
     compile(document);
+    EXPECT_FALSE(document.messages().HasNextError()) << "no message is picked yet";
+    doubleClickMessage(document);
     // The block's own message, which has no line, comes first and leaves the caret alone.
     document.messages().GoToNextError();
     EXPECT_EQ(frames.front().editor.caretLine, 0);
@@ -126,6 +128,7 @@ TEST_F(Views, TheErrorsOfAMakeOpenTheirSources)
     compile(make);
     ASSERT_EQ(frames.size(), 1u);
 
+    doubleClickMessage(make);
     make.messages().GoToNextError();
     CMrvQuelleDoc& first = *theSourceDocuments.back();
     EXPECT_EQ(first.GetObjectName(), "a");

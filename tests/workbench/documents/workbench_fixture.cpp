@@ -113,6 +113,13 @@ std::string WorkbenchTest::compile(CMrvQuelleDoc& document)
     return outlineOf(document.GetErrorList());
 }
 
+void WorkbenchTest::doubleClickMessage(CMrvQuelleDoc& document, size_t index)
+{
+    CErrList& list = document.GetErrorList();
+    ASSERT_LT(index, list.GetEntries().size());
+    list.SetCurrentEntry(list.GetEntries()[index].get(), true);
+}
+
 std::string WorkbenchTest::storedBlocks() const
 {
     std::set<std::string> names;

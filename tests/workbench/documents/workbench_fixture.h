@@ -77,6 +77,9 @@ protected:
     CMrvQuelleDoc& openMakeFile(std::string_view text);
     /// Returns the outline of its messages.
     static std::string compile(CMrvQuelleDoc& document);
+    /// Makes the entry at that index of the document's messages current and goes to it, as a double click on its line
+    /// does; index 0, the compile's heading, leads nowhere by itself.
+    static void doubleClickMessage(CMrvQuelleDoc& document, size_t index = 0);
     /// The names of the saved blocks, sorted.
     std::string storedBlocks() const;
 

@@ -155,6 +155,8 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
                                 "\nBlock OB1\nno code was generated for the block\n11:5: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
 
+    // F4 goes on from the line picked in the list, here its first.
+    doubleClickMessage();
     // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
     const QRegularExpression placed("^(\\d+):(\\d+): (.*)$");
     std::vector<std::string> statuses;
@@ -289,6 +291,7 @@ TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
     const int makeLines = list.count();
     ASSERT_GT(makeLines, 3);
 
+    doubleClickMessage();
     // The first error lies in a; its source opens with the caret on the line.
     ASSERT_TRUE(run(command::kNextError));
     CMrvQuelleDoc* source = frame->activeDocument();
@@ -425,6 +428,8 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
     const int makeLines = list.count();
     ASSERT_GT(makeLines, 3);
 
+    doubleClickMessage();
+
     // Each F4 leads to the next error, in whichever source it lies; the make's list stays in the bar meanwhile, with
     // the error selected. Before each undeclared name comes the block's own error, which has no line: it opens the
     // source with the caret where it was.
@@ -514,6 +519,7 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
         {Qt::NoModifier, "3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
         {Qt::ShiftModifier, "no code", {}, "no code was generated for the block"},
     };
+    doubleClickMessage();
     editorOf(document).SetCaretPos({3, 1});
     for (const auto& step : steps) {
         SCOPED_TRACE(step.selected);
@@ -529,8 +535,8 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
     shoot(*frame, "next_error_without_a_line");
 }
 
-// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that nothing
-// is selected, the status bar keeps the outcome and no error is left after it.
+// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that the line
+// picked before stays the selected one, the status bar keeps the outcome and no error is left after it.
 TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
 {
     const HObject makeFile = addMakeFile("nosuch");
@@ -538,14 +544,17 @@ TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
-    ASSERT_TRUE(list.selectedItems().isEmpty());
+    doubleClickMessage();
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    const QListWidgetItem* picked = list.selectedItems().front();
     ASSERT_TRUE(frame->router().stateOf(command::kNextError).enabled);
     const std::string outcome = frame->statusBar()->currentMessage().toStdString();
 
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
-    EXPECT_TRUE(list.selectedItems().isEmpty());
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectedItems().front(), picked);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), outcome);
     EXPECT_FALSE(frame->router().stateOf(command::kNextError).enabled);
     EXPECT_EQ(frame->activeDocument(), &make);
@@ -564,6 +573,7 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
     ASSERT_GE(make.messages().outcome().errors, 1);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
 
+    doubleClickMessage();
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
@@ -589,6 +599,7 @@ TEST_F(MainWindow, F4OnAMakeFilesOwnMessageLeavesItsTextAlone)
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
 
+    doubleClickMessage();
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
@@ -614,6 +625,7 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
         settle();
     };
+    doubleClickMessage();
     // The block's own message, which has no line, comes first; Shift+F4 goes back to it from the error on line 3.
     pressF4();
     pressF4();
@@ -637,6 +649,7 @@ TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(frame->statusBar()->currentMessage(), "2 error(s), 0 warning(s)");
+    doubleClickMessage();
     ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_TRUE(frame->statusBar()->currentMessage().contains("'speed' is not declared"))
@@ -698,11 +711,47 @@ TEST_F(MainWindow, NextErrorFindsAColumnBeyondTheWidthOfAByte)
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n" + blanks + "FC1:=q;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(document.messages().outcome().errors, 2) << "4448 and the block's 5423";
+    doubleClickMessage();
     // The block's 5423, which has no line, comes first.
     ASSERT_TRUE(run(command::kNextError));
     ASSERT_TRUE(run(command::kNextError));
     EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{3, 256}));
     shoot(*frame, "next_error_wide_line");
+}
+
+// Right after a compile no message is the current one, so Next Error has nowhere to go on from: it is greyed and F4
+// leaves the caret and the list alone. A message picked in the list is where it goes on from.
+TEST_F(MainWindow, NextErrorGoesOnFromTheMessageThatWasPicked)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n    FC1 := p;\n    FC1 := q;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    const int firstRow = messageRowOfLine(3);
+    const int secondRow = messageRowOfLine(4);
+    ASSERT_GE(firstRow, 0);
+    ASSERT_GT(secondRow, firstRow);
+    QAction* edit = actionTitled(*frame->menuBar(), "&Edit");
+    ASSERT_NE(edit, nullptr);
+    QAction* nextError = actionTitled(*edit->menu(), "Ne&xt Error");
+    ASSERT_NE(nextError, nullptr);
+    const editor::Position caret = editorOf(document).GetCaretPos();
+
+    EXPECT_FALSE(nextError->isEnabled());
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    EXPECT_EQ(editorOf(document).GetCaretPos(), caret);
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+
+    doubleClickMessage(firstRow);
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 3);
+    EXPECT_TRUE(nextError->isEnabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
+    settle();
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 4);
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.row(list.selectedItems().front()), secondRow);
+    shoot(*frame, "next_error_after_a_picked_message");
 }
 
 TEST_F(MainWindow, AsksBeforeItOverwritesACompiledBlock)

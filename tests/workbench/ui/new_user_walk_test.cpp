@@ -132,10 +132,12 @@ TEST_F(NewUser, WritesMendsDownloadsAndStepsAConveyor)
     CRaVizControl& editor = editorOf(belt);
     type(editor, kBelt);
 
-    // The first error, and the next one once it is mended: Next Error puts the caret where each was found, once it
-    // has passed the block's own message, which has no line and comes first.
+    // The first error, and the next one once it is mended: from the compile's heading, picked in the list, Next Error
+    // puts the caret where each was found, once it has passed the block's own message, which has no line and comes
+    // first.
     ASSERT_TRUE(click("File", "Compile"));
     EXPECT_EQ(belt.messages().outcome().errors, 2);
+    doubleClickMessage();
     ASSERT_TRUE(click("Edit", "Next Error"));
     ASSERT_TRUE(click("Edit", "Next Error"));
     EXPECT_EQ(editor.GetCaretPos(), (editor::Position{16, 1})) << "the END_VAR that follows the declaration";
@@ -144,6 +146,7 @@ TEST_F(NewUser, WritesMendsDownloadsAndStepsAConveyor)
     QTest::keyClicks(editor.focusProxy(), ";");
     ASSERT_TRUE(click("File", "Compile"));
     EXPECT_EQ(belt.messages().outcome().errors, 2);
+    doubleClickMessage();
     ASSERT_TRUE(click("Edit", "Next Error"));
     ASSERT_TRUE(click("Edit", "Next Error"));
     EXPECT_EQ(editor.GetCaretPos(), (editor::Position{24, 44})) << "the INT given to the counter's word";

@@ -165,6 +165,7 @@ TEST_F(OutputBarTest, TheErrorsGoOnFromTheLineThatComesBackSelected)
 {
     CMrvQuelleDoc& errors = openSource(blocksWithAnError(4), "errors");
     ASSERT_TRUE(run(command::kCompile));
+    doubleClickMessage();
     // Each block's message without a line comes before its error on a line: the fourth press finds the second one.
     for (int press = 0; press < 4; ++press)
         ASSERT_TRUE(run(command::kNextError));
@@ -246,6 +247,7 @@ TEST_F(OutputBarTest, SortingAgainKeepsTheSelectedMessage)
     theSettings.SetErrBeforeWarnings(true);
     openSource(kWarnedAndWrong);
     ASSERT_TRUE(run(command::kCompile));
+    doubleClickMessage();
     ASSERT_TRUE(run(command::kNextError));
     settle();
     const CErrEntry* error = list().selectedEntry();
@@ -390,6 +392,8 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
     settle();
     const int errorRow = messageRowOfLine(5);
     ASSERT_GE(errorRow, 0);
+    // F4 goes on from the compile's heading, picked once in the list.
+    doubleClickMessage();
     CRaVizControl& editor = editorOf(document);
     const auto line = [&editor](int number) { return lineOf(host::fromWide(editor.GetText()), number); };
 

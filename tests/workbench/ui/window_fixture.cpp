@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -185,6 +186,18 @@ int WindowTest::messageRowOfLine(int line) const
             return row;
     }
     return -1;
+}
+
+void WindowTest::doubleClickMessage(int row)
+{
+    CToolError& list = frame->outputBar().messageList();
+    QListWidgetItem* line = list.item(row);
+    ASSERT_NE(line, nullptr) << "no message in row " << row;
+    list.scrollToItem(line);
+    const QPoint at = list.visualItemRect(line).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
 }
 
 bool WindowTest::isEnabled(CommandId id)

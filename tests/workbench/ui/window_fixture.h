@@ -60,6 +60,9 @@ public:
     bool isEnabled(workbench::CommandId id);
     /// The row of the output bar's first message on that line of the source, or -1.
     int messageRowOfLine(int line) const;
+    /// Double-clicks that row of the output bar's messages, as a person picks a message; it becomes the current one,
+    /// from which the next and previous error commands go on. Row 0, the compile's heading, leads nowhere by itself.
+    void doubleClickMessage(int row = 0);
     /// Answers the dialogs that open, in turn; a dialog without an answer is cancelled.
     void answerDialogs(std::vector<std::function<void(QDialog&)>> answers);
     /// Writes the window into the screenshot folder, when one is given in MRV_SCREENSHOTS.
