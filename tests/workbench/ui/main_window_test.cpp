@@ -1672,13 +1672,8 @@ TEST_F(MainWindow, AnAltLetterOpensItsMenuAndWithoutOneLeavesTheSourceAlone)
 TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    frame->show();
-    frame->activateWindow();
-    settle();
+    QWidget* source = giveTheKeysTo(document);
     CRaVizControl& editor = editorOf(document);
-    QWidget* source = editor.focusProxy();
-    source->setFocus();
-    settle();
     const std::u16string text = editor.GetText();
     const auto caret = [source] { return source->inputMethodQuery(Qt::ImCursorPosition).toInt(); };
     const int before = caret();
@@ -1722,13 +1717,8 @@ TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
 TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    frame->show();
-    frame->activateWindow();
-    settle();
+    QWidget* source = giveTheKeysTo(document);
     CRaVizControl& editor = editorOf(document);
-    QWidget* source = editor.focusProxy();
-    source->setFocus();
-    settle();
     QMenuBar& bar = *frame->menuBar();
     const auto closeAMenuByEscape = [&] {
         QTest::keyClick(source, Qt::Key_W, Qt::AltModifier);

@@ -135,6 +135,17 @@ CRaVizControl& WindowTest::editorOf(const CMrvQuelleDoc& document) const
     return viewOf(document).editorControl();
 }
 
+QWidget* WindowTest::giveTheKeysTo(const CMrvQuelleDoc& document)
+{
+    frame->show();
+    frame->activateWindow();
+    settle();
+    QWidget* text = editorOf(document).focusProxy();
+    text->setFocus();
+    settle();
+    return text;
+}
+
 namespace {
 
 std::vector<int> linesMarkedAs(CRaVizControl& editor, editor::MarkerKind kind)

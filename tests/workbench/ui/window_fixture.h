@@ -48,6 +48,8 @@ public:
     CMrvQuelleDoc& openSource(std::string_view text, std::string_view name = "main");
     CMrvSourceView& viewOf(const CMrvQuelleDoc& document) const;
     CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
+    /// The main window shown and active, with the keys in the text of the source; that text.
+    QWidget* giveTheKeysTo(const CMrvQuelleDoc& document);
     /// The lines that the margin's bar of the monitored range spans.
     std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const;
     /// The lines that carry a breakpoint's dot in the margin.
