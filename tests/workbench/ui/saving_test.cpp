@@ -2295,6 +2295,26 @@ TEST_F(Saving, TheSaveChangesQuestionCancelsByAltC)
     EXPECT_TRUE(document.IsModified());
 }
 
+// So does the compile's question before it replaces a stored block: each choice has its letter, Alt+C cancels.
+TEST_F(Saving, TheOverwriteQuestionCancelsByAltC)
+{
+    theSettings.SetOverwrite(false);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "m");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> letters;
+    answerDialogs({[&](QDialog& dialog) {
+        for (QAbstractButton* button : dialog.findChildren<QPushButton*>())
+            letters.push_back(QKeySequence::mnemonic(button->text()).toString().toStdString());
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }));
+    }});
+    run(command::kCompile);
+    std::ranges::sort(letters);
+    EXPECT_EQ(letters, (std::vector<std::string>{"Alt+A", "Alt+C", "Alt+K", "Alt+O"}));
+    EXPECT_EQ(dialogTitles.size(), 1u) << "the compile stopped at the question";
+}
+
 // Saved as itself, the source takes the focus back from where it was, also when its file refuses the text.
 TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
 {

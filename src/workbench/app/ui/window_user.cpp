@@ -31,10 +31,9 @@ constexpr langres::TextId kOverwriteQuestion = 32042;
 constexpr langres::TextId kOverwrite = 32043;
 constexpr langres::TextId kOverwriteAll = 32044;
 constexpr langres::TextId kKeep = 32045;
-constexpr langres::TextId kCancel = 32040;
 constexpr langres::TextId kReload = 32228;
 constexpr langres::TextId kSaveOver = 32231;
-constexpr langres::TextId kCancelSave = 32232;
+constexpr langres::TextId kCancelWithLetter = 32232;
 constexpr langres::TextId kWaitingForProjectOf = 43480;
 constexpr langres::TextId kWaitingForProject = 43481;
 constexpr char kBesideIdleWork[] = "besideIdleWork";
@@ -52,7 +51,7 @@ public:
         const std::pair<langres::TextId, OverwriteChoice> choices[] = {{kOverwrite, OverwriteChoice::Overwrite},
                                                                        {kKeep, OverwriteChoice::Keep},
                                                                        {kOverwriteAll, OverwriteChoice::OverwriteAll},
-                                                                       {kCancel, OverwriteChoice::Cancel}};
+                                                                       {kCancelWithLetter, OverwriteChoice::Cancel}};
         for (const auto& [text, choice] : choices) {
             QPushButton* button = buttons->addButton(qtText(text), QDialogButtonBox::ActionRole);
             button->setObjectName(QStringLiteral("choice%1").arg(static_cast<int>(choice)));
@@ -187,7 +186,7 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
     }
     // Cancel has its letter beside those of Yes and No.
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
-        cancel->setText(qtText(kCancelSave));
+        cancel->setText(qtText(kCancelWithLetter));
     if (buttons == Buttons::YesNoDestructive)
         box.setDefaultButton(QMessageBox::No);
     const int result = execute(box);
