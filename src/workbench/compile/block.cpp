@@ -96,9 +96,12 @@ void CMrvBaustein::SetCompileProperties(IMrvCompile& compiler) const
     // Overwriting without a question leaves the question as it was.
     compiler.put_OverwriteBlock(options.Overwrite);
     if (!options.Overwrite) {
-        const bool answeredAll = Document->compiler().blocks().IsOverwriteAll();
-        compiler.put_AskOverwrite(!answeredAll);
-        compiler.put_OverwriteBlock(answeredAll);
+        const CMrvBausteinListe& blocks = Document->compiler().blocks();
+        const bool answeredAll = blocks.IsOverwriteAll();
+        // A block kept earlier in the run is asked about again, and stays kept; the others are replaced unasked.
+        const bool keepsSome = answeredAll && blocks.keepsSomeInRun();
+        compiler.put_AskOverwrite(!answeredAll || keepsSome);
+        compiler.put_OverwriteBlock(answeredAll && !keepsSome);
     }
     compiler.put_BlockSymbolName(host::SystemString(host::toWide(Symbol)).get());
 }

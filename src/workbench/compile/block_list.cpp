@@ -72,9 +72,17 @@ void CMrvBausteinListe::ResetSymbolNumbers()
     }
 }
 
+bool CMrvBausteinListe::wasKeptInRun(std::string_view blockName) const
+{
+    return std::ranges::any_of(
+        keptInRun_, [blockName](const std::string& kept) { return host::equalsIgnoringCase(kept, blockName); });
+}
+
 void CMrvBausteinListe::SetOverwriteAll(bool overwriteAll)
 {
     overwriteAll_ = overwriteAll;
+    if (!overwriteAll)
+        keptInRun_.clear();
     if (CMrvQuelleDoc* makeDocument = document_.compiler().GetMakeDocument())
         makeDocument->compiler().blocks().SetOverwriteAll(overwriteAll);
 }

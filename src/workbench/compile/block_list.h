@@ -5,6 +5,8 @@
 #include "workbench/compile/block.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,14 @@ public:
     void SetOverwriteAll(bool overwriteAll);
     void ReportBlockToLoad(IMrvBlock& block);
     /// The user kept the stored block at the overwrite question; taken once after the block's compile.
-    void noteKept() { isKept_ = true; }
+    void noteKept(std::string blockName)
+    {
+        isKept_ = true;
+        keptInRun_.push_back(std::move(blockName));
+    }
+    /// Kept at its question in this run: an answer of all for a later block does not replace it.
+    bool wasKeptInRun(std::string_view blockName) const;
+    bool keepsSomeInRun() const { return !keptInRun_.empty(); }
     bool isKeptNoted() const { return isKept_; }
     bool takeKept() { return std::exchange(isKept_, false); }
 
@@ -65,4 +74,5 @@ private:
     Blocks blocks_;
     bool overwriteAll_ = false;
     bool isKept_ = false;
+    std::vector<std::string> keptInRun_;
 };

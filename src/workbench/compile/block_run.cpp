@@ -278,6 +278,7 @@ bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32
     const bool completed = run.run();
     theProgress.Hide();
     overwriteAll_ = false;
+    keptInRun_.clear();
     if (!completed)
         document_.messages().markFailed();
     return completed;

@@ -21,6 +21,9 @@ HRESULT CMRVCopileServices::QueryOverwrite(BSTR blockName, int32_t* answer)
 
 int32_t CMRVCopileServices::answerFor(const std::string& blockName)
 {
+    // After an answer of all the question comes only while some block of the run was kept: those stay kept.
+    if (list_.IsOverwriteAll())
+        return list_.wasKeptInRun(blockName) ? compile::overwrite_answer::kKeep : compile::overwrite_answer::kOverwrite;
     user().raiseMainWindow();
     switch (user().askOverwrite(blockName)) {
     case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;
@@ -30,7 +33,7 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
         theProgress.LogAbortOnce();
         theProgress.Cancelled = true;
         break;
-    case OverwriteChoice::Keep: list_.noteKept(); break;
+    case OverwriteChoice::Keep: list_.noteKept(blockName); break;
     }
     return compile::overwrite_answer::kKeep;
 }

@@ -331,6 +331,52 @@ TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnothe
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps FB1 with its DB1";
 }
 
+// A block kept at its question stays kept for the rest of the compile: an answer of all for a later block does not
+// let a call of its function block make it anew, which would set its values back against the answer.
+TEST_F(Download, AnInstanceDataBlockKeptAtItsQuestionIsNotMadeAnewLaterInTheCompile)
+{
+    theSettings.SetOverwrite(false);
+    const std::string ob =
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
+    const std::string rest =
+        "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n" + ob;
+    CMrvQuelleDoc& motor = openSource("FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR count : INT; END_VAR\n"
+                                      "BEGIN\n    count := count + 1;\nEND_FUNCTION_BLOCK\n" +
+                                          rest,
+                                      "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    const auto storedDb1 = [this] {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        for (HObject block : objapi::linkedObjects(fresh.enter(project.blocks), objapi::relation::kAny))
+            if (objapi::nameOf(block) == "DB1")
+                return objapi::stampAttribute(block, objapi::attribute::kCodeStamp);
+        return std::optional<host::TimeStamp>();
+    };
+    const std::optional<host::TimeStamp> before = storedDb1();
+    ASSERT_TRUE(before);
+
+    editorOf(motor).SetText(host::toWide("FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR_OUTPUT extra : INT; "
+                                         "END_VAR\nVAR count : INT; END_VAR\nBEGIN\n    count := count + 1;\n"
+                                         "END_FUNCTION_BLOCK\n" +
+                                         rest));
+    std::vector<std::string> asked;
+    const auto answer = [&asked](QDialog& dialog) {
+        const QLabel* label = dialog.findChild<QLabel*>();
+        const std::string text = label ? label->text().toStdString() : "?";
+        asked.push_back(text);
+        const char* choice = text.find("DB1") != std::string::npos   ? "choice33"
+                             : text.find("FB1") != std::string::npos ? "choice11"
+                                                                     : "choice22";
+        if (QPushButton* button = dialog.findChild<QPushButton*>(choice))
+            return button->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({answer, answer, answer, answer, answer});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(storedDb1(), before) << "DB1 was made anew after it was kept";
+    EXPECT_LE(asked.size(), 3u);
+}
+
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
 // the station keeps the one compiled before, with its instance data. Also when the text was compiled without being
 // saved.
