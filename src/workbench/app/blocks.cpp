@@ -107,8 +107,10 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     if (copied.objects().empty() && isAnyHeld)
         return true;
 
-    int32_t mode = theSettings.GetOverwrite() ? copy_mode::kOverwrite : copy_mode::kAsk;
-    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
+    // Without asking, each replaced block still passes the question's hook, which answers yes for the person and notes
+    // which window's download replaced a block under test, for that test's box.
+    int32_t mode = copy_mode::kAsk;
+    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, theSettings.GetOverwrite());
     theApp.state.keptInStation.clear();
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;

@@ -2210,8 +2210,12 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
 // A make compiles the source under test as the source's own Compile would not: the test goes on against what the
 // controller holds, and the make's download that replaces the block ends it, asked first and told after, with the
 // make file named as the download's origin, and no value stays beside the lines as if it were live.
-TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
+// Asked or not: with "Overwrite existing blocks without asking" on, the box names the make file all the same.
+class AMakeThatReplacesTheBlockUnderTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMakeFile)
 {
+    const bool withoutAsking = GetParam();
     theSettings.SetDebugInfo(true);
     addSource("broken", "FUNCTION FC5 : VOID\nBEGIN\n    MW0 := undeclared;\nEND_FUNCTION\n");
     const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
@@ -2232,11 +2236,15 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return marks() == "y = 6     , x = 5     "; })) << marks();
 
+    theSettings.SetOverwrite(withoutAsking);
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
-                            "test ends when it is replaced. Replace it?");
+    if (!withoutAsking)
+        EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: "
+                                "that test ends when it is replaced. Replace it?");
+    else
+        EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
                            "FB10 in this window has ended.");
 
@@ -2248,6 +2256,11 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTestEndsItsTestWithTheBox)
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithoutAsking" : "AfterTheQuestion";
+                         });
 
 // The same for a waiting breakpoint test: the make's download after Yes to All ends it with the box.
 TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItWithTheBox)
