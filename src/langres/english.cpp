@@ -510,6 +510,7 @@ constexpr Text kTexts[] = {
             "source that declares {0} again."},
     {44193, "{1} was not downloaded: its instance data blocks {0} were made for another interface of it; compile the "
             "sources that declare them again."},
+    {44194, "The project in {0} cannot be opened: {1}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

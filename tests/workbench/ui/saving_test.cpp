@@ -2072,6 +2072,30 @@ TEST_F(Saving, AddingAProjectListedAlreadyListsItOnce)
     EXPECT_EQ(after, before);
 }
 
+// A folder that holds no project is named once, as the folder that holds none.
+TEST_F(Saving, AddingAFolderWithoutAProjectNamesTheFolderOnce)
+{
+    const fs::path empty = test::scratchFolder() / "no project here";
+    fs::create_directories(empty);
+    std::string told;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reader.stop();
+            told = box->text().toStdString();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answerDialogs({[&](QDialog& dialog) {
+        reader.start(10);
+        addProjectIn(dialog, empty);
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    reader.stop();
+    EXPECT_EQ(told, "This folder holds no project: " + empty.string());
+}
+
 /// Sets or clears the flag that keeps even root from writing the file; false where the file system has no such flag.
 bool setImmutable(const fs::path& file, bool immutable)
 {

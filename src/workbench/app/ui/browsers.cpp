@@ -42,6 +42,7 @@ constexpr langres::TextId kReplaceQuestion = 43147;
 constexpr langres::TextId kOpenExistingQuestion = 43264;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
+constexpr langres::TextId kProjectNotOpened = 44194;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -340,9 +341,12 @@ void ProjectBrowser::chooseProjectFolder()
     bool listFailed = false;
     const HObject project = openProject(folder.toStdString(), &listFailed);
     if (!project) {
-        const std::string told =
-            listFailed ? langres::format(kProjectNotListed, host::fromUtf8(folder.toStdString()), lastFailure())
-                       : langres::format(kNotAProject, lastFailure());
+        // A folder without the project's file is named once; a project that is there but cannot be opened says why.
+        const std::string shown = host::fromUtf8(folder.toStdString());
+        const bool holdsNone = !std::filesystem::exists(std::filesystem::path(folder.toStdString()) / "project.db");
+        const std::string told = listFailed  ? langres::format(kProjectNotListed, shown, lastFailure())
+                                 : holdsNone ? langres::format(kNotAProject, shown)
+                                             : langres::format(kProjectNotOpened, shown, lastFailure());
         showMessageBox(this, QMessageBox::Warning, windowTitle(), toQt(told));
         return;
     }
