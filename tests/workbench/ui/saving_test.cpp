@@ -76,8 +76,34 @@ struct Told {
 
 std::function<void(QDialog&)> readAlert(Told& told, const char* picture);
 
+/// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
+void addProjectIn(QDialog& browser, const std::filesystem::path& folder);
+
 class Saving : public WindowTest {
 protected:
+    /// What the box said that came up, inside the open browser and over it, when that folder was added as a project.
+    std::string boxOfAddingProjectIn(const std::filesystem::path& folder, const char* shot)
+    {
+        std::string told;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reader.stop();
+                told = box->text().toStdString();
+                shoot(*box, shot);
+                box->done(QMessageBox::Ok);
+            }
+        });
+        answerDialogs({[&](QDialog& dialog) {
+            reader.start(10);
+            addProjectIn(dialog, folder);
+            dialog.reject();
+        }});
+        run(workbench::command::kFileOpen);
+        reader.stop();
+        return told;
+    }
+
     /// Types a line at the start of the source in front, saves it and compiles it.
     void typeSaveAndCompile(CMrvQuelleDoc& document)
     {
@@ -2015,7 +2041,6 @@ TEST_F(Saving, ASaveThatWaitsForTheProjectShowsTheWaitAndNoAnsweredQuestion)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-/// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
 void addProjectIn(QDialog& browser, const fs::path& folder)
 {
     // Tried again until the folder dialog has gone: under load it can still be reading its folder at the first try.
@@ -2077,23 +2102,7 @@ TEST_F(Saving, AddingAFolderWithoutAProjectNamesTheFolderOnce)
 {
     const fs::path empty = test::scratchFolder() / "no project here";
     fs::create_directories(empty);
-    std::string told;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reader.stop();
-            told = box->text().toStdString();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    answerDialogs({[&](QDialog& dialog) {
-        reader.start(10);
-        addProjectIn(dialog, empty);
-        dialog.reject();
-    }});
-    run(command::kFileOpen);
-    reader.stop();
-    EXPECT_EQ(told, "This folder holds no project: " + empty.string());
+    EXPECT_EQ(boxOfAddingProjectIn(empty, "add_no_project"), "This folder holds no project: " + empty.string());
 }
 
 /// Sets or clears the flag that keeps even root from writing the file; false where the file system has no such flag.
@@ -2120,24 +2129,7 @@ TEST_F(Saving, AddingAProjectToAListThatCannotBeWrittenSaysSo)
     ASSERT_TRUE(setImmutable(list, true)) << "the test needs a file that even root cannot write";
     const host::ScopeGuard writable([&] { setImmutable(list, false); });
 
-    // The box comes up inside the browser, over it.
-    std::string told;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reader.stop();
-            told = box->text().toStdString();
-            shoot(*box, "add_project_unlisted");
-            box->done(QMessageBox::Ok);
-        }
-    });
-    answerDialogs({[&](QDialog& dialog) {
-        reader.start(10);
-        addProjectIn(dialog, copy);
-        dialog.reject();
-    }});
-    run(command::kFileOpen);
-    reader.stop();
+    const std::string told = boxOfAddingProjectIn(copy, "add_project_unlisted");
     EXPECT_TRUE(told.starts_with("The project in " + copy.string() +
                                  " could not be added to the list of projects, because the list cannot be written.\n" +
                                  list.string() + ": "))
