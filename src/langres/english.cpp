@@ -515,6 +515,9 @@ constexpr Text kTexts[] = {
     {44353, "The clipboard holds no text: cut or copy some text first."},
     {44354, "No error comes before the current message; double-click a message to make it current."},
     {44355, "No error follows the current message; double-click a message to make it current."},
+    {44356,
+     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
+     "zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
