@@ -511,6 +511,14 @@ constexpr Text kTexts[] = {
     {44193, "{1} was not downloaded: its instance data blocks {0} were made for another interface of it; compile the "
             "sources that declare them again."},
     {44194, "The project in {0} cannot be opened: {1}"},
+    {44351, "There is no edit to undo."},
+    {44352, "There is no undone edit to redo: Redo takes back an Undo."},
+    {44353, "The clipboard holds no text: cut or copy some text first."},
+    {44354, "No error comes before the current message; double-click a message to make it current."},
+    {44355, "No error follows the current message; double-click a message to make it current."},
+    {44356,
+     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
+     "zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

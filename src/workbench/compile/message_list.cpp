@@ -101,7 +101,17 @@ void CErrList::RemoveAll()
 
 void CErrList::SetStatusText(std::string text)
 {
+    noteOf_ = nullptr;
     statusText_ = std::move(text);
+    user().setStatusText(statusText_);
+}
+
+void CErrList::SetStatusNote(std::string text, const CMrvQuelleDoc& of)
+{
+    if (!noteOf_)
+        statusBeforeNote_ = statusText_;
+    statusText_ = std::move(text);
+    noteOf_ = &of;
     user().setStatusText(statusText_);
 }
 

@@ -61,6 +61,14 @@ public:
     /// once and again whenever the list's source becomes the active one; empty until then and once the list empties.
     void SetStatusText(std::string text);
     const std::string& GetStatusText() const { return statusText_; }
+    /// A note of one of the sources that show this list, such as what its window did with its file. It is shown at
+    /// once; the other sources go on showing the status text from before it.
+    void SetStatusNote(std::string text, const CMrvQuelleDoc& of);
+    /// What the status bar says of this list while the source is the active one.
+    const std::string& statusTextFor(const CMrvQuelleDoc* document) const
+    {
+        return noteOf_ && noteOf_ != document ? statusBeforeNote_ : statusText_;
+    }
 
 protected:
     /// Above 0 when the new entry belongs behind the listed one.
@@ -82,6 +90,9 @@ private:
     CErrEntry* current_ = nullptr;
     int32_t lastTop_ = 0;
     std::string statusText_;
+    /// Null unless the status text is a note of that source.
+    const CMrvQuelleDoc* noteOf_ = nullptr;
+    std::string statusBeforeNote_;
     struct View {
         const CErrEntry* selected = nullptr;
         int32_t topLine = 0;

@@ -26,6 +26,7 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
@@ -1944,6 +1945,39 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
     // An enabled command has its prompt again.
     EXPECT_TRUE(compile->isEnabled());
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
+}
+
+// Each greyed entry of the Edit menu says what it lacks, not what it would do.
+TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
+{
+    QApplication::clipboard()->clear();
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    const QString noneBefore = "No error comes before the current message; double-click a message to make it current.";
+    const std::pair<CommandId, QString> reasons[] = {
+        {command::kDeselect, "Nothing is selected: select some text first."},
+        {command::kUndo, "There is no edit to undo."},
+        {command::kRedo, "There is no undone edit to redo: Redo takes back an Undo."},
+        {command::kPaste, "The clipboard holds no text: cut or copy some text first."},
+        {command::kPreviousError, noneBefore},
+        {command::kNextError, "No error follows the current message; double-click a message to make it current."},
+    };
+    for (const auto& [id, why] : reasons) {
+        ASSERT_NE(frame->action(id), nullptr) << id;
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
+    }
+    QMenu* edit = pointAtMenuEntry(*frame, "&Edit", *frame->action(command::kPreviousError));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), noneBefore);
+    edit->close();
+
+    // Once there is something to take back, Undo has its prompt again and Redo still says why it is greyed.
+    test::typeInto(*frame, " ");
+    settle();
+    EXPECT_TRUE(frame->action(command::kUndo)->isEnabled());
+    EXPECT_EQ(frame->action(command::kUndo)->statusTip(), "Undoes the last edit");
+    EXPECT_EQ(frame->action(command::kRedo)->statusTip(), "There is no undone edit to redo: Redo takes back an Undo.");
 }
 
 // In a small window the panes give way to a message that they would cut, and come back when it goes.

@@ -3846,8 +3846,8 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
 
 // Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
 // one box says so, and the window shows the new controller as it is, in STOP. A breakpoint test runs nothing unasked,
-// so the new controller does not halt. A controller switched off from outside is lost to the test as much as one whose
-// program ended.
+// so the new controller does not halt. A controller switched off from outside is gone from the test as much as one
+// whose program ended, but the box does not call it lost.
 class ATestAfterTheControllerWasLost : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
 
 TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
@@ -3894,8 +3894,9 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         ASSERT_EQ(info.status, 0) << "no controller runs after the loss: " << info.err;
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
-        EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of "
-                                                  "the station and all memory zero."}))
+        const std::string gone = isSwitchedOff ? "The controller had been switched off." : "The controller was lost.";
+        EXPECT_EQ(told, (std::vector<std::string>{gone + " A new one has started, with the blocks of the station and "
+                                                         "all memory zero."}))
             << "the loss was told as: " << lossTold;
         EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");

@@ -904,6 +904,36 @@ TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMa
     shoot(*frame, "zero_byte_note_in_the_makes_list");
 }
 
+// The note of one source stays off the status bar of another that shows the same make's list.
+TEST_F(Saving, ANoteOfOneSourceOfAMakeIsNotOnTheStatusBarOfAnother)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const HObject valve = addSource("valve", kText);
+    CMrvQuelleDoc& valveDocument = open(valve);
+    CMrvQuelleDoc& motor = open(addSource("motor", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    CMrvQuelleDoc& make = open(addMakeFile("valve\nmotor\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(motor.messages().shownMakeDocument(), &make);
+    ASSERT_EQ(valveDocument.messages().shownMakeDocument(), &make);
+    const auto toTheFront = [&](CMrvQuelleDoc& document) {
+        viewOf(document).frame()->activateFrame();
+        settle();
+    };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    toTheFront(motor);
+    const std::string ofTheMake = status();
+
+    const std::string taken =
+        "valve had been changed on disk by another program: the window now shows the text of the file.";
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(valve), std::string(kText) + "// count\n"), std::error_code());
+    toTheFront(valveDocument);
+    EXPECT_EQ(status(), taken);
+    toTheFront(motor);
+    EXPECT_EQ(status(), ofTheMake);
+    EXPECT_EQ(outputLines().back(), taken) << "the note stays in the list";
+    shoot(*frame, "no_note_of_another_source_on_the_status_bar");
+}
+
 // A window whose file another program renamed or removed since it was read compiles nothing over the project's
 // blocks: its text may be older than theirs.
 TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)

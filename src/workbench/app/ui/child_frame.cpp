@@ -282,7 +282,7 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     if (sourceView_)
         sourceView_->OnActivateView(true);
     // The status bar says what the list that the output bar shows for the source says: its own, or its make's.
-    const std::string& status = document_->messages().shownList().GetStatusText();
+    const std::string& status = document_->messages().shownList().statusTextFor(document_);
     mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
 }
 

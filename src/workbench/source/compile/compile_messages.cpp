@@ -158,7 +158,7 @@ void CompileMessages::addNoteToShownList(const std::string& text)
     if (&shown == &list_)
         return;
     // Below the make's messages, which stay as they were.
-    shown.SetStatusText(text);
+    shown.SetStatusNote(text, document_);
     shown.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
     shown.ScrollToEnd();
 }

@@ -27,6 +27,7 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kStartedAfterLoss = 43254;
+constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -116,15 +117,20 @@ std::set<std::string>& lostUnderTest()
     return lost;
 }
 
-/// Whether a link to the path's CPU will start a new controller in place of one that was lost.
-bool isLost(CPath& path)
+/// What to say when a link to the path's CPU starts a new controller in place of the one a test had; nothing when
+/// there is none to replace. A killed controller leaves its name behind; one switched off takes it away, and only the
+/// test that had it knows that it went.
+std::optional<langres::TextId> replacementNote(CPath& path)
 {
     const std::optional<std::string> online = onlinePathOf(path);
     if (!online)
-        return false;
+        return std::nullopt;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
-    return presence == compif::ControllerPresence::Lost ||
-           (presence == compif::ControllerPresence::None && lostUnderTest().contains(*online));
+    if (presence == compif::ControllerPresence::Lost)
+        return kStartedAfterLoss;
+    if (presence == compif::ControllerPresence::None && lostUnderTest().contains(*online))
+        return kStartedAfterOff;
+    return std::nullopt;
 }
 
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
@@ -389,9 +395,9 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
     if (host::isAlive(block->blockWindow)) {
         RequestBlockWindow(block);
     } else {
-        // The debugger's link starts a new controller in place of one that was lost; the user must know that the
-        // controller under test is a new one, also when its block then fails to load.
-        const bool wasLost = isLost(document_.GetPath());
+        // The debugger's link starts a new controller in place of one that was lost or switched off; the user must know
+        // that the controller under test is a new one, also when its block then fails to load.
+        const std::optional<langres::TextId> replaced = replacementNote(document_.GetPath());
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
         if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
             !other.empty()) {
@@ -413,8 +419,8 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         if (presenceOf(path) == compif::ControllerPresence::Served) {
             if (const std::optional<std::string> online = onlinePathOf(path))
                 lostUnderTest().erase(*online);
-            if (wasLost)
-                workbench::user().tell(langres::text(kDebuggerCaption), langres::text(kStartedAfterLoss));
+            if (replaced)
+                workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
         }
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);

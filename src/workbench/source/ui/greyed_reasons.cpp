@@ -5,6 +5,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/ui/source_editing.h"
@@ -33,6 +34,12 @@ enum class Cause {
     NoBreakpoints,
     TestPaneOpen,
     NoSelection,
+    FileNotWritable,
+    NothingToUndo,
+    NothingToRedo,
+    NoClipboardText,
+    NoPreviousError,
+    NoNextError,
     NoBlockAtCaret
 };
 
@@ -51,7 +58,10 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoBreakpoints, 32017},    {Cause::TestPaneOpen, 32019},
     {Cause::NoSelection, 32014},      {Cause::NoBlockAtCaret, 32009},
     {Cause::CaretOutsideHalt, 32008}, {Cause::CompileMadeNoBlock, 32036},
-    {Cause::NoObjectCode, 43722},
+    {Cause::NoObjectCode, 43722},     {Cause::FileNotWritable, 32012},
+    {Cause::NothingToUndo, 44351},    {Cause::NothingToRedo, 44352},
+    {Cause::NoClipboardText, 44353},  {Cause::NoPreviousError, 44354},
+    {Cause::NoNextError, 44355},
 };
 
 struct Reasons {
@@ -68,14 +78,19 @@ const Reasons kReasons[] = {
       command::kCpuReset, command::kCpuClock, command::kSelectAll, command::kFindReplace, command::kGoToLine,
       command::kToggleBookmark},
      {NoSource}},
-    {{command::kFileSave, command::kPaste, command::kUndo, command::kRedo}, {NoSource, ReadOnly, UnderTest}},
+    {{command::kFileSave}, {NoSource, ReadOnly, UnderTest}},
+    {{command::kUndo}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NothingToUndo}},
+    {{command::kRedo}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NothingToRedo}},
+    {{command::kPaste}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NoClipboardText}},
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
     {{command::kDownload, command::kDownloadSelection},
      {NoSource, CompileMadeNoBlock, NoObjectCode, NoBlocks, UnderTest}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, NoSelection}},
-    {{command::kCopy}, {NoSource, NoSelection}},
+    {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
+    {{command::kPreviousError}, {NoSource, NoPreviousError}},
+    {{command::kNextError}, {NoSource, NoNextError}},
     {{command::kInsertCall, command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb,
       command::kInsertInstanceDb, command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment,
       command::kInsertBlockComment, command::kInsertParameters, command::kInsertIf, command::kInsertCase,
@@ -115,8 +130,14 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
     case CaretOutsideHalt: return session.isHaltedHere();
+    case FileNotWritable: return document->file().wasReadOnlyWhenOpened() || document->file().isHeldByAnother();
     case NotHalted:
     case NoSelection:
+    case NothingToUndo:
+    case NothingToRedo:
+    case NoClipboardText:
+    case NoPreviousError:
+    case NoNextError:
     case NoBlockAtCaret: return true;
     }
     return false;
