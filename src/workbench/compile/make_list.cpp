@@ -66,10 +66,10 @@ bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
         entry.InvalidName ? nullptr : theApp.OpenSourceByName(entry.SourceName, false, true, &makeDocument_, options);
     CMrvQuelleDoc::readFailureOfHiddenOpen = nullptr;
     if (!source || !source->IsMrvSource()) {
+        // A source that the project holds but whose file cannot be read was found: its line gives the reason alone.
         const langres::TextId text = entry.InvalidName ? kInvalidName : kSourceNotFound;
-        makeDocument_.messages().AddMakeFileMessage(langres::format(text, entry.SourceName));
-        if (!whyNotRead.empty())
-            makeDocument_.messages().AddMakeFileMessage(whyNotRead);
+        makeDocument_.messages().AddMakeFileMessage(whyNotRead.empty() ? langres::format(text, entry.SourceName)
+                                                                       : whyNotRead);
         return true;
     }
 

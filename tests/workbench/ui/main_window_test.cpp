@@ -270,7 +270,7 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const std::filesystem::path file = objapi::fileOf(gone);
     std::filesystem::remove(file);
-    open(addMakeFile("valve\nmotor"));
+    CMrvQuelleDoc& make = open(addMakeFile("valve\nmotor"));
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(dialogTitles, std::vector<std::string>()) << "no box during the make";
     const CToolError& list = frame->outputBar().messageList();
@@ -278,6 +278,9 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     for (int i = 0; i < list.count(); ++i)
         lines.push_back(list.item(i)->text().toStdString());
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("The file " + file.string() + " is missing")));
+    EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("'valve' was not found"))))
+        << "the source is there; only its file is missing";
+    EXPECT_EQ(make.messages().outcome().errors, 1);
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
 }
 
