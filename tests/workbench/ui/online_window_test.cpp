@@ -1851,6 +1851,11 @@ TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure
                     "old ones. Download again when it runs on.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    // The output's last line and the status bar say it too, not the compile's or an earlier download's word.
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text(), told);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), told);
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.

@@ -365,6 +365,8 @@ struct LoadOutcome {
     Loading loading = Loading::AtStart;
     std::vector<std::string> reset;
     std::string fault;
+    /// Why a controller that runs did not load them, as its box said.
+    std::string refusal;
 };
 
 /// The user is told at once that the controller stopped, and the output line says it too.
@@ -418,6 +420,7 @@ LoadOutcome loadIntoRunningController(HObject cpu)
                                                        : langres::format(kNotLoaded, lines.front());
     user().alert(langres::text(kCaption), text, Severity::Error, false);
     outcome.loading = Loading::Refused;
+    outcome.refusal = text;
     return outcome;
 }
 
@@ -632,8 +635,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     const HObject cpu = path.GetCpuObject();
     const LoadOutcome outcome = loadIntoRunningController(cpu);
-    if (outcome.loading == Loading::Refused)
+    // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
+    if (outcome.loading == Loading::Refused) {
+        document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
         return false;
+    }
     confirmDownload(document, cpu, station, outcome, leftOutText(leftOut));
     return outcome.fault.empty();
 }
