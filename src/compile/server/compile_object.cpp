@@ -27,6 +27,13 @@ std::unique_ptr<Session>& session()
 /// A callback may come back into the component, but must not disturb the compile that it interrupts.
 bool isCompiling = false;
 
+/// A check stores no block, so it asks about replacing none: an instance data block that its calls make anew goes
+/// into the check's own set only, as that of a compile that overwrites it.
+int32_t overwriteInCheck(HObject, TCSRV_BLOCK_TYPE, uint32_t)
+{
+    return 1;
+}
+
 } // namespace
 
 CompilerInterface::CompilerInterface()
@@ -116,6 +123,7 @@ HRESULT CMrvCompile::compileUnlessKept(BSTR blockSource)
     const auto saveForParser = [&] { return !isDataBlock || session()->isForChecks() || savePendingChanges(data_); };
     if (!saveForParser() || FAILED(useSessionFor(!data_.objectCode, callersSet)) || !saveForParser())
         return E_FAIL;
+    data_.overwriteQuestion = data_.objectCode ? askToOverwrite : overwriteInCheck;
 
     const HObject folder = rg_d_get_progoff_handle(data_.database);
     if (data_.objectCode && !askToOverwrite(folder, data_.blockType, data_.blockNumber))

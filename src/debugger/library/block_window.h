@@ -105,6 +105,8 @@ public:
     /// Ends a breakpoint test that no breakpoint of the controller watches when a download has replaced its block:
     /// such a test hears of the replacement from nobody else, and a breakpoint set after it would never halt.
     void endIfReplacedUnwatched();
+    /// The controller runs on from a halt, also when no breakpoint of this window is left to hear it.
+    void leaveHalt() { isHalted_ = false; }
 
 private:
     struct Step;

@@ -188,7 +188,15 @@ LRESULT CMrvAsWnd::runAll(DebugMode command)
     if (isRefused)
         return result;
     const Status status = alist_run(connection_.GetOnlineHandle(), flag);
-    return status == compif::kOk || status == compif::kNotHalted ? result : 0;
+    if (status != compif::kOk && status != compif::kNotHalted)
+        return 0;
+    // A window whose breakpoints were all deleted during the halt was not prepared above, yet its halt is over too:
+    // from now on only its own look at the station sees a download that replaces its block.
+    for (int i = 0; i < connection_.GetBlkInfoCount(); ++i) {
+        if (CMrvFBDebugWindow* window = connection_.GetBlkInfoOfAs(i)->GetFBWnd())
+            window->leaveHalt();
+    }
+    return result;
 }
 
 LRESULT CMrvAsWnd::resume(int line)

@@ -124,6 +124,55 @@ TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock
     EXPECT_TRUE(isEnabled(command::kDownload));
 }
 
+// A compile with Create object code off stores no block, so it asks about replacing none: not even about the
+// instance data block that its call would make anew for the source's own FB10, and the project's blocks stay as
+// they were.
+TEST_F(Download, ACompileWithoutObjectCodeAsksAboutReplacingNoBlock)
+{
+    addSource("motor", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n    y := x;\n"
+                       "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n");
+    ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "motor"}).status, 0);
+    const HObject big =
+        addSource("big", "FUNCTION_BLOCK FB10\nVAR_INPUT a : INT; END_VAR\nVAR b : INT; END_VAR\nBEGIN\n    b := a;\n"
+                         "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10(a := 1);\n"
+                         "END_ORGANIZATION_BLOCK\n");
+    const auto stored = [&] {
+        std::string content;
+        for (const char* block : {"FB10", "DB10"})
+            content += savedContentOf(project.block(block));
+        return content;
+    };
+    const std::string before = stored();
+
+    open(big);
+    theSettings.SetObjectCode(false);
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>();
+        asked.push_back(label ? label->text().toStdString() : "?");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(asked, std::vector<std::string>());
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
+    EXPECT_EQ(stored(), before);
+
+    // The compile that stores asks, about the function block and about its instance.
+    theSettings.SetObjectCode(true);
+    const auto overwrite = [&asked](QDialog& dialog) {
+        asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
+        dialog.findChild<QPushButton*>("choice11")->click();
+    };
+    answerDialogs({overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
+                                               "The block DB10 exists already. Overwrite it?"}));
+    EXPECT_NE(stored(), before);
+}
+
 // A compile cancelled at the question before it replaced FB10 made no block: Download stays greyed and says so, and
 // sends nothing, neither the FB10 of an earlier compile by tarvo nor the one of an earlier compile in this window.
 class DownloadAfterACancelledCompile : public WindowTest, public testing::WithParamInterface<bool> {};

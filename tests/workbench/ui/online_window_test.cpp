@@ -2357,6 +2357,38 @@ TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
     expectEndedWithTheBox("the make file all");
 }
 
+/// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
+/// halted) and let the controller run on, waits with no breakpoint: a make's download that replaces its block ends it.
+class ReplacedAfterTheHaltsBreakpointWentTest : public OnlineWithKxcpu,
+                                                public testing::WithParamInterface<CommandId> {};
+
+TEST_P(ReplacedAfterTheHaltsBreakpointWentTest, EndsWithTheBox)
+{
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    CMrvQuelleDoc* cycle = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCycleAtLine5(cycle));
+    ASSERT_TRUE(run(GetParam()));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+
+    open(makeFile);
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from the make file all. The test of "
+                               "FB10 in this window has ended."));
+    cycle->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByItsToggleOrDeleteAll, ReplacedAfterTheHaltsBreakpointWentTest,
+                         testing::Values(command::kToggleBreakpoint, command::kDeleteAllBreakpoints));
+
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
 /// All, as a person does while the test holds the halt.
 class MakeOverAHalt : public OnlineWithKxcpu {

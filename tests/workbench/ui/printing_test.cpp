@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gmock/gmock.h>
 
@@ -438,6 +439,27 @@ TEST_F(Printing, ThePrintSetUpTurnsThePagesOfThePreviewAndOfThePrint)
     ASSERT_TRUE(run(command::kPrintSetup));
     EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "still.pdf"));
     EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "other.pdf")) << "the other source's own layout";
+}
+
+// The pages are turned and their paper chosen in one place, File > Print Setup, for every source: the preview's tool
+// bar offers no turn or page set-up of its own, whose choice its pages and its print would not follow.
+TEST_F(Printing, ThePreviewOffersNoTurnOrPageSetUpOfItsOwn)
+{
+    openSource("x := 1;\n", "turned");
+    ASSERT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    settle();
+    const auto* bar = preview->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList offered;
+    for (QAction* action : bar->actions())
+        if (action->isVisible() && !action->isSeparator())
+            offered << action->text();
+    EXPECT_TRUE(offered.contains("Print")) << offered.join(", ").toStdString();
+    for (const char* gone : {"Portrait", "Landscape", "Page setup"})
+        EXPECT_FALSE(offered.contains(gone)) << offered.join(", ").toStdString();
+    shoot(*preview, "preview_tool_bar");
 }
 
 // The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.

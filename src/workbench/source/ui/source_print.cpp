@@ -31,6 +31,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -368,6 +369,7 @@ public:
         ownPrinter.setPageLayout(applicationPrinter().pageLayout());
         // The program has one printer: what the preview's print dialog chose is where File > Print starts next.
         connect(this, &QDialog::accepted, this, [this] { takeDestination(applicationPrinter(), ownPrinter); });
+        offerNoPageSetUp();
         // It opens with the keys on its pages, so that Page Down and Page Up turn them, rather than on the zoom's box.
         const auto* preview = findChild<QPrintPreviewWidget*>();
         if (auto* pages = preview ? preview->findChild<QGraphicsView*>() : nullptr)
@@ -375,6 +377,28 @@ public:
     }
 
 private:
+    /// The pages are turned and their paper chosen in File > Print Setup alone, for every source at once, since a
+    /// print takes them from there and from the source's layout; the tool bar keeps no turn or page set-up of its own,
+    /// whose choice neither its pages nor its print would follow.
+    void offerNoPageSetUp()
+    {
+        auto* bar = findChild<QToolBar*>();
+        if (!bar)
+            return;
+        const QStringList mine{tr("Portrait"), tr("Landscape"), tr("Page setup")};
+        bool isAfterSeparator = true;
+        for (QAction* action : bar->actions()) {
+            if (mine.contains(action->text()))
+                action->setVisible(false);
+            if (!action->isVisible())
+                continue;
+            // No two separators stand side by side where a group went.
+            if (action->isSeparator() && isAfterSeparator)
+                action->setVisible(false);
+            isAfterSeparator = action->isSeparator();
+        }
+    }
+
     /// The printer or the file that a print goes to.
     static void takeDestination(QPrinter& to, const QPrinter& from)
     {
