@@ -3083,6 +3083,38 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
     EXPECT_FALSE(editorOf(main).GetReadOnly());
 }
 
+// One make download that replaces the blocks of two tests ends each with its own box, each over its own window.
+TEST_F(OnlineWithKxcpu, EachTestThatAMakesDownloadEndsHasItsBoxOverItsOwnWindow)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    viewOf(main).frame()->activateFrame();
+    editorOf(main).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
+
+    theSettings.SetOverwrite(true);
+    open(addMakeFile("valve\nmain"));
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::pair<std::string, const CMrvQuelleDoc*>> boxes;
+    const auto noting = [&](QDialog& dialog) {
+        boxes.emplace_back(boxText(dialog), frame->activeDocument());
+        dialog.accept();
+    };
+    answerDialogs({noting, noting, noting});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return !main.testSession().testView() && !valve.testSession().testView(); }));
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& [text, inFront] : boxes) {
+        const CMrvQuelleDoc* owner = text.starts_with("OB1") ? &main : &valve;
+        EXPECT_EQ(inFront, owner) << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "OneHalted" : "BothMonitoring";
