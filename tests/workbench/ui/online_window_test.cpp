@@ -1311,6 +1311,16 @@ protected:
         return valve;
     }
 
+    /// The caller of valve running as above, valve monitored at its statement, and the caller's window in front.
+    void monitorValveBesideItsCaller(CMrvQuelleDoc*& caller, CMrvQuelleDoc*& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        valve = &openValveAtItsStatement();
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
+        viewOf(*caller).frame()->activateFrame();
+    }
+
     /// The source valve opened, and a comment line typed at its start, not saved.
     CMrvQuelleDoc& valveWithALineTypedAtItsStart()
     {
@@ -3044,12 +3054,10 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
 {
     const bool isHalted = GetParam();
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc* valveSourceDocument = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveSourceDocument));
     CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = openValveAtItsStatement();
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
-    viewOf(main).frame()->activateFrame();
+    CMrvQuelleDoc& valve = *valveSourceDocument;
     if (isHalted) {
         ASSERT_NO_FATAL_FAILURE(haltAtTheCall(main));
     } else {
@@ -3087,12 +3095,10 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
 TEST_F(OnlineWithKxcpu, EachTestThatAMakesDownloadEndsHasItsBoxOverItsOwnWindow)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc* valveSourceDocument = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveSourceDocument));
     CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = openValveAtItsStatement();
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
-    viewOf(main).frame()->activateFrame();
+    CMrvQuelleDoc& valve = *valveSourceDocument;
     editorOf(main).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
