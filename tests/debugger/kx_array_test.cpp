@@ -3,6 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace test {
 namespace {
@@ -90,6 +92,40 @@ TEST(KXArray, AMoveLeavesTheSourceEmptyAndDeletesNothing)
     target = std::move(target);
     EXPECT_EQ(target.GetSize(), 1);
     EXPECT_EQ(deleted, 0);
+}
+
+// The count is an archive's: two bytes below 0xFFFF, else 0xFFFF and four bytes. The slots follow as they lie.
+TEST(KXArray, StoresItsCountAsAnArchiveDoesAndReadsItBack)
+{
+    struct Case {
+        int size;
+        std::string head;
+    };
+    const Case cases[] = {
+        {0, std::string("\x00\x00", 2)},
+        {3, std::string("\x03\x00", 2)},
+        {0xFFFE, std::string("\xFE\xFF", 2)},
+        {0xFFFF, std::string("\xFF\xFF\xFF\xFF\x00\x00", 6)},
+    };
+    for (const Case& c : cases) {
+        KXArray<int> array;
+        for (int i = 0; i < c.size; ++i)
+            array.Add(i * 7);
+        std::ostringstream out;
+        array.Serialize(out);
+        const std::string bytes = out.str();
+        ASSERT_EQ(bytes.size(), c.head.size() + c.size * sizeof(int)) << c.size;
+        EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << c.size;
+
+        KXArray<int> read;
+        read.Add(99);
+        std::istringstream in(bytes);
+        read.Serialize(in);
+        EXPECT_EQ(slotsOf(read), slotsOf(array)) << c.size;
+
+        std::istringstream cut(bytes.substr(0, bytes.size() - 1));
+        EXPECT_THROW(read.Serialize(cut), std::runtime_error) << c.size;
+    }
 }
 
 } // namespace

@@ -132,19 +132,31 @@ public:
     bool DisableAutoDel() { return isAutoDelDisabled_ = true; }
     bool IsAutoDelEnabled() const { return AUTODEL != 0 && !isAutoDelDisabled_; }
 
-    /// A 32-bit count, then the bytes of each slot.
+    /// The count as an archive writes one, then the bytes of each slot.
     void Serialize(std::ostream& stream) const
     {
-        writeLittle<uint32_t>(stream, static_cast<uint32_t>(slots_.size()));
+        const auto count = static_cast<uint32_t>(slots_.size());
+        if (count < kLongCount) {
+            writeLittle<uint16_t>(stream, static_cast<uint16_t>(count));
+        } else {
+            writeLittle<uint16_t>(stream, kLongCount);
+            writeLittle<uint32_t>(stream, count);
+        }
         writeBytes(stream, {reinterpret_cast<const char*>(GetData()), slots_.size() * sizeof(TYPE)});
     }
 
     /// Throws std::runtime_error when the stream ends early.
     void Serialize(std::istream& stream)
     {
+        uint16_t shortCount = 0;
         uint32_t count = 0;
+        if (!readLittle(stream, shortCount))
+            throw std::runtime_error("the stream ends before the count of an array");
+        count = shortCount;
+        if (shortCount == kLongCount && !readLittle(stream, count))
+            throw std::runtime_error("the stream ends inside the count of an array");
         std::string bytes;
-        if (!readLittle(stream, count) || !readBytes(stream, count * sizeof(TYPE), bytes))
+        if (!readBytes(stream, size_t{count} * sizeof(TYPE), bytes))
             throw std::runtime_error("the stream ends inside an array");
         SetSize(static_cast<int>(count));
         std::ranges::copy(bytes, reinterpret_cast<char*>(GetData()));
@@ -167,6 +179,9 @@ protected:
     }
 
 private:
+    /// An archive's count from this value on is written as this value and four bytes more.
+    static constexpr uint16_t kLongCount = 0xFFFF;
+
     static void require(bool condition)
     {
         if (!condition)

@@ -162,7 +162,11 @@ CMrvQuelleDoc* CMrvApp::openChosenObject(bool (CPath::*browse)(), bool (CPath::*
         template_->ShowDocument(*document);
         return document;
     }
-    return (currentPath_.*finish)() ? openWithAccessCheck() : nullptr;
+    // A source whose folder, program or block folder is missing is opened after the word about it, so that its text
+    // can be read and mended; one whose file name could not be read, or whose project did not open, is not.
+    currentPath_.ForgetName();
+    const bool isResolved = (currentPath_.*finish)();
+    return isResolved || !currentPath_.GetName().empty() ? openWithAccessCheck() : nullptr;
 }
 
 void CMrvApp::OnFileOpen()

@@ -59,6 +59,8 @@ public:
 
     /// The file of a source or make file, in UTF-8.
     const std::string& GetName() const { return record_.name; }
+    /// Until the links are resolved again, which reads it anew.
+    void ForgetName() { record_.name.clear(); }
     const std::string& GetShortName() const { return record_.shortName; }
     /// Project\Program\Sources\Name
     const std::string& GetParentPath() const { return record_.parentPath; }

@@ -937,6 +937,40 @@ TEST_F(MainWindow, OpensASourceThatIsChosenInTheProjectTree)
     EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 
+// A program that lost its block folder cannot compile, but the text of its source still opens after the word about it,
+// so that the person can read and mend it.
+TEST_F(MainWindow, OpensAChosenSourceWhoseProgramHasNoBlockFolderAfterSayingSo)
+{
+    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_EQ(AUTDeleteObject(project.blocks), objapi::kOk);
+    project.save();
+    std::vector<std::string> told;
+    answerDialogs({[](QDialog& dialog) {
+                       ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed("valve"));
+                       dialog.accept();
+                   },
+                   [&told](QDialog& dialog) {
+                       told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+                       dialog.accept();
+                   }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_THAT(told, testing::ElementsAre(langres::text(32307)));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
+    EXPECT_EQ(editorOf(*frame->activeDocument()).GetLineCount(), 4);
+    shoot(*frame, "open_without_block_folder");
+
+    // Its compile has nowhere to put the block, and says so in the output bar.
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts += list.item(row)->text();
+    EXPECT_TRUE(texts.contains("1 error(s), 0 warning(s)")) << texts.join("\n").toStdString();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_NE(frame->activeDocument(), nullptr);
+}
+
 // Projects that tarvo made are listed before the window ever opened them, each with its sources, and can be opened.
 TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
 {
