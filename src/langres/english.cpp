@@ -511,6 +511,9 @@ constexpr Text kTexts[] = {
     {44193, "{1} was not downloaded: its instance data blocks {0} were made for another interface of it; compile the "
             "sources that declare them again."},
     {44194, "The project in {0} cannot be opened: {1}"},
+    {44195,
+     "{0} on the controller was replaced by another program's download of the source {1}. The test of {0} in this "
+     "window has ended."},
     {44351, "There is no edit to undo."},
     {44352, "There is no undone edit to redo: Redo takes back an Undo."},
     {44353, "The clipboard holds no text: cut or copy some text first."},

@@ -56,6 +56,7 @@ inline constexpr uint32_t kLinkLostOfSeveral = 43961;
 inline constexpr uint32_t kAnd = 43252;
 inline constexpr uint32_t kBlockReplaced = 40064;
 inline constexpr uint32_t kBlockReplacedBy = 40065;
+inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.

@@ -4,6 +4,7 @@
 // pass, so that the controller never outpaces the workbench. Stops and restarts take effect at the next result.
 #include "debugger/library/block_window.h"
 #include "debugger/library/value_text.h"
+#include "host/ascii.h"
 #include "host/scope_guard.h"
 
 #include <fmt/format.h>
@@ -408,8 +409,12 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
         DebuggerHost* host = DebuggerHost::current();
         std::string told = host ? host->takeReplacementText(block) : std::string();
         if (told.empty()) {
+            // No window of this workbench downloaded it; when it came of this window's own source, the box says that
+            // another program made that download, not this window.
             const std::string source = replacingSource();
+            const bool isOwnSource = blockInfo_ && host::equalsIgnoringCase(source, blockInfo_->sourceName);
             told = source.empty() ? say(debugger::text::kBlockReplaced, block)
+                   : isOwnSource  ? say(debugger::text::kBlockReplacedByOtherProgram, block, source)
                                   : say(debugger::text::kBlockReplacedBy, block, source);
         }
         resetAndClose(told, DebuggerHost::Icon::Warning);

@@ -2325,11 +2325,12 @@ protected:
         ASSERT_EQ(tarvo({"download"}).status, 0);
     }
 
-    /// `from` names where the download came from, as the box says it.
-    void expectEndedWithTheBox(const std::string& from = "the source cycle")
+    /// `by` names who made the download, as the box says it: another program, of this window's own source, unless
+    /// another window did.
+    void expectEndedWithTheBox(const std::string& by = "another program's download of the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from " + from +
+        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
                                    ". The test of FB10 in this window has ended."));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
@@ -2364,7 +2365,7 @@ TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
     answerDialogs({yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told), yesNoting(told)});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    expectEndedWithTheBox("the make file all");
+    expectEndedWithTheBox("a download from the make file all");
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
