@@ -1799,6 +1799,32 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 2), "xx");
 }
 
+// Another menu opened by its letter while the bar is marked, and the bar then left by Escape, gives the keys back to
+// the source, as the first menu did.
+TEST_F(MainWindow, EscapeFromTheBarAfterASecondMenuGivesTheKeysBackToTheSource)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    QWidget* source = giveTheKeysTo(document);
+    QMenuBar& bar = *frame->menuBar();
+    const auto openAndEscape = [&](Qt::Key letter) {
+        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_E));
+    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_V));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(bar.activeAction(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), source);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()).substr(0, 1), "x");
+}
+
 // Ctrl+Tab went by the order of activation and so flipped between the last two windows, never reaching a third.
 TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
 {

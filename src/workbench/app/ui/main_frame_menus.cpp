@@ -91,6 +91,33 @@ protected:
     }
 };
 
+/// The bar left by Escape gives the keys back to the window in front. It keeps them itself when it was reached by a
+/// second menu's letter while marked: the toolkit then takes the bar as the place the keys came from.
+class BarEscape final : public QObject {
+public:
+    BarEscape(QMenuBar& bar, QMdiArea& area) : QObject(&bar), bar_(bar), area_(area) { bar.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (target == &bar_ && event->type() == QEvent::KeyPress &&
+            static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Escape && !QApplication::activePopupWidget())
+            QTimer::singleShot(0, this, [this] {
+                QMdiSubWindow* window = area_.activeSubWindow();
+                if (!window || !bar_.hasFocus() || bar_.activeAction() || QApplication::activePopupWidget())
+                    return;
+                // The part of the window that had the keys last, the source's text as a rule.
+                QWidget* last = window->widget()->focusWidget();
+                (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
+            });
+        return false;
+    }
+
+private:
+    QMenuBar& bar_;
+    QMdiArea& area_;
+};
+
 /// A floating tool bar is a palette: it tells the window manager that it takes no keys, and should it be activated all
 /// the same, it hands the activation back to the main window, so that the keys stay with the source.
 class PaletteActivation final : public QObject {
@@ -242,6 +269,7 @@ void CMrvMainFrame::buildMenus()
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
     QApplication::instance()->installEventFilter(new MenuLetterFilter(this));
+    new BarEscape(*menuBar(), *mdiArea_);
     for (const auto& windowKey : kWindowKeys) {
         auto* go = new QAction(this);
         go->setShortcut(QKeySequence(windowKey.key));
