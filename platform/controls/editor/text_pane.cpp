@@ -604,6 +604,22 @@ void TextPane::typeInRun(QTextCursor& cursor, const QString& typed)
     typingRunEnd_ = cursor.position();
 }
 
+// Lines selected from the start of the first keep that start: the new indent goes in at it, and a selection that began
+// there would begin behind it, leaving the first line's indent out of a second key or a cut.
+void TextPane::shiftSelectedLines(QTextCursor& cursor, int levels)
+{
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const bool fromLineStart = cursor.hasSelection() && cursor.selectionStart() == first.position();
+    const bool anchorFirst = cursor.anchor() <= cursor.position();
+    typing_.shiftLines(cursor, levels);
+    if (!fromLineStart)
+        return;
+    const int start = first.position();
+    const int end = anchorFirst ? cursor.position() : cursor.anchor();
+    cursor.setPosition(anchorFirst ? start : end);
+    cursor.setPosition(anchorFirst ? end : start, QTextCursor::KeepAnchor);
+}
+
 bool TextPane::editByKey(const QKeyEvent& key)
 {
     QTextCursor cursor = textCursor();
@@ -613,10 +629,8 @@ bool TextPane::editByKey(const QKeyEvent& key)
     const bool selectsLines = cursor.selectedText().contains(QChar::ParagraphSeparator);
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         typing_.breakLine(cursor);
-    else if (key.key() == Qt::Key_Backtab)
-        typing_.shiftLines(cursor, -1);
-    else if (key.key() == Qt::Key_Tab && selectsLines)
-        typing_.shiftLines(cursor, 1);
+    else if (key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && selectsLines))
+        shiftSelectedLines(cursor, key.key() == Qt::Key_Tab ? 1 : -1);
     else if (key.key() == Qt::Key_Tab)
         typing_.insertTab(cursor);
     else if (typesCharacter(key))

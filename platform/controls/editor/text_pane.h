@@ -84,6 +84,7 @@ private:
     void placeGutter();
     void placeGutter(int lineCount);
     bool editByKey(const QKeyEvent& key);
+    void shiftSelectedLines(QTextCursor& cursor, int levels);
     void typeInRun(QTextCursor& cursor, const QString& typed);
 
     Styles styles_;

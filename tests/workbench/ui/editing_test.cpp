@@ -1,6 +1,8 @@
 // Editing through the source view's commands: bookmarks, go to line and the insert templates.
 #include "window_fixture.h"
 
+#include <gmock/gmock.h>
+
 #include "controls/editor/control.h"
 #include "controls/editor/value_pane.h"
 #include "debugger/data/breakpoint.h"
@@ -348,6 +350,27 @@ TEST_F(Editing, UndoTakesBackAKeyTypedOverASelectionWithTheSelectionInOneStep)
         ASSERT_TRUE(run(command::kFileClose));
         settle();
     }
+}
+
+// Lines selected whole stay selected whole when Tab or Shift+Tab moves them, so that a second key or a cut takes the
+// whole lines, their new indent with them.
+TEST_F(Editing, BlockIndentKeepsTheWholeLinesSelected)
+{
+    CMrvQuelleDoc& document = openSource("BEGIN\nx := 1;\ny := 2;\nz := 3;\nEND\n", "block");
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    const editor::Range lines{{2, 1}, {4, 1}};
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
+        editor.SetSelection(lines);
+        QTest::keyClick(editor.focusProxy(), key);
+        settle();
+        EXPECT_EQ(editor.GetSelection(), lines) << static_cast<int>(key);
+    }
+    const std::string shifted = host::fromWide(editor.GetText());
+    EXPECT_THAT(shifted, testing::MatchesRegex("BEGIN\n[ \t]+x := 1;\n[ \t]+y := 2;\nz := 3;\nEND\n")) << shifted;
+    ASSERT_TRUE(run(command::kCut));
+    EXPECT_EQ(host::fromWide(editor.GetText()), "BEGIN\nz := 3;\nEND\n") << "the cut took the indents with the lines";
 }
 
 /// The rows of the output window's message list, a line each.
