@@ -21,9 +21,12 @@ HRESULT CMRVCopileServices::QueryOverwrite(BSTR blockName, int32_t* answer)
 
 int32_t CMRVCopileServices::answerFor(const std::string& blockName)
 {
-    // After an answer of all the question comes only while some block of the run was kept: those stay kept.
+    // A block kept earlier in the run stays kept without a second question; after an answer of all the question
+    // comes only while some block of the run was kept, and the others are replaced.
+    if (list_.wasKeptInRun(blockName))
+        return compile::overwrite_answer::kKeep;
     if (list_.IsOverwriteAll())
-        return list_.wasKeptInRun(blockName) ? compile::overwrite_answer::kKeep : compile::overwrite_answer::kOverwrite;
+        return compile::overwrite_answer::kOverwrite;
     user().raiseMainWindow();
     switch (user().askOverwrite(blockName)) {
     case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;

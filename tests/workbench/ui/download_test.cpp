@@ -380,10 +380,14 @@ TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnothe
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps FB1 with its DB1";
 }
 
-// A block kept at its question stays kept for the rest of the compile: an answer of all for a later block does not
-// let a call of its function block make it anew, which would set its values back against the answer.
-TEST_F(Download, AnInstanceDataBlockKeptAtItsQuestionIsNotMadeAnewLaterInTheCompile)
+// A block kept at its question stays kept for the rest of the compile, and is not asked about again: neither an
+// answer of all for a later block nor a later question lets a call of its function block make it anew, which would
+// set its values back against the answer.
+class AKeptInstanceDataBlock : public Download, public testing::WithParamInterface<bool> {};
+
+TEST_P(AKeptInstanceDataBlock, IsNotMadeAnewLaterInTheCompile)
 {
+    const bool laterAnsweredAll = GetParam();
     theSettings.SetOverwrite(false);
     const std::string ob =
         "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
@@ -409,13 +413,14 @@ TEST_F(Download, AnInstanceDataBlockKeptAtItsQuestionIsNotMadeAnewLaterInTheComp
                                          "END_FUNCTION_BLOCK\n" +
                                          rest));
     std::vector<std::string> asked;
-    const auto answer = [&asked](QDialog& dialog) {
+    const auto answer = [&asked, laterAnsweredAll](QDialog& dialog) {
         const QLabel* label = dialog.findChild<QLabel*>();
         const std::string text = label ? label->text().toStdString() : "?";
         asked.push_back(text);
         const char* choice = text.find("DB1") != std::string::npos   ? "choice33"
                              : text.find("FB1") != std::string::npos ? "choice11"
-                                                                     : "choice22";
+                             : laterAnsweredAll                      ? "choice22"
+                                                                     : "choice11";
         if (QPushButton* button = dialog.findChild<QPushButton*>(choice))
             return button->click();
         dialog.done(QMessageBox::Yes);
@@ -423,8 +428,15 @@ TEST_F(Download, AnInstanceDataBlockKeptAtItsQuestionIsNotMadeAnewLaterInTheComp
     answerDialogs({answer, answer, answer, answer, answer});
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(storedDb1(), before) << "DB1 was made anew after it was kept";
-    EXPECT_LE(asked.size(), 3u);
+    EXPECT_EQ(
+        std::ranges::count_if(asked, [](const std::string& text) { return text.find("DB1") != std::string::npos; }), 1)
+        << "DB1 was asked about again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Download, AKeptInstanceDataBlock, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterAnAnswerOfAll" : "AfterSingleAnswers";
+                         });
 
 // A block whose last compile failed is no compiled block of the source: the download leaves it out, says so, and
 // the station keeps the one compiled before, with its instance data. Also when the text was compiled without being

@@ -645,9 +645,6 @@ TEST_F(OnlineWindow, TheDebugViewOfASourceIsItsTestPaneInItsOwnWindow)
     EXPECT_EQ(document.testSession().testView(), nullptr);
 }
 
-// While a test runs, the right pane of the source's window holds the test view: a window at the right edge that
-// paints nothing, carries its own text and names the source on its pane. It is not closed under a running test, and
-// without a test its close only takes the debugger's position away. The pane is a plain window again after the test.
 // The values that a test shows beside the text make its pane narrower, and a scroll bar may come under it: the line at
 // the caret, where the program halts, stays in sight.
 TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
@@ -689,6 +686,9 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
     EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
 }
 
+// While a test runs, the right pane of the source's window holds the test view: a window at the right edge that
+// paints nothing, carries its own text and names the source on its pane. It is not closed under a running test, and
+// without a test its close only takes the debugger's position away. The pane is a plain window again after the test.
 TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTestRuns)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
