@@ -2,6 +2,7 @@
 #include "workbench/compile/make_list.h"
 
 #include "host/ascii.h"
+#include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/compile_session.h"
@@ -61,10 +62,12 @@ bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
     const CMrvCompileOptions* options = entry.Options ? &*entry.Options : nullptr;
     // A source whose file cannot be read is one more line of the make's list; no box holds the make up.
     std::string whyNotRead;
-    CMrvQuelleDoc::readFailureOfHiddenOpen = &whyNotRead;
-    CMrvQuelleDoc* source =
-        entry.InvalidName ? nullptr : theApp.OpenSourceByName(entry.SourceName, false, true, &makeDocument_, options);
-    CMrvQuelleDoc::readFailureOfHiddenOpen = nullptr;
+    CMrvQuelleDoc* source = nullptr;
+    {
+        const host::ScopedValue told(CMrvQuelleDoc::readFailureOfHiddenOpen, &whyNotRead);
+        source = entry.InvalidName ? nullptr
+                                   : theApp.OpenSourceByName(entry.SourceName, false, true, &makeDocument_, options);
+    }
     if (!source || !source->IsMrvSource()) {
         // A source that the project holds but whose file cannot be read was found: its line gives the reason alone.
         const langres::TextId text = entry.InvalidName ? kInvalidName : kSourceNotFound;
