@@ -162,8 +162,12 @@ void CMRVDebugWindow::conditionChanged(uint32_t job)
     if (!connection)
         return;
     connection->SetCondition(state);
+    // A controller that runs is halted nowhere, whichever way its halt ended: by Resume, or by Stop and Run.
+    const bool runs = isRead && static_cast<TisState>(state) == TisState::Run;
     for (int i = 0; isRead && i < connection->GetBlkInfoCount(); ++i) {
-        const CMrvFBDebugWindow* window = connection->GetBlkInfoOfAs(i)->GetFBWnd();
+        CMrvFBDebugWindow* window = connection->GetBlkInfoOfAs(i)->GetFBWnd();
+        if (window && runs)
+            window->leaveHalt();
         if (window && host::isAlive(window->testView()))
             host::postMessage(window->testView(), {.number = WM_DBG_CPUSTATE, .wParam = state, .lParam = kStateOfCpu});
     }

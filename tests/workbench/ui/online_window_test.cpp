@@ -2369,20 +2369,31 @@ TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
-/// halted) and let the controller run on, waits with no breakpoint: a make's download that replaces its block ends it.
+/// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
+/// that replaces its block ends it.
 class ReplacedAfterTheHaltsBreakpointWentTest : public OnlineWithKxcpu,
-                                                public testing::WithParamInterface<CommandId> {};
+                                                public testing::WithParamInterface<std::pair<CommandId, bool>> {};
 
 TEST_P(ReplacedAfterTheHaltsBreakpointWentTest, EndsWithTheBox)
 {
+    const auto [deletion, byStopAndRun] = GetParam();
     const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
     project.save();
     ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
     CMrvQuelleDoc* cycle = nullptr;
     ASSERT_NO_FATAL_FAILURE(haltCycleAtLine5(cycle));
-    ASSERT_TRUE(run(GetParam()));
-    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(run(deletion));
+    if (byStopAndRun) {
+        ASSERT_EQ(tarvo({"stop"}).status, 0);
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "stop\n"; })) << tarvo({"state"}).out;
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    } else {
+        ASSERT_TRUE(run(command::kResume));
+    }
     ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    // The window hears of the controller's state before the make.
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
 
     open(makeFile);
     std::vector<std::string> told;
@@ -2398,7 +2409,9 @@ TEST_P(ReplacedAfterTheHaltsBreakpointWentTest, EndsWithTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByItsToggleOrDeleteAll, ReplacedAfterTheHaltsBreakpointWentTest,
-                         testing::Values(command::kToggleBreakpoint, command::kDeleteAllBreakpoints));
+                         testing::Values(std::pair{command::kToggleBreakpoint, false},
+                                         std::pair{command::kDeleteAllBreakpoints, false},
+                                         std::pair{command::kDeleteAllBreakpoints, true}));
 
 /// The source cycle running, halted at its breakpoint on line 5, and then a make file over it compiled with Overwrite
 /// All, as a person does while the test holds the halt.
