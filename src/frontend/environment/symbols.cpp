@@ -143,9 +143,10 @@ void Environment::enterIntoSymbolMap(std::string_view name, const AbsoluteOperan
     data.symbolDictionary->add(std::make_unique<RGMapSymDictItem>(item));
 }
 
+// What the block declares; a built-in name, such as the type COUNTER, does not hide a symbol of the same name.
 bool Environment::isDeclared(std::string_view name)
 {
-    return context_.identifiers.rcLookupIdentifier(name) != nullptr;
+    return context_.identifiers.rcFindIdentifier(name, Scope::Block) != nullptr;
 }
 
 std::optional<AbsoluteOperand> Environment::quotedSymbol(std::string_view name, SourcePosition position)
