@@ -1814,15 +1814,24 @@ TEST_F(MainWindow, EscapeFromTheBarAfterASecondMenuGivesTheKeysBackToTheSource)
         QTest::keyClick(menu, Qt::Key_Escape);
         settle();
     };
+    const auto leaveAndType = [&](const char* typed) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(bar.activeAction(), nullptr) << typed;
+        EXPECT_EQ(QApplication::focusWidget(), source) << typed;
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        settle();
+    };
+    // The bar marked by a menu closed with Escape, then by Alt alone.
     ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_E));
     ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_V));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    leaveAndType("x");
+    QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
     settle();
-    EXPECT_EQ(bar.activeAction(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), source);
-    QTest::keyClicks(QApplication::focusWidget(), "x");
-    settle();
-    EXPECT_EQ(host::fromWide(editorOf(document).GetText()).substr(0, 1), "x");
+    ASSERT_NE(bar.activeAction(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_V));
+    leaveAndType("y");
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()).substr(0, 2), "xy");
 }
 
 // Ctrl+Tab went by the order of activation and so flipped between the last two windows, never reaching a third.
