@@ -3648,6 +3648,68 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
 }
 
+// A run to a line after the block's last statement has nothing to run to: it is refused with a word, and the
+// controller, its arrow and its values stay at the halt, from which a step goes on.
+TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSaysWhy)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
+                                         "END_ORGANIZATION_BLOCK\n\n");
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const auto arrowLines = [&] {
+        settle();
+        std::vector<int> lines;
+        const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
+        for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::CurrentStatement;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 4; }));
+    const auto shownValues = [&] {
+        std::vector<std::string> lines;
+        for (int line = 1; line <= editor.GetLineCount(); ++line)
+            lines.push_back(valuesAt(document, line));
+        return lines;
+    };
+    const std::vector<std::string> values = shownValues();
+    ASSERT_EQ(arrowLines(), std::vector<int>{4});
+
+    editor.SetCaretPos({7, 1});
+    settle();
+    ASSERT_TRUE(frame->action(command::kRunToCaret)->isEnabled());
+    ASSERT_TRUE(run(command::kRunToCaret));
+    for (int tick = 0; tick < 30; ++tick) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "No statement of its block runs at or after line 7: there is nothing to run to, and the controller "
+              "stays halted where it is.");
+    EXPECT_EQ(arrowLines(), std::vector<int>{4});
+    EXPECT_EQ(shownValues(), values);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_TRUE(isEnabled(command::kStepOver));
+    frame->show();
+    frame->resize(900, 600);
+    settle();
+    shoot(*frame, "run_to_cursor_after_the_last_statement");
+
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }))
+        << session.onlinePosition().firstLine;
+    EXPECT_EQ(arrowLines(), std::vector<int>{5});
+}
+
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit closes without a word over the caller's breakpoints, and the controller runs on.
 TEST_F(OnlineWithKxcpu, ExitAsksTheHaltedSourceAloneAboutBreakpoints)
