@@ -3692,8 +3692,8 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "No statement of its block runs at or after line 7: there is nothing to run to, and the controller "
-              "stays halted where it is.");
+              "No statement of its block runs at or after line 7: Run to Cursor had nothing to run to and left the "
+              "controller halted where it was.");
     EXPECT_EQ(arrowLines(), std::vector<int>{4});
     EXPECT_EQ(shownValues(), values);
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
