@@ -261,6 +261,19 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+/// The lines of the editor that carry a marker of the kind, as its margin draws them.
+std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
+{
+    std::vector<int> lines;
+    const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
+    for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
+        if (std::ranges::any_of(markers->onLine(line),
+                                [kind](const editor::Marker& marker) { return marker.look.kind == kind; }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 /// Keeps the rectangle of each monitored value that the document's views are told of.
 struct ValueHints final : DocumentView {
@@ -321,17 +334,7 @@ TEST_F(OnlineWindow, TheArrowOfAMessageOutlivesTheBlockWindowsOfATest)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
     settle();
     CRaVizControl& editor = editorOf(document);
-    const auto arrowLines = [&editor] {
-        std::vector<int> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
-        for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::MarkedLine;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    };
+    const auto arrowLines = [&editor] { return linesMarked(editor, editor::MarkerKind::MarkedLine); };
     ASSERT_EQ(arrowLines(), std::vector<int>{6});
 
     editor.SetCaretPos({5, 1});
@@ -3659,15 +3662,7 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
     TestSession& session = document.testSession();
     const auto arrowLines = [&] {
         settle();
-        std::vector<int> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
-        for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::CurrentStatement;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
+        return linesMarked(editor, editor::MarkerKind::CurrentStatement);
     };
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editor.SetCaretPos({4, 1});
