@@ -522,6 +522,8 @@ constexpr Text kTexts[] = {
     {44356,
      "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
      "zero."},
+    {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
+            "controller halted where it was."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -100,6 +100,21 @@ protected:
         ASSERT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
     }
 
+    /// The source "unit" with FB10, which copies its input to MW8, and "cycle" with the OB1 that calls it, both
+    /// compiled with debug information and downloaded to the running controller.
+    void openUnitCalledBy(const char* cycleText, CMrvQuelleDoc*& unit, CMrvQuelleDoc*& cycle)
+    {
+        theSettings.SetDebugInfo(true);
+        unit = &openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  MW8 := INT_TO_WORD(x);\n"
+                           "END_FUNCTION_BLOCK\n",
+                           "unit");
+        ASSERT_TRUE(run(command::kCompile));
+        cycle = &openSource(cycleText, "cycle");
+        ASSERT_TRUE(run(command::kCompile));
+        downloadToController();
+        controller->service().handle(0, {{"op", "run"}});
+    }
+
     std::string marksOf(const CMrvQuelleDoc& document, int line) const
     {
         return host::fromWide(editorOf(document).GetDebugView().GetLineText(line));
@@ -622,26 +637,62 @@ TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
     }
 }
 
+// Monitoring started while another source's test holds the controller halted shows the calls that run each time
+// that test lets the controller go on, though it halts again before the monitoring ever sees a whole cycle.
+TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunBetweenItsHalts)
+{
+    CMrvQuelleDoc* unitSource = nullptr;
+    CMrvQuelleDoc* cycleSource = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);
+  FB10.DB10(x := WORD_TO_INT(MW0));
+  FB10.DB11(x := 100);
+END_ORGANIZATION_BLOCK
+)",
+                                             unitSource, cycleSource));
+    CMrvQuelleDoc& unit = *unitSource;
+    CMrvQuelleDoc& cycle = *cycleSource;
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(300);
+    ASSERT_EQ(modePane(), "HOLD");
+
+    viewOf(unit).frame()->activateFrame();
+    settle();
+    editorOf(unit).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(1000);
+    for (int resume = 0; resume < 2; ++resume) {
+        viewOf(cycle).frame()->activateFrame();
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &cycle);
+        ASSERT_TRUE(isEnabled(command::kResume));
+        ASSERT_TRUE(run(command::kResume));
+        advance(1000);
+        ASSERT_EQ(modePane(), "HOLD");
+    }
+    // The controller halts before the second call each cycle, so what runs after a resume is that call, on DB11.
+    EXPECT_THAT(marksOf(unit, 4), testing::StartsWith("MW8 = 16#0064, x = 100")) << marksOf(unit, 4);
+}
+
 // A source that monitors the caller of a block halted by another source's test: what its values show is either what
 // the controller holds or greyed, never an older value drawn as current; likewise once the controller stops.
 TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& unit = openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  MW8 := "
-                                     "INT_TO_WORD(x);\nEND_FUNCTION_BLOCK\n",
-                                     "unit");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& cycle = openSource(R"(ORGANIZATION_BLOCK OB1
+    CMrvQuelleDoc* unitSource = nullptr;
+    CMrvQuelleDoc* cycleSource = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy(R"(ORGANIZATION_BLOCK OB1
 BEGIN
   MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);
   FB10.DB10(x := WORD_TO_INT(MW0));
   MW2 := MW0;
 END_ORGANIZATION_BLOCK
 )",
-                                      "cycle");
-    ASSERT_TRUE(run(command::kCompile));
-    downloadToController();
-    controller->service().handle(0, {{"op", "run"}});
+                                             unitSource, cycleSource));
+    CMrvQuelleDoc& unit = *unitSource;
+    CMrvQuelleDoc& cycle = *cycleSource;
     constexpr int kCountLine = 3;
     constexpr int kCopyLine = 5;
     editorOf(cycle).SetSelection({{kCountLine, 1}, {kCopyLine + 1, 1}});

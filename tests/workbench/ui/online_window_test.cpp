@@ -261,6 +261,19 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
+/// The lines of the editor that carry a marker of the kind, as its margin draws them.
+std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
+{
+    std::vector<int> lines;
+    const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
+    for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
+        if (std::ranges::any_of(markers->onLine(line),
+                                [kind](const editor::Marker& marker) { return marker.look.kind == kind; }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 /// Keeps the rectangle of each monitored value that the document's views are told of.
 struct ValueHints final : DocumentView {
@@ -321,17 +334,7 @@ TEST_F(OnlineWindow, TheArrowOfAMessageOutlivesTheBlockWindowsOfATest)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
     settle();
     CRaVizControl& editor = editorOf(document);
-    const auto arrowLines = [&editor] {
-        std::vector<int> lines;
-        const auto* markers = dynamic_cast<const editor::Markers*>(&editor.GetMarkerView());
-        for (int line = 1; markers && line <= editor.GetLineCount(); ++line) {
-            if (std::ranges::any_of(markers->onLine(line), [](const editor::Marker& marker) {
-                    return marker.look.kind == editor::MarkerKind::MarkedLine;
-                }))
-                lines.push_back(line);
-        }
-        return lines;
-    };
+    const auto arrowLines = [&editor] { return linesMarked(editor, editor::MarkerKind::MarkedLine); };
     ASSERT_EQ(arrowLines(), std::vector<int>{6});
 
     editor.SetCaretPos({5, 1});
@@ -3646,6 +3649,60 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
     editor.SetCaretPos({15, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
+}
+
+// A run to a line after the block's last statement has nothing to run to: it is refused with a word, and the
+// controller, its arrow and its values stay at the halt, from which a step goes on.
+TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSaysWhy)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
+                                         "END_ORGANIZATION_BLOCK\n\n");
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const auto arrowLines = [&] {
+        settle();
+        return linesMarked(editor, editor::MarkerKind::CurrentStatement);
+    };
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 4; }));
+    const auto shownValues = [&] {
+        std::vector<std::string> lines;
+        for (int line = 1; line <= editor.GetLineCount(); ++line)
+            lines.push_back(valuesAt(document, line));
+        return lines;
+    };
+    const std::vector<std::string> values = shownValues();
+    ASSERT_EQ(arrowLines(), std::vector<int>{4});
+
+    editor.SetCaretPos({7, 1});
+    settle();
+    ASSERT_TRUE(frame->action(command::kRunToCaret)->isEnabled());
+    ASSERT_TRUE(run(command::kRunToCaret));
+    for (int tick = 0; tick < 30; ++tick) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "No statement of its block runs at or after line 7: Run to Cursor had nothing to run to and left the "
+              "controller halted where it was.");
+    EXPECT_EQ(arrowLines(), std::vector<int>{4});
+    EXPECT_EQ(shownValues(), values);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_TRUE(isEnabled(command::kStepOver));
+    frame->show();
+    frame->resize(900, 600);
+    settle();
+    shoot(*frame, "run_to_cursor_after_the_last_statement");
+
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }))
+        << session.onlinePosition().firstLine;
+    EXPECT_EQ(arrowLines(), std::vector<int>{5});
 }
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no

@@ -716,7 +716,10 @@ void ControllerService::deliver(uint32_t id, StatusJob& job)
                              : Json::array({job.indices[i], 0, 0, 0, 0}));
     }
     job.isArmed = false;
-    job.notBefore = now_ + kResultInterval;
+    // Results of a call come at most once an interval. A result that sampled no call holds nothing back: the call
+    // that runs next is sampled, though it is only the short run between two halts of another test.
+    if (job.invocation != 0)
+        job.notBefore = now_ + kResultInterval;
     if (const auto client = clients_.find(job.client); client != clients_.end())
         client->second(Json{{"event", "status"}, {"job", id}, {"status", kOk}, {"items", std::move(items)}});
 }

@@ -26,6 +26,7 @@ constexpr langres::TextId kCaptionText = 40049;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
+constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr size_t kMaxCaptionLength = 100;
@@ -690,9 +691,17 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
         halted_ = false;
         return 0;
     }
+    if (command == DebugMode::RunToLine) {
+        // With no statement of the block at or after the line the debugger does not let the controller go: the halt,
+        // its arrow and its values stay, and the person is told why nothing ran.
+        const LRESULT answer = send(connectionWindow_, WM_DBG_RESUME, static_cast<WPARAM>(command), value);
+        if (answer)
+            LeaveHalt();
+        else
+            workbench::user().setStatusText(langres::format(kNothingToRunTo, value));
+        return answer;
+    }
     LeaveHalt();
-    if (command == DebugMode::RunToLine)
-        return send(connectionWindow_, WM_DBG_RESUME, static_cast<WPARAM>(command), value);
     const LRESULT answer = send(connectionWindow_, WM_DBG_RUNCONTROL, static_cast<WPARAM>(command), value);
     released_ = command == DebugMode::Continue;
     return answer;
