@@ -102,18 +102,26 @@ protected:
 
     /// The source "unit" with FB10, which copies its input to MW8, and "cycle" with the OB1 that calls it, both
     /// compiled with debug information and downloaded to the running controller.
-    void openUnitCalledBy(const char* cycleText, CMrvQuelleDoc*& unit, CMrvQuelleDoc*& cycle)
+    /// The source unit's FB10, called from the source cycle's OB1 on DB10 with the count in MW0, and then what
+    /// `afterTheCall` adds; both compiled and running.
+    void openUnitCalledBy(std::string_view afterTheCall)
     {
+        const std::string cycleText = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                      "  FB10.DB10(x := WORD_TO_INT(MW0));\n" +
+                                      std::string(afterTheCall) + "END_ORGANIZATION_BLOCK\n";
         theSettings.SetDebugInfo(true);
-        unit = &openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  MW8 := INT_TO_WORD(x);\n"
-                           "END_FUNCTION_BLOCK\n",
-                           "unit");
+        unitDocument = &openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  MW8 := INT_TO_WORD(x);\n"
+                                   "END_FUNCTION_BLOCK\n",
+                                   "unit");
         ASSERT_TRUE(run(command::kCompile));
-        cycle = &openSource(cycleText, "cycle");
+        cycleDocument = &openSource(cycleText, "cycle");
         ASSERT_TRUE(run(command::kCompile));
         downloadToController();
         controller->service().handle(0, {{"op", "run"}});
     }
+
+    CMrvQuelleDoc* unitDocument = nullptr;
+    CMrvQuelleDoc* cycleDocument = nullptr;
 
     std::string marksOf(const CMrvQuelleDoc& document, int line) const
     {
@@ -641,18 +649,9 @@ TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
 // that test lets the controller go on, though it halts again before the monitoring ever sees a whole cycle.
 TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunBetweenItsHalts)
 {
-    CMrvQuelleDoc* unitSource = nullptr;
-    CMrvQuelleDoc* cycleSource = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy(R"(ORGANIZATION_BLOCK OB1
-BEGIN
-  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);
-  FB10.DB10(x := WORD_TO_INT(MW0));
-  FB10.DB11(x := 100);
-END_ORGANIZATION_BLOCK
-)",
-                                             unitSource, cycleSource));
-    CMrvQuelleDoc& unit = *unitSource;
-    CMrvQuelleDoc& cycle = *cycleSource;
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  FB10.DB11(x := 100);\n"));
+    CMrvQuelleDoc& unit = *unitDocument;
+    CMrvQuelleDoc& cycle = *cycleDocument;
     editorOf(cycle).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
@@ -681,18 +680,9 @@ END_ORGANIZATION_BLOCK
 // the controller holds or greyed, never an older value drawn as current; likewise once the controller stops.
 TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
 {
-    CMrvQuelleDoc* unitSource = nullptr;
-    CMrvQuelleDoc* cycleSource = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy(R"(ORGANIZATION_BLOCK OB1
-BEGIN
-  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);
-  FB10.DB10(x := WORD_TO_INT(MW0));
-  MW2 := MW0;
-END_ORGANIZATION_BLOCK
-)",
-                                             unitSource, cycleSource));
-    CMrvQuelleDoc& unit = *unitSource;
-    CMrvQuelleDoc& cycle = *cycleSource;
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  MW2 := MW0;\n"));
+    CMrvQuelleDoc& unit = *unitDocument;
+    CMrvQuelleDoc& cycle = *cycleDocument;
     constexpr int kCountLine = 3;
     constexpr int kCopyLine = 5;
     editorOf(cycle).SetSelection({{kCountLine, 1}, {kCopyLine + 1, 1}});

@@ -81,6 +81,10 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// Three moves, a line each, after which a run to a line of the block's end has nothing to run to.
+constexpr std::string_view kThreeMoves =
+    "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\nEND_ORGANIZATION_BLOCK\n";
+
 /// The text of a message box, or "?" for another dialog.
 std::string boxText(QDialog& dialog)
 {
@@ -3501,8 +3505,7 @@ TEST_F(OnlineWithKxcpu, MonitorAfterTheBreakpointsWereReleasedMonitorsAtTheFirst
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
-                                         "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     const auto haltsAt = [&](int32_t line) {
@@ -3576,8 +3579,7 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
 TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
-                                         "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -3656,8 +3658,7 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
 TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSaysWhy)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\n"
-                                         "END_ORGANIZATION_BLOCK\n\n");
+    CMrvQuelleDoc& document = openSource(std::string(kThreeMoves) + "\n");
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     const auto arrowLines = [&] {
