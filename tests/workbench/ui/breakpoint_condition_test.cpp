@@ -12,6 +12,7 @@
 #include "workbench/source/ui/call_environment.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,28 @@ protected:
 
     CMrvQuelleDoc* document = nullptr;
 };
+
+// Each underlined letter of the dialog is its own: Alt+G does not lead both to Go To and to the global data block.
+TEST_F(BreakpointCondition, EachControlOfTheDialogHasALetterOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(start(kTwoCalls, kLineOfFb10));
+    std::vector<std::string> letters;
+    answerDialogs({[&](QDialog& dialog) {
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                letters.push_back(QKeySequence::mnemonic(button->text()).toString().toStdString());
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible() && label->buddy())
+                letters.push_back(QKeySequence::mnemonic(label->text()).toString().toStdString());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    std::erase(letters, std::string());
+    ASSERT_FALSE(letters.empty());
+    std::ranges::sort(letters);
+    EXPECT_EQ(std::ranges::adjacent_find(letters), letters.end())
+        << *std::ranges::adjacent_find(letters) << " stands twice";
+}
 
 TEST_F(BreakpointCondition, HaltsOnlyInTheCallsWithTheChosenInstance)
 {

@@ -77,7 +77,7 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
         }
     }
 
-    goTo_ = new QPushButton(tr("&Go To"), this);
+    goTo_ = new QPushButton(tr("G&o To"), this);
     delete_ = new QPushButton(tr("&Delete"), this);
     deleteAll_ = new QPushButton(tr("Delete &All"), this);
     QDialogButtonBox* buttons = workbench::addEnvironmentDialogButtons(
