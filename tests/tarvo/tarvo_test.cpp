@@ -310,7 +310,7 @@ TEST_F(Tarvo, CompileRefusesASourceFileThatHoldsAZeroByte)
 }
 
 // A source that is no plain file would be waited for, a named pipe, or read without end, a device; one far larger than
-// any source is refused before it is read.
+// any source is refused before it is read. Each reason reads as tarvo's own messages do, as does a file that is gone.
 TEST_F(Tarvo, CompileRefusesASourceThatIsNoPlainFileOrTooLarge)
 {
     makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
@@ -338,8 +338,16 @@ TEST_F(Tarvo, CompileRefusesASourceThatIsNoPlainFileOrTooLarge)
             test::captureProgram({"tarvo", "compile", project, "main"}, std::chrono::seconds(30));
         EXPECT_FALSE(result.isHeldOpen) << "it was waited for";
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, fmt::format("The file {} is not read as a source: {}.\n", source.string(), row.why));
+        EXPECT_EQ(result.err,
+                  fmt::format("tarvo: The file {} is not read as a source: {}.\n", source.string(), row.why));
     }
+    fs::remove(source);
+    const test::ProgramResult missing = tarvo({"compile", project, "main"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              fmt::format("tarvo: The file {} is missing, so the source cannot be read. Put the file back, "
+                          "or import the source again.\n",
+                          source.string()));
 }
 
 // An import gives a source that is there its new text in place of its file: one that has become a named pipe is not

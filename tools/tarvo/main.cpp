@@ -1,6 +1,9 @@
 // tarvo: the suite's manager, as a command.
 #include "tarvo/command_line.h"
 #include "tarvo/commands.h"
+#include "workbench/app/user_interface.h"
+
+#include "host/code_page.h"
 
 #include <fmt/core.h>
 
@@ -32,10 +35,20 @@ int fail(ExitStatus status, const char* text) noexcept
     return static_cast<int>(status);
 }
 
+/// What the workbench's logic tells the user, such as a source whose file is gone, reads as tarvo's other messages.
+class TerminalUser final : public workbench::UserInterface {
+    void tell(std::string_view, std::string_view text) override
+    {
+        fmt::print(stderr, "tarvo: {}\n", host::toUtf8(text));
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    TerminalUser terminal;
+    workbench::setUserInterface(&terminal);
     try {
         const ExitStatus status = runCommandLine(kCommands, argc, argv);
         if (std::fflush(stdout) != 0)
