@@ -335,12 +335,7 @@ void compileTheRowOfAnEditAndDownload(WindowTest& window, std::string_view text,
     window.settle();
     ASSERT_TRUE(window.run(command::kFileSave));
 
-    const auto yes = [](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        dialog.done(QMessageBox::Yes);
-    };
-    window.answerDialogs({checkRows({row}), yes, yes});
+    window.answerDialogs({checkRows({row}), WindowTest::answerYesToAll, WindowTest::answerYesToAll});
     ASSERT_TRUE(window.run(command::kCompileSelection));
     ASSERT_TRUE(window.run(command::kDownload));
 }

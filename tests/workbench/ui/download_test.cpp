@@ -366,12 +366,7 @@ TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnothe
     openSource("FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR_OUTPUT running : BOOL; END_VAR\n"
                "VAR count : INT; END_VAR\nBEGIN\n    running := start;\nEND_FUNCTION_BLOCK\n",
                "other");
-    const auto overwriteAll = [](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        dialog.done(QMessageBox::Yes);
-    };
-    answerDialogs({overwriteAll, overwriteAll});
+    answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame,
@@ -461,12 +456,7 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     editor.SetSelection({{4, 12}, {4, 12}});
     QTest::keyClicks(editor.focusProxy(), " z := 2;");
     settle();
-    const auto yes = [](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        dialog.done(QMessageBox::Yes);
-    };
-    answerDialogs({yes, yes, yes, yes, yes, yes});
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
     if (isSaved) {
         ASSERT_TRUE(run(command::kFileSave));
     }

@@ -783,12 +783,7 @@ TEST_P(BreakpointEdits, ABreakpointFollowsItsStatementThroughEditsAndUndo)
     QTest::keyClicks(keys, "  y := x;");
     settle();
     ASSERT_EQ(breakpointLines(document), std::vector<int>{kFirstStatement + 1});
-    const auto overwrite = [](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        dialog.done(QMessageBox::Yes);
-    };
-    answerDialogs({overwrite, overwrite});
+    answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kFileSave));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);

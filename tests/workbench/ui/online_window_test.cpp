@@ -2861,12 +2861,7 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 
-    const auto overwrite = [](QDialog& dialog) {
-        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
-            return all->click();
-        dialog.done(QMessageBox::Yes);
-    };
-    answerDialogs({overwrite, overwrite, overwrite, overwrite});
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     answerDialogs({});

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -237,6 +239,13 @@ void floatByItsHandle(QToolBar& bar)
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(&bar, handle + QPoint(0, step * 100));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.window()->geometry().center()));
+}
+
+void WindowTest::answerYesToAll(QDialog& dialog)
+{
+    if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+        return all->click();
+    dialog.done(QMessageBox::Yes);
 }
 
 std::function<void(QDialog&)> WindowTest::saveAsNew(std::string name)

@@ -69,6 +69,8 @@ public:
     void answerDialogs(std::vector<std::function<void(QDialog&)>> answers);
     /// Writes the window into the screenshot folder, when one is given in MRV_SCREENSHOTS.
     static void shoot(QWidget& window, const char* name);
+    /// Answers a question about replacing blocks with Yes to All, and any other box with Yes.
+    static void answerYesToAll(QDialog& dialog);
     /// The answer of the Save As browser that saves under a new name in the folder of the sources.
     static std::function<void(QDialog&)> saveAsNew(std::string name);
 
