@@ -322,7 +322,7 @@ TEST_F(FindReplace, ReplacingTheLastMatchSaysOnlyThatTheEndIsReached)
 }
 
 // The keys go where a person expects them: back to the dialog after its message, and into Find, replacing its text,
-// whenever Find and Replace is asked for, whether the dialog is new or open already.
+// whenever Find and Replace is asked for, whether the dialog is new or open already, also by Ctrl+F in the dialog.
 TEST_F(FindReplace, TheKeysGoToTheDialogAndIntoFind)
 {
     CMrvQuelleDoc& document = openSource(kText);
@@ -389,6 +389,13 @@ TEST_F(FindReplace, TheKeysGoToTheDialogAndIntoFind)
     EXPECT_EQ(dialog->searchField().currentText().toStdString(), "tank");
     EXPECT_EQ(dialog->replaceField().currentText().toStdString(), "motor");
     EXPECT_EQ(textOf(document), "a := pump;\npump := 2;\nb := motor;\nc := 3;\n");
+
+    // Pressed in the dialog itself, from a scope's button.
+    dialog->scopeButton(SearchScope::Wrapping).setFocus(Qt::TabFocusReason);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+F"));
+    settle();
+    type("valve");
+    EXPECT_EQ(dialog->searchField().currentText().toStdString(), "valve");
 }
 
 TEST_F(FindReplace, ASelectionThatTheUserMakesBetweenSearchesIsSearchedNext)

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -160,6 +161,8 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     connect(help_, &QPushButton::clicked, this, [] { workbench::user().showHelp(kHelpContext); });
     connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
+    // As in the source: Ctrl+F puts the keys into Find, with its text selected.
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] { focusSearchText(); });
     setReplaceEnabled(!initialText.isEmpty());
     focusSearchText();
     openDialog = this;
