@@ -6,6 +6,8 @@
 #include "base/logging.h"
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/compif/block_loader.h"
+#include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block_list.h"
@@ -31,6 +33,15 @@ constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr int32_t kErrorSeverity = 3;
+
+/// What the stored block that the user kept calls and opens: the compile, which did not translate it, reported none.
+std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const CMrvBaustein& block)
+{
+    const HObject folder = document.GetPath().GetProgramLink30Object();
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(MakeBlkInfo(block).blockName);
+    const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
+    return stored ? compif::blocksUsedBy(stored) : std::vector<objapi::BlockName>();
+}
 
 // The captions count blocks: an entry for text outside the blocks is compiled as none, and the selection lists none.
 int32_t countBlocks(const CMrvBausteinListe& list, bool selectedOnly)
@@ -200,7 +211,7 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
         BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();
         infos.AddCompiledBlockInfo(block);
         if (document_.compiler().blocks().isKeptNoted())
-            infos.AddKeptBlock(block);
+            infos.AddKeptBlock(block, blocksUsedByStored(document_, block));
     }
     return true;
 }

@@ -575,6 +575,31 @@ TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDow
                                   "last compile, which did not store them.");
 }
 
+// A block kept at the overwrite question goes as it is stored, with the blocks that its stored code calls and opens,
+// of another source too, as the compile of it would have named them.
+TEST_F(Download, AKeptBlockTakesTheBlocksThatItsStoredCodeUsesAlong)
+{
+    theSettings.SetOverwrite(false);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+               "DATA_BLOCK DB5\nSTRUCT total : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
+               "common");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& counter = openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n    FC1();\n"
+                                        "    DB5.total := n;\nEND_FUNCTION_BLOCK\n"
+                                        "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n",
+                                        "counter");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(counter.messages().outcome().errors, 0);
+
+    const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+    answerDialogs({keep, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::vector<std::string> sent = stationBlocks(project);
+    std::ranges::sort(sent);
+    EXPECT_EQ(sent, (std::vector<std::string>{"DB5", "FB1", "FC1", "FC2"}));
+}
+
 // A source that another program edited keeps the project's stamps; the failed compile of its new text, here by a make
 // file, still keeps the block that another source's compile needs out of the download.
 TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)

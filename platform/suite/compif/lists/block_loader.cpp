@@ -75,6 +75,36 @@ void loadBlocks(controller::Machine& machine, HObject folder)
         loadBlock(machine, block);
 }
 
+std::vector<objapi::BlockName> blocksUsedBy(HObject block)
+{
+    using controller::Area;
+    using controller::Operation;
+    std::vector<objapi::BlockName> used;
+    const auto stored = readNetwork(block, area::kCode);
+    if (!stored)
+        return used;
+    controller::Code code;
+    try {
+        code = controller::decode(std::span(reinterpret_cast<const uint8_t*>(stored->data()), stored->size()));
+    } catch (const CodeError&) {
+        return used;
+    }
+    for (const controller::Instruction& instruction : code.instructions) {
+        if (instruction.form.mode != controller::Mode::Direct)
+            continue;
+        const Area area = instruction.form.area;
+        const BlockKind kind = instruction.operation == Operation::Call && area == Area::Fc   ? BlockKind::Fc
+                               : instruction.operation == Operation::Call && area == Area::Fb ? BlockKind::Fb
+                               : instruction.operation == Operation::Open && (area == Area::Db || area == Area::Di)
+                                   ? BlockKind::Db
+                                   : BlockKind::None;
+        const objapi::BlockName name{kind, static_cast<uint16_t>(instruction.value)};
+        if (kind != BlockKind::None && std::ranges::find(used, name) == used.end())
+            used.push_back(name);
+    }
+    return used;
+}
+
 std::optional<controller::BlockId> controllerBlockOf(objapi::BlockName name)
 {
     const auto* const pair = std::ranges::find(kCodeBlockKinds, name.kind, &KindPair::inProject);

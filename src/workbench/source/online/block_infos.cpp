@@ -96,8 +96,22 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         failed_.push_back(std::move(name));
 }
 
-void BlockInfos::AddKeptBlock(const CMrvBaustein& block)
+void BlockInfos::AddKeptBlock(const CMrvBaustein& block, const std::vector<objapi::BlockName>& usedByStored)
 {
+    for (const objapi::BlockName used : usedByStored) {
+        BlockDescription description;
+        description.kind = used.kind == objapi::BlockKind::Fb   ? TCSRV_FB
+                           : used.kind == objapi::BlockKind::Fc ? TCSRV_FC
+                                                                : TCSRV_DB;
+        description.number = used.number;
+        if (known_.contains({description.kind, description.number}))
+            continue;
+        description.blockName = objapi::toText(used);
+        description.startLine = description.endLine = description.startColumn = description.endColumn = 1;
+        add(std::move(description));
+    }
+    // They belong to the kept block, which a later block's failure does not take back.
+    reportedFrom_ = infos_.size();
     std::string name = MakeBlkInfo(block).blockName;
     if (std::ranges::find(kept_, name) == kept_.end())
         kept_.push_back(std::move(name));
