@@ -454,3 +454,30 @@ TEST_F(LinesWithoutCode, RunToAnEndIfHaltsBeforeTheNextStatement)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// The controller keeps only what the list holds: a breakpoint moved off its statement, and Delete All, take the
+// controller's breakpoints along, so that the machine never halts where the person sees none.
+TEST_F(Breakpoints, TheControllerKeepsOnlyTheBreakpointsThatTheListHolds)
+{
+    CMrvBrkPointInfo& moved = setBreakpoint(block, view, kSecondLine);
+    ASSERT_EQ(controller->service().jobCount(), 1U);
+    send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&moved), kBlankLine);
+    EXPECT_TRUE(moved.IsDeleted()) << "the line lies in its range, but not on its statement";
+    EXPECT_EQ(block.GetDebugBreakPointList()->getBrkPntCount(), 0);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+
+    setBreakpoint(block, view, kFirstLine);
+    setBreakpoint(block, view, kLastLine);
+    ASSERT_EQ(controller->service().jobCount(), 2U);
+    send(view.blockWindow, WM_DBG_DELETEALLBP);
+    EXPECT_EQ(block.GetDebugBreakPointList()->getBrkPntCount(), 0);
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    run(100);
+    EXPECT_TRUE(view.all(WM_DBG_HALTED).empty());
+}
+
+} // namespace
+} // namespace test
