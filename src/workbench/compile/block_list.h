@@ -66,6 +66,8 @@ public:
     bool keepsSomeInRun() const { return !keptInRun_.empty(); }
     bool isKeptNoted() const { return isKept_; }
     bool takeKept() { return std::exchange(isKept_, false); }
+    /// The last run broke off because the user cancelled it, in its progress or at an overwrite question.
+    bool wasCancelled() const { return cancelled_; }
 
 private:
     bool runAlone(workbench::RunScope scope, const std::string& title, int32_t index = 0);
@@ -74,5 +76,6 @@ private:
     Blocks blocks_;
     bool overwriteAll_ = false;
     bool isKept_ = false;
+    bool cancelled_ = false;
     std::vector<std::string> keptInRun_;
 };

@@ -279,6 +279,7 @@ bool CMrvBausteinListe::CompileForMake()
 // With nothing to compile no dialog shows, and an answer of "all" still holds.
 bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32_t index)
 {
+    cancelled_ = false;
     BlockRun run(document_, scope, index);
     if (run.isEmpty())
         return true;
@@ -287,6 +288,7 @@ bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32
     if (theApp.state.showProgress)
         theProgress.Show(title);
     const bool completed = run.run();
+    cancelled_ = theProgress.Cancelled || theMakeProgress.Cancelled;
     theProgress.Hide();
     overwriteAll_ = false;
     keptInRun_.clear();

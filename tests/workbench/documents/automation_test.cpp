@@ -478,6 +478,9 @@ TEST(PrintDescription, IsReadAsItsWriterWroteItAndByItsOwnRules)
         {"MRVLMRFormat=0", true, style::kNormal, 10, ""},
         {"MRVLMRKeywordStil=", false, style::kNormal, 10, ""},
         {"MRVLMRKeywordStil=2x", false, style::kBold, 10, ""},
+        // A style is its digits alone: a sign is no digit, and the setting holds.
+        {"MRVLMRKeywordStil=-2", false, style::kNormal, 10, ""},
+        {"MRVLMRKeywordStil=+2", false, style::kNormal, 10, ""},
         {"MRVLMRFontSize=0,MRVLMRFontName=Mono,MRVLMRTextStil=1", false, style::kNormal, 10, "Mono"},
         {"MRVLMRFontSize=12,MRVLMRFontName=Mono", false, style::kNormal, 12, ""},
         {"MRVLMRFontSize=12", false, style::kNormal, 10, ""},

@@ -252,6 +252,41 @@ TEST_P(CompileWithout, TheRunFails)
 INSTANTIATE_TEST_SUITE_P(, CompileWithout, testing::Values(CLSID_CoMrvCompile, CLSID_CoMrvContext),
                          [](const auto& info) { return info.index == 0 ? "TheComponent" : "ItsContext"; });
 
+/// The texts of the lines that a compile of all the blocks, chosen in the selection, leaves.
+std::vector<std::string> compileAllChosen(CMrvQuelleDoc& document)
+{
+    document.compiler().OnCompileSelection([&document] {
+        for (const auto& block : document.compiler().blocks().GetBlocks())
+            block->Selected = true;
+        return true;
+    });
+    std::vector<std::string> lines;
+    for (const auto& entry : document.GetErrorList().GetEntries())
+        lines.push_back(entry->GetText());
+    return lines;
+}
+
+TEST_F(Compile, ASelectionThatDidNotEndSaysCancelledOnlyWhenTheUserCancelledIt)
+{
+    const std::string cancelled = "Abbruch durch den Benutzer Abbruch";
+    const std::string stopped = "The compile was stopped.";
+    theSettings.SetOverwrite(true);
+    test::RecordedProgress progress(theProgress);
+    progress.cancelAt = "FC2";
+    std::vector<std::string> lines = compileAllChosen(openSource(function("FC1") + function("FC2")));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], cancelled);
+    EXPECT_EQ(std::ranges::count(lines, stopped), 0);
+
+    // A session that cannot begin stops the run with nobody cancelling it.
+    com::registerServerOf(CLSID_CoMrvContext, "/nowhere/server.so");
+    lines = compileAllChosen(openSource(function("FC3"), "other"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], stopped);
+    EXPECT_EQ(std::ranges::count(lines, cancelled), 0);
+    EXPECT_EQ(storedBlocks(), "FC1");
+}
+
 /// Every block of a source has a debug window.
 struct AnySession final : TestSessions {
     CBlkInfo* FindBlockInfo(CMrvQuelleDoc& document, int32_t number, TCSRV_BLOCK_TYPE kind) override

@@ -37,6 +37,11 @@ constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
+std::string stoppedText()
+{
+    return langres::text(kCompileStopped);
+}
+
 bool runCatchingNoMemory(const std::function<bool()>& run)
 {
     return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });
@@ -100,7 +105,10 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
     messages.restart();
     if (reloaded)
         document_.tellReloaded(messages);
-    runAndReport([this] { return blocks_.CompileSelected(); }, std::string(kSelectionCancelled));
+    // Only a run that the user cancelled says so; one that stopped for another reason, such as a session that could
+    // not begin or memory run out, says what the compile of all blocks says.
+    runAndReport([this] { return blocks_.CompileSelected(); },
+                 [this] { return blocks_.wasCancelled() ? std::string(kSelectionCancelled) : stoppedText(); });
     host::SystemString title(langres::text(kSelectionErrorTitle));
     expectSuccess(AUTSetErrorTitle(title.in()) >= 0);
 }
@@ -111,7 +119,7 @@ void SourceCompiler::CompileSource(bool force)
         return;
     if (force || forcePreParse || blocks_.GetBlocks().empty())
         RunPreParser(true);
-    runAndReport([this] { return blocks_.Compile(); }, langres::text(kCompileStopped));
+    runAndReport([this] { return blocks_.Compile(); }, stoppedText);
     // That request writes its result file from the buffer.
     if (theApp.state.automationState != AutomationState::MakeBlock)
         deleteCompileTraceBuffer();
@@ -125,7 +133,7 @@ void SourceCompiler::DoCompileMakeFile(bool force)
         RunPreParser(true);
     document_.messages().collectRemaining();
     theApp.state.currentMakeDocument = &document_;
-    runAndReport([this] { return makeList_.CompileAll(); }, langres::text(kCompileStopped));
+    runAndReport([this] { return makeList_.CompileAll(); }, stoppedText);
     makeList_.RemoveAll();
     deleteCompileTraceBuffer();
 }
@@ -201,7 +209,7 @@ void SourceCompiler::reportCause()
         messages.addFailureLine(cause);
 }
 
-void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::string& abortText)
+void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::function<std::string()>& whyStopped)
 {
     CompileMessages& messages = document_.messages();
     messages.addCompileHeader();
@@ -215,7 +223,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::s
     messages.collectRemaining();
     if (!completed) {
         reportCause();
-        messages.addAbortLine(abortText);
+        messages.addAbortLine(whyStopped());
     }
     messages.addSummary();
     recordOutcome();

@@ -30,8 +30,8 @@ public:
     /// For a source of a make file. False ends the make.
     bool DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options);
     /// What every compile does between messages().begin() and the deleting of the trace buffer: the header, the run of
-    /// a list, `abortText` when that is false, the remaining messages and the summary.
-    void runAndReport(const std::function<bool()>& run, const std::string& abortText);
+    /// a list, the line that `whyStopped` gives when that is false, the remaining messages and the summary.
+    void runAndReport(const std::function<bool()>& run, const std::function<std::string()>& whyStopped);
     void reportCause();
 
     /// False when the user cancels.

@@ -1,6 +1,7 @@
 // Reading and writing print descriptions. The reader's rules are exact, since older writers rely on them.
 #include "workbench/source/print/print_description.h"
 
+#include "host/ascii.h"
 #include "workbench/app/settings.h"
 
 #include <charconv>
@@ -45,13 +46,15 @@ std::string_view between(std::string_view description, std::string_view key, std
     return next > first ? description.substr(first, next - 1 - first) : std::string_view();
 }
 
-/// Nothing for a missing key or an empty rest. The digits end at the first character that is not one.
+/// Nothing for a missing key or an empty rest. The digits end at the first character that is not one; a sign is none.
 std::optional<int32_t> numberBehind(std::string_view description, std::string_view key)
 {
     const size_t start = description.find(key);
     if (start == std::string_view::npos || start + key.size() + 1 > description.size())
         return std::nullopt;
     const std::string_view rest = description.substr(start + key.size() + 1);
+    if (rest.empty() || !host::isDigit(rest.front()))
+        return std::nullopt;
     int32_t value = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     return error == std::errc() ? std::optional(value) : std::nullopt;
