@@ -2019,11 +2019,11 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
 }
 
-// Each greyed entry of the Edit menu says what it lacks, not what it would do.
+// Each greyed entry of the Edit menu says what it lacks, not what it would do, under the pointer or the keys.
 TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
 {
     QApplication::clipboard()->clear();
-    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
     const QString noneBefore = "No error comes before the current message; double-click a message to make it current.";
     const std::pair<CommandId, QString> reasons[] = {
@@ -2050,6 +2050,20 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     EXPECT_TRUE(frame->action(command::kUndo)->isEnabled());
     EXPECT_EQ(frame->action(command::kUndo)->statusTip(), "Undoes the last edit");
     EXPECT_EQ(frame->action(command::kRedo)->statusTip(), "There is no undone edit to redo: Redo takes back an Undo.");
+
+    // By the keys as well: the arrows stop on a greyed entry, which then says why.
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_E, Qt::AltModifier);
+    settle();
+    auto* byKeys = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(byKeys, nullptr);
+    QAction* redo = frame->action(command::kRedo);
+    for (qsizetype step = 0; step < byKeys->actions().size() && byKeys->activeAction() != redo; ++step)
+        QTest::keyClick(byKeys, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(byKeys->activeAction(), redo);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "There is no undone edit to redo: Redo takes back an Undo.");
+    byKeys->close();
+    settle();
 }
 
 // In a small window the panes give way to a message that they would cut, and come back when it goes.

@@ -63,6 +63,18 @@ public:
     }
 };
 
+/// Lets the arrows stop on a greyed entry, whose prompt says why it is greyed.
+class GreyedEntriesStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 /// The keys that go from source window to source window, all in the order of the Window menu.
 const struct {
     QKeyCombination key;
@@ -331,7 +343,13 @@ void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)
 void CMrvMainFrame::trackMenu(QMenu& menu)
 {
     menu.installEventFilter(this);
+    auto* greyedStyle = new GreyedEntriesStyle;
+    greyedStyle->setParent(&menu);
+    menu.setStyle(greyedStyle);
     connect(&menu, &QMenu::hovered, this, [this](QAction* entry) {
+        // A menu shows no prompt for a disabled entry that the keys reach; its prompt says why it is disabled.
+        if (!entry->isEnabled() && !entry->statusTip().isEmpty())
+            statusBar_->showMessage(entry->statusTip());
         if (QMenu* popup = entry->menu()) {
             // A pop-up shows the prompt that belongs to its first entry; one without keeps the last.
             const QList<QAction*> entries = popup->actions();
