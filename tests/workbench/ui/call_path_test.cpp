@@ -290,6 +290,37 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_THAT(buttons, testing::UnorderedElementsAre("OK", "Cancel", "Help"));
 }
 
+// OK switches a checked breakpoint on, and on and changed where a call path was or is set, even one just cleared; a
+// path without a chosen caller is no path.
+TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIsSet)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    editorOf(document).SetCaretPos({8, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvBrkPointInfo* inFc1 = document.testSession().GetBreakPoint(0, false);
+    CMrvBrkPointInfo* inFb1 = document.testSession().GetBreakPoint(1, false);
+    ASSERT_NE(inFb1, nullptr);
+    inFc1->environment.isPathUsed = true;
+    inFc1->environment.path.length = 2;
+
+    const std::vector<CMrvQuelleDoc*> one{&document};
+    CMrvDlgBrkpCode page(one, frame.get());
+    ASSERT_EQ(page.list().count(), 2);
+    page.list().setCurrentRow(0);
+    ASSERT_TRUE(page.editor().pathBox().isChecked());
+    page.editor().pathBox().click();
+    page.list().setCurrentRow(1);
+    page.editor().pathBox().click();
+    page.okButton().click();
+    ASSERT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_TRUE(inFc1->IsActiveandChanged()) << "its path was cleared";
+    EXPECT_FALSE(inFc1->environment.isPathUsed);
+    EXPECT_TRUE(inFb1->IsActive()) << "no caller was chosen";
+    EXPECT_FALSE(inFb1->environment.isPathUsed);
+}
+
 // A refused number leaves the page open, with everything else that was typed, until it is mended or cancelled.
 TEST_F(CallPath, OkOnARefusedConditionNumberKeepsTheBreakpointPageOpen)
 {
