@@ -149,6 +149,16 @@ protected:
         return runToHalt(document) == 5;
     }
 
+    /// With x = 3, monitoring the caret's block from `y := x + 1` on, until its first values are shown.
+    TestSession& monitorTheFirstStatement(CMrvQuelleDoc& document)
+    {
+        set("MW4=3");
+        caretTo(5);
+        document.testSession().OnCommand(command::kMonitor);
+        run(document, 300);
+        return document.testSession();
+    }
+
     uint32_t get(std::string_view address)
     {
         return controller->machine().read(controller::parseAddress(address)).value();
@@ -162,11 +172,7 @@ protected:
 TEST_F(Online, MonitoringShowsValuesBesideTheStatementsAndFollowsTheInput)
 {
     CMrvQuelleDoc& document = plant();
-    TestSession& session = document.testSession();
-    set("MW4=3");
-    caretTo(5);
-    session.OnCommand(command::kMonitor);
-    run(document, 300);
+    TestSession& session = monitorTheFirstStatement(document);
     EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
     EXPECT_EQ(TestSession::openTestPaneCount(), 1);
     EXPECT_TRUE(editor->widget.GetReadOnly());
@@ -323,11 +329,7 @@ TEST_F(Online, TheValuesOfALineLieSideBySideInTheOrderOfTheirColumns)
 TEST_F(Online, TheTestViewTakesTheRunStateAndOnlyTheValuesOfItsActiveBlock)
 {
     CMrvQuelleDoc& document = plant();
-    TestSession& session = document.testSession();
-    set("MW4=3");
-    caretTo(5);
-    session.OnCommand(command::kMonitor);
-    run(document, 300);
+    TestSession& session = monitorTheFirstStatement(document);
     ASSERT_EQ(marksOf(5), "y = 4     , x = 3     ");
     const HWND view = session.testView()->handle();
 

@@ -70,6 +70,17 @@ protected:
         return document;
     }
 
+    /// Compiled, with a breakpoint in FC1 and then one in FB1.
+    CMrvQuelleDoc& withTwoBreakpoints()
+    {
+        CMrvQuelleDoc& document = compiled();
+        for (const int32_t line : {3, 8}) {
+            editorOf(document).SetCaretPos({line, 1});
+            EXPECT_TRUE(run(command::kToggleBreakpoint));
+        }
+        return document;
+    }
+
     /// The leaf under "OB1 <caller>", in the tree of the dialog's current row.
     static QTreeWidgetItem* leafVia(const controls::CKXXRefTree& tree, const QString& caller)
     {
@@ -208,11 +219,7 @@ TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
 
 TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
 {
-    CMrvQuelleDoc& first = compiled();
-    editorOf(first).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    editorOf(first).SetCaretPos({8, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& first = withTwoBreakpoints();
     CMrvQuelleDoc& second = openSource("FUNCTION FC7 : INT\nBEGIN\n  FC7 := 7;\nEND_FUNCTION\n", "second");
     ASSERT_TRUE(run(command::kCompile));
     editorOf(second).SetCaretPos({3, 1});
@@ -294,11 +301,7 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
 // path without a chosen caller is no path.
 TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIsSet)
 {
-    CMrvQuelleDoc& document = compiled();
-    editorOf(document).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    editorOf(document).SetCaretPos({8, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& document = withTwoBreakpoints();
     CMrvBrkPointInfo* inFc1 = document.testSession().GetBreakPoint(0, false);
     CMrvBrkPointInfo* inFb1 = document.testSession().GetBreakPoint(1, false);
     ASSERT_NE(inFb1, nullptr);
