@@ -63,6 +63,8 @@ public:
 private:
     bool includes(int32_t index) const;
     bool isCancelled() const { return theProgress.Cancelled || theMakeProgress.Cancelled; }
+    /// A make goes on through the source whose overwrite question was cancelled; only its own cancel ends it.
+    bool endsRun() const { return scope_ == RunScope::ForMake ? theMakeProgress.Cancelled : isCancelled(); }
     bool openObjectSet();
     bool compileAll(IMrvCompile& compiler);
     void showProgress(const CMrvBaustein& block);
@@ -126,7 +128,7 @@ bool BlockRun::openObjectSet()
 
 bool BlockRun::compileAll(IMrvCompile& compiler)
 {
-    for (int32_t index = 0; index < std::ssize(blocks_) && !isCancelled(); ++index) {
+    for (int32_t index = 0; index < std::ssize(blocks_) && !endsRun(); ++index) {
         CMrvBaustein& block = *blocks_[index];
         if (includes(index))
             showProgress(block);
@@ -195,7 +197,9 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
         return rollBack(index);
     }
 
-    BlockResult result = block.Compile(compiler);
+    // In a make, the blocks of the source after a cancelled overwrite question fail without a compile.
+    BlockResult result =
+        scope_ == RunScope::ForMake && theProgress.Cancelled ? BlockResult::Failed : block.Compile(compiler);
     // A block whose overwrite question was cancelled was not compiled: the component kept the stored one, made by an
     // earlier compile, which is no block of this run.
     if (result == BlockResult::Done && isCancelled())
@@ -272,7 +276,8 @@ bool CMrvBausteinListe::CompileBlockAt(int32_t index)
 
 bool CMrvBausteinListe::CompileForMake()
 {
-    theProgress.forgetCancel();
+    // The cancel of the source before ends that source only; it was told once for the whole make.
+    theProgress.Cancelled = false;
     return BlockRun(document_, RunScope::ForMake).run();
 }
 

@@ -1,8 +1,11 @@
 // The compile of one source, through the real component into a real project.
 #include "host/code_page.h"
 #include "host/com/activation.h"
+#include "host/scope_guard.h"
+#include "host/system_string.h"
 #include "suite/symbols/symbols.h"
 #include "workbench/app/test_sessions.h"
+#include "workbench/compile/compile_services.h"
 #include "workbench/source/automation/call_parameters.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
@@ -133,6 +136,52 @@ TEST_F(Compile, TheOverwriteQuestionKeepsReplacesOrCancels)
 
     compile(document);
     EXPECT_EQ(user.askedBlocks, "FC1 FC2 FC1 FC2 FC1 ");
+}
+
+// Each phase moves the bar through the block's share and counts down its lines; a cancel stops the phases before the
+// debug table, and only while the progress is shown.
+TEST_F(Compile, ThePhasesOfABlockMoveTheBarAndStopOnACancel)
+{
+    struct LastShown final : ProgressDisplay {
+        void show(const ProgressContent&) override {}
+        void update(const ProgressContent& content) override { last = content; }
+        void pump() override {}
+        void hide() override {}
+        ProgressContent last;
+    } shown;
+    theProgress.setDisplay(&shown);
+    const host::ScopeGuard noDisplay([] { theProgress.setDisplay(nullptr); });
+    theProgress.Show("phases");
+    theProgress.PhaseActive = true;
+    theProgress.PhaseBase = 10;
+    theProgress.PhaseShare = 7;
+    theProgress.RemainingLines = 100;
+    theProgress.BlockLines = 30;
+    const auto services = com::make<CMRVCopileServices>(openSource("").compiler().blocks());
+
+    struct Step {
+        int32_t percent;
+        const char* lines;
+    };
+    const Step steps[] = {{11, "90 lines"}, {12, "90 lines"}, {14, "80 lines"}, {15, "70 lines"}, {17, "70 lines"}};
+    for (uint32_t phase = 0; phase < std::size(steps); ++phase) {
+        EXPECT_TRUE(services->ContinuePhase(phase)) << phase;
+        EXPECT_EQ(shown.last.source.percent, steps[phase].percent) << phase;
+        EXPECT_EQ(shown.last.values[2], steps[phase].lines) << phase;
+    }
+    EXPECT_TRUE(services->ContinuePhase(5));
+    EXPECT_EQ(shown.last.source.percent, 17) << "the debug table moves nothing";
+
+    theProgress.Cancelled = true;
+    for (uint32_t phase = 0; phase <= 5; ++phase)
+        EXPECT_EQ(services->ContinuePhase(phase), phase == 5) << phase;
+    theApp.state.showProgress = false;
+    for (uint32_t phase = 0; phase <= 5; ++phase)
+        EXPECT_TRUE(services->ContinuePhase(phase)) << "without progress " << phase;
+    theProgress.Hide();
+
+    EXPECT_EQ(services->QueryOverwrite(host::SystemString(u"FC1").get(), nullptr), E_POINTER);
+    EXPECT_EQ(user.askedBlocks, "") << "no question without an answer to fill";
 }
 
 TEST_F(Compile, OverwritingWithoutAQuestionLeavesTheQuestionAsItWas)

@@ -1,4 +1,5 @@
 // The compile of a make file.
+#include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;
@@ -76,10 +77,18 @@ TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
     EXPECT_FALSE(make.messages().outcome().failed);
     EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC2 ");
 
+    // The blocks after the cancelled one are not compiled, and fail under their own headers.
     user.choices = {OverwriteChoice::Cancel, OverwriteChoice::OverwriteAll};
-    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | b | Block FC3 | c | Block FC4");
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | c | Block FC4");
     EXPECT_TRUE(make.messages().outcome().failed);
-    EXPECT_EQ(user.askedBlocks, "FC1 FC3 ");
+    EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC3 ");
+    EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2"}));
+
+    // The cancel is told once in the make, however many sources it ends.
+    user.choices = {OverwriteChoice::Cancel, OverwriteChoice::Cancel, OverwriteChoice::Overwrite};
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | c | Block FC4");
+    EXPECT_EQ(user.askedBlocks, "FC1 FC3 FC4 ");
+    EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2", "FC3"}));
 }
 
 TEST_F(Make, AfterACancelledMakeTheNextCompileWorks)

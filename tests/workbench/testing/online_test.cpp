@@ -149,6 +149,16 @@ protected:
         return runToHalt(document) == 5;
     }
 
+    /// With x = 3, monitoring the caret's block from `y := x + 1` on, until its first values are shown.
+    TestSession& monitorTheFirstStatement(CMrvQuelleDoc& document)
+    {
+        set("MW4=3");
+        caretTo(5);
+        document.testSession().OnCommand(command::kMonitor);
+        run(document, 300);
+        return document.testSession();
+    }
+
     uint32_t get(std::string_view address)
     {
         return controller->machine().read(controller::parseAddress(address)).value();
@@ -162,11 +172,7 @@ protected:
 TEST_F(Online, MonitoringShowsValuesBesideTheStatementsAndFollowsTheInput)
 {
     CMrvQuelleDoc& document = plant();
-    TestSession& session = document.testSession();
-    set("MW4=3");
-    caretTo(5);
-    session.OnCommand(command::kMonitor);
-    run(document, 300);
+    TestSession& session = monitorTheFirstStatement(document);
     EXPECT_EQ(session.GetTestState(), TestState::Monitoring);
     EXPECT_EQ(TestSession::openTestPaneCount(), 1);
     EXPECT_TRUE(editor->widget.GetReadOnly());
@@ -316,6 +322,54 @@ TEST_F(Online, TheValuesOfALineLieSideBySideInTheOrderOfTheirColumns)
     bare.AddValue(valueAt(8, "b", "2"), nullptr, styles, nullptr);
     for (const auto& value : bare.values())
         EXPECT_EQ(value->rect(), ValueRect{});
+}
+
+// The run state that the debugger reports becomes the document's text and flag; values from a block that is not the
+// view's active one, on no line, or hidden, are not shown.
+TEST_F(Online, TheTestViewTakesTheRunStateAndOnlyTheValuesOfItsActiveBlock)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = monitorTheFirstStatement(document);
+    ASSERT_EQ(marksOf(5), "y = 4     , x = 3     ");
+    const HWND view = session.testView()->handle();
+
+    struct Case {
+        WPARAM word;
+        LPARAM isStateCode;
+        int32_t text;
+        bool running;
+    };
+    const Case cases[] = {{1, 1, 33029, true},    {2, 1, TestSession::kNoTestValue, false},
+                          {3, 1, 33024, true},    {4, 1, 33023, true},
+                          {5, 1, 33025, true},    {7, 1, 33026, true},
+                          {33023, 0, 33023, true}};
+    for (const Case& each : cases) {
+        session.SetRunStateFlag(!each.running);
+        EXPECT_EQ(host::sendMessage(view, {.number = WM_DBG_CPUSTATE, .wParam = each.word, .lParam = each.isStateCode}),
+                  0);
+        EXPECT_EQ(session.GetTestValue(), each.text) << each.word << " " << each.isStateCode;
+        EXPECT_EQ(session.GetRunStateFlag(), each.running) << each.word << " " << each.isStateCode;
+    }
+
+    const auto valuesFrom = [&](const CBlkInfo* sender, std::vector<DBG_VALUE_ENTRY> entries) {
+        auto block = std::make_shared<DBG_VALUE_BLOCK>();
+        block->entries = std::move(entries);
+        return host::sendMessage(
+            view, {.number = WM_DBG_VALUES, .wParam = reinterpret_cast<WPARAM>(sender), .payload = std::move(block)});
+    };
+    const DBG_VALUE_ENTRY other{.name = "y", .value = "99", .line = 5, .column = 3, .isValid = true};
+    EXPECT_EQ(valuesFrom(session.FindBlockInfo(20, TCSRV_FC), {other}), 1);
+    EXPECT_EQ(marksOf(5), "y = 4     , x = 3     ") << "another block's values";
+
+    const CBlkInfo* active = session.testView()->activeBlock();
+    ASSERT_NE(active, nullptr);
+    const DBG_VALUE_ENTRY noLine{.name = "n", .value = "1", .line = 0, .column = 3, .isValid = true};
+    const DBG_VALUE_ENTRY hidden{.name = "h", .value = "2", .line = 6, .column = 3, .isValid = true, .isMessage = true};
+    const DBG_VALUE_ENTRY shown{.name = "q", .value = "3", .line = 6, .column = 3, .isValid = true};
+    EXPECT_EQ(valuesFrom(active, {noLine, hidden}), 1);
+    EXPECT_EQ(marksOf(6), "b =  TRUE, x = 3     ") << "on no line, or hidden";
+    EXPECT_EQ(valuesFrom(active, {shown}), 1);
+    EXPECT_NE(marksOf(6).find("q = 3"), std::string::npos) << marksOf(6);
 }
 
 TEST_F(Online, AHaltLaysTheValuesOutAgainAndGoesOnToTheFrame)

@@ -65,6 +65,17 @@ TEST_F(BlockSelection, TheCheckedBlockAloneIsCompiled)
     EXPECT_EQ(project.block("FC3"), 0u);
 }
 
+// A line holds the name cut to 11 characters and the symbol cut to 42, and " - " for a block of one line.
+TEST_F(BlockSelection, ALineCutsLongNamesAndShowsNoRangeForABlockOfOneLine)
+{
+    CMrvQuelleDoc& document = openSource("");
+    CMrvBaustein block("FB123456789012", &document, 4, 0, 4, 0);
+    block.Symbol = std::string(40, 's') + "tail";
+    EXPECT_EQ(CMrvDlgDelta::lineOf(block).toStdString(), " FB123456789 \t" + std::string(40, 's') + "ta \t - ");
+    block.EndLine = 9;
+    EXPECT_TRUE(CMrvDlgDelta::lineOf(block).endsWith(" \t4 - 9"));
+}
+
 TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
 {
     CMrvQuelleDoc& document = openSource(kThreeBlocks);

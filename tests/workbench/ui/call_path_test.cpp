@@ -70,6 +70,17 @@ protected:
         return document;
     }
 
+    /// Compiled, with a breakpoint in FC1 and then one in FB1.
+    CMrvQuelleDoc& withTwoBreakpoints()
+    {
+        CMrvQuelleDoc& document = compiled();
+        for (const int32_t line : {3, 8}) {
+            editorOf(document).SetCaretPos({line, 1});
+            EXPECT_TRUE(run(command::kToggleBreakpoint));
+        }
+        return document;
+    }
+
     /// The leaf under "OB1 <caller>", in the tree of the dialog's current row.
     static QTreeWidgetItem* leafVia(const controls::CKXXRefTree& tree, const QString& caller)
     {
@@ -208,11 +219,7 @@ TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
 
 TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
 {
-    CMrvQuelleDoc& first = compiled();
-    editorOf(first).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    editorOf(first).SetCaretPos({8, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& first = withTwoBreakpoints();
     CMrvQuelleDoc& second = openSource("FUNCTION FC7 : INT\nBEGIN\n  FC7 := 7;\nEND_FUNCTION\n", "second");
     ASSERT_TRUE(run(command::kCompile));
     editorOf(second).SetCaretPos({3, 1});
@@ -288,6 +295,33 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_THAT(dialogTitles, ElementsAre("Debug"));
     EXPECT_THAT(tabs, ElementsAre("Code Breakpoints"));
     EXPECT_THAT(buttons, testing::UnorderedElementsAre("OK", "Cancel", "Help"));
+}
+
+// OK switches a checked breakpoint on, and on and changed where a call path was or is set, even one just cleared; a
+// path without a chosen caller is no path.
+TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIsSet)
+{
+    CMrvQuelleDoc& document = withTwoBreakpoints();
+    CMrvBrkPointInfo* inFc1 = document.testSession().GetBreakPoint(0, false);
+    CMrvBrkPointInfo* inFb1 = document.testSession().GetBreakPoint(1, false);
+    ASSERT_NE(inFb1, nullptr);
+    inFc1->environment.isPathUsed = true;
+    inFc1->environment.path.length = 2;
+
+    const std::vector<CMrvQuelleDoc*> one{&document};
+    CMrvDlgBrkpCode page(one, frame.get());
+    ASSERT_EQ(page.list().count(), 2);
+    page.list().setCurrentRow(0);
+    ASSERT_TRUE(page.editor().pathBox().isChecked());
+    page.editor().pathBox().click();
+    page.list().setCurrentRow(1);
+    page.editor().pathBox().click();
+    page.okButton().click();
+    ASSERT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_TRUE(inFc1->IsActiveandChanged()) << "its path was cleared";
+    EXPECT_FALSE(inFc1->environment.isPathUsed);
+    EXPECT_TRUE(inFb1->IsActive()) << "no caller was chosen";
+    EXPECT_FALSE(inFb1->environment.isPathUsed);
 }
 
 // A refused number leaves the page open, with everything else that was typed, until it is mended or cancelled.

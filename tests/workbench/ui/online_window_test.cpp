@@ -734,6 +734,15 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
     shoot(*frame, "test_pane_monitoring");
 
+    // Asked again for the pane that it holds, the window does nothing: the view keeps the window it measures with.
+    EXPECT_EQ(window->ShowTestPane(ViewClass::Debug), nullptr);
+    EXPECT_EQ(rightPane(), pane);
+    set({"MW4=4"});
+    advance(300);
+    ASSERT_EQ(marks(), "y = 5     , x = 4     ");
+    ASSERT_FALSE(session.testView()->results().empty());
+    EXPECT_GT(session.testView()->results().front()->values().front()->rect().right, 0) << "the values keep a width";
+
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(0, 0), pane->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(pane, &rightClick);
     settle();

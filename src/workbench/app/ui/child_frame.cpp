@@ -56,12 +56,18 @@ CMrvXSplitWnd::CMrvXSplitWnd(QWidget* parent) : QSplitter(Qt::Horizontal, parent
     setChildrenCollapsible(true);
 }
 
+bool CMrvXSplitWnd::holdsView(ViewClass viewClass) const
+{
+    auto* held = count() > 1 ? dynamic_cast<ViewWindow*>(widget(1)) : nullptr;
+    return held && held->documentView().viewClass() == viewClass;
+}
+
 bool CMrvXSplitWnd::ReplaceView(ViewWindow* view, std::optional<ViewClass> viewClass)
 {
+    if (viewClass && holdsView(*viewClass))
+        return false;
     QWidget* old = count() > 1 ? widget(1) : nullptr;
     auto* oldView = dynamic_cast<ViewWindow*>(old);
-    if (oldView && viewClass && oldView->documentView().viewClass() == *viewClass)
-        return false;
     const bool wasActive = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
     QWidget* replacement = view ? static_cast<QWidget*>(view) : new QWidget;
     if (old)
@@ -170,14 +176,14 @@ DocumentView* CMrvMdiWnd::ShowTestPane(std::optional<ViewClass> viewClass)
         }
         return nullptr;
     }
+    // A pane that holds a view of the class stays as it is: a window made only to be refused would already have
+    // bound itself to the document's view, and would unbind it as it goes.
+    if (splitter_->holdsView(*viewClass))
+        return nullptr;
     ViewWindow* view = makeView(*document_, *viewClass);
     if (!view)
         return nullptr;
-    if (!splitter_->ReplaceView(view, viewClass)) {
-        view->OnDestroy();
-        view->deleteLater();
-        return nullptr;
-    }
+    splitter_->ReplaceView(view, viewClass);
     placeholder_ = nullptr;
     testView_ = view;
     return &view->documentView();

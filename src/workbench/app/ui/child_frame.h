@@ -25,6 +25,8 @@ public:
     /// False, and nothing done, when the right pane already holds a view of that class. When the old pane held the
     /// focus, the new one takes it.
     bool ReplaceView(workbench::ViewWindow* view, std::optional<workbench::ViewClass> viewClass);
+    /// Whether the right pane holds a view of that class.
+    bool holdsView(workbench::ViewClass viewClass) const;
 
 private:
     void resizeEvent(QResizeEvent* event) override;
