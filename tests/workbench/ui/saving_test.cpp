@@ -1002,6 +1002,39 @@ TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)
     }
 }
 
+// A window with edits of its own, whose file another program removed, says so before it compiles, as its save does:
+// Yes writes the window's text to the disk again first, No compiles the window's text alone.
+TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramRemovedAsksBeforeItCompiles)
+{
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const char* name = answer == QMessageBox::Yes ? "written" : "unwritten";
+        SCOPED_TRACE(name);
+        const HObject source = addSource(name, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetCaretPos({3, 1});
+        test::typeInto(*frame, "MW0 := 1; ");
+        settle();
+        document.file().ReleaseFileLock();
+        ASSERT_TRUE(fs::remove(file));
+        std::string asked;
+        answerDialogs({[&asked, answer](QDialog& dialog) {
+            asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.done(answer);
+        }});
+        ASSERT_TRUE(run(command::kCompile));
+        EXPECT_EQ(asked, std::string(name) + " has been removed from the disk by another program since it was read. "
+                                             "Write the text of this window to the disk again?");
+        EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FC1"}).status, 0);
+        EXPECT_EQ(document.IsModified(), answer == QMessageBox::No);
+        EXPECT_EQ(host::readFile(file), answer == QMessageBox::Yes
+                                            ? std::optional(host::fromWide(editorOf(document).GetText()))
+                                            : std::nullopt);
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+}
+
 // Another workbench renamed the source, or removed it, while this window had it open: a save would write a file
 // that no source is, and the project would keep the old text. It fails, says why, and the window keeps its edits.
 TEST_F(Saving, ASaveAfterAnotherRenamedOrRemovedTheSourceWritesNothingAndSaysWhy)

@@ -176,6 +176,10 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
                      false);
         return false;
     }
+    // Edited, the window's text is the user's own: the compile says that the file is gone, as the save does, and
+    // writes it again when the user wants it; otherwise it compiles the window's text, as without a save.
+    if (document_.IsModified() && document_.file().wasRemovedFromDisk())
+        return document_.askAboutChangesOnDisk() != Answer::Save || document_.SaveOverChangesOnDisk();
     if (!document_.file().hasChangedOnDisk())
         return true;
     if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
