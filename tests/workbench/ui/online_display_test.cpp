@@ -460,6 +460,37 @@ TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
     shoot(*frame, "component_values");
 }
 
+// An element whose subscript has not been computed yet is named by its subscript, never by a number it might have.
+TEST_F(OnlineDisplay, AnElementIsNamedByItsIndexUntilTheIndexIsKnown)
+{
+    constexpr std::string_view kIndexed = R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR values : ARRAY[1..3] OF INT; i : INT; END_VAR
+BEGIN
+  IF inp > 10 THEN
+    i := inp - 10;
+    values[i] := inp;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(inp := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+    constexpr int kElementLine = 7;
+    CMrvQuelleDoc& document = startOn(kIndexed);
+    setInput(3);
+    editorOf(document).SetSelection({{5, 1}, {8, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(marksOf(document, kElementLine), testing::StartsWith("values[i] ="));
+    shoot(*frame, "element_before_its_index");
+
+    setInput(12);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kElementLine), "values[2] = 12    , inp = 12    ");
+}
+
 // A user whose numbers are written with a decimal comma still reads the value of a REAL as the language writes it.
 TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
 {
