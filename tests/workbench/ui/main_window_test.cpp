@@ -2023,26 +2023,45 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
 TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
 {
     QApplication::clipboard()->clear();
-    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
-    const QString noneBefore = "No error comes before the current message; double-click a message to make it current.";
+    const QString nothingCompiled = "The output bar holds no message: compile the source first.";
     const std::pair<CommandId, QString> reasons[] = {
         {command::kDeselect, "Nothing is selected: select some text first."},
         {command::kUndo, "There is no edit to undo."},
         {command::kRedo, "There is no undone edit to redo: Redo takes back an Undo."},
         {command::kPaste, "The clipboard holds no text: cut or copy some text first."},
-        {command::kPreviousError, noneBefore},
-        {command::kNextError, "No error follows the current message; double-click a message to make it current."},
+        {command::kPreviousError, nothingCompiled},
+        {command::kNextError, nothingCompiled},
     };
     for (const auto& [id, why] : reasons) {
         ASSERT_NE(frame->action(id), nullptr) << id;
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
         EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
     }
-    QMenu* edit = pointAtMenuEntry(*frame, "&Edit", *frame->action(command::kPreviousError));
+    QMenu* edit = pointAtMenuEntry(*frame, "&Edit", *frame->action(command::kNextError));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(frame->statusBar()->currentMessage(), noneBefore);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), nothingCompiled);
     edit->close();
+
+    // The moves from error to error say what the output bar holds: no error after a clean compile, and after one with
+    // errors, that a message must be picked first.
+    const auto errorMoves = [this] {
+        settle();
+        return std::pair(frame->action(command::kPreviousError)->statusTip(),
+                         frame->action(command::kNextError)->statusTip());
+    };
+    ASSERT_TRUE(run(command::kCompile));
+    const QString noError = "The output bar lists no error to go to.";
+    EXPECT_EQ(errorMoves(), std::pair(noError, noError));
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, "\nx := 1;");
+    run(command::kCompile);
+    EXPECT_EQ(
+        errorMoves(),
+        std::pair(QString("No error comes before the current message; double-click a message to make it current."),
+                  QString("No error follows the current message; double-click a message to make it current.")));
+    shoot(*frame, "error_moves_greyed_why");
 
     // Once there is something to take back, Undo has its prompt again and Redo still says why it is greyed.
     test::typeInto(*frame, " ");
