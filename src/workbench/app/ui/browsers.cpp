@@ -47,6 +47,8 @@ constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
+constexpr langres::TextId kNotABlock = 44603;
+constexpr langres::TextId kNoBlockChosen = 44604;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
@@ -365,8 +367,16 @@ void ProjectBrowser::accept()
         return;
     if (!name_) {
         const HObject object = objectOf(tree_->currentItem());
-        if (!isChoosable(object))
+        if (!isChoosable(object)) {
+            // The choice of a block to call starts on its library's row, where OK takes nothing: it says so.
+            if (question_.purpose == browser::Purpose::Choose) {
+                tree_->setFocus();
+                user().tell(fromQt(windowTitle()),
+                            object ? langres::format(kNotABlock, fromQt(tree_->currentItem()->text(0)))
+                                   : langres::text(kNoBlockChosen));
+            }
             return;
+        }
         chosen_ = object;
         QDialog::accept();
         return;
