@@ -1808,6 +1808,28 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
 }
 
+// New starts beside the source chosen last, with a name that no source there has, ready to be typed over: Enter
+// makes that source, without a question.
+TEST_F(Saving, NewProposesANameThatNoSourceBesideTheLastOneHas)
+{
+    addSource("pump1", "");
+    open(addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    QString proposed;
+    QString selected;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        proposed = browser.nameField().text();
+        selected = browser.nameField().selectedText();
+        QTest::keyClick(&browser.nameField(), Qt::Key_Return);
+    }});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_EQ(proposed.toStdString(), "pump2");
+    EXPECT_EQ(selected, proposed);
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question about a source that is there";
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "pump2");
+}
+
 // New over the name of a source that is open with edits brings that window forward and saves nothing of them.
 TEST_F(Saving, NewOverAnOpenChangedSourceKeepsItsEditsUnsaved)
 {

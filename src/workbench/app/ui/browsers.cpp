@@ -77,6 +77,20 @@ bool isReadOnlyProject(HObject object)
     return longAttribute(projectOf(object), attribute::kProjectAccess) != kProjectWritable;
 }
 
+/// A name that no source or make file beside the object has: its own, numbered on from the number it ends in.
+QString freshNameBeside(HObject object)
+{
+    const std::string name = nameOf(object);
+    const size_t digits = name.find_last_not_of("0123456789") + 1;
+    const std::string base = digits > 0 ? name.substr(0, digits) : name;
+    const HObject folder = parentOf(object);
+    for (int number = 1;; ++number) {
+        const std::string candidate = base + std::to_string(number);
+        if (!findNamed(type::kSource, folder, candidate) && !findNamed(type::kMakeFile, folder, candidate))
+            return toQt(candidate);
+    }
+}
+
 QString labelOf(HObject object)
 {
     return toQt(nameOf(object));
@@ -137,7 +151,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
         }
     }
     if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
-        name_->setText(labelOf(question.start));
+        name_->setText(question.purpose == browser::Purpose::New ? freshNameBeside(question.start)
+                                                                 : labelOf(question.start));
     // A new name is typed over the one offered.
     if (name_) {
         name_->setFocus();
