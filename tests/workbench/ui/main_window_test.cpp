@@ -2111,6 +2111,43 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     EXPECT_EQ(panesShown(), 3);
 }
 
+// A message longer than the whole bar of a small window goes on to a second line, which the bar makes room for: the
+// greyed Download's reason is read to its last word.
+TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
+{
+    frame->show();
+    frame->resize(640, 420);
+    theSettings.SetObjectCode(false);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    QStatusBar& bar = *frame->statusBar();
+    const int oneLineHigh = bar.height();
+    QMenu* plc = pointAtMenuEntry(*frame, "&PLC", *frame->action(command::kDownload));
+    ASSERT_NE(plc, nullptr);
+    settle();
+    const QString reason = "A compile stores no block while Create object code is off (Options > Customize, Compiler "
+                           "page): switch it on and compile here to download.";
+    ASSERT_EQ(bar.currentMessage(), reason);
+    ASSERT_GT(bar.fontMetrics().horizontalAdvance(reason), bar.width()) << "the reason fits the bar: no test";
+    shoot(*frame, "small_window_wrapped_message");
+    EXPECT_GE(bar.height(), oneLineHigh + bar.fontMetrics().height()) << "no room for a second line";
+    // Ink on two bands of text, the upper and the lower half of the bar.
+    const QImage picture = bar.grab().toImage();
+    const auto inkBetween = [&picture](int top, int bottom) {
+        int darkest = 255;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width() / 2; ++x)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        return darkest;
+    };
+    const int middle = picture.height() / 2;
+    EXPECT_LT(inkBetween(0, middle), 100);
+    EXPECT_LT(inkBetween(middle, picture.height()), 100) << "the last words are not drawn";
+    plc->close();
+    settle();
+    EXPECT_EQ(bar.height(), oneLineHigh) << "the bar is one line high again once the message goes";
+}
+
 // The window entries of the Window menu, a checked one marked " *".
 QStringList windowEntries(const QMenu& menu)
 {
