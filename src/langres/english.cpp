@@ -524,6 +524,10 @@ constexpr Text kTexts[] = {
      "zero."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
+    {44601, "The output bar holds no message: compile the source first."},
+    {44602, "The output bar lists no error to go to."},
+    {44603, "{0} is not a block: choose the block to call in the list, and then OK."},
+    {44604, "No block is chosen: choose the block to call in the list, and then OK."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

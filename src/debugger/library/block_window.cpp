@@ -84,8 +84,11 @@ std::string TIResultElem::nameText() const
         if (!text.empty())
             text += '.';
         text += part.name;
-        for (size_t i = 0; i < part.indexCount; ++i)
-            text += fmt::format("{}{}", i == 0 ? "[" : ",", part.indices[i].value);
+        for (size_t i = 0; i < part.indexCount; ++i) {
+            const IndexSlot& slot = part.indices[i];
+            text += i == 0 ? '[' : ',';
+            text += slot.isKnown ? std::to_string(slot.value) : slot.expression;
+        }
         if (part.indexCount > 0)
             text += ']';
     }
@@ -503,9 +506,12 @@ void CMrvFBDebugWindow::recordIndices(const TITestOpd& array, NamePart& part) co
         if (operand->isA() == TI_CLASSES::ConstantOperand) {
             const auto* constant = dynamic_cast<const TICstOpd*>(operand);
             slot = {static_cast<uint32_t>(constant ? constant->readValue() : 0), 0, IndexSlot::Kind::Constant};
-            slot.value = static_cast<int32_t>(slot.key);
+            slot.take(static_cast<int32_t>(slot.key));
         } else {
             slot = {operand->readAList(), 0, IndexSlot::Kind::Item};
+            if (const TITestVar* variable = arrays_.variables->find(operand->readVarIndex());
+                variable && operand->isA() == TI_CLASSES::VariableOperand)
+                slot.expression = variable->readSymbol(testInfo_.get());
         }
         index = operand->readArrIndex();
     }

@@ -11,15 +11,25 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <utility>
 
-/// One subscript of a name part: a constant, or the item that computes the index.
+/// One subscript of a name part: a constant, or the item that computes the index. A computed index is named by what
+/// computes it until the controller has reported its value.
 struct IndexSlot {
     enum class Kind : uint16_t { Constant = 0, Item = 1 };
 
     uint32_t key = 0;
     int32_t value = 0;
     Kind kind = Kind::Item;
+    bool isKnown = false;
+    std::string expression = "?";
+
+    void take(int32_t index)
+    {
+        value = index;
+        isKnown = true;
+    }
 
     /// An index lies within bounds of 16 bits, and an INT arrives zero-extended, as a load leaves it.
     static int32_t indexOf(uint32_t loaded) { return static_cast<int16_t>(loaded); }

@@ -597,7 +597,7 @@ void CMrvFBDebugWindow::reportHalt(int executedLine)
                 IndexSlot& slot = part.indices[i];
                 if (slot.kind == IndexSlot::Kind::Item) {
                     if (const auto found = stepData_.find(static_cast<uint16_t>(slot.key)); found != stepData_.end())
-                        slot.value = IndexSlot::indexOf(found->second);
+                        slot.take(IndexSlot::indexOf(found->second));
                 }
             }
         }

@@ -377,7 +377,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                         IndexSlot& slot = part.indices[i];
                         if (slot.kind == IndexSlot::Kind::Item) {
                             if (const auto index = itemOf(slot.key); index != items.end() && index->valid)
-                                slot.value = IndexSlot::indexOf(index->value);
+                                slot.take(IndexSlot::indexOf(index->value));
                         }
                     }
                 }

@@ -14,9 +14,11 @@
 #include "workbench/source/ui/source_view.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 
@@ -94,6 +96,38 @@ TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosen
     EXPECT_EQ(firstRows.front(), "Plant");
     EXPECT_EQ(firstRows.back(), "MRV Library");
     EXPECT_TRUE(isOwnProjectInView);
+}
+
+// OK on the library's row, where the browser starts, takes no block: it says so and leaves the browser open for the
+// choice, which then inserts the call.
+TEST_F(CallTemplate, OkOnARowThatIsNoBlockSaysSoAndKeepsTheBrowserOpen)
+{
+    CMrvQuelleDoc& document = openSource("", "main");
+    std::vector<std::string> told;
+    bool isStillOpen = false;
+    const auto tellOf = [&told](QDialog& box) {
+        told.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+        box.accept();
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       browser.show();
+                       ASSERT_NE(browser.tree().currentItem(), nullptr);
+                       QTest::keyClick(&browser.tree(), Qt::Key_Return);
+                       isStillOpen = browser.isVisible() && browser.result() != QDialog::Accepted;
+                       browser.tree().setCurrentItem(nullptr);
+                       browser.accept();
+                       ASSERT_TRUE(browser.selectNamed("FC1002"));
+                       browser.accept();
+                   },
+                   tellOf, tellOf});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_THAT(told,
+                testing::ElementsAre("MRV Library is not a block: choose the block to call in the list, and then OK.",
+                                     "No block is chosen: choose the block to call in the list, and then OK."));
+    EXPECT_TRUE(isStillOpen);
+    document.CommitText();
+    EXPECT_THAT(host::toUtf8(host::fromWide(document.GetText())), testing::StartsWith("CONCAT(IN1 :="));
 }
 
 // With sources of several projects open, the window's own project leads the list, the other projects follow and the

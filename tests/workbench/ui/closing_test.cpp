@@ -9,8 +9,14 @@
 
 #include <algorithm>
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -50,6 +56,37 @@ TEST_F(Closing, ARunningJobRefusesTheCloseButKeepsTheBarState)
     bar.show();
     frame->restoreBarState();
     EXPECT_FALSE(bar.isVisibleTo(frame.get()));
+}
+
+// Exit and Close All ask about each edited source with its window in front, so that the text asked about is in sight.
+TEST_F(Closing, EachSaveQuestionStandsOverTheWindowItAsksAbout)
+{
+    CMrvQuelleDoc& first = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "first");
+    CMrvQuelleDoc& second = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "second");
+    frame->show();
+    for (const CommandId command : {command::kExit, command::kCloseAll}) {
+        for (CMrvQuelleDoc* document : {&first, &second}) {
+            giveTheKeysTo(*document);
+            test::typeInto(*frame, "x");
+        }
+        settle();
+        std::vector<std::pair<std::string, std::string>> asked;
+        const auto answerWith = [&](QMessageBox::StandardButton button) {
+            return [&asked, this, button](QDialog& dialog) {
+                auto& box = dynamic_cast<QMessageBox&>(dialog);
+                const QMdiSubWindow* front = frame->mdiArea().activeSubWindow();
+                asked.emplace_back(box.text().toStdString(),
+                                   front ? front->windowTitle().section(' ', 0, 0).toStdString() : std::string());
+                box.button(button)->click();
+            };
+        };
+        answerDialogs({answerWith(QMessageBox::No), answerWith(QMessageBox::Cancel)});
+        run(command);
+        const std::pair<std::string, std::string> firstAsked("Save the changes to first?", "first");
+        const std::pair<std::string, std::string> secondAsked("Save the changes to second?", "second");
+        EXPECT_THAT(asked, testing::ElementsAre(firstAsked, secondAsked)) << command;
+        EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps every window";
+    }
 }
 
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)

@@ -2025,24 +2025,43 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     QApplication::clipboard()->clear();
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
-    const QString noneBefore = "No error comes before the current message; double-click a message to make it current.";
+    const QString nothingCompiled = "The output bar holds no message: compile the source first.";
     const std::pair<CommandId, QString> reasons[] = {
         {command::kDeselect, "Nothing is selected: select some text first."},
         {command::kUndo, "There is no edit to undo."},
         {command::kRedo, "There is no undone edit to redo: Redo takes back an Undo."},
         {command::kPaste, "The clipboard holds no text: cut or copy some text first."},
-        {command::kPreviousError, noneBefore},
-        {command::kNextError, "No error follows the current message; double-click a message to make it current."},
+        {command::kPreviousError, nothingCompiled},
+        {command::kNextError, nothingCompiled},
     };
     for (const auto& [id, why] : reasons) {
         ASSERT_NE(frame->action(id), nullptr) << id;
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
         EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
     }
-    QMenu* edit = pointAtMenuEntry(*frame, "&Edit", *frame->action(command::kPreviousError));
+    QMenu* edit = pointAtMenuEntry(*frame, "&Edit", *frame->action(command::kNextError));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(frame->statusBar()->currentMessage(), noneBefore);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), nothingCompiled);
     edit->close();
+
+    // The moves from error to error say what the output bar holds: no error after a clean compile, and after one with
+    // errors, that a message must be picked first.
+    const auto errorMoves = [this] {
+        settle();
+        return std::pair(frame->action(command::kPreviousError)->statusTip(),
+                         frame->action(command::kNextError)->statusTip());
+    };
+    ASSERT_TRUE(run(command::kCompile));
+    const QString noError = "The output bar lists no error to go to.";
+    EXPECT_EQ(errorMoves(), std::pair(noError, noError));
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, "\nx := 1;");
+    run(command::kCompile);
+    EXPECT_EQ(
+        errorMoves(),
+        std::pair(QString("No error comes before the current message; double-click a message to make it current."),
+                  QString("No error follows the current message; double-click a message to make it current.")));
+    shoot(*frame, "error_moves_greyed_why");
 
     // Once there is something to take back, Undo has its prompt again and Redo still says why it is greyed.
     test::typeInto(*frame, " ");
@@ -2104,6 +2123,43 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     bar.clearMessage();
     settle();
     EXPECT_EQ(panesShown(), 3);
+}
+
+// A message longer than the whole bar of a small window goes on to a second line, which the bar makes room for: the
+// greyed Download's reason is read to its last word.
+TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
+{
+    frame->show();
+    frame->resize(640, 420);
+    theSettings.SetObjectCode(false);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    QStatusBar& bar = *frame->statusBar();
+    const int oneLineHigh = bar.height();
+    QMenu* plc = pointAtMenuEntry(*frame, "&PLC", *frame->action(command::kDownload));
+    ASSERT_NE(plc, nullptr);
+    settle();
+    const QString reason = "A compile stores no block while Create object code is off (Options > Customize, Compiler "
+                           "page): switch it on and compile here to download.";
+    ASSERT_EQ(bar.currentMessage(), reason);
+    ASSERT_GT(bar.fontMetrics().horizontalAdvance(reason), bar.width()) << "the reason fits the bar: no test";
+    shoot(*frame, "small_window_wrapped_message");
+    EXPECT_GE(bar.height(), oneLineHigh + bar.fontMetrics().height()) << "no room for a second line";
+    // Ink on two bands of text, the upper and the lower half of the bar.
+    const QImage picture = bar.grab().toImage();
+    const auto inkBetween = [&picture](int top, int bottom) {
+        int darkest = 255;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width() / 2; ++x)
+                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        return darkest;
+    };
+    const int middle = picture.height() / 2;
+    EXPECT_LT(inkBetween(0, middle), 100);
+    EXPECT_LT(inkBetween(middle, picture.height()), 100) << "the last words are not drawn";
+    plc->close();
+    settle();
+    EXPECT_EQ(bar.height(), oneLineHigh) << "the bar is one line high again once the message goes";
 }
 
 // The window entries of the Window menu, a checked one marked " *".

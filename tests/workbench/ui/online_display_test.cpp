@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,8 +53,15 @@ using test::kTwoStatements;
 
 namespace {
 
+/// OB1, calling FB10 with MW4 as its input.
+constexpr std::string_view kCallWithMW4 = R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(inp := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
 // Either branch runs, as the input says; the other one's values stop coming.
-constexpr std::string_view kBranches = R"(FUNCTION_BLOCK FB10
+const std::string kBranches = std::string(R"(FUNCTION_BLOCK FB10
 VAR_INPUT inp : INT; END_VAR
 VAR out : INT; END_VAR
 BEGIN
@@ -63,11 +71,7 @@ BEGIN
     out := inp + 1;
   END_IF;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(inp := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
-)";
+)") + std::string(kCallWithMW4);
 
 constexpr int kThenLine = 6;
 constexpr int kElseLine = 8;
@@ -458,6 +462,33 @@ TEST_F(OnlineDisplay, AComponentShowsTheValueThatItsStatementLeft)
     EXPECT_EQ(marksOf(document, 6),
               fmt::format("stat.total = {:e}, stat.total = {:e}", written * 10.5, (written - 1) * 10.5));
     shoot(*frame, "component_values");
+}
+
+// An element whose subscript has not been computed yet is named by its subscript, never by a number it might have.
+TEST_F(OnlineDisplay, AnElementIsNamedByItsIndexUntilTheIndexIsKnown)
+{
+    const std::string indexed = std::string(R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR values : ARRAY[1..3] OF INT; i : INT; END_VAR
+BEGIN
+  IF inp > 10 THEN
+    i := inp - 10;
+    values[i] := inp;
+  END_IF;
+END_FUNCTION_BLOCK
+)") + std::string(kCallWithMW4);
+    constexpr int kElementLine = 7;
+    CMrvQuelleDoc& document = startOn(indexed);
+    setInput(3);
+    editorOf(document).SetSelection({{5, 1}, {8, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(marksOf(document, kElementLine), testing::StartsWith("values[i] ="));
+    shoot(*frame, "element_before_its_index");
+
+    setInput(12);
+    advance(300);
+    EXPECT_EQ(marksOf(document, kElementLine), "values[2] = 12    , inp = 12    ");
 }
 
 // A user whose numbers are written with a decimal comma still reads the value of a REAL as the language writes it.

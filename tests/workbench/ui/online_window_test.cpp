@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -691,6 +692,40 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
     settle();
     shoot(*frame, "halt_in_sight");
     EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
+}
+
+// In a small main window a source that is halted comes back to the front, when the window in front of it closes, with
+// its halted line in sight.
+TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
+{
+    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
+    for (int i = 0; i < 40; ++i)
+        text += "  y := y + 1;\n";
+    text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+            "END_ORGANIZATION_BLOCK\n";
+    constexpr int kHaltLine = 40;
+    frame->resize(640, 480);
+    settle();
+    CMrvQuelleDoc& halted = haltAtLine(text, kHaltLine);
+    // Placed for a larger main window: taller than the room that the small one leaves it.
+    QMdiSubWindow& window = *frame->mdiArea().activeSubWindow();
+    window.resize(600, 700);
+    settle();
+    auto& pane = *editorOf(halted).findChild<QPlainTextEdit*>();
+    const auto haltInSight = [&] {
+        const QRect line = pane.cursorRect(QTextCursor(pane.document()->findBlockByNumber(kHaltLine - 1)));
+        const QWidget& area = *frame->mdiArea().viewport();
+        const QRect inArea(pane.viewport()->mapTo(&area, line.topLeft()), line.size());
+        return pane.isVisible() && pane.viewport()->rect().contains(line) && area.rect().contains(inArea);
+    };
+
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &halted);
+    shoot(*frame, "halt_in_sight_again");
+    EXPECT_TRUE(haltInSight());
 }
 
 // While a test runs, the right pane of the source's window holds the test view: a window at the right edge that

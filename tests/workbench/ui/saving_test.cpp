@@ -1331,6 +1331,25 @@ TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhe
     EXPECT_FALSE(openedReadOnly.paste);
 }
 
+// Every greyed command that would change the text of a source opened read-only says so, a selection or not.
+TEST_F(Saving, TheCommandsThatWouldChangeASourceOpenedReadOnlySaySo)
+{
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const HObject source = addSource("valve", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    fs::permissions(file, kWriteBits, fs::perm_options::remove);
+    CRaVizControl& editor = editorOf(open(source));
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    QApplication::clipboard()->setText("MW0");
+    editor.SetSelection({{1, 1}, {1, 9}});
+    settle();
+    for (const CommandId id : {command::kCut, command::kDeleteSelection, command::kPaste, command::kUndo,
+                               command::kRedo, command::kInsertIf, command::kInsertCall}) {
+        EXPECT_FALSE(isEnabled(id)) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), "The source is open read-only.") << id;
+    }
+}
+
 // The source chosen is open in another window with edits of its own: that window saves them and gives way, and the
 // text of this one takes its file and its place. Nothing is said but the question to replace it.
 TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
@@ -1820,6 +1839,28 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     ASSERT_TRUE(run(command::kFileNew));
     ASSERT_EQ(frame->activeDocument()->GetObjectName(), "fresh");
     EXPECT_EQ(host::readFile(frame->activeDocument()->GetPath().GetName()), "");
+}
+
+// New starts beside the source chosen last, with a name that no source there has, ready to be typed over: Enter
+// makes that source, without a question.
+TEST_F(Saving, NewProposesANameThatNoSourceBesideTheLastOneHas)
+{
+    addSource("pump1", "");
+    open(addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    QString proposed;
+    QString selected;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        proposed = browser.nameField().text();
+        selected = browser.nameField().selectedText();
+        QTest::keyClick(&browser.nameField(), Qt::Key_Return);
+    }});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_EQ(proposed.toStdString(), "pump2");
+    EXPECT_EQ(selected, proposed);
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question about a source that is there";
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "pump2");
 }
 
 // New over the name of a source that is open with edits brings that window forward and saves nothing of them.

@@ -47,6 +47,8 @@ constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
+constexpr langres::TextId kNotABlock = 44603;
+constexpr langres::TextId kNoBlockChosen = 44604;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
@@ -73,6 +75,20 @@ HObject projectOf(HObject object)
 bool isReadOnlyProject(HObject object)
 {
     return longAttribute(projectOf(object), attribute::kProjectAccess) != kProjectWritable;
+}
+
+/// A name that no source or make file beside the object has: its own, numbered on from the number it ends in.
+QString freshNameBeside(HObject object)
+{
+    const std::string name = nameOf(object);
+    const size_t digits = name.find_last_not_of("0123456789") + 1;
+    const std::string base = digits > 0 ? name.substr(0, digits) : name;
+    const HObject folder = parentOf(object);
+    for (int number = 1;; ++number) {
+        const std::string candidate = base + std::to_string(number);
+        if (!findNamed(type::kSource, folder, candidate) && !findNamed(type::kMakeFile, folder, candidate))
+            return toQt(candidate);
+    }
 }
 
 QString labelOf(HObject object)
@@ -135,7 +151,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
         }
     }
     if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
-        name_->setText(labelOf(question.start));
+        name_->setText(question.purpose == browser::Purpose::New ? freshNameBeside(question.start)
+                                                                 : labelOf(question.start));
     // A new name is typed over the one offered.
     if (name_) {
         name_->setFocus();
@@ -365,8 +382,16 @@ void ProjectBrowser::accept()
         return;
     if (!name_) {
         const HObject object = objectOf(tree_->currentItem());
-        if (!isChoosable(object))
+        if (!isChoosable(object)) {
+            // The choice of a block to call starts on its library's row, where OK takes nothing: it says so.
+            if (question_.purpose == browser::Purpose::Choose) {
+                tree_->setFocus();
+                user().tell(fromQt(windowTitle()),
+                            object ? langres::format(kNotABlock, fromQt(tree_->currentItem()->text(0)))
+                                   : langres::text(kNoBlockChosen));
+            }
             return;
+        }
         chosen_ = object;
         QDialog::accept();
         return;

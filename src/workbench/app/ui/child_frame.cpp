@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <cstdlib>
@@ -287,9 +289,55 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     }
     if (sourceView_)
         sourceView_->OnActivateView(true);
+    // Once the area has laid out the windows that remain.
+    QTimer::singleShot(0, this, [this] { bringHaltIntoSight(); });
     // The status bar says what the list that the output bar shows for the source says: its own, or its make's.
     const std::string& status = document_->messages().shownList().statusTextFor(document_);
     mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
+}
+
+// A window placed for a larger main window may reach beyond the room that the area has for it, and the line in sight
+// of the editor is then hidden all the same. The line comes into the editor's sight, the area scrolls to it, and where
+// the area cannot scroll so far the text is scrolled to the part of the editor that the area shows.
+void CMrvMdiWnd::bringHaltIntoSight()
+{
+    const workbench::SourceEditor* editor = document_ ? document_->GetSourceView() : nullptr;
+    const CMrvTestView* test = document_ ? document_->testSession().testView() : nullptr;
+    const int32_t halt = document_ ? document_->testSession().onlinePosition().firstLine : 0;
+    auto* control = editor ? dynamic_cast<QWidget*>(editor->control()) : nullptr;
+    auto* text = control ? qobject_cast<QPlainTextEdit*>(control->focusProxy()) : nullptr;
+    if (!text || !test || !test->isHalted() || halt < 1 || mainFrame_.mdiArea().activeSubWindow() != this)
+        return;
+    QMdiArea& area = mainFrame_.mdiArea();
+    QWidget& room = *area.viewport();
+    const QTextCursor line(text->document()->findBlockByNumber(halt - 1));
+    const auto lineInRoom = [&] {
+        const QRect rect = text->cursorRect(line);
+        return QRect(text->viewport()->mapTo(&room, rect.topLeft()), rect.size());
+    };
+    const auto textInRoom = [&] { return QRect(text->viewport()->mapTo(&room, QPoint()), text->viewport()->size()); };
+    const auto isInSight = [&] { return textInRoom().intersected(room.rect()).contains(lineInRoom()); };
+    const int lineHeight = text->cursorRect(line).height();
+    if (isInSight() || lineHeight <= 0)
+        return;
+    // The first line in the editor's sight, so that the halted one stands in the middle of the given height.
+    const auto centreIn = [&](int top, int height) {
+        text->verticalScrollBar()->setValue(halt - 1 - (top + height / 2) / lineHeight);
+    };
+    if (!text->viewport()->rect().contains(text->cursorRect(line)))
+        centreIn(0, text->viewport()->height());
+    const QRect target = lineInRoom();
+    if (!room.rect().contains(target)) {
+        QScrollBar& down = *area.verticalScrollBar();
+        down.setValue(down.value() + target.center().y() - room.height() / 2);
+        if (target.left() < 0 || target.right() > room.width()) {
+            QScrollBar& across = *area.horizontalScrollBar();
+            across.setValue(across.value() + textInRoom().left());
+        }
+    }
+    const QRect shown = textInRoom().intersected(room.rect());
+    if (!isInSight() && !shown.isEmpty())
+        centreIn(shown.top() - textInRoom().top(), shown.height());
 }
 
 void CMrvMdiWnd::OnParametersChanged()

@@ -70,6 +70,8 @@ public:
     bool showTestPane(bool shown) override;
 
 private:
+    /// The halted line of the document's test, in the part of the window that the main window shows.
+    void bringHaltIntoSight();
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

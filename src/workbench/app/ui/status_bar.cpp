@@ -6,7 +6,11 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <utility>
 
 using namespace workbench;
@@ -123,11 +127,55 @@ void CMRVStatusBar::makeRoomForMessage()
     const bool giveWay = !message.isEmpty() &&
                          fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
     for (const auto& [id, label] : panes_) {
-        // The run state of a test stays in sight: the message is cut at it instead.
+        // The run state of a test stays in sight: the message goes on below it instead.
         const bool isShown = !giveWay || (id == command::kModePane && !label->text().isEmpty());
         if (label->isHidden() == isShown)
             label->setVisible(isShown);
     }
+    // Even the whole bar may be too narrow for it: every word of it stays readable on further lines.
+    const QRect area = messageArea();
+    wrapsMessage_ = giveWay && fontMetrics().horizontalAdvance(message) > area.width();
+    const int lines = wrapsMessage_ ? fontMetrics().boundingRect(area, Qt::TextWordWrap, message).height() : 0;
+    // The lines beyond the first are added to the height of a bar of one line.
+    const int wanted = wrapsMessage_ ? sizeHint().height() + lines - fontMetrics().height() : 0;
+    if (minimumHeight() != wanted)
+        setMinimumHeight(wanted);
+    QWidget::update();
+}
+
+QRect CMRVStatusBar::messageArea() const
+{
+    constexpr int kLeft = 6;
+    constexpr int kBeforePane = 6;
+    int right = contentsRect().right() - kLeft;
+    for (const auto& [id, label] : panes_)
+        if (label->isVisible())
+            right = std::min(right, label->geometry().left() - kBeforePane);
+    const QRect inside = contentsRect();
+    return QRect(QPoint(inside.left() + kLeft, inside.top()), QPoint(right, inside.bottom()));
+}
+
+void CMRVStatusBar::paintEvent(QPaintEvent* event)
+{
+    if (!wrapsMessage_) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOption panel;
+    panel.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &panel, &painter, this);
+    for (const auto& [id, label] : panes_) {
+        if (!label->isVisible())
+            continue;
+        QStyleOption frame;
+        frame.rect = label->geometry().adjusted(-2, -1, 2, 1);
+        frame.palette = palette();
+        frame.state = QStyle::State_None;
+        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, label);
+    }
+    painter.setPen(palette().windowText().color());
+    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap, currentMessage());
 }
 
 void CMRVStatusBar::resizeEvent(QResizeEvent* event)

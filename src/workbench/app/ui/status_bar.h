@@ -33,6 +33,9 @@ public:
 private:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    /// Where the message is drawn: from the left edge up to the first pane that is shown.
+    QRect messageArea() const;
     void paintModePane();
     /// A message that the panes would cut has the bar to itself while it is shown.
     void makeRoomForMessage();
@@ -49,5 +52,7 @@ private:
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;
     QString lastingMessage_;
+    /// The message is longer than the bar is wide: it is drawn on as many lines as it needs, and the bar is that high.
+    bool wrapsMessage_ = false;
     std::optional<StateMessage> stateMessage_;
 };

@@ -80,7 +80,12 @@ bool CMrvMultiViewDocTemplate::SaveAllModified()
 {
     // By index, because a save as adds a document.
     for (size_t i = 0; i < documents_.size(); ++i) {
-        if (!documents_[i]->SaveModified())
+        CMrvQuelleDoc& document = *documents_[i];
+        // The question about a text is answered with that text in sight.
+        if (document.IsModified())
+            if (const SourceEditor* editor = document.GetSourceView(); editor && editor->frame())
+                editor->frame()->activateFrame();
+        if (!document.SaveModified())
             return false;
     }
     return true;

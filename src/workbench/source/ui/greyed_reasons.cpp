@@ -38,6 +38,8 @@ enum class Cause {
     NothingToUndo,
     NothingToRedo,
     NoClipboardText,
+    NoMessages,
+    NoErrorListed,
     NoPreviousError,
     NoNextError,
     NoBlockAtCaret
@@ -61,7 +63,8 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoObjectCode, 43722},     {Cause::FileNotWritable, 32012},
     {Cause::NothingToUndo, 44351},    {Cause::NothingToRedo, 44352},
     {Cause::NoClipboardText, 44353},  {Cause::NoPreviousError, 44354},
-    {Cause::NoNextError, 44355},
+    {Cause::NoNextError, 44355},      {Cause::NoMessages, 44601},
+    {Cause::NoErrorListed, 44602},
 };
 
 struct Reasons {
@@ -87,15 +90,15 @@ const Reasons kReasons[] = {
     {{command::kDownload, command::kDownloadSelection},
      {NoSource, CompileMadeNoBlock, NoObjectCode, NoBlocks, UnderTest}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
-    {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, NoSelection}},
+    {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NoSelection}},
     {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
-    {{command::kPreviousError}, {NoSource, NoPreviousError}},
-    {{command::kNextError}, {NoSource, NoNextError}},
+    {{command::kPreviousError}, {NoSource, NoMessages, NoErrorListed, NoPreviousError}},
+    {{command::kNextError}, {NoSource, NoMessages, NoErrorListed, NoNextError}},
     {{command::kInsertCall, command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb,
       command::kInsertInstanceDb, command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment,
       command::kInsertBlockComment, command::kInsertParameters, command::kInsertIf, command::kInsertCase,
       command::kInsertFor, command::kInsertWhile, command::kInsertRepeat},
-     {NoSource, NotASource, ReadOnly, UnderTest}},
+     {NoSource, NotASource, ReadOnly, UnderTest, FileNotWritable}},
     {{command::kMonitor}, {NoSource, NotASource, BreakpointTest, Modified}},
     {{command::kBreakpointTest}, {NoSource, NotASource, ModifiedForBreakpoints, Monitoring}},
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
@@ -105,6 +108,11 @@ const Reasons kReasons[] = {
     {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderTest, NoBlockAtCaret}},
 };
+
+bool isError(const std::unique_ptr<CErrEntry>& entry)
+{
+    return entry->GetKind() == MessageKind::Error;
+}
 
 /// A cause that only ever ends a list holds whenever those before it do not.
 bool holds(Cause cause, const CMrvQuelleDoc* document)
@@ -130,6 +138,8 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
     case CaretOutsideHalt: return session.isHaltedHere();
+    case NoMessages: return document->messages().shownList().GetEntries().empty();
+    case NoErrorListed: return !std::ranges::any_of(document->messages().shownList().GetEntries(), isError);
     case FileNotWritable: return document->file().wasReadOnlyWhenOpened() || document->file().isHeldByAnother();
     case NotHalted:
     case NoSelection:
