@@ -524,6 +524,10 @@ constexpr Text kTexts[] = {
      "zero."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
+    {44571, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
+            "would not fit it: download {1} first."},
+    {44572, "{0} was not downloaded: it was compiled against other interfaces of {1} than the controller holds, and "
+            "would not fit them: download them first."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -146,6 +146,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
         tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
+    constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
+        sentences.push_back(
+            langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

@@ -65,12 +65,18 @@ struct LeftOut {
         std::vector<std::string> dataBlocks;
     };
     std::vector<OfOtherInterface> ofOtherInterface;
+    /// Blocks compiled against other interfaces of blocks that the controller keeps, with the names of those.
+    struct FitsNoHeld {
+        std::string block;
+        std::vector<std::string> held;
+    };
+    std::vector<FitsNoHeld> fitsNoHeld;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
                compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty();
+               ofOtherInterface.empty() && fitsNoHeld.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
