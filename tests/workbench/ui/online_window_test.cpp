@@ -3790,6 +3790,63 @@ TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
     EXPECT_TRUE(waitFor([&] { return shown() == "RUN | y = 0     , x = -1    "; })) << "once the box has closed";
 }
 
+// The download's questions and its line name what holds the blocks: the controller while one runs them, else the
+// station alone, as when it was switched off or its process has gone.
+TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns)
+{
+    openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    struct Case {
+        const char* how;
+        std::vector<std::string> asked;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"running",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?",
+          "The controller holds FC2 already. Replace it?"},
+         "Nothing was downloaded: the controller keeps its FC2, as chosen."},
+        {"switched off",
+         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+          "when a controller loads it. Replace it?",
+          "The station holds FC2 already; no controller runs it now. Replace it?"},
+         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+        {"killed",
+         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+          "when a controller loads it. Replace it?",
+          "The station holds FC2 already; no controller runs it now. Replace it?"},
+         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        pid = std::stoi(tarvo({"info"}).out);
+        answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+        ASSERT_TRUE(run(command::kCompile));
+        if (each.how == std::string_view("switched off")) {
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+            pid = 0;
+        } else if (each.how == std::string_view("killed")) {
+            ASSERT_TRUE(killController());
+        }
+        // Yes for DB20, No for FC2, which ends the download.
+        std::vector<std::string> asked;
+        const auto answer = [&asked](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            dialog.done(box.text().contains("FC2") ? QMessageBox::No : QMessageBox::Yes);
+        };
+        answerDialogs({answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        shoot(*frame, "download_kept_in_station");
+        EXPECT_THAT(asked, testing::IsSupersetOf(each.asked));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+    }
+}
+
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);
