@@ -532,6 +532,10 @@ constexpr Text kTexts[] = {
     {44574, "The station holds {0} already; no controller runs it now. Replaced, {0} takes its start values again "
             "when a controller loads it. Replace it?"},
     {44575, "Nothing was downloaded: the station keeps its {0}, as chosen."},
+    {44576, "{0}, which this download did not send, differed in the station from the controller's and was loaded from "
+            "there: its values are the start values."},
+    {44577, "{0}, which this download did not send, differed in the station from the controller's and were loaded "
+            "from there: their values are the start values."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -559,7 +559,7 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
                                       listOfNames(downloaded), where, objapi::nameOf(station));
-    if (const std::string reset = describeResetData(outcome.reset); !reset.empty())
+    if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
     document.messages().addNoteLine(line);
 }
