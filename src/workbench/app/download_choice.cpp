@@ -437,6 +437,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         return;
     const std::map<std::string, host::TimeStamp> held = heldInterfaces(station);
     const References references;
+    std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
     const auto isSent = [&choice](std::string_view name) {
         return std::ranges::any_of(
             choice.sent, [name](HObject block) { return host::equalsIgnoringCase(objapi::nameOf(block), name); });
@@ -446,7 +447,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         leaveOutInstancesOfLeftOut(choice);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
-            for (const auto& [name, interface] : references.of(*block)) {
+            auto known = referencesOf.find(*block);
+            if (known == referencesOf.end())
+                known = referencesOf.emplace(*block, references.of(*block)).first;
+            for (const auto& [name, interface] : known->second) {
                 const auto found = held.find(host::toUpper(name));
                 if (found != held.end() && found->second != interface && !isSent(name) && !holdsName(misfits, name))
                     misfits.push_back(name);
