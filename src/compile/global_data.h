@@ -6,6 +6,7 @@
 #include "compile/block_type.h"
 #include "testinfo/symbol_map.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -75,6 +76,9 @@ struct RG_GLOBAL_DATA {
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> failedBlocks;
     // Those of them that had no error to mend: the project did not take them.
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> unstoredBlocks;
+    // Those of them that were refused only because a block that they need had failed before them, with that block: a
+    // block that uses one is told of that block.
+    std::map<std::pair<TCSRV_BLOCK_TYPE, uint16_t>, objapi::BlockName> refusedFor;
 
     // The driver's objects for the block
     RGIArrayAsVector<TITestStmt>* testStatements = nullptr;

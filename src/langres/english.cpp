@@ -524,6 +524,18 @@ constexpr Text kTexts[] = {
      "zero."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
+    {44571, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
+            "would not fit it: download {1} first."},
+    {44572, "{0} was not downloaded: it was compiled against other interfaces of {1} than the controller holds, and "
+            "would not fit them: download them first."},
+    {44573, "The station holds {0} already; no controller runs it now. Replace it?"},
+    {44574, "The station holds {0} already; no controller runs it now. Replaced, {0} takes its start values again "
+            "when a controller loads it. Replace it?"},
+    {44575, "Nothing was downloaded: the station keeps its {0}, as chosen."},
+    {44576, "{0}, which this download did not send, differed in the station from the controller's and was loaded from "
+            "there: its values are the start values."},
+    {44577, "{0}, which this download did not send, differed in the station from the controller's and were loaded "
+            "from there: their values are the start values."},
     {44601, "The output bar holds no message: compile the source first."},
     {44602, "The output bar lists no error to go to."},
     {44603, "{0} is not a block: choose the block to call in the list, and then OK."},

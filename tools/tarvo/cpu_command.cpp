@@ -43,6 +43,14 @@ std::string describe(int32_t status)
     return fmt::format("the controller answered with the unknown status {:#x}", uint32_t(status));
 }
 
+std::vector<std::string> namesOf(const std::vector<HObject>& blocks)
+{
+    std::vector<std::string> names;
+    for (HObject block : blocks)
+        names.push_back(objapi::nameOf(block));
+    return names;
+}
+
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -185,7 +193,7 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         tellLeftOut();
         if (!reset.empty())
-            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset));
+            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         return ExitStatus::Done;

@@ -86,6 +86,7 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
     closeSession();
     data_.failedBlocks.clear();
     data_.unstoredBlocks.clear();
+    data_.refusedFor.clear();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
     if (!context) {
         checkSet_.reset();

@@ -251,11 +251,12 @@ bool holdsBlock(const std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>>& blocks, o
 
 /// A data block or data type that needs a function block or data type whose compile failed in this work, and that is
 /// not stored, is told so where it names it, as a call of that block is; the parser would only find no such block.
-bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
+/// The first such block, if any.
+std::optional<objapi::BlockName> needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
 {
     const HObject symbolList = AUTEnterObjectSet(rg_d_get_sigli_handle(data.database));
     const HObject folder = AUTEnterObjectSet(rg_d_get_progoff_handle(data.database));
-    bool needs = false;
+    std::optional<objapi::BlockName> needed;
     for (const Word& word : typeWordsOf(text)) {
         const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
         if (!block || !holdsBlock(data.failedBlocks, *block) || objapi::findBlock(folder, *block))
@@ -265,9 +266,10 @@ bool needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
         const int32_t message = holdsBlock(data.unstoredBlocks, *block) ? kCalledBlockNotStored : kCalledBlockFailed;
         rgLogMRVMessage(message, RG_MRV_COMPONENTS::Driver, placeInsert(line).c_str(), placeInsert(word.column).c_str(),
                         word.text.c_str(), line, word.column);
-        needs = true;
+        if (!needed)
+            needed = block;
     }
-    return needs;
+    return needed;
 }
 
 } // namespace
@@ -306,8 +308,14 @@ HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text, BlockOutco
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
     BlockOutcome outcome = BlockOutcome::HasErrors;
-    const HRESULT result = needsFailedBlock(data, text) ? E_FAIL : parseDataBlock(data, text, outcome);
+    const std::optional<objapi::BlockName> needed = needsFailedBlock(data, text);
+    const HRESULT result = needed ? E_FAIL : parseDataBlock(data, text, outcome);
     noteOutcome(data, outcome);
+    const std::pair block(data.blockType, data.blockNumber);
+    if (needed)
+        data.refusedFor[block] = *needed;
+    else
+        data.refusedFor.erase(block);
     return result;
 }
 

@@ -118,6 +118,15 @@ Message Environment::failureOf(BlockName block) const
     return holdsBlock(context_.data.unstoredBlocks, block) ? Message::CalledBlockNotStored : Message::CalledBlockFailed;
 }
 
+bool Environment::reportRefusedDataBlock(uint16_t number)
+{
+    const auto refused = context_.data.refusedFor.find({TCSRV_DB, number});
+    if (refused == context_.data.refusedFor.end())
+        return false;
+    context_.diagnostics.error(failureOf(refused->second), objapi::toText(refused->second));
+    return true;
+}
+
 void Environment::rcAddToLoadList(TCSRV_BLOCK_TYPE type, uint16_t number)
 {
     LoadListNode** end = &context_.data.loadList;

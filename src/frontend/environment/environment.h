@@ -61,6 +61,10 @@ public:
     std::optional<uint32_t> rcServerParameter(const Identifier& functionBlock, uint16_t dataBlock,
                                               const Identifier& parameter);
 
+    /// A data block that its compile in this work refused only because a block that it needs had failed: the error
+    /// of that block is reported in its place. False for any other.
+    bool reportRefusedDataBlock(uint16_t number);
+
 private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
 

@@ -144,7 +144,8 @@ Value rcDbOperand(Context& context, const AbsoluteOperand& dataBlock, SourcePosi
     }
     Identifier* entry = structuredDataBlock(context, static_cast<uint16_t>(dataBlock.number));
     if (!entry) {
-        context.diagnostics.error(Message::InvalidDataBlockAccess, position);
+        if (!context.environment.reportRefusedDataBlock(static_cast<uint16_t>(dataBlock.number)))
+            context.diagnostics.error(Message::InvalidDataBlockAccess, position);
         return erroneousValue(context);
     }
     // Reached by its components' names the data block is needed as much as by its words.

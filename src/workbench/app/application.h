@@ -166,6 +166,8 @@ public:
         std::string keptInStation;
         /// The window whose download runs now.
         CMrvQuelleDoc* downloadingDocument = nullptr;
+        /// No controller runs the blocks of the station that this download copies into: it is off or was lost.
+        bool stationUnserved = false;
         /// What the box that ends a test says of its block, which a download here replaced: by the block's name,
         /// taken once.
         std::map<std::string, std::string> replacedUnderTest;

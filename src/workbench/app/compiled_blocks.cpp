@@ -109,6 +109,22 @@ std::string describeResetData(const std::vector<std::string>& names)
                          : langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfNames(names));
 }
 
+std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent)
+{
+    constexpr langres::TextId kOneFromStation = 44576;
+    constexpr langres::TextId kSomeFromStation = 44577;
+    std::vector<std::string> ofThis;
+    std::vector<std::string> ofStation;
+    for (const std::string& name : names)
+        (holdsName(sent, name) ? ofThis : ofStation).push_back(name);
+    std::string text = describeResetData(ofThis);
+    if (!ofStation.empty()) {
+        text += text.empty() ? "" : " ";
+        text += langres::format(ofStation.size() == 1 ? kOneFromStation : kSomeFromStation, listOfNames(ofStation));
+    }
+    return text;
+}
+
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
     // The words for one block, then for several.
@@ -146,6 +162,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
         tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
+    constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
+        sentences.push_back(
+            langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

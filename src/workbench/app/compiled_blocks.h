@@ -65,12 +65,18 @@ struct LeftOut {
         std::vector<std::string> dataBlocks;
     };
     std::vector<OfOtherInterface> ofOtherInterface;
+    /// Blocks compiled against other interfaces of blocks that the controller keeps, with the names of those.
+    struct FitsNoHeld {
+        std::string block;
+        std::vector<std::string> held;
+    };
+    std::vector<FitsNoHeld> fitsNoHeld;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
                compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty();
+               ofOtherInterface.empty() && fitsNoHeld.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
@@ -78,6 +84,9 @@ struct LeftOut {
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
+/// The same for the data blocks that a download sent, then a sentence for those that it did not send, which the
+/// controller took from the station since they differed from its own: another download put them there.
+std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent);
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
 /// declared, of those never compiled, of those that other sources compiled since, of those compiled again since the

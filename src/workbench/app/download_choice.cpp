@@ -7,8 +7,11 @@
 #include "host/ascii.h"
 #include "host/byte_order.h"
 #include "host/message_port.h"
+#include "host/modules.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
+#include "suite/objapi/project.h"
+#include "suite/reflist/reflist.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
@@ -317,18 +320,21 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            holdsName(leftOut.kept, name) ||
            std::ranges::any_of(leftOut.compiledElsewhere,
                                [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); }) ||
-           std::ranges::any_of(leftOut.ofOtherInterface, [name](const LeftOut::OfOtherInterface& other) {
-               return host::equalsIgnoringCase(other.functionBlock, name);
+           std::ranges::any_of(leftOut.ofOtherInterface,
+                               [name](const LeftOut::OfOtherInterface& other) {
+                                   return host::equalsIgnoringCase(other.functionBlock, name);
+                               }) ||
+           std::ranges::any_of(leftOut.fitsNoHeld, [name](const LeftOut::FitsNoHeld& misfit) {
+               return host::equalsIgnoringCase(misfit.block, name);
            });
 }
 
 /// A function block runs on the memory of its instance data blocks as their interface lays it out: one whose
 /// interface has changed since they were made would read and write the machine's data at the wrong places. It stays
-/// out until they are made again, unless they go with it.
+/// out until they are made again, also when they would go with it: sent, they keep the layout of the old interface.
 void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice)
 {
-    const std::vector<HObject> sent = choice.sent;
-    std::erase_if(choice.sent, [&choice, &sent](HObject block) {
+    std::erase_if(choice.sent, [&choice](HObject block) {
         const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
         const HObject folder = name && name->kind == objapi::BlockKind::Fb ? objapi::parentOf(block) : 0;
         const std::optional<host::TimeStamp> interface =
@@ -338,8 +344,7 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice)
         const std::string functionBlock = objapi::nameOf(block);
         std::vector<std::string> madeForAnother;
         for (HObject dataBlock : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
-            if (std::ranges::find(sent, dataBlock) != sent.end() ||
-                !host::equalsIgnoringCase(functionBlockOf(dataBlock), functionBlock))
+            if (!host::equalsIgnoringCase(functionBlockOf(dataBlock), functionBlock))
                 continue;
             const std::optional<host::TimeStamp> made =
                 objapi::stampAttribute(dataBlock, objapi::attribute::kInterfaceStamp);
@@ -367,6 +372,97 @@ void leaveOutInstancesOfLeftOut(DownloadChoice& choice)
         choice.leftOut.ofLeftOutFunctionBlock.push_back(objapi::nameOf(block));
         return true;
     });
+}
+
+/// The blocks that a block's statements were compiled against, each with its interface stamp of then.
+class References {
+public:
+    References() : module_("reflist_lib.DLL")
+    {
+        read_ = module_.find<decltype(KXrlRead)>("KXrlRead");
+        count_ = module_.find<decltype(KXrlGetCount)>("KXrlGetCount");
+        item_ = module_.find<decltype(KXrlGetItem)>("KXrlGetItem");
+        close_ = module_.find<decltype(KXrlClose)>("KXrlClose");
+    }
+
+    std::vector<std::pair<std::string, host::TimeStamp>> of(HObject block) const
+    {
+        std::vector<std::pair<std::string, host::TimeStamp>> references;
+        host::Handle list = 0;
+        int32_t mode = 0, items = 0;
+        if (!read_ || !count_ || !item_ || !close_ || read_(block, &list, reflist::kStatementReferences, &mode) != 0)
+            return references;
+        count_(list, &items);
+        for (int32_t index = 0; index < items; ++index) {
+            std::array<uint8_t, reflist::kItemSize> bytes{};
+            if (item_(list, bytes.data(), index) != 0)
+                continue;
+            bytes[reflist::kNameSize - 1] = 0;
+            host::TimeStamp interface;
+            std::copy_n(&bytes[reflist::kFirstStampOffset], interface.bytes.size(), interface.bytes.begin());
+            references.emplace_back(reinterpret_cast<const char*>(bytes.data()), interface);
+        }
+        close_(&list);
+        return references;
+    }
+
+private:
+    host::Module module_;
+    decltype(&KXrlRead) read_ = nullptr;
+    decltype(&KXrlGetCount) count_ = nullptr;
+    decltype(&KXrlGetItem) item_ = nullptr;
+    decltype(&KXrlClose) close_ = nullptr;
+};
+
+/// The interface stamps of the blocks that the station holds, by name in capitals: what the controller runs.
+std::map<std::string, host::TimeStamp> heldInterfaces(HObject station)
+{
+    std::map<std::string, host::TimeStamp> held;
+    for (HObject block : objapi::linkedObjects(station, objapi::relation::kBlocks)) {
+        if (const std::optional<host::TimeStamp> stamp =
+                objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp))
+            held[host::toUpper(objapi::nameOf(block))] = *stamp;
+    }
+    return held;
+}
+
+/// A block calls its blocks and reaches its data blocks as their interfaces were at its compile. One of those that
+/// is not sent stays on the controller as the station holds it; held with another interface, the block would pass
+/// the wrong parameters or reach the data at the wrong places, so it stays out too, and the controller keeps its
+/// own, which fits. A block left out so may in turn leave out those that need it.
+void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
+{
+    const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
+    if (!station)
+        return;
+    const std::map<std::string, host::TimeStamp> held = heldInterfaces(station);
+    const References references;
+    std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
+    const auto isSent = [&choice](std::string_view name) {
+        return std::ranges::any_of(
+            choice.sent, [name](HObject block) { return host::equalsIgnoringCase(objapi::nameOf(block), name); });
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        leaveOutInstancesOfLeftOut(choice);
+        for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
+            std::vector<std::string> misfits;
+            auto known = referencesOf.find(*block);
+            if (known == referencesOf.end())
+                known = referencesOf.emplace(*block, references.of(*block)).first;
+            for (const auto& [name, interface] : known->second) {
+                const auto found = held.find(host::toUpper(name));
+                if (found != held.end() && found->second != interface && !isSent(name) && !holdsName(misfits, name))
+                    misfits.push_back(name);
+            }
+            if (misfits.empty())
+                continue;
+            choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
+            choice.sent.erase(block);
+            changed = true;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -415,6 +511,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     }
     leaveOutFunctionBlocksOfOtherInterfaces(choice);
     leaveOutInstancesOfLeftOut(choice);
+    leaveOutBlocksThatFitNoHeldBlock(choice);
     return choice;
 }
 

@@ -277,7 +277,8 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     ASSERT_TRUE(compileAnew());
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(asked, std::vector<QString>{"The controller holds FB10 already. Replace it?"});
+    // No controller runs the station's blocks here: the question names the station.
+    EXPECT_EQ(asked, std::vector<QString>{"The station holds FB10 already; no controller runs it now. Replace it?"});
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 
@@ -873,6 +874,106 @@ TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
     expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 }
+// OB1 of one source calls FB1 of another with its instance DB1, and the controller holds all three. FB1 gets a new
+// input in its own source, and OB1 alone is compiled again against it, which asks about making DB1 anew. Kept, DB1
+// no longer fits the new FB1, so the download from OB1's window leaves FB1 and DB1 out; OB1, which calls them with
+// the new interface, stays out with them, and the controller keeps the three that fit each other. Made anew, all
+// three go, and DB1's reset is asked about.
+class DownloadAfterACalledInterfaceChanged : public Download, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndTheController)
+{
+    const bool keepsDb1 = GetParam();
+    // Overwrite at the compile's question, Yes at the download's.
+    const auto yes = [](QDialog& dialog) {
+        if (QPushButton* overwrite = dialog.findChild<QPushButton*>("choice11"))
+            return overwrite->click();
+        dialog.done(QMessageBox::Yes);
+    };
+    constexpr std::string_view kFbs = "FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nVAR count : INT; END_VAR\n"
+                                      "BEGIN\n    IF start THEN count := count + 1; END_IF;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& fbs = openSource(kFbs, "fbs");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                                     "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\n"
+                                     "END_ORGANIZATION_BLOCK\n",
+                                     "main");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(main.messages().outcome().errors, 0);
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB1", "FB1", "OB1"));
+    const auto stamps = stationStamps(project);
+
+    fbs.GetSourceView()->frame()->activateFrame();
+    std::string changed(kFbs);
+    changed.replace(changed.find("END_VAR"), 0, "stop : BOOL; ");
+    editorOf(fbs).SetText(host::toWide(changed));
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(fbs.messages().outcome().errors, 0);
+
+    main.GetSourceView()->frame()->activateFrame();
+    const auto onlyOb1 = [](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+            if (button->text() == "&Deselect All")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (int row = 0; row < delta.list().count(); ++row) {
+            if (delta.list().item(row)->text().contains("OB1")) {
+                delta.list().setCurrentRow(row);
+                QTest::keyClick(&delta.list(), Qt::Key_Space);
+            }
+        }
+        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+    };
+    std::vector<std::string> asked;
+    const auto answer = [&asked, keepsDb1, yes](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        const QLabel* label = dialog.findChild<QLabel*>();
+        const std::string text = (box ? box->text() : label ? label->text() : QString()).toStdString();
+        asked.push_back(text);
+        QPushButton* keep = dialog.findChild<QPushButton*>("choice33");
+        if (keepsDb1 && keep && text.find("DB1") != std::string::npos)
+            return keep->click();
+        yes(dialog);
+    };
+    answerDialogs({onlyOb1, answer, answer, answer});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    ASSERT_EQ(main.messages().outcome().errors, 0);
+    ASSERT_THAT(asked, testing::Contains(testing::HasSubstr("DB1"))) << "the compile asks before DB1 is made anew";
+
+    asked.clear();
+    answerDialogs({answer, answer, answer, answer});
+    run(command::kDownload);
+    settle();
+    shoot(*frame, keepsDb1 ? "call_that_fits_no_held_function_block" : "call_sent_with_its_function_block");
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    const std::string said = list.item(list.count() - 1)->text().toStdString();
+    if (keepsDb1) {
+        EXPECT_EQ(said, "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for "
+                        "another interface of it; compile the source that declares DB1 again. OB1 was not "
+                        "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
+                        "would not fit it: download FB1 first. DB1 was not downloaded: it is the instance data block "
+                        "of a function block that was not downloaded.");
+        EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps OB1, FB1 and DB1 as they fit each other";
+    } else {
+        EXPECT_THAT(asked, testing::Contains(testing::HasSubstr("Replaced, DB1 takes its start values again")));
+        EXPECT_THAT(said, testing::HasSubstr("Downloaded DB1, FB1 and OB1"));
+        const auto now = stationStamps(project);
+        for (const char* name : {"DB1", "FB1", "OB1"})
+            EXPECT_NE(now.at(name), stamps.at(name)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACalledInterfaceChanged, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithTheDataBlockKept" : "WithTheDataBlockMadeAnew";
+                         });
+
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 {

@@ -143,7 +143,8 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
 {
     openSource("FUNCTION_BLOCK FB16\nVAR x : INT; END_VAR\nBEGIN\n    x := missing;\nEND_FUNCTION_BLOCK\n"
                "DATA_BLOCK DB17 FB16\nBEGIN\nEND_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB16.DB17();\nEND_ORGANIZATION_BLOCK\n",
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB16.DB17();\nEND_ORGANIZATION_BLOCK\n"
+               "FUNCTION FC3 : INT\nBEGIN\n    FC3 := DB17.x;\nEND_FUNCTION\n",
                "failed");
     ASSERT_TRUE(run(command::kCompile));
     const CToolError& list = frame->outputBar().messageList();
@@ -153,15 +154,18 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
     const std::string seen = texts.join("\n").toStdString();
     const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
     EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed +
-                                "\nBlock OB1\nno code was generated for the block\n11:5: " + failed));
+                                "\nBlock OB1\nno code was generated for the block\n11:5: " + failed +
+                                "\nBlock FC3\nno code was generated for the block\n15:12: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
+    EXPECT_THAT(seen, testing::Not(HasSubstr("'DB17' has errors")));
+    EXPECT_THAT(seen, testing::Not(HasSubstr("the data block does not exist")));
 
     // F4 goes on from the line picked in the list, here its first.
     doubleClickMessage();
     // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
     const QRegularExpression placed("^(\\d+):(\\d+): (.*)$");
     std::vector<std::string> statuses;
-    for (int step = 0, lastRow = -1; step < 6; ++step) {
+    for (int step = 0, lastRow = -1; step < 8; ++step) {
         QApplication::setActiveWindow(frame.get());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
         settle();
@@ -172,7 +176,8 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
         if (match.hasMatch() && match.captured(3).toStdString() == failed)
             statuses.push_back(frame->statusBar()->currentMessage().toStdString());
     }
-    EXPECT_THAT(statuses, testing::ElementsAre("Line 6, column 17: " + failed, "Line 11, column 5: " + failed));
+    EXPECT_THAT(statuses, testing::ElementsAre("Line 6, column 17: " + failed, "Line 11, column 5: " + failed,
+                                               "Line 15, column 12: " + failed));
 }
 
 // A block that the project could not take has no error to mend: the blocks that need it say that it was not stored.

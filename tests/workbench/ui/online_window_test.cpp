@@ -3829,6 +3829,99 @@ TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
     EXPECT_TRUE(waitFor([&] { return shown() == "RUN | y = 0     , x = -1    "; })) << "once the box has closed";
 }
 
+// The download's questions and its line name what holds the blocks: the controller while one runs them, else the
+// station alone, as when it was switched off or its process has gone.
+TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns)
+{
+    openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    struct Case {
+        const char* how;
+        std::vector<std::string> asked;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"running",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?",
+          "The controller holds FC2 already. Replace it?"},
+         "Nothing was downloaded: the controller keeps its FC2, as chosen."},
+        {"switched off",
+         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+          "when a controller loads it. Replace it?",
+          "The station holds FC2 already; no controller runs it now. Replace it?"},
+         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+        {"killed",
+         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+          "when a controller loads it. Replace it?",
+          "The station holds FC2 already; no controller runs it now. Replace it?"},
+         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        pid = std::stoi(tarvo({"info"}).out);
+        answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+        ASSERT_TRUE(run(command::kCompile));
+        if (each.how == std::string_view("switched off")) {
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+            pid = 0;
+        } else if (each.how == std::string_view("killed")) {
+            ASSERT_TRUE(killController());
+        }
+        // Yes for DB20, No for FC2, which ends the download.
+        std::vector<std::string> asked;
+        const auto answer = [&asked](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            dialog.done(box.text().contains("FC2") ? QMessageBox::No : QMessageBox::Yes);
+        };
+        answerDialogs({answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        shoot(*frame, "download_kept_in_station");
+        EXPECT_THAT(asked, testing::IsSupersetOf(each.asked));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+    }
+}
+
+// A second workbench, with a home and so a controller of its own, downloads another source's DB20 into the shared
+// station. This window's download leaves DB20 out as that source's, while its controller, which never held that
+// DB20, loads it from the station: the line tells both apart, and does not name DB20 as sent and not sent at once.
+TEST_F(OnlineWithKxcpu, TheDownloadsLineTellsADataBlockThatItLeftOutFromOneItsControllerLoaded)
+{
+    openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+
+    addSource("other", "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
+    const std::string ownHome = getenv("TARVO_HOME");
+    setenv("TARVO_HOME", (std::filesystem::path(ownHome).parent_path() / "second_home").c_str(), 1);
+    const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "other"});
+    const test::ProgramResult downloaded = tarvo({"download"});
+    otherPid = std::stoi(tarvo({"info"}).out);
+    setenv("TARVO_HOME", ownHome.c_str(), 1);
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    run(command::kDownload);
+    settle();
+    shoot(*frame, "download_line_of_a_data_block_loaded_from_the_station");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB20 was not downloaded: it was compiled again since this window's compile, by another program or "
+              "window. Compile here again to download it. FC1 was not downloaded: it was compiled against another "
+              "interface of DB20 than the controller holds, and would not fit it: download DB20 first. Downloaded "
+              "OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB20, which this download did not send, "
+              "differed in the station from the controller's and was loaded from there: its values are the start "
+              "values.");
+}
+
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);

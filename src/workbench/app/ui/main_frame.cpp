@@ -149,16 +149,21 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     constexpr langres::TextId kReplaceBlock = 43210;
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
     constexpr langres::TextId kReplaceDataBlock = 44191;
+    // While no controller runs them, the blocks are the station's alone.
+    constexpr langres::TextId kReplaceInStation = 44573;
+    constexpr langres::TextId kReplaceDataBlockInStation = 44574;
     const std::string name = objapi::nameOf(existingBlock);
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const std::optional<objapi::BlockName> block = objapi::blockNameOf(existingBlock);
     const bool isData = block && block->kind == objapi::BlockKind::Db;
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
     bool replaces = theApp.state.replacesAllInStation;
+    const bool unserved = theApp.state.stationUnserved;
     if (!replaces) {
-        const std::string question = testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
-                                     : isData ? langres::format(kReplaceDataBlock, name)
-                                              : langres::format(kReplaceBlock, name);
+        const std::string question =
+            testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+            : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
+                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
         const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
         theApp.state.replacesAllInStation = answer == Answer::YesToAll;
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;

@@ -559,17 +559,27 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
                                       listOfNames(downloaded), where, objapi::nameOf(station));
-    if (const std::string reset = describeResetData(outcome.reset); !reset.empty())
+    if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
     document.messages().addNoteLine(line);
+}
+
+/// Whether a controller runs the CPU's blocks now, as one that was switched off or lost does not.
+bool isControllerServed(HObject cpu)
+{
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    return online && compif::controllerPresence(*online) == compif::ControllerPresence::Served;
 }
 
 /// In the output bar and the status bar, when the user would not have a block of the station replaced: nothing went.
 void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
 {
-    constexpr langres::TextId kKeptInStation = 43283;
+    constexpr langres::TextId kKeptByController = 43283;
+    constexpr langres::TextId kKeptInStation = 44575;
     if (!theApp.state.keptInStation.empty())
-        document.messages().addNoteLine(leftOut + langres::format(kKeptInStation, theApp.state.keptInStation));
+        document.messages().addNoteLine(
+            leftOut + langres::format(theApp.state.stationUnserved ? kKeptInStation : kKeptByController,
+                                      theApp.state.keptInStation));
 }
 
 /// False when the object's project has been moved away or deleted meanwhile.
@@ -626,6 +636,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
+    const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(path.GetCpuObject()));
     if (!theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
         return false;
