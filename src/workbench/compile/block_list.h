@@ -5,6 +5,7 @@
 #include "workbench/compile/block.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,17 +56,19 @@ public:
     bool IsOverwriteAll() const { return overwriteAll_; }
     void SetOverwriteAll(bool overwriteAll);
     void ReportBlockToLoad(IMrvBlock& block);
-    /// The user kept the stored block at the overwrite question; taken once after the block's compile.
+    /// The user kept the stored block at the overwrite question: the block compiled, or an instance data block that
+    /// its call would have made anew. Taken once after the block's compile.
     void noteKept(std::string blockName)
     {
-        isKept_ = true;
+        kept_ = blockName;
         keptInRun_.push_back(std::move(blockName));
     }
     /// Kept at its question in this run: an answer of all for a later block does not replace it.
     bool wasKeptInRun(std::string_view blockName) const;
     bool keepsSomeInRun() const { return !keptInRun_.empty(); }
-    bool isKeptNoted() const { return isKept_; }
-    bool takeKept() { return std::exchange(isKept_, false); }
+    /// The name of the block kept during the block's compile, as the question named it ("DB1").
+    const std::optional<std::string>& keptNoted() const { return kept_; }
+    std::optional<std::string> takeKept() { return std::exchange(kept_, std::nullopt); }
     /// The last run broke off because the user cancelled it, in its progress or at an overwrite question.
     bool wasCancelled() const { return cancelled_; }
 
@@ -75,7 +78,7 @@ private:
     CMrvQuelleDoc& document_;
     Blocks blocks_;
     bool overwriteAll_ = false;
-    bool isKept_ = false;
+    std::optional<std::string> kept_;
     bool cancelled_ = false;
     std::vector<std::string> keptInRun_;
 };

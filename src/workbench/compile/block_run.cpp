@@ -4,6 +4,7 @@
 // block that failed or was only checked, the set is closed unsaved, which drops all that the block has written, and the
 // session starts anew in a fresh one.
 #include "base/logging.h"
+#include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/compif/block_loader.h"
@@ -33,6 +34,12 @@ constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr int32_t kErrorSeverity = 3;
+
+/// Whether the overwrite question's name ("FB1") is the block's.
+bool isBlockNamed(const CMrvBaustein& block, std::string_view name)
+{
+    return host::equalsIgnoringCase(MakeBlkInfo(block).blockName, name);
+}
 
 /// What the stored block that the user kept calls and opens: the compile, which did not translate it, reported none.
 std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const CMrvBaustein& block)
@@ -143,8 +150,10 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
             goesOn = compileBlock(index, compiler);
-            if (document_.compiler().blocks().takeKept())
-                messages_.AddMessage(langres::format(kKeptAsStored, block.GetDisplayName()), group, block.StartLine, 1);
+            if (const std::optional<std::string> kept = document_.compiler().blocks().takeKept())
+                messages_.AddMessage(
+                    langres::format(kKeptAsStored, isBlockNamed(block, *kept) ? block.GetDisplayName() : *kept), group,
+                    block.StartLine, 1);
         }
         messages_.CollectTraceMessages(group);
         if (!goesOn)
@@ -214,8 +223,14 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
     if (scope_ != RunScope::OneBlock) {
         BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();
         infos.AddCompiledBlockInfo(block);
-        if (document_.compiler().blocks().isKeptNoted())
-            infos.AddKeptBlock(block, blocksUsedByStored(document_, block));
+        if (const std::optional<std::string>& kept = document_.compiler().blocks().keptNoted()) {
+            // Kept itself, the block is what the project stores; an instance data block kept during its compile does
+            // not change what the block uses.
+            if (isBlockNamed(block, *kept))
+                infos.AddKeptBlock(*kept, blocksUsedByStored(document_, block));
+            else
+                infos.AddKeptBlock(*kept);
+        }
     }
     return true;
 }

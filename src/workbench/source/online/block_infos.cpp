@@ -96,7 +96,7 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         failed_.push_back(std::move(name));
 }
 
-void BlockInfos::AddKeptBlock(const CMrvBaustein& block, const std::vector<objapi::BlockName>& usedByStored)
+void BlockInfos::AddKeptBlock(std::string name, const std::vector<objapi::BlockName>& usedByStored)
 {
     for (const objapi::BlockName used : usedByStored) {
         BlockDescription description;
@@ -112,7 +112,6 @@ void BlockInfos::AddKeptBlock(const CMrvBaustein& block, const std::vector<objap
     }
     // They belong to the kept block, which a later block's failure does not take back.
     reportedFrom_ = infos_.size();
-    std::string name = MakeBlkInfo(block).blockName;
     if (std::ranges::find(kept_, name) == kept_.end())
         kept_.push_back(std::move(name));
 }

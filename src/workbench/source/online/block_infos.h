@@ -43,7 +43,7 @@ public:
     const std::vector<std::string>& failed() const { return failed_; }
     /// A block whose stored one the user kept at the overwrite question: the compile did not store it. The blocks that
     /// the stored one uses, which the compile did not report, are needed by it as a compile's reported ones are.
-    void AddKeptBlock(const CMrvBaustein& block, const std::vector<objapi::BlockName>& usedByStored = {});
+    void AddKeptBlock(std::string name, const std::vector<objapi::BlockName>& usedByStored = {});
     const std::vector<std::string>& kept() const { return kept_; }
     /// A block of a make's source that the make did not compile, as its save before the compile was refused: the
     /// download names its stored one as left out.
