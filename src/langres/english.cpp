@@ -540,6 +540,8 @@ constexpr Text kTexts[] = {
     {44602, "The output bar lists no error to go to."},
     {44603, "{0} is not a block: choose the block to call in the list, and then OK."},
     {44604, "No block is chosen: choose the block to call in the list, and then OK."},
+    {44781, "{0} was not downloaded: it needs {1}, which the controller does not hold and this download does not "
+            "send."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -166,6 +166,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
         sentences.push_back(
             langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
+    constexpr langres::TextId kNeedsUnheld = 44781;
+    for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld)
+        sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

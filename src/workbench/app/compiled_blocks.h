@@ -71,12 +71,15 @@ struct LeftOut {
         std::vector<std::string> held;
     };
     std::vector<FitsNoHeld> fitsNoHeld;
+    /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the
+    /// names of those.
+    std::vector<FitsNoHeld> needsUnheld;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
                compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty() && fitsNoHeld.empty();
+               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);

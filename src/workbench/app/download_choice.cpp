@@ -324,8 +324,11 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
                                [name](const LeftOut::OfOtherInterface& other) {
                                    return host::equalsIgnoringCase(other.functionBlock, name);
                                }) ||
-           std::ranges::any_of(leftOut.fitsNoHeld, [name](const LeftOut::FitsNoHeld& misfit) {
-               return host::equalsIgnoringCase(misfit.block, name);
+           std::ranges::any_of(
+               leftOut.fitsNoHeld,
+               [name](const LeftOut::FitsNoHeld& misfit) { return host::equalsIgnoringCase(misfit.block, name); }) ||
+           std::ranges::any_of(leftOut.needsUnheld, [name](const LeftOut::FitsNoHeld& needing) {
+               return host::equalsIgnoringCase(needing.block, name);
            });
 }
 
@@ -415,27 +418,34 @@ private:
 };
 
 /// The interface stamps of the blocks that the station holds, by name in capitals: what the controller runs.
-std::map<std::string, host::TimeStamp> heldInterfaces(HObject station)
+/// A block held without a stamp has none.
+std::map<std::string, std::optional<host::TimeStamp>> heldInterfaces(HObject station)
 {
-    std::map<std::string, host::TimeStamp> held;
-    for (HObject block : objapi::linkedObjects(station, objapi::relation::kBlocks)) {
-        if (const std::optional<host::TimeStamp> stamp =
-                objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp))
-            held[host::toUpper(objapi::nameOf(block))] = *stamp;
-    }
+    std::map<std::string, std::optional<host::TimeStamp>> held;
+    for (HObject block : objapi::linkedObjects(station, objapi::relation::kBlocks))
+        held[host::toUpper(objapi::nameOf(block))] = objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp);
     return held;
+}
+
+/// What the controller runs as a block of the program: a user data type or a system block is never downloaded.
+bool isDownloadedKind(std::string_view name)
+{
+    const std::optional<objapi::BlockName> block = objapi::parseBlockName(name);
+    return block && (block->kind == objapi::BlockKind::Ob || block->kind == objapi::BlockKind::Fb ||
+                     block->kind == objapi::BlockKind::Fc || block->kind == objapi::BlockKind::Db);
 }
 
 /// A block calls its blocks and reaches its data blocks as their interfaces were at its compile. One of those that
 /// is not sent stays on the controller as the station holds it; held with another interface, the block would pass
 /// the wrong parameters or reach the data at the wrong places, so it stays out too, and the controller keeps its
-/// own, which fits. A block left out so may in turn leave out those that need it.
+/// own, which fits. One that the station does not hold at all would be called in vain. A block left out so may in
+/// turn leave out those that need it.
 void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
 {
     const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
     if (!station)
         return;
-    const std::map<std::string, host::TimeStamp> held = heldInterfaces(station);
+    const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
     const References references;
     std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
     const auto isSent = [&choice](std::string_view name) {
@@ -447,17 +457,27 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         leaveOutInstancesOfLeftOut(choice);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
+            std::vector<std::string> unheld;
             auto known = referencesOf.find(*block);
             if (known == referencesOf.end())
                 known = referencesOf.emplace(*block, references.of(*block)).first;
             for (const auto& [name, interface] : known->second) {
+                if (isSent(name))
+                    continue;
                 const auto found = held.find(host::toUpper(name));
-                if (found != held.end() && found->second != interface && !isSent(name) && !holdsName(misfits, name))
+                if (found == held.end()) {
+                    if (isDownloadedKind(name) && !holdsName(unheld, name))
+                        unheld.push_back(name);
+                } else if (found->second && *found->second != interface && !holdsName(misfits, name)) {
                     misfits.push_back(name);
+                }
             }
-            if (misfits.empty())
+            if (misfits.empty() && unheld.empty())
                 continue;
-            choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
+            if (!misfits.empty())
+                choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
+            if (!unheld.empty())
+                choice.leftOut.needsUnheld.push_back({objapi::nameOf(*block), std::move(unheld)});
             choice.sent.erase(block);
             changed = true;
             break;

@@ -399,10 +399,11 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBloc
         "DATA_BLOCK DB3\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
         "FUNCTION FC3 : VOID\nBEGIN\n    MW0 := INT_TO_WORD(DB3.a);\nEND_FUNCTION\n",
         {{3, 18}, {3, 19}}, "8", 1));
+    // The controller has never held DB3, which FC3 reads: FC3 stays out with it.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "DB3 was not downloaded: its source has changed since its last compile. Downloaded FC3 to "
-              "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
-    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
+              "Nothing was downloaded. DB3 was not downloaded: its source has changed since its last compile. FC3 was "
+              "not downloaded: it needs DB3, which the controller does not hold and this download does not send.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 }
 
 // The caption of the compile's progress counts the blocks that the run compiles, of those of the source; the text

@@ -654,9 +654,10 @@ TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)
     openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC5();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC5 was not downloaded: its last compile failed. "
-                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
-    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+    // The controller has never held FC5: OB1 alone would call it in vain.
+    expectSaid(*frame, "Nothing was downloaded. FC5 was not downloaded: its last compile failed. OB1 was not "
+                       "downloaded: it needs FC5, which the controller does not hold and this download does not send.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
     shoot(*frame, "download_needed_block_failed_on_disk");
 
     // The make's compile of the mended text takes the block out of the record again.
@@ -667,7 +668,7 @@ TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(makeAgain.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "OB1"}));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC5"}) << "the make's window sends its own block";
 }
 
 // Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.
@@ -686,9 +687,11 @@ TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
     openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC5();\n    FC6();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC5 and FC6 were not downloaded: their sources have changed since their last compile. "
-                       "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
-    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+    expectSaid(*frame,
+               "Nothing was downloaded. FC5 and FC6 were not downloaded: their sources have changed since their "
+               "last compile. OB1 was not downloaded: it needs FC5 and FC6, which the controller does not hold "
+               "and this download does not send.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 }
 
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.
@@ -868,7 +871,9 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
                           "FB1 and DB10 were not downloaded: they were compiled last from the source scratch.")));
     EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
-    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+    // OB1 calls them, and the controller has never held them.
+    EXPECT_THAT(told, testing::Contains(testing::HasSubstr("OB1 was not downloaded: it needs FB1 and DB10")));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 }
 
 // A function block and its instance data block that one compile of one source stored are judged by that source
@@ -1006,6 +1011,32 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACalledInterfaceChanged, testing
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithTheDataBlockKept" : "WithTheDataBlockMadeAnew";
                          });
+
+// OB1 calls FC10 of another source, whose text changed since its compile, and the controller has never held FC10:
+// sent alone, OB1 would call a block that the controller does not have, so it stays out with FC10, and says why.
+TEST_F(Download, LeavesOutABlockThatNeedsABlockNeitherHeldNorSent)
+{
+    CMrvQuelleDoc& library = openSource("FUNCTION FC10 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "library");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC10();\nEND_ORGANIZATION_BLOCK\n", "main");
+    ASSERT_TRUE(run(command::kCompile));
+    library.GetSourceView()->frame()->activateFrame();
+    editorOf(library).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW2 := 1; ");
+    settle();
+    ASSERT_TRUE(library.IsModified());
+    ASSERT_TRUE(run(command::kFileSave));
+    main.GetSourceView()->frame()->activateFrame();
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Ok); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(stationBlocks(project).empty()) << testing::PrintToString(stationBlocks(project));
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_THAT(list.item(list.count() - 1)->text().toStdString(),
+                testing::HasSubstr("OB1 was not downloaded: it needs FC10, which the controller does not hold and "
+                                   "this download does not send."));
+}
 
 // The store changed behind the document: a compiled block that has gone, and a CPU without its station.
 TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
