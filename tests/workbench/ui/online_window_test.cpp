@@ -3639,6 +3639,46 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
     EXPECT_EQ(deleteAll.statusTip(), "The source has no breakpoints.");
 }
 
+// Halted by Run to Cursor, F9 on that line sets a breakpoint at the first press: its dot shows, the menu offers to
+// delete it, and the controller halts there again in the next cycle. The next F9 deletes it.
+TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFirstPress)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const auto haltsAt = [&](int32_t line) {
+        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
+    };
+    const QAction& toggle = *frame->action(command::kToggleBreakpoint);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(haltsAt(3));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(5));
+    settle();
+    ASSERT_EQ(breakpointDots(document), std::vector<int>{3});
+    ASSERT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{3, 5}));
+    EXPECT_EQ(toggle.text().toStdString(), "Delete &Breakpoint");
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(3)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(haltsAt(5)) << session.onlinePosition().firstLine;
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{3});
+    EXPECT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
+}
+
 // A breakpoint on a line without code of its own stands on the statement that runs next in the block that holds the
 // line. A line before the first block goes to that block's first statement; a line after a block's last statement,
 // such as one between two blocks, has no statement to stand on: it is refused, and the status bar says why.
