@@ -2529,6 +2529,66 @@ TEST_F(MakeOverAHalt, NoKeepsTheHaltAndResumeHaltsAtTheBreakpointAgain)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0004\n") << "FB10 ran no cycle with the new input";
 }
 
+// A make's download while the caller holds the halt puts the blocks into the station, and the halted controller runs
+// the old ones. The person reads the download's refusal first; the test of the called FB10, which a step into opened
+// and a step left, ends after it with a box that says what happened: the station holds another FB10 than the tested
+// one, which the controller did not load. Nothing says that the controller's FB10 was replaced, and the caller stays
+// halted.
+TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestOfACalledBlockInTrueWords)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        ASSERT_TRUE(run(command::kStepOver));
+    }
+    ASSERT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_NE(valve.testSession().testView(), nullptr);
+
+    // Each box stays open a while, as the person reads it, and the workbench's loop runs on under it. The texts are
+    // noted as the boxes close: a box that opens over another is read, and closed, first.
+    std::vector<std::string> told;
+    const auto reads = [&](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && box->button(QMessageBox::YesToAll)) {
+            told.push_back(boxText(dialog));
+            return box->button(QMessageBox::YesToAll)->click();
+        }
+        for (int tick = 0; tick < 100; ++tick) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    };
+    open(addMakeFile("valve\nmain\n"));
+    answerDialogs({reads, reads, reads, reads, reads, reads, reads, reads});
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    settle();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of valve: that "
+                            "test ends when it is replaced. Replace it?");
+    EXPECT_EQ(std::vector(told.begin() + 1, told.end()),
+              (std::vector<std::string>{"The blocks are in the station, but the controller is halted at a breakpoint "
+                                        "and still runs the old ones. Download again when it runs on.",
+                                        "The download from the make file all put another FB10 into the station than "
+                                        "the one tested in this window, and the controller did not load it. The test "
+                                        "of FB10 in this window has ended."}));
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    caller->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the caller holds its halt";
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)
