@@ -1240,6 +1240,12 @@ protected:
         return condition();
     }
 
+    /// The source's test holds the controller halted at the line, and offers its steps there.
+    bool haltsAt(const TestSession& session, int32_t line)
+    {
+        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
+    }
+
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
@@ -3607,21 +3613,18 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
     CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
-    const auto haltsAt = [&](int32_t line) {
-        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
-    };
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(5));
+    ASSERT_TRUE(haltsAt(session, 5));
     ASSERT_TRUE(run(command::kStepOver));
-    ASSERT_TRUE(haltsAt(6)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 6)) << session.onlinePosition().firstLine;
     ASSERT_TRUE(run(command::kStepOver));
-    ASSERT_TRUE(haltsAt(5)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 5)) << session.onlinePosition().firstLine;
     editor.SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(haltsAt(4)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 4)) << session.onlinePosition().firstLine;
 
     // The person reads the box for a while, and the workbench's loop runs on under it: the other windows of the
     // test close, and with the last of them the connection to the controller goes.
@@ -3707,18 +3710,15 @@ TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFir
     CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
-    const auto haltsAt = [&](int32_t line) {
-        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
-    };
     const QAction& toggle = *frame->action(command::kToggleBreakpoint);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editor.SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(3));
+    ASSERT_TRUE(haltsAt(session, 3));
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(haltsAt(5));
+    ASSERT_TRUE(haltsAt(session, 5));
     settle();
     ASSERT_EQ(breakpointDots(document), std::vector<int>{3});
     ASSERT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
@@ -3728,9 +3728,9 @@ TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFir
     EXPECT_EQ(breakpointDots(document), (std::vector<int>{3, 5}));
     EXPECT_EQ(toggle.text().toStdString(), "Delete &Breakpoint");
     ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(haltsAt(3)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 3)) << session.onlinePosition().firstLine;
     ASSERT_TRUE(run(command::kResume));
-    EXPECT_TRUE(haltsAt(5)) << session.onlinePosition().firstLine;
+    EXPECT_TRUE(haltsAt(session, 5)) << session.onlinePosition().firstLine;
 
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
