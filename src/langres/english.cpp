@@ -540,6 +540,10 @@ constexpr Text kTexts[] = {
     {44602, "The output bar lists no error to go to."},
     {44603, "{0} is not a block: choose the block to call in the list, and then OK."},
     {44604, "No block is chosen: choose the block to call in the list, and then OK."},
+    {44631, "The download from the source {1} put another {0} into the station than the one tested in this window, and "
+            "the controller did not load it. The test of {0} in this window has ended."},
+    {44632, "The download from the make file {1} put another {0} into the station than the one tested in this window, "
+            "and the controller did not load it. The test of {0} in this window has ended."},
     {44781, "{0} was not downloaded: it needs {1}, which the controller does not hold and this download does not "
             "send."},
     {57345, "Ready"},

@@ -39,6 +39,17 @@ TEST(BreakpointList, ALineInARangeTogglesItsBreakpointAndTheTemporaryOneMoves)
     EXPECT_EQ(found, temporary.get());
     EXPECT_EQ(temporary->GetLine(), 9);
     EXPECT_EQ(list.GetTempBreakpoint(), temporary.get());
+
+    // The temporary one on the line is not the user's: a toggle there sets a breakpoint beside it, and deletes that.
+    CMrvBrkPointInfo* set = nullptr;
+    EXPECT_EQ(list.AddBreakPointAtLine(9, &set, &block, true, TI_BRK_MODE::Normal), InsertMode::Inserted);
+    const std::unique_ptr<CMrvBrkPointInfo> owned(set);
+    EXPECT_NE(set, temporary.get());
+    EXPECT_EQ(list.AddBreakPointAtLine(9, &found, &block, true, TI_BRK_MODE::Normal), InsertMode::Deleted);
+    EXPECT_EQ(found, set);
+    EXPECT_TRUE(set->IsDeleted());
+    EXPECT_FALSE(temporary->IsDeleted());
+    EXPECT_EQ(list.GetTempBreakpoint(), temporary.get());
 }
 
 TEST(BreakpointList, DeletingALineRemovesAllThatCoverItAndReturnsTheLastOne)

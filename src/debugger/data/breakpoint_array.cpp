@@ -16,7 +16,12 @@ CMrvBrkPntInfoArray::InsertMode CMrvBrkPntInfoArray::AddBreakPointAtLine(int lin
                                                                          CBlkInfo* block, bool toggle, TI_BRK_MODE mode)
 {
     const bool isTemporary = mode == TI_BRK_MODE::Temporary;
-    *out = isTemporary ? GetTempBreakpoint() : GetBreakPointAtLine(line);
+    // The temporary breakpoint stays on the line that a run reached; the person's breakpoints are set and deleted
+    // beside it, so that a toggle there acts at once.
+    const auto isUsersAtLine = [&](const CMrvBrkPointInfo* breakpoint) {
+        return breakpoint->IsCyclic() && breakpoint->covers(line);
+    };
+    *out = isTemporary ? GetTempBreakpoint() : firstOf(*this, isUsersAtLine);
     if (!*out) {
         Add(*out = new CMrvBrkPointInfo(line, block, mode));
         return InsertMode::Inserted;
@@ -24,7 +29,8 @@ CMrvBrkPntInfoArray::InsertMode CMrvBrkPntInfoArray::AddBreakPointAtLine(int lin
     if (isTemporary) {
         (*out)->Init(line, block, mode);
     } else if (toggle) {
-        DeleteBreakPointAtLine(line);
+        while (CMrvBrkPointInfo* breakpoint = firstOf(*this, isUsersAtLine))
+            RemoveBreakPoint(breakpoint);
         return InsertMode::Deleted;
     }
     return InsertMode::NotInserted;

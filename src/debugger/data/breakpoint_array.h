@@ -12,7 +12,7 @@ public:
     enum class InsertMode { NotInserted = 0, Inserted = 1, Deleted = 2 };
 
     /// `out` receives the breakpoint that was made, reused, found or toggled off. The caller owns an Inserted one.
-    /// There is only one temporary breakpoint, which moves.
+    /// There is only one temporary breakpoint, which moves. Another mode finds and toggles the user breakpoints alone.
     InsertMode AddBreakPointAtLine(int line, CMrvBrkPointInfo** out, CBlkInfo* block, bool toggle, TI_BRK_MODE mode);
     /// Appends it unless it is there. Always true.
     bool AddBrkPntInfo(CMrvBrkPointInfo* breakpoint);

@@ -194,4 +194,7 @@ public:
     /// What the box says of a block under test that a download by the host replaced, naming where that download came
     /// from; empty when the host did not replace it. Each is given once.
     virtual std::string takeReplacementText(const std::string& /*blockName*/) { return {}; }
+    /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
+    /// the station end after it.
+    virtual bool isDownloading() { return false; }
 };

@@ -683,6 +683,9 @@ bool CMrvFBDebugWindow::isReplacedUnwatched() const
 
 void CMrvFBDebugWindow::endIfReplacedUnwatched()
 {
+    // The timer comes again once the host's download has said whether the controller took the blocks.
+    if (DebuggerHost* host = DebuggerHost::current(); host && host->isDownloading())
+        return;
     if (isReplacedUnwatched())
         endTestAfter(compif::kBlockReplaced);
 }

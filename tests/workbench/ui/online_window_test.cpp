@@ -1240,6 +1240,12 @@ protected:
         return condition();
     }
 
+    /// The source's test holds the controller halted at the line, and offers its steps there.
+    bool haltsAt(const TestSession& session, int32_t line)
+    {
+        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
+    }
+
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
@@ -2529,6 +2535,66 @@ TEST_F(MakeOverAHalt, NoKeepsTheHaltAndResumeHaltsAtTheBreakpointAgain)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0004\n") << "FB10 ran no cycle with the new input";
 }
 
+// A make's download while the caller holds the halt puts the blocks into the station, and the halted controller runs
+// the old ones. The person reads the download's refusal first; the test of the called FB10, which a step into opened
+// and a step left, ends after it with a box that says what happened: the station holds another FB10 than the tested
+// one, which the controller did not load. Nothing says that the controller's FB10 was replaced, and the caller stays
+// halted.
+TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestOfACalledBlockInTrueWords)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+        ASSERT_TRUE(run(command::kStepOver));
+    }
+    ASSERT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_NE(valve.testSession().testView(), nullptr);
+
+    // Each box stays open a while, as the person reads it, and the workbench's loop runs on under it. The texts are
+    // noted as the boxes close: a box that opens over another is read, and closed, first.
+    std::vector<std::string> told;
+    const auto reads = [&](QDialog& dialog) {
+        if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
+            return all->click();
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && box->button(QMessageBox::YesToAll)) {
+            told.push_back(boxText(dialog));
+            return box->button(QMessageBox::YesToAll)->click();
+        }
+        for (int tick = 0; tick < 100; ++tick) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    };
+    open(addMakeFile("valve\nmain\n"));
+    answerDialogs({reads, reads, reads, reads, reads, reads, reads, reads});
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    settle();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of valve: that "
+                            "test ends when it is replaced. Replace it?");
+    EXPECT_EQ(std::vector(told.begin() + 1, told.end()),
+              (std::vector<std::string>{"The blocks are in the station, but the controller is halted at a breakpoint "
+                                        "and still runs the old ones. Download again when it runs on.",
+                                        "The download from the make file all put another FB10 into the station than "
+                                        "the one tested in this window, and the controller did not load it. The test "
+                                        "of FB10 in this window has ended."}));
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    caller->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the caller holds its halt";
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)
@@ -3547,21 +3613,18 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
     CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
-    const auto haltsAt = [&](int32_t line) {
-        return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
-    };
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(5));
+    ASSERT_TRUE(haltsAt(session, 5));
     ASSERT_TRUE(run(command::kStepOver));
-    ASSERT_TRUE(haltsAt(6)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 6)) << session.onlinePosition().firstLine;
     ASSERT_TRUE(run(command::kStepOver));
-    ASSERT_TRUE(haltsAt(5)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 5)) << session.onlinePosition().firstLine;
     editor.SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(haltsAt(4)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(haltsAt(session, 4)) << session.onlinePosition().firstLine;
 
     // The person reads the box for a while, and the workbench's loop runs on under it: the other windows of the
     // test close, and with the last of them the connection to the controller goes.
@@ -3637,6 +3700,43 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
     settle();
     EXPECT_FALSE(deleteAll.isEnabled());
     EXPECT_EQ(deleteAll.statusTip(), "The source has no breakpoints.");
+}
+
+// Halted by Run to Cursor, F9 on that line sets a breakpoint at the first press: its dot shows, the menu offers to
+// delete it, and the controller halts there again in the next cycle. The next F9 deletes it.
+TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFirstPress)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const QAction& toggle = *frame->action(command::kToggleBreakpoint);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(haltsAt(session, 3));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(session, 5));
+    settle();
+    ASSERT_EQ(breakpointDots(document), std::vector<int>{3});
+    ASSERT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{3, 5}));
+    EXPECT_EQ(toggle.text().toStdString(), "Delete &Breakpoint");
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(session, 3)) << session.onlinePosition().firstLine;
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(haltsAt(session, 5)) << session.onlinePosition().firstLine;
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{3});
+    EXPECT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
 }
 
 // A breakpoint on a line without code of its own stands on the statement that runs next in the block that holds the

@@ -424,6 +424,17 @@ LoadOutcome loadIntoRunningController(HObject cpu)
     return outcome;
 }
 
+/// The controller still runs the blocks under test that the station took from this download: the boxes that end their
+/// tests say so.
+void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
+{
+    constexpr langres::TextId kNotLoadedFromSource = 44631;
+    constexpr langres::TextId kNotLoadedFromMakeFile = 44632;
+    const langres::TextId text = downloading.IsMrvSource() ? kNotLoadedFromSource : kNotLoadedFromMakeFile;
+    for (auto& [block, told] : theApp.state.replacedUnderTest)
+        told = langres::format(text, block, downloading.GetObjectName());
+}
+
 /// The blocks that a download copies, each once: a make file may name a source twice.
 std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
 {
@@ -649,6 +660,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
         document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
+        sayReplacedInStationAlone(document);
         return false;
     }
     confirmDownload(document, cpu, station, outcome, leftOutText(leftOut));

@@ -64,6 +64,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         const auto node = theApp.state.replacedUnderTest.extract(blockName);
         return node ? node.mapped() : std::string();
     }
+    bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 };
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
