@@ -4,6 +4,7 @@
 #include "caption_calls.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
+#include "debugger/data/protocol.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "langres/menus.h"
@@ -2165,6 +2166,66 @@ TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
     plc->close();
     settle();
     EXPECT_EQ(bar.height(), oneLineHigh) << "the bar is one line high again once the message goes";
+}
+
+// The run state is painted on the colour that its text chooses, any other text on the bar's own; without a test the
+// pane shows neither text nor colour. It is wide enough for the widest of the run states.
+TEST_F(MainWindow, TheModePaneIsPaintedInTheColourOfTheRunState)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n");
+    settle();
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
+    QLabel& pane = *bar.pane(command::kModePane);
+    const auto shownColour = [&] {
+        frame->refreshCommandStates();
+        const QImage image = pane.grab().toImage();
+        // Right of the text, inside the pane's frame.
+        return image.pixelColor(image.width() - 6, image.height() / 2).name().toStdString();
+    };
+    const std::string plain = shownColour();
+    EXPECT_EQ(pane.text(), "");
+    for (const langres::TextId state : {33023, 33024, 33025, 33026, 33027, 33028, 33029})
+        EXPECT_GE(pane.contentsRect().width(),
+                  pane.fontMetrics().horizontalAdvance(QString::fromStdString(langres::text(state))))
+            << state;
+
+    TestSession& session = document.testSession();
+    session.SetRunStateFlag(true);
+    const struct {
+        langres::TextId state;
+        std::string colour;
+    } cases[] = {{33023, "#ffff00"}, {33024, "#00ff00"}, {33029, "#ff0000"},
+                 {33026, plain},     {33028, plain},     {128, plain}};
+    for (const auto& test : cases) {
+        session.SetTestValue(test.state);
+        EXPECT_EQ(shownColour(), test.colour) << test.state;
+        EXPECT_EQ(pane.text().toStdString(), langres::text(test.state));
+    }
+
+    session.SetRunStateFlag(false);
+    EXPECT_EQ(shownColour(), plain);
+    EXPECT_EQ(pane.text(), "");
+}
+
+// The debugger is loaded once; once it has said that it ended, it is not started again, and the person is told.
+TEST_F(MainWindow, ADebuggerThatHasEndedIsNotStartedAgain)
+{
+    ASSERT_TRUE(frame->LoadDebugger());
+    const HWND debugger = frame->debuggerWindow();
+    ASSERT_NE(debugger, 0u);
+    EXPECT_TRUE(frame->LoadDebugger());
+    EXPECT_EQ(frame->debuggerWindow(), debugger);
+
+    host::sendMessage(frame->handle(), {WM_DBG_CLOSED});
+    EXPECT_EQ(frame->debuggerWindow(), 0u);
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = static_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.accept();
+    }});
+    EXPECT_FALSE(frame->LoadDebugger());
+    EXPECT_EQ(told, "Debugger is started.\nInitialisation error");
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV"});
 }
 
 // The window entries of the Window menu, a checked one marked " *".
