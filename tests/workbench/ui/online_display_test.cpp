@@ -715,6 +715,7 @@ TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
     CMrvQuelleDoc& unit = *unitDocument;
     CMrvQuelleDoc& cycle = *cycleDocument;
     constexpr int kCountLine = 3;
+    constexpr int kCallLine = 4;
     constexpr int kCopyLine = 5;
     editorOf(cycle).SetSelection({{kCountLine, 1}, {kCopyLine + 1, 1}});
     ASSERT_TRUE(run(command::kMonitor));
@@ -755,6 +756,17 @@ TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
     expectCurrentOrGreyed(kCountLine, "MW0");
     expectCurrentOrGreyed(kCopyLine, "MW2");
     shoot(*frame, "values_of_another_source_at_a_halt");
+
+    // Let the controller go on twice: each time it halts again in the next call, so the call's line, which each halt
+    // interrupts, and the count before it are greyed unless the last result sampled them.
+    for (int resume = 0; resume < 2; ++resume) {
+        ASSERT_TRUE(run(command::kResume));
+        advance(300);
+        ASSERT_EQ(modePane(), "HOLD");
+    }
+    expectCurrentOrGreyed(kCountLine, "MW0");
+    expectCurrentOrGreyed(kCallLine, "MW0");
+    expectCurrentOrGreyed(kCopyLine, "MW2");
 
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(300);
