@@ -192,6 +192,7 @@ std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& ask
             auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(question);
             asked = question->text().toStdString();
+            EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No)) << "Enter alone replaces nothing";
             question->button(QMessageBox::Yes)->click();
         });
         browser.accept();

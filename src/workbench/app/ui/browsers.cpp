@@ -416,9 +416,10 @@ void ProjectBrowser::accept()
         return;
     }
     if (existing) {
+        // Replacing another source's file cannot be undone: Enter alone keeps it.
         if (question_.purpose == browser::Purpose::SaveAs &&
             showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(kReplaceQuestion, name)),
-                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&

@@ -9,8 +9,10 @@ namespace workbench {
 /// has no space, instead of running out of the box. What the box gives as its text, and copies, stays as it is.
 void wrapLongRuns(QMessageBox& box);
 
-/// A box of the kind of QMessageBox's static ones, with its long runs wrapped.
+/// A box of the kind of QMessageBox's static ones, with its long runs wrapped. Without a default button the box
+/// chooses one.
 QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                           const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                           const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 } // namespace workbench
