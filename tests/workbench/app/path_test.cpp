@@ -85,4 +85,23 @@ TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)
     EXPECT_EQ(CPath().IsObjectReadOnly(true, source), 2);
 }
 
+// The CPU is the one that the program names, and its station the one object linked to it: a CPU with a second one
+// has none, which is logged.
+TEST_F(Path, TheStationIsTheOneObjectLinkedToTheCpuOfTheProgram)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    AUTSetCurrentObjectSet(project.set());
+    EXPECT_TRUE(objapi::isSameObject(path.GetCpuObject(), project.cpu));
+    EXPECT_TRUE(objapi::isSameObject(path.GetStationObject(), project.station));
+
+    ASSERT_GE(AUTAddLink(project.cpu, objapi::relation::kStation, project.symbols), 0);
+    const test::MessageLog log;
+    EXPECT_TRUE(objapi::isSameObject(path.GetCpuObject(), project.cpu));
+    EXPECT_EQ(path.GetStationObject(), 0u);
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kNoStation}) << log.text();
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "workbench/app/ui/automation_window.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/placement.h"
 #include "workbench/commands/command_ids.h"
 
 #include <QCoreApplication>
@@ -345,4 +346,55 @@ TEST_F(Automation, EachRequestThatShowsTheWindowPutsTheSavedBarsBack)
 }
 
 } // namespace
+// How a request shows the main window: a quiet request of an automated run keeps it an icon, or hidden while a print
+// server describes its print, and puts the saved bars back all the same; a quiet request of a person's run leaves
+// the window as it is.
+TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsBack)
+{
+    MainWindowForAutomation window(*frame);
+    OutputBar& output = frame->outputBar();
+    frame->ShowOutputBar(false);
+    frame->saveBarState();
+    const bool wasMaximized = placements().application.maximized;
+    const host::ScopeGuard again([wasMaximized] {
+        placements().application.maximized = wasMaximized;
+        theApp.state.quietAutomation = false;
+        theApp.state.automationState = AutomationState::Idle;
+    });
+    const struct {
+        bool quiet;
+        bool automated;
+        AutomationState state;
+        bool maximized;
+        const char* shown;
+    } cases[] = {
+        {true, true, AutomationState::PrintDescribed, false, "hidden"},
+        {true, true, AutomationState::PrintDescribed, true, "hidden"},
+        {true, true, AutomationState::Compile, false, "an icon"},
+        {true, false, AutomationState::Compile, true, "maximized"},
+        {true, false, AutomationState::Compile, false, "hidden"},
+        {false, true, AutomationState::PrintDescribed, false, "normal"},
+        {false, false, AutomationState::Idle, true, "maximized"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(testing::Message() << "quiet " << item.quiet << ", automated " << item.automated << ", state "
+                                        << static_cast<int>(item.state) << ", maximized " << item.maximized);
+        frame->hide();
+        frame->setWindowState(Qt::WindowNoState);
+        frame->ShowOutputBar(true);
+        automation().automatedRun = item.automated;
+        theApp.state.quietAutomation = item.quiet;
+        theApp.state.automationState = item.state;
+        placements().application.maximized = item.maximized;
+        window.ShowMainWindow();
+        settle();
+        const std::string shown = !frame->isVisible()    ? "hidden"
+                                  : frame->isMinimized() ? "an icon"
+                                  : frame->isMaximized() ? "maximized"
+                                                         : "normal";
+        EXPECT_EQ(shown, item.shown);
+        EXPECT_FALSE(output.isVisibleTo(frame.get())) << "the bars as they were saved";
+    }
+}
+
 } // namespace test
