@@ -12,6 +12,7 @@
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
 
+#include "host/code_page.h"
 #include "host/files.h"
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
@@ -319,6 +320,33 @@ QAction* printActionOf(const QPrintPreviewDialog& preview)
         if (action->text() == QStringLiteral("Print"))
             return action;
     return nullptr;
+}
+
+// The text that the window takes from its file, written by another program, is followed like typed text.
+TEST_F(Printing, ThePreviewFollowsTheTextThatTheWindowTakesFromItsFile)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "chain_f");
+    ASSERT_TRUE(run(command::kPrintPreview));
+    const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_FALSE(preview.isNull());
+    settle();
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->pageCount(), 1);
+
+    openSource("y := 2;\n", "other");
+    std::string longer;
+    for (int line = 0; line < 200; ++line)
+        longer += "x := 1;\n";
+    ASSERT_EQ(host::replaceFile(document.GetPathName(), longer), std::error_code());
+    document.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_EQ(host::fromWide(editorOf(document).GetText()), longer) << "the window has taken the file's text";
+    // The pages are laid out again once the text has rested a moment.
+    for (int waited = 0; pages->pageCount() == 1 && waited < 2000; waited += 50)
+        QTest::qWait(50);
+    EXPECT_GT(pages->pageCount(), 1);
+    EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
 }
 
 // The preview stays open beside its source, which can still be edited: its pages follow the text, so that what it

@@ -187,6 +187,11 @@ void CMrvSourceView::LoadText()
     document_->compiler().PrepareBlocks();
 }
 
+void CMrvSourceView::tellTextFollowers()
+{
+    std::erase_if(textFollowers_, [](const std::function<bool()>& follower) { return !follower(); });
+}
+
 void CMrvSourceView::CommitText()
 {
     if (document_)
@@ -360,9 +365,11 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
             LoadText();
         break;
     case Hint::TextLoaded:
-        // Read again from the file: the editor starts afresh from it.
-        if (initialUpdateDone_ && textLoaded_)
+        // Read again from the file: the editor starts afresh from it, and what follows the text follows it too.
+        if (initialUpdateDone_ && textLoaded_) {
             LoadText();
+            tellTextFollowers();
+        }
         break;
     case Hint::WriteTextToFile: {
         const auto* name = std::get_if<std::string_view>(&value);
@@ -569,7 +576,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         else
             document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
-        std::erase_if(textFollowers_, [](const std::function<bool()>& follower) { return !follower(); });
+        tellTextFollowers();
         break;
     case kContextMenuAt: {
         const QPoint point = unpackedPoint(message.lParam);

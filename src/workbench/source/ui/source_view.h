@@ -91,6 +91,8 @@ public:
     int32_t caretEventsRaised() const { return caretEventsRaised_; }
 
 private:
+    /// Each follower of the text learns that it changed; one that answers false has gone.
+    void tellTextFollowers();
     // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
     void OnModifiedChanged() override;
     void OnCaretMoved() override;
