@@ -482,8 +482,8 @@ constexpr Text kTexts[] = {
     {43570, "The list of projects could not be read, so it begins empty; Add Project enters the projects again. The "
             "damaged list is kept as {0}.\n{1}"},
     {43571, "The project in {0} could not be added to the list of projects, because the list cannot be written.\n{1}"},
-    {43572,
-     "{0} is read-only on the disk, so it opens read-only; its keys change nothing until the file may be written."},
+    {43572, "{0} is read-only on the disk, so it opens read-only and its keys change nothing. To edit it, let the file "
+            "be written, then close this window and open it again."},
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
             "window's text is not compiled. Open the source again to compile what the project holds."},
     {43721, "{0} may not be changed in its project, so it opens read-only."},

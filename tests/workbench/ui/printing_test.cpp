@@ -1098,8 +1098,8 @@ TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
                                               std::filesystem::perms::others_write,
                                           std::filesystem::perm_options::remove);
          },
-         "source0 is read-only on the disk, so it opens read-only; its keys change nothing until the file may be "
-         "written."},
+         "source0 is read-only on the disk, so it opens read-only and its keys change nothing. To edit it, let the "
+         "file be written, then close this window and open it again."},
         {[&otherWorkbench](HObject source) {
              otherWorkbench.push_back(host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld));
          },

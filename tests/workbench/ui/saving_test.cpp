@@ -2252,8 +2252,9 @@ TEST_F(Saving, ASourceWhoseFileIsReadOnlyIsSaidToOpenReadOnly)
     std::string told;
     answerDialogs({readBox(told, "read_only_file_message")});
     CMrvQuelleDoc& document = open(source);
-    EXPECT_EQ(told, "pump2 is read-only on the disk, so it opens read-only; its keys change nothing until the file may "
-                    "be written.");
+    EXPECT_EQ(told,
+              "pump2 is read-only on the disk, so it opens read-only and its keys change nothing. To edit it, let "
+              "the file be written, then close this window and open it again.");
     EXPECT_TRUE(editorOf(document).GetReadOnly());
 }
 
