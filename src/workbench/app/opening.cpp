@@ -158,6 +158,9 @@ CMrvQuelleDoc* CMrvApp::openChosenObject(bool (CPath::*browse)(), bool (CPath::*
         return nullptr;
 
     if (CMrvQuelleDoc* document = FindDocumentOf(currentPath_.GetIdentity())) {
+        // The window has a path of its own: the sets that the browser opened go, as they go to a document that opens,
+        // so that the next command starts afresh.
+        CPath().CopyFrom(currentPath_);
         document->SetHiddenOpen(false);
         template_->ShowDocument(*document);
         return document;

@@ -1886,6 +1886,32 @@ TEST_F(Saving, NewOverAnOpenChangedSourceKeepsItsEditsUnsaved)
     EXPECT_TRUE(open.IsModified());
 }
 
+// New over the name of an open source brings it forward; the next New, beside it, makes its source and opens it.
+TEST_F(Saving, ANewAfterOneThatBroughtAnOpenSourceForwardMakesItsSource)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    const auto named = [](const char* text) {
+        return [text](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            browser.nameField().setText(text);
+            QTest::keyClick(&browser.nameField(), Qt::Key_Return);
+        };
+    };
+    answerDialogs({named("MOTOR"), [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kFileNew));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "motor");
+
+    dialogTitles.clear();
+    answerDialogs({named("valve")});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no box after the browser";
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "valve"));
+}
+
 // The project stands for the sources of its one program; whatever is missing is said, and the browser stays.
 TEST_F(Saving, NewWithTheProjectChosenTakesItsSourcesAndSaysWhatIsMissing)
 {
