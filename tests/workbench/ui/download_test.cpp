@@ -23,6 +23,7 @@
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/scope_guard.h"
 #include "suite/objapi/objapi.h"
 #include "support/child_process.h"
 
@@ -1063,6 +1064,21 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
     project.save();
     EXPECT_FALSE(CopyCompiledBlocks(document));
     EXPECT_EQ(told, "The program has no block folder");
+}
+
+// A project moved or deleted behind the window is named so by the download, as by a compile.
+TEST_F(Download, NamesAProjectThatWasMovedAway)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path moved = folder.string() + "_moved";
+    std::filesystem::rename(folder, moved);
+    const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(told, testing::HasSubstr("the project has been moved or deleted"));
 }
 
 // The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.

@@ -2,6 +2,7 @@
 #include "workbench/source/ui/source_editing.h"
 #include "controls/editor/control.h"
 #include "host/ascii.h"
+#include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
@@ -624,7 +625,14 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     const HObject folder = path.GetProgramLink30Object();
     if (!folder) {
-        objapi::showError(catalogue::kNoBlockFolder);
+        // A project moved or deleted behind the window has no block folder to find: the store's reason, which names
+        // the project's file, is said instead.
+        objapi::forgetLastFailure();
+        const bool isProjectThere = path.GetObject() != 0;
+        if (const std::string& why = objapi::lastFailure(); !isProjectThere && !why.empty())
+            alertFailure(langres::text(kCaption), host::fromUtf8(why));
+        else
+            objapi::showError(catalogue::kNoBlockFolder);
         return false;
     }
     // A CPU without station has said so already.
