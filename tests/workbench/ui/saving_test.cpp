@@ -1007,9 +1007,21 @@ TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)
 // Yes writes the window's text to the disk again first, No compiles the window's text alone.
 TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramRemovedAsksBeforeItCompiles)
 {
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        const char* name = answer == QMessageBox::Yes ? "written" : "unwritten";
+    // The save before a compile, when the options ask for it, asks nothing more once the user has answered.
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool savesBeforeCompile;
+        bool asksBeforeSave;
+    } cases[] = {{"unwritten", QMessageBox::No, false, false},
+                 {"written", QMessageBox::Yes, false, false},
+                 {"unwritten_asking", QMessageBox::No, true, true},
+                 {"unwritten_saving", QMessageBox::No, true, false},
+                 {"written_saving", QMessageBox::Yes, true, false}};
+    for (const auto& [name, answer, savesBeforeCompile, asksBeforeSave] : cases) {
         SCOPED_TRACE(name);
+        theSettings.SetSave(savesBeforeCompile);
+        theSettings.SetSaveDlg(asksBeforeSave);
         const HObject source = addSource(name, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
         const fs::path file = objapi::fileOf(source);
         CMrvQuelleDoc& document = open(source);
@@ -1018,14 +1030,16 @@ TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramRemovedAsksBeforeItCompiles)
         settle();
         document.file().ReleaseFileLock();
         ASSERT_TRUE(fs::remove(file));
-        std::string asked;
-        answerDialogs({[&asked, answer](QDialog& dialog) {
-            asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        std::vector<std::string> asked;
+        const auto reply = [&asked, answer](QDialog& dialog) {
+            asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
             dialog.done(answer);
-        }});
+        };
+        answerDialogs({reply, reply});
         ASSERT_TRUE(run(command::kCompile));
-        EXPECT_EQ(asked, std::string(name) + " has been removed from the disk by another program since it was read. "
-                                             "Write the text of this window to the disk again?");
+        EXPECT_THAT(asked, testing::ElementsAre(std::string(name) +
+                                                " has been removed from the disk by another program since it was "
+                                                "read. Write the text of this window to the disk again?"));
         EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FC1"}).status, 0);
         EXPECT_EQ(document.IsModified(), answer == QMessageBox::No);
         EXPECT_EQ(host::readFile(file), answer == QMessageBox::Yes

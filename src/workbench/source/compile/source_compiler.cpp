@@ -168,6 +168,7 @@ bool SourceCompiler::begin()
 bool SourceCompiler::takeFileOnDisk(bool& reloaded)
 {
     reloaded = false;
+    savesBeforeCompile_ = true;
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
     // may be older than what the project holds now, and is not compiled over it.
     if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
@@ -178,8 +179,13 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     // Edited, the window's text is the user's own: the compile says that the file is gone, as the save does, and
     // writes it again when the user wants it; otherwise it compiles the window's text, as without a save.
-    if (document_.IsModified() && document_.file().wasRemovedFromDisk())
-        return document_.askAboutChangesOnDisk() != Answer::Save || document_.SaveOverChangesOnDisk();
+    if (document_.IsModified() && document_.file().wasRemovedFromDisk()) {
+        if (document_.askAboutChangesOnDisk() == Answer::Save)
+            return document_.SaveOverChangesOnDisk();
+        // Not to be written: the save before the compile does not ask again.
+        savesBeforeCompile_ = false;
+        return true;
+    }
     if (!document_.file().hasChangedOnDisk())
         return true;
     if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
@@ -330,7 +336,7 @@ void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveR
 
 bool SourceCompiler::SaveBeforeCompile()
 {
-    if (!theSettings.GetSave())
+    if (!theSettings.GetSave() || !savesBeforeCompile_)
         return true;
     if (!document_.IsModified()) {
         if (document_.IsMrvSource() && !document_.IsOpenedHidden() && !document_.IsObjectReadOnly())

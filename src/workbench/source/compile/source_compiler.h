@@ -79,6 +79,8 @@ private:
     CMrvQuelleDoc& document_;
     CMrvBausteinListe blocks_;
     CMrvQuellenListe makeList_;
+    /// False once the user would not have the text written again over a file that another program removed.
+    bool savesBeforeCompile_ = true;
     CMrvQuelleDoc* makeDocument_ = nullptr;
     com::Ptr<IMrvContext> context_;
     std::optional<compile::StandardLibraries> standardLibraries_;
