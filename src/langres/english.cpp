@@ -546,6 +546,10 @@ constexpr Text kTexts[] = {
             "and the controller did not load it. The test of {0} in this window has ended."},
     {44781, "{0} was not downloaded: it needs {1}, which the controller does not hold and this download does not "
             "send."},
+    {44782, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "against another interface of it: compile {1} again and download it with {0}."},
+    {44783, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "against another interface of it: compile them again and download them with {0}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -169,6 +169,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kNeedsUnheld = 44781;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld)
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
+    constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser)
+        sentences.push_back(
+            langres::format(kFitsNoHeldUser[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

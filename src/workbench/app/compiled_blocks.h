@@ -74,12 +74,15 @@ struct LeftOut {
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the
     /// names of those.
     std::vector<FitsNoHeld> needsUnheld;
+    /// Blocks with a new interface that blocks kept by the controller, and not sent, reach as it was, with the names of
+    /// those.
+    std::vector<FitsNoHeld> fitsNoHeldUser;
 
     bool empty() const
     {
         return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
                compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty();
+               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);

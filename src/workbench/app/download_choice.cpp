@@ -327,8 +327,11 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            std::ranges::any_of(
                leftOut.fitsNoHeld,
                [name](const LeftOut::FitsNoHeld& misfit) { return host::equalsIgnoringCase(misfit.block, name); }) ||
-           std::ranges::any_of(leftOut.needsUnheld, [name](const LeftOut::FitsNoHeld& needing) {
-               return host::equalsIgnoringCase(needing.block, name);
+           std::ranges::any_of(
+               leftOut.needsUnheld,
+               [name](const LeftOut::FitsNoHeld& needing) { return host::equalsIgnoringCase(needing.block, name); }) ||
+           std::ranges::any_of(leftOut.fitsNoHeldUser, [name](const LeftOut::FitsNoHeld& misfit) {
+               return host::equalsIgnoringCase(misfit.block, name);
            });
 }
 
@@ -438,14 +441,16 @@ bool isDownloadedKind(std::string_view name)
 /// A block calls its blocks and reaches its data blocks as their interfaces were at its compile. One of those that
 /// is not sent stays on the controller as the station holds it; held with another interface, the block would pass
 /// the wrong parameters or reach the data at the wrong places, so it stays out too, and the controller keeps its
-/// own, which fits. One that the station does not hold at all would be called in vain. A block left out so may in
-/// turn leave out those that need it.
+/// own, which fits. One that the station does not hold at all would be called in vain. In the same way a block with a
+/// new interface stays out while the controller keeps a block, not sent, that reaches it as it was. A block left out so
+/// may in turn leave out those that need it.
 void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
 {
     const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
     if (!station)
         return;
     const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
+    const std::vector<HObject> heldBlocks = objapi::linkedObjects(station, objapi::relation::kBlocks);
     const References references;
     std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
     const auto isSent = [&choice](std::string_view name) {
@@ -472,12 +477,32 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                     misfits.push_back(name);
                 }
             }
-            if (misfits.empty() && unheld.empty())
+            // The blocks that the controller keeps reach this one as it was at their compile.
+            std::vector<std::string> heldUsers;
+            const std::optional<host::TimeStamp> interface =
+                objapi::stampAttribute(*block, objapi::attribute::kInterfaceStamp);
+            for (HObject user : interface ? heldBlocks : std::vector<HObject>()) {
+                const std::string userName = objapi::nameOf(user);
+                if (isSent(userName))
+                    continue;
+                auto ofUser = referencesOf.find(user);
+                if (ofUser == referencesOf.end())
+                    ofUser = referencesOf.emplace(user, references.of(user)).first;
+                const bool fitsOld = std::ranges::any_of(ofUser->second, [&](const auto& reference) {
+                    return host::equalsIgnoringCase(reference.first, objapi::nameOf(*block)) &&
+                           reference.second != *interface;
+                });
+                if (fitsOld && !holdsName(heldUsers, userName))
+                    heldUsers.push_back(userName);
+            }
+            if (misfits.empty() && unheld.empty() && heldUsers.empty())
                 continue;
             if (!misfits.empty())
                 choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({objapi::nameOf(*block), std::move(unheld)});
+            if (!heldUsers.empty())
+                choice.leftOut.fitsNoHeldUser.push_back({objapi::nameOf(*block), std::move(heldUsers)});
             choice.sent.erase(block);
             changed = true;
             break;

@@ -1066,6 +1066,43 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
     EXPECT_EQ(told, "The program has no block folder");
 }
 
+// FC1 on the controller reaches DB20 as DB20 was at FC1's compile. A new DB20 with another layout, sent alone, would
+// have the held FC1 write the machine's data at the wrong places: it stays out until FC1 goes with it.
+TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
+{
+    constexpr std::string_view kData =
+        "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    CMrvQuelleDoc& data = openSource(kData, "data");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& use = openSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
+                                    "use");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(use.messages().outcome().errors, 0);
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB20", "FC1", "OB1"));
+    const auto stamps = stationStamps(project);
+
+    data.GetSourceView()->frame()->activateFrame();
+    std::string changed(kData);
+    changed.replace(changed.find("    a"), 0, "    c : INT := 500;\n    b : INT := 1000;\n");
+    editorOf(data).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(data.messages().outcome().errors, 0);
+    answerDialogs({answerYesToAll, answerYesToAll, [](QDialog& dialog) { dialog.done(QMessageBox::Ok); }});
+    ASSERT_TRUE(run(command::kDownload));
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
+              "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
+              "does not send, was compiled against another interface of it: compile FC1 again and download it "
+              "with DB20.");
+    EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
+}
+
 // A project moved or deleted behind the window is named so by the download, as by a compile.
 TEST_F(Download, NamesAProjectThatWasMovedAway)
 {
