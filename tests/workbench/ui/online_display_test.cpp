@@ -41,6 +41,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/source_view.h"
@@ -307,6 +308,43 @@ TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControl
     ASSERT_TRUE(run(command::kStepOver));
     advance(100);
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 8     , x = 7     ");
+}
+
+// A step over a line whose branch is not taken shows the operands of that branch without a value, greyed: the step
+// gave none, and a zero there would read as what the machine holds.
+TEST_F(OnlineDisplay, AStepShowsNoNumberForAnOperandThatItPassedOver)
+{
+    CMrvQuelleDoc& document = startOn(R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT := 7; z : INT; END_VAR
+BEGIN
+  IF x > 10 THEN y := x; END_IF; z := x;
+  z := z + 1;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)");
+    setInput(3);
+    editorOf(document).SetCaretPos({kFirstStatement, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    ASSERT_TRUE(showsHaltAt(document, kSecondStatement));
+    const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"DB10.DBW2"}}});
+    ASSERT_EQ(held.at("values").at(0).get<std::string>(), "DB10.DBW2 = 16#0007") << "the controller keeps y at 7";
+    const std::string marks = marksOf(document, kFirstStatement);
+    EXPECT_THAT(marks, ::testing::StartsWith("x = 3     , y =       , x =       , z = 3")) << "nothing for y := x";
+    EXPECT_THAT(marks, ::testing::Not(::testing::HasSubstr("= 0"))) << marks;
+    for (const auto& value : document.testSession().testView()->results().front()->values()) {
+        if (value->displayText().starts_with(", y =")) {
+            EXPECT_FALSE(value->isCurrent()) << "greyed";
+        }
+    }
 }
 
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
