@@ -402,6 +402,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
     ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    EXPECT_LT(inkOfFirstValue(document, kFirstStatement), 60) << "a current value is black";
     const std::vector<int> watched = monitoredLines(document);
     EXPECT_TRUE(std::ranges::find(watched, kFirstStatement) != watched.end())
         << "the margin marks the monitored lines: " << ::testing::PrintToString(watched);
@@ -416,6 +417,10 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_NE(document.testSession().testView(), nullptr) << "the pane stays";
     EXPECT_EQ(controller->service().jobCount(), 0U) << "nothing is watched any more";
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    // They stay, but the controller no longer gives them: they must not pass for its present state.
+    const int left = inkOfFirstValue(document, kFirstStatement);
+    EXPECT_GT(left, 90) << "greyed";
+    EXPECT_LT(left, 255) << "and still drawn";
     EXPECT_TRUE(isEnabled(command::kEndTest));
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
@@ -428,6 +433,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+    EXPECT_LT(inkOfFirstValue(document, kFirstStatement), 60) << "current again";
     EXPECT_EQ(monitoredLines(document), watched);
 
     // End Test closes the pane: the text stands alone, and can be edited and compiled again.
