@@ -751,6 +751,48 @@ TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunB
     EXPECT_THAT(marksOf(unit, 4), testing::StartsWith("MW8 = 16#0064, x = 100")) << marksOf(unit, 4);
 }
 
+// Another source's test halts in every call of its block: after each resume the monitor samples the rest of the
+// halted call, and that result must not keep it from the start of the next cycle, which runs before the next halt:
+// the count before the call shows what the controller holds, not nothing.
+TEST_F(OnlineDisplay, TheLinesBeforeACallThatHaltsEveryCycleShowTheControllersValues)
+{
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  MW2 := MW0;\n"));
+    CMrvQuelleDoc& unit = *unitDocument;
+    CMrvQuelleDoc& cycle = *cycleDocument;
+    constexpr int kCountLine = 3;
+    viewOf(unit).frame()->activateFrame();
+    settle();
+    editorOf(unit).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(300);
+    ASSERT_EQ(modePane(), "HOLD");
+
+    viewOf(cycle).frame()->activateFrame();
+    settle();
+    editorOf(cycle).SetSelection({{kCountLine, 1}, {kCountLine + 3, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    for (int resume = 0; resume < 3; ++resume) {
+        SCOPED_TRACE(resume);
+        viewOf(unit).frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kResume));
+        // In steps shorter than a cycle, as a controller leaves the workbench the time between two cycles.
+        for (int step = 0; step < 60; ++step) {
+            controller->advance(5);
+            settle();
+        }
+        ASSERT_EQ(modePane(), "HOLD");
+        const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW0"}}});
+        const std::string marks = marksOf(cycle, kCountLine);
+        EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)),
+                  held.at("values").at(0).get<std::string>());
+        // Greyed once the halt has lasted longer than a result's interval, but the controller's value.
+        EXPECT_LT(inkOfFirstValue(cycle, kCountLine), 255) << "drawn";
+    }
+}
+
 // A source that monitors the caller of a block halted by another source's test: what its values show is either what
 // the controller holds or greyed, never an older value drawn as current; likewise once the controller stops.
 TEST_F(OnlineDisplay, AnotherSourcesHaltOrStopLeavesNoOldValueDrawnAsCurrent)
