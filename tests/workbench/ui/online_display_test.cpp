@@ -340,6 +340,7 @@ END_ORGANIZATION_BLOCK
     const std::string marks = marksOf(document, kFirstStatement);
     EXPECT_THAT(marks, ::testing::StartsWith("x = 3     , y =       , x =       , z = 3")) << "nothing for y := x";
     EXPECT_THAT(marks, ::testing::Not(::testing::HasSubstr("= 0"))) << marks;
+    shoot(*frame, "step_passed_over");
     for (const auto& value : document.testSession().testView()->results().front()->values()) {
         if (value->displayText().starts_with(", y =")) {
             EXPECT_FALSE(value->isCurrent()) << "greyed";
