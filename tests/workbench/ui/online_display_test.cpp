@@ -125,6 +125,12 @@ protected:
         controller->service().handle(0, {{"op", "run"}});
     }
 
+    void bringToFront(const CMrvQuelleDoc& document)
+    {
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+
     CMrvQuelleDoc* unitDocument = nullptr;
     CMrvQuelleDoc* cycleDocument = nullptr;
 
@@ -314,18 +320,14 @@ TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControl
 // gave none, and a zero there would read as what the machine holds.
 TEST_F(OnlineDisplay, AStepShowsNoNumberForAnOperandThatItPassedOver)
 {
-    CMrvQuelleDoc& document = startOn(R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
+    CMrvQuelleDoc& document = startOn(std::string(R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
 VAR y : INT := 7; z : INT; END_VAR
 BEGIN
-  IF x > 10 THEN y := x; END_IF; z := x;
+  IF inp > 10 THEN y := inp; END_IF; z := inp;
   z := z + 1;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
-)");
+)") + std::string(kCallWithMW4));
     setInput(3);
     editorOf(document).SetCaretPos({kFirstStatement, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -338,7 +340,8 @@ END_ORGANIZATION_BLOCK
     const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"DB10.DBW2"}}});
     ASSERT_EQ(held.at("values").at(0).get<std::string>(), "DB10.DBW2 = 16#0007") << "the controller keeps y at 7";
     const std::string marks = marksOf(document, kFirstStatement);
-    EXPECT_THAT(marks, ::testing::StartsWith("x = 3     , y =       , x =       , z = 3")) << "nothing for y := x";
+    EXPECT_THAT(marks, ::testing::StartsWith("inp = 3     , y =       , inp =       , z = 3"))
+        << "nothing for y := inp";
     EXPECT_THAT(marks, ::testing::Not(::testing::HasSubstr("= 0"))) << marks;
     shoot(*frame, "step_passed_over");
     for (const auto& value : document.testSession().testView()->results().front()->values()) {
@@ -734,8 +737,7 @@ TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunB
     advance(300);
     ASSERT_EQ(modePane(), "HOLD");
 
-    viewOf(unit).frame()->activateFrame();
-    settle();
+    bringToFront(unit);
     editorOf(unit).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(1000);
@@ -761,23 +763,20 @@ TEST_F(OnlineDisplay, TheLinesBeforeACallThatHaltsEveryCycleShowTheControllersVa
     CMrvQuelleDoc& unit = *unitDocument;
     CMrvQuelleDoc& cycle = *cycleDocument;
     constexpr int kCountLine = 3;
-    viewOf(unit).frame()->activateFrame();
-    settle();
+    bringToFront(unit);
     editorOf(unit).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(300);
     ASSERT_EQ(modePane(), "HOLD");
 
-    viewOf(cycle).frame()->activateFrame();
-    settle();
+    bringToFront(cycle);
     editorOf(cycle).SetSelection({{kCountLine, 1}, {kCountLine + 3, 1}});
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     for (int resume = 0; resume < 3; ++resume) {
         SCOPED_TRACE(resume);
-        viewOf(unit).frame()->activateFrame();
-        settle();
+        bringToFront(unit);
         ASSERT_TRUE(run(command::kResume));
         // In steps shorter than a cycle, as a controller leaves the workbench the time between two cycles.
         for (int step = 0; step < 60; ++step) {
