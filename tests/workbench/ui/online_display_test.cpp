@@ -131,6 +131,17 @@ protected:
         settle();
     }
 
+    /// With a breakpoint on the line, in a breakpoint test of the source, until the controller halts there.
+    void haltAt(const CMrvQuelleDoc& document, int line)
+    {
+        bringToFront(document);
+        editorOf(document).SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(300);
+        ASSERT_EQ(modePane(), "HOLD");
+    }
+
     CMrvQuelleDoc* unitDocument = nullptr;
     CMrvQuelleDoc* cycleDocument = nullptr;
 
@@ -329,11 +340,7 @@ BEGIN
 END_FUNCTION_BLOCK
 )") + std::string(kCallWithMW4));
     setInput(3);
-    editorOf(document).SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_TRUE(showsHaltAt(document, kFirstStatement));
+    ASSERT_NO_FATAL_FAILURE(haltAt(document, kFirstStatement));
     ASSERT_TRUE(run(command::kStepOver));
     advance(100);
     ASSERT_TRUE(showsHaltAt(document, kSecondStatement));
@@ -731,11 +738,7 @@ TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunB
     ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  FB10.DB11(x := 100);\n"));
     CMrvQuelleDoc& unit = *unitDocument;
     CMrvQuelleDoc& cycle = *cycleDocument;
-    editorOf(cycle).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(300);
-    ASSERT_EQ(modePane(), "HOLD");
+    ASSERT_NO_FATAL_FAILURE(haltAt(cycle, 5));
 
     bringToFront(unit);
     editorOf(unit).SetCaretPos({4, 1});
@@ -763,12 +766,7 @@ TEST_F(OnlineDisplay, TheLinesBeforeACallThatHaltsEveryCycleShowTheControllersVa
     CMrvQuelleDoc& unit = *unitDocument;
     CMrvQuelleDoc& cycle = *cycleDocument;
     constexpr int kCountLine = 3;
-    bringToFront(unit);
-    editorOf(unit).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(300);
-    ASSERT_EQ(modePane(), "HOLD");
+    ASSERT_NO_FATAL_FAILURE(haltAt(unit, 4));
 
     bringToFront(cycle);
     editorOf(cycle).SetSelection({{kCountLine, 1}, {kCountLine + 3, 1}});
