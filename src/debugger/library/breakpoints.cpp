@@ -606,9 +606,11 @@ void CMrvFBDebugWindow::reportHalt(int executedLine)
     host::sendMessage(testView_, {.number = WM_DBG_HALTED, .wParam = handle_, .lParam = kHaltedAtStep});
     if (connection)
         connection->SetCurrentBrkPosFBWnd(this);
+    // An operand that the step passed over (a jump, a branch not taken) has no value from the controller: it goes
+    // out without a text, so that no number stands beside it that the controller never held.
     std::vector<DBG_VALUE_ENTRY> entries;
     for (const TIResultElem& element : results_)
-        entries.push_back(entryOf(element, true, executedLine));
+        entries.push_back(entryOf(element, element.isValid, executedLine));
     if (!entries.empty())
         postValues(std::move(entries));
     stepData_.clear();

@@ -41,6 +41,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/call_environment.h"
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/source_view.h"
@@ -122,6 +123,23 @@ protected:
         ASSERT_TRUE(run(command::kCompile));
         downloadToController();
         controller->service().handle(0, {{"op", "run"}});
+    }
+
+    void bringToFront(const CMrvQuelleDoc& document)
+    {
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+
+    /// With a breakpoint on the line, in a breakpoint test of the source, until the controller halts there.
+    void haltAt(const CMrvQuelleDoc& document, int line)
+    {
+        bringToFront(document);
+        editorOf(document).SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        advance(300);
+        ASSERT_EQ(modePane(), "HOLD");
     }
 
     CMrvQuelleDoc* unitDocument = nullptr;
@@ -309,6 +327,37 @@ TEST_F(OnlineDisplay, TheHaltShowsOnlyItsOwnValuesAndItsMarkerGoesWhenTheControl
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 8     , x = 7     ");
 }
 
+// A step over a line whose branch is not taken shows the operands of that branch without a value, greyed: the step
+// gave none, and a zero there would read as what the machine holds.
+TEST_F(OnlineDisplay, AStepShowsNoNumberForAnOperandThatItPassedOver)
+{
+    CMrvQuelleDoc& document = startOn(std::string(R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR y : INT := 7; z : INT; END_VAR
+BEGIN
+  IF inp > 10 THEN y := inp; END_IF; z := inp;
+  z := z + 1;
+END_FUNCTION_BLOCK
+)") + std::string(kCallWithMW4));
+    setInput(3);
+    ASSERT_NO_FATAL_FAILURE(haltAt(document, kFirstStatement));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    ASSERT_TRUE(showsHaltAt(document, kSecondStatement));
+    const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"DB10.DBW2"}}});
+    ASSERT_EQ(held.at("values").at(0).get<std::string>(), "DB10.DBW2 = 16#0007") << "the controller keeps y at 7";
+    const std::string marks = marksOf(document, kFirstStatement);
+    EXPECT_THAT(marks, ::testing::StartsWith("inp = 3     , y =       , inp =       , z = 3"))
+        << "nothing for y := inp";
+    EXPECT_THAT(marks, ::testing::Not(::testing::HasSubstr("= 0"))) << marks;
+    shoot(*frame, "step_passed_over");
+    for (const auto& value : document.testSession().testView()->results().front()->values()) {
+        if (value->displayText().starts_with(", y =")) {
+            EXPECT_FALSE(value->isCurrent()) << "greyed";
+        }
+    }
+}
+
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
@@ -364,6 +413,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     CRaVizControl& editor = editorOf(document);
     ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
+    EXPECT_LT(inkOfFirstValue(document, kFirstStatement), 60) << "a current value is black";
     const std::vector<int> watched = monitoredLines(document);
     EXPECT_TRUE(std::ranges::find(watched, kFirstStatement) != watched.end())
         << "the margin marks the monitored lines: " << ::testing::PrintToString(watched);
@@ -378,6 +428,10 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     EXPECT_NE(document.testSession().testView(), nullptr) << "the pane stays";
     EXPECT_EQ(controller->service().jobCount(), 0U) << "nothing is watched any more";
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 4     , x = 3     ");
+    // They stay, but the controller no longer gives them: they must not pass for its present state.
+    const int left = inkOfFirstValue(document, kFirstStatement);
+    EXPECT_GT(left, 90) << "greyed";
+    EXPECT_LT(left, 255) << "and still drawn";
     EXPECT_TRUE(isEnabled(command::kEndTest));
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_EQ(frame->router().stateOf(command::kEditModePane).text, "") << "no edit mode in a test that was left";
@@ -390,6 +444,7 @@ TEST_F(OnlineDisplay, MonitorAgainLeavesTheTestAndEndTestFreesTheSource)
     advance(300);
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(marksOf(document, kFirstStatement), "y = 6     , x = 5     ");
+    EXPECT_LT(inkOfFirstValue(document, kFirstStatement), 60) << "current again";
     EXPECT_EQ(monitoredLines(document), watched);
 
     // End Test closes the pane: the text stands alone, and can be edited and compiled again.
@@ -683,14 +738,9 @@ TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunB
     ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  FB10.DB11(x := 100);\n"));
     CMrvQuelleDoc& unit = *unitDocument;
     CMrvQuelleDoc& cycle = *cycleDocument;
-    editorOf(cycle).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(300);
-    ASSERT_EQ(modePane(), "HOLD");
+    ASSERT_NO_FATAL_FAILURE(haltAt(cycle, 5));
 
-    viewOf(unit).frame()->activateFrame();
-    settle();
+    bringToFront(unit);
     editorOf(unit).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(1000);
@@ -705,6 +755,40 @@ TEST_F(OnlineDisplay, MonitoringStartedAtAnotherSourcesHaltShowsTheCallsThatRunB
     }
     // The controller halts before the second call each cycle, so what runs after a resume is that call, on DB11.
     EXPECT_THAT(marksOf(unit, 4), testing::StartsWith("MW8 = 16#0064, x = 100")) << marksOf(unit, 4);
+}
+
+// Another source's test halts in every call of its block: after each resume the monitor samples the rest of the
+// halted call, and that result must not keep it from the start of the next cycle, which runs before the next halt:
+// the count before the call shows what the controller holds, not nothing.
+TEST_F(OnlineDisplay, TheLinesBeforeACallThatHaltsEveryCycleShowTheControllersValues)
+{
+    ASSERT_NO_FATAL_FAILURE(openUnitCalledBy("  MW2 := MW0;\n"));
+    CMrvQuelleDoc& unit = *unitDocument;
+    CMrvQuelleDoc& cycle = *cycleDocument;
+    constexpr int kCountLine = 3;
+    ASSERT_NO_FATAL_FAILURE(haltAt(unit, 4));
+
+    bringToFront(cycle);
+    editorOf(cycle).SetSelection({{kCountLine, 1}, {kCountLine + 3, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    for (int resume = 0; resume < 3; ++resume) {
+        SCOPED_TRACE(resume);
+        bringToFront(unit);
+        ASSERT_TRUE(run(command::kResume));
+        // In steps shorter than a cycle, as a controller leaves the workbench the time between two cycles.
+        for (int step = 0; step < 60; ++step) {
+            controller->advance(5);
+            settle();
+        }
+        ASSERT_EQ(modePane(), "HOLD");
+        const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW0"}}});
+        const std::string marks = marksOf(cycle, kCountLine);
+        EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)),
+                  held.at("values").at(0).get<std::string>());
+        // Greyed once the halt has lasted longer than a result's interval, but the controller's value.
+        EXPECT_LT(inkOfFirstValue(cycle, kCountLine), 255) << "drawn";
+    }
 }
 
 // A source that monitors the caller of a block halted by another source's test: what its values show is either what

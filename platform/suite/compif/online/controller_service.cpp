@@ -105,6 +105,8 @@ struct ControllerService::StatusJob {
     bool isArmed = false;
     int64_t armedAt = 0;
     int64_t notBefore = 0;
+    /// The latest call begun before the job was armed: one of these that it samples is the rest of a halted call.
+    uint64_t startedBeforeArming = 0;
 
     // The call that is being sampled.
     uint64_t invocation = 0;
@@ -446,6 +448,7 @@ Json ControllerService::releaseStatusJobs(ClientId client, const Json& request)
         StatusJob& job = found->second;
         job.isArmed = true;
         job.armedAt = now_;
+        job.startedBeforeArming = lastInvocation_;
         job.invocation = job.refused = 0;
         std::ranges::fill(job.samples, std::nullopt);
     }
@@ -667,6 +670,7 @@ Verdict ControllerService::afterItem(const controller::Sample& observed)
 {
     const controller::Sample sample = observed.slot ? withFormalWidth(observed) : observed;
     lastItem_ = {sample.statusBit, sample.value};
+    lastInvocation_ = std::max(lastInvocation_, sample.invocation);
     for (auto& [id, job] : statusJobs_) {
         if (job.isArmed && job.block == sample.position.block && now_ >= job.notBefore)
             this->sample(job, sample);
@@ -717,8 +721,10 @@ void ControllerService::deliver(uint32_t id, StatusJob& job)
     }
     job.isArmed = false;
     // Results of a call come at most once an interval. A result that sampled no call holds nothing back: the call
-    // that runs next is sampled, though it is only the short run between two halts of another test.
-    if (job.invocation != 0)
+    // that runs next is sampled, though it is only the short run between two halts of another test. Nor does the
+    // rest of a call that was halted when the job was armed: the start of the next call, which runs before the next
+    // halt of that test, is sampled too.
+    if (job.invocation > job.startedBeforeArming)
         job.notBefore = now_ + kResultInterval;
     if (const auto client = clients_.find(job.client); client != clients_.end())
         client->second(Json{{"event", "status"}, {"job", id}, {"status", kOk}, {"items", std::move(items)}});

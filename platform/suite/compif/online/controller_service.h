@@ -139,6 +139,8 @@ private:
     std::unique_ptr<Step> step_;
     std::map<std::string, int32_t> injected_;
     LastItem lastItem_;
+    /// The latest call that the controller has been seen running.
+    uint64_t lastInvocation_ = 0;
     ClientId lastClient_ = 0;
     uint32_t lastJob_ = 0;
     uint32_t breakpointLimit_ = kDefaultBreakpointLimit;

@@ -395,8 +395,11 @@ void TestSession::endTest(TestEnd end)
     tellTestEnds();
     switch (end) {
     case TestEnd::MonitoringOff:
-        if (testView_)
+        if (testView_) {
             testView_->OnClose();
+            // The last values stay until End Test, but no longer as the controller's present state.
+            testView_->MarkValuesNotCurrent();
+        }
         SetTestState(TestState::Stopped);
         // Nothing watches the controller any more: the run state of before would be a guess.
         SetTestValue(kUnknownText);

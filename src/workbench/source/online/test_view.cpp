@@ -246,6 +246,12 @@ void CMRVScopeResultsValue::ReapplyStyles(const DebugStyles& styles)
     debugView_->ChangeValueMark(mark_, item);
 }
 
+void CMRVScopeResultsValue::MarkNotCurrent(const DebugStyles& styles)
+{
+    current_ = false;
+    ReapplyStyles(styles);
+}
+
 void CMRVScopeResultsValue::SetFirst(bool first)
 {
     first_ = first;
@@ -315,6 +321,12 @@ void CMRVScopeResults::ReapplyStyles(const DebugStyles& styles)
 {
     for (const auto& value : values_)
         value->ReapplyStyles(styles);
+}
+
+void CMRVScopeResults::MarkNotCurrent(const DebugStyles& styles)
+{
+    for (const auto& value : values_)
+        value->MarkNotCurrent(styles);
 }
 
 void CMRVScopeResults::detach()
@@ -847,6 +859,15 @@ void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
     }
     extent_.right = updated.right;
     extent_.bottom = updated.bottom;
+}
+
+void CMrvTestView::MarkValuesNotCurrent()
+{
+    const DebugStyles current = styles();
+    for (const auto& line : results_) {
+        line->MarkNotCurrent(current);
+        document_.UpdateAllViews(this, Hint::StaleValueUpdated, line->rect());
+    }
 }
 
 void CMrvTestView::Draw(ValueCanvas& canvas)

@@ -62,6 +62,8 @@ public:
     void Layout(ValueRect& area, const ValueCanvas* canvas, bool keepLeft);
     void Paint(ValueCanvas& canvas);
     void ReapplyStyles(const DebugStyles& styles);
+    /// The controller gives the value no more: it keeps its text, drawn as not current.
+    void MarkNotCurrent(const DebugStyles& styles);
     /// The first value of a line has no ", " before it.
     void SetFirst(bool first);
 
@@ -111,6 +113,7 @@ public:
     /// From the line's left edge again, with its top and bottom as the document gives them now.
     void Relayout(const workbench::TestSession& session, const ValueCanvas* canvas);
     void ReapplyStyles(const DebugStyles& styles);
+    void MarkNotCurrent(const DebugStyles& styles);
     /// The last value first.
     void Paint(ValueCanvas& canvas);
     void detach();
@@ -173,6 +176,8 @@ public:
     CBlkInfo* activeBlock() const { return activeBlock_; }
     const std::vector<std::unique_ptr<CMRVScopeResults>>& results() const { return results_; }
     void ClearResults() { results_.clear(); }
+    /// Nothing watches the controller any more: every value shown keeps its text, greyed.
+    void MarkValuesNotCurrent();
     /// The editor has gone before the view.
     void detachEditor();
     /// What measures and draws the values; null for none.
