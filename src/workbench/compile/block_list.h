@@ -60,15 +60,15 @@ public:
     /// its call would have made anew. Taken once after the block's compile.
     void noteKept(std::string blockName)
     {
-        kept_ = blockName;
+        kept_.push_back(blockName);
         keptInRun_.push_back(std::move(blockName));
     }
     /// Kept at its question in this run: an answer of all for a later block does not replace it.
     bool wasKeptInRun(std::string_view blockName) const;
     bool keepsSomeInRun() const { return !keptInRun_.empty(); }
-    /// The name of the block kept during the block's compile, as the question named it ("DB1").
-    const std::optional<std::string>& keptNoted() const { return kept_; }
-    std::optional<std::string> takeKept() { return std::exchange(kept_, std::nullopt); }
+    /// The names of the blocks kept during the block's compile, as the question named them ("DB1").
+    const std::vector<std::string>& keptNoted() const { return kept_; }
+    std::vector<std::string> takeKept() { return std::exchange(kept_, {}); }
     /// The last run broke off because the user cancelled it, in its progress or at an overwrite question.
     bool wasCancelled() const { return cancelled_; }
 
@@ -78,7 +78,7 @@ private:
     CMrvQuelleDoc& document_;
     Blocks blocks_;
     bool overwriteAll_ = false;
-    std::optional<std::string> kept_;
+    std::vector<std::string> kept_;
     bool cancelled_ = false;
     std::vector<std::string> keptInRun_;
 };

@@ -150,9 +150,9 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
             goesOn = compileBlock(index, compiler);
-            if (const std::optional<std::string> kept = document_.compiler().blocks().takeKept())
+            for (const std::string& kept : document_.compiler().blocks().takeKept())
                 messages_.AddMessage(
-                    langres::format(kKeptAsStored, isBlockNamed(block, *kept) ? block.GetDisplayName() : *kept), group,
+                    langres::format(kKeptAsStored, isBlockNamed(block, kept) ? block.GetDisplayName() : kept), group,
                     block.StartLine, 1);
         }
         messages_.CollectTraceMessages(group);
@@ -223,13 +223,13 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
     if (scope_ != RunScope::OneBlock) {
         BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();
         infos.AddCompiledBlockInfo(block);
-        if (const std::optional<std::string>& kept = document_.compiler().blocks().keptNoted()) {
+        for (const std::string& kept : document_.compiler().blocks().keptNoted()) {
             // Kept itself, the block is what the project stores; an instance data block kept during its compile does
             // not change what the block uses.
-            if (isBlockNamed(block, *kept))
-                infos.AddKeptBlock(*kept, blocksUsedByStored(document_, block));
+            if (isBlockNamed(block, kept))
+                infos.AddKeptBlock(kept, blocksUsedByStored(document_, block));
             else
-                infos.AddKeptBlock(*kept);
+                infos.AddKeptBlock(kept);
         }
     }
     return true;

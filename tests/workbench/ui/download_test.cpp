@@ -577,12 +577,13 @@ TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDow
                                   "last compile, which did not store them.");
 }
 
-// An instance data block that its caller's compile would make anew for a changed function block, kept at its own
-// question, is the block named as kept: the calling block was compiled and stored.
+// The instance data blocks that their caller's compile would make anew for a changed function block, kept at their own
+// questions, are the blocks named as kept, each of them: the calling block was compiled and stored.
 TEST_F(Download, AnInstanceDataBlockKeptDuringItsCallersCompileIsTheOneNamedKept)
 {
     theSettings.SetOverwrite(false);
-    constexpr std::string_view kCaller = "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1();\nEND_ORGANIZATION_BLOCK\n";
+    constexpr std::string_view kCaller =
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1();\n    FB1.DB2();\nEND_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& document =
         openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n" +
                    std::string(kCaller));
@@ -595,18 +596,18 @@ TEST_F(Download, AnInstanceDataBlockKeptDuringItsCallersCompileIsTheOneNamedKept
     const auto keepDataBlock = [&asked](QDialog& dialog) {
         const QLabel* label = dialog.findChild<QLabel*>();
         asked.push_back(label ? label->text().toStdString() : "?");
-        dialog.findChild<QPushButton*>(asked.back().find("DB1") != std::string::npos ? "choice33" : "choice11")
-            ->click();
+        dialog.findChild<QPushButton*>(asked.back().find("DB") != std::string::npos ? "choice33" : "choice11")->click();
     };
-    answerDialogs({keepDataBlock, keepDataBlock, keepDataBlock});
+    answerDialogs({keepDataBlock, keepDataBlock, keepDataBlock, keepDataBlock});
     ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 4u);
     const CToolError& list = frame->outputBar().messageList();
     QStringList lines;
     for (int row = 0; row < list.count(); ++row)
         lines += list.item(row)->text();
     EXPECT_THAT(lines.join("\n").toStdString(),
-                testing::HasSubstr("Block OB1\nDB1 was kept as it was stored: this compile did not store it.\n"));
+                testing::HasSubstr("Block OB1\nDB1 was kept as it was stored: this compile did not store it.\n"
+                                   "DB2 was kept as it was stored: this compile did not store it.\n"));
     EXPECT_FALSE(lines.join("\n").contains("OB1 was kept")) << lines.join("\n").toStdString();
 }
 
