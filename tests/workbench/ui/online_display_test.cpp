@@ -257,6 +257,26 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
     EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
 }
 
+// While a source is monitored the call environment is chosen for a function block at the caret: on OB1 the greyed
+// entry names the caret's block, not the test, which ending would not change.
+TEST_F(OnlineDisplay, TheCallEnvironmentGreyedWhileMonitoringSaysWhatTheCaretLacks)
+{
+    CMrvQuelleDoc& document = startOn(kBranches);
+    setInput(3);
+    editorOf(document).SetCaretPos({13, 3});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    settle();
+    const QAction& environment = *frame->action(command::kCallEnvironment);
+    EXPECT_FALSE(environment.isEnabled());
+    EXPECT_EQ(environment.statusTip().toStdString(),
+              "The caret is on no function or function block: put it into one first.");
+    editorOf(document).SetCaretPos({kThenLine, 5});
+    advance(300);
+    settle();
+    EXPECT_TRUE(environment.isEnabled()) << environment.statusTip().toStdString();
+}
+
 // A line of values wider than the pane is reached with the pane's scroll bar; values that fit show none.
 TEST_F(OnlineDisplay, TheValuesPaneScrollsToValuesWiderThanItself)
 {

@@ -20,6 +20,8 @@ enum class Cause {
     NotASource,
     ReadOnly,
     UnderTest,
+    /// A test other than monitoring, or a stopped one, holds the source.
+    UnderBreakpointTest,
     NoCompiler,
     CompileMadeNoBlock,
     NoObjectCode,
@@ -51,19 +53,33 @@ struct CauseText {
 };
 
 constexpr CauseText kCauseTexts[] = {
-    {Cause::NoSource, 32010},         {Cause::NotASource, 32024},
-    {Cause::ReadOnly, 32012},         {Cause::UnderTest, 32011},
-    {Cause::NoCompiler, 32013},       {Cause::NoBlocks, 32025},
-    {Cause::Modified, 32022},         {Cause::BreakpointTest, 32023},
-    {Cause::Monitoring, 32018},       {Cause::ModifiedForBreakpoints, 32026},
-    {Cause::NoTest, 32015},           {Cause::NotHalted, 32016},
-    {Cause::NoBreakpoints, 32017},    {Cause::TestPaneOpen, 32019},
-    {Cause::NoSelection, 32014},      {Cause::NoBlockAtCaret, 32009},
-    {Cause::CaretOutsideHalt, 32008}, {Cause::CompileMadeNoBlock, 32036},
-    {Cause::NoObjectCode, 43722},     {Cause::FileNotWritable, 32012},
-    {Cause::NothingToUndo, 44351},    {Cause::NothingToRedo, 44352},
-    {Cause::NoClipboardText, 44353},  {Cause::NoPreviousError, 44354},
-    {Cause::NoNextError, 44355},      {Cause::NoMessages, 44601},
+    {Cause::NoSource, 32010},
+    {Cause::NotASource, 32024},
+    {Cause::ReadOnly, 32012},
+    {Cause::UnderTest, 32011},
+    {Cause::UnderBreakpointTest, 32011},
+    {Cause::NoCompiler, 32013},
+    {Cause::NoBlocks, 32025},
+    {Cause::Modified, 32022},
+    {Cause::BreakpointTest, 32023},
+    {Cause::Monitoring, 32018},
+    {Cause::ModifiedForBreakpoints, 32026},
+    {Cause::NoTest, 32015},
+    {Cause::NotHalted, 32016},
+    {Cause::NoBreakpoints, 32017},
+    {Cause::TestPaneOpen, 32019},
+    {Cause::NoSelection, 32014},
+    {Cause::NoBlockAtCaret, 32009},
+    {Cause::CaretOutsideHalt, 32008},
+    {Cause::CompileMadeNoBlock, 32036},
+    {Cause::NoObjectCode, 43722},
+    {Cause::FileNotWritable, 32012},
+    {Cause::NothingToUndo, 44351},
+    {Cause::NothingToRedo, 44352},
+    {Cause::NoClipboardText, 44353},
+    {Cause::NoPreviousError, 44354},
+    {Cause::NoNextError, 44355},
+    {Cause::NoMessages, 44601},
     {Cause::NoErrorListed, 44602},
 };
 
@@ -106,7 +122,7 @@ const Reasons kReasons[] = {
     {{command::kEndTest}, {NoSource, NoTest}},
     {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
     {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
-    {{command::kCallEnvironment}, {NoSource, UnderTest, NoBlockAtCaret}},
+    {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
 };
 
 bool isError(const std::unique_ptr<CErrEntry>& entry)
@@ -126,6 +142,10 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NotASource: return !document->IsMrvSource();
     case ReadOnly: return document->IsObjectReadOnly();
     case UnderTest: return session.GetTestState() != TestState::Off;
+    case UnderBreakpointTest: {
+        const TestState state = session.GetTestState();
+        return state != TestState::Off && state != TestState::Monitoring && state != TestState::Stopped;
+    }
     case NoCompiler: return !theApp.GetCompileComponent();
     case CompileMadeNoBlock: return document->blockInfos().all().empty() && (outcome.errors > 0 || outcome.failed);
     case NoObjectCode: return document->blockInfos().all().empty() && !theSettings.GetObjectCode();
