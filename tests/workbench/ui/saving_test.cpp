@@ -954,6 +954,65 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
 }
 
+// A make compiles what the project holds. A source whose open window keeps its text from the file on the disk now, or
+// whose compile its user cancelled, is left out as one whose file a closed window cannot read: with its reason on a
+// line of the list, as one error of the make, and without a box in the middle of the make.
+TEST_F(Saving, AMakeCountsEachOpenSourceThatItLeftOutAsAnError)
+{
+    const struct {
+        const char* name;
+        bool edited;
+        std::function<void(const fs::path&)> change;
+        const char* line;
+    } cases[] = {
+        {"removed", false, [](const fs::path& file) { fs::remove(file); },
+         " is gone: another program has removed or renamed its source since this window read it"},
+        {"zerobyte", false,
+         [](const fs::path& file) { std::ofstream(file, std::ios::app | std::ios::binary) << std::string("Q\0\n", 3); },
+         " now holds a zero byte, so it is not a source text"},
+        {"cancelled", true,
+         [](const fs::path& file) { host::replaceFile(file, "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n"); }, nullptr},
+    };
+    addSource("counter", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject source = addSource(each.name, "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = each.edited ? openChanged(source) : open(source);
+        document.file().ReleaseFileLock();
+        each.change(file);
+        host::replaceFile(objapi::fileOf(makeFile), fmt::format("counter\n{}\n", each.name));
+        CMrvQuelleDoc& make = open(makeFile);
+        // counter's blocks are replaced; the edited window's question about its file is answered with Cancel.
+        int questions = 0;
+        const auto answer = [&questions](QDialog& dialog) {
+            if (dialog.windowTitle() == "Block exists")
+                return answerYesToAll(dialog);
+            ++questions;
+            dialog.done(QMessageBox::Cancel);
+        };
+        answerDialogs({answer, answer});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_EQ(questions, each.line ? 0 : 1) << "no box in the middle of the make";
+        const std::vector<std::string> shown = outputLines();
+        const std::string said = each.line ? "MRV source: The file " + file.string() + each.line
+                                           : std::string(each.name) + " was not compiled.";
+        EXPECT_THAT(shown, testing::Contains(testing::StartsWith(said)));
+        EXPECT_EQ(make.messages().outcome().errors, 1);
+        EXPECT_EQ(shown.back(), "1 error(s), 0 warning(s)");
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "1 error(s), 0 warning(s)");
+        shoot(*frame, fmt::format("make_left_out_{}", each.name).c_str());
+        answerDialogs({press(QMessageBox::No), press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+        viewOf(document).frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kFileClose));
+        fs::remove(file);
+    }
+}
+
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
 // asks: Cancel compiles nothing, Reload compiles the file's text, Save puts the window's text over it first.
 TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)

@@ -169,6 +169,12 @@ void CompileMessages::addNoteBeforeWhatFollows(const std::string& text)
     list_.AddSysMessage(text, MessageKind::BlockHeader, LineSeverity::Plain, makeGroup_);
 }
 
+void CompileMessages::addErrorBeforeWhatFollows(std::string text)
+{
+    list_.AddSysMessage(text, MessageKind::Error, LineSeverity::MakeFile, makeGroup_);
+    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(text)});
+}
+
 void CompileMessages::CollectTraceMessages(int32_t group)
 {
     collect(group, true);

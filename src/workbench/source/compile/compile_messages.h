@@ -60,6 +60,8 @@ public:
     void addNoteToShownList(const std::string& text);
     /// A line about what happened before the messages that follow, such as a compile's text taken from its file.
     void addNoteBeforeWhatFollows(const std::string& text);
+    /// The same for an error that no block logged, such as a make's source left out; it is counted.
+    void addErrorBeforeWhatFollows(std::string text);
     void markFailed() { outcome_.failed = true; }
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);

@@ -34,6 +34,8 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
+constexpr langres::TextId kNotCompiled = 43871;
+constexpr langres::TextId kNotSavedNotCompiled = 43872;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
@@ -142,8 +144,18 @@ bool SourceCompiler::IsCompilableText()
 {
     if (!document_.HoldsZeroByte())
         return true;
-    user().tell(langres::text(kCaption), langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())));
+    refuse(langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())), false);
     return false;
+}
+
+void SourceCompiler::refuse(const std::string& why, bool isAlert)
+{
+    if (makeRefusal_)
+        *makeRefusal_ = why;
+    else if (isAlert)
+        user().alert(langres::text(kCaption), why, Severity::Error, false);
+    else
+        user().tell(langres::text(kCaption), why);
 }
 
 bool SourceCompiler::begin()
@@ -168,12 +180,11 @@ bool SourceCompiler::begin()
 bool SourceCompiler::takeFileOnDisk(bool& reloaded)
 {
     reloaded = false;
+    const std::string file = host::fromUtf8(document_.GetPathName());
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
     // may be older than what the project holds now, and is not compiled over it.
     if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
-        user().alert(langres::text(kCaption),
-                     langres::format(kFileGoneNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
-                     false);
+        refuse(langres::format(kFileGoneNotCompiled, file));
         return false;
     }
     // Edited, the window's text is the user's own: the compile says that the file is gone, as the save does, and
@@ -183,9 +194,7 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     if (!document_.file().hasChangedOnDisk())
         return true;
     if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
-        user().alert(langres::text(kCaption),
-                     langres::format(kNoTextKeptNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
-                     false);
+        refuse(langres::format(kNoTextKeptNotCompiled, file));
         return false;
     }
     if (document_.IsModified()) {
@@ -275,10 +284,14 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     document_.CommitText();
     document_.blockInfos().clear();
     bool reloaded = false;
-    const bool isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
+    std::string whyNotTaken;
+    bool isTaken = false;
+    {
+        const host::ScopedValue inMake(makeRefusal_, &whyNotTaken);
+        isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
+    }
     if (!isTaken || !SaveBeforeCompile()) {
-        messages.markFailed();
-        tellSkippedByMake(makeDocument, isTaken);
+        tellSkippedByMake(makeDocument, isTaken, whyNotTaken);
         return true;
     }
 
@@ -310,15 +323,19 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     return goesOn;
 }
 
-void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused)
+void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken)
 {
-    constexpr langres::TextId kNotCompiled = 43871;
-    constexpr langres::TextId kNotSavedNotCompiled = 43872;
+    // A source left out is an error of the make, as one whose file a closed window could not read: its reason alone
+    // where there is one.
     CompileMessages& messages = makeDocument.messages();
     messages.collectRemaining();
-    messages.AddObjectMessage(document_.GetObjectName());
-    messages.addNoteBeforeWhatFollows(
-        langres::format(isSaveRefused ? kNotSavedNotCompiled : kNotCompiled, document_.GetObjectName()));
+    if (!whyNotTaken.empty()) {
+        messages.AddMakeFileMessage(whyNotTaken);
+    } else {
+        messages.AddObjectMessage(document_.GetObjectName());
+        messages.addErrorBeforeWhatFollows(
+            langres::format(isSaveRefused ? kNotSavedNotCompiled : kNotCompiled, document_.GetObjectName()));
+    }
     // A source that was never pre-parsed names its blocks without a report: it is not compiled.
     if (blocks_.GetBlocks().empty())
         RunPreParser(false);

@@ -74,12 +74,16 @@ private:
     std::unique_ptr<CMrvPreParser> CreatePreParser();
     /// Under the source's header in the make's list, why the make goes on without it; its blocks are kept for the
     /// download to name.
-    void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused);
+    void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken);
+    /// Why the text is not compiled: in a box, or in a make on the line that `makeRefusal_` is to hold.
+    void refuse(const std::string& why, bool isAlert = true);
 
     CMrvQuelleDoc& document_;
     CMrvBausteinListe blocks_;
     CMrvQuellenListe makeList_;
     CMrvQuelleDoc* makeDocument_ = nullptr;
+    /// Set while a make takes this source's file: no box holds the make up.
+    std::string* makeRefusal_ = nullptr;
     com::Ptr<IMrvContext> context_;
     std::optional<compile::StandardLibraries> standardLibraries_;
 };
