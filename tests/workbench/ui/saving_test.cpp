@@ -833,6 +833,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
                              "it is not compiled.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
     EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_EQ(outputLines().back(), "long was not compiled.") << "they are not this compile's";
     EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
 
     // With edits, Reload is the user's answer; the bytes still do not replace the text.
@@ -952,6 +953,33 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_NE(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0) << "no block was stored";
     EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
+    EXPECT_EQ(outputLines(), std::vector<std::string>{"fb10 was not compiled."});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "fb10 was not compiled.");
+}
+
+// A named pipe in the place of the file of an edited window is named at once, as by the save: a question whose answers
+// would all fail is not asked. The output window says that nothing was compiled, below the last compile's messages.
+TEST_F(Saving, ACompileOverANamedPipeNamesItAtOnceAndSaysNothingWasCompiled)
+{
+    const HObject source = addSource("mixer", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const std::string file = objapi::fileOf(source).string();
+    CMrvQuelleDoc& document = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(outputLines().back(), "0 error(s), 0 warning(s)");
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "// x\n");
+    settle();
+    document.file().ReleaseFileLock();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const Told told = compileReadingItsBox("compile_over_a_named_pipe");
+    EXPECT_EQ(dialogTitles.size(), 1u) << "one box, no question";
+    EXPECT_EQ(told.text, "The file " + file + " is not read as a source: it is a named pipe, not a file.");
+    EXPECT_EQ(outputLines().back(), "mixer was not compiled.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "mixer was not compiled.");
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("// x"));
+    shoot(*frame, "nothing_compiled_over_a_named_pipe");
 }
 
 // A make compiles what the project holds. A source whose open window keeps its text from the file on the disk now, or
@@ -970,6 +998,12 @@ TEST_F(Saving, AMakeCountsEachOpenSourceThatItLeftOutAsAnError)
         {"zerobyte", false,
          [](const fs::path& file) { std::ofstream(file, std::ios::app | std::ios::binary) << std::string("Q\0\n", 3); },
          " now holds a zero byte, so it is not a source text"},
+        {"pipe", true,
+         [](const fs::path& file) {
+             fs::remove(file);
+             mkfifo(file.c_str(), 0600);
+         },
+         " is not read as a source: it is a named pipe, not a file."},
         {"cancelled", true,
          [](const fs::path& file) { host::replaceFile(file, "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n"); }, nullptr},
     };

@@ -143,6 +143,23 @@ void CompileMessages::addSummary()
     list_.ScrollToEnd();
 }
 
+void CompileMessages::tellNotCompiled(std::string text)
+{
+    shownMakeDocument_ = nullptr;
+    user().showMessagePane();
+    if (!list_.GetListBox())
+        list_.SetListBox(user().messageListBox());
+    list_.Refill(true);
+    const auto& entries = list_.GetEntries();
+    if (!entries.empty() && entries.back()->GetText() == text) {
+        markFailed();
+        list_.SetStatusText(std::move(text));
+        return;
+    }
+    addAbortLine(std::move(text));
+    list_.ScrollToEnd();
+}
+
 void CompileMessages::addNoteLine(const std::string& text)
 {
     user().showMessagePane();

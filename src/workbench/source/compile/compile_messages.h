@@ -63,6 +63,9 @@ public:
     /// The same for an error that no block logged, such as a make's source left out; it is counted.
     void addErrorBeforeWhatFollows(std::string text);
     void markFailed() { outcome_.failed = true; }
+    /// A compile that went no further than its checks says so below the messages of the one before, which still lead
+    /// into the text, in this source's own list, which the output bar shows from now on.
+    void tellNotCompiled(std::string text);
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);
     /// An error of the whole source, such as a damage of its project, that ends the compile.

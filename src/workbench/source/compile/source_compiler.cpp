@@ -34,6 +34,7 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
+constexpr langres::TextId kNotReadAsSource = 32230;
 constexpr langres::TextId kNotCompiled = 43871;
 constexpr langres::TextId kNotSavedNotCompiled = 43872;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
@@ -163,17 +164,19 @@ bool SourceCompiler::begin()
     // The blocks of the compile before go as this one starts, also when it goes no further than its questions: a
     // download must not take them for blocks of the text as it is now.
     document_.blockInfos().clear();
+    // What this compile says now stands for the source, not what a make said of it before; also when it compiles
+    // nothing.
+    for (CMrvQuelleDoc* other : theSourceDocuments)
+        other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
-        document_.messages().markFailed();
+        // The messages of the compile before would pass for this one's.
+        document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
         return false;
     }
     document_.messages().begin();
     if (reloaded)
         document_.tellReloaded(document_.messages());
-    // What this compile says now stands for the source, not what a make said of it before.
-    for (CMrvQuelleDoc* other : theSourceDocuments)
-        other->messages().forgetCompiledSource(document_.GetPathName());
     return true;
 }
 
@@ -181,6 +184,11 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
 {
     reloaded = false;
     const std::string file = host::fromUtf8(document_.GetPathName());
+    // Nothing would come of a question: such a file is neither read nor written.
+    if (const auto notAFile = host::whyNotARegularFile(document_.GetPathName())) {
+        refuse(langres::format(kNotReadAsSource, file, *notAFile));
+        return false;
+    }
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
     // may be older than what the project holds now, and is not compiled over it.
     if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
