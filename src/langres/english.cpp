@@ -546,6 +546,8 @@ constexpr Text kTexts[] = {
             "and the controller did not load it. The test of {0} in this window has ended."},
     {44781, "{0} was not downloaded: it needs {1}, which the controller does not hold and this download does not "
             "send."},
+    {44791, "{0} was compiled last by the make file {1}: {2} error(s), {3} warning(s)."},
+    {44792, "{0} was not compiled by the make file {1}, which took it last."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -29,6 +29,9 @@ public:
     void Add(std::unique_ptr<CErrEntry> entry);
     /// Also takes the list box over.
     void RemoveAll();
+    /// The list becomes this one line and its status text, for when it is shown again; what the list box and the
+    /// status bar show now, another list's, stays.
+    void ReplaceWhileNotShown(std::string text, workbench::LineSeverity severity);
     /// After the order of errors and warnings has changed.
     void Resort();
 

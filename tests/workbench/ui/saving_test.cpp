@@ -1047,6 +1047,33 @@ TEST_F(Saving, AMakeCountsEachOpenSourceThatItLeftOutAsAnError)
     }
 }
 
+// Once the make's window has gone, a source that it compiled last shows what the make said of it, never the outcome
+// of its own compile before, which the text that the make compiled may since have lost.
+TEST_F(Saving, ASourceShowsWhatItsLastMakeSaidOnceTheMakeHasClosed)
+{
+    const HObject main = addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& document = open(main);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(outputLines().back(), "0 error(s), 0 warning(s)");
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW0 := Motr; ");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    CMrvQuelleDoc& make = open(addMakeFile("main\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    viewOf(document).frame()->activateFrame();
+    settle();
+    const std::string said = "main was compiled last by the make file all: 1 error(s), 0 warning(s).";
+    EXPECT_EQ(outputLines(), std::vector<std::string>{said});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    shoot(*frame, "source_after_its_make_closed");
+}
+
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save
 // asks: Cancel compiles nothing, Reload compiles the file's text, Save puts the window's text over it first.
 TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramWroteAsksBeforeItCompiles)

@@ -160,6 +160,14 @@ void CompileMessages::tellNotCompiled(std::string text)
     list_.ScrollToEnd();
 }
 
+void CompileMessages::tellMadeByMake(std::string text, bool hasFailed)
+{
+    outcome_ = {};
+    stoppedText_.clear();
+    counted_.clear();
+    list_.ReplaceWhileNotShown(std::move(text), hasFailed ? LineSeverity::Failure : LineSeverity::Plain);
+}
+
 void CompileMessages::addNoteLine(const std::string& text)
 {
     user().showMessagePane();

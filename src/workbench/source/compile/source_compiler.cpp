@@ -299,7 +299,9 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
         isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
     }
     if (!isTaken || !SaveBeforeCompile()) {
+        const size_t firstCounted = messages.counted().size();
         tellSkippedByMake(makeDocument, isTaken, whyNotTaken);
+        tellOutcomeOfMake(makeDocument, firstCounted, false);
         return true;
     }
 
@@ -328,7 +330,24 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
     recordOutcome(firstInfo, firstFailed, firstCounted);
+    tellOutcomeOfMake(makeDocument, firstCounted, true);
     return goesOn;
+}
+
+void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, bool isCompiled)
+{
+    constexpr langres::TextId kCompiledByMake = 44791;
+    constexpr langres::TextId kNotCompiledByMake = 44792;
+    const std::vector<TraceMessage>& counted = makeDocument.messages().counted();
+    const auto first = counted.begin() + std::ptrdiff_t(std::min(firstCounted, counted.size()));
+    const auto errors = std::count_if(first, counted.end(),
+                                      [](const TraceMessage& message) { return message.kind == MessageKind::Error; });
+    const auto warnings = std::distance(first, counted.end()) - errors;
+    const std::string make = makeDocument.GetObjectName();
+    document_.messages().tellMadeByMake(
+        isCompiled ? langres::format(kCompiledByMake, document_.GetObjectName(), make, errors, warnings)
+                   : langres::format(kNotCompiledByMake, document_.GetObjectName(), make),
+        !isCompiled || errors > 0);
 }
 
 void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken)
