@@ -485,7 +485,8 @@ constexpr Text kTexts[] = {
     {43572,
      "{0} is read-only on the disk, so it opens read-only; its keys change nothing until the file may be written."},
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
-            "window's text is not compiled. Open the source again to compile what the project holds."},
+            "window's text is not compiled. Put the file back, or write the window's text to it again with File > "
+            "Save, and compile again."},
     {43721, "{0} may not be changed in its project, so it opens read-only."},
     {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
             "on and compile here to download."},

@@ -948,13 +948,23 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     const Told told = compileReadingItsBox("compile_of_a_gone_file");
     EXPECT_EQ(told.text, "The file " + file.string() +
                              " is gone: another program has removed or renamed its source since this window read it, "
-                             "so the window's text is not compiled. Open the source again to compile what the project "
-                             "holds.");
+                             "so the window's text is not compiled. Put the file back, or write the window's text to "
+                             "it again with File > Save, and compile again.");
     EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_NE(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0) << "no block was stored";
     EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
     EXPECT_EQ(outputLines(), std::vector<std::string>{"fb10 was not compiled."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "fb10 was not compiled.");
+
+    // The way that the box names leads to a compile.
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(fs::exists(file));
+    const size_t boxes = dialogTitles.size();
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(dialogTitles.size(), boxes) << "no box about the file at this compile";
+    EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0);
 }
 
 // A named pipe in the place of the file of an edited window is named at once, as by the save: a question whose answers
