@@ -78,6 +78,7 @@ protected:
     virtual int Compare(const CErrEntry& /*newEntry*/, const CErrEntry& /*listed*/) const { return 0; }
 
 private:
+    std::string statusTextOf(const CErrEntry& entry) const;
     /// Searches from the tail, where the list grows.
     Entries::const_reverse_iterator find(const CErrEntry* entry) const;
     Entries::const_iterator placeFor(const CErrEntry& entry) const;
