@@ -170,8 +170,12 @@ bool SourceCompiler::begin()
         other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
-        // The messages of the compile before would pass for this one's.
-        document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
+        // At the window the messages of the compile before would pass for this one's. Another program that asked
+        // for the compile has been told the reason already, once.
+        if (user().personAnswers())
+            document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
+        else
+            document_.messages().markFailed();
         return false;
     }
     document_.messages().begin();
