@@ -485,7 +485,8 @@ constexpr Text kTexts[] = {
     {43572, "{0} is read-only on the disk, so it opens read-only and its keys change nothing. To edit it, let the file "
             "be written, then close this window and open it again."},
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
-            "window's text is not compiled. Open the source again to compile what the project holds."},
+            "window's text is not compiled. Put the file back, or write the window's text to it again with File > "
+            "Save, and compile again."},
     {43721, "{0} may not be changed in its project, so it opens read-only."},
     {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
             "on and compile here to download."},
@@ -550,6 +551,8 @@ constexpr Text kTexts[] = {
             "against another interface of it: compile {1} again and download it with {0}."},
     {44783, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
             "against another interface of it: compile them again and download them with {0}."},
+    {44791, "{0} was compiled last by the make file {1}: {2} error(s), {3} warning(s)."},
+    {44792, "{0} was not compiled by the make file {1}, which took it last."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

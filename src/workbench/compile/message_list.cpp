@@ -99,6 +99,19 @@ void CErrList::RemoveAll()
         SetStatusText({});
 }
 
+void CErrList::ReplaceWhileNotShown(std::string text, LineSeverity severity)
+{
+    if (ownsListBox())
+        listBox_->clear();
+    entries_.clear();
+    current_ = nullptr;
+    lastTop_ = 0;
+    view_.reset();
+    noteOf_ = nullptr;
+    statusText_ = text;
+    AddSysMessage(std::move(text), MessageKind::Summary, severity);
+}
+
 void CErrList::SetStatusText(std::string text)
 {
     noteOf_ = nullptr;

@@ -29,6 +29,9 @@ public:
     void Add(std::unique_ptr<CErrEntry> entry);
     /// Also takes the list box over.
     void RemoveAll();
+    /// The list becomes this one line and its status text, for when it is shown again; what the list box and the
+    /// status bar show now, another list's, stays.
+    void ReplaceWhileNotShown(std::string text, workbench::LineSeverity severity);
     /// After the order of errors and warnings has changed.
     void Resort();
 
@@ -75,6 +78,7 @@ protected:
     virtual int Compare(const CErrEntry& /*newEntry*/, const CErrEntry& /*listed*/) const { return 0; }
 
 private:
+    std::string statusTextOf(const CErrEntry& entry) const;
     /// Searches from the tail, where the list grows.
     Entries::const_reverse_iterator find(const CErrEntry* entry) const;
     Entries::const_iterator placeFor(const CErrEntry& entry) const;

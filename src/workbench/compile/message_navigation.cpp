@@ -73,8 +73,15 @@ bool CErrList::SelectEntry(CErrEntry* entry)
     if (found)
         current_ = entry;
     if (entry)
-        SetStatusText(entry->GetText());
+        SetStatusText(statusTextOf(*entry));
     return found;
+}
+
+// The status bar shows a make's message in the windows of all its sources: it names the source where it lies.
+std::string CErrList::statusTextOf(const CErrEntry& entry) const
+{
+    const std::string source = document_ && !document_->IsMrvSource() ? FindSourceName(entry) : std::string();
+    return source.empty() ? entry.GetText() : source + ": " + entry.GetText();
 }
 
 bool CErrList::GoToSource(CErrEntry* entry)

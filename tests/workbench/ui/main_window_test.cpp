@@ -290,6 +290,29 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
 }
 
+// The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line
+// it gives, so that it is not taken for a line of the source in front.
+TEST_F(MainWindow, AMakesChosenMessageOnTheStatusBarNamesItsSource)
+{
+    CMrvQuelleDoc& logic = open(addSource("logic", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    addSource("main", "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := Moor;\nEND_FUNCTION\n");
+    open(addMakeFile("logic\nmain"));
+    ASSERT_TRUE(run(command::kCompile));
+    const int row = messageRowOfLine(3);
+    ASSERT_GE(row, 0);
+    doubleClickMessage(row);
+    CMrvQuelleDoc* main = frame->activeDocument();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->GetObjectName(), "main");
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_THAT(status(), testing::StartsWith("main: Line 3, column "));
+    EXPECT_THAT(status(), testing::HasSubstr("'Moor'"));
+    viewOf(logic).frame()->activateFrame();
+    settle();
+    EXPECT_THAT(status(), testing::StartsWith("main: Line 3, column ")) << "not a line of logic";
+    shoot(*frame, "make_message_names_its_source");
+}
+
 TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)
 {
     addSource("a", "\nstray");
@@ -589,7 +612,8 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineOpensItsSource)
     settle();
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), list.selectedItems().front()->text().toStdString());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "types: " + list.selectedItems().front()->text().toStdString());
     ASSERT_EQ(theSourceDocuments.size(), 2u) << "types was not opened for its message";
     CMrvQuelleDoc& types = *theSourceDocuments.back();
     EXPECT_EQ(types.GetObjectName(), "types");
@@ -647,7 +671,7 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4,
                     Qt::ShiftModifier);
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "no code was generated for the block");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "motor: no code was generated for the block");
     EXPECT_EQ(arrowLines(), std::vector<int>());
     EXPECT_EQ(editorOf(motor).GetCaretPos().line, 3);
     shoot(*frame, "make_message_without_a_line_takes_the_arrow_away");

@@ -834,6 +834,7 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
                              "it is not compiled.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
     EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_EQ(outputLines().back(), "long was not compiled.") << "they are not this compile's";
     EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
 
     // With edits, Reload is the user's answer; the bytes still do not replace the text.
@@ -948,11 +949,140 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     const Told told = compileReadingItsBox("compile_of_a_gone_file");
     EXPECT_EQ(told.text, "The file " + file.string() +
                              " is gone: another program has removed or renamed its source since this window read it, "
-                             "so the window's text is not compiled. Open the source again to compile what the project "
-                             "holds.");
+                             "so the window's text is not compiled. Put the file back, or write the window's text to "
+                             "it again with File > Save, and compile again.");
     EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_NE(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0) << "no block was stored";
     EXPECT_FALSE(fs::exists(file)) << "nothing was written back";
+    EXPECT_EQ(outputLines(), std::vector<std::string>{"fb10 was not compiled."});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "fb10 was not compiled.");
+
+    // The way that the box names leads to a compile.
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(fs::exists(file));
+    const size_t boxes = dialogTitles.size();
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(dialogTitles.size(), boxes) << "no box about the file at this compile";
+    EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0);
+}
+
+// A named pipe in the place of the file of an edited window is named at once, as by the save: a question whose answers
+// would all fail is not asked. The output window says that nothing was compiled, below the last compile's messages.
+TEST_F(Saving, ACompileOverANamedPipeNamesItAtOnceAndSaysNothingWasCompiled)
+{
+    const HObject source = addSource("mixer", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const std::string file = objapi::fileOf(source).string();
+    CMrvQuelleDoc& document = open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(outputLines().back(), "0 error(s), 0 warning(s)");
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "// x\n");
+    settle();
+    document.file().ReleaseFileLock();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const Told told = compileReadingItsBox("compile_over_a_named_pipe");
+    EXPECT_EQ(dialogTitles.size(), 1u) << "one box, no question";
+    EXPECT_EQ(told.text, "The file " + file + " is not read as a source: it is a named pipe, not a file.");
+    EXPECT_EQ(outputLines().back(), "mixer was not compiled.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "mixer was not compiled.");
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("// x"));
+    shoot(*frame, "nothing_compiled_over_a_named_pipe");
+}
+
+// A make compiles what the project holds. A source whose open window keeps its text from the file on the disk now, or
+// whose compile its user cancelled, is left out as one whose file a closed window cannot read: with its reason on a
+// line of the list, as one error of the make, and without a box in the middle of the make.
+TEST_F(Saving, AMakeCountsEachOpenSourceThatItLeftOutAsAnError)
+{
+    const struct {
+        const char* name;
+        bool edited;
+        std::function<void(const fs::path&)> change;
+        const char* line;
+    } cases[] = {
+        {"removed", false, [](const fs::path& file) { fs::remove(file); },
+         " is gone: another program has removed or renamed its source since this window read it"},
+        {"zerobyte", false,
+         [](const fs::path& file) { std::ofstream(file, std::ios::app | std::ios::binary) << std::string("Q\0\n", 3); },
+         " now holds a zero byte, so it is not a source text"},
+        {"pipe", true,
+         [](const fs::path& file) {
+             fs::remove(file);
+             mkfifo(file.c_str(), 0600);
+         },
+         " is not read as a source: it is a named pipe, not a file."},
+        {"cancelled", true,
+         [](const fs::path& file) { host::replaceFile(file, "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n"); }, nullptr},
+    };
+    addSource("counter", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const HObject source = addSource(each.name, "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = each.edited ? openChanged(source) : open(source);
+        document.file().ReleaseFileLock();
+        each.change(file);
+        host::replaceFile(objapi::fileOf(makeFile), fmt::format("counter\n{}\n", each.name));
+        CMrvQuelleDoc& make = open(makeFile);
+        // counter's blocks are replaced; the edited window's question about its file is answered with Cancel.
+        int questions = 0;
+        const auto answer = [&questions](QDialog& dialog) {
+            if (dialog.windowTitle() == "Block exists")
+                return answerYesToAll(dialog);
+            ++questions;
+            dialog.done(QMessageBox::Cancel);
+        };
+        answerDialogs({answer, answer});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_EQ(questions, each.line ? 0 : 1) << "no box in the middle of the make";
+        const std::vector<std::string> shown = outputLines();
+        const std::string said = each.line ? "MRV source: The file " + file.string() + each.line
+                                           : std::string(each.name) + " was not compiled.";
+        EXPECT_THAT(shown, testing::Contains(testing::StartsWith(said)));
+        EXPECT_EQ(make.messages().outcome().errors, 1);
+        EXPECT_EQ(shown.back(), "1 error(s), 0 warning(s)");
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "1 error(s), 0 warning(s)");
+        shoot(*frame, fmt::format("make_left_out_{}", each.name).c_str());
+        answerDialogs({press(QMessageBox::No), press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+        viewOf(document).frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kFileClose));
+        fs::remove(file);
+    }
+}
+
+// Once the make's window has gone, a source that it compiled last shows what the make said of it, never the outcome
+// of its own compile before, which the text that the make compiled may since have lost.
+TEST_F(Saving, ASourceShowsWhatItsLastMakeSaidOnceTheMakeHasClosed)
+{
+    const HObject main = addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& document = open(main);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(outputLines().back(), "0 error(s), 0 warning(s)");
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "MW0 := Motr; ");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    CMrvQuelleDoc& make = open(addMakeFile("main\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    viewOf(document).frame()->activateFrame();
+    settle();
+    const std::string said = "main was compiled last by the make file all: 1 error(s), 0 warning(s).";
+    EXPECT_EQ(outputLines(), std::vector<std::string>{said});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    shoot(*frame, "source_after_its_make_closed");
 }
 
 // A window with edits of its own, whose file another program wrote meanwhile, asks before it compiles as its save

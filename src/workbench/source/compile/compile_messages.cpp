@@ -143,6 +143,31 @@ void CompileMessages::addSummary()
     list_.ScrollToEnd();
 }
 
+void CompileMessages::tellNotCompiled(std::string text)
+{
+    shownMakeDocument_ = nullptr;
+    user().showMessagePane();
+    if (!list_.GetListBox())
+        list_.SetListBox(user().messageListBox());
+    list_.Refill(true);
+    const auto& entries = list_.GetEntries();
+    if (!entries.empty() && entries.back()->GetText() == text) {
+        markFailed();
+        list_.SetStatusText(std::move(text));
+        return;
+    }
+    addAbortLine(std::move(text));
+    list_.ScrollToEnd();
+}
+
+void CompileMessages::tellMadeByMake(std::string text, bool hasFailed)
+{
+    outcome_ = {};
+    stoppedText_.clear();
+    counted_.clear();
+    list_.ReplaceWhileNotShown(std::move(text), hasFailed ? LineSeverity::Failure : LineSeverity::Plain);
+}
+
 void CompileMessages::addNoteLine(const std::string& text)
 {
     user().showMessagePane();
@@ -167,6 +192,12 @@ void CompileMessages::addNoteBeforeWhatFollows(const std::string& text)
 {
     // Of the kind of a block's header, in the group of the messages so far: those that follow stand below it.
     list_.AddSysMessage(text, MessageKind::BlockHeader, LineSeverity::Plain, makeGroup_);
+}
+
+void CompileMessages::addErrorBeforeWhatFollows(std::string text)
+{
+    list_.AddSysMessage(text, MessageKind::Error, LineSeverity::MakeFile, makeGroup_);
+    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(text)});
 }
 
 void CompileMessages::CollectTraceMessages(int32_t group)

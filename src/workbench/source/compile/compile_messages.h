@@ -60,7 +60,15 @@ public:
     void addNoteToShownList(const std::string& text);
     /// A line about what happened before the messages that follow, such as a compile's text taken from its file.
     void addNoteBeforeWhatFollows(const std::string& text);
+    /// The same for an error that no block logged, such as a make's source left out; it is counted.
+    void addErrorBeforeWhatFollows(std::string text);
     void markFailed() { outcome_.failed = true; }
+    /// A compile that went no further than its checks says so below the messages of the one before, which still lead
+    /// into the text, in this source's own list, which the output bar shows from now on.
+    void tellNotCompiled(std::string text);
+    /// The only line of a source's own list after a make compiled it, and its status text: what the make said of it.
+    /// The messages of a compile before would otherwise stand for this one once the make's list has gone.
+    void tellMadeByMake(std::string text, bool hasFailed);
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);
     /// An error of the whole source, such as a damage of its project, that ends the compile.

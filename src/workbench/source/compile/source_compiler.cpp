@@ -34,6 +34,9 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
+constexpr langres::TextId kNotReadAsSource = 32230;
+constexpr langres::TextId kNotCompiled = 43871;
+constexpr langres::TextId kNotSavedNotCompiled = 43872;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
@@ -142,8 +145,18 @@ bool SourceCompiler::IsCompilableText()
 {
     if (!document_.HoldsZeroByte())
         return true;
-    user().tell(langres::text(kCaption), langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())));
+    refuse(langres::format(kNoTextNotCompiled, host::fromUtf8(document_.GetPathName())), false);
     return false;
+}
+
+void SourceCompiler::refuse(const std::string& why, bool isAlert)
+{
+    if (makeRefusal_)
+        *makeRefusal_ = why;
+    else if (isAlert)
+        user().alert(langres::text(kCaption), why, Severity::Error, false);
+    else
+        user().tell(langres::text(kCaption), why);
 }
 
 bool SourceCompiler::begin()
@@ -151,17 +164,23 @@ bool SourceCompiler::begin()
     // The blocks of the compile before go as this one starts, also when it goes no further than its questions: a
     // download must not take them for blocks of the text as it is now.
     document_.blockInfos().clear();
+    // What this compile says now stands for the source, not what a make said of it before; also when it compiles
+    // nothing.
+    for (CMrvQuelleDoc* other : theSourceDocuments)
+        other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
-        document_.messages().markFailed();
+        // At the window the messages of the compile before would pass for this one's. Another program that asked
+        // for the compile has been told the reason already, once.
+        if (user().personAnswers())
+            document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
+        else
+            document_.messages().markFailed();
         return false;
     }
     document_.messages().begin();
     if (reloaded)
         document_.tellReloaded(document_.messages());
-    // What this compile says now stands for the source, not what a make said of it before.
-    for (CMrvQuelleDoc* other : theSourceDocuments)
-        other->messages().forgetCompiledSource(document_.GetPathName());
     return true;
 }
 
@@ -169,12 +188,16 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
 {
     reloaded = false;
     savesBeforeCompile_ = true;
+    const std::string file = host::fromUtf8(document_.GetPathName());
+    // Nothing would come of a question: such a file is neither read nor written.
+    if (const auto notAFile = host::whyNotARegularFile(document_.GetPathName())) {
+        refuse(langres::format(kNotReadAsSource, file, *notAFile));
+        return false;
+    }
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
     // may be older than what the project holds now, and is not compiled over it.
     if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
-        user().alert(langres::text(kCaption),
-                     langres::format(kFileGoneNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
-                     false);
+        refuse(langres::format(kFileGoneNotCompiled, file));
         return false;
     }
     // Edited, the window's text is the user's own: the compile says that the file is gone, as the save does, and
@@ -189,9 +212,7 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     if (!document_.file().hasChangedOnDisk())
         return true;
     if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
-        user().alert(langres::text(kCaption),
-                     langres::format(kNoTextKeptNotCompiled, host::fromUtf8(document_.GetPathName())), Severity::Error,
-                     false);
+        refuse(langres::format(kNoTextKeptNotCompiled, file));
         return false;
     }
     if (document_.IsModified()) {
@@ -281,10 +302,16 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     document_.CommitText();
     document_.blockInfos().clear();
     bool reloaded = false;
-    const bool isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
+    std::string whyNotTaken;
+    bool isTaken = false;
+    {
+        const host::ScopedValue inMake(makeRefusal_, &whyNotTaken);
+        isTaken = takeFileOnDisk(reloaded) && IsCompilableText();
+    }
     if (!isTaken || !SaveBeforeCompile()) {
-        messages.markFailed();
-        tellSkippedByMake(makeDocument, isTaken);
+        const size_t firstCounted = messages.counted().size();
+        tellSkippedByMake(makeDocument, isTaken, whyNotTaken);
+        tellOutcomeOfMake(makeDocument, firstCounted, false);
         return true;
     }
 
@@ -313,18 +340,39 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
     recordOutcome(firstInfo, firstFailed, firstCounted);
+    tellOutcomeOfMake(makeDocument, firstCounted, true);
     return goesOn;
 }
 
-void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused)
+void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, bool isCompiled)
 {
-    constexpr langres::TextId kNotCompiled = 43871;
-    constexpr langres::TextId kNotSavedNotCompiled = 43872;
+    constexpr langres::TextId kCompiledByMake = 44791;
+    constexpr langres::TextId kNotCompiledByMake = 44792;
+    const std::vector<TraceMessage>& counted = makeDocument.messages().counted();
+    const auto first = counted.begin() + std::ptrdiff_t(std::min(firstCounted, counted.size()));
+    const auto errors = std::count_if(first, counted.end(),
+                                      [](const TraceMessage& message) { return message.kind == MessageKind::Error; });
+    const auto warnings = std::distance(first, counted.end()) - errors;
+    const std::string make = makeDocument.GetObjectName();
+    document_.messages().tellMadeByMake(
+        isCompiled ? langres::format(kCompiledByMake, document_.GetObjectName(), make, errors, warnings)
+                   : langres::format(kNotCompiledByMake, document_.GetObjectName(), make),
+        !isCompiled || errors > 0);
+}
+
+void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken)
+{
+    // A source left out is an error of the make, as one whose file a closed window could not read: its reason alone
+    // where there is one.
     CompileMessages& messages = makeDocument.messages();
     messages.collectRemaining();
-    messages.AddObjectMessage(document_.GetObjectName());
-    messages.addNoteBeforeWhatFollows(
-        langres::format(isSaveRefused ? kNotSavedNotCompiled : kNotCompiled, document_.GetObjectName()));
+    if (!whyNotTaken.empty()) {
+        messages.AddMakeFileMessage(whyNotTaken);
+    } else {
+        messages.AddObjectMessage(document_.GetObjectName());
+        messages.addErrorBeforeWhatFollows(
+            langres::format(isSaveRefused ? kNotSavedNotCompiled : kNotCompiled, document_.GetObjectName()));
+    }
     // A source that was never pre-parsed names its blocks without a report: it is not compiled.
     if (blocks_.GetBlocks().empty())
         RunPreParser(false);

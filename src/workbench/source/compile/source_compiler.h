@@ -74,7 +74,12 @@ private:
     std::unique_ptr<CMrvPreParser> CreatePreParser();
     /// Under the source's header in the make's list, why the make goes on without it; its blocks are kept for the
     /// download to name.
-    void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused);
+    void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken);
+    /// Into the source's own list, which is shown once the make's has gone: what the make said of the source, whose
+    /// messages stand in the make's list from `firstCounted` on.
+    void tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, bool isCompiled);
+    /// Why the text is not compiled: in a box, or in a make on the line that `makeRefusal_` is to hold.
+    void refuse(const std::string& why, bool isAlert = true);
 
     CMrvQuelleDoc& document_;
     CMrvBausteinListe blocks_;
@@ -82,6 +87,8 @@ private:
     /// False once the user would not have the text written again over a file that another program removed.
     bool savesBeforeCompile_ = true;
     CMrvQuelleDoc* makeDocument_ = nullptr;
+    /// Set while a make takes this source's file: no box holds the make up.
+    std::string* makeRefusal_ = nullptr;
     com::Ptr<IMrvContext> context_;
     std::optional<compile::StandardLibraries> standardLibraries_;
 };
