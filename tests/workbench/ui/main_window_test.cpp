@@ -2100,17 +2100,42 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     EXPECT_EQ(frame->action(command::kUndo)->statusTip(), "Undoes the last edit");
     EXPECT_EQ(frame->action(command::kRedo)->statusTip(), "There is no undone edit to redo: Redo takes back an Undo.");
 
-    // By the keys as well: the arrows stop on a greyed entry, which then says why.
+    // By the keys as well: the arrows stop on a greyed entry, which then says why, and its row is marked as an
+    // enabled entry's row is, so that the person sees which entry the reason belongs to.
     QTest::keyClick(giveTheKeysTo(document), Qt::Key_E, Qt::AltModifier);
     settle();
     auto* byKeys = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(byKeys, nullptr);
+    const auto goTo = [&](const QAction* entry) {
+        for (qsizetype step = 0; step < byKeys->actions().size() && byKeys->activeAction() != entry; ++step)
+            QTest::keyClick(byKeys, Qt::Key_Down);
+        settle();
+        return byKeys->activeAction() == entry;
+    };
+    // The share of an entry's row that is drawn in the colour of the selection.
+    const auto markedShare = [&](const QAction* entry) {
+        const QImage picture = byKeys->grab().toImage();
+        const QRect row = byKeys->actionGeometry(const_cast<QAction*>(entry)).intersected(picture.rect());
+        const QRgb marked = byKeys->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        int count = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                count += (picture.pixel(x, y) & RGB_MASK) == (marked & RGB_MASK);
+        return row.isEmpty() ? 0.0 : double(count) / (row.width() * row.height());
+    };
+    QAction* undo = frame->action(command::kUndo);
     QAction* redo = frame->action(command::kRedo);
-    for (qsizetype step = 0; step < byKeys->actions().size() && byKeys->activeAction() != redo; ++step)
-        QTest::keyClick(byKeys, Qt::Key_Down);
-    settle();
-    EXPECT_EQ(byKeys->activeAction(), redo);
+    ASSERT_TRUE(goTo(undo));
+    const double enabledMarked = markedShare(undo);
+    EXPECT_GT(enabledMarked, 0.5) << "the enabled entry under the keys";
+    ASSERT_TRUE(goTo(redo));
     EXPECT_EQ(frame->statusBar()->currentMessage(), "There is no undone edit to redo: Redo takes back an Undo.");
+    shoot(*byKeys, "greyed_entry_under_the_keys");
+    EXPECT_GT(markedShare(redo), enabledMarked * 0.8) << "the greyed entry under the keys";
+    EXPECT_LT(markedShare(undo), 0.05) << "the entry that the keys left";
+    QTest::keyClick(byKeys, Qt::Key_Up);
+    settle();
+    EXPECT_LT(markedShare(redo), 0.05) << "the greyed entry that the keys left";
     byKeys->close();
     settle();
 }

@@ -695,15 +695,16 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
 }
 
 // In a small main window a source that is halted comes back to the front, when the window in front of it closes, with
-// its halted line in sight.
+// its halted line in sight. A person who scrolled away from that line to read the block keeps their place, whether
+// they bring the window forward themselves or the window in front closes.
 TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
 {
     std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 116; ++i)
         text += "  y := y + 1;\n";
     text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
             "END_ORGANIZATION_BLOCK\n";
-    constexpr int kHaltLine = 40;
+    constexpr int kHaltLine = 100;
     frame->resize(640, 480);
     settle();
     CMrvQuelleDoc& halted = haltAtLine(text, kHaltLine);
@@ -718,6 +719,7 @@ TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
         const QRect inArea(pane.viewport()->mapTo(&area, line.topLeft()), line.size());
         return pane.isVisible() && pane.viewport()->rect().contains(line) && area.rect().contains(inArea);
     };
+    ASSERT_FALSE(haltInSight()) << "the area shows the halted line already";
 
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     settle();
@@ -726,6 +728,29 @@ TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
     ASSERT_EQ(frame->activeDocument(), &halted);
     shoot(*frame, "halt_in_sight_again");
     EXPECT_TRUE(haltInSight());
+
+    // Scrolled to the block's start, then another window in front, then this one again.
+    QScrollBar& lines = *pane.verticalScrollBar();
+    QScrollBar& areaDown = *frame->mdiArea().verticalScrollBar();
+    lines.setValue(0);
+    settle();
+    const int areaKept = areaDown.value();
+    CMrvQuelleDoc& other = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "lookup");
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &other);
+    halted.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &halted);
+    shoot(*frame, "halt_scrolled_away_kept");
+    EXPECT_EQ(lines.value(), 0) << "brought forward by the person";
+    EXPECT_EQ(areaDown.value(), areaKept) << "brought forward by the person";
+
+    other.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    ASSERT_EQ(frame->activeDocument(), &halted);
+    EXPECT_EQ(lines.value(), 0) << "back in front after a close";
 }
 
 // While a test runs, the right pane of the source's window holds the test view: a window at the right edge that

@@ -289,16 +289,21 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     }
     if (sourceView_)
         sourceView_->OnActivateView(true);
-    // Once the area has laid out the windows that remain.
-    QTimer::singleShot(0, this, [this] { bringHaltIntoSight(); });
     // The status bar says what the list that the output bar shows for the source says: its own, or its make's.
     const std::string& status = document_->messages().shownList().statusTextFor(document_);
     mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
 }
 
+void CMrvMdiWnd::OnFrontClosed()
+{
+    // Once the area has laid out the windows that remain.
+    QTimer::singleShot(0, this, [this] { bringHaltIntoSight(); });
+}
+
 // A window placed for a larger main window may reach beyond the room that the area has for it, and the line in sight
-// of the editor is then hidden all the same. The line comes into the editor's sight, the area scrolls to it, and where
-// the area cannot scroll so far the text is scrolled to the part of the editor that the area shows.
+// of the editor is then hidden all the same. The area scrolls to the line, and where the area cannot scroll so far the
+// text is scrolled to the part of the editor that the area shows. A line that the person scrolled out of the editor's
+// sight stays out: they are reading another part of the block.
 void CMrvMdiWnd::bringHaltIntoSight()
 {
     const workbench::SourceEditor* editor = document_ ? document_->GetSourceView() : nullptr;
@@ -318,14 +323,8 @@ void CMrvMdiWnd::bringHaltIntoSight()
     const auto textInRoom = [&] { return QRect(text->viewport()->mapTo(&room, QPoint()), text->viewport()->size()); };
     const auto isInSight = [&] { return textInRoom().intersected(room.rect()).contains(lineInRoom()); };
     const int lineHeight = text->cursorRect(line).height();
-    if (isInSight() || lineHeight <= 0)
+    if (isInSight() || lineHeight <= 0 || !text->viewport()->rect().contains(text->cursorRect(line)))
         return;
-    // The first line in the editor's sight, so that the halted one stands in the middle of the given height.
-    const auto centreIn = [&](int top, int height) {
-        text->verticalScrollBar()->setValue(halt - 1 - (top + height / 2) / lineHeight);
-    };
-    if (!text->viewport()->rect().contains(text->cursorRect(line)))
-        centreIn(0, text->viewport()->height());
     const QRect target = lineInRoom();
     if (!room.rect().contains(target)) {
         QScrollBar& down = *area.verticalScrollBar();
@@ -335,9 +334,11 @@ void CMrvMdiWnd::bringHaltIntoSight()
             across.setValue(across.value() + textInRoom().left());
         }
     }
+    // The first line in the editor's sight, so that the halted one stands in the middle of the part shown.
     const QRect shown = textInRoom().intersected(room.rect());
     if (!isInSight() && !shown.isEmpty())
-        centreIn(shown.top() - textInRoom().top(), shown.height());
+        text->verticalScrollBar()->setValue(halt - 1 -
+                                            (shown.top() - textInRoom().top() + shown.height() / 2) / lineHeight);
 }
 
 void CMrvMdiWnd::OnParametersChanged()

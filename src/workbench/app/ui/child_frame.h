@@ -50,6 +50,8 @@ public:
     workbench::CommandMap& documentCommands() { return documentCommands_; }
     const workbench::CommandMap& commands() const { return commands_; }
     void OnMDIActivate(bool active);
+    /// Brought to the front because the window in front of it closed: a halted line comes into the main window's sight.
+    void OnFrontClosed();
     void OnParametersChanged();
     /// Copies the document's caption into the asker's buffer, whose address lies at `bufferAddress`.
     LRESULT OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const;

@@ -305,7 +305,8 @@ void CMrvMainFrame::onSubWindowActivated(CMrvMdiWnd* frame)
 
 void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
 {
-    if (shownFrame_ == frame)
+    const bool wasInFront = shownFrame_ == frame;
+    if (wasInFront)
         shownFrame_ = nullptr;
     // The source windows are maximized together: the one that comes to the front takes the whole area over.
     const bool wasMaximized = frame->isVisible() && frame->isMaximized();
@@ -324,6 +325,8 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
     onSubWindowActivated(next);
     if (!next)
         SetStatusText(nullptr);
+    else if (wasInFront)
+        next->OnFrontClosed();
 }
 
 DocumentFrame* CMrvMainFrame::createFrame()

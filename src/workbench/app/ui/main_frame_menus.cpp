@@ -63,9 +63,31 @@ public:
     }
 };
 
-/// Lets the arrows stop on a greyed entry, whose prompt says why it is greyed.
+/// Lets the arrows stop on a greyed entry, whose prompt says why it is greyed, and marks the entry they stopped on as
+/// it marks an enabled one, with its text still greyed: the person sees which entry the prompt is about.
 class GreyedEntriesStyle final : public QProxyStyle {
 public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* entry = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        const bool greyedUnderTheKeys = element == CE_MenuItem && entry && (entry->state & State_Selected) &&
+                                        !(entry->state & State_Enabled) &&
+                                        entry->menuItemType != QStyleOptionMenuItem::Separator;
+        if (greyedUnderTheKeys) {
+            // The mark alone, as an enabled entry has it; then the greyed entry over it.
+            QStyleOptionMenuItem mark = *entry;
+            mark.state |= State_Enabled;
+            mark.palette.setCurrentColorGroup(widget && !widget->isActiveWindow() ? QPalette::Inactive
+                                                                                  : QPalette::Active);
+            mark.menuItemType = QStyleOptionMenuItem::Normal;
+            mark.checkType = QStyleOptionMenuItem::NotCheckable;
+            mark.text.clear();
+            mark.icon = QIcon();
+            QProxyStyle::drawControl(element, &mark, painter, widget);
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returned) const override
     {
