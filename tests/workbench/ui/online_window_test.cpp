@@ -1655,7 +1655,7 @@ END_ORGANIZATION_BLOCK
 }
 
 // A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
-// block does.
+// block does; the step that leaves it ends the caller's statement too, whose line then shows its values.
 TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
 {
     theSettings.SetDebugInfo(true);
@@ -1690,6 +1690,12 @@ END_ORGANIZATION_BLOCK
     const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
     EXPECT_TRUE(waitFor([&] { return marks() == "Scale = 42    , x = 21    "; })) << marks();
     shoot(*frame, "step_in_a_function");
+
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(isHaltedAt(command::kStepOver, 10)) << "back in the caller";
+    const auto callersMarks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(9)); };
+    EXPECT_TRUE(waitFor([&] { return callersMarks() == "v = 42    "; })) << callersMarks();
+    shoot(*frame, "step_out_of_a_function");
 }
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that

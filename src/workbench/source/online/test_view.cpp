@@ -941,8 +941,14 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     }
     case WM_DBG_HALTED:
         halted_ = true;
-        // What was shown before belongs to the run or the monitoring before; the halt's own values follow.
+        // What was shown before belongs to the run or the monitoring before; the halt's own values follow. They are
+        // the halting block's, which is another block than the one stepped in when a step leaves a block for its
+        // caller.
         ClearResults();
+        for (const std::unique_ptr<CBlkInfo>& block : session_.blockInfoArray()) {
+            if (block->blockWindow && block->blockWindow == static_cast<HWND>(message.wParam))
+                activeBlock_ = block.get();
+        }
         // The view lays its own values out again too.
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.OnHalted();
