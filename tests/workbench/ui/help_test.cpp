@@ -319,6 +319,26 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         EXPECT_EQ(HelpViewer::current()->page(), page) << entry.toStdString();
         EXPECT_EQ(HelpViewer::current()->section(), section) << entry.toStdString();
     }
+    // Each command that a page tells of has the part that tells of it, in the other menus too.
+    const struct {
+        QString menu;
+        QString entry;
+        QString page;
+        QString section;
+    } others[] = {
+        {"&Insert", "Block C&all...", "using_the_workbench.md", "Sources"},
+        {"&PLC", "Module &Information...", "using_the_workbench.md", "Downloading and the controller"},
+        {"&PLC", "&Time of Day...", "using_the_workbench.md", "Downloading and the controller"},
+        {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
+    };
+    for (const auto& [menu, entry, page, section] : others) {
+        QMenu& opened = hoverEntry(*frame, menu, entry);
+        QTest::keyClick(&opened, Qt::Key_F1);
+        settle();
+        ASSERT_NE(HelpViewer::current(), nullptr);
+        EXPECT_EQ(HelpViewer::current()->page(), page) << entry.toStdString();
+        EXPECT_EQ(HelpViewer::current()->section(), section) << entry.toStdString();
+    }
     shoot(*HelpViewer::current(), "help_menu_entry");
 
     QToolButton* compile = nullptr;
