@@ -551,6 +551,8 @@ constexpr Text kTexts[] = {
             "against another interface of it: compile {1} again and download it with {0}."},
     {44783, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
             "against another interface of it: compile them again and download them with {0}."},
+    {44784, "{0} was not downloaded: it was compiled against another interface of {1} than this download sends: "
+            "compile {0} again."},
     {44791, "{0} was compiled last by the make file {1}: {2} error(s), {3} warning(s)."},
     {44792, "{0} was not compiled by the make file {1}, which took it last."},
     {57345, "Ready"},

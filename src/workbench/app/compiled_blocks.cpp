@@ -169,6 +169,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kNeedsUnheld = 44781;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld)
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
+    constexpr langres::TextId kFitsNoSent = 44784;
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
+        sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser)
         sentences.push_back(

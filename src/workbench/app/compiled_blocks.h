@@ -77,6 +77,8 @@ struct LeftOut {
     /// Blocks with a new interface that blocks kept by the controller, and not sent, reach as it was, with the names of
     /// those.
     std::vector<FitsNoHeld> fitsNoHeldUser;
+    /// Blocks compiled against other interfaces of blocks that the download sends, with the names of those.
+    std::vector<FitsNoHeld> fitsNoSent;
 
     bool empty() const
     {

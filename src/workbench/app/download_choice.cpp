@@ -330,7 +330,10 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            std::ranges::any_of(
                leftOut.needsUnheld,
                [name](const LeftOut::FitsNoHeld& needing) { return host::equalsIgnoringCase(needing.block, name); }) ||
-           std::ranges::any_of(leftOut.fitsNoHeldUser, [name](const LeftOut::FitsNoHeld& misfit) {
+           std::ranges::any_of(
+               leftOut.fitsNoHeldUser,
+               [name](const LeftOut::FitsNoHeld& misfit) { return host::equalsIgnoringCase(misfit.block, name); }) ||
+           std::ranges::any_of(leftOut.fitsNoSent, [name](const LeftOut::FitsNoHeld& misfit) {
                return host::equalsIgnoringCase(misfit.block, name);
            });
 }
@@ -453,22 +456,34 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
     const std::vector<HObject> heldBlocks = objapi::linkedObjects(station, objapi::relation::kBlocks);
     const References references;
     std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
-    const auto isSent = [&choice](std::string_view name) {
-        return std::ranges::any_of(
+    const auto sentNamed = [&choice](std::string_view name) -> HObject {
+        const auto found = std::ranges::find_if(
             choice.sent, [name](HObject block) { return host::equalsIgnoringCase(objapi::nameOf(block), name); });
+        return found == choice.sent.end() ? 0 : *found;
     };
+    const auto isSent = [&sentNamed](std::string_view name) { return sentNamed(name) != 0; };
     for (bool changed = true; changed;) {
         changed = false;
         leaveOutInstancesOfLeftOut(choice);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
             std::vector<std::string> unheld;
+            std::vector<std::string> sentAnew;
             auto known = referencesOf.find(*block);
             if (known == referencesOf.end())
                 known = referencesOf.emplace(*block, references.of(*block)).first;
             for (const auto& [name, interface] : known->second) {
-                if (isSent(name))
+                // Sent with it, such a block must be the one it was compiled against. An instance data block is made
+                // anew by the compile of its call, after the call took its interface, and goes with its function
+                // block, whose interface the rules above hold it to.
+                if (const HObject other = sentNamed(name)) {
+                    const std::optional<host::TimeStamp> now =
+                        objapi::stampAttribute(other, objapi::attribute::kInterfaceStamp);
+                    if (other != *block && now && *now != interface && functionBlockOf(other).empty() &&
+                        !holdsName(sentAnew, name))
+                        sentAnew.push_back(name);
                     continue;
+                }
                 const auto found = held.find(host::toUpper(name));
                 if (found == held.end()) {
                     if (isDownloadedKind(name) && !holdsName(unheld, name))
@@ -495,8 +510,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 if (fitsOld && !holdsName(heldUsers, userName))
                     heldUsers.push_back(userName);
             }
-            if (misfits.empty() && unheld.empty() && heldUsers.empty())
+            if (misfits.empty() && unheld.empty() && heldUsers.empty() && sentAnew.empty())
                 continue;
+            if (!sentAnew.empty())
+                choice.leftOut.fitsNoSent.push_back({objapi::nameOf(*block), std::move(sentAnew)});
             if (!misfits.empty())
                 choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
             if (!unheld.empty())

@@ -13,6 +13,7 @@
 #include "support/test_home.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <linux/sockios.h>
@@ -282,6 +283,40 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(compiled.status, 0);
     EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\n");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+}
+
+// FC1 reaches DB20 as DB20 was at FC1's compile. Compiled again with another layout, DB20 is not sent with the FC1 of
+// before, nor alone while the controller keeps that FC1: it would write the machine's data at the wrong places.
+TEST_F(KxcpuTest, ADownloadSendsNoDataBlockOfANewLayoutThatAnOlderBlockReaches)
+{
+    const std::filesystem::path data = scratchFolder() / "data.mrv";
+    const std::filesystem::path use = scratchFolder() / "use.mrv";
+    const auto withLayout = [](std::string_view before) {
+        return fmt::format("DATA_BLOCK DB20\nSTRUCT\n{}    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", before);
+    };
+    ASSERT_FALSE(host::replaceFile(data, withLayout("")));
+    ASSERT_FALSE(host::replaceFile(use, "FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"));
+    for (const Words& words : {Words{"import", project, data.string(), use.string()}, Words{"compile", project, "data"},
+                               Words{"compile", project, "use"}, Words{"cpu", project, "download"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+
+    ASSERT_FALSE(host::replaceFile(data, withLayout("    c : INT := 500;\n    b : INT := 1000;\n")));
+    for (const Words& words : {Words{"import", project, data.string()}, Words{"compile", project, "data"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: FC1 was not downloaded: it was compiled against another "
+                                                   "interface of DB20 than this download sends: compile FC1 again.\n"));
+    EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds "
+                                                   "and this download does not send, was compiled against another "
+                                                   "interface of it: compile FC1 again and download it with DB20.\n"));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
+
+    ASSERT_EQ(tarvo({"compile", project, "use"}).status, 0);
+    const ProgramResult both = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_THAT(both.err, testing::Not(testing::HasSubstr("not downloaded")));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW4"}).out, "DB20.DBW4 = 16#0007\n") << "the new DB20 is there";
 }
 
 // Another program that writes a compiled source leaves the project's stamps as they were; its text is a change of the

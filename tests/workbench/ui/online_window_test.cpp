@@ -4017,10 +4017,11 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     }
 }
 
-// A second workbench, with a home and so a controller of its own, downloads another source's DB20 into the shared
-// station. This window's download leaves DB20 out as that source's, while its controller, which never held that
-// DB20, loads it from the station: the line tells both apart, and does not name DB20 as sent and not sent at once.
-TEST_F(OnlineWithKxcpu, TheDownloadsLineTellsADataBlockThatItLeftOutFromOneItsControllerLoaded)
+// A second workbench, with a home and so a controller of its own, compiles another source's DB20 and downloads. The
+// shared station holds this window's FC1, compiled against its own DB20, so the other's DB20 stays out of the
+// station; this window's download then leaves that DB20 out as compiled since, and names nothing as sent and not
+// sent at once.
+TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksItDoesNotFit)
 {
     openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
                "FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
@@ -4039,6 +4040,8 @@ TEST_F(OnlineWithKxcpu, TheDownloadsLineTellsADataBlockThatItLeftOutFromOneItsCo
     setenv("TARVO_HOME", ownHome.c_str(), 1);
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    // The FC1 in the station reaches DB20 as this window's compile made it: the other's DB20 stays out of it.
+    EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds"));
 
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     run(command::kDownload);
@@ -4046,11 +4049,8 @@ TEST_F(OnlineWithKxcpu, TheDownloadsLineTellsADataBlockThatItLeftOutFromOneItsCo
     shoot(*frame, "download_line_of_a_data_block_loaded_from_the_station");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "DB20 was not downloaded: it was compiled again since this window's compile, by another program or "
-              "window. Compile here again to download it. FC1 was not downloaded: it was compiled against another "
-              "interface of DB20 than the controller holds, and would not fit it: download DB20 first. Downloaded "
-              "OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB20, which this download did not send, "
-              "differed in the station from the controller's and was loaded from there: its values are the start "
-              "values.");
+              "window. Compile here again to download it. Downloaded FC1 and OB1 to CPU 'CPU' in 'Station'; its "
+              "controller has loaded them.");
 }
 
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
