@@ -86,6 +86,8 @@ CMrvQuelleDoc* CMrvApp::OpenCurrentObject()
 
     const WaitCursor wait;
     if (CMrvQuelleDoc* document = FindDocumentOf(currentPath_.GetIdentity())) {
+        // As for a source that opens, the sets of this preparation go, so that the next command starts afresh.
+        CPath().CopyFrom(currentPath_);
         document->GetPath().SetAlreadyOpen(true);
         return document;
     }

@@ -15,6 +15,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -2030,7 +2031,8 @@ TEST_F(Saving, NewOverAnOpenChangedSourceKeepsItsEditsUnsaved)
     EXPECT_TRUE(open.IsModified());
 }
 
-// New over the name of an open source brings it forward; the next New, beside it, makes its source and opens it.
+// New over the name of an open source, or Recent Source, brings it forward; the next New, beside it, makes its source
+// and opens it.
 TEST_F(Saving, ANewAfterOneThatBroughtAnOpenSourceForwardMakesItsSource)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
@@ -2052,8 +2054,22 @@ TEST_F(Saving, ANewAfterOneThatBroughtAnOpenSourceForwardMakesItsSource)
     EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no box after the browser";
     ASSERT_NE(frame->activeDocument(), nullptr);
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
+
+    // Recent Source brings the open motor forward, as a request of another program does; the next New works too.
+    const auto& entries = recentObjects().entries();
+    const auto motor = std::ranges::find_if(entries, [](const auto& entry) { return entry.name.ends_with("motor"); });
+    ASSERT_NE(motor, entries.end());
+    frame->OnRecentObject(static_cast<size_t>(motor - entries.begin()));
+    settle();
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "motor");
+    dialogTitles.clear();
+    answerDialogs({named("pump")});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no box after the browser";
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "pump");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-    EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "valve"));
+    for (const char* made : {"valve", "pump"})
+        EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), made)) << made;
 }
 
 // The project stands for the sources of its one program; whatever is missing is said, and the browser stays.
