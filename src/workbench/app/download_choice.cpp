@@ -11,8 +11,8 @@
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
-#include "suite/reflist/reflist.h"
 #include "workbench/app/application.h"
+#include "workbench/app/reference_lists.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
 #include "workbench/source/compile/source_compiler.h"
@@ -386,41 +386,16 @@ void leaveOutInstancesOfLeftOut(DownloadChoice& choice)
 /// The blocks that a block's statements were compiled against, each with its interface stamp of then.
 class References {
 public:
-    References() : module_("reflist_lib.DLL")
-    {
-        read_ = module_.find<decltype(KXrlRead)>("KXrlRead");
-        count_ = module_.find<decltype(KXrlGetCount)>("KXrlGetCount");
-        item_ = module_.find<decltype(KXrlGetItem)>("KXrlGetItem");
-        close_ = module_.find<decltype(KXrlClose)>("KXrlClose");
-    }
-
     std::vector<std::pair<std::string, host::TimeStamp>> of(HObject block) const
     {
         std::vector<std::pair<std::string, host::TimeStamp>> references;
-        host::Handle list = 0;
-        int32_t mode = 0, items = 0;
-        if (!read_ || !count_ || !item_ || !close_ || read_(block, &list, reflist::kStatementReferences, &mode) != 0)
-            return references;
-        count_(list, &items);
-        for (int32_t index = 0; index < items; ++index) {
-            std::array<uint8_t, reflist::kItemSize> bytes{};
-            if (item_(list, bytes.data(), index) != 0)
-                continue;
-            bytes[reflist::kNameSize - 1] = 0;
-            host::TimeStamp interface;
-            std::copy_n(&bytes[reflist::kFirstStampOffset], interface.bytes.size(), interface.bytes.begin());
-            references.emplace_back(reinterpret_cast<const char*>(bytes.data()), interface);
-        }
-        close_(&list);
+        for (BlockReference& reference : lists_.of(block, reflist::kStatementReferences))
+            references.emplace_back(std::move(reference.name), reference.interface);
         return references;
     }
 
 private:
-    host::Module module_;
-    decltype(&KXrlRead) read_ = nullptr;
-    decltype(&KXrlGetCount) count_ = nullptr;
-    decltype(&KXrlGetItem) item_ = nullptr;
-    decltype(&KXrlClose) close_ = nullptr;
+    ReferenceLists lists_;
 };
 
 /// The interface stamps of the blocks that the station holds, by name in capitals: what the controller runs.

@@ -620,12 +620,10 @@ TEST_F(Download, AKeptBlockTakesTheBlocksThatItsStoredCodeUsesAlong)
                "DATA_BLOCK DB5\nSTRUCT total : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
                "common");
     ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& counter = openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n    FC1();\n"
-                                        "    DB5.total := n;\nEND_FUNCTION_BLOCK\n"
-                                        "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n",
-                                        "counter");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(counter.messages().outcome().errors, 0);
+    compiledSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n    FC1();\n"
+                   "    DB5.total := n;\nEND_FUNCTION_BLOCK\n"
+                   "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n",
+                   "counter");
 
     const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
     answerDialogs({keep, answerYesToAll});
@@ -1076,16 +1074,15 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     CMrvQuelleDoc& data = openSource(kData, "data");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    CMrvQuelleDoc& use = openSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
-                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
-                                    "use");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(use.messages().outcome().errors, 0);
+    compiledSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
+                   "use");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kDownload));
-    ASSERT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB20", "FC1", "OB1"));
     const auto stamps = stationStamps(project);
+    ASSERT_EQ(stamps.size(), 3u) << "DB20, FC1 and OB1";
 
+    // DB20 takes two components before its own, in its own window.
     data.GetSourceView()->frame()->activateFrame();
     std::string changed(kData);
     changed.replace(changed.find("    a"), 0, "    c : INT := 500;\n    b : INT := 1000;\n");

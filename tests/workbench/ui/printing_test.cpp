@@ -59,6 +59,16 @@ namespace {
 
 class Printing : public WindowTest {
 protected:
+    /// The pages of the Print Preview of the active source, as File > Print Preview opens it; null when none opened.
+    QPrintPreviewWidget* openPreview()
+    {
+        if (!run(command::kPrintPreview))
+            return nullptr;
+        auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+        settle();
+        return preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+    }
+
     /// The text of the open source as File > Print puts it on paper, and as the Print Preview's window shows it.
     std::pair<std::string, std::string> printedAndPreviewed();
 
@@ -326,11 +336,7 @@ QAction* printActionOf(const QPrintPreviewDialog& preview)
 TEST_F(Printing, ThePreviewFollowsTheTextThatTheWindowTakesFromItsFile)
 {
     CMrvQuelleDoc& document = openSource("x := 1;\n", "chain_f");
-    ASSERT_TRUE(run(command::kPrintPreview));
-    const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
-    ASSERT_FALSE(preview.isNull());
-    settle();
-    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QPrintPreviewWidget* pages = openPreview();
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->pageCount(), 1);
 

@@ -12,6 +12,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -239,6 +240,14 @@ void floatByItsHandle(QToolBar& bar)
     for (int step = 1; step <= 4; ++step)
         QTest::mouseMove(&bar, handle + QPoint(0, step * 100));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.window()->geometry().center()));
+}
+
+CMrvQuelleDoc& WindowTest::compiledSource(std::string_view text, std::string_view name)
+{
+    CMrvQuelleDoc& document = openSource(text, name);
+    EXPECT_TRUE(run(command::kCompile));
+    EXPECT_EQ(document.messages().outcome().errors, 0) << name;
+    return document;
 }
 
 void WindowTest::answerYesToAll(QDialog& dialog)

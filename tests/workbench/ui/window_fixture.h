@@ -46,6 +46,8 @@ public:
     /// Opens it in a window, as the open browser does.
     CMrvQuelleDoc& open(HObject source);
     CMrvQuelleDoc& openSource(std::string_view text, std::string_view name = "main");
+    /// The same, compiled in its window without an error.
+    CMrvQuelleDoc& compiledSource(std::string_view text, std::string_view name = "main");
     CMrvSourceView& viewOf(const CMrvQuelleDoc& document) const;
     CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
     /// The main window shown and active, with the keys in the text of the source; that text.

@@ -10,7 +10,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/verbs.h"
-#include "suite/reflist/reflist.h"
+#include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
@@ -371,11 +371,7 @@ bool resetController(WindowUser& user, HObject cpu)
 /// compiled against. With a filter, only the rows that hold its text show.
 bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool withFilter)
 {
-    const host::Module module("reflist_lib.DLL");
-    auto* read = module.find<decltype(KXrlRead)>("KXrlRead");
-    auto* count = module.find<decltype(KXrlGetCount)>("KXrlGetCount");
-    auto* item = module.find<decltype(KXrlGetItem)>("KXrlGetItem");
-    auto* close = module.find<decltype(KXrlClose)>("KXrlClose");
+    const ReferenceLists lists;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("References"));
     dialog.setWindowTitle(qtText(kReferencesTitle) + " " + toQt(nameOf(blockFolder)));
@@ -396,20 +392,9 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
     layout->addWidget(tree);
     for (HObject block : linkedObjects(blockFolder, relation::kBlocks)) {
         for (const int32_t number : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
-            host::Handle list = 0;
-            int32_t mode = 0, items = 0;
-            if (!read || !count || !item || !close || read(block, &list, number, &mode) != 0)
-                continue;
-            count(list, &items);
-            for (int32_t index = 0; index < items; ++index) {
-                std::array<uint8_t, reflist::kItemSize> bytes{};
-                if (item(list, bytes.data(), index) != 0)
-                    continue;
-                bytes[reflist::kNameSize - 1] = 0;
-                tree->addTopLevelItem(new QTreeWidgetItem(
-                    {toQt(nameOf(block)), QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()))}));
-            }
-            close(&list);
+            for (const BlockReference& reference : lists.of(block, number))
+                tree->addTopLevelItem(
+                    new QTreeWidgetItem({toQt(nameOf(block)), QString::fromLatin1(reference.name.c_str())}));
         }
     }
     tree->resizeColumnToContents(0);
