@@ -933,12 +933,10 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
     CMrvQuelleDoc& fbs = openSource(kFbs, "fbs");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
-                                     "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\n"
-                                     "END_ORGANIZATION_BLOCK\n",
-                                     "main");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(main.messages().outcome().errors, 0);
+    CMrvQuelleDoc& main = compiledSource("DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1(start := TRUE);\n"
+                                         "END_ORGANIZATION_BLOCK\n",
+                                         "main");
     answerDialogs({yes, yes, yes});
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB1", "FB1", "OB1"));

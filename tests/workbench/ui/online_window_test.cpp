@@ -1271,6 +1271,14 @@ protected:
         return waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == line; });
     }
 
+    /// A breakpoint on that line of the active source and its breakpoint test begun: true once the controller halts
+    /// there.
+    bool haltAtANewBreakpoint(CRaVizControl& editor, const TestSession& session, int32_t line)
+    {
+        editor.SetCaretPos({line, 1});
+        return run(command::kToggleBreakpoint) && run(command::kBreakpointTest) && haltsAt(session, line);
+    }
+
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
@@ -3645,10 +3653,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(session, 5));
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 5));
     ASSERT_TRUE(run(command::kStepOver));
     ASSERT_TRUE(haltsAt(session, 6)) << session.onlinePosition().firstLine;
     ASSERT_TRUE(run(command::kStepOver));
@@ -3743,10 +3748,7 @@ TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFir
     TestSession& session = document.testSession();
     const QAction& toggle = *frame->action(command::kToggleBreakpoint);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editor.SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(session, 3));
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kRunToCaret));
     ASSERT_TRUE(haltsAt(session, 5));
