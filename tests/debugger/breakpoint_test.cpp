@@ -479,5 +479,26 @@ TEST_F(Breakpoints, TheControllerKeepsOnlyTheBreakpointsThatTheListHolds)
     EXPECT_TRUE(view.all(WM_DBG_HALTED).empty());
 }
 
+// A controller that takes no more breakpoints stops the pass at the one it rejects: the earlier ones are installed,
+// that one and all later ones stay inactive, and the person is told once.
+TEST_F(Breakpoints, AControllerThatTakesNoMoreLeavesTheRestOfThePassInactive)
+{
+    ASSERT_EQ(tis_set_limitation(online(), static_cast<uint8_t>(TisLimit::Breakpoints), 1), compif::kOk);
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+    std::vector<CMrvBrkPointInfo*> breakpoints;
+    for (const int line : {kFirstLine, kSecondLine, kLastLine}) {
+        breakpoints.push_back(owned.emplace_back(std::make_unique<CMrvBrkPointInfo>(line, &block)).get());
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoints.back()), line);
+    }
+    EXPECT_EQ(send(view.blockWindow, WM_DBG_ACTIVATEBP), 1);
+
+    std::vector<TI_BRK_STATUS> statuses;
+    for (const CMrvBrkPointInfo* breakpoint : breakpoints)
+        statuses.push_back(breakpoint->GetDebugBrkInfo()->getStatus());
+    EXPECT_EQ(statuses, (std::vector{TI_BRK_STATUS::Installed, TI_BRK_STATUS::Inactive, TI_BRK_STATUS::Inactive}));
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kBreakpointRejected)});
+    EXPECT_EQ(controller->service().jobCount(), 1U);
+}
+
 } // namespace
 } // namespace test
