@@ -503,3 +503,19 @@ TEST(PrintDescription, IsReadAsItsWriterWroteItAndByItsOwnRules)
 }
 
 } // namespace
+
+TEST_F(Automation, ARefusedMakeLeavesTheSourceOfAnEarlierEditOpenWithItsEdits)
+{
+    const HObject edited = addSource("edited", function("FC1"));
+    ASSERT_EQ(client.SetParam(identityOf(edited), "EDIT", 0, "", pathOf(edited), 0), result::kDone);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& shown = *theSourceDocuments.front();
+    const std::u16string typed = host::toWide("(* not saved *)\n" + function("FC1"));
+    shown.SetText(typed);
+    openSource(function("FC3"), "users");
+
+    EXPECT_EQ(make(addSource("other", function("FC2")), resultFile()), result::kBusy);
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(theSourceDocuments.front(), &shown);
+    EXPECT_EQ(shown.GetText(), typed);
+}

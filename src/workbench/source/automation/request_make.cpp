@@ -109,6 +109,8 @@ int32_t RequestDocument::makeWorker(const Identity& object, std::string_view res
     CMrvCompileOptions& options = *theSettings.GetCompileOptions();
     if (isMakeRefused(false)) {
         restoreMakeOptions();
+        // Nothing was opened: the end of the request must not take the document of an earlier one for the make's.
+        theApp.state.automationState = AutomationState::Idle;
         return result::kBusy;
     }
     options.Overwrite = options.ObjectCode = true;
