@@ -211,7 +211,8 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
 
-// A symbol that is not one plain word, as one with a blank, a dot or a letter outside ASCII, is quoted in the call.
+// A symbol that is not one plain word, as one with a blank, a dot or a letter outside ASCII, is quoted in the call;
+// so is one spelled as a word of MRV's own in any case, which unquoted would call a standard function or not compile.
 TEST_F(CallTemplate, TheCallNamesTheBlockByItsSymbolQuotedUnlessItIsOnePlainWord)
 {
     const struct {
@@ -219,8 +220,15 @@ TEST_F(CallTemplate, TheCallNamesTheBlockByItsSymbolQuotedUnlessItIsOnePlainWord
         const char* symbol;
         const char* call;
     } cases[] = {
-        {"FC11", "Pump_1", "Pump_1"},         {"FC12", "My Pump", "\"My Pump\""}, {"FC13", "Pump.A", "\"Pump.A\""},
-        {"FC14", "P\xFCmpe", "\"P\xFCmpe\""}, {"FC15", nullptr, "FC15"},
+        {"FC11", "Pump_1", "Pump_1"},
+        {"FC12", "My Pump", "\"My Pump\""},
+        {"FC13", "Pump.A", "\"Pump.A\""},
+        {"FC14", "P\xFCmpe", "\"P\xFCmpe\""},
+        {"FC15", nullptr, "FC15"},
+        {"FC16", "Limit", "\"Limit\""},
+        {"FC17", "real_to_int", "\"real_to_int\""},
+        {"FC18", "Repeat", "\"Repeat\""},
+        {"FC19", "Limits", "Limits"},
     };
     for (const auto& entry : cases) {
         const HObject block = project.addBlock(entry.block);

@@ -1,5 +1,6 @@
 // The call template.
 #include "workbench/source/ui/call_template.h"
+#include "workbench/source/ui/reserved_words.h"
 
 #include "host/ascii.h"
 #include "host/system_string.h"
@@ -139,7 +140,12 @@ std::string GetSymbolicBlockName(HObject block)
     const std::string name = nameOf(symbol);
     if (name.empty())
         return absolute;
-    const bool isPlain = std::ranges::all_of(name, [](char c) { return isWordPart(c); });
+    // A plain name that MRV spells as its own word, as Limit, would call the standard function or not compile; a
+    // library's own block of that name, as CONCAT, is that function.
+    const HObject program = programObjectsOf(block).program;
+    const bool isOfLibrary = program && AUTGetObjectType(parentOf(program)) == type::kLibrary;
+    const bool isPlain =
+        std::ranges::all_of(name, [](char c) { return isWordPart(c); }) && (isOfLibrary || !isReservedWord(name));
     return isPlain ? name : "\"" + name + "\"";
 }
 

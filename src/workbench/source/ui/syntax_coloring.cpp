@@ -5,7 +5,10 @@
 #include "workbench/app/ui/log_font.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/ui/reserved_words.h"
 #include "workbench/source/ui/source_view.h"
+
+#include "host/ascii.h"
 
 using namespace workbench;
 
@@ -95,7 +98,32 @@ void sendPrintStyle(IRaVizStyles& styles, size_t category, editor::StyleId id)
     styles.SetStylePrintColor(id, theSettings.print.colour ? theSettings.colours[category] : kBlackPrintColour);
 }
 
+bool listsWord(std::u16string_view words, std::string_view word)
+{
+    for (size_t start = 0; start < words.size();) {
+        size_t end = words.find(u' ', start);
+        if (end == std::u16string_view::npos)
+            end = words.size();
+        const std::u16string_view listed = words.substr(start, end - start);
+        if (listed.size() == word.size() && std::ranges::equal(listed, word, [](char16_t a, char b) {
+                return a == static_cast<unsigned char>(host::toUpper(b));
+            }))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+bool workbench::isReservedWord(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    return std::ranges::any_of(kKeywordGroups,
+                               [word](const KeywordGroup& group) { return listsWord(group.words, word); }) ||
+           listsWord(kBlockStarts, word) || listsWord(kBlockEnds, word);
+}
 
 void CMrvSourceView::SetupSyntaxColoring()
 {
