@@ -637,10 +637,10 @@ void CMrvFBDebugWindow::reportBreakpoint(uint16_t index)
         if (target) {
             if (target == placed)
                 reported = nullptr;
-            uint32_t handle = target->getBrkPointAgHandle();
-            if (handle)
-                alist_destroy_breakpoint(&handle);
-            target->setBrkPointAgHandle(0);
+            // Its user breakpoint must no longer name the controller's breakpoint either: deleted later, it would
+            // otherwise wait for ever for the debugger to let go of it.
+            if (target->getBrkPointAgHandle())
+                destroyInstalled(*target);
             target->setStatus(TI_BRK_STATUS::Inactive);
             removeBreakpoint(target, false);
         }

@@ -4417,3 +4417,114 @@ TEST_F(OnlineWithKxcpu, OnlyTheWindowOfTheHaltedSourceOffersTheStepsAndRunToCurs
     EXPECT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 6; }));
     EXPECT_EQ(main.testSession().onlinePosition().firstLine, 4);
 }
+
+// A function block that calls two functions of its source, one of them with a loop.
+constexpr std::string_view kConveyor = R"(DATA_BLOCK DB10
+STRUCT
+  setSpeed : REAL := 2.0;
+  total : REAL;
+  slots : ARRAY[1..4] OF REAL;
+END_STRUCT
+BEGIN
+END_DATA_BLOCK
+FUNCTION FC10 : REAL
+VAR_INPUT raw : REAL; factor : REAL; END_VAR
+BEGIN
+  FC10 := raw * factor;
+END_FUNCTION
+FUNCTION FC11 : REAL
+VAR_INPUT idx : INT; END_VAR
+VAR_TEMP i : INT; sum : REAL; END_VAR
+BEGIN
+  sum := 0.0;
+  FOR i := 1 TO idx DO
+    sum := sum + DB10.slots[i];
+  END_FOR;
+  FC11 := sum;
+END_FUNCTION
+FUNCTION_BLOCK FB10
+VAR_INPUT raw : REAL; slot : INT; END_VAR
+VAR speed : REAL; END_VAR
+BEGIN
+  speed := FC10(raw := raw, factor := DB10.setSpeed);
+  DB10.total := DB10.total + FC11(idx := slot);
+END_FUNCTION_BLOCK
+DATA_BLOCK DB20 FB10
+BEGIN
+END_DATA_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB20(raw := 1.5, slot := 2);
+END_ORGANIZATION_BLOCK
+)";
+
+// Each halt in a called block makes that block the one whose values are shown and to whose lines Run to Cursor goes,
+// also when the block was halted in before and the controller has been in another block since.
+TEST_F(OnlineWindow, EachHaltInACalledBlockMakesItTheActiveBlockAgain)
+{
+    CMrvQuelleDoc& document = haltAtLine(kConveyor, 28);
+    const TestSession& session = document.testSession();
+    CRaVizControl& editor = editorOf(document);
+    QAction& runToCursor = *frame->action(command::kRunToCaret);
+    const std::string outside =
+        "The caret is outside the block where the controller is halted: put it into that block first.";
+    const auto step = [&](CommandId command) {
+        EXPECT_TRUE(run(command));
+        advance(100);
+    };
+    const auto breakAtOnly = [&](int32_t line) {
+        ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+        editor.SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        step(command::kResume);
+        ASSERT_EQ(session.onlinePosition().firstLine, line);
+    };
+    const auto runToCursorAt = [&](int32_t line) {
+        editor.SetCaretPos({line, 1});
+        settle();
+        return runToCursor.isEnabled() ? std::string() : runToCursor.statusTip().toStdString();
+    };
+    const auto intoFc10 = [&](const char* pass) {
+        SCOPED_TRACE(pass);
+        step(command::kStepInto);
+        ASSERT_EQ(session.onlinePosition().firstLine, 12);
+        step(command::kStepOver);
+        ASSERT_EQ(session.onlinePosition().firstLine, 13);
+        EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(12)),
+                  "FC10 = 3.000000e+00, raw = 1.500000e+00, factor = 2.000000e+00");
+        EXPECT_EQ(runToCursorAt(12), "") << "offered in the function halted in";
+        EXPECT_EQ(runToCursorAt(29), outside);
+    };
+    ASSERT_NO_FATAL_FAILURE(intoFc10("the first step into FC10"));
+    editor.SetCaretPos({22, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    step(command::kResume);
+    ASSERT_EQ(session.onlinePosition().firstLine, 22) << "halted in FC11";
+    ASSERT_NO_FATAL_FAILURE(breakAtOnly(28));
+    ASSERT_NO_FATAL_FAILURE(intoFc10("after a halt in FC11"));
+    shoot(*frame, "step_into_a_function_halted_in_before");
+    // A breakpoint set in the caller meanwhile leaves the halt where it is.
+    editor.SetCaretPos({29, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    advance(100);
+    EXPECT_EQ(runToCursorAt(12), "") << "still offered in the function halted in";
+    EXPECT_EQ(runToCursorAt(28), outside) << "greyed in the caller";
+
+    // Run to Cursor in FC11 after a step into it, twice.
+    for (const char* pass : {"the first time", "the second time"}) {
+        SCOPED_TRACE(pass);
+        ASSERT_NO_FATAL_FAILURE(breakAtOnly(29));
+        step(command::kStepInto);
+        ASSERT_EQ(session.onlinePosition().firstLine, 18);
+        EXPECT_EQ(runToCursorAt(29), outside) << "greyed in the caller";
+        EXPECT_EQ(runToCursorAt(22), "") << "offered in FC11";
+        ASSERT_TRUE(run(command::kRunToCaret));
+        advance(100);
+        EXPECT_EQ(session.onlinePosition().firstLine, 22);
+    }
+    ASSERT_NO_FATAL_FAILURE(breakAtOnly(28));
+    ASSERT_NO_FATAL_FAILURE(intoFc10("after a run to the cursor in FC11"));
+    ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+    advance(100);
+    EXPECT_EQ(session.GetBreakPointCount(), 0) << "every deleted breakpoint is freed, that of a run to the cursor too";
+}

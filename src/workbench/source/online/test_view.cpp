@@ -466,15 +466,25 @@ class CMrvTestView::SettingBreakpoints {
 public:
     explicit SettingBreakpoints(CMrvTestView& view) : view_(view)
     {
-        if (view_.settingDepth_++ == 0)
+        if (view_.settingDepth_++ == 0) {
             view_.refusedLines_.clear();
+            haltedIn_ = view_.halted_ ? view_.session_.positionBlock() : nullptr;
+        }
     }
     SettingBreakpoints(const SettingBreakpoints&) = delete;
     SettingBreakpoints& operator=(const SettingBreakpoints&) = delete;
-    ~SettingBreakpoints() { --view_.settingDepth_; }
+    ~SettingBreakpoints()
+    {
+        // Loading a block to set its breakpoints makes it the active one, but the controller still stands in the
+        // block of the halt: its lines are those that the values and Run to Cursor go by.
+        if (--view_.settingDepth_ == 0 && haltedIn_ && view_.halted_ && view_.session_.owns(haltedIn_) &&
+            host::isAlive(haltedIn_->blockWindow))
+            view_.session_.setPositionBlock(haltedIn_);
+    }
 
 private:
     CMrvTestView& view_;
+    CBlkInfo* haltedIn_ = nullptr;
 };
 
 bool CMrvTestView::StartTestMode(Mode mode)
