@@ -378,6 +378,77 @@ END_FUNCTION_BLOCK
     }
 }
 
+// A step over a call whose result is assigned shows what its actual parameters read, an instance's input and a
+// global data block's operand, in black, for each instance that halts; so does the step that returns from the callee.
+TEST_F(OnlineDisplay, AStepOverACallShowsWhatItsParametersRead)
+{
+    constexpr int kCallLine = 14;
+    constexpr int kCalleeLine = 8;
+    CMrvQuelleDoc& document = startOn(R"(DATA_BLOCK DB30
+STRUCT setSpeed : REAL := 1.5; END_STRUCT
+BEGIN
+END_DATA_BLOCK
+FUNCTION FC10 : REAL
+VAR_INPUT raw : INT; factor : REAL; END_VAR
+BEGIN
+  FC10 := INT_TO_REAL(raw) * factor;
+END_FUNCTION
+FUNCTION_BLOCK FB10
+VAR_INPUT raw : INT; END_VAR
+VAR speed : REAL; copy : REAL; END_VAR
+BEGIN
+  speed := FC10(raw := raw, factor := DB30.setSpeed);
+  copy := speed;
+END_FUNCTION_BLOCK
+DATA_BLOCK DB20 FB10
+BEGIN
+END_DATA_BLOCK
+DATA_BLOCK DB21 FB10
+BEGIN
+END_DATA_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB20(raw := WORD_TO_INT(MW4));
+  FB10.DB21(raw := WORD_TO_INT(MW6));
+END_ORGANIZATION_BLOCK
+)");
+    set({"MW4=100", "MW6=50"});
+    const auto showsInBlack = [&](const std::string& expected) {
+        const std::string marks = marksOf(document, kCallLine);
+        EXPECT_EQ(marks, expected);
+        const CMrvTestView* view = document.testSession().testView();
+        if (!view || view->results().empty())
+            return ADD_FAILURE() << "no values";
+        for (const auto& value : view->results().front()->values())
+            EXPECT_TRUE(value->isCurrent()) << value->displayText() << " is greyed";
+    };
+    ASSERT_NO_FATAL_FAILURE(haltAt(document, kCallLine));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(document, kCallLine + 1));
+    showsInBlack("speed = 1.500000e+02, raw = 100   , DB30.setSpeed = 1.500000e+00");
+    shoot(*frame, "step_over_a_call");
+
+    ASSERT_TRUE(run(command::kResume));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(document, kCallLine)) << "in the call on DB21";
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    showsInBlack("speed = 7.500000e+01, raw = 50    , DB30.setSpeed = 1.500000e+00");
+
+    ASSERT_TRUE(run(command::kResume));
+    advance(300);
+    ASSERT_TRUE(run(command::kStepInto));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(document, kCalleeLine));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(document, kCallLine + 1)) << "back in FB10";
+    showsInBlack("speed = 1.500000e+02, raw = 100   , DB30.setSpeed = 1.500000e+00");
+}
+
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
