@@ -555,6 +555,21 @@ constexpr Text kTexts[] = {
             "compile {0} again."},
     {44791, "{0} was compiled last by the make file {1}: {2} error(s), {3} warning(s)."},
     {44792, "{0} was not compiled by the make file {1}, which took it last."},
+    {44891, "{0} waits in the station: an earlier download put it there, and the controller did not load it. This "
+            "download loads it too."},
+    {44892, "{0} wait in the station: an earlier download put them there, and the controller did not load them. This "
+            "download loads them too."},
+    {44893, "Loaded, {0} takes its start values again."},
+    {44894, "Loaded, {0} take their start values again."},
+    {44895, "{0} is under test in the window of {1}: that test ends when it is loaded."},
+    {44896, "Download?"},
+    {44897, "{0} on the controller was replaced: the download from the source {2} in this workbench loaded the {0} "
+            "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
+    {44898, "{0} on the controller was replaced: the download from the make file {2} in this workbench loaded the {0} "
+            "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
+    {44900, "the download from the source {0}"},
+    {44901, "the download from the make file {0}"},
+    {44902, "an earlier download"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

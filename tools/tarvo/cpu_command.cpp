@@ -183,9 +183,14 @@ class CpuCommand final : public Command {
             tellLeftOut();
             throw Failure(ExitStatus::Failed, "nothing was downloaded");
         }
+        // Blocks that wait in the station go with the load; tarvo replaces without asking, and says which.
+        const workbench::Waiting waiting = workbench::waitingInStation(online, namesOf(choice.sent));
+        if (const std::string told = workbench::describeWaiting(waiting); !told.empty())
+            fmt::print(stderr, "tarvo: {}\n", told);
         std::string why;
         std::vector<std::string> reset;
         const int32_t status = compif::downloadBlocks(choice.sent, project.station, online, &why, &reset);
+        std::erase_if(reset, [&waiting](const std::string& name) { return workbench::holdsName(waiting.reset, name); });
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");

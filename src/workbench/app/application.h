@@ -3,13 +3,16 @@
 #pragma once
 
 #include "host/modules.h"
+#include "host/time_stamp.h"
 #include "workbench/app/compile_options.h"
 #include "workbench/app/path.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/services.h"
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CMrvMultiViewDocTemplate;
 class CMrvQuelleDoc;
@@ -140,6 +143,9 @@ public:
 
     /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out.
     bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
+    /// The names of the listed blocks that such a copy would replace in the target, which asks about each.
+    std::vector<std::string> BlocksReplacedByCopy(HObject blockFolder, HObject target,
+                                                  const workbench::BlockInfos& blocks) const;
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
@@ -171,6 +177,15 @@ public:
         /// What the box that ends a test says of its block, which a download here replaced: by the block's name,
         /// taken once.
         std::map<std::string, std::string> replacedUnderTest;
+        /// A block that a download here put into a station whose controller did not load it: the station, the stamp
+        /// of the compile that made the block, and that download, as the box that ends a test of the block names it.
+        struct RefusedBlock {
+            objapi::Identity station;
+            std::optional<host::TimeStamp> stamp;
+            std::string putThereBy;
+        };
+        /// By the block's name.
+        std::map<std::string, RefusedBlock> refusedInStation;
         /// A make's message is leading to its source.
         bool makeNavigation = false;
         CMrvQuelleDoc* currentMakeDocument = nullptr;

@@ -120,6 +120,19 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     return false;
 }
 
+std::vector<std::string> CMrvApp::BlocksReplacedByCopy(HObject blockFolder, HObject target,
+                                                       const BlockInfos& blocks) const
+{
+    std::vector<std::string> names;
+    for (const auto& info : blocks.all()) {
+        const std::optional<BlockName> name = parseBlockName(info->blockName);
+        const HObject block = name && info->workbenchMark != kNotToBeDownloaded ? findBlock(blockFolder, *name) : 0;
+        if (block && findBlock(target, *name) && !isHeldUnchanged(block, target))
+            names.push_back(info->blockName);
+    }
+    return names;
+}
+
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)
 {
     const auto kind = static_cast<TCSRV_BLOCK_TYPE>(kindAndNumber >> 16);

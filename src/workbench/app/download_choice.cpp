@@ -10,6 +10,8 @@
 #include "host/modules.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
+#include "suite/compif/online_link.h"
+#include "suite/compif/status.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reference_lists.h"
@@ -558,6 +560,29 @@ std::string describeNothingDownloaded(const LeftOut& leftOut)
     std::string text = langres::text(kNothingDownloaded);
     for (const std::string& sentence : describeLeftOut(leftOut))
         text += " " + sentence;
+    return text;
+}
+
+Waiting waitingInStation(uint32_t online, const std::vector<std::string>& replaced)
+{
+    Waiting waiting;
+    if (compif::waitingBlocks(online, waiting.blocks, waiting.reset) != compif::kOk)
+        return {};
+    for (std::vector<std::string>* names : {&waiting.blocks, &waiting.reset})
+        std::erase_if(*names, [&replaced](const std::string& name) { return holdsName(replaced, name); });
+    return waiting;
+}
+
+std::string describeWaiting(const Waiting& waiting)
+{
+    // The words for one block, then for several.
+    constexpr langres::TextId kWait[] = {44891, 44892};
+    constexpr langres::TextId kTakeStartValues[] = {44893, 44894};
+    if (waiting.blocks.empty())
+        return {};
+    std::string text = langres::format(kWait[waiting.blocks.size() == 1 ? 0 : 1], listOfNames(waiting.blocks));
+    if (!waiting.reset.empty())
+        text += " " + langres::format(kTakeStartValues[waiting.reset.size() == 1 ? 0 : 1], listOfNames(waiting.reset));
     return text;
 }
 

@@ -33,4 +33,20 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 
+/// Blocks that an earlier download put into the station, which the controller did not load: the next load loads them.
+struct Waiting {
+    std::vector<std::string> blocks;
+    /// Those of them that are data blocks the controller holds: loaded, they take their start values again.
+    std::vector<std::string> reset;
+};
+
+/// Those of the controller reached through `online`, but for those that `replaced` names: the download replaces them
+/// in the station itself, and asks about them, or tells of them, as it does. None from a halted controller, which
+/// loads nothing, nor from one that does not answer.
+Waiting waitingInStation(uint32_t online, const std::vector<std::string>& replaced);
+
+/// "DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. This
+/// download loads them too. Loaded, DB10 takes its start values again."; empty when none wait.
+std::string describeWaiting(const Waiting& waiting);
+
 } // namespace workbench

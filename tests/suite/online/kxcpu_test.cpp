@@ -285,6 +285,33 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
+// A block that a download put into the station, and that the controller did not load, goes with the next load: tarvo,
+// which replaces without asking, says so before it loads, where the window asks.
+TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatWaitInTheStationAndLoadsThemToo)
+{
+    const std::filesystem::path other = scratchFolder() / "other.mrv";
+    ASSERT_FALSE(host::replaceFile(other, "DATA_BLOCK DB30\nSTRUCT\n    level : INT := 7;\nEND_STRUCT\nBEGIN\n"
+                                          "END_DATA_BLOCK\n"));
+    for (const Words& words : {Words{"import", project, other.string()}, Words{"compile", project, "other"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    // Into the station alone, and gone from the blocks that tarvo sends.
+    const objapi::ProgramObjects program = open();
+    const HObject compiled = objapi::findBlock(program.blocks, *objapi::parseBlockName("DB30"));
+    objapi::ObjectArray copied;
+    copied.add(compiled);
+    int32_t mode = objapi::copy_mode::kOverwrite;
+    ASSERT_EQ(AUTCopyManyObjects(copied.handle(), 0, &mode, program.station), objapi::kOk);
+    ASSERT_GE(AUTDeleteObject(compiled), 0);
+    ASSERT_EQ(AUTOSSaveObjectSet(AUTGetCurrentObjectSet(), objapi::set_mode::kWrite), objapi::kOk);
+    set.reset();
+
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.err, "tarvo: DB30 waits in the station: an earlier download put it there, and the controller "
+                              "did not load it. This download loads it too.\n");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW0"}).out, "DB30.DBW0 = 16#0007\n");
+}
+
 // FC1 reaches DB20 as DB20 was at FC1's compile. Compiled again with another layout, DB20 is not sent with the FC1 of
 // before, nor alone while the controller keeps that FC1: it would write the machine's data at the wrong places.
 TEST_F(KxcpuTest, ADownloadSendsNoDataBlockOfANewLayoutThatAnOlderBlockReaches)

@@ -2634,6 +2634,94 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the caller holds its halt";
 }
 
+// A make's download that the halted controller refused leaves its blocks waiting in the station, while OB1 is
+// monitored in the window of main and keeps in DB10 a count that the machine needs. A later download from another
+// source loads them with its own blocks.
+class WaitingInStation : public OnlineWithKxcpu {
+protected:
+    void SetUp() override
+    {
+        theSettings.SetDebugInfo(true);
+        valve = &open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\n"
+                                         "BEGIN\n  n := n + x;\nEND_FUNCTION_BLOCK\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        main = &openSource("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                           "  FB10.DB10(x := WORD_TO_INT(MW4));\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_EQ(tarvo({"set", "MW4=0,DB10.DBW2=1234"}).status, 0);
+        editorOf(*main).SetCaretPos({6, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(*main, 6).empty(); }));
+
+        valve->GetSourceView()->frame()->activateFrame();
+        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*valve), valve->testSession(), 5));
+        std::vector<std::string> told;
+        answerDialogs(std::vector(12, yesNoting(told)));
+        open(addMakeFile("valve\nmain\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        ASSERT_FALSE(told.empty());
+        ASSERT_EQ(told.back(), "The blocks are in the station, but the controller is halted at a breakpoint and still "
+                               "runs the old ones. Download again when it runs on.");
+
+        valve->GetSourceView()->frame()->activateFrame();
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        ASSERT_TRUE(run(command::kEndTest));
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+        ASSERT_NE(main->testSession().testView(), nullptr);
+
+        extra = &openSource("FUNCTION FC20 : INT\nBEGIN\n  FC20 := 1;\nEND_FUNCTION\n", "extra");
+        ASSERT_TRUE(run(command::kCompile));
+    }
+
+    static constexpr const char* kQuestion =
+        "FB10, DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load "
+        "them. This download loads them too. Loaded, DB10 takes its start values again. OB1 is under test in the "
+        "window of main: that test ends when it is loaded. Download?";
+
+    CMrvQuelleDoc* valve = nullptr;
+    CMrvQuelleDoc* main = nullptr;
+    CMrvQuelleDoc* extra = nullptr;
+};
+
+// No sends nothing: the controller keeps its count and the test of its OB1, and the output line says so.
+TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerAsItIs)
+{
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "waiting_in_station");
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{kQuestion});
+    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n");
+    EXPECT_NE(main->testSession().testView(), nullptr);
+}
+
+// Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
+TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
+{
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    answerDialogs({yesNoting(told), notingTheWindowInFront(told, inFront, "waiting_loaded")});
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        kQuestion, "OB1 on the controller was replaced: the download from the source extra in this "
+                                   "workbench loaded the OB1 that waited in the station, put there by the download "
+                                   "from the make file all. The test of OB1 in this window has ended."}));
+    EXPECT_EQ(inFront, main);
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)

@@ -229,6 +229,7 @@ const std::vector<ControllerService::Request>& ControllerService::requests()
         {"reset", {}, &S::reset},
         {"off", {}, &S::goOff},
         {"load", {}, &S::download},
+        {"waiting", {}, &S::listWaiting},
         {"info", {}, &S::info},
         {"resume", {}, &S::resume},
         {"get_limit", {}, &S::getLimit},
@@ -525,6 +526,34 @@ Json ControllerService::resumeFromHalt()
     return reply(kOk);
 }
 
+bool ControllerService::isLoadedAsStored(const objapi::BlockName& name,
+                                         const std::map<objapi::BlockName, std::vector<uint8_t>>& code) const
+{
+    const auto loaded = loadedCode_.find(name);
+    const auto stored = code.find(name);
+    return loaded != loadedCode_.end() && stored != code.end() && loaded->second == stored->second;
+}
+
+Json ControllerService::listWaiting(ClientId, const Json&)
+{
+    if (machine_.state() == controller::State::Halted)
+        return reply(kHalted);
+    Json waiting = Json::array();
+    Json reset = Json::array();
+    const std::map<objapi::BlockName, std::vector<uint8_t>> code = codeOfBlocks(station_);
+    for (const auto& [name, bytes] : code) {
+        if (isLoadedAsStored(name, code))
+            continue;
+        waiting.push_back(objapi::toText(name));
+        if (!controllerBlockOf(name) && loadedCode_.contains(name))
+            reset.push_back(objapi::toText(name));
+    }
+    Json answer = reply(kOk);
+    answer["waiting"] = std::move(waiting);
+    answer["reset"] = std::move(reset);
+    return answer;
+}
+
 Json ControllerService::download(ClientId, const Json&)
 {
     if (machine_.state() == controller::State::Halted)
@@ -536,7 +565,7 @@ Json ControllerService::download(ClientId, const Json&)
     for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
         const auto name = objapi::blockNameOf(block);
         const auto loaded = name ? loadedCode_.find(*name) : loadedCode_.end();
-        if (loaded != loadedCode_.end() && code.contains(*name) && loaded->second == code[*name])
+        if (name && isLoadedAsStored(*name, code))
             continue;
         compif::loadBlock(machine_, block);
         if (const auto id = name ? controllerBlockOf(*name) : std::nullopt)

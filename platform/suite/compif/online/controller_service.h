@@ -84,6 +84,9 @@ private:
     Json reset(ClientId client, const Json& request);
     Json goOff(ClientId client, const Json& request);
     Json download(ClientId client, const Json& request);
+    /// The blocks of the station that the controller does not run as they are stored there, which the next load
+    /// loads, with those of them that are data blocks it holds, whose values that load sets back.
+    Json listWaiting(ClientId client, const Json& request);
     Json setValues(ClientId client, const Json& request);
     Json getValues(ClientId client, const Json& request);
     Json setLimit(ClientId client, const Json& request);
@@ -119,6 +122,8 @@ private:
                   const std::optional<controller::Position>& from, bool hasLeftBlock);
     void runCycles(int64_t until);
     void dropJobsOf(const std::vector<controller::BlockId>& replaced);
+    bool isLoadedAsStored(const objapi::BlockName& name,
+                          const std::map<objapi::BlockName, std::vector<uint8_t>>& code) const;
     /// One cycle at once after a load into RUN.
     void runNewBlocks();
     void updateObserver();

@@ -338,6 +338,18 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
     });
 }
 
+int32_t waitingBlocks(uint32_t online, std::vector<std::string>& blocks, std::vector<std::string>& reset)
+{
+    return locked([&]() -> Status {
+        const Json answer = call(online, {{"op", "waiting"}});
+        for (const auto& [list, names] : {std::pair{"waiting", &blocks}, std::pair{"reset", &reset}}) {
+            for (const Json& name : answer.value(list, Json::array()))
+                names->push_back(name.get<std::string>());
+        }
+        return statusOf(answer);
+    });
+}
+
 int32_t downloadProgram(HObject blockFolder, HObject station, uint32_t online)
 {
     return downloadBlocks(objapi::linkedObjects(blockFolder, objapi::relation::kBlocks), station, online);

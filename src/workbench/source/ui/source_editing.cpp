@@ -452,6 +452,85 @@ HObject storedBlock(HObject folder, std::string_view name)
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
 }
 
+std::optional<host::TimeStamp> codeStampIn(HObject station, std::string_view name)
+{
+    const HObject block = storedBlock(station, name);
+    return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
+}
+
+/// The blocks that the download put into the station wait there for a load, which the controller refused: a later
+/// download that loads them can say whose they are.
+void noteWaitingInStation(const CMrvQuelleDoc& downloading, HObject station)
+{
+    constexpr langres::TextId kFromSource = 44900;
+    constexpr langres::TextId kFromMakeFile = 44901;
+    const std::string by =
+        langres::format(downloading.IsMrvSource() ? kFromSource : kFromMakeFile, downloading.GetObjectName());
+    for (const std::string& name : namesOfDownloaded(downloading.blockInfos()))
+        theApp.state.refusedInStation[name] = {
+            .station = objapi::identityOf(station), .stamp = codeStampIn(station, name), .putThereBy = by};
+}
+
+/// After a load: nothing of that station waits any more.
+void forgetWaitingInStation(HObject station)
+{
+    std::erase_if(theApp.state.refusedInStation,
+                  [&](const auto& entry) { return entry.second.station == objapi::identityOf(station); });
+}
+
+/// Which download here put the block there that the station holds, when the controller did not load it then; none
+/// when the station holds another compile of it since. Reads the station in the current set.
+std::optional<std::string> putThereBy(const std::string& name, HObject station)
+{
+    const auto found = theApp.state.refusedInStation.find(name);
+    if (found == theApp.state.refusedInStation.end() || found->second.station != objapi::identityOf(station) ||
+        !found->second.stamp || found->second.stamp != codeStampIn(station, name))
+        return std::nullopt;
+    return found->second.putThereBy;
+}
+
+/// Blocks that an earlier download put into the station, and that the controller did not load, go with this download's
+/// load. As about the blocks that the download replaces, the user is asked first, so that no data block takes its start
+/// values unasked; the box that ends the test of such a block names both downloads. False when the user would keep the
+/// controller as it is.
+bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject station, HObject cpu)
+{
+    constexpr langres::TextId kApplicationName = 128;
+    constexpr langres::TextId kUnderTest = 44895;
+    constexpr langres::TextId kDownload = 44896;
+    constexpr langres::TextId kLoadedBySource = 44897;
+    constexpr langres::TextId kLoadedByMakeFile = 44898;
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    uint32_t link = 0;
+    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
+        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+        return true;
+    const Waiting waiting = waitingInStation(link, theApp.BlocksReplacedByCopy(folder, station, document.blockInfos()));
+    tis_disconnect(&link);
+    std::string question = describeWaiting(waiting);
+    if (question.empty())
+        return true;
+    for (const std::string& name : waiting.blocks) {
+        if (const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station))
+            question += " " + langres::format(kUnderTest, name, testing->GetObjectName());
+    }
+    question += " " + langres::text(kDownload);
+    if (!theSettings.GetOverwrite() &&
+        user().ask(langres::text(kApplicationName), question, Buttons::YesNo) != Answer::Yes) {
+        theApp.state.keptInStation = listOfNames(waiting.blocks);
+        return false;
+    }
+    constexpr langres::TextId kByEarlierDownload = 44902;
+    const langres::TextId loaded = document.IsMrvSource() ? kLoadedBySource : kLoadedByMakeFile;
+    for (const std::string& name : waiting.blocks) {
+        if (TestSession::documentTesting(name, station))
+            theApp.state.replacedUnderTest[name] =
+                langres::format(loaded, name, putThereBy(name, station).value_or(langres::text(kByEarlierDownload)),
+                                document.GetObjectName());
+    }
+    return true;
+}
+
 /// The stored blocks of the document's own text that its last compile did not make, and of the sources that its
 /// make skipped: a compile of chosen blocks leaves the others as they were. They are never sent, but named when the
 /// download would leave them out.
@@ -654,23 +733,27 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     }
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
+    const HObject cpu = path.GetCpuObject();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
-    const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(path.GetCpuObject()));
-    if (!theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
+    const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(cpu));
+    if (!mayLoadWaitingBlocks(document, folder, station, cpu) ||
+        !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
     if (!path.SaveObjectSetLogged(8456))
         return false;
-    const HObject cpu = path.GetCpuObject();
     const LoadOutcome outcome = loadIntoRunningController(cpu);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
         document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
         sayReplacedInStationAlone(document);
+        noteWaitingInStation(document, station);
         return false;
     }
+    if (outcome.loading == Loading::Done)
+        forgetWaitingInStation(station);
     confirmDownload(document, cpu, station, outcome, leftOutText(leftOut));
     return outcome.fault.empty();
 }
