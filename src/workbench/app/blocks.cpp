@@ -3,6 +3,7 @@
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
@@ -43,13 +44,15 @@ bool isFromMrv(HObject block)
     return false;
 }
 
-/// The block was compiled from the text that the window shows: neither the file nor an edit in the window is newer.
-/// Else the user is told.
-bool isUpToDate(HObject block, const CMrvQuelleDoc& source)
+/// The block was compiled from the text that the window shows: neither the file nor an edit in the window is newer,
+/// or the text is the one that the block's compile read. Else the user is told.
+bool isUpToDate(HObject block, HObject sourceObject, const CMrvQuelleDoc& source)
 {
     const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
     const std::optional<host::TimeStamp> edited = source.IsModified() ? source.file().GetEditStamp() : std::nullopt;
     if (compiled && source.file().GetSourceStamp() <= *compiled && !(edited && *compiled < *edited))
+        return true;
+    if (compiled && isCompiledFromText(block, sourceObject, source.shownText()))
         return true;
     user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
     return false;
@@ -147,7 +150,7 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
 
     if (CMrvQuelleDoc* owner = FindDocumentOf(identityOf(source))) {
         CBlkInfo* info = sessions.FindBlockInfo(*owner, number, kind);
-        if (!info || !isUpToDate(block, *owner))
+        if (!info || !isUpToDate(block, source, *owner))
             return 0;
         // A test that the step began here and that did not start, for want of debug information say, goes again.
         const bool wasTested = owner->testSession().testView() != nullptr;

@@ -3,8 +3,12 @@
 #include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
+#include "workbench/source/document/source_file.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <ranges>
 
 #include <sys/stat.h>
 
@@ -14,11 +18,79 @@ namespace {
 constexpr host::TimeStamp kBlankStamp = {{' ', ' ', ' ', ' ', ' ', ' '}};
 /// Of a source: the names of its blocks whose last compile failed, one a line. Ours alone; no other program reads it.
 constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
+/// Of a source: for the compiles that stored its blocks, one a line, the code stamp that they gave the blocks and the
+/// digest of the text that they read. Only compiles of the latest text are kept. Ours alone, as above.
+constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
+/// Earlier compiles of the same text beyond these are forgotten: their blocks go by their source's times again.
+constexpr size_t kMaxCompiledTexts = 32;
 
 std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attribute)
 {
     const std::optional<host::TimeStamp> stamp = objapi::stampAttribute(object, attribute);
     return stamp && *stamp != kBlankStamp ? stamp : std::nullopt;
+}
+
+/// FNV-1a over the code units, and the length: the same from one build to the next, as a stored note needs.
+std::string digestOf(std::u16string_view text)
+{
+    constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr uint64_t kPrime = 0x100000001b3;
+    constexpr unsigned kByteBits = 8;
+    uint64_t hash = kOffsetBasis;
+    for (const char16_t unit : text) {
+        for (const unsigned shift : {0U, kByteBits}) {
+            hash ^= (unit >> shift) & 0xFFU;
+            hash *= kPrime;
+        }
+    }
+    return fmt::format("{:016x}-{}", hash, text.size());
+}
+
+std::string textOf(const host::TimeStamp& stamp)
+{
+    std::string text;
+    for (const uint8_t byte : stamp.bytes)
+        text += fmt::format("{:02x}", byte);
+    return text;
+}
+
+struct CompiledText {
+    std::string stamp;
+    std::string digest;
+};
+
+std::vector<CompiledText> compiledTextsOf(HObject source)
+{
+    std::vector<CompiledText> compiles;
+    const std::string text = objapi::textAttribute(source, kCompiledTexts);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        if (const size_t space = line.find(' '); space != std::string_view::npos)
+            compiles.push_back({std::string(line.substr(0, space)), std::string(line.substr(space + 1))});
+    }
+    return compiles;
+}
+
+/// The digest of the text that the compile which stored the block read; none when no note tells it.
+std::optional<std::string> compiledDigestOf(HObject block, HObject source)
+{
+    const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
+    if (!compiled)
+        return std::nullopt;
+    const std::vector<CompiledText> compiles = compiledTextsOf(source);
+    const auto found = std::ranges::find(compiles, textOf(*compiled), &CompiledText::stamp);
+    return found == compiles.end() ? std::nullopt : std::optional(found->digest);
+}
+
+/// The file holds the text that the compile of the block read.
+bool isFileCompiledFrom(HObject block, HObject source)
+{
+    const std::optional<std::string> compiled = compiledDigestOf(block, source);
+    if (!compiled)
+        return false;
+    std::string whyNot;
+    const std::optional<SourceFile::Content> content = SourceFile::read(objapi::fileOf(source), whyNot);
+    return content && digestOf(content->text) == *compiled;
 }
 
 } // namespace
@@ -28,7 +100,8 @@ bool holdsName(const std::vector<std::string>& names, std::string_view name)
     return std::ranges::any_of(names, [name](const std::string& held) { return host::equalsIgnoringCase(held, name); });
 }
 
-bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit)
+bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit,
+                 std::optional<std::u16string_view> text)
 {
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
     std::optional<host::TimeStamp> changed = setStamp(source, objapi::attribute::kChangedStamp);
@@ -36,7 +109,40 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
         if (later && (!changed || *changed < *later))
             changed = later;
     }
-    return compiled && changed && *compiled < *changed;
+    if (!compiled || !changed || !(*compiled < *changed))
+        return false;
+    if (text)
+        return !isCompiledFromText(block, source, *text);
+    // The file does not hold an edit that is not saved.
+    return (unsavedEdit && *compiled < *unsavedEdit) || !isFileCompiledFrom(block, source);
+}
+
+bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps)
+{
+    const std::string digest = digestOf(text);
+    std::vector<std::string> stamps;
+    for (const host::TimeStamp& stamp : codeStamps) {
+        if (std::ranges::find(stamps, textOf(stamp)) == stamps.end())
+            stamps.push_back(textOf(stamp));
+    }
+    // The blocks of an earlier compile of another text are not of this text; those of this text stay current.
+    for (const CompiledText& earlier : compiledTextsOf(source) | std::views::reverse) {
+        if (stamps.size() >= std::max(kMaxCompiledTexts, codeStamps.size()))
+            break;
+        if (earlier.digest == digest && std::ranges::find(stamps, earlier.stamp) == stamps.end())
+            stamps.insert(stamps.begin(), earlier.stamp);
+    }
+    std::string note;
+    for (const std::string& stamp : stamps)
+        note += stamp + " " + digest + "\n";
+    return note != objapi::textAttribute(source, kCompiledTexts) &&
+           objapi::setTextAttribute(source, kCompiledTexts, note) >= 0;
+}
+
+bool isCompiledFromText(HObject block, HObject source, std::u16string_view text)
+{
+    const std::optional<std::string> compiled = compiledDigestOf(block, source);
+    return compiled && *compiled == digestOf(text);
 }
 
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace workbench {
@@ -14,8 +15,18 @@ namespace workbench {
 /// The source has changed since the block was compiled: its last compile failed, or it was not compiled again.
 /// A block whose source or code carries no time is taken as it is. `unsavedEdit` is the time of an edit that the
 /// source's object does not know yet, as a compile of a text that is not saved leaves it. A write of the source's file
-/// after the source's stamp counts as an edit made then.
-bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt);
+/// after the source's stamp counts as an edit made then, unless the source's text is still the one that the compile of
+/// the block read (`isCompiledFromText`). That text is `text`, as a window shows it, or else what the file holds.
+bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt,
+                 std::optional<std::u16string_view> text = std::nullopt);
+
+/// Notes on the source's object that the compile which gave its blocks these code stamps read this text, so that the
+/// same text written again, by another program say, leaves those blocks current. The set is not saved; true when the
+/// note changed.
+bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps);
+/// The compile that stored the block read this text of the source, as the note on the source says. False without a
+/// note, as for a block that an earlier version of the program compiled: its source's times alone tell then.
+bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the

@@ -139,11 +139,13 @@ public:
         return declared_.emplace(source, std::move(names)).first->second;
     }
 
+    /// An edited window's text is the source's; otherwise its file is.
     static bool isOlderThan(HObject block, HObject source)
     {
         const CMrvQuelleDoc* open = openDocumentOf(source);
-        return workbench::isOlderThan(block, source,
-                                      open && open->IsModified() ? open->file().GetEditStamp() : std::nullopt);
+        if (open && open->IsModified())
+            return workbench::isOlderThan(block, source, open->file().GetEditStamp(), open->shownText());
+        return workbench::isOlderThan(block, source);
     }
 
 private:

@@ -16,16 +16,17 @@ struct DownloadChoice {
     LeftOut leftOut;
 };
 
-/// Of the stored `blocks`, those that are what their sources say. A block that the source's record or `failed` names
-/// is left out as failed, whatever the time stamps say. A block whose source has changed since its compile is left
-/// out as undeclared when its source no longer declares it, else as passed over. A data block names no source; the
-/// sources that declare it stand for it: the open documents that declare it or its function block, else those of the
-/// sources in `sourceFolder` that do. An open document's unsaved edit counts as a change of its source. `failed` are
-/// names of blocks whose compile has just failed, stored or not; each is named. A download from the window of
-/// `downloading`, a source or a make file, sends a block that its source or one of the make's sources declares, or
-/// that the window's last compile made, only as their own compile left it: one that another source has compiled since
-/// is that source's, and is left out, as is one that was stored again since that compile, by another program or
-/// window. Needs the core of the application; a source that is not open is pre-parsed in a hidden document of its own.
+/// Of the stored `blocks`, those that are what their sources say. A block that the source's record or `failed` names is
+/// left out as failed, whatever the time stamps say. A block whose source has changed since its compile is left out as
+/// undeclared when its source no longer declares it, else as passed over. A data block names no source; the sources
+/// that declare it stand for it: the open documents that declare it or its function block, else those of the sources in
+/// `sourceFolder` that do. An open document's unsaved edit counts as a change of its source, unless its text is the one
+/// that the block's compile read. `failed` are names of blocks whose compile has just failed, stored or not; each is
+/// named. A download from the window of `downloading`, a source or a make file, sends a block that its source or one of
+/// the make's sources declares, or that the window's last compile made, only as their own compile left it: one that
+/// another source has compiled since is that source's, and is left out, as is one that was stored again since that
+/// compile, by another program or window. Needs the core of the application; a source that is not open is pre-parsed in
+/// a hidden document of its own.
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder,
                                       const std::vector<std::string>& failed = {},
                                       CMrvQuelleDoc* downloading = nullptr);

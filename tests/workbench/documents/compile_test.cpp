@@ -362,6 +362,7 @@ TEST_F(Compile, AStepIntoABlockAsksOnlyItsOwnSourceWhetherItIsNewer)
     compile(called);
     compile(other);
     const auto editLater = [](CMrvQuelleDoc& document) {
+        document.SetText(u"// edited\n" + document.GetText());
         SYSTEMTIME later = document.file().GetChangeTime();
         ++later.wYear;
         document.file().SetChangeTime(later);

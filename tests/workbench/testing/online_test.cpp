@@ -551,6 +551,7 @@ TEST_F(Online, AnEditSavedAfterTheCompileIsRefusedEvenInTheSameTwoSeconds)
     TestSession& session = document.testSession();
     clock.advance(700);
     document.SetText(document.GetText() + u"// checked\n");
+    editor->widget.SetText(document.GetText());
     document.file().StampChangeTime();
     ASSERT_TRUE(document.Save());
 

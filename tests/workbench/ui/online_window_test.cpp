@@ -3108,6 +3108,46 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
 }
 
+// Another program writes the compiled text into the file again, byte for byte, as a copy back and forth does: the file
+// is newer than the blocks, but its text is theirs. The workbench that runs on, the workbench started again and tarvo
+// all take the blocks as current; none asks for a compile and a download, which would load DB10 with its start values.
+TEST_F(OnlineWithKxcpu, TheCompiledTextWrittenAgainLeavesTheBlocksCurrent)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc& cycle = open(source);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const std::string file = objapi::fileOf(source);
+    ASSERT_FALSE(host::replaceFile(file, host::readFile(file).value_or("")));
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(2));
+
+    std::vector<std::string> told;
+    const auto note = [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    };
+    const auto monitorShowsLine5 = [&](const CMrvQuelleDoc& document) {
+        answerDialogs({note});
+        editorOf(document).SetCaretPos({5, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return valuesAt(document, 5) == "y = 4     , x = 3     "; }))
+            << valuesAt(document, 5);
+        EXPECT_TRUE(run(command::kEndTest));
+        settle();
+    };
+    monitorShowsLine5(cycle);
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 0) << downloaded.err;
+    EXPECT_EQ(downloaded.err, "");
+
+    restart();
+    CMrvQuelleDoc& reopened = open(source);
+    monitorShowsLine5(reopened);
+    shoot(*frame, "monitor_after_the_same_text_was_written_again");
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
 // A Monitor or a breakpoint test refused once its pane has opened leaves the run-state pane as it was before: no test
 // ran, so there is no state of the controller that it could have lost sight of.
 class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};

@@ -6,6 +6,7 @@
 #include "debugger/srcmap/source_position.h"
 #include "suite/browser/parent_path.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/automation/automation_steps.h"
 #include "workbench/source/document/document.h"
@@ -119,7 +120,9 @@ int32_t RequestDocument::showBlock(const Identity& block)
     int32_t value3 = 0;
     int16_t value4 = 0;
     rg_d_get_source_info(handle, &blockStamp, &line, &column, &value3, &value4);
-    if (blockStamp < document->file().GetSourceStamp())
+    const HObject source = objectOf(document->GetPath().GetIdentity());
+    if (blockStamp < document->file().GetSourceStamp() &&
+        !(source && isCompiledFromText(handle, source, document->shownText())))
         user().alert(langres::text(kApplicationName),
                      langres::format(kBlockOlderThanSource, nameOf(block), document->GetObjectName()),
                      Severity::Warning, false);

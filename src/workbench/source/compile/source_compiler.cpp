@@ -250,6 +250,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         editor->frame()->activateFrame();
 
     objapi::forgetLastFailure();
+    compileStart_ = host::makeTimeStamp();
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
     if (!completed) {
@@ -279,8 +280,24 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
     if (!path.EnterObjectSet())
         return;
     recordCodeStamps(path.GetProgramLink30Object(), compiled);
-    if (recordCompileOutcome(path.GetObject(), compiled, failed))
+    const bool isTextRecorded = document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(),
+                                                                              storedCodeStamps(compiled, failed));
+    if (recordCompileOutcome(path.GetObject(), compiled, failed) || isTextRecorded)
         path.SaveObjectSetLogged();
+}
+
+std::vector<host::TimeStamp> SourceCompiler::storedCodeStamps(const std::vector<std::string>& compiled,
+                                                              const std::vector<std::string>& failed) const
+{
+    // A block kept at the overwrite question, or not stored for a failure, carries the stamp of an earlier compile.
+    const BlockInfos& infos = reportingDocument().blockInfos();
+    std::vector<host::TimeStamp> stamps;
+    for (const std::string& name : compiled) {
+        const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name);
+        if (stamp && !(*stamp < compileStart_) && !holdsName(infos.kept(), name) && !holdsName(failed, name))
+            stamps.push_back(*stamp);
+    }
+    return stamps;
 }
 
 void SourceCompiler::recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled)
@@ -337,6 +354,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     const size_t firstInfo = reported.all().size();
     const size_t firstFailed = reported.failed().size();
     const size_t firstCounted = messages.counted().size();
+    compileStart_ = host::makeTimeStamp();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
     recordOutcome(firstInfo, firstFailed, firstCounted);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compile/programs.h"
+#include "host/time_stamp.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
 
@@ -71,6 +72,9 @@ private:
     /// What the compile left on the stored blocks that it made, so that a download can tell them from a later
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
+    /// The code stamps of the blocks that this compile stored, of those it made.
+    std::vector<host::TimeStamp> storedCodeStamps(const std::vector<std::string>& compiled,
+                                                  const std::vector<std::string>& failed) const;
     std::unique_ptr<CMrvPreParser> CreatePreParser();
     /// Under the source's header in the make's list, why the make goes on without it; its blocks are kept for the
     /// download to name.
@@ -89,6 +93,8 @@ private:
     CMrvQuelleDoc* makeDocument_ = nullptr;
     /// Set while a make takes this source's file: no box holds the make up.
     std::string* makeRefusal_ = nullptr;
+    /// When the last compile began: the blocks that it stores carry this time or a later one.
+    host::TimeStamp compileStart_;
     com::Ptr<IMrvContext> context_;
     std::optional<compile::StandardLibraries> standardLibraries_;
 };

@@ -518,6 +518,11 @@ void CMrvQuelleDoc::CommitText()
         sourceView_->CommitText();
 }
 
+std::u16string CMrvQuelleDoc::shownText() const
+{
+    return editorControl() ? editorControl()->GetText() : text_;
+}
+
 IRaVizAsciiView* CMrvQuelleDoc::editorControl() const
 {
     return sourceView_ ? sourceView_->control() : nullptr;

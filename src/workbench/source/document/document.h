@@ -120,6 +120,8 @@ public:
     void SetText(std::u16string text, workbench::DocumentView* sender = nullptr);
     /// Fetches the editor's text, if there is an editor.
     void CommitText();
+    /// The editor's text, committed or not; without an editor the committed one.
+    std::u16string shownText() const;
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 

@@ -90,6 +90,22 @@ std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32
     return objapi::nameOf(source);
 }
 
+/// The time of the source's last change, for the debugger, which refuses a block compiled before it. A text that is the
+/// one which the block's compile read has stood since that compile, whenever its file was written again.
+host::TimeStamp sourceStampFor(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
+{
+    const host::TimeStamp stamp = document.file().GetSourceStamp();
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
+    const HObject block = folder ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
+    const HObject source = block ? objapi::objectOf(document.GetPath().GetIdentity()) : 0;
+    const std::optional<host::TimeStamp> compiled =
+        block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
+    if (compiled && *compiled < stamp && source && workbench::isCompiledFromText(block, source, document.shownText()))
+        return *compiled;
+    return stamp;
+}
+
 bool isTestWithBreakpoints(TestState state)
 {
     return state >= TestState::BreakpointsStarting && state <= TestState::BreakpointTest;
@@ -427,7 +443,7 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         send(debugger, WM_DBG_ATTACH, handle(), reinterpret_cast<LPARAM>(block));
         CPath& path = document_.GetPath();
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
-                                       document_.file().GetSourceStamp()};
+                                       sourceStampFor(document_, *kind, block->number)};
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
         if (presenceOf(path) == compif::ControllerPresence::Served) {
             if (const std::optional<std::string> online = onlinePathOf(path))
