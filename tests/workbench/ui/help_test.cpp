@@ -330,6 +330,11 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&PLC", "Module &Information...", "using_the_workbench.md", "Downloading and the controller"},
         {"&PLC", "&Time of Day...", "using_the_workbench.md", "Downloading and the controller"},
         {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
+        // An entry that opens a submenu, as its first command.
+        {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},
+        {"&Insert", "Block &Template", "using_the_workbench.md", "Sources"},
+        {"&Insert", "C&ontrol Statement", "using_the_workbench.md", "Sources"},
+        {"&Debug", "&Test Environment", "testing_online.md", "Monitoring"},
     };
     for (const auto& [menu, entry, page, section] : others) {
         QMenu& opened = hoverEntry(*frame, menu, entry);

@@ -405,7 +405,16 @@ bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
     if (!isHelpKey || !qobject_cast<QMenu*>(watched))
         return QMainWindow::eventFilter(watched, event);
-    const CommandId tracked = trackingId_;
+    CommandId tracked = trackingId_;
+    // An entry that opens a submenu tells of what its entries do: it has the help of its first command.
+    if (const QAction* active = static_cast<QMenu*>(watched)->activeAction(); active && active->menu()) {
+        for (const QAction* entry : active->menu()->actions()) {
+            if (const CommandId id = entry->data().toInt()) {
+                tracked = id;
+                break;
+            }
+        }
+    }
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     trackingId_ = tracked;
