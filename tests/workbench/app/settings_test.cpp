@@ -129,6 +129,21 @@ TEST_F(Settings, WhatIsSavedLoadsAgain)
     EXPECT_EQ(numbersOf(theApp.state.lastObject), (std::array{9, 8, 7, 6, 5, 4}));
 }
 
+// What older releases stored and nothing reads any more goes at the next start; the options beside it stay.
+TEST_F(Settings, WhatNoReleaseReadsAnyMoreGoesAtTheNextStart)
+{
+    store("COPT_MaxErrors", 50);
+    store("COPT_MaxStrLen", 80);
+    ASSERT_TRUE(theApp.WriteProfileInt("Documents", "Count", 2));
+    ASSERT_TRUE(theApp.WriteProfileString(R"(Documents\first\Frame)", "Placement", "10,20,300,200"));
+    theSettings.Load();
+    const ServiceKey application = ServiceKey::open(HKEY_CURRENT_USER, applicationKeyPath());
+    ASSERT_TRUE(application);
+    EXPECT_FALSE(ServiceKey::open(application.handle(), "Documents"));
+    EXPECT_FALSE(ServiceKey::open(application.handle(), kSection).number("COPT_MaxErrors"));
+    EXPECT_EQ(theSettings.GetMaxStrLen(), 80);
+}
+
 // Each kind of text keeps its colour and styles under a key of its own name, as profiles of every release hold them.
 TEST_F(Settings, EachKindOfTextHasItsColourAndStylesUnderItsOwnKeys)
 {
