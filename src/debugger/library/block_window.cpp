@@ -150,6 +150,7 @@ void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
 {
+    isEnding_ = true;
     resetMonitoring();
     const HWND self = handle_;
     if (!text.empty()) {

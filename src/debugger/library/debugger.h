@@ -57,6 +57,9 @@ inline constexpr uint32_t kAnd = 43252;
 inline constexpr uint32_t kBlockReplaced = 40064;
 inline constexpr uint32_t kBlockReplacedBy = 40065;
 inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
+inline constexpr uint32_t kBlocksReplaced = 44981;
+inline constexpr uint32_t kBlocksReplacedBy = 44982;
+inline constexpr uint32_t kBlocksReplacedByOtherProgram = 44983;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.

@@ -173,8 +173,12 @@ void CMrvMainFrame::refreshCommandStates()
         if (!state.enabled && extensions_.whyGreyed)
             why = extensions_.whyGreyed(id, active);
         const QString tip = why ? toQt(*why) : entry.prompt;
-        if (made->statusTip() != tip)
-            made->setStatusTip(tip);
+        if (made->statusTip() == tip)
+            continue;
+        // The bar shows a tip only as the pointer enters its button or entry: the one shown now follows the state.
+        if (!made->statusTip().isEmpty() && statusBar_->currentMessage() == made->statusTip())
+            statusBar_->showMessage(tip);
+        made->setStatusTip(tip);
     }
     statusBar_->update(router_, route);
 }
