@@ -194,6 +194,9 @@ public:
     /// What the box says of the blocks under test in one test view that a download by the host replaced, naming each
     /// and where that download came from; empty when the host replaced none of them. Each is given once.
     virtual std::string takeReplacementText(const std::vector<std::string>& /*blockNames*/) { return {}; }
+    /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
+    /// sends it.
+    virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
     /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
     /// the station end after it.
     virtual bool isDownloading() { return false; }

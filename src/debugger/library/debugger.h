@@ -36,6 +36,7 @@ inline constexpr uint32_t kNoCode = 40018;
 inline constexpr uint32_t kNoTestInfo = 40019;
 inline constexpr uint32_t kNoStamp = 40020;
 inline constexpr uint32_t kNotDownloaded = 40021;
+inline constexpr uint32_t kLeftOutByDownload = 44987;
 inline constexpr uint32_t kNoAddressList = 40023;
 inline constexpr uint32_t kNoStatements = 40025;
 inline constexpr uint32_t kBreakpointNotDestroyed = 40026;

@@ -2560,6 +2560,44 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
 
 INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunctionsTest, testing::Bool());
 
+// FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
+// for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
+// download alone would leave FB10 out again.
+TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
+{
+    theSettings.SetDebugInfo(true);
+    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    std::vector<std::string> told;
+    answerDialogs(std::vector(6, yesNoting(told)));
+    CMrvQuelleDoc& conv = openSource(kConv, "conv");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+               "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+               "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+    conv.GetSourceView()->frame()->activateFrame();
+    std::string changed(kConv);
+    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
+    editorOf(conv).SetText(host::toWide(changed));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(conv.messages().outcome().errors, 0);
+    run(command::kDownload);
+    settle();
+
+    told.clear();
+    answerDialogs({yesNoting(told)});
+    editorOf(conv).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(),
+              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
+              "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
+              "of it; compile the source that declares DB20 again. Then download this source again.");
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.

@@ -697,6 +697,27 @@ bool isAnyTestPaneOpen()
                                [](const CMrvQuelleDoc* document) { return document->testSession().testView(); });
 }
 
+std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& block)
+{
+    const objapi::CurrentSetGuard previous;
+    CPath& path = document.GetPath();
+    if (!path.EnterObjectSet())
+        return {};
+    const HObject folder = path.GetProgramLink30Object();
+    if (!folder)
+        return {};
+    std::vector<CBlkInfo*> marked;
+    const host::ScopeGuard unmark([&marked] {
+        for (CBlkInfo* info : marked)
+            info->workbenchMark = 0;
+    });
+    const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
+    std::string text = leftOutText(leftOutOfBlock(leftOut, block));
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr objapi::Attribute kStationLoaded = 18877372;

@@ -19,6 +19,7 @@
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/test_view_window.h"
 
 #include <optional>
@@ -76,6 +77,15 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         std::vector<std::string> inserts{isOne ? blockNames.front() : listOfNames(blockNames)};
         std::ranges::copy(told->inserts, std::back_inserter(inserts));
         return langres::fill(langres::text(isOne ? told->text : told->textOfSeveral), inserts);
+    }
+    std::string whyDownloadLeavesOut(HWND testView, const std::string& blockName) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (view && testView && view->handle() == testView)
+                return workbench::whyDownloadLeavesOut(*document, blockName);
+        }
+        return {};
     }
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 };
