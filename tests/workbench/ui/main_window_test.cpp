@@ -389,6 +389,51 @@ TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOp
     EXPECT_EQ(list.count(), 0);
 }
 
+// A source in front that shows its make's list keeps what the make said of it when the make file's window goes: closed
+// from the front, by the close button of its own title bar while the source stays in front, or minimized so. The output
+// bar and the status bar say the same.
+TEST_F(MainWindow, ASourceKeepsTheOutcomeOfItsMakeWhenTheMakesWindowCloses)
+{
+    enum class Closing { FromTheFront, ByItsButton, MinimizedByItsButton };
+    for (const Closing closing : {Closing::FromTheFront, Closing::ByItsButton, Closing::MinimizedByItsButton}) {
+        SCOPED_TRACE(static_cast<int>(closing));
+        theSettings.SetOverwrite(true);
+        const std::string name = fmt::format("a{}", static_cast<int>(closing));
+        const HObject faulty = addSource(name, "\nstray");
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all" + name);
+        project.save();
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), name));
+        CMrvQuelleDoc& source = open(faulty);
+        CMrvQuelleDoc& make = open(makeFile);
+        ASSERT_TRUE(run(command::kCompile));
+        auto* makeWindow = dynamic_cast<QMdiSubWindow*>(viewOf(make).frame());
+        ASSERT_NE(makeWindow, nullptr);
+        if (closing == Closing::MinimizedByItsButton)
+            makeWindow->showMinimized();
+        viewOf(source).frame()->activateFrame();
+        settle();
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 1) << "the make's list";
+
+        if (closing == Closing::FromTheFront) {
+            viewOf(make).frame()->activateFrame();
+            settle();
+            ASSERT_TRUE(run(command::kFileClose));
+        } else {
+            makeWindow->close();
+        }
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &source);
+        const std::string said =
+            name + " was compiled last by the make file all" + name + ": 1 error(s), 0 warning(s).";
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(list.item(0)->text().toStdString(), said);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+        source.OnCloseDocument();
+        settle();
+    }
+}
+
 // A make that saves an edited source before it compiles it leaves the make file's window in front, and the make's list
 // in the bar, while it runs and when it ends: there the list stands scrolled to its summary.
 TEST_F(MainWindow, AMakeThatSavesAnOpenSourceKeepsItsOwnWindowAndListInFront)

@@ -331,6 +331,8 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
         SetStatusText(nullptr);
     else if (wasInFront)
         next->OnFrontClosed();
+    else
+        next->OnBehindClosed();
 }
 
 DocumentFrame* CMrvMainFrame::createFrame()
