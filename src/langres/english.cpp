@@ -570,6 +570,23 @@ constexpr Text kTexts[] = {
     {44900, "the download from the source {0}"},
     {44901, "the download from the make file {0}"},
     {44902, "an earlier download"},
+    {44981, "{0} on the controller were replaced by a download. The test of {0} in this window has ended."},
+    {44982, "{0} on the controller were replaced by a download from the source {1}. The test of {0} in this window "
+            "has ended."},
+    {44983, "{0} on the controller were replaced by another program's download of the source {1}. The test of {0} in "
+            "this window has ended."},
+    {44984, "{0} on the controller were replaced by a download from the make file {1}. The test of {0} in this window "
+            "has ended."},
+    {44985, "The download from the source {1} put other {0} into the station than the ones tested in this window, and "
+            "the controller did not load them. The test of {0} in this window has ended."},
+    {44986, "The download from the make file {1} put other {0} into the station than the ones tested in this window, "
+            "and the controller did not load them. The test of {0} in this window has ended."},
+    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out again. {1} Then "
+            "download this source again."},
+    {44988, "{0} on the controller were replaced: the download from the source {2} in this workbench loaded the {0} "
+            "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
+    {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "
+            "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

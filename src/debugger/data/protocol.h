@@ -191,9 +191,12 @@ public:
     }
     /// The window of the test view stands in front of the other windows of the host.
     virtual bool isInFront(HWND /*testView*/) { return false; }
-    /// What the box says of a block under test that a download by the host replaced, naming where that download came
-    /// from; empty when the host did not replace it. Each is given once.
-    virtual std::string takeReplacementText(const std::string& /*blockName*/) { return {}; }
+    /// What the box says of the blocks under test in one test view that a download by the host replaced, naming each
+    /// and where that download came from; empty when the host replaced none of them. Each is given once.
+    virtual std::string takeReplacementText(const std::vector<std::string>& /*blockNames*/) { return {}; }
+    /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
+    /// sends it.
+    virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
     /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
     /// the station end after it.
     virtual bool isDownloading() { return false; }

@@ -150,6 +150,7 @@ void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
 {
+    isEnding_ = true;
     resetMonitoring();
     const HWND self = handle_;
     if (!text.empty()) {
@@ -263,9 +264,13 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     }
     if (infoStamp != codeStamp) {
         // Which of the blocks under test it is: the window's caret may stand in another.
+        // Where the download leaves the block out, the box says why, and so what helps, in the download's words.
         const std::string name = objapi::toText(block);
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(debugger::text::kNotDownloaded), std::span(&name, 1)),
-                      DebuggerHost::Icon::Warning);
+        DebuggerHost* host = DebuggerHost::current();
+        const std::string why = host ? host->whyDownloadLeavesOut(testView_, name) : std::string();
+        const std::string inserts[] = {name, why};
+        const uint32_t text = why.empty() ? debugger::text::kNotDownloaded : debugger::text::kLeftOutByDownload;
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
     if (isOlder(codeStamp, request->SourceStamp)) {

@@ -106,6 +106,11 @@ public:
     void close();
     /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
     void endTestAfter(compif::Status result);
+    /// Ends the test after a download replaced the block, and with it the other windows of the test view whose blocks
+    /// it replaced, in one box.
+    void endTestAfterReplacement();
+    /// The box's text for the replaced blocks named, the first this window's.
+    std::string replacementText(const std::vector<std::string>& names) const;
     /// Ends the test of this window with the loss of its controller, which another window has told.
     void endTestAfterToldLoss();
     /// Ends the test of this window with the loss of its controller, told by the text given.
@@ -213,6 +218,8 @@ private:
     CBlkInfo* blockInfo_;
     CMrvTIBrkPointList* breakpoints_ = nullptr;
     bool isClosed_ = false;
+    /// Its test has ended and its close is posted: a job that hears of the same end later tells nothing more.
+    bool isEnding_ = false;
 
     // The loaded block.
     objapi::Identity programFolder_{};

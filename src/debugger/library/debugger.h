@@ -36,6 +36,7 @@ inline constexpr uint32_t kNoCode = 40018;
 inline constexpr uint32_t kNoTestInfo = 40019;
 inline constexpr uint32_t kNoStamp = 40020;
 inline constexpr uint32_t kNotDownloaded = 40021;
+inline constexpr uint32_t kLeftOutByDownload = 44987;
 inline constexpr uint32_t kNoAddressList = 40023;
 inline constexpr uint32_t kNoStatements = 40025;
 inline constexpr uint32_t kBreakpointNotDestroyed = 40026;
@@ -57,6 +58,9 @@ inline constexpr uint32_t kAnd = 43252;
 inline constexpr uint32_t kBlockReplaced = 40064;
 inline constexpr uint32_t kBlockReplacedBy = 40065;
 inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
+inline constexpr uint32_t kBlocksReplaced = 44981;
+inline constexpr uint32_t kBlocksReplacedBy = 44982;
+inline constexpr uint32_t kBlocksReplacedByOtherProgram = 44983;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.

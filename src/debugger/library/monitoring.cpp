@@ -396,6 +396,8 @@ std::string CMrvFBDebugWindow::blockName() const
 
 void CMrvFBDebugWindow::endTestAfter(Status result)
 {
+    if (isEnding_)
+        return;
     const std::string block = blockName();
     const auto say = [](uint32_t textId, auto... inserts) {
         return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(textId)), inserts...);
@@ -406,21 +408,52 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
             return window->linkLost(this);
         endTestTellingLoss(say(debugger::text::kLinkLost, block));
     } else if (result == compif::kBlockReplaced) {
-        DebuggerHost* host = DebuggerHost::current();
-        std::string told = host ? host->takeReplacementText(block) : std::string();
-        if (told.empty()) {
-            // No window of this workbench downloaded it; when it came of this window's own source, the box says that
-            // another program made that download, not this window.
-            const std::string source = replacingSource();
-            const bool isOwnSource = blockInfo_ && host::equalsIgnoringCase(source, blockInfo_->sourceName);
-            told = source.empty() ? say(debugger::text::kBlockReplaced, block)
-                   : isOwnSource  ? say(debugger::text::kBlockReplacedByOtherProgram, block, source)
-                                  : say(debugger::text::kBlockReplacedBy, block, source);
-        }
-        resetAndClose(told, DebuggerHost::Icon::Warning);
+        endTestAfterReplacement();
     } else {
         resetAndClose(debugger::text::kStatusUnreadable);
     }
+}
+
+// The same download replaced, as a rule, every block of the test view whose window a step opened: the test ends with
+// one box that names each of them.
+void CMrvFBDebugWindow::endTestAfterReplacement()
+{
+    std::vector<CMrvFBDebugWindow*> replaced{this};
+    for (CMrvFBDebugWindow* window : frame_.windows()) {
+        const bool isOfThisTest = window != this && window->testView_ == testView_ && !window->isEnding_;
+        if (isOfThisTest && window->codeBlock_ && window->isCodeReplaced())
+            replaced.push_back(window);
+    }
+    std::vector<std::string> names;
+    for (const CMrvFBDebugWindow* window : replaced)
+        names.push_back(window->blockName());
+    const std::string told = replacementText(names);
+    for (CMrvFBDebugWindow* window : replaced) {
+        if (window != this)
+            window->resetAndClose(std::string());
+    }
+    resetAndClose(told, DebuggerHost::Icon::Warning);
+}
+
+std::string CMrvFBDebugWindow::replacementText(const std::vector<std::string>& names) const
+{
+    DebuggerHost* host = DebuggerHost::current();
+    if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
+        return told;
+    std::string list = names.front();
+    for (size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? CMRVDebugWindow::textOf(debugger::text::kAnd) : ", ") + names[i];
+    const bool isOne = names.size() == 1;
+    // No window of this workbench downloaded them; when they came of this window's own source, the box says that
+    // another program made that download, not this window.
+    const std::string source = replacingSource();
+    const bool isOwnSource = blockInfo_ && host::equalsIgnoringCase(source, blockInfo_->sourceName);
+    const uint32_t text =
+        source.empty() ? (isOne ? debugger::text::kBlockReplaced : debugger::text::kBlocksReplaced)
+        : isOwnSource
+            ? (isOne ? debugger::text::kBlockReplacedByOtherProgram : debugger::text::kBlocksReplacedByOtherProgram)
+            : (isOne ? debugger::text::kBlockReplacedBy : debugger::text::kBlocksReplacedBy);
+    return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(text)), list, source);
 }
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()

@@ -174,9 +174,15 @@ public:
         CMrvQuelleDoc* downloadingDocument = nullptr;
         /// No controller runs the blocks of the station that this download copies into: it is off or was lost.
         bool stationUnserved = false;
-        /// What the box that ends a test says of its block, which a download here replaced: by the block's name,
-        /// taken once.
-        std::map<std::string, std::string> replacedUnderTest;
+        /// What the box that ends a test says of a block that a download here replaced: the text for one block and
+        /// for several, whose first insert is the block's name or the list of them, followed by the others. By the
+        /// block's name, taken once.
+        struct Replacement {
+            int32_t text = 0;
+            int32_t textOfSeveral = 0;
+            std::vector<std::string> inserts;
+        };
+        std::map<std::string, Replacement> replacedUnderTest;
         /// A block that a download here put into a station whose controller did not load it: the station, the stamp
         /// of the compile that made the block, and that download, as the box that ends a test of the block names it.
         struct RefusedBlock {

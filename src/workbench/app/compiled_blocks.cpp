@@ -231,6 +231,39 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
     return text;
 }
 
+LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
+{
+    const auto only = [name](const std::vector<std::string>& names) {
+        return holdsName(names, name) ? std::vector<std::string>{std::string(name)} : std::vector<std::string>{};
+    };
+    const auto isIt = [name](const std::string& block) { return host::equalsIgnoringCase(block, name); };
+    LeftOut of;
+    of.failed = only(leftOut.failed);
+    of.passedOver = only(leftOut.passedOver);
+    if (!of.passedOver.empty())
+        of.sourcesOfPassedOver = leftOut.sourcesOfPassedOver;
+    of.undeclared = only(leftOut.undeclared);
+    of.neverCompiled = only(leftOut.neverCompiled);
+    for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere) {
+        if (holdsName(other.blocks, name))
+            of.compiledElsewhere.push_back({.source = other.source, .blocks = {std::string(name)}});
+    }
+    of.compiledSince = only(leftOut.compiledSince);
+    of.kept = only(leftOut.kept);
+    of.ofLeftOutFunctionBlock = only(leftOut.ofLeftOutFunctionBlock);
+    std::ranges::copy_if(leftOut.ofOtherInterface, std::back_inserter(of.ofOtherInterface),
+                         [&](const LeftOut::OfOtherInterface& other) { return isIt(other.functionBlock); });
+    const auto copyOfBlock = [&](const std::vector<LeftOut::FitsNoHeld>& from, std::vector<LeftOut::FitsNoHeld>& to) {
+        std::ranges::copy_if(from, std::back_inserter(to),
+                             [&](const LeftOut::FitsNoHeld& misfit) { return isIt(misfit.block); });
+    };
+    copyOfBlock(leftOut.fitsNoHeld, of.fitsNoHeld);
+    copyOfBlock(leftOut.needsUnheld, of.needsUnheld);
+    copyOfBlock(leftOut.fitsNoHeldUser, of.fitsNoHeldUser);
+    copyOfBlock(leftOut.fitsNoSent, of.fitsNoSent);
+    return of;
+}
+
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
     // The words for one block, then for several.

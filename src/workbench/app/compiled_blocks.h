@@ -111,5 +111,7 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
 /// declared, of those never compiled, of those that other sources compiled since, of those compiled again since the
 /// window's compile and of the instance data blocks of those; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
+/// What of `leftOut` is said of the block `name` itself: its own reasons, each with what it names.
+LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);
 
 } // namespace workbench

@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -386,6 +387,51 @@ TEST_F(MainWindow, ASourceOpenedAfterItsMakeShowsTheMakesOutcomeWhileTheMakeIsOp
     open(faulty);
     EXPECT_EQ(shown(), "Ready");
     EXPECT_EQ(list.count(), 0);
+}
+
+// A source in front that shows its make's list keeps what the make said of it when the make file's window goes: closed
+// from the front, by the close button of its own title bar while the source stays in front, or minimized so. The output
+// bar and the status bar say the same.
+TEST_F(MainWindow, ASourceKeepsTheOutcomeOfItsMakeWhenTheMakesWindowCloses)
+{
+    enum class Closing { FromTheFront, ByItsButton, MinimizedByItsButton };
+    for (const Closing closing : {Closing::FromTheFront, Closing::ByItsButton, Closing::MinimizedByItsButton}) {
+        SCOPED_TRACE(static_cast<int>(closing));
+        theSettings.SetOverwrite(true);
+        const std::string name = fmt::format("a{}", static_cast<int>(closing));
+        const HObject faulty = addSource(name, "\nstray");
+        const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all" + name);
+        project.save();
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), name));
+        CMrvQuelleDoc& source = open(faulty);
+        CMrvQuelleDoc& make = open(makeFile);
+        ASSERT_TRUE(run(command::kCompile));
+        auto* makeWindow = dynamic_cast<QMdiSubWindow*>(viewOf(make).frame());
+        ASSERT_NE(makeWindow, nullptr);
+        if (closing == Closing::MinimizedByItsButton)
+            makeWindow->showMinimized();
+        viewOf(source).frame()->activateFrame();
+        settle();
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 1) << "the make's list";
+
+        if (closing == Closing::FromTheFront) {
+            viewOf(make).frame()->activateFrame();
+            settle();
+            ASSERT_TRUE(run(command::kFileClose));
+        } else {
+            makeWindow->close();
+        }
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &source);
+        const std::string said =
+            name + " was compiled last by the make file all" + name + ": 1 error(s), 0 warning(s).";
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(list.item(0)->text().toStdString(), said);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+        source.OnCloseDocument();
+        settle();
+    }
 }
 
 // A make that saves an edited source before it compiles it leaves the make file's window in front, and the make's list
@@ -1587,6 +1633,53 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     ASSERT_TRUE(run(command::kArrangeIcons));
     EXPECT_EQ(windows.back()->geometry().bottomLeft(), QPoint(0, area.rect().bottom()));
     EXPECT_EQ(windows.front()->geometry(), first);
+}
+
+// A line in the status bar long enough to wrap takes a second line from the area, before the tiling or after it: the
+// rows fill the area that is left exactly, and no scroll bar hides a close button or the last line of the lowest one.
+TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
+{
+    frame->resize(1270, 990);
+    for (const char* name : {"main", "all", "conv"})
+        openSource("", name);
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
+    const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
+                                     "another interface of it. ")
+                                 .repeated(3);
+    const auto expectFilled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
+        const QRect area = mdi.viewport()->rect();
+        for (QMdiSubWindow* window : windows)
+            EXPECT_EQ(window->width(), area.width());
+        EXPECT_EQ(windows.front()->y(), 0);
+        EXPECT_EQ(windows.back()->geometry().bottom(), area.bottom());
+    };
+
+    const int oneLine = frame->statusBar()->height();
+    ASSERT_TRUE(run(command::kTileHorizontally));
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    ASSERT_GT(frame->statusBar()->height(), oneLine) << "the line wraps";
+    expectFilled("shrunk after the tiling");
+
+    ASSERT_TRUE(run(command::kTileHorizontally));
+    expectFilled("tiled with the wrapped line");
+    frame->statusBar()->clearMessage();
+    expectFilled("grown again");
+
+    // A window that the user has placed since keeps its place, and so do the others.
+    windows[1]->move(40, 30);
+    const QRect placed = windows[1]->geometry();
+    const QRect first = windows[0]->geometry();
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    EXPECT_EQ(windows[1]->geometry(), placed);
+    EXPECT_EQ(windows[0]->geometry(), first);
 }
 
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)

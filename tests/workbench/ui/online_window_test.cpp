@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -2462,6 +2463,139 @@ TEST_F(ReplacedUnderAnEmptyBreakpointTest, ByAMakeAfterYesToAll)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     expectEndedWithTheBox("a download from the make file all");
+}
+
+constexpr std::string_view kCallsTwoFunctions = R"(FUNCTION FC10 : INT
+VAR_INPUT a : INT; END_VAR
+BEGIN
+  FC10 := a + 1;
+END_FUNCTION
+FUNCTION FC11 : INT
+VAR_INPUT a : INT; END_VAR
+BEGIN
+  FC11 := a * 2;
+END_FUNCTION
+FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; z : INT; END_VAR
+BEGIN
+  y := FC10(a := x);
+  z := FC11(a := x);
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10(x := WORD_TO_INT(MW4));
+END_ORGANIZATION_BLOCK
+)";
+
+/// The breakpoint test of FB10 stepped into FC10 and FC11, which opened their block windows in the same test view; its
+/// breakpoint deleted, the controller runs on. One download replaces all three blocks, by another program or by a
+/// make: the test ends with one box that names each, not one box per block.
+class ReplacedAfterStepsIntoTwoFunctionsTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
+{
+    const bool byMake = GetParam();
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& conv = openSource(kCallsTwoFunctions, "conv");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const TestSession& session = conv.testSession();
+    CRaVizControl& editor = editorOf(conv);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 15));
+    const auto stepTo = [&](CommandId step, int32_t line) { return run(step) && haltsAt(session, line); };
+    ASSERT_TRUE(stepTo(command::kStepInto, 4));
+    ASSERT_TRUE(stepTo(command::kStepOver, 5));
+    ASSERT_TRUE(stepTo(command::kStepOver, 16));
+    ASSERT_TRUE(stepTo(command::kStepInto, 9));
+    ASSERT_TRUE(stepTo(command::kStepOver, 10));
+    ASSERT_TRUE(stepTo(command::kStepOver, 17));
+    editor.SetCaretPos({15, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+
+    // The pointer rests on the greyed Undo button, whose prompt says why it is greyed.
+    QWidget* undo = nullptr;
+    for (QObject* shown : frame->action(command::kUndo)->associatedObjects()) {
+        if (auto* button = qobject_cast<QToolButton*>(shown))
+            undo = button;
+    }
+    ASSERT_NE(undo, nullptr);
+    const std::string underTest = "The source is under test: end the test first.";
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    if (!byMake) {
+        QTest::mouseMove(undo);
+        ASSERT_TRUE(waitFor([&] { return status() == underTest; })) << status();
+    }
+
+    std::vector<std::string> told;
+    answerDialogs(std::vector(8, yesNoting(told)));
+    std::string text(kCallsTwoFunctions);
+    text.replace(text.find("a + 1"), 5, "a + 2");
+    ASSERT_FALSE(host::replaceFile(conv.GetPath().GetName(), text));
+    if (byMake) {
+        open(addMakeFile("conv\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+    } else {
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "conv"}).status, 0);
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+    }
+    EXPECT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    const std::string by =
+        byMake ? "a download from the make file all" : "another program's download of the source conv";
+    const std::string ended = "FB10, FC10 and FC11 on the controller were replaced by " + by +
+                              ". The test of FB10, FC10 and FC11 in this window has ended.";
+    std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+    EXPECT_EQ(told, std::vector<std::string>{ended});
+    if (!byMake) {
+        conv.GetSourceView()->frame()->activateFrame();
+        EXPECT_TRUE(waitFor([&] { return status() != underTest; })) << status();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunctionsTest, testing::Bool());
+
+// FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
+// for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
+// download alone would leave FB10 out again.
+TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
+{
+    theSettings.SetDebugInfo(true);
+    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    std::vector<std::string> told;
+    answerDialogs(std::vector(6, yesNoting(told)));
+    CMrvQuelleDoc& conv = openSource(kConv, "conv");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+               "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+               "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+    conv.GetSourceView()->frame()->activateFrame();
+    std::string changed(kConv);
+    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
+    editorOf(conv).SetText(host::toWide(changed));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(conv.messages().outcome().errors, 0);
+    run(command::kDownload);
+    settle();
+
+    told.clear();
+    answerDialogs({yesNoting(told)});
+    editorOf(conv).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(),
+              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
+              "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
+              "of it; compile the source that declares DB20 again. Then download this source again.");
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while

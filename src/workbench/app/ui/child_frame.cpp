@@ -282,16 +282,38 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
             sourceView_->OnActivateView(false);
         return;
     }
-    if (ownsList) {
-        list.SetListBox(&mainFrame_.outputBar().messageList());
-        list.SetDocument(document_);
-        list.Refill(false);
-    }
+    if (ownsList)
+        showOwnList();
     if (sourceView_)
         sourceView_->OnActivateView(true);
+    showStatusOfList();
+}
+
+void CMrvMdiWnd::showOwnList()
+{
+    CErrList& list = document_->GetErrorList();
+    list.SetListBox(&mainFrame_.outputBar().messageList());
+    list.SetDocument(document_);
+    list.Refill(false);
+}
+
+void CMrvMdiWnd::showStatusOfList()
+{
     // The status bar says what the list that the output bar shows for the source says: its own, or its make's.
     const std::string& status = document_->messages().shownList().statusTextFor(document_);
     mainFrame_.SetStatusText(status.empty() ? nullptr : status.c_str());
+}
+
+void CMrvMdiWnd::OnBehindClosed()
+{
+    CErrList* const shown = document_ ? &document_->messages().shownList() : nullptr;
+    if (!shown || mainFrame_.outputBar().messageList().shownList() == shown)
+        return;
+    if (shown == &document_->GetErrorList())
+        showOwnList();
+    else
+        document_->messages().OnViewActivated();
+    showStatusOfList();
 }
 
 void CMrvMdiWnd::OnFrontClosed()

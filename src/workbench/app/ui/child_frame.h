@@ -52,6 +52,9 @@ public:
     void OnMDIActivate(bool active);
     /// Brought to the front because the window in front of it closed: a halted line comes into the main window's sight.
     void OnFrontClosed();
+    /// A window behind this one closed and took along the list that the output bar showed for it, as a make file's
+    /// window does for the sources that show its messages: the bar shows this window's list again.
+    void OnBehindClosed();
     void OnParametersChanged();
     /// Copies the document's caption into the asker's buffer, whose address lies at `bufferAddress`.
     LRESULT OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const;
@@ -72,6 +75,10 @@ public:
     bool showTestPane(bool shown) override;
 
 private:
+    /// The document's own list in the output bar.
+    void showOwnList();
+    /// The status text of the list that the output bar shows for the document.
+    void showStatusOfList();
     /// The halted line of the document's test, in the part of the window that the main window shows.
     void bringHaltIntoSight();
     void closeEvent(QCloseEvent* event) override;

@@ -135,12 +135,16 @@ void drainPort()
 }
 
 /// The box names the window that downloaded: a make file as such, a source as the stored block does.
-std::string replacementText(const std::string& block, const CMrvQuelleDoc& downloading)
+CMrvApp::State::Replacement replacementBy(const CMrvQuelleDoc& downloading)
 {
     constexpr langres::TextId kReplacedBySource = 40065;
+    constexpr langres::TextId kSeveralReplacedBySource = 44982;
     constexpr langres::TextId kReplacedByMakeFile = 43553;
-    return langres::format(downloading.IsMrvSource() ? kReplacedBySource : kReplacedByMakeFile, block,
-                           downloading.GetObjectName());
+    constexpr langres::TextId kSeveralReplacedByMakeFile = 44984;
+    const bool isSource = downloading.IsMrvSource();
+    return {.text = isSource ? kReplacedBySource : kReplacedByMakeFile,
+            .textOfSeveral = isSource ? kSeveralReplacedBySource : kSeveralReplacedByMakeFile,
+            .inserts = {downloading.GetObjectName()}};
 }
 
 /// A copy onto the controller asks before it replaces a block there.
@@ -171,7 +175,7 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     if (!replaces)
         theApp.state.keptInStation = name;
     else if (testing && theApp.state.downloadingDocument)
-        theApp.state.replacedUnderTest[name] = replacementText(name, *theApp.state.downloadingDocument);
+        theApp.state.replacedUnderTest[name] = replacementBy(*theApp.state.downloadingDocument);
     return replaces;
 }
 
@@ -327,6 +331,8 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
         SetStatusText(nullptr);
     else if (wasInFront)
         next->OnFrontClosed();
+    else
+        next->OnBehindClosed();
 }
 
 DocumentFrame* CMrvMainFrame::createFrame()

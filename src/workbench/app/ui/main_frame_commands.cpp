@@ -14,6 +14,7 @@
 #include "workbench/app/ui/status_bar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -105,6 +106,60 @@ void tile(QMdiArea& area, Qt::Orientation orientation)
     }
 }
 
+/// Keeps the windows tiled while the area changes its size, as when a status line that wraps takes a line from it,
+/// for as long as each window still has the place that the tiling gave it: a window moved, resized, opened or closed
+/// ends it.
+class TiledPlaces final : public QObject {
+public:
+    TiledPlaces(QMdiArea& area, Qt::Orientation orientation) : QObject(&area), area_(area), orientation_(orientation)
+    {
+        setObjectName(kName);
+        places_ = placesNow();
+        area.installEventFilter(this);
+    }
+
+    /// Tiles the windows of the area, and keeps them so.
+    static void tileAndKeep(QMdiArea& area, Qt::Orientation orientation)
+    {
+        delete area.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+        tile(area, orientation);
+        new TiledPlaces(area, orientation);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &area_ || event->type() != QEvent::Resize)
+            return false;
+        if (placesNow() != places_) {
+            deleteLater();
+            area_.removeEventFilter(this);
+            return false;
+        }
+        tile(area_, orientation_);
+        places_ = placesNow();
+        return false;
+    }
+
+private:
+    using Places = std::vector<std::pair<const QMdiSubWindow*, QRect>>;
+    static constexpr QLatin1StringView kName{"tiledPlaces"};
+
+    Places placesNow() const
+    {
+        Places places;
+        for (const QMdiSubWindow* window : area_.subWindowList(QMdiArea::CreationOrder)) {
+            if (!window->isHidden())
+                places.emplace_back(window, window->geometry());
+        }
+        return places;
+    }
+
+    QMdiArea& area_;
+    const Qt::Orientation orientation_;
+    Places places_;
+};
+
 /// Cascading lays the windows over each other from the top left corner, each a title bar further in, the active one
 /// in front. Each takes the room that the steps of the others leave; where many would leave less than half of the
 /// room, they start again at the corner.
@@ -173,8 +228,12 @@ void CMrvMainFrame::refreshCommandStates()
         if (!state.enabled && extensions_.whyGreyed)
             why = extensions_.whyGreyed(id, active);
         const QString tip = why ? toQt(*why) : entry.prompt;
-        if (made->statusTip() != tip)
-            made->setStatusTip(tip);
+        if (made->statusTip() == tip)
+            continue;
+        // The bar shows a tip only as the pointer enters its button or entry: the one shown now follows the state.
+        if (!made->statusTip().isEmpty() && statusBar_->currentMessage() == made->statusTip())
+            statusBar_->showMessage(tip);
+        made->setStatusTip(tip);
     }
     statusBar_->update(router_, route);
 }
@@ -194,8 +253,8 @@ void CMrvMainFrame::addCommands()
     });
     commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
     commands_.on(command::kCascade, [this] { cascade(*mdiArea_); });
-    commands_.on(command::kTileHorizontally, [this] { tile(*mdiArea_, Qt::Horizontal); });
-    commands_.on(command::kTileVertically, [this] { tile(*mdiArea_, Qt::Vertical); });
+    commands_.on(command::kTileHorizontally, [this] { TiledPlaces::tileAndKeep(*mdiArea_, Qt::Horizontal); });
+    commands_.on(command::kTileVertically, [this] { TiledPlaces::tileAndKeep(*mdiArea_, Qt::Vertical); });
     commands_.on(command::kArrangeIcons, [this] { arrangeIcons(*mdiArea_); });
     commands_.on(command::kExit, [this] { close(); });
     commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });

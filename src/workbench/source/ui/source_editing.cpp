@@ -430,10 +430,15 @@ LoadOutcome loadIntoRunningController(HObject cpu)
 void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
 {
     constexpr langres::TextId kNotLoadedFromSource = 44631;
+    constexpr langres::TextId kSeveralNotLoadedFromSource = 44985;
     constexpr langres::TextId kNotLoadedFromMakeFile = 44632;
-    const langres::TextId text = downloading.IsMrvSource() ? kNotLoadedFromSource : kNotLoadedFromMakeFile;
-    for (auto& [block, told] : theApp.state.replacedUnderTest)
-        told = langres::format(text, block, downloading.GetObjectName());
+    constexpr langres::TextId kSeveralNotLoadedFromMakeFile = 44986;
+    const bool isSource = downloading.IsMrvSource();
+    for (auto& [block, told] : theApp.state.replacedUnderTest) {
+        told = {.text = isSource ? kNotLoadedFromSource : kNotLoadedFromMakeFile,
+                .textOfSeveral = isSource ? kSeveralNotLoadedFromSource : kSeveralNotLoadedFromMakeFile,
+                .inserts = {downloading.GetObjectName()}};
+    }
 }
 
 /// The blocks that a download copies, each once: a make file may name a source twice.
@@ -521,12 +526,16 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
         return false;
     }
     constexpr langres::TextId kByEarlierDownload = 44902;
-    const langres::TextId loaded = document.IsMrvSource() ? kLoadedBySource : kLoadedByMakeFile;
+    constexpr langres::TextId kSeveralLoadedBySource = 44988;
+    constexpr langres::TextId kSeveralLoadedByMakeFile = 44989;
+    const bool isSource = document.IsMrvSource();
     for (const std::string& name : waiting.blocks) {
         if (TestSession::documentTesting(name, station))
-            theApp.state.replacedUnderTest[name] =
-                langres::format(loaded, name, putThereBy(name, station).value_or(langres::text(kByEarlierDownload)),
-                                document.GetObjectName());
+            theApp.state.replacedUnderTest[name] = {
+                .text = isSource ? kLoadedBySource : kLoadedByMakeFile,
+                .textOfSeveral = isSource ? kSeveralLoadedBySource : kSeveralLoadedByMakeFile,
+                .inserts = {putThereBy(name, station).value_or(langres::text(kByEarlierDownload)),
+                            document.GetObjectName()}};
     }
     return true;
 }
@@ -686,6 +695,27 @@ bool isAnyTestPaneOpen()
 {
     return std::ranges::any_of(theSourceDocuments,
                                [](const CMrvQuelleDoc* document) { return document->testSession().testView(); });
+}
+
+std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& block)
+{
+    const objapi::CurrentSetGuard previous;
+    CPath& path = document.GetPath();
+    if (!path.EnterObjectSet())
+        return {};
+    const HObject folder = path.GetProgramLink30Object();
+    if (!folder)
+        return {};
+    std::vector<CBlkInfo*> marked;
+    const host::ScopeGuard unmark([&marked] {
+        for (CBlkInfo* info : marked)
+            info->workbenchMark = 0;
+    });
+    const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
+    std::string text = leftOutText(leftOutOfBlock(leftOut, block));
+    if (!text.empty())
+        text.pop_back();
+    return text;
 }
 
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)

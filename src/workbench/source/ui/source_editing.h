@@ -17,6 +17,9 @@ bool OnFileSaveAs(CMrvQuelleDoc& document);
 /// failed), or when a controller that runs did not load them (halted, or not reached) or stopped on a fault in their
 /// first cycle, which the user is told.
 bool CopyCompiledBlocks(CMrvQuelleDoc& document);
+/// Why a download from the document would leave out its block `block`, in the words of the download; empty when it
+/// would send it, or when the document has no block folder.
+std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& block);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
 /// Some source has its test pane open.

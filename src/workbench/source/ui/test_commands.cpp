@@ -4,6 +4,7 @@
 #include "debugger/data/protocol.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/shell.h"
@@ -18,7 +19,10 @@
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_path_dialog.h"
+#include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/test_view_window.h"
+
+#include <optional>
 
 namespace workbench {
 namespace {
@@ -59,10 +63,29 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         const CMrvTestView* view = document ? document->testSession().testView() : nullptr;
         return view && testView && view->handle() == testView;
     }
-    std::string takeReplacementText(const std::string& blockName) override
+    std::string takeReplacementText(const std::vector<std::string>& blockNames) override
     {
-        const auto node = theApp.state.replacedUnderTest.extract(blockName);
-        return node ? node.mapped() : std::string();
+        std::optional<CMrvApp::State::Replacement> told;
+        for (const std::string& name : blockNames) {
+            auto node = theApp.state.replacedUnderTest.extract(name);
+            if (node && !told)
+                told = std::move(node.mapped());
+        }
+        if (!told)
+            return {};
+        const bool isOne = blockNames.size() == 1;
+        std::vector<std::string> inserts{isOne ? blockNames.front() : listOfNames(blockNames)};
+        std::ranges::copy(told->inserts, std::back_inserter(inserts));
+        return langres::fill(langres::text(isOne ? told->text : told->textOfSeveral), inserts);
+    }
+    std::string whyDownloadLeavesOut(HWND testView, const std::string& blockName) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (view && testView && view->handle() == testView)
+                return workbench::whyDownloadLeavesOut(*document, blockName);
+        }
+        return {};
     }
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 };
