@@ -297,6 +297,43 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_THAT(buttons, testing::UnorderedElementsAre("OK", "Cancel", "Help"));
 }
 
+// Once its last entry is deleted the page edits no breakpoint: nothing of a deleted one's environment stays in sight,
+// and what is clicked there goes nowhere.
+TEST_F(CallPath, TheBreakpointPageShowsNoEnvironmentOnceItsLastEntryIsDeleted)
+{
+    CMrvQuelleDoc& document = withTwoBreakpoints();
+    for (int32_t i = 0; i < 2; ++i) {
+        CallEnvironment& environment = document.testSession().GetBreakPoint(i, false)->environment;
+        environment.isPathUsed = environment.isConditionUsed = true;
+        environment.condition = {3, 4};
+    }
+    const std::vector<CMrvQuelleDoc*> one{&document};
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Delete All" : "Delete, twice");
+        CMrvDlgBrkpCode page(one, frame.get());
+        const CallEnvironmentEditor& editor = page.editor();
+        ASSERT_EQ(editor.globalDbField().text(), "3");
+        if (all) {
+            page.deleteAllButton().click();
+        } else {
+            page.deleteButton().click();
+            EXPECT_EQ(editor.globalDbField().text(), "3") << "the second breakpoint's own";
+            page.deleteButton().click();
+        }
+        ASSERT_EQ(page.list().count(), 0);
+        EXPECT_FALSE(editor.pathBox().isChecked());
+        EXPECT_FALSE(editor.conditionBox().isChecked());
+        EXPECT_EQ(editor.globalDbField().text(), "");
+        EXPECT_FALSE(editor.globalDbField().isEnabled());
+        EXPECT_EQ(editor.tree().topLevelItemCount(), 0);
+        editor.pathBox().click();
+        EXPECT_FALSE(editor.pathBox().isChecked());
+        if (all)
+            shoot(page, "breakpoints_all_deleted");
+        page.reject();
+    }
+}
+
 // OK switches a checked breakpoint on, and on and changed where a call path was or is set, even one just cleared; a
 // path without a chosen caller is no path.
 TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIsSet)

@@ -115,9 +115,8 @@ void CMrvDlgBrkpCode::fill()
     }
     const int last = static_cast<int>(entries_.size()) - 1;
     const int entry = std::min(std::max(current_, 0), last);
-    current_ = -1;
     list_->setCurrentRow(entry);
-    choose(entry);
+    showRow(entry);
     for (QPushButton* button : {goTo_, delete_, deleteAll_})
         button->setEnabled(entry >= 0);
 }
@@ -128,6 +127,12 @@ void CMrvDlgBrkpCode::choose(int entry)
         return;
     if (current_ >= 0)
         editor_->storeCondition();
+    showRow(entry);
+}
+
+// With no entry left the editor edits nothing, so that no deleted breakpoint's environment stays in sight.
+void CMrvDlgBrkpCode::showRow(int entry)
+{
     current_ = entry;
     if (entry < 0) {
         editor_->edit(nullptr, 0, 0);

@@ -42,7 +42,10 @@ private:
     };
 
     void fill();
+    /// The row of that entry becomes the current one; the one before keeps its condition fields.
     void choose(int entry);
+    /// Shows the row of that entry, or none for -1, in the editor.
+    void showRow(int entry);
     void remove(bool all);
     void goToBreakpoint();
     /// False, and nothing applied, when a condition number was refused.
