@@ -587,6 +587,8 @@ constexpr Text kTexts[] = {
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
+    {45221, "{0} was not compiled: another program changed its file while the source is under test; end the test "
+            "for the window to take the file's text, then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

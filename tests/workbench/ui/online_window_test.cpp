@@ -53,6 +53,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
+#include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
@@ -2374,6 +2375,47 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, te
                              return info.param ? "WithoutAsking" : "AfterTheQuestion";
                          });
 
+// Another program changes the file of a source under test, and a make lists it: the window keeps the text that its
+// values stand beside, and the make leaves the source out with its reason until the test has ended.
+TEST_F(OnlineWithKxcpu, AMakeLeavesTheChangedFileOfASourceUnderTestUntilTheTestEnds)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
+    project.save();
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(makeFile), "cycle\n"));
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const std::string shownBefore = host::fromWide(editorOf(cycle).GetText());
+    const std::string file = cycle.GetPath().GetName();
+    constexpr std::string_view kInserted = "// another program's line\n";
+    cycle.file().ReleaseFileLock();
+    host::replaceFile(file, std::string(kInserted) + host::readFile(file).value_or(""));
+
+    CMrvQuelleDoc& make = open(makeFile);
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> shown;
+    for (int row = 0; row < list.count(); ++row)
+        shown.push_back(list.item(row)->text().toStdString());
+    EXPECT_THAT(shown, testing::Contains(testing::HasSubstr(
+                           "cycle was not compiled: another program changed its file while the source is under test")));
+    EXPECT_EQ(make.messages().outcome().errors, 1);
+    EXPECT_EQ(host::fromWide(editorOf(cycle).GetText()), shownBefore);
+    ASSERT_EQ(tarvo({"set", "MW4=5"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 6     , x = 5     "; })) << valuesAt(cycle, 5);
+    shoot(*frame, "make_leaves_file_of_source_under_test");
+
+    viewOf(cycle).frame()->activateFrame();
+    ASSERT_TRUE(run(command::kEndTest));
+    viewOf(make).frame()->activateFrame();
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(make.messages().outcome().errors, 0);
+    EXPECT_TRUE(host::fromWide(editorOf(cycle).GetText()).starts_with(kInserted));
+}
+
 // The same for a waiting breakpoint test: the make's download after Yes to All ends it with the box.
 TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItWithTheBox)
 {
@@ -2534,12 +2576,14 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
     answerDialogs(std::vector(8, yesNoting(told)));
     std::string text(kCallsTwoFunctions);
     text.replace(text.find("a + 1"), 5, "a + 2");
-    ASSERT_FALSE(host::replaceFile(conv.GetPath().GetName(), text));
     if (byMake) {
-        open(addMakeFile("conv\n"));
+        // A window under test keeps its text, and a make leaves out its changed file: the make compiles a copy.
+        addSource("conv2", text);
+        open(addMakeFile("conv2\n"));
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
     } else {
+        ASSERT_FALSE(host::replaceFile(conv.GetPath().GetName(), text));
         ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "conv"}).status, 0);
         ASSERT_EQ(tarvo({"download"}).status, 0);
     }

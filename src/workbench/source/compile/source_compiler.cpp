@@ -20,6 +20,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench/source/preparser/make_pre_parser.h"
 #include "workbench/source/preparser/source_pre_parser.h"
 
@@ -34,6 +35,7 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
+constexpr langres::TextId kUnderTestNotCompiled = 45221;
 constexpr langres::TextId kNotReadAsSource = 32230;
 constexpr langres::TextId kNotCompiled = 43871;
 constexpr langres::TextId kNotSavedNotCompiled = 43872;
@@ -211,6 +213,11 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     if (!document_.file().hasChangedOnDisk())
         return true;
+    // A window under test keeps the text that its values stand beside: the file's text waits for the test's end.
+    if (const TestSession& test = document_.testSession(); test.testView() || test.GetTestState() != TestState::Off) {
+        refuse(langres::format(kUnderTestNotCompiled, document_.GetObjectName()));
+        return false;
+    }
     if (!document_.IsModified() && !document_.HoldsZeroByte() && document_.FileOnDiskHoldsZeroByte()) {
         refuse(langres::format(kNoTextKeptNotCompiled, file));
         return false;
