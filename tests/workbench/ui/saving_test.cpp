@@ -697,6 +697,44 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "this window holds the file now";
 }
 
+// Another program puts a new file in the place of the one that the window holds, as an editor's save does, with a new
+// text or the same: the window holds the new file as it held the old, so another workbench opens it read-only, and the
+// window's own save goes on.
+TEST_F(Saving, AWindowHoldsTheNewFileThatAnotherProgramPutInTheOldOnesPlace)
+{
+    for (const bool sameText : {false, true}) {
+        SCOPED_TRACE(sameText ? "same text" : "new text");
+        const std::string first = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+        const HObject source = addSource(sameText ? "same" : "other", first);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        const CMrvQuelleDoc& beside =
+            openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", sameText ? "beside2" : "beside");
+        settle();
+        ASSERT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld));
+        const std::string second = sameText ? first : "// another program's line\n" + first;
+        const fs::path written = file.string() + ".new";
+        ASSERT_FALSE(host::replaceFile(written, second));
+        fs::rename(written, file);
+
+        viewOf(document).frame()->activateFrame();
+        settle();
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), second);
+        EXPECT_FALSE(host::lockFile(file, host::LockWait::FailIfHeld)) << "this window holds the new file";
+        editorOf(document).SetCaretPos({1, 1});
+        test::typeInto(*frame, "// mine\n");
+        settle();
+        ASSERT_TRUE(run(command::kFileSave));
+        EXPECT_EQ(host::readFile(file), "// mine\n" + second);
+        EXPECT_FALSE(document.IsModified());
+        viewOf(beside).frame()->activateFrame();
+        ASSERT_TRUE(run(command::kFileClose));
+        viewOf(document).frame()->activateFrame();
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
+}
+
 // Another workbench holds the file, saves a new text and compiles it. The read-only window here follows the file when
 // it is activated, and its compile stores the blocks of what the file holds, never of the text it read first: the
 // project's block would no longer be its source's.

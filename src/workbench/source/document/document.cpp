@@ -329,6 +329,7 @@ bool CMrvQuelleDoc::Reload()
     const std::optional<size_t> before = file_->knownContent();
     if (!readText(path_.GetName()))
         return false;
+    file_->LockReplacedFile();
     file_->LoadChangeTime();
     // The other program left the project's stamp as it was: without a new one, blocks compiled from the old text
     // would pass for this text's. Another workbench stamped its save, and the blocks it compiled since are this text's.
@@ -341,6 +342,8 @@ bool CMrvQuelleDoc::Reload()
 
 bool CMrvQuelleDoc::FollowFileOnDisk()
 {
+    // The file that another program put in the old one's place is this window's as the old one was, whatever it holds.
+    file_->LockReplacedFile();
     if (modified_ || openedHidden_ || testSession_->testView() || testSession_->GetTestState() != TestState::Off ||
         theApp.state.compileRunning || !file_->hasChangedOnDisk())
         return false;

@@ -99,6 +99,17 @@ bool SourceFile::LockFile()
     return static_cast<bool>(lock_);
 }
 
+void SourceFile::LockReplacedFile()
+{
+    struct stat held {};
+    struct stat now {};
+    if (!lock_ || fstat(lock_.get(), &held) != 0 || stat(path_.GetName().c_str(), &now) != 0 ||
+        (held.st_dev == now.st_dev && held.st_ino == now.st_ino))
+        return;
+    ReleaseFileLock();
+    LockFile();
+}
+
 void SourceFile::LockFileOnOpening()
 {
     readOnlyWhenOpened_ = IsFileReadOnly();

@@ -39,6 +39,9 @@ public:
     /// stays read-only.
     void LockFileOnOpening();
     void ReleaseFileLock() { lock_ = {}; }
+    /// After another program put a new file in the old one's place, as an editor's save does, the lock held the old
+    /// file alone: it moves to the new one, where none holds that.
+    void LockReplacedFile();
     bool IsFileReadOnly() const;
     /// Another program, another workbench say, held the file for writing when the document was opened.
     bool isHeldByAnother() const { return !writable_; }
