@@ -428,7 +428,7 @@ constexpr Text kTexts[] = {
     {43273, "Code Breakpoints"},
     {43274, "Downloaded {0} to CPU '{1}' in '{2}'; its controller has loaded it."},
     {43275, "Downloaded {0} to CPU '{1}' in '{2}'; its controller loads it when it starts."},
-    {43276, "The memory of CPU '{0}' was reset; its controller is in STOP."},
+    {43276, "The memory of CPU '{0}' was reset, which left its controller in STOP."},
     {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
             "all memory zero."},
     {43279, "The controller stopped on a fault after the download: {0}"},

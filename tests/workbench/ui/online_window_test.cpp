@@ -4503,7 +4503,7 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     answerDialogs({answerYes});
     ASSERT_TRUE(run(command::kCpuReset));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "The memory of CPU 'CPU' was reset; its controller is in STOP.");
+              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
     shoot(*frame, "reset_memory_done");
@@ -4668,7 +4668,7 @@ TEST_F(OnlineWithKxcpu, WhatResetMemorySaidOfTheStopGivesWayOnceTheControllerRun
     const QLabel& runState = *bar.pane(command::kModePane);
     const auto shows = [&](const QString& text) { return waitFor([&] { return runState.text() == text; }); };
     const auto message = [&] { return bar.currentMessage().toStdString(); };
-    const std::string resetSaid = "The memory of CPU 'CPU' was reset; its controller is in STOP.";
+    const std::string resetSaid = "The memory of CPU 'CPU' was reset, which left its controller in STOP.";
     const auto resetMemory = [&] {
         answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
         ASSERT_TRUE(run(command::kCpuReset));
