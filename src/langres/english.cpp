@@ -589,6 +589,7 @@ constexpr Text kTexts[] = {
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {45221, "{0} was not compiled: another program changed its file while the source is under test; end the test "
             "for the window to take the file's text, then compile again."},
+    {45222, "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -2149,6 +2149,8 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
     const QString nothingCompiled = "The output bar holds no message: compile the source first.";
+    const QString noBookmarks =
+        "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret.";
     const std::pair<CommandId, QString> reasons[] = {
         {command::kDeselect, "Nothing is selected: select some text first."},
         {command::kUndo, "There is no edit to undo."},
@@ -2156,6 +2158,9 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
         {command::kPaste, "The clipboard holds no text: cut or copy some text first."},
         {command::kPreviousError, nothingCompiled},
         {command::kNextError, nothingCompiled},
+        {command::kNextBookmark, noBookmarks},
+        {command::kPreviousBookmark, noBookmarks},
+        {command::kRemoveAllBookmarks, noBookmarks},
     };
     for (const auto& [id, why] : reasons) {
         ASSERT_NE(frame->action(id), nullptr) << id;

@@ -44,7 +44,8 @@ enum class Cause {
     NoErrorListed,
     NoPreviousError,
     NoNextError,
-    NoBlockAtCaret
+    NoBlockAtCaret,
+    NoBookmarks
 };
 
 struct CauseText {
@@ -81,6 +82,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoNextError, 44355},
     {Cause::NoMessages, 44601},
     {Cause::NoErrorListed, 44602},
+    {Cause::NoBookmarks, 45222},
 };
 
 struct Reasons {
@@ -123,6 +125,7 @@ const Reasons kReasons[] = {
     {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
     {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
+    {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
 };
 
 bool isError(const std::unique_ptr<CErrEntry>& entry)
@@ -168,7 +171,8 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoClipboardText:
     case NoPreviousError:
     case NoNextError:
-    case NoBlockAtCaret: return true;
+    case NoBlockAtCaret:
+    case NoBookmarks: return true;
     }
     return false;
 }
