@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/files.h"
@@ -93,6 +94,23 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
     EXPECT_TRUE(document.compiler().blocks().GetBlocks()[2]->Selected);
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
+    // The block's start line is marked, as Go To Line marks its line, and the mark of a line before goes.
+    const auto arrowLines = [&] {
+        std::vector<int32_t> lines;
+        const auto& markers = dynamic_cast<const editor::Markers&>(editorOf(document).GetMarkerView());
+        for (int32_t line = 1; line <= editorOf(document).GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers.onLine(line), [](const editor::Marker& marker) {
+                    return marker.look.kind == editor::MarkerKind::MarkedLine;
+                }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{7});
+    CMrvDlgDelta again(document, CMrvDlgDelta::Mode::Compile, frame.get());
+    again.list().setCurrentRow(0);
+    again.goToBlock();
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{editorOf(document).GetCaretPos().line});
 }
 
 // A make file's list holds the blocks of its sources, whose lines are not the make file's: Go To is off there, and a

@@ -120,6 +120,6 @@ void CMrvDlgDelta::goToBlock()
     const int row = list_->currentRow();
     if (row >= 0)
         if (workbench::SourceEditor* editor = document_.GetSourceView())
-            editor->GoToPosition(lines_[static_cast<size_t>(row)]->StartLine, 1, false);
+            editor->GoToPosition(lines_[static_cast<size_t>(row)]->StartLine, 1, true);
     done(kWentToBlock);
 }
