@@ -227,6 +227,34 @@ TEST_F(Monitoring, TheFrameKeepsOneWindowABlockAndStopsTheViewsOtherBlockAndSays
     EXPECT_EQ(std::ranges::count(toMainWindow, WM_DBG_CLOSED), 2);
 }
 
+// The range that the debugger posts names the line behind the last line that the job covers, also when the job
+// reaches the block's last statement: a caret line alone (no last line) monitors to the end of the block, and the
+// end's line is in the range.
+TEST_F(Monitoring, ThePostedRangeNamesTheLineBehindTheLastCoveredLine)
+{
+    ASSERT_EQ(load(block, view), 1);
+    const struct {
+        int first;
+        int last;
+        WPARAM postedFirst;
+        LPARAM postedLast;
+    } cases[] = {{5, 0, 5, 16}, {12, 0, 12, 16}, {5, 15, 5, 14}, {5, 7, 5, 8}};
+    for (const auto& range : cases) {
+        view.messages.clear();
+        send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Report),
+             packLines(range.first, range.last));
+        host::drainMessages();
+        const auto posted = view.all(WM_DBG_BREAKPOS);
+        ASSERT_EQ(posted.size(), 1U) << range.first << ".." << range.last;
+        EXPECT_EQ(posted.front().wParam, range.postedFirst) << range.first << ".." << range.last;
+        EXPECT_EQ(posted.front().lParam, range.postedLast) << range.first << ".." << range.last;
+    }
+    monitor(view.blockWindow, 5, 0);
+    run(300);
+    ASSERT_FALSE(latest().empty());
+    EXPECT_EQ(latest().back(), "13 y = 0     ") << "the last statement with values is shown";
+}
+
 TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
 {
     ASSERT_EQ(load(block, view), 1);

@@ -157,17 +157,19 @@ void CMrvFBDebugWindow::computeRange()
     }
     const uint16_t covered = job.range->last;
     destroyStatusJob();
+    // The job may cover fewer items than asked for: the range ends with the statement of its last item, and names the
+    // line behind it when that line is covered whole, also when it is the block's last statement.
     const TITestStmt* lastStatement = statements.find(statements.count() - 1);
     if (covered >= lastStatement->readAList()) {
         lastLine_ = lastStatement->readLine();
-        return;
-    }
-    for (int i = 0; i < statements.count(); ++i) {
-        const uint16_t start = statements.find(i)->readAList();
-        const TITestStmt* next = statements.find(i + 1);
-        if (start == covered || (start < covered && next && next->readAList() > covered)) {
-            lastLine_ = statements.find(i)->readLine();
-            break;
+    } else {
+        for (int i = 0; i < statements.count(); ++i) {
+            const uint16_t start = statements.find(i)->readAList();
+            const TITestStmt* next = statements.find(i + 1);
+            if (start == covered || (start < covered && next && next->readAList() > covered)) {
+                lastLine_ = statements.find(i)->readLine();
+                break;
+            }
         }
     }
     const bool isLineCovered = std::ranges::none_of(operands, [&](const TITestOpd* operand) {

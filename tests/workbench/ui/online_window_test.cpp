@@ -281,6 +281,18 @@ std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
     return lines;
 }
 
+// Monitoring from the caret reaches the end of a small block: the marked range takes in the block's last line, which
+// the job covers, as it takes in every other line that it covers.
+TEST_F(OnlineWindow, MonitoringToTheEndOfABlockMarksItsLastLine)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_EQ(linesMarked(editor, editor::MarkerKind::MonitoredRange), (std::vector<int>{5, 6}));
+    EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "y = 1     , x = 0     ");
+}
+
 // Halted with a breakpoint, the program would leave the controller waiting: its window stays, with a warning.
 /// Keeps the rectangle of each monitored value that the document's views are told of.
 struct ValueHints final : DocumentView {
