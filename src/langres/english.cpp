@@ -529,9 +529,9 @@ constexpr Text kTexts[] = {
             "would not fit it: download {1} first."},
     {44572, "{0} was not downloaded: it was compiled against other interfaces of {1} than the controller holds, and "
             "would not fit them: download them first."},
-    {44573, "The station holds {0} already; no controller runs it now. Replace it?"},
-    {44574, "The station holds {0} already; no controller runs it now. Replaced, {0} takes its start values again "
-            "when a controller loads it. Replace it?"},
+    {44573, "The station holds {0} already; no controller that this workbench reaches runs it now. Replace it?"},
+    {44574, "The station holds {0} already; no controller that this workbench reaches runs it now. Replaced, {0} takes "
+            "its start values again when a controller loads it. Replace it?"},
     {44575, "Nothing was downloaded: the station keeps its {0}, as chosen."},
     {44576, "{0}, which this download did not send, differed in the station from the controller's and was loaded from "
             "there: its values are the start values."},

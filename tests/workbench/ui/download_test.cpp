@@ -279,7 +279,10 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
     // No controller runs the station's blocks here: the question names the station.
-    EXPECT_EQ(asked, std::vector<QString>{"The station holds FB10 already; no controller runs it now. Replace it?"});
+    EXPECT_EQ(
+        asked,
+        std::vector<QString>{
+            "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?"});
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 

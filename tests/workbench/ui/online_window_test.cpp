@@ -4300,14 +4300,16 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
           "The controller holds FC2 already. Replace it?"},
          "Nothing was downloaded: the controller keeps its FC2, as chosen."},
         {"switched off",
-         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+         {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
+          "its start values again "
           "when a controller loads it. Replace it?",
-          "The station holds FC2 already; no controller runs it now. Replace it?"},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
         {"killed",
-         {"The station holds DB20 already; no controller runs it now. Replaced, DB20 takes its start values again "
+         {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
+          "its start values again "
           "when a controller loads it. Replace it?",
-          "The station holds FC2 already; no controller runs it now. Replace it?"},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
     };
     for (const Case& each : cases) {
