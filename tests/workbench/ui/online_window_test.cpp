@@ -2610,7 +2610,7 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
         conv.GetSourceView()->frame()->activateFrame();
-        EXPECT_TRUE(waitFor([&] { return status() != underTest; })) << status();
+        EXPECT_TRUE(waitFor([&] { return status() == "There is no edit to undo."; })) << status();
     }
 }
 

@@ -17,8 +17,10 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +212,23 @@ bool CMrvMainFrame::runCommand(CommandId id)
     return done;
 }
 
+namespace {
+
+/// The pointer rests on a tool button of the command, or the keys or the pointer mark its entry in an open menu.
+bool isPointedAt(const QAction& command)
+{
+    for (QObject* shown : command.associatedObjects()) {
+        if (const auto* button = qobject_cast<QToolButton*>(shown); button && button->underMouse())
+            return true;
+        if (const auto* menu = qobject_cast<QMenu*>(shown);
+            menu && menu->isVisible() && menu->activeAction() == &command)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CMrvMainFrame::refreshCommandStates()
 {
     statesStale_ = false;
@@ -231,7 +250,8 @@ void CMrvMainFrame::refreshCommandStates()
         if (made->statusTip() == tip)
             continue;
         // The bar shows a tip only as the pointer enters its button or entry: the one shown now follows the state.
-        if (!made->statusTip().isEmpty() && statusBar_->currentMessage() == made->statusTip())
+        // Many commands share a tip, so the command is the one under the pointer, not the one whose tip matches.
+        if (isPointedAt(*made) && statusBar_->currentMessage() == made->statusTip())
             statusBar_->showMessage(tip);
         made->setStatusTip(tip);
     }
