@@ -581,8 +581,7 @@ constexpr Text kTexts[] = {
             "the controller did not load them. The test of {0} in this window has ended."},
     {44986, "The download from the make file {1} put other {0} into the station than the ones tested in this window, "
             "and the controller did not load them. The test of {0} in this window has ended."},
-    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out again. {1} Then "
-            "download this source again."},
+    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out again. {1}"},
     {44988, "{0} on the controller were replaced: the download from the source {2} in this workbench loaded the {0} "
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "

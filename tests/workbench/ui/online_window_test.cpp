@@ -2651,7 +2651,7 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
     EXPECT_EQ(told.front(),
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
               "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
-              "of it; compile the source that declares DB20 again. Then download this source again.");
+              "of it; compile the source that declares DB20 again.");
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
