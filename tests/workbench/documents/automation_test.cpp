@@ -502,8 +502,6 @@ TEST(PrintDescription, IsReadAsItsWriterWroteItAndByItsOwnRules)
     EXPECT_EQ(cut.font.face(), longFace.substr(0, 31));
 }
 
-} // namespace
-
 TEST_F(Automation, ARefusedMakeLeavesTheSourceOfAnEarlierEditOpenWithItsEdits)
 {
     const HObject edited = addSource("edited", function("FC1"));
@@ -519,3 +517,5 @@ TEST_F(Automation, ARefusedMakeLeavesTheSourceOfAnEarlierEditOpenWithItsEdits)
     EXPECT_EQ(theSourceDocuments.front(), &shown);
     EXPECT_EQ(shown.GetText(), typed);
 }
+
+} // namespace
