@@ -1,11 +1,16 @@
 // The path of a project object: its object sets, its links and its access.
+#include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
+#include "workbench/app/user_interface.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace workbench;
 
@@ -18,6 +23,16 @@ protected:
 
     test::TestProject project;
     const HObject source = project.addSource("main", "");
+};
+
+/// Notes what the path tells the user, for as long as it lives.
+struct ToldUser final : UserInterface {
+    ToldUser() : previous(setUserInterface(this)) {}
+    ~ToldUser() { setUserInterface(previous); }
+    void tell(std::string_view, std::string_view text) override { told.emplace_back(text); }
+
+    UserInterface* previous;
+    std::vector<std::string> told;
 };
 
 TEST_F(Path, BracketsNestAroundOneSet)
@@ -56,6 +71,22 @@ TEST_F(Path, TheLinksAreThoseOfTheProgramThatHoldsTheSource)
     EXPECT_EQ(objapi::identityOf(path.GetProgramLink24Object()), objapi::identityOf(project.symbols));
     EXPECT_EQ(path.GetShortName(), "main");
     EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+}
+
+// A missing symbol table is told of but fails nothing: the source still has its program and block folder, and opens.
+TEST_F(Path, AProgramWithoutASymbolTableIsToldOfAndKeepsItsBlockFolder)
+{
+    ASSERT_GE(AUTDeleteObject(project.symbols), 0);
+    project.save();
+    ToldUser user;
+    CPath path;
+    path.SetIdentityFromObject(source);
+    EXPECT_TRUE(path.Activate());
+    EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32308)});
+    EXPECT_EQ(objapi::identityOf(path.GetProgramObject()), objapi::identityOf(project.program));
+    EXPECT_EQ(objapi::identityOf(path.GetProgramLink30Object()), objapi::identityOf(project.blocks));
+    EXPECT_EQ(path.GetProgramLink24Object(), 0u);
+    EXPECT_EQ(path.GetShortName(), "main");
 }
 
 // Entering an object that another set has deleted is a failed call of the object API, logged before its name is found

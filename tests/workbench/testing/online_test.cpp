@@ -467,6 +467,48 @@ TEST_F(Online, ABlockInfoTakesTheCallEnvironmentOfTheBlockAtItsStartLineOnly)
     EXPECT_EQ(info.condition, (TriggerCondition{3, 10}));
 }
 
+// A line is taken by the block that holds it, or by the nearest one in the direction of the walk, which moves the line
+// there; beyond every block one block without a kind takes the line, the same one each time.
+TEST_F(Online, ALineIsTakenByItsBlockOrByTheNearestOneInTheWalksDirection)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("// the plant\n\n" + std::string(kPlant));
+    EXPECT_EQ(compile(document).find('@'), std::string::npos) << compile(document);
+    TestSession& session = document.testSession();
+    session.RebuildBlockInfos();
+    const size_t blocks = session.blockInfoArray().size();
+    const int32_t lastLine = document.GetLineCount();
+    const struct {
+        int code;
+        int32_t line;
+        std::string_view block;
+        int32_t lineFound;
+    } cases[] = {
+        {0, 1, "FB10", 3},
+        {TestSession::kSearchForward, 12, "FC20", 12},
+        {TestSession::kSearchBackward, lastLine + 4, "OB1", lastLine},
+        {0, lastLine + 4, "", lastLine + 4},
+        {TestSession::kSearchForward, lastLine + 9, "", lastLine + 9},
+    };
+    const CBlkInfo* untyped = nullptr;
+    for (const auto& item : cases) {
+        int32_t line = item.line;
+        const CBlkInfo* found = session.FindBlockInfoAtLine(line, item.code);
+        ASSERT_NE(found, nullptr) << item.line;
+        EXPECT_EQ(found->blockName, item.block) << item.line;
+        EXPECT_EQ(line, item.lineFound) << item.line;
+        if (!item.block.empty()) {
+            EXPECT_NE(found->kind, TCSRV_UNDEF);
+            continue;
+        }
+        EXPECT_EQ(found->kind, TCSRV_UNDEF);
+        EXPECT_EQ(std::pair(found->startLine, found->endLine), std::pair(item.lineFound, item.lineFound));
+        EXPECT_TRUE(!untyped || found == untyped) << item.line;
+        untyped = found;
+    }
+    EXPECT_EQ(session.blockInfoArray().size(), blocks + 1);
+}
+
 TEST_F(Online, MonitoredBlocksReachToTheNextOneAndAPositionSpansAtLeastALine)
 {
     theSettings.SetDebugInfo(true);

@@ -251,6 +251,36 @@ TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)
     }
 }
 
+// Each parameter comes with its section and its type's first word; comments are passed over, and a static parameter
+// ends the list whatever sections follow it.
+TEST_F(CallTemplate, TheReaderTakesEachParameterWithItsSectionAndTypeWord)
+{
+    const struct {
+        std::string_view text;
+        std::string_view parameters;
+    } cases[] = {
+        {"VAR_INPUT\n  a : INT; // b : BOOL;\n  { shown := 'yes' } c : WORD;\n  // d : INT;\nEND_VAR",
+         "1 a INT IN: | 1 c WORD IN: | "},
+        {"VAR_IN_OUT\n  x : ARRAY[1..3] OF INT;\n  s : STRUCT\n    f : INT;\n    n : STRUCT g : BOOL; END_STRUCT;\n"
+         "  END_STRUCT;\n  y : INT;\nEND_VAR",
+         "3 x ARRAY INOUT: | 3 s STRUCT INOUT: | 3 y INT INOUT: | "},
+        {"VAR_OUTPUT\n  q : BOOL;\n  RET_VAL : REAL;\nEND_VAR", "2 q BOOL OUT: | 4 RET_VAL REAL OUT: | "},
+        {"VAR_INPUT\n  a : INT;\nEND_VAR\nVAR\n  st : INT;\nEND_VAR\nVAR_IN_OUT\n  io : INT;\nEND_VAR",
+         "1 a INT IN: | "},
+    };
+    for (const auto& item : cases) {
+        InterfaceScanner scanner(item.text);
+        int32_t kind = 0;
+        std::string prefix;
+        std::string read;
+        for (Parameter parameter = ClassifyDeclarationSection(scanner, kind, prefix);
+             parameter.kind != ParameterKind::End; parameter = ClassifyDeclarationSection(scanner, kind, prefix))
+            read += fmt::format("{} {} {} {}| ", static_cast<int>(parameter.kind), parameter.name, parameter.type,
+                                parameter.prefix);
+        EXPECT_EQ(read, item.parameters) << item.text;
+    }
+}
+
 TEST_F(CallTemplate, AFunctionBlocksOutputsAreAssignedAfterTheCall)
 {
     CMrvQuelleDoc& library = openSource("FUNCTION_BLOCK FB4\nVAR_INPUT\n    run : BOOL;\nEND_VAR\nVAR_OUTPUT\n"
