@@ -767,6 +767,48 @@ TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
     EXPECT_EQ(lines.value(), 0) << "back in front after a close";
 }
 
+// Window > Tile makes the halted window shorter: a halted line that was in its sight stays in sight; one that the
+// person had scrolled out of sight stays out.
+TEST_F(OnlineWindow, TheHaltedLineInSightStaysInSightWhenTileMakesItsWindowShorter)
+{
+    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
+    for (int i = 0; i < 116; ++i)
+        text += "  y := y + 1;\n";
+    text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+            "END_ORGANIZATION_BLOCK\n";
+    constexpr int kHaltLine = 30;
+    frame->resize(1000, 1000);
+    settle();
+    CMrvQuelleDoc& halted = haltAtLine(text, kHaltLine);
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "third");
+    auto& pane = *editorOf(halted).findChild<QPlainTextEdit*>();
+    const auto haltInSight = [&] {
+        const QRect line = pane.cursorRect(QTextCursor(pane.document()->findBlockByNumber(kHaltLine - 1)));
+        return pane.viewport()->rect().contains(line);
+    };
+    for (const bool scrolledAway : {false, true}) {
+        SCOPED_TRACE(scrolledAway ? "scrolled away" : "in sight");
+        halted.GetSourceView()->frame()->activateFrame();
+        QMdiSubWindow& window = *frame->mdiArea().activeSubWindow();
+        window.showNormal();
+        window.setGeometry(0, 0, 800, 800);
+        halted.GetSourceView()->frame()->activateFrame();
+        settle();
+        // The caret stands elsewhere, as after a Run to Cursor and two steps.
+        editorOf(halted).SetCaretPos({5, 1});
+        pane.verticalScrollBar()->setValue(scrolledAway ? 60 : 0);
+        settle();
+        ASSERT_EQ(haltInSight(), !scrolledAway);
+        ASSERT_TRUE(run(command::kTileHorizontally));
+        settle();
+        settle();
+        ASSERT_LT(window.height(), 400);
+        shoot(*frame, scrolledAway ? "tiled_halt_scrolled_away" : "tiled_halt_in_sight");
+        EXPECT_EQ(haltInSight(), !scrolledAway);
+    }
+}
+
 // While a test runs, the right pane of the source's window holds the test view: a window at the right edge that
 // paints nothing, carries its own text and names the source on its pane. It is not closed under a running test, and
 // without a test its close only takes the debugger's position away. The pane is a plain window again after the test.

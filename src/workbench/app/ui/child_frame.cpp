@@ -452,6 +452,27 @@ void CMrvMdiWnd::resizeEvent(QResizeEvent* event)
 {
     QMdiSubWindow::resizeEvent(event);
     trackNormalPlace();
+    if (const int grownBy = event->size().height() - event->oldSize().height();
+        grownBy < 0 && event->oldSize().isValid())
+        // Once the window's panes have taken their new sizes.
+        QTimer::singleShot(0, this, [this, grownBy] { keepHaltInSight(grownBy); });
+}
+
+void CMrvMdiWnd::keepHaltInSight(int grownBy)
+{
+    const workbench::SourceEditor* editor = document_ ? document_->GetSourceView() : nullptr;
+    const CMrvTestView* test = document_ ? document_->testSession().testView() : nullptr;
+    const int32_t halt = document_ ? document_->testSession().onlinePosition().firstLine : 0;
+    auto* control = editor ? dynamic_cast<QWidget*>(editor->control()) : nullptr;
+    auto* text = control ? qobject_cast<QPlainTextEdit*>(control->focusProxy()) : nullptr;
+    if (!text || !test || !test->isHalted() || halt < 1)
+        return;
+    const QRect line = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(halt - 1)));
+    const int oldHeight = text->viewport()->height() - grownBy;
+    const bool wasInSight = line.top() >= 0 && line.bottom() < oldHeight;
+    if (!wasInSight || text->viewport()->rect().contains(line) || line.height() <= 0)
+        return;
+    text->verticalScrollBar()->setValue(halt - 1 - text->viewport()->height() / 2 / line.height());
 }
 
 LRESULT CMrvMdiWnd::OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const

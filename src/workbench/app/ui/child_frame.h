@@ -81,6 +81,9 @@ private:
     void showStatusOfList();
     /// The halted line of the document's test, in the part of the window that the main window shows.
     void bringHaltIntoSight();
+    /// A halted line that was in the editor's sight before the window changed its height, as Tile and Cascade change
+    /// it, stays in sight; `grownBy` is that change.
+    void keepHaltInSight(int grownBy);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
