@@ -431,33 +431,58 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
     const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
     if (!station)
         return;
-    const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
-    const std::vector<HObject> heldBlocks = objapi::linkedObjects(station, objapi::relation::kBlocks);
+    // Each name, stamp and reference list is read from the store once: a download of some hundred blocks would
+    // otherwise read them for every pair of blocks.
+    std::map<HObject, std::string> names;
+    const auto nameOf = [&names](HObject block) -> const std::string& {
+        auto found = names.find(block);
+        if (found == names.end())
+            found = names.emplace(block, objapi::nameOf(block)).first;
+        return found->second;
+    };
+    std::map<HObject, std::optional<host::TimeStamp>> interfaces;
+    const auto interfaceOf = [&interfaces](HObject block) -> const std::optional<host::TimeStamp>& {
+        auto found = interfaces.find(block);
+        if (found == interfaces.end())
+            found = interfaces.emplace(block, objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp)).first;
+        return found->second;
+    };
     const References references;
     std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> referencesOf;
-    const auto sentNamed = [&choice](std::string_view name) -> HObject {
-        const auto found = std::ranges::find_if(
-            choice.sent, [name](HObject block) { return host::equalsIgnoringCase(objapi::nameOf(block), name); });
-        return found == choice.sent.end() ? 0 : *found;
+    const auto referencesOfBlock = [&](HObject block) -> const std::vector<std::pair<std::string, host::TimeStamp>>& {
+        auto found = referencesOf.find(block);
+        if (found == referencesOf.end())
+            found = referencesOf.emplace(block, references.of(block)).first;
+        return found->second;
     };
-    const auto isSent = [&sentNamed](std::string_view name) { return sentNamed(name) != 0; };
+    const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
+    // The blocks that the station holds, by each block they reach: the user and the interface it reached.
+    std::map<std::string, std::vector<std::pair<std::string, host::TimeStamp>>, host::LessIgnoringCase> heldUsersOf;
+    for (HObject user : objapi::linkedObjects(station, objapi::relation::kBlocks)) {
+        for (const auto& [name, interface] : referencesOfBlock(user))
+            heldUsersOf[name].emplace_back(nameOf(user), interface);
+    }
+    std::map<std::string, HObject, host::LessIgnoringCase> sentByName;
+    const auto sentNamed = [&sentByName](std::string_view name) -> HObject {
+        const auto found = sentByName.find(name);
+        return found == sentByName.end() ? 0 : found->second;
+    };
     for (bool changed = true; changed;) {
         changed = false;
         leaveOutInstancesOfLeftOut(choice);
+        sentByName.clear();
+        for (HObject block : choice.sent)
+            sentByName.emplace(nameOf(block), block);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
             std::vector<std::string> unheld;
             std::vector<std::string> sentAnew;
-            auto known = referencesOf.find(*block);
-            if (known == referencesOf.end())
-                known = referencesOf.emplace(*block, references.of(*block)).first;
-            for (const auto& [name, interface] : known->second) {
+            for (const auto& [name, interface] : referencesOfBlock(*block)) {
                 // Sent with it, such a block must be the one it was compiled against. An instance data block is made
                 // anew by the compile of its call, after the call took its interface, and goes with its function
                 // block, whose interface the rules above hold it to.
                 if (const HObject other = sentNamed(name)) {
-                    const std::optional<host::TimeStamp> now =
-                        objapi::stampAttribute(other, objapi::attribute::kInterfaceStamp);
+                    const std::optional<host::TimeStamp>& now = interfaceOf(other);
                     if (other != *block && now && *now != interface && functionBlockOf(other).empty() &&
                         !holdsName(sentAnew, name))
                         sentAnew.push_back(name);
@@ -473,32 +498,25 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             }
             // The blocks that the controller keeps reach this one as it was at their compile.
             std::vector<std::string> heldUsers;
-            const std::optional<host::TimeStamp> interface =
-                objapi::stampAttribute(*block, objapi::attribute::kInterfaceStamp);
-            for (HObject user : interface ? heldBlocks : std::vector<HObject>()) {
-                const std::string userName = objapi::nameOf(user);
-                if (isSent(userName))
-                    continue;
-                auto ofUser = referencesOf.find(user);
-                if (ofUser == referencesOf.end())
-                    ofUser = referencesOf.emplace(user, references.of(user)).first;
-                const bool fitsOld = std::ranges::any_of(ofUser->second, [&](const auto& reference) {
-                    return host::equalsIgnoringCase(reference.first, objapi::nameOf(*block)) &&
-                           reference.second != *interface;
-                });
-                if (fitsOld && !holdsName(heldUsers, userName))
-                    heldUsers.push_back(userName);
+            const std::string& blockName = nameOf(*block);
+            const std::optional<host::TimeStamp>& interface = interfaceOf(*block);
+            const auto users = heldUsersOf.find(blockName);
+            if (interface && users != heldUsersOf.end()) {
+                for (const auto& [userName, reached] : users->second) {
+                    if (!sentNamed(userName) && reached != *interface && !holdsName(heldUsers, userName))
+                        heldUsers.push_back(userName);
+                }
             }
             if (misfits.empty() && unheld.empty() && heldUsers.empty() && sentAnew.empty())
                 continue;
             if (!sentAnew.empty())
-                choice.leftOut.fitsNoSent.push_back({objapi::nameOf(*block), std::move(sentAnew)});
+                choice.leftOut.fitsNoSent.push_back({blockName, std::move(sentAnew)});
             if (!misfits.empty())
-                choice.leftOut.fitsNoHeld.push_back({objapi::nameOf(*block), std::move(misfits)});
+                choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
             if (!unheld.empty())
-                choice.leftOut.needsUnheld.push_back({objapi::nameOf(*block), std::move(unheld)});
+                choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
             if (!heldUsers.empty())
-                choice.leftOut.fitsNoHeldUser.push_back({objapi::nameOf(*block), std::move(heldUsers)});
+                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers)});
             choice.sent.erase(block);
             changed = true;
             break;
