@@ -590,6 +590,8 @@ constexpr Text kTexts[] = {
     {45221, "{0} was not compiled: another program changed its file while the source is under test; end the test "
             "for the window to take the file's text, then compile again."},
     {45222, "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret."},
+    {45251, "The source has changes that are not saved, and steps and Resume need it saved: end the test, save the "
+            "source, and test it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

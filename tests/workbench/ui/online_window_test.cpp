@@ -3813,6 +3813,35 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     EXPECT_EQ(frame->activeDocument(), &main);
 }
 
+// An edit compiled and downloaded without a save: the step into halts in the window, whose lines are the block's, but
+// steps and Resume need the source saved. They are greyed for that, not for a halt that the window shows.
+TEST_F(OnlineWithKxcpu, AStepIntoASourceCompiledUnsavedSaysItsStepsNeedItSaved)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    editorOf(valve).SetSelection({{5, 12}, {5, 13}});
+    QTest::keyClicks(editorOf(valve).focusProxy(), "2");
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0005\n"; }));
+    ASSERT_TRUE(valve.IsModified());
+
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(*caller, told));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    settle();
+    EXPECT_EQ(frame->activeDocument(), &valve);
+    shoot(*frame, "step_into_a_source_compiled_unsaved");
+    const std::string reason = "The source has changes that are not saved, and steps and Resume need it saved: end the "
+                               "test, save the source, and test it again.";
+    for (const CommandId id : {command::kStepOver, command::kStepInto, command::kResume}) {
+        EXPECT_FALSE(isEnabled(id)) << id;
+        EXPECT_EQ(frame->action(id)->statusTip().toStdString(), reason) << id;
+    }
+}
+
 // A source that released its breakpoints and went over to monitoring stays out of the breakpoint test when another
 // source ends the test that halts the controller: the controller runs on.
 TEST_F(OnlineWithKxcpu, ASourceMonitoringAfterItsReleaseIsNotArmedByAnotherSourcesEndTest)
