@@ -592,6 +592,10 @@ constexpr Text kTexts[] = {
     {45222, "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret."},
     {45251, "The source has changes that are not saved, and steps and Resume need it saved: end the test, save the "
             "source, and test it again."},
+    {45252, "{0} on the controller was replaced: another program's download loaded the {0} that waited in the "
+            "station, put there by {1}. The test of {0} in this window has ended."},
+    {45253, "{0} on the controller were replaced: another program's download loaded the {0} that waited in the "
+            "station, put there by {1}. The test of {0} in this window has ended."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

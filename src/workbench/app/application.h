@@ -181,6 +181,9 @@ public:
             int32_t text = 0;
             int32_t textOfSeveral = 0;
             std::vector<std::string> inserts;
+            /// The controller's link, when it refused to load the block: a load since, by another program, makes
+            /// these words untrue.
+            std::string refusedAt;
         };
         std::map<std::string, Replacement> replacedUnderTest;
         /// A block that a download here put into a station whose controller did not load it: the station, the stamp

@@ -2900,6 +2900,21 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
+// Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
+TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
+{
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    answerDialogs({notingTheWindowInFront(told, inFront, "waiting_loaded_by_another_program")});
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 on the controller was replaced: another program's download loaded "
+                                             "the OB1 that waited in the station, put there by the download from the "
+                                             "make file all. The test of OB1 in this window has ended."});
+    EXPECT_EQ(inFront, main);
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)

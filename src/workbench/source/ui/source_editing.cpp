@@ -427,7 +427,7 @@ LoadOutcome loadIntoRunningController(HObject cpu)
 
 /// The controller still runs the blocks under test that the station took from this download: the boxes that end their
 /// tests say so.
-void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
+void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading, HObject cpu)
 {
     constexpr langres::TextId kNotLoadedFromSource = 44631;
     constexpr langres::TextId kSeveralNotLoadedFromSource = 44985;
@@ -437,7 +437,8 @@ void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
     for (auto& [block, told] : theApp.state.replacedUnderTest) {
         told = {.text = isSource ? kNotLoadedFromSource : kNotLoadedFromMakeFile,
                 .textOfSeveral = isSource ? kSeveralNotLoadedFromSource : kSeveralNotLoadedFromMakeFile,
-                .inserts = {downloading.GetObjectName()}};
+                .inserts = {downloading.GetObjectName()},
+                .refusedAt = cpu ? compif::onlinePathOf(cpu).value_or(std::string()) : std::string()};
     }
 }
 
@@ -718,6 +719,37 @@ std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& blo
     return text;
 }
 
+std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& names, const std::string& online)
+{
+    constexpr langres::TextId kLoadedByOtherProgram = 45252;
+    constexpr langres::TextId kSeveralLoadedByOtherProgram = 45253;
+    uint32_t link = 0;
+    if (names.empty() || compif::controllerPresence(online) != compif::ControllerPresence::Served ||
+        tis_connect(online.c_str(), &link, nullptr) != compif::kOk)
+        return std::nullopt;
+    std::vector<std::string> waiting;
+    std::vector<std::string> reset;
+    const int32_t status = compif::waitingBlocks(link, waiting, reset);
+    tis_disconnect(&link);
+    // A halted controller has loaded nothing since.
+    if (status != compif::kOk ||
+        std::ranges::any_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); }))
+        return std::nullopt;
+    // Loaded: the compile that the download here put there, unless another program put another one there since.
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    std::string by;
+    for (const std::string& name : names) {
+        const auto found = theApp.state.refusedInStation.find(name);
+        const HObject station =
+            found == theApp.state.refusedInStation.end() ? 0 : objapi::objectOf(found->second.station);
+        if (!station || !found->second.stamp || found->second.stamp != codeStampIn(station, name))
+            return std::string();
+        by = found->second.putThereBy;
+    }
+    return names.size() == 1 ? langres::format(kLoadedByOtherProgram, names.front(), by)
+                             : langres::format(kSeveralLoadedByOtherProgram, listOfNames(names), by);
+}
+
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr objapi::Attribute kStationLoaded = 18877372;
@@ -778,7 +810,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
         document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
-        sayReplacedInStationAlone(document);
+        sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);
         return false;
     }
