@@ -596,6 +596,15 @@ constexpr Text kTexts[] = {
             "station, put there by {1}. The test of {0} in this window has ended."},
     {45253, "{0} on the controller were replaced: another program's download loaded the {0} that waited in the "
             "station, put there by {1}. The test of {0} in this window has ended."},
+    {45254,
+     "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
+     "data block takes its start values now. Put the blocks into the station, where they wait for a later "
+     "download to load them?"},
+    {45255,
+     "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
+     "it runs on."},
+    {45256, "{0} is under test in the window of {1}, which holds no breakpoint: that test ends when {0} goes into the "
+            "station."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -168,6 +168,9 @@ public:
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
+        /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
+        /// replaced there alone, none is asked about.
+        bool intoHaltedStation = false;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.
