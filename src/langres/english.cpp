@@ -589,6 +589,21 @@ constexpr Text kTexts[] = {
     {45221, "{0} was not compiled: another program changed its file while the source is under test; end the test "
             "for the window to take the file's text, then compile again."},
     {45222, "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret."},
+    {45251, "The source has changes that are not saved, and steps and Resume need it saved: end the test, save the "
+            "source, and test it again."},
+    {45252, "{0} on the controller was replaced: another program's download loaded the {0} that waited in the "
+            "station, put there by {1}. The test of {0} in this window has ended."},
+    {45253, "{0} on the controller were replaced: another program's download loaded the {0} that waited in the "
+            "station, put there by {1}. The test of {0} in this window has ended."},
+    {45254,
+     "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
+     "data block takes its start values now. Put the blocks into the station, where they wait for a later "
+     "download to load them?"},
+    {45255,
+     "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
+     "it runs on."},
+    {45256, "{0} is under test in the window of {1}, which holds no breakpoint: that test ends when {0} goes into the "
+            "station."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -168,6 +168,9 @@ public:
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
+        /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
+        /// replaced there alone, none is asked about.
+        bool intoHaltedStation = false;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.
@@ -181,6 +184,9 @@ public:
             int32_t text = 0;
             int32_t textOfSeveral = 0;
             std::vector<std::string> inserts;
+            /// The controller's link, when it refused to load the block: a load since, by another program, makes
+            /// these words untrue.
+            std::string refusedAt;
         };
         std::map<std::string, Replacement> replacedUnderTest;
         /// A block that a download here put into a station whose controller did not load it: the station, the stamp

@@ -1985,8 +1985,9 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
 }
 
-// A halted controller loads nothing: the blocks wait in the station, and the user is told so.
-TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure)
+// A halted controller loads nothing. The download says so before it asks anything else, and asks whether the blocks
+// go into the station to wait there; nothing is asked about replacing them on the controller, which it does not.
+TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherTheBlocksWaitInTheStation)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& plant = openSource(kPlant);
@@ -1996,28 +1997,40 @@ TEST_F(OnlineWithKxcpu, ADownloadThatTheHaltedControllerRefusesIsShownAsAFailure
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
 
-    openSource("FUNCTION FC2 : VOID\nBEGIN\n    MW8 := 16#0007;\nEND_FUNCTION\n", "other");
+    // The copy replaces plant's FB10, OB1 and DB10 in the station, which the controller holds and runs.
+    openSource(kPlant, "copy");
+    std::vector<std::string> overwrites;
+    answerDialogs({yesNoting(overwrites)});
     ASSERT_TRUE(run(command::kCompile));
-    QString told;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    answerDialogs({[&](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            told = box->text();
-            icon = box->icon();
-        }
-        shoot(dialog, "download_refused");
-        dialog.accept();
-    }});
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(told, "The blocks are in the station, but the controller is halted at a breakpoint and still runs the "
-                    "old ones. Download again when it runs on.");
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
-    // The output's last line and the status bar say it too, not the compile's or an earlier download's word.
+    const std::string question = "The controller is halted at a breakpoint and loads no block until it runs on: it "
+                                 "keeps the old ones, and no data block takes its start values now. Put the blocks "
+                                 "into the station, where they wait for a later download to load them?";
     const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text(), told);
-    EXPECT_EQ(frame->statusBar()->currentMessage(), told);
+    const auto lastLine = [&] { return list.item(list.count() - 1)->text().toStdString(); };
+    struct Case {
+        QMessageBox::StandardButton answer;
+        const char* line;
+    };
+    for (const Case& each :
+         {Case{QMessageBox::No, "Nothing was downloaded: the controller is halted at a breakpoint and keeps its "
+                                "blocks. Download again when it runs on."},
+          Case{QMessageBox::Yes, "The blocks are in the station, but the controller is halted at a breakpoint and "
+                                 "still runs the old ones. Download again when it runs on."}}) {
+        std::vector<std::string> told;
+        answerDialogs(std::vector<std::function<void(QDialog&)>>(6, [&](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            shoot(dialog, "download_to_halted_controller");
+            dialog.done(each.answer);
+        }));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        EXPECT_EQ(told, std::vector<std::string>{question}) << each.answer;
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(lastLine(), each.line);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.line);
+        EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+        EXPECT_NE(plant.testSession().testView(), nullptr) << "the halt holds";
+    }
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -2852,14 +2865,14 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
     settle();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of valve: that "
-                            "test ends when it is replaced. Replace it?");
-    EXPECT_EQ(std::vector(told.begin() + 1, told.end()),
-              (std::vector<std::string>{"The blocks are in the station, but the controller is halted at a breakpoint "
-                                        "and still runs the old ones. Download again when it runs on.",
-                                        "The download from the make file all put another FB10 into the station than "
-                                        "the one tested in this window, and the controller did not load it. The test "
-                                        "of FB10 in this window has ended."}));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
+                        "old ones, and no data block takes its start values now. Put the blocks into the station, "
+                        "where they wait for a later download to load them? FB10 is under test in the window of "
+                        "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
+                        "The download from the make file all put another FB10 into the station than the one tested "
+                        "in this window, and the controller did not load it. The test of FB10 in this window has "
+                        "ended."}));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     caller->GetSourceView()->frame()->activateFrame();
     settle();
@@ -2892,9 +2905,12 @@ protected:
         open(addMakeFile("valve\nmain\n"));
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
-        ASSERT_FALSE(told.empty());
-        ASSERT_EQ(told.back(), "The blocks are in the station, but the controller is halted at a breakpoint and still "
-                               "runs the old ones. Download again when it runs on.");
+        ASSERT_EQ(told.size(), 1u) << "asked once, before anything else";
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        ASSERT_EQ(list.item(list.count() - 1)->text().toStdString(),
+                  "The blocks are in the station, but the controller is halted at a breakpoint and still runs the old "
+                  "ones. Download again when it runs on.");
 
         valve->GetSourceView()->frame()->activateFrame();
         answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
@@ -2952,6 +2968,21 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
                                    "from the make file all. The test of OB1 in this window has ended."}));
     EXPECT_EQ(inFront, main);
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+}
+
+// Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
+TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
+{
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    answerDialogs({notingTheWindowInFront(told, inFront, "waiting_loaded_by_another_program")});
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 on the controller was replaced: another program's download loaded "
+                                             "the OB1 that waited in the station, put there by the download from the "
+                                             "make file all. The test of OB1 in this window has ended."});
+    EXPECT_EQ(inFront, main);
 }
 
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
@@ -3865,6 +3896,35 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_EQ(editorOf(valve).GetText(), edited);
     EXPECT_EQ(frame->activeDocument(), &main);
+}
+
+// An edit compiled and downloaded without a save: the step into halts in the window, whose lines are the block's, but
+// steps and Resume need the source saved. They are greyed for that, not for a halt that the window shows.
+TEST_F(OnlineWithKxcpu, AStepIntoASourceCompiledUnsavedSaysItsStepsNeedItSaved)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    editorOf(valve).SetSelection({{5, 12}, {5, 13}});
+    QTest::keyClicks(editorOf(valve).focusProxy(), "2");
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"get", "DB10.DBW2"}).out == "DB10.DBW2 = 16#0005\n"; }));
+    ASSERT_TRUE(valve.IsModified());
+
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(*caller, told));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    settle();
+    EXPECT_EQ(frame->activeDocument(), &valve);
+    shoot(*frame, "step_into_a_source_compiled_unsaved");
+    const std::string reason = "The source has changes that are not saved, and steps and Resume need it saved: end the "
+                               "test, save the source, and test it again.";
+    for (const CommandId id : {command::kStepOver, command::kStepInto, command::kResume}) {
+        EXPECT_FALSE(isEnabled(id)) << id;
+        EXPECT_EQ(frame->action(id)->statusTip().toStdString(), reason) << id;
+    }
 }
 
 // A source that released its breakpoints and went over to monitoring stays out of the breakpoint test when another

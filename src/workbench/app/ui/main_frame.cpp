@@ -161,7 +161,7 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     const std::optional<objapi::BlockName> block = objapi::blockNameOf(existingBlock);
     const bool isData = block && block->kind == objapi::BlockKind::Db;
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
-    bool replaces = theApp.state.replacesAllInStation;
+    bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
     const bool unserved = theApp.state.stationUnserved;
     if (!replaces) {
         const std::string question =

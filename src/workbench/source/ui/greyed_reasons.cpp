@@ -28,6 +28,8 @@ enum class Cause {
     NoBlocks,
     Modified,
     ModifiedForBreakpoints,
+    /// Steps and Resume need the source as saved; its text cannot be saved while it is under test.
+    ModifiedForSteps,
     BreakpointTest,
     Monitoring,
     NoTest,
@@ -65,6 +67,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::BreakpointTest, 32023},
     {Cause::Monitoring, 32018},
     {Cause::ModifiedForBreakpoints, 32026},
+    {Cause::ModifiedForSteps, 45251},
     {Cause::NoTest, 32015},
     {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},
@@ -122,7 +125,7 @@ const Reasons kReasons[] = {
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, NoTest}},
-    {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, NotHalted}},
+    {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, ModifiedForSteps, NotHalted}},
     {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
     {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
@@ -155,6 +158,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoBlocks: return document->blockInfos().all().empty();
     case Modified:
     case ModifiedForBreakpoints: return document->IsModified();
+    case ModifiedForSteps: return document->IsModified() && session.GetTestState() != TestState::Off;
     case BreakpointTest: return isBreakpointTest(session.GetTestState());
     case Monitoring: return session.GetTestState() == TestState::Monitoring;
     case NoTest: return session.testView() == nullptr;

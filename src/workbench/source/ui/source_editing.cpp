@@ -36,6 +36,7 @@
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_print.h"
@@ -381,8 +382,9 @@ void tellStoppedOnFault(LoadOutcome& outcome, std::vector<std::string> lines)
 }
 
 /// A controller that runs already loads the station's blocks at once; one that starts later loads them itself. Refused,
-/// once the user has been told, when one runs and has not loaded them. With the data blocks that it loaded again.
-LoadOutcome loadIntoRunningController(HObject cpu)
+/// once the user has been told, when one runs and has not loaded them; a halt told before the download is not told
+/// again. With the data blocks that it loaded again.
+LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
@@ -419,7 +421,8 @@ LoadOutcome loadIntoRunningController(HObject cpu)
     const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
                              : lines.empty()           ? langres::text(kNotReached)
                                                        : langres::format(kNotLoaded, lines.front());
-    user().alert(langres::text(kCaption), text, Severity::Error, false);
+    if (status != compif::kHalted || !isHaltTold)
+        user().alert(langres::text(kCaption), text, Severity::Error, false);
     outcome.loading = Loading::Refused;
     outcome.refusal = text;
     return outcome;
@@ -427,7 +430,7 @@ LoadOutcome loadIntoRunningController(HObject cpu)
 
 /// The controller still runs the blocks under test that the station took from this download: the boxes that end their
 /// tests say so.
-void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
+void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading, HObject cpu)
 {
     constexpr langres::TextId kNotLoadedFromSource = 44631;
     constexpr langres::TextId kSeveralNotLoadedFromSource = 44985;
@@ -437,7 +440,8 @@ void sayReplacedInStationAlone(const CMrvQuelleDoc& downloading)
     for (auto& [block, told] : theApp.state.replacedUnderTest) {
         told = {.text = isSource ? kNotLoadedFromSource : kNotLoadedFromMakeFile,
                 .textOfSeveral = isSource ? kSeveralNotLoadedFromSource : kSeveralNotLoadedFromMakeFile,
-                .inserts = {downloading.GetObjectName()}};
+                .inserts = {downloading.GetObjectName()},
+                .refusedAt = cpu ? compif::onlinePathOf(cpu).value_or(std::string()) : std::string()};
     }
 }
 
@@ -450,6 +454,45 @@ std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
             names.push_back(info->blockName);
     }
     return names;
+}
+
+bool isControllerHalted(HObject cpu)
+{
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    uint32_t link = 0;
+    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
+        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+        return false;
+    std::vector<std::string> lines;
+    const int32_t status = compif::controllerCommand(link, "state", {}, lines);
+    tis_disconnect(&link);
+    return status == compif::kOk && !lines.empty() && lines.front() == "halted";
+}
+
+/// A halted controller loads none of the blocks: asked before anything else, the user chooses whether they go into
+/// its station all the same, to wait there for a later load, which asks about them again. What each block's question
+/// would say of replacing it on the controller does not happen now; a test that ends as its block goes into the
+/// station is named. False, and said, when nothing goes.
+bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std::string& leftOut)
+{
+    constexpr langres::TextId kApplicationName = 128;
+    constexpr langres::TextId kIntoHaltedStation = 45254;
+    constexpr langres::TextId kEndsInStation = 45256;
+    constexpr langres::TextId kNothingForHalt = 45255;
+    std::string question = langres::text(kIntoHaltedStation);
+    for (const std::string& name : namesOfDownloaded(document.blockInfos())) {
+        const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station);
+        const TestSession* session = testing ? &testing->testSession() : nullptr;
+        // Only a breakpoint test that holds no breakpoint on the controller watches the station's block.
+        if (session && isBreakpointTest(session->GetTestState()) && !session->hasBreakpoints() &&
+            !(session->testView() && session->testView()->isHalted()))
+            question += " " + langres::format(kEndsInStation, name, testing->GetObjectName());
+    }
+    if (user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes)
+        return true;
+    // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
+    document.messages().addNoteLine(leftOut + langres::text(kNothingForHalt));
+    return false;
 }
 
 HObject storedBlock(HObject folder, std::string_view name)
@@ -718,6 +761,37 @@ std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& blo
     return text;
 }
 
+std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& names, const std::string& online)
+{
+    constexpr langres::TextId kLoadedByOtherProgram = 45252;
+    constexpr langres::TextId kSeveralLoadedByOtherProgram = 45253;
+    uint32_t link = 0;
+    if (names.empty() || compif::controllerPresence(online) != compif::ControllerPresence::Served ||
+        tis_connect(online.c_str(), &link, nullptr) != compif::kOk)
+        return std::nullopt;
+    std::vector<std::string> waiting;
+    std::vector<std::string> reset;
+    const int32_t status = compif::waitingBlocks(link, waiting, reset);
+    tis_disconnect(&link);
+    // A halted controller has loaded nothing since.
+    if (status != compif::kOk ||
+        std::ranges::any_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); }))
+        return std::nullopt;
+    // Loaded: the compile that the download here put there, unless another program put another one there since.
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    std::string by;
+    for (const std::string& name : names) {
+        const auto found = theApp.state.refusedInStation.find(name);
+        const HObject station =
+            found == theApp.state.refusedInStation.end() ? 0 : objapi::objectOf(found->second.station);
+        if (!station || !found->second.stamp || found->second.stamp != codeStampIn(station, name))
+            return std::string();
+        by = found->second.putThereBy;
+    }
+    return names.size() == 1 ? langres::format(kLoadedByOtherProgram, names.front(), by)
+                             : langres::format(kSeveralLoadedByOtherProgram, listOfNames(names), by);
+}
+
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr objapi::Attribute kStationLoaded = 18877372;
@@ -766,6 +840,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const HObject cpu = path.GetCpuObject();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(cpu));
+    const bool asksAboutHalt = !theSettings.GetOverwrite() && isControllerHalted(cpu);
+    if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
+        return false;
+    const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
     if (!mayLoadWaitingBlocks(document, folder, station, cpu) ||
         !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
@@ -774,11 +852,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     AUTSetLongAttribute(station, kStationLoaded, 0);
     if (!path.SaveObjectSetLogged(8456))
         return false;
-    const LoadOutcome outcome = loadIntoRunningController(cpu);
+    const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
         document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
-        sayReplacedInStationAlone(document);
+        sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);
         return false;
     }

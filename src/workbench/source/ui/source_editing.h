@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class CMrvQuelleDoc;
 
@@ -20,6 +21,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document);
 /// Why a download from the document would leave out its block `block`, in the words of the download; empty when it
 /// would send it, or when the document has no block folder.
 std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& block);
+/// What the box that ends the test of the blocks says, when the controller at `online` refused to load them from a
+/// download here and has loaded them since, by another program's download: that download loaded what the one here put
+/// into the station. Empty when another program put another compile there since, and none while they wait or the
+/// controller cannot tell.
+std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& names, const std::string& online);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
 /// Some source has its test pane open.

@@ -73,6 +73,10 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         }
         if (!told)
             return {};
+        if (!told->refusedAt.empty()) {
+            if (std::optional<std::string> since = workbench::loadedSinceRefusal(blockNames, told->refusedAt))
+                return *since;
+        }
         const bool isOne = blockNames.size() == 1;
         std::vector<std::string> inserts{isOne ? blockNames.front() : listOfNames(blockNames)};
         std::ranges::copy(told->inserts, std::back_inserter(inserts));
