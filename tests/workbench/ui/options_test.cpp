@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "controls/editor/formats.h"
 #include "controls/editor/text_pane.h"
 #include "host/files.h"
 #include "workbench/app/application.h"
@@ -622,6 +623,35 @@ TEST_F(Options, PlainTextTakesTheTextColourInSourcesAndMakeFiles)
     const CMrvQuelleDoc& reopened = open(makeFile);
     settle();
     EXPECT_GT(pixelsNear(editorOf(reopened), chosen), 0) << "a make file set up with the colour";
+}
+
+// A make file knows comments only: the words of the language are coloured in a source alone, and a source that is
+// open when a colour changes takes it at once.
+TEST_F(Options, OnlyASourceColoursTheWordsOfTheLanguage)
+{
+    const QColor keyword(220, 0, 0);
+    const QColor constant(0, 160, 0);
+    const QColor comment(0, 0, 220);
+    theSettings.colours[category::Keywords] = editor::toColorRef(keyword);
+    theSettings.colours[category::Constants] = editor::toColorRef(constant);
+    theSettings.colours[category::Comments] = editor::toColorRef(comment);
+    const std::string text = "WHILE TRUE DO (* pumps *)\n";
+    const CMrvQuelleDoc& make = open(addMakeFile(text));
+    const CMrvQuelleDoc& source = openSource(text);
+    settle();
+    for (const QColor colour : {keyword, constant, comment})
+        EXPECT_GT(pixelsNear(editorOf(source), colour), 0) << colour.name().toStdString();
+    EXPECT_EQ(pixelsNear(editorOf(make), keyword), 0);
+    EXPECT_EQ(pixelsNear(editorOf(make), constant), 0);
+    EXPECT_GT(pixelsNear(editorOf(make), comment), 0);
+
+    const QColor newKeyword(220, 0, 220);
+    theSettings.colours[category::Keywords] = editor::toColorRef(newKeyword);
+    frame->broadcastParametersChanged();
+    settle();
+    EXPECT_GT(pixelsNear(editorOf(source), newKeyword), 0);
+    EXPECT_EQ(pixelsNear(editorOf(source), keyword), 0);
+    EXPECT_EQ(pixelsNear(editorOf(make), newKeyword), 0);
 }
 
 // The sample is drawn whole in the editor font, with room around it inside its box, at any size of the font.
