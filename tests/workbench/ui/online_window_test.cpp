@@ -2442,6 +2442,29 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, te
                              return info.param ? "WithoutAsking" : "AfterTheQuestion";
                          });
 
+// A source that another workbench holds for writing opens read-only here; its test, ended, leaves it read-only, so that
+// nothing is typed into a text that could only be saved under another name.
+TEST_F(OnlineWithKxcpu, EndTestLeavesReadOnlyAWindowThatMayNotWriteItsSource)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", kPlant);
+    const host::FileDescriptor otherWorkbench = host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    CMrvQuelleDoc& cycle = open(source);
+    settle();
+    ASSERT_TRUE(editorOf(cycle).GetReadOnly());
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_TRUE(editorOf(cycle).GetReadOnly());
+    editorOf(cycle).SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    EXPECT_FALSE(cycle.IsModified());
+    EXPECT_EQ(host::fromWide(editorOf(cycle).GetText()), kPlant);
+}
+
 // Another program changes the file of a source under test, and a make lists it: the window keeps the text that its
 // values stand beside, and the make leaves the source out with its reason until the test has ended.
 TEST_F(OnlineWithKxcpu, AMakeLeavesTheChangedFileOfASourceUnderTestUntilTheTestEnds)

@@ -551,8 +551,14 @@ int32_t CMrvQuelleDoc::GetLineCount() const
 
 void CMrvQuelleDoc::SetReadOnly(bool readOnly)
 {
+    // The end of a test gives the window back no more than it had before the test.
     if (sourceView_)
-        sourceView_->SetReadOnly(readOnly || holdsZeroByte_);
+        sourceView_->SetReadOnly(readOnly || holdsZeroByte_ || !mayWriteSource());
+}
+
+bool CMrvQuelleDoc::mayWriteSource() const
+{
+    return !IsObjectReadOnly() && !file_->wasReadOnlyWhenOpened() && !file_->isHeldByAnother();
 }
 
 CErrList& CMrvQuelleDoc::GetErrorList() const

@@ -129,7 +129,10 @@ public:
     /// Both -1 without an editor.
     void GetCaretPos(int32_t& line, int32_t& column) const;
     int32_t GetLineCount() const;
+    /// False keeps the editor read-only still where the window may not write its source: the object or the file was
+    /// read-only when it was opened, or another program holds the file.
     void SetReadOnly(bool readOnly);
+    bool mayWriteSource() const;
 
     CErrList& GetErrorList() const;
     /// For a source that a make compiled, the box that shows the make's messages, which keeps the focus while they

@@ -200,8 +200,7 @@ void CMrvSourceView::CommitText()
 
 bool CMrvSourceView::isWritable() const
 {
-    return document_ && !document_->IsObjectReadOnly() && !document_->file().wasReadOnlyWhenOpened() &&
-           !document_->file().isHeldByAnother();
+    return document_ && document_->mayWriteSource();
 }
 
 void CMrvSourceView::SetReadOnly(bool readOnly)
