@@ -434,7 +434,7 @@ TEST_F(OnlineWindow, TheTestViewMeasuresItsValuesInTheEditorsFont)
     document.RemoveView(hints);
 }
 
-TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoint)
+TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsAHaltRun)
 {
     CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
@@ -447,13 +447,26 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOnlyWhileTheHaltedTestHasABreakpoin
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
 
-    // Still halted, but without a breakpoint: the program closes.
+    // Still halted, but without a breakpoint: a close would let the machine run on, so the source's window and the
+    // program ask first, as End Test does. No keeps them open and the controller halted; Yes closes the program.
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(document.testSession().GetBreakPointCount(), 0);
     ASSERT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
-    dialogTitles.clear();
+    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
+        std::string asked;
+        answerDialogs({[&asked](QDialog& dialog) {
+            asked = static_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.done(QMessageBox::No);
+        }});
+        window->close();
+        settle();
+        EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the "
+                         "controller run?");
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
+    }
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     EXPECT_TRUE(frame->close());
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
 }
 
 // Close All over a halted breakpoint test is refused with the box of the halted window, and closes no source; once the
@@ -938,10 +951,12 @@ TEST_F(OnlineWindow, TheActiveTestDocumentFollowsTheWindowsWhileTheHaltedSourceK
     set({"MW4=7"});
     advance(50);
     ASSERT_NE(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "still halted";
+    // No breakpoint holds the close any more, but the halt does: asked, as End Test asks, and let run.
     dialogTitles.clear();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     EXPECT_TRUE(frame->close());
     settle();
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
@@ -4322,7 +4337,8 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
 }
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
-// breakpoints of its own, Exit closes without a word over the caller's breakpoints, and the controller runs on.
+// breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted
+// controller run, and with Yes it closes and the controller runs on.
 TEST_F(OnlineWithKxcpu, ExitAsksTheHaltedSourceAloneAboutBreakpoints)
 {
     CMrvQuelleDoc* caller = nullptr;
@@ -4337,14 +4353,19 @@ TEST_F(OnlineWithKxcpu, ExitAsksTheHaltedSourceAloneAboutBreakpoints)
     frame->show();
     settle();
 
+    std::string asked;
     answerDialogs({[&](QDialog& box) {
         shoot(*frame, "exit_over_the_callers_breakpoints");
-        box.reject();
+        asked = static_cast<QMessageBox&>(box).text().toStdString();
+        box.done(QMessageBox::Yes);
     }});
     dialogTitles.clear();
     ASSERT_TRUE(run(command::kExit));
     settle();
-    EXPECT_EQ(dialogTitles, std::vector<std::string>{});
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
+    EXPECT_EQ(
+        asked,
+        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?");
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(theSourceDocuments.empty());
     EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));

@@ -34,6 +34,9 @@ struct Extensions {
     std::function<bool(CMrvQuelleDoc&)> saveAs;
     /// The document's running test holds breakpoints, so that neither its window nor the program may close.
     std::function<bool(CMrvQuelleDoc&)> holdsBreakpoints;
+    /// The document's breakpoint test holds the controller at a halt, with no breakpoint left: a close ends the test
+    /// and lets the controller run.
+    std::function<bool(CMrvQuelleDoc&)> holdsHalt;
     std::function<bool(CMrvQuelleDoc&)> isOnline;
     /// An automation request holds the document, and the close command leaves it alone.
     std::function<bool(CMrvQuelleDoc&)> isHeldByRequest;

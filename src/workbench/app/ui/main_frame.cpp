@@ -97,6 +97,7 @@ constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
 constexpr langres::TextId kDebuggerCaption = 40057;
+constexpr langres::TextId kHaltedQuestion = 40060;
 
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
 constexpr const char* kInitialCallMissing = "Initial call not found in libray";
@@ -510,10 +511,17 @@ bool CMrvMainFrame::queryClose()
 bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
 {
     const auto& holds = extensions_.holdsBreakpoints;
-    if (!document || !holds || !holds(*document))
+    if (!document || !holds)
         return false;
-    user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
-    return true;
+    if (holds(*document)) {
+        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
+        return true;
+    }
+    // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does.
+    const auto& halted = extensions_.holdsHalt;
+    return halted && halted(*document) &&
+           user_->ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
+                      Severity::Warning) != Answer::Yes;
 }
 
 bool CMrvMainFrame::refusesToCloseAnySource()

@@ -100,6 +100,12 @@ bool holdsBreakpoints(CMrvQuelleDoc& document)
            document.testSession().hasBreakpoints();
 }
 
+bool holdsHalt(CMrvQuelleDoc& document)
+{
+    const TestSession& session = document.testSession();
+    return session.GetTestState() == TestState::BreakpointTest && session.testView() && session.testView()->isHalted();
+}
+
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
 {
     int32_t line = -1;
@@ -182,6 +188,7 @@ void addOnlineTesting(Extensions& extensions)
             document->testSession().OnIdle();
     });
     extensions.holdsBreakpoints = holdsBreakpoints;
+    extensions.holdsHalt = holdsHalt;
     extensions.mainWindowMessages[WM_DBG_OPENCALLEDBLOCK] = [](const host::Message& message) {
         const auto* connection = reinterpret_cast<const CMrvAs*>(message.lParam);
         if (!connection)
