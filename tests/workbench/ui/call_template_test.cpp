@@ -339,8 +339,8 @@ TEST_F(CallTemplate, AValueLeftOutIsReportedAsMissingAtTheNextLine)
     const int gapOfB = messageRowOfLine(8);
     ASSERT_GE(gapOfA, 0);
     ASSERT_GE(gapOfB, 0);
-    EXPECT_EQ(list.item(gapOfA)->text().toStdString(), fmt::format("7:4: {}", kMissing));
-    EXPECT_EQ(list.item(gapOfB)->text().toStdString(), fmt::format("8:4: {}", kMissing));
+    EXPECT_EQ(list.item(gapOfA)->text().toStdString(), fmt::format("Line 7, column 4: {}", kMissing));
+    EXPECT_EQ(list.item(gapOfB)->text().toStdString(), fmt::format("Line 8, column 4: {}", kMissing));
 
     const QPoint at = list.visualItemRect(list.item(gapOfB)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);

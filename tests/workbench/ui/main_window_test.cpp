@@ -86,7 +86,7 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 
     int errorRow = -1;
     for (int row = 0; row < list.count(); ++row) {
-        if (list.item(row)->text().startsWith("8:"))
+        if (list.item(row)->text().startsWith("Line 8, column "))
             errorRow = row;
     }
     ASSERT_GE(errorRow, 0) << list.item(1)->text().toStdString();
@@ -135,9 +135,9 @@ TEST_F(MainWindow, TheOutputBarNamesAWrongEndKeywordAndACommentLeftOpen)
     shoot(*frame, "block_end_messages");
     const QString shown = texts.join("\n");
     const std::string seen = shown.toStdString();
-    EXPECT_TRUE(shown.contains("3:1: this END keyword does not belong to the block that is open")) << seen;
-    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a comment")) << seen;
-    EXPECT_TRUE(shown.contains("7:1: the source ends in the middle of a block")) << seen;
+    EXPECT_TRUE(shown.contains("Line 3, column 1: this END keyword does not belong to the block that is open")) << seen;
+    EXPECT_TRUE(shown.contains("Line 7, column 1: the source ends in the middle of a comment")) << seen;
+    EXPECT_TRUE(shown.contains("Line 7, column 1: the source ends in the middle of a block")) << seen;
 }
 
 // Under each block that needs a block whose compile has just failed, the output bar names that block, not the order.
@@ -155,9 +155,9 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
         texts += list.item(row)->text();
     const std::string seen = texts.join("\n").toStdString();
     const std::string failed = "'FB16' has errors, and this compile did not store it; mend them first";
-    EXPECT_THAT(seen, HasSubstr("Block DB17\n6:17: " + failed +
-                                "\nBlock OB1\nno code was generated for the block\n11:5: " + failed +
-                                "\nBlock FC3\nno code was generated for the block\n15:12: " + failed));
+    EXPECT_THAT(seen, HasSubstr("Block DB17\nLine 6, column 17: " + failed +
+                                "\nBlock OB1\nno code was generated for the block\nLine 11, column 5: " + failed +
+                                "\nBlock FC3\nno code was generated for the block\nLine 15, column 12: " + failed));
     EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it")));
     EXPECT_THAT(seen, testing::Not(HasSubstr("'DB17' has errors")));
     EXPECT_THAT(seen, testing::Not(HasSubstr("the data block does not exist")));
@@ -165,7 +165,7 @@ TEST_F(MainWindow, TheOutputBarNamesTheFailedBlockThatADataBlockAndACallNeed)
     // F4 goes on from the line picked in the list, here its first.
     doubleClickMessage();
     // F4 to each: the status bar tells the place of every one as it tells that of any message with a place.
-    const QRegularExpression placed("^(\\d+):(\\d+): (.*)$");
+    const QRegularExpression placed("^Line (\\d+), column (\\d+): (.*)$");
     std::vector<std::string> statuses;
     for (int step = 0, lastRow = -1; step < 8; ++step) {
         QApplication::setActiveWindow(frame.get());
@@ -215,10 +215,10 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
                            name);
     };
     EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: "));
-    EXPECT_THAT(seen, HasSubstr("Block DB1\n6:16: " + notTaken("FB1") + "\nBlock FC2\n"));
-    EXPECT_THAT(seen, HasSubstr("Block OB1\nno code was generated for the block\n16:5: " + notTaken("FB1") +
-                                "\n17:10: " + notTaken("FC2")));
-    EXPECT_THAT(seen, HasSubstr("Block DB3\n23:12: " + notTaken("UDT20")));
+    EXPECT_THAT(seen, HasSubstr("Block DB1\nLine 6, column 16: " + notTaken("FB1") + "\nBlock FC2\n"));
+    EXPECT_THAT(seen, HasSubstr("Block OB1\nno code was generated for the block\nLine 16, column 5: " +
+                                notTaken("FB1") + "\nLine 17, column 10: " + notTaken("FC2")));
+    EXPECT_THAT(seen, HasSubstr("Block DB3\nLine 23, column 12: " + notTaken("UDT20")));
     EXPECT_THAT(seen, testing::Not(HasSubstr("has errors"))) << seen;
     EXPECT_EQ(host::readFile(file), fileBefore);
 
@@ -517,9 +517,9 @@ TEST_F(MainWindow, FollowsAMakesMessagesFromSourceToSourceWithItsListShown)
         int line;
         const char* message;
     } steps[] = {{"faulty", 1, "no code"},
-                 {"faulty", 3, "3:12: 'speed'"},
+                 {"faulty", 3, "Line 3, column 12: 'speed'"},
                  {"worse", 1, "no code"},
-                 {"worse", 4, "4:12: 'rate'"}};
+                 {"worse", 4, "Line 4, column 12: 'rate'"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.message);
         press(QKeySequence(Qt::Key_F4));
@@ -595,7 +595,7 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
         const char* status;
     } steps[] = {
         {Qt::NoModifier, "no code", {}, "no code was generated for the block"},
-        {Qt::NoModifier, "3:12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
+        {Qt::NoModifier, "Line 3, column 12: 'speed'", {3}, "Line 3, column 12: 'speed' is not declared"},
         {Qt::ShiftModifier, "no code", {}, "no code was generated for the block"},
     };
     doubleClickMessage();
@@ -684,7 +684,7 @@ TEST_F(MainWindow, F4OnAMakeFilesOwnMessageLeavesItsTextAlone)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_TRUE(list.selectedItems().front()->text().startsWith("2:"))
+    EXPECT_TRUE(list.selectedItems().front()->text().startsWith("Line 2, column "))
         << list.selectedItems().front()->text().toStdString();
     EXPECT_EQ(frame->activeDocument(), &make);
     EXPECT_EQ(editorOf(make).GetCaretPos(), (editor::Position{1, 1}));

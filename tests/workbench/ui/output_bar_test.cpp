@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -208,6 +209,29 @@ TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
         }
     }
     EXPECT_GT(lightGrey, 50);
+}
+
+// A compiler message reads in the list as it does in the status bar once it is made current: with its line and column
+// written out in front.
+TEST_F(OutputBarTest, AMessageReadsInTheListAsInTheStatusBar)
+{
+    compiledListing(kWarnedAndWrong, false);
+    ASSERT_EQ(messageKinds(), "WEE");
+    int positioned = 0;
+    for (int row = 0; row < list().count(); ++row) {
+        const CErrEntry& entry = *list().entryAt(row);
+        const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+        if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0)
+            continue;
+        ++positioned;
+        doubleClickMessage(row);
+        settle();
+        const QString shown = list().item(row)->text();
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Line %1, column ").arg(entry.GetLine())));
+        EXPECT_EQ(shown.toStdString(), frame->statusBar()->currentMessage().toStdString());
+    }
+    EXPECT_EQ(positioned, 3);
 }
 
 TEST_F(OutputBarTest, TheDetailPaneShowsTheWindowColour)

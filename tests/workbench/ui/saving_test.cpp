@@ -872,7 +872,8 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
                              " now holds a zero byte, so it is not a source text: the window keeps its text, and "
                              "it is not compiled.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
-    EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("3:"))) << "the messages still lead into that text";
+    EXPECT_THAT(outputLines(), testing::Contains(testing::HasSubstr("Line 3, column ")))
+        << "the messages still lead into that text";
     EXPECT_EQ(outputLines().back(), "long was not compiled.") << "they are not this compile's";
     EXPECT_EQ(host::readFile(file), binary) << "nothing was written over the file";
 

@@ -194,7 +194,7 @@ bool WindowTest::run(CommandId id)
 int WindowTest::messageRowOfLine(int line) const
 {
     const CToolError& list = frame->outputBar().messageList();
-    const QString prefix = QString::number(line) + ':';
+    const QString prefix = QStringLiteral("Line %1, column ").arg(line);
     for (int row = 0; row < list.count(); ++row) {
         if (list.item(row)->text().startsWith(prefix))
             return row;

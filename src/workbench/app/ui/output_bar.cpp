@@ -3,7 +3,6 @@
 
 #include "langres/langres.h"
 #include "langres/menus.h"
-#include "suite/catalogue/catalogue.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
@@ -163,11 +162,7 @@ CErrEntry* CToolError::selectedEntry() const
 
 QString CToolError::lineText(const CErrEntry& entry)
 {
-    const QString text = toQt(catalogue::withoutPosition(entry.GetText()));
-    const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
-    if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0)
-        return text;
-    return QStringLiteral("%1:%2: %3").arg(entry.GetLine()).arg(std::max(entry.GetColumn(), 0)).arg(text);
+    return toQt(entry.GetText());
 }
 
 void CToolError::clear()
