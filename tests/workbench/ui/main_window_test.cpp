@@ -1920,6 +1920,13 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     EXPECT_EQ(dialogTitles.size(), 1u);
     typeAfterTheDialog("keys_after_go_to");
     EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 2), "xx");
+
+    // A command that opens no dialog, by its key from there: the keys go back to the source all the same.
+    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2, Qt::ControlModifier);
+    settle();
+    typeAfterTheDialog("keys_after_bookmark");
+    EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 3), "xxx");
 }
 
 // Another menu opened by its letter while the bar is marked, and the bar then left by Escape, gives the keys back to

@@ -14,10 +14,12 @@
 #include "workbench/app/ui/status_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -206,6 +208,13 @@ bool CMrvMainFrame::runCommand(CommandId id)
     if (isOutermost) {
         setErrorTitle({});
         SetErrorTitleFromCommand(id);
+    }
+    // A command given by its key while the bar is marked, as a menu closed by Escape leaves it, gives the keys back to
+    // the window in front, as the bar's second Escape would: the keys that follow are for the text.
+    if (QMdiSubWindow* window = mdiArea().activeSubWindow();
+        isOutermost && window && menuBar()->hasFocus() && !QApplication::activePopupWidget()) {
+        QWidget* last = window->widget()->focusWidget();
+        (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
     }
     const bool done = router_.execute(id);
     refreshCommandStates();
