@@ -3901,6 +3901,8 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
     std::vector<std::string> told;
     ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(main, told));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
+                          "compile it with \"Create debug information\" on (Options > Customize, Compiler page)")));
     settle();
     valve.GetSourceView()->frame()->activateFrame();
     settle();
