@@ -2457,6 +2457,27 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, te
                              return info.param ? "WithoutAsking" : "AfterTheQuestion";
                          });
 
+// Another program writes the file of a source under test; the window keeps its text while the test runs, and takes
+// the file's text as the test ends, before the person edits the old one.
+TEST_F(OnlineWithKxcpu, EndTestTakesTheTextThatAnotherProgramWroteDuringTheTest)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const std::string file = cycle.GetPath().GetName();
+    const std::string written = "// another program's line\n" + std::string(kPlant);
+    cycle.file().ReleaseFileLock();
+    host::replaceFile(file, written);
+    viewOf(cycle).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), kPlant) << "kept while the test runs";
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(cycle).GetText()), written);
+    EXPECT_FALSE(editorOf(cycle).GetReadOnly());
+    EXPECT_FALSE(cycle.IsModified());
+}
+
 // A source that another workbench holds for writing opens read-only here; its test, ended, leaves it read-only, so that
 // nothing is typed into a text that could only be saved under another name.
 TEST_F(OnlineWithKxcpu, EndTestLeavesReadOnlyAWindowThatMayNotWriteItsSource)

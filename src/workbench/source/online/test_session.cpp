@@ -444,6 +444,8 @@ void TestSession::clearTest()
         SetActiveTestDocument(true);
     forgetHalts();
     showDebugDisplay(false);
+    // What another program wrote into the file while the test held the text is taken now, before the person edits it.
+    document_.FollowFileOnDisk();
 }
 
 void TestSession::tellTestStarts()
