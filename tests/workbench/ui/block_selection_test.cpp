@@ -111,6 +111,16 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     again.list().setCurrentRow(0);
     again.goToBlock();
     EXPECT_EQ(arrowLines(), std::vector<int32_t>{editorOf(document).GetCaretPos().line});
+
+    // A block that the download brings along from another source has no line here: Go To leaves the caret, the mark
+    // and the dialog as they are.
+    const int32_t caretBefore = editorOf(document).GetCaretPos().line;
+    CMrvBaustein elsewhere("DB1", &document, 0, 0, 0, 0);
+    CMrvDlgDelta withOther(document, CMrvDlgDelta::Mode::Download, frame.get(), {&elsewhere});
+    withOther.list().setCurrentRow(0);
+    withOther.goToBlock();
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, caretBefore);
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{caretBefore});
 }
 
 // A make file's list holds the blocks of its sources, whose lines are not the make file's: Go To is off there, and a

@@ -19,9 +19,19 @@ constexpr size_t kMaxBlockNameLength = 27;
 constexpr std::string_view kNoName = "-";
 
 /// A block of the choice shows the block's name and its symbol, or the symbol alone when they are the same.
+/// A block that the compile brought along from elsewhere, as a kept block's callee, stands at 1:1 to 1:1: no line of
+/// the text is its.
+bool isOfAnotherText(const CBlkInfo& info)
+{
+    return info.startLine == 1 && info.endLine == 1 && info.startColumn == 1 && info.endColumn == 1;
+}
+
 std::unique_ptr<CMrvBaustein> choiceBlockOf(const CBlkInfo& info, CMrvQuelleDoc& document)
 {
-    auto block = std::make_unique<CMrvBaustein>(std::string(), &document, info.startLine, 0, info.endLine, 0);
+    // Line 0 for such a block: its row shows no range, and Go To does not take it to a line that is not its.
+    const bool elsewhere = isOfAnotherText(info);
+    auto block = std::make_unique<CMrvBaustein>(std::string(), &document, elsewhere ? 0 : info.startLine, 0,
+                                                elsewhere ? 0 : info.endLine, 0);
     if (info.symbolName.empty()) {
         block->Name = info.blockName;
         block->Symbol = kNoName;

@@ -116,8 +116,11 @@ void CMrvDlgDelta::goToBlock()
 {
     if (mode_ == Mode::Show || !document_.IsMrvSource())
         return;
-    writeChecks();
     const int row = list_->currentRow();
+    // A block of another source has no line here: nothing to go to, and the dialog stays for the choice.
+    if (row >= 0 && lines_[static_cast<size_t>(row)]->StartLine < 1)
+        return;
+    writeChecks();
     if (row >= 0)
         if (workbench::SourceEditor* editor = document_.GetSourceView())
             editor->GoToPosition(lines_[static_cast<size_t>(row)]->StartLine, 1, true);
