@@ -590,6 +590,8 @@ constexpr Text kTexts[] = {
     {45221, "{0} was not compiled: another program changed its file while the source is under test; end the test "
             "for the window to take the file's text, then compile again."},
     {45222, "The source has no bookmarks: Edit > Bookmarks > Toggle Bookmark (Ctrl+F2) sets one at the caret."},
+    {45223, "The controller is halted at a breakpoint. End the test of this window and let the controller run? The "
+            "breakpoints of the test of {0} stay, and the controller halts at them again."},
     {45251, "The source has changes that are not saved, and steps and Resume need it saved: end the test, save the "
             "source, and test it again."},
     {45252, "{0} on the controller was replaced: another program's download loaded the {0} that waited in the "

@@ -4359,6 +4359,34 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
     EXPECT_EQ(arrowLines(), std::vector<int>{5});
 }
 
+// End Test in the window of a block that a step into opened asks with true words: that window has no breakpoint of its
+// own, and the caller's test keeps its breakpoints, at which the controller halts again.
+TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    viewOf(valve).frame()->activateFrame();
+    settle();
+    std::string asked;
+    answerDialogs({[&asked](QDialog& box) {
+        asked = static_cast<QMessageBox&>(box).text().toStdString();
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(asked,
+              "The controller is halted at a breakpoint. End the test of this window and let the controller run? "
+              "The breakpoints of the test of " +
+                  caller->GetObjectName() + " stay, and the controller halts at them again.");
+    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+        << "halted at the caller's breakpoint again";
+}
+
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted
 // controller run, and with Yes it closes and the controller runs on.

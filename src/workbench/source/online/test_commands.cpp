@@ -14,6 +14,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kHaltedQuestion = 40060;
+constexpr langres::TextId kHaltedUnderAnotherTest = 45223;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
@@ -328,9 +329,18 @@ void TestSession::OnChooseRedundantCpu()
 
 void TestSession::OnEndTest()
 {
+    // Halted in a block that a step opened, with no breakpoint of its own, the test of another source holds the
+    // breakpoints: they stay, and the controller halts at them again.
+    const auto holder = std::ranges::find_if(theSourceDocuments, [this](CMrvQuelleDoc* other) {
+        const TestSession& session = other->testSession();
+        return other != &document_ && session.GetTestState() == TestState::BreakpointTest && session.hasBreakpoints() &&
+               isOnThisStation(*other);
+    });
+    const std::string question = !hasBreakpoints() && holder != theSourceDocuments.end()
+                                     ? langres::format(kHaltedUnderAnotherTest, (*holder)->GetObjectName())
+                                     : langres::text(kHaltedQuestion);
     if (state_ == TestState::BreakpointTest && testView_ && testView_->isHalted() &&
-        user().ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
-                   Severity::Warning) != Answer::Yes) {
+        user().ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes) {
         noContinue_ = false;
         return;
     }
