@@ -257,6 +257,37 @@ TEST_F(OnlineDisplay, AValueWhoseStatementStoppedRunningKeepsItsTextGreyed)
     EXPECT_LT(inkOfFirstValue(document, kThenLine), 60);
 }
 
+// The line counts up to a limit and then stops running on its own, between two results: its greyed text is what its
+// last run left, not what the result before that gave.
+TEST_F(OnlineDisplay, AStatementThatStopsBetweenTwoResultsKeepsWhatItsLastRunLeft)
+{
+    CMrvQuelleDoc& document = startOn(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  IF WORD_TO_INT(MW2) < WORD_TO_INT(MW6) THEN
+    MW2 := INT_TO_WORD(WORD_TO_INT(MW2) + 3);
+  END_IF;
+END_ORGANIZATION_BLOCK
+)");
+    constexpr int kCountLine = 4;
+    set({"MW2=0", "MW6=30000"});
+    editorOf(document).SetCaretPos({kCountLine, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(marksOf(document, kCountLine), testing::StartsWith("MW2 = 16#"));
+    for (const int runs : {4, 7, 12, 15}) {
+        set({"MW2=0", "MW6=" + std::to_string(3 * runs)});
+        advance(400);
+        const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW2"}}});
+        ASSERT_EQ(held.at("values").at(0).get<std::string>(), fmt::format("MW2 = 16#{:04X}", 3 * runs));
+        const std::string marks = marksOf(document, kCountLine);
+        EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)), held.at("values").at(0))
+            << runs << " runs: " << marks;
+        EXPECT_GT(inkOfFirstValue(document, kCountLine), 90) << "greyed";
+        set({"MW6=30000"});
+        advance(300);
+    }
+}
+
 // While a source is monitored the call environment is chosen for a function block at the caret: on OB1 the greyed
 // entry names the caret's block, not the test, which ending would not change.
 TEST_F(OnlineDisplay, TheCallEnvironmentGreyedWhileMonitoringSaysWhatTheCaretLacks)

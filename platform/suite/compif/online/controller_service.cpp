@@ -3,7 +3,8 @@
 // Everything is decided in the machine's two hooks. Before an item: a step that has done its item halts here, and an
 // armed breakpoint halts here when its filter matches the call stack. After an item: the status jobs of its block
 // keep its sample, and a step learns whether it is done. A status job keeps the samples of one call of its block and
-// delivers them at the end of that cycle; the observer is attached only while something needs it.
+// delivers them at the end of that cycle, with the last run of each item that the calls between two results reached
+// and that call did not; the observer is attached only while something needs it.
 #include "suite/compif/online/controller_service.h"
 
 #include "controller/address_text.h"
@@ -112,6 +113,13 @@ struct ControllerService::StatusJob {
     uint64_t invocation = 0;
     uint64_t refused = 0;
     std::vector<std::optional<Json>> samples;
+
+    // The calls that ran between two results: for each item, what it left in the latest of them that reached it,
+    // so that an item which no longer runs in the sampled call gives the values of its last run.
+    uint64_t skipped = 0;
+    bool isSkippedMatching = false;
+    std::vector<std::optional<Json>> lastRuns;
+    std::vector<uint64_t> lastRunCalls;
 };
 
 struct ControllerService::Breakpoint {
@@ -429,6 +437,8 @@ Json ControllerService::createStatusJob(ClientId client, const Json& request)
     job.isFirstPass = request.value("first_pass", true);
     job.filter = filterOf(request);
     job.samples.resize(job.offsets.size());
+    job.lastRuns.resize(job.offsets.size());
+    job.lastRunCalls.resize(job.offsets.size());
 
     Json answer = reply(kOk);
     answer["job"] = ++lastJob_;
@@ -701,8 +711,12 @@ Verdict ControllerService::afterItem(const controller::Sample& observed)
     lastItem_ = {sample.statusBit, sample.value};
     lastInvocation_ = std::max(lastInvocation_, sample.invocation);
     for (auto& [id, job] : statusJobs_) {
-        if (job.isArmed && job.block == sample.position.block && now_ >= job.notBefore)
+        if (job.block != sample.position.block || !job.isInstalled)
+            continue;
+        if (job.isArmed && now_ >= job.notBefore)
             this->sample(job, sample);
+        else
+            keepLastRun(job, sample);
     }
     if (!step_ || step_->isDone || sample.position.block != step_->item.block)
         return Verdict::Continue;
@@ -740,14 +754,36 @@ void ControllerService::sample(StatusJob& job, const controller::Sample& sample)
     slot = Json::array({sample.statusBit ? kAlistOperandBit : 0, sample.value, sample.elementWord});
 }
 
+void ControllerService::keepLastRun(StatusJob& job, const controller::Sample& sample)
+{
+    if (job.skipped != sample.invocation) {
+        job.skipped = sample.invocation;
+        job.isSkippedMatching = matches(job.filter);
+    }
+    if (!job.isSkippedMatching)
+        return;
+    const auto found = std::ranges::lower_bound(job.offsets, sample.position.offset);
+    if (found == job.offsets.end() || *found != sample.position.offset)
+        return;
+    const auto item = static_cast<size_t>(found - job.offsets.begin());
+    if (job.lastRuns[item] && job.lastRunCalls[item] == sample.invocation && job.isFirstPass)
+        return;
+    job.lastRuns[item] = Json::array({sample.statusBit ? kAlistOperandBit : 0, sample.value, sample.elementWord});
+    job.lastRunCalls[item] = sample.invocation;
+}
+
 void ControllerService::deliver(uint32_t id, StatusJob& job)
 {
+    // An item that the sampled call did not reach, but a call since the last result did, gives that run; not in a
+    // halt or a stop, where the items that the call has not reached yet are not given.
+    const bool givesLastRuns = machine_.state() == controller::State::Running;
     Json items = Json::array();
     for (size_t i = 0; i < job.offsets.size(); ++i) {
-        const auto& slot = job.samples[i];
+        const auto& slot = job.samples[i] || !givesLastRuns ? job.samples[i] : job.lastRuns[i];
         items.push_back(slot ? Json::array({job.indices[i], 1, slot->at(0), slot->at(1), slot->at(2)})
                              : Json::array({job.indices[i], 0, 0, 0, 0}));
     }
+    std::ranges::fill(job.lastRuns, std::nullopt);
     job.isArmed = false;
     // Results of a call come at most once an interval. A result that sampled no call holds nothing back: the call
     // that runs next is sampled, though it is only the short run between two halts of another test. Nor does the

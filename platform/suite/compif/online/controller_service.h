@@ -116,6 +116,7 @@ private:
     /// The sample of a slot with the value of its formal parameter.
     controller::Sample withFormalWidth(const controller::Sample& sample);
     void sample(StatusJob& job, const controller::Sample& sample);
+    void keepLastRun(StatusJob& job, const controller::Sample& sample);
     void deliver(uint32_t id, StatusJob& job);
     void deliverQuietJobs();
     void sendHalt(ClientId client, uint32_t job, const controller::Position& where,
