@@ -607,6 +607,8 @@ constexpr Text kTexts[] = {
      "it runs on."},
     {45256, "{0} is under test in the window of {1}, which holds no breakpoint: that test ends when {0} goes into the "
             "station."},
+    {45341, "{0}, which waited in the station, was loaded from there too."},
+    {45342, "{0}, which waited in the station, were loaded from there too."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

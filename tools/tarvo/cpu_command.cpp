@@ -175,12 +175,12 @@ class CpuCommand final : public Command {
         if (blocks.empty())
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the project holds no compiled block");
         const workbench::DownloadChoice choice = chooseBlocks(blocks, project.sources);
-        const auto tellLeftOut = [&choice] {
-            for (const std::string& sentence : workbench::describeLeftOut(choice.leftOut))
+        const auto tellLeftOut = [](const workbench::LeftOut& leftOut) {
+            for (const std::string& sentence : workbench::describeLeftOut(leftOut))
                 fmt::print(stderr, "tarvo: {}\n", sentence);
         };
         if (choice.sent.empty()) {
-            tellLeftOut();
+            tellLeftOut(choice.leftOut);
             throw Failure(ExitStatus::Failed, "nothing was downloaded");
         }
         // Blocks that wait in the station go with the load; tarvo replaces without asking, and says which.
@@ -196,7 +196,8 @@ class CpuCommand final : public Command {
                                               "starts a new one, with all memory zero");
         if (status != compif::kOk && status != compif::kStoppedOnFault)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
-        tellLeftOut();
+        // The blocks that waited run now as the station holds them, as said before the load.
+        tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
         if (status == compif::kStoppedOnFault)

@@ -264,6 +264,26 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     return of;
 }
 
+LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
+{
+    const auto isLoaded = [&loaded](const std::string& name) { return holdsName(loaded, name); };
+    for (std::vector<std::string>* names :
+         {&leftOut.failed, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled, &leftOut.compiledSince,
+          &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
+        std::erase_if(*names, isLoaded);
+    for (LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
+        std::erase_if(other.blocks, isLoaded);
+    std::erase_if(leftOut.compiledElsewhere, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
+    for (LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
+        std::erase_if(other.dataBlocks, isLoaded);
+    std::erase_if(leftOut.ofOtherInterface,
+                  [](const LeftOut::OfOtherInterface& other) { return other.dataBlocks.empty(); });
+    for (std::vector<LeftOut::FitsNoHeld>* misfits :
+         {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
+        std::erase_if(*misfits, [&](const LeftOut::FitsNoHeld& misfit) { return isLoaded(misfit.block); });
+    return leftOut;
+}
+
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
     // The words for one block, then for several.

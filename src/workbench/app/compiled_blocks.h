@@ -113,5 +113,7 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 /// What of `leftOut` is said of the block `name` itself: its own reasons, each with what it names.
 LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);
+/// `leftOut` without what it says of the blocks `loaded`: a load took the station's ones, which the controller runs now.
+LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 
 } // namespace workbench

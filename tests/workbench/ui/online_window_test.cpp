@@ -3044,6 +3044,58 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
     EXPECT_EQ(inFront, main);
 }
 
+// FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
+// The next download from motor, whose compile knows the older FB1, loads them with its OB1: the output line names
+// them as loaded, and no longer as not downloaded.
+TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
+{
+    theSettings.SetDebugInfo(true);
+    const auto funcsText = [](const char* step) {
+        return fmt::format(
+            "FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
+            "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {});\n"
+            "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+            step);
+    };
+    CMrvQuelleDoc& funcs = openSource(funcsText("6"), "funcs");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& motor =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB1.DB1();\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(motor), motor.testSession(), 3));
+
+    funcs.GetSourceView()->frame()->activateFrame();
+    editorOf(funcs).SetText(host::toWide(funcsText("7")));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(8, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    motor.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+
+    told.clear();
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    ASSERT_EQ(told.size(), 1U);
+    EXPECT_TRUE(told.front().starts_with("FB1, FC2 and DB1 wait in the station")) << told.front();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    const std::string line = list.item(list.count() - 1)->text().toStdString();
+    EXPECT_EQ(line, "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and FC2, which waited "
+                    "in the station, were loaded from there too. DB1, which this download did not send, differed in "
+                    "the station from the controller's and was loaded from there: its values are the start values.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), line);
+    // The controller runs the FB1 that waited: its count grows by 7 a cycle.
+    const auto cycles = [&] { return std::stoi(tarvo({"get", "DB1.DBW0"}).out.substr(14), nullptr, 16); };
+    const int before = cycles();
+    ASSERT_TRUE(waitFor([&] { return cycles() != before; }));
+    EXPECT_EQ((cycles() - before) % 7, 0);
+}
+
 // The other source holds the very same FB10: the controller's code does not change, but the block is another
 // compile's now, and the test of it ends as the question before the download says.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtTheWindow)

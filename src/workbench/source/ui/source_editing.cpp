@@ -540,8 +540,9 @@ std::optional<std::string> putThereBy(const std::string& name, HObject station)
 /// Blocks that an earlier download put into the station, and that the controller did not load, go with this download's
 /// load. As about the blocks that the download replaces, the user is asked first, so that no data block takes its start
 /// values unasked; the box that ends the test of such a block names both downloads. False when the user would keep the
-/// controller as it is.
-bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject station, HObject cpu)
+/// controller as it is; otherwise `loading` names the blocks that go with the load.
+bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject station, HObject cpu,
+                          std::vector<std::string>& loading)
 {
     constexpr langres::TextId kApplicationName = 128;
     constexpr langres::TextId kUnderTest = 44895;
@@ -580,6 +581,7 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
                 .inserts = {putThereBy(name, station).value_or(langres::text(kByEarlierDownload)),
                             document.GetObjectName()}};
     }
+    loading = waiting.blocks;
     return true;
 }
 
@@ -685,10 +687,12 @@ std::string leftOutText(const LeftOut& leftOut)
     return text;
 }
 
-/// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it.
+/// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
+/// blocks that waited in the station and went with the load.
 void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, const LoadOutcome& outcome,
-                     const std::string& leftOut)
+                     const std::string& leftOut, const std::vector<std::string>& waited)
 {
+    constexpr langres::TextId kWaitedLoaded[] = {45342, 45341};
     // Texts for several blocks, then for one.
     constexpr langres::TextId kLoadedNow[] = {43250, 43274};
     constexpr langres::TextId kLoadedAtStart[] = {43251, 43275};
@@ -702,6 +706,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
                                       listOfNames(downloaded), where, objapi::nameOf(station));
+    // The data blocks among them that took their start values are named with those below.
+    std::vector<std::string> loaded;
+    std::ranges::copy_if(waited, std::back_inserter(loaded),
+                         [&outcome](const std::string& name) { return !holdsName(outcome.reset, name); });
+    if (!loaded.empty())
+        line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfNames(loaded));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
     document.messages().addNoteLine(line);
@@ -844,7 +854,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
         return false;
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
-    if (!mayLoadWaitingBlocks(document, folder, station, cpu) ||
+    std::vector<std::string> waited;
+    if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
         !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
         tellKeptInStation(document, leftOutText(leftOut));
         return false;
@@ -862,7 +873,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     }
     if (outcome.loading == Loading::Done)
         forgetWaitingInStation(station);
-    confirmDownload(document, cpu, station, outcome, leftOutText(leftOut));
+    else
+        waited.clear();
+    // A block that waited runs now as the station holds it: it is named as loaded, not as left out.
+    confirmDownload(document, cpu, station, outcome, leftOutText(workbench::leftOutBut(leftOut, waited)), waited);
     return outcome.fault.empty();
 }
 
