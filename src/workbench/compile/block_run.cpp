@@ -291,8 +291,9 @@ bool CMrvBausteinListe::CompileBlockAt(int32_t index)
 
 bool CMrvBausteinListe::CompileForMake()
 {
-    // The cancel of the source before ends that source only; it was told once for the whole make.
-    theProgress.Cancelled = false;
+    // The cancel of the source before ended that source only, and was told under it: a cancel of this one is told
+    // under this one, lest its blocks read as compiled.
+    theProgress.forgetCancel();
     return BlockRun(document_, RunScope::ForMake).run();
 }
 

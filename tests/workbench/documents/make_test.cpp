@@ -84,9 +84,9 @@ TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
     EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC3 ");
     EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2"}));
 
-    // The cancel is told once in the make, however many sources it ends.
+    // Each source that a cancel ends says so under its own header.
     user.choices = {OverwriteChoice::Cancel, OverwriteChoice::Cancel, OverwriteChoice::Overwrite};
-    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | c | Block FC4");
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | 8459@0 | c | Block FC4");
     EXPECT_EQ(user.askedBlocks, "FC1 FC3 FC4 ");
     EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2", "FC3"}));
 }

@@ -291,6 +291,40 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
 }
 
+// Cancel at the question about a stored block ends that source of the make only; each source so ended says it under
+// its own header, also when an earlier source of the make was cancelled too.
+TEST_F(MainWindow, EachSourceOfAMakeCancelledAtAQuestionSaysSo)
+{
+    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "valve", "motor"}).status, 0);
+    CMrvQuelleDoc& make = open(addMakeFile("valve\nmotor"));
+    std::vector<std::string> asked;
+    const auto cancel = [&asked](QDialog& dialog) {
+        asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
+        dialog.findChild<QPushButton*>("choice44")->click();
+    };
+    answerDialogs({cancel, cancel});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(asked, (std::vector<std::string>{"The block FC2 exists already. Overwrite it?",
+                                               "The block FC1 exists already. Overwrite it?"}));
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines.push_back(list.item(i)->text().toStdString());
+    const auto motor =
+        std::ranges::find_if(lines, [](const std::string& line) { return line.find("motor") != std::string::npos; });
+    ASSERT_NE(motor, lines.end()) << testing::PrintToString(lines);
+    const auto cancelled = [](const std::string& line) {
+        return line.find("the compile was cancelled") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), motor, cancelled), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(std::count_if(motor, lines.end(), cancelled), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(make.messages().outcome().errors, 2);
+    shoot(*frame, "make_cancelled_twice");
+}
+
 // The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line
 // it gives, so that it is not taken for a line of the source in front.
 TEST_F(MainWindow, AMakesChosenMessageOnTheStatusBarNamesItsSource)

@@ -3051,11 +3051,10 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
 {
     theSettings.SetDebugInfo(true);
     const auto funcsText = [](const char* step) {
-        return fmt::format(
-            "FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
-            "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {});\n"
-            "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
-            step);
+        return fmt::format("FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
+                           "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {});\n"
+                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+                           step);
     };
     CMrvQuelleDoc& funcs = openSource(funcsText("6"), "funcs");
     ASSERT_TRUE(run(command::kCompile));
