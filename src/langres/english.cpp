@@ -609,6 +609,8 @@ constexpr Text kTexts[] = {
             "station."},
     {45341, "{0}, which waited in the station, was loaded from there too."},
     {45342, "{0}, which waited in the station, were loaded from there too."},
+    {45343, "{0} was not downloaded: its last compile was cancelled."},
+    {45344, "{0} were not downloaded: their last compile was cancelled."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -21,6 +21,31 @@ constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
 /// Of a source: for the compiles that stored its blocks, one a line, the code stamp that they gave the blocks and the
 /// digest of the text that they read. Only compiles of the latest text are kept. Ours alone, as above.
 constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
+/// Of a source: those of its failed blocks, one a line, whose last compile the user cancelled. Ours alone, as above.
+constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
+
+std::vector<std::string> namesOfRecord(HObject source, objapi::Attribute attribute)
+{
+    std::vector<std::string> names;
+    const std::string text = objapi::textAttribute(source, attribute);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        names.push_back(text.substr(start, end - start));
+    return names;
+}
+
+/// The names of the record that the compile neither made nor failed, then `added`; true when the record changed.
+bool updateRecord(HObject source, objapi::Attribute attribute, const std::vector<std::string>& compiled,
+                  const std::vector<std::string>& failed, const std::vector<std::string>& added)
+{
+    std::vector<std::string> record = namesOfRecord(source, attribute);
+    std::erase_if(record,
+                  [&](const std::string& name) { return holdsName(compiled, name) || holdsName(failed, name); });
+    record.insert(record.end(), added.begin(), added.end());
+    std::string text;
+    for (const std::string& name : record)
+        text += name + "\n";
+    return text != objapi::textAttribute(source, attribute) && objapi::setTextAttribute(source, attribute, text) >= 0;
+}
 /// Earlier compiles of the same text beyond these are forgotten: their blocks go by their source's times again.
 constexpr size_t kMaxCompiledTexts = 32;
 
@@ -169,26 +194,20 @@ std::string listOfNames(const std::vector<std::string>& names)
 }
 
 bool recordCompileOutcome(HObject source, const std::vector<std::string>& compiled,
-                          const std::vector<std::string>& failed)
+                          const std::vector<std::string>& failed, const std::vector<std::string>& cancelled)
 {
-    std::vector<std::string> record = failedBlocksOf(source);
-    std::erase_if(record,
-                  [&](const std::string& name) { return holdsName(compiled, name) || holdsName(failed, name); });
-    record.insert(record.end(), failed.begin(), failed.end());
-    std::string text;
-    for (const std::string& name : record)
-        text += name + "\n";
-    return text != objapi::textAttribute(source, kFailedBlocks) &&
-           objapi::setTextAttribute(source, kFailedBlocks, text) >= 0;
+    const bool isFailedChanged = updateRecord(source, kFailedBlocks, compiled, failed, failed);
+    return updateRecord(source, kCancelledBlocks, compiled, failed, cancelled) || isFailedChanged;
 }
 
 std::vector<std::string> failedBlocksOf(HObject source)
 {
-    std::vector<std::string> names;
-    const std::string text = objapi::textAttribute(source, kFailedBlocks);
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        names.push_back(text.substr(start, end - start));
-    return names;
+    return namesOfRecord(source, kFailedBlocks);
+}
+
+std::vector<std::string> cancelledBlocksOf(HObject source)
+{
+    return namesOfRecord(source, kCancelledBlocks);
 }
 
 void LeftOut::addPassedOver(std::string name, HObject source)
@@ -239,6 +258,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     const auto isIt = [name](const std::string& block) { return host::equalsIgnoringCase(block, name); };
     LeftOut of;
     of.failed = only(leftOut.failed);
+    of.cancelled = only(leftOut.cancelled);
     of.passedOver = only(leftOut.passedOver);
     if (!of.passedOver.empty())
         of.sourcesOfPassedOver = leftOut.sourcesOfPassedOver;
@@ -268,8 +288,8 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
 {
     const auto isLoaded = [&loaded](const std::string& name) { return holdsName(loaded, name); };
     for (std::vector<std::string>* names :
-         {&leftOut.failed, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled, &leftOut.compiledSince,
-          &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
+         {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
+          &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
         std::erase_if(*names, isLoaded);
     for (LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
         std::erase_if(other.blocks, isLoaded);
@@ -293,6 +313,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         langres::TextId some;
     };
     constexpr Reason kFailed{&LeftOut::failed, 43258, 43259};
+    constexpr Reason kCancelled{&LeftOut::cancelled, 45343, 45344};
     constexpr Reason kPassedOver{&LeftOut::passedOver, 43255, 43257};
     constexpr langres::TextId kSomeOfSourcesPassedOver = 43260;
     constexpr Reason kLaterReasons[] = {{&LeftOut::undeclared, 43267, 43268}, {&LeftOut::neverCompiled, 43271, 43272}};
@@ -309,6 +330,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     };
     const auto tellReason = [&](const Reason& reason) { tell(leftOut.*reason.names, reason.one, reason.some); };
     tellReason(kFailed);
+    tellReason(kCancelled);
     tellReason(kKept);
     tell(leftOut.passedOver, kPassedOver.one,
          leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kPassedOver.some);

@@ -43,13 +43,17 @@ std::string listOfNames(const std::vector<std::string>& names);
 /// names of the blocks that a compile made lose their place, those that it failed are added. The set is not saved;
 /// true when the record changed.
 bool recordCompileOutcome(HObject source, const std::vector<std::string>& compiled,
-                          const std::vector<std::string>& failed);
+                          const std::vector<std::string>& failed, const std::vector<std::string>& cancelled = {});
 std::vector<std::string> failedBlocksOf(HObject source);
+/// Those of them that failed only because the user cancelled their compile, as `cancelled` named them.
+std::vector<std::string> cancelledBlocksOf(HObject source);
 
 /// The blocks that a download leaves out, by why.
 struct LeftOut {
     /// Their last compile failed.
     std::vector<std::string> failed;
+    /// The user cancelled their last compile before it made them.
+    std::vector<std::string> cancelled;
     /// Their source changed after their last compile, which passed them over.
     std::vector<std::string> passedOver;
     /// The sources of those.
@@ -93,9 +97,10 @@ struct LeftOut {
 
     bool empty() const
     {
-        return failed.empty() && passedOver.empty() && undeclared.empty() && neverCompiled.empty() &&
-               compiledElsewhere.empty() && compiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty();
+        return failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
+               neverCompiled.empty() && compiledElsewhere.empty() && compiledSince.empty() && kept.empty() &&
+               ofLeftOutFunctionBlock.empty() && ofOtherInterface.empty() && fitsNoHeld.empty() &&
+               needsUnheld.empty() && fitsNoHeldUser.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
@@ -113,7 +118,8 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 /// What of `leftOut` is said of the block `name` itself: its own reasons, each with what it names.
 LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);
-/// `leftOut` without what it says of the blocks `loaded`: a load took the station's ones, which the controller runs now.
+/// `leftOut` without what it says of the blocks `loaded`: a load took the station's ones, which the controller runs
+/// now.
 LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 
 } // namespace workbench

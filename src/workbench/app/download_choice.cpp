@@ -319,9 +319,9 @@ HObject otherSourceOfInstance(HObject dataBlock, const std::vector<HObject>& blo
 /// Every block that the choice leaves out, for whatever reason.
 bool isLeftOut(const LeftOut& leftOut, std::string_view name)
 {
-    return holdsName(leftOut.failed, name) || holdsName(leftOut.passedOver, name) ||
-           holdsName(leftOut.undeclared, name) || holdsName(leftOut.compiledSince, name) ||
-           holdsName(leftOut.kept, name) ||
+    return holdsName(leftOut.failed, name) || holdsName(leftOut.cancelled, name) ||
+           holdsName(leftOut.passedOver, name) || holdsName(leftOut.undeclared, name) ||
+           holdsName(leftOut.compiledSince, name) || holdsName(leftOut.kept, name) ||
            std::ranges::any_of(leftOut.compiledElsewhere,
                                [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); }) ||
            std::ranges::any_of(leftOut.ofOtherInterface,
@@ -554,8 +554,15 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         switch (verdict) {
         case Verdict::Send: choice.sent.push_back(block); break;
         case Verdict::Failed:
-            if (!holdsName(choice.leftOut.failed, name))
+            // As the record of its source says, the user's cancel kept it from its last compile.
+            if (cause && holdsName(cancelledBlocksOf(cause), name)) {
+                std::erase_if(choice.leftOut.failed,
+                              [&name](const std::string& failed) { return host::equalsIgnoringCase(failed, name); });
+                if (!holdsName(choice.leftOut.cancelled, name))
+                    choice.leftOut.cancelled.push_back(name);
+            } else if (!holdsName(choice.leftOut.failed, name)) {
                 choice.leftOut.failed.push_back(name);
+            }
             break;
         case Verdict::PassedOver:
             if (own.isKept(name))

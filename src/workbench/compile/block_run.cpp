@@ -251,8 +251,14 @@ bool BlockRun::rollBack(int32_t index)
 {
     CMrvBaustein& block = *blocks_[index];
     needsReInit_ = true;
-    if (scope_ != RunScope::OneBlock)
-        document_.compiler().reportingDocument().blockInfos().AddFailedBlock(block);
+    if (scope_ != RunScope::OneBlock) {
+        BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();
+        // A block that the user's cancel kept from its compile did not fail by its text: a download says which.
+        if (isCancelled())
+            infos.AddCancelledBlock(block);
+        else
+            infos.AddFailedBlock(block);
+    }
     objectSet_.reset();
     if (index + 1 < std::ssize(blocks_) || block.ObjectCreated) {
         if (!openObjectSet()) {

@@ -296,6 +296,34 @@ TEST_F(BlockSelection, ASelectionCompilesTheBlocksOfTheTextThatAnotherProgramWro
                                          "text of the file."));
 }
 
+// A make cancelled at the question about FB10 never reached DB10: after a compile of FB10 alone the download says so,
+// rather than that DB10's last compile failed.
+TEST_F(BlockSelection, ADownloadNamesABlockThatACancelledMakeDidNotReachAsCancelled)
+{
+    const HObject source = addSource("press", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\n"
+                                              "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nX\n");
+    runProgram({"tarvo", "compile", project.folder().string(), "press"});
+    const auto answer = [](const char* choice) {
+        return [choice](QDialog& dialog) { dialog.findChild<QPushButton*>(choice)->click(); };
+    };
+    open(addMakeFile("press\n"));
+    answerDialogs({answer("choice44")});
+    ASSERT_TRUE(run(command::kCompile));
+    open(source);
+    settle();
+    answerDialogs({answer("choice44")});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({checkRows({0}), answer("choice11")});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.accept(); }));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const std::string status = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(status, "DB10 was not downloaded: its last compile was cancelled. Downloaded FB10 to CPU 'CPU' in "
+                      "'Station'; its controller loads it when it starts.");
+    shoot(*frame, "download_after_cancelled_compile_and_selection");
+}
+
 // A compile here that made no block is not a compile still to be run: the greyed Download says which it was.
 TEST_F(BlockSelection, AfterASelectionThatMadeNoBlockDownloadSaysSo)
 {

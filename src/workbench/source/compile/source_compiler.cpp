@@ -289,7 +289,10 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
     recordCodeStamps(path.GetProgramLink30Object(), compiled);
     const bool isTextRecorded = document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(),
                                                                               storedCodeStamps(compiled, failed));
-    if (recordCompileOutcome(path.GetObject(), compiled, failed) || isTextRecorded)
+    std::vector<std::string> cancelled;
+    std::ranges::copy_if(failed, std::back_inserter(cancelled),
+                         [&infos](const std::string& name) { return holdsName(infos.cancelled(), name); });
+    if (recordCompileOutcome(path.GetObject(), compiled, failed, cancelled) || isTextRecorded)
         path.SaveObjectSetLogged();
 }
 

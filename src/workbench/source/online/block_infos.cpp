@@ -106,6 +106,16 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         failed_.push_back(std::move(name));
 }
 
+void BlockInfos::AddCancelledBlock(const CMrvBaustein& block)
+{
+    AddFailedBlock(block);
+    if (block.BlockType == TCSRV_GDT)
+        return;
+    std::string name = block.Number == kUnknownNumber ? block.GetDisplayName() : MakeBlkInfo(block).blockName;
+    if (std::ranges::find(cancelled_, name) == cancelled_.end())
+        cancelled_.push_back(std::move(name));
+}
+
 void BlockInfos::AddKeptBlock(std::string name, const std::vector<objapi::BlockName>& usedByStored)
 {
     for (const objapi::BlockName used : usedByStored) {
@@ -166,6 +176,7 @@ void BlockInfos::clear()
     infos_.clear();
     reportedFrom_ = 0;
     failed_.clear();
+    cancelled_.clear();
     kept_.clear();
     skipped_.clear();
     codeStamps_.clear();

@@ -41,6 +41,9 @@ public:
     void AddFailedBlock(const CMrvBaustein& block);
     /// The names of those blocks, in the order of the compile.
     const std::vector<std::string>& failed() const { return failed_; }
+    /// Of those, the blocks that failed because the user cancelled the compile at or before them.
+    void AddCancelledBlock(const CMrvBaustein& block);
+    const std::vector<std::string>& cancelled() const { return cancelled_; }
     /// A block whose stored one the user kept at the overwrite question: the compile did not store it. The blocks that
     /// the stored one uses, which the compile did not report, are needed by it as a compile's reported ones are.
     void AddKeptBlock(std::string name, const std::vector<objapi::BlockName>& usedByStored = {});
@@ -73,6 +76,7 @@ private:
     /// Where the infos reported during the compile of the current block begin.
     size_t reportedFrom_ = 0;
     std::vector<std::string> failed_;
+    std::vector<std::string> cancelled_;
     std::vector<std::string> kept_;
     std::vector<std::string> skipped_;
     std::map<std::string, host::TimeStamp> codeStamps_;

@@ -663,16 +663,26 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
         if (compiled && stored && *stored > *compiled && std::ranges::find(choice.sent, block) != choice.sent.end())
             choice.leftOut.compiledSince.push_back(objapi::nameOf(block));
     }
-    // A block whose compile failed here, and that another program or window stored since, did not fail last.
+    // A block whose compile the user cancelled here failed for that alone.
     std::erase_if(choice.leftOut.failed, [&](const std::string& name) {
-        const HObject stored = storedBlock(folder, name);
-        const std::optional<host::TimeStamp> at =
-            stored ? objapi::stampAttribute(stored, objapi::attribute::kCodeStamp) : std::nullopt;
-        if (!compiled || !at || *at <= *compiled)
+        if (!holdsName(infos.cancelled(), name))
             return false;
-        choice.leftOut.compiledSince.push_back(name);
+        if (!holdsName(choice.leftOut.cancelled, name))
+            choice.leftOut.cancelled.push_back(name);
         return true;
     });
+    // A block whose compile failed here, and that another program or window stored since, did not fail last.
+    for (std::vector<std::string>* failed : {&choice.leftOut.failed, &choice.leftOut.cancelled}) {
+        std::erase_if(*failed, [&](const std::string& name) {
+            const HObject stored = storedBlock(folder, name);
+            const std::optional<host::TimeStamp> at =
+                stored ? objapi::stampAttribute(stored, objapi::attribute::kCodeStamp) : std::nullopt;
+            if (!compiled || !at || *at <= *compiled)
+                return false;
+            choice.leftOut.compiledSince.push_back(name);
+            return true;
+        });
+    }
     choice.leftOut.neverCompiled = std::move(neverCompiled);
     return choice.leftOut;
 }
