@@ -4196,6 +4196,33 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
     EXPECT_EQ(deleteAll.statusTip(), "The source has no breakpoints.");
 }
 
+// Delete All Breakpoints is offered while any source's list holds an entry: halted by Run to Cursor after the user's
+// only breakpoint was taken out, it is there for the breakpoints that the debugger still holds, and takes them out.
+TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsOfferedWhileTheDebuggerStillHoldsABreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const QAction& deleteAll = *frame->action(command::kDeleteAllBreakpoints);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(session, 5));
+    settle();
+    ASSERT_EQ(breakpointDots(document), std::vector<int>{});
+    ASSERT_GT(session.GetBreakPointCount(), 0);
+    EXPECT_TRUE(deleteAll.isEnabled());
+
+    ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
+    settle();
+    EXPECT_FALSE(deleteAll.isEnabled());
+}
+
 // Halted by Run to Cursor, F9 on that line sets a breakpoint at the first press: its dot shows, the menu offers to
 // delete it, and the controller halts there again in the next cycle. The next F9 deletes it.
 TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFirstPress)
