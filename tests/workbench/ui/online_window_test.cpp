@@ -3449,13 +3449,15 @@ TEST_F(OnlineWithKxcpu, TheCompiledTextWrittenAgainLeavesTheBlocksCurrent)
     EXPECT_EQ(told, std::vector<std::string>{});
 }
 
-// A Monitor or a breakpoint test refused once its pane has opened leaves the run-state pane as it was before: no test
-// ran, so there is no state of the controller that it could have lost sight of.
+// A Monitor or a breakpoint test refused once its pane has opened ends as any test does: the run-state pane says
+// UNKNOWN once the controller has told its state to the pane, and stays empty when the refusal came before that.
 class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
 
-TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
+TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
+    // The changed source is refused once the controller has answered; another source's block before that.
+    const std::string shownAfter = refusal == "changed_on_disk" ? "UNKNOWN" : "";
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -3500,7 +3502,7 @@ TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    EXPECT_EQ(runState->text().toStdString(), "") << "it showed nothing before";
+    EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
     // So does a breakpoint test refused for the same reason.
@@ -3511,7 +3513,7 @@ TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
     ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     settle();
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(runState->text().toStdString(), shownAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
