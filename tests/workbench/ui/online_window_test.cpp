@@ -4217,6 +4217,10 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsOfferedWhileTheDebuggerStillHoldsA
     ASSERT_EQ(breakpointDots(document), std::vector<int>{});
     ASSERT_GT(session.GetBreakPointCount(), 0);
     EXPECT_TRUE(deleteAll.isEnabled());
+    if (QMenu* debug = openDebugMenu(*frame->menuBar())) {
+        shoot(*debug, "delete_all_offered_while_the_debugger_holds_a_breakpoint");
+        debug->hide();
+    }
 
     ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
     ASSERT_TRUE(run(command::kResume));
