@@ -3521,13 +3521,15 @@ TEST_F(OnlineWithKxcpu, TheCompiledTextWrittenAgainLeavesTheBlocksCurrent)
     EXPECT_EQ(told, std::vector<std::string>{});
 }
 
-// A Monitor or a breakpoint test refused once its pane has opened leaves the run-state pane as it was before: no test
-// ran, so there is no state of the controller that it could have lost sight of.
+// A Monitor or a breakpoint test refused once its pane has opened ends as any test does: the run-state pane says
+// UNKNOWN once the controller has told its state to the pane, and stays empty when the refusal came before that.
 class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
 
-TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
+TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
+    // The changed source is refused once the controller has answered; another source's block before that.
+    const std::string shownAfter = refusal == "changed_on_disk" ? "UNKNOWN" : "";
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -3572,7 +3574,7 @@ TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    EXPECT_EQ(runState->text().toStdString(), "") << "it showed nothing before";
+    EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
     // So does a breakpoint test refused for the same reason.
@@ -3583,7 +3585,7 @@ TEST_P(ARefusedTestStart, LeavesTheRunStatePaneAsItWas)
     ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     settle();
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(runState->text().toStdString(), shownAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
@@ -4268,6 +4270,37 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
     settle();
     EXPECT_FALSE(deleteAll.isEnabled());
     EXPECT_EQ(deleteAll.statusTip(), "The source has no breakpoints.");
+}
+
+// Delete All Breakpoints is offered while any source's list holds an entry: halted by Run to Cursor after the user's
+// only breakpoint was taken out, it is there for the breakpoints that the debugger still holds, and takes them out.
+TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsOfferedWhileTheDebuggerStillHoldsABreakpoint)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kThreeMoves);
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    const QAction& deleteAll = *frame->action(command::kDeleteAllBreakpoints);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(session, 5));
+    settle();
+    ASSERT_EQ(breakpointDots(document), std::vector<int>{});
+    ASSERT_GT(session.GetBreakPointCount(), 0);
+    EXPECT_TRUE(deleteAll.isEnabled());
+    if (QMenu* debug = openDebugMenu(*frame->menuBar())) {
+        shoot(*debug, "delete_all_offered_while_the_debugger_holds_a_breakpoint");
+        debug->hide();
+    }
+
+    ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return session.GetBreakPointCount() == 0; })) << session.GetBreakPointCount();
+    settle();
+    EXPECT_FALSE(deleteAll.isEnabled());
 }
 
 // Halted by Run to Cursor, F9 on that line sets a breakpoint at the first press: its dot shows, the menu offers to

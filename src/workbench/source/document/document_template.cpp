@@ -105,10 +105,10 @@ void CMrvMultiViewDocTemplate::OnDeleteAllBreakpoints()
 
 bool CMrvMultiViewDocTemplate::HasBreakpoints() const
 {
-    // The list also holds the breakpoint of a run to the caret and deleted ones the debugger still holds; only the
-    // user's count.
+    // Every entry counts, the breakpoint of a run to the caret and deleted ones that the debugger still holds among
+    // them: Delete All takes them out as well.
     return std::ranges::any_of(documents_,
-                               [](const auto& document) { return document->testSession().hasBreakpoints(); });
+                               [](const auto& document) { return document->testSession().GetBreakPointCount() > 0; });
 }
 
 std::optional<ViewClass> CMrvMultiViewDocTemplate::GetViewClass(size_t index)

@@ -132,7 +132,7 @@ CommandState TestSession::commandState(CommandId id)
         break;
     case command::kDisplayOption: shown.checked = displayOption_; break;
     case command::kChooseRedundantCpu: shown.enabled = document_.GetPath().IsInHSystem(); break;
-    case command::kDeleteAllBreakpoints: shown.enabled = hasBreakpoints(); break;
+    case command::kDeleteAllBreakpoints: shown.enabled = GetBreakPointCount() > 0; break;
     case command::kModePane: {
         const std::string text = runState_ && testValue_ != kNoTestValue
                                      ? langres::text(static_cast<langres::TextId>(testValue_))

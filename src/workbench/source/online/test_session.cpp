@@ -283,8 +283,6 @@ void TestSession::SetTestState(TestState state)
     if (state == state_)
         return;
     const TestState old = std::exchange(state_, state);
-    if (testView_ && state != TestState::Off && state != TestState::Stopped)
-        paneRunState_.hasTestRun = true;
     document_.UpdateAllViews(nullptr, Hint::TestStateChanged, static_cast<int32_t>(old));
     if (state == TestState::Off)
         SetSecondaryTestState(0);
@@ -315,7 +313,6 @@ CMrvTestView* TestSession::OpenTestPane()
     if (testView_ || !editor)
         return testView_.get();
     IRaVizDebugView* debugView = editor->control() ? &editor->control()->GetDebugView() : nullptr;
-    paneRunState_ = {testValue_, runState_, false};
     testView_ = std::make_unique<CMrvTestView>(document_, *this, debugView);
     DocumentFrame* frame = editor->frame();
     if (frame && !frame->showTestPane(true)) {
@@ -433,13 +430,8 @@ void TestSession::clearTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    // After a test nothing watches the controller any more; a pane that went before one ran leaves what was shown.
-    if (paneRunState_.hasTestRun) {
-        testValue_ = kUnknownText;
-    } else {
-        testValue_ = paneRunState_.testValue;
-        runState_ = paneRunState_.runState;
-    }
+    // Once the pane has gone nothing watches the controller any more.
+    testValue_ = kUnknownText;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     forgetHalts();

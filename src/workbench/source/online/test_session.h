@@ -263,12 +263,6 @@ private:
     int16_t secondaryState_ = 0;
     int32_t testValue_ = kNoTestValue;
     bool runState_ = false;
-    /// The run state shown before the pane opened, shown again when it goes before any test has run in it.
-    struct {
-        int32_t testValue = kNoTestValue;
-        bool runState = false;
-        bool hasTestRun = false;
-    } paneRunState_;
     OnlinePosition position_;
     int32_t statusLine_ = 0;
     bool statusLock_ = false;
