@@ -2354,6 +2354,19 @@ TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
     plc->close();
     settle();
     EXPECT_EQ(bar.height(), oneLineHigh) << "the bar is one line high again once the message goes";
+
+    // A download's line that names hundreds of blocks takes three lines at most, and ends in "...".
+    QString names;
+    for (int block = 100; block < 500; ++block)
+        names += QStringLiteral("FC%1, ").arg(block);
+    bar.showMessage("Downloaded " + names + "and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+    settle();
+    EXPECT_LE(bar.height(), oneLineHigh + 2 * bar.fontMetrics().lineSpacing() + 2) << "the windows keep their room";
+    EXPECT_GE(bar.height(), oneLineHigh + bar.fontMetrics().height());
+    EXPECT_TRUE(bar.toolTip().endsWith("its controller has loaded them.")) << "the whole line is at hand";
+    shoot(*frame, "long_message_three_lines");
+    bar.clearMessage();
+    settle();
 }
 
 // The run state is painted on the colour that its text chooses, any other text on the bar's own; without a test the

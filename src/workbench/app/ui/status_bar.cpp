@@ -135,7 +135,19 @@ void CMRVStatusBar::makeRoomForMessage()
     // Even the whole bar may be too narrow for it: every word of it stays readable on further lines.
     const QRect area = messageArea();
     wrapsMessage_ = giveWay && fontMetrics().horizontalAdvance(message) > area.width();
-    const int lines = wrapsMessage_ ? fontMetrics().boundingRect(area, Qt::TextWordWrap, message).height() : 0;
+    // A few lines at most, so that a download's long list leaves the windows their room; the output bar holds it all.
+    constexpr int kMostLines = 3;
+    const auto heightOf = [&](const QString& text) {
+        return fontMetrics().boundingRect(area, Qt::TextWordWrap, text).height();
+    };
+    shownMessage_ = message;
+    if (wrapsMessage_ && heightOf(message) > kMostLines * fontMetrics().lineSpacing()) {
+        for (int room = area.width() * kMostLines;
+             room > 0 && heightOf(shownMessage_) > kMostLines * fontMetrics().lineSpacing(); room -= area.width() / 4)
+            shownMessage_ = fontMetrics().elidedText(message, Qt::ElideRight, room);
+    }
+    setToolTip(shownMessage_ != message ? message : QString());
+    const int lines = wrapsMessage_ ? heightOf(shownMessage_) : 0;
     // The lines beyond the first are added to the height of a bar of one line.
     const int wanted = wrapsMessage_ ? sizeHint().height() + lines - fontMetrics().height() : 0;
     if (minimumHeight() != wanted)
@@ -175,7 +187,7 @@ void CMRVStatusBar::paintEvent(QPaintEvent* event)
         style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, label);
     }
     painter.setPen(palette().windowText().color());
-    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap, currentMessage());
+    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap, shownMessage_);
 }
 
 void CMRVStatusBar::resizeEvent(QResizeEvent* event)

@@ -52,7 +52,10 @@ private:
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;
     QString lastingMessage_;
-    /// The message is longer than the bar is wide: it is drawn on as many lines as it needs, and the bar is that high.
+    /// The message is longer than the bar is wide: it is drawn on as many lines as it needs, up to a few, and the bar
+    /// is that high.
     bool wrapsMessage_ = false;
+    /// What is drawn of it: the whole, or as much as those lines hold, ended by "...".
+    QString shownMessage_;
     std::optional<StateMessage> stateMessage_;
 };
