@@ -1714,6 +1714,21 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
     settle();
     EXPECT_EQ(windows[1]->geometry(), placed);
     EXPECT_EQ(windows[0]->geometry(), first);
+
+    // Tiled, then one window closed, which ends the tiling: the windows that reach the area's edges give up what the
+    // wrapped line takes, and no scroll bar comes.
+    frame->statusBar()->clearMessage();
+    settle();
+    ASSERT_TRUE(run(command::kTileVertically));
+    settle();
+    windows[1]->close();
+    settle();
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
+    for (QMdiSubWindow* window : {windows[0], windows[2]})
+        EXPECT_TRUE(mdi.viewport()->rect().contains(window->geometry())) << window->windowTitle().toStdString();
 }
 
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)

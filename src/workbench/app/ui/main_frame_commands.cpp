@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,6 +123,9 @@ public:
         area.installEventFilter(this);
     }
 
+    /// Each window still has the place that the tiling gave it.
+    bool holds() const { return placesNow() == places_; }
+
     /// Tiles the windows of the area, and keeps them so.
     static void tileAndKeep(QMdiArea& area, Qt::Orientation orientation)
     {
@@ -162,6 +166,50 @@ private:
     QMdiArea& area_;
     const Qt::Orientation orientation_;
     Places places_;
+};
+
+/// When the area grows shorter or narrower, as when a status line wraps, a window that reached its lower or right edge
+/// gives up as much as the area lost, so that no scroll bar comes for a line or two. Tiled windows are tiled anew
+/// instead, as above.
+class AreaEdges final : public QObject {
+public:
+    explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area) { area.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &area_ || event->type() != QEvent::Resize)
+            return false;
+        const auto* tiled = dynamic_cast<const TiledPlaces*>(
+            area_.findChild<QObject*>(QStringLiteral("tiledPlaces"), Qt::FindDirectChildrenOnly));
+        if (tiled && tiled->holds())
+            return false;
+        const auto& resize = static_cast<const QResizeEvent&>(*event);
+        const int lostHeight = resize.oldSize().height() - resize.size().height();
+        const int lostWidth = resize.oldSize().width() - resize.size().width();
+        if (!resize.oldSize().isValid() || (lostHeight <= 0 && lostWidth <= 0))
+            return false;
+        // The room before the change: the viewport has not taken its new size yet.
+        const QRect room = area_.viewport()->rect();
+        for (QMdiSubWindow* window : area_.subWindowList()) {
+
+            if (window->isHidden() || window->isMaximized() || window->isMinimized())
+                continue;
+            QRect place = window->geometry();
+            if (lostHeight > 0 && place.top() >= 0 && place.bottom() >= room.bottom() - 1 &&
+                place.bottom() <= room.bottom() + 1)
+                place.setHeight(std::max(window->minimumSizeHint().height(), place.height() - lostHeight));
+            if (lostWidth > 0 && place.left() >= 0 && place.right() >= room.right() - 1 &&
+                place.right() <= room.right() + 1)
+                place.setWidth(std::max(window->minimumSizeHint().width(), place.width() - lostWidth));
+            if (place != window->geometry())
+                window->setGeometry(place);
+        }
+        return false;
+    }
+
+private:
+    QMdiArea& area_;
 };
 
 /// Cascading lays the windows over each other from the top left corner, each a title bar further in, the active one
@@ -281,6 +329,7 @@ void CMrvMainFrame::addCommands()
         outputBar_->focusMessages();
     });
     commands_.onUpdate(command::kOutputBar, [this](CommandState& state) { state.checked = outputBar_->isVisible(); });
+    new AreaEdges(*mdiArea_);
     commands_.on(command::kCascade, [this] { cascade(*mdiArea_); });
     commands_.on(command::kTileHorizontally, [this] { TiledPlaces::tileAndKeep(*mdiArea_, Qt::Horizontal); });
     commands_.on(command::kTileVertically, [this] { TiledPlaces::tileAndKeep(*mdiArea_, Qt::Vertical); });
