@@ -721,16 +721,22 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
     EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
 }
 
+/// FB10 of 116 statements of one line each, from line 5, and the OB1 that calls it.
+std::string longBlockAndItsCall()
+{
+    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
+    for (int i = 0; i < 116; ++i)
+        text += "  y := y + 1;\n";
+    return text + "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                  "END_ORGANIZATION_BLOCK\n";
+}
+
 // In a small main window a source that is halted comes back to the front, when the window in front of it closes, with
 // its halted line in sight. A person who scrolled away from that line to read the block keeps their place, whether
 // they bring the window forward themselves or the window in front closes.
 TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
 {
-    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
-    for (int i = 0; i < 116; ++i)
-        text += "  y := y + 1;\n";
-    text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-            "END_ORGANIZATION_BLOCK\n";
+    const std::string text = longBlockAndItsCall();
     constexpr int kHaltLine = 100;
     frame->resize(640, 480);
     settle();
@@ -784,11 +790,7 @@ TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
 // person had scrolled out of sight stays out.
 TEST_F(OnlineWindow, TheHaltedLineInSightStaysInSightWhenTileMakesItsWindowShorter)
 {
-    std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n";
-    for (int i = 0; i < 116; ++i)
-        text += "  y := y + 1;\n";
-    text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-            "END_ORGANIZATION_BLOCK\n";
+    const std::string text = longBlockAndItsCall();
     constexpr int kHaltLine = 30;
     frame->resize(1000, 1000);
     settle();
