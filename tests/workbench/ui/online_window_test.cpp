@@ -2726,7 +2726,12 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
         conv.GetSourceView()->frame()->activateFrame();
-        EXPECT_TRUE(waitFor([&] { return status() == "There is no edit to undo."; })) << status();
+        // The bar says why Undo is greyed now, unless the window's taking of the file's new text, as the test ended,
+        // is what it tells last; never another command's prompt.
+        const std::string reloaded = "conv had been changed on disk by another program: the window now shows the text "
+                                     "of the file.";
+        EXPECT_TRUE(waitFor([&] { return status() == "There is no edit to undo." || status() == reloaded; }))
+            << status();
     }
 }
 
