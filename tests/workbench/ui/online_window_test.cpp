@@ -1363,6 +1363,25 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// The source, compiled with debug information and running as above, halted at a new breakpoint on line 3 and
+    /// then run to the cursor on line 5, where the controller halts again. With `withoutTheBreakpoint`, line 3's
+    /// breakpoint is taken out before the run to the cursor.
+    void haltByRunToCursorAtLine5(const CMrvQuelleDoc& source, bool withoutTheBreakpoint)
+    {
+        theSettings.SetDebugInfo(true);
+        CRaVizControl& editor = editorOf(source);
+        const TestSession& session = source.testSession();
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
+        if (withoutTheBreakpoint) {
+            ASSERT_TRUE(run(command::kToggleBreakpoint));
+        }
+        editor.SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kRunToCaret));
+        ASSERT_TRUE(haltsAt(session, 5));
+        settle();
+    }
+
     /// The source, compiled and running as above, monitored at its line 5 until that line shows y = 4 and x = 3.
     void monitorLine5WithInput3(const CMrvQuelleDoc& source)
     {
@@ -1441,6 +1460,17 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
         ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    }
+
+    /// The caller halted at its call as above, and then a step into the valve's block, whose source the step opens
+    /// and halts at its first statement.
+    void stepIntoTheValve(CMrvQuelleDoc*& caller, CMrvQuelleDoc*& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+        ASSERT_TRUE(run(command::kStepInto));
+        ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
+        valve = theSourceDocuments.back();
+        ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
     }
 
     /// The caller's breakpoint test switched on and then its breakpoint set on the call, and the controller halted
@@ -4257,18 +4287,9 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
 // Delete All Breakpoints is greyed and says that there are none.
 TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
 {
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kThreeMoves);
-    CRaVizControl& editor = editorOf(document);
-    TestSession& session = document.testSession();
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editor.SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 3; }));
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }));
+    const TestSession& session = document.testSession();
+    ASSERT_NO_FATAL_FAILURE(haltByRunToCursorAtLine5(document, false));
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kEndTest));
     ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
@@ -4283,18 +4304,10 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsGreyedAfterARunToCursorAndEndTest)
 // only breakpoint was taken out, it is there for the breakpoints that the debugger still holds, and takes them out.
 TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsOfferedWhileTheDebuggerStillHoldsABreakpoint)
 {
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kThreeMoves);
-    CRaVizControl& editor = editorOf(document);
-    TestSession& session = document.testSession();
+    const TestSession& session = document.testSession();
     const QAction& deleteAll = *frame->action(command::kDeleteAllBreakpoints);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(haltsAt(session, 5));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(haltByRunToCursorAtLine5(document, true));
     ASSERT_EQ(breakpointDots(document), std::vector<int>{});
     ASSERT_GT(session.GetBreakPointCount(), 0);
     EXPECT_TRUE(deleteAll.isEnabled());
@@ -4314,17 +4327,11 @@ TEST_F(OnlineWithKxcpu, DeleteAllBreakpointsIsOfferedWhileTheDebuggerStillHoldsA
 // delete it, and the controller halts there again in the next cycle. The next F9 deletes it.
 TEST_F(OnlineWithKxcpu, F9OnTheLineThatRunToCursorReachedSetsABreakpointAtTheFirstPress)
 {
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kThreeMoves);
     CRaVizControl& editor = editorOf(document);
-    TestSession& session = document.testSession();
+    const TestSession& session = document.testSession();
     const QAction& toggle = *frame->action(command::kToggleBreakpoint);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 3));
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kRunToCaret));
-    ASSERT_TRUE(haltsAt(session, 5));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(haltByRunToCursorAtLine5(document, false));
     ASSERT_EQ(breakpointDots(document), std::vector<int>{3});
     ASSERT_EQ(toggle.text().toStdString(), "Set &Breakpoint");
 
@@ -4455,11 +4462,9 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
 TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
-    ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-    CMrvQuelleDoc& valve = *theSourceDocuments.back();
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    CMrvQuelleDoc* stepped = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
+    CMrvQuelleDoc& valve = *stepped;
     viewOf(valve).frame()->activateFrame();
     settle();
     std::string asked;
@@ -4484,11 +4489,9 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
 TEST_F(OnlineWithKxcpu, ExitAsksTheHaltedSourceAloneAboutBreakpoints)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
-    ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-    CMrvQuelleDoc& valve = *theSourceDocuments.back();
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    CMrvQuelleDoc* stepped = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
+    CMrvQuelleDoc& valve = *stepped;
     ASSERT_EQ(TestSession::debugDocument(), &valve);
     ASSERT_EQ(valve.testSession().GetBreakPointCount(), 0);
     ASSERT_EQ(caller->testSession().GetBreakPointCount(), 1);
@@ -5000,12 +5003,10 @@ TEST_F(OnlineWithKxcpu, WhatResetMemorySaidOfTheStopGivesWayOnceTheControllerRun
 TEST_F(OnlineWithKxcpu, OnlyTheWindowOfTheHaltedSourceOffersTheStepsAndRunToCursor)
 {
     CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    CMrvQuelleDoc* stepped = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
     CMrvQuelleDoc& main = *caller;
-    ASSERT_TRUE(run(command::kStepInto));
-    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2; }));
-    CMrvQuelleDoc& valve = *theSourceDocuments.back();
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    CMrvQuelleDoc& valve = *stepped;
 
     main.GetSourceView()->frame()->activateFrame();
     editorOf(main).SetCaretPos({5, 1});
