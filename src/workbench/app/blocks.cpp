@@ -163,9 +163,12 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
     CMrvQuelleDoc* opened = OpenObject(source, true);
     if (!opened)
         return 0;
-    // A source that no longer holds the block, or whose test does not start, was opened for nothing.
+    // A source that no longer declares the block stays open, where the person sees why the step went on in the caller;
+    // one whose test does not start was opened for nothing.
     CBlkInfo* info = sessions.FindBlockInfo(*opened, number, kind);
-    const LRESULT window = info ? sessions.GetBlockTestHandle(*opened, *info) : 0;
+    if (!info)
+        return 0;
+    const LRESULT window = sessions.GetBlockTestHandle(*opened, *info);
     if (!window)
         sessions.abandon(*opened);
     return window;

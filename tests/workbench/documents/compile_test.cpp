@@ -9,6 +9,7 @@
 #include "workbench/source/automation/call_parameters.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_session.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;
@@ -336,20 +337,20 @@ TEST_F(Compile, ASelectionThatDidNotEndSaysCancelledOnlyWhenTheUserCancelledIt)
     EXPECT_EQ(storedBlocks(), "FC1");
 }
 
-/// Every block of a source has a debug window.
+/// The blocks are found as a test finds them in the text that the source's window has read; every one of them has the
+/// same debug window.
 struct AnySession final : TestSessions {
     CBlkInfo* FindBlockInfo(CMrvQuelleDoc& document, int32_t number, TCSRV_BLOCK_TYPE kind) override
     {
-        for (const auto& info : document.blockInfos().all()) {
-            if (info->number == number && info->kind == kind)
-                return info.get();
-        }
-        return nullptr;
+        if (document.compiler().blocks().GetBlocks().empty())
+            document.compiler().RunPreParser(false);
+        return document.testSession().FindBlockInfo(number, kind);
     }
-    LRESULT GetBlockTestHandle(CMrvQuelleDoc&, CBlkInfo&) override { return kWindow; }
+    LRESULT GetBlockTestHandle(CMrvQuelleDoc&, CBlkInfo&) override { return window; }
     void abandon(CMrvQuelleDoc& document) override { abandoned.push_back(&document); }
     void endFailedStart(CMrvQuelleDoc&) override {}
 
+    LRESULT window = kWindow;
     std::vector<CMrvQuelleDoc*> abandoned;
 
     static constexpr LRESULT kWindow = 7;
@@ -379,19 +380,36 @@ TEST_F(Compile, AStepIntoABlockAsksOnlyItsOwnSourceWhetherItIsNewer)
     EXPECT_EQ(user.told.size(), 1u);
 }
 
-TEST_F(Compile, ASourceOpenedForAStepIntoABlockThatItNoLongerHoldsIsClosedAgain)
+// A source that the step opened is closed again only when its test does not start; one that no longer declares the
+// block stays open, where the person can see why the step went on in the caller.
+TEST_F(Compile, ASourceOpenedForAStepIntoABlockIsClosedAgainOnlyWhenItsTestDoesNotStart)
 {
+    struct Case {
+        const char* name;
+        std::string text;
+        LRESULT window;
+        bool isClosed;
+    };
+    const Case cases[] = {
+        {"still declares the block, no window", function("FC1"), 0, true},
+        {"no longer declares the block", function("FC2"), AnySession::kWindow, false},
+    };
     CMrvQuelleDoc& called = openSource(function("FC1"), "called");
     compile(called);
     const objapi::Identity source = called.GetPath().GetIdentity();
     called.OnCloseDocument();
-    host::replaceFile(objapi::fileOf(objapi::objectOf(source)), function("FC2"));
-
-    AnySession sessions;
     constexpr uint32_t kFc1 = static_cast<uint32_t>(TCSRV_FC) << 16 | 1;
-    EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), 0);
-    ASSERT_EQ(sessions.abandoned.size(), 1u);
-    EXPECT_EQ(sessions.abandoned.front()->GetPath().GetIdentity(), source);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (CMrvQuelleDoc* open = theApp.FindDocumentOf(source))
+            open->OnCloseDocument();
+        host::replaceFile(objapi::fileOf(objapi::objectOf(source)), each.text);
+        AnySession sessions;
+        sessions.window = each.window;
+        EXPECT_EQ(theApp.OpenBlockSource(kFc1, objapi::identityOf(project.blocks), sessions), 0);
+        EXPECT_EQ(sessions.abandoned.size(), each.isClosed ? 1u : 0u);
+        EXPECT_NE(theApp.FindDocumentOf(source), nullptr) << "the source was not opened";
+    }
 }
 
 TEST_F(Compile, ChosenBlocksAreCompiledAlone)

@@ -1194,6 +1194,51 @@ END_ORGANIZATION_BLOCK
     EXPECT_EQ(host::fromWide(mainEditor.GetDebugView().GetLineText(4)), "MW4 = 16#0003") << "with the call's values";
 }
 
+// The source of a called block that no longer declares it opens and stays open beside the caller, in which the step
+// goes on.
+TEST_F(OnlineWindow, StepIntoABlockThatItsSourceNoLongerDeclaresLeavesTheSourceOpen)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject valve = addSource("valve", R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  y := x + 1;
+END_FUNCTION_BLOCK
+)");
+    open(valve);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    constexpr std::string_view kRenamed = "FUNCTION_BLOCK FB11\nBEGIN\nEND_FUNCTION_BLOCK\n";
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(valve), kRenamed));
+    CMrvQuelleDoc& main = openSource(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(WORD_TO_INT(MW4) + 1);
+  FB10.DB10(x := WORD_TO_INT(MW4));
+  MW2 := MW0;
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editorOf(main).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    advance(100);
+    ASSERT_EQ(main.testSession().onlinePosition().firstLine, 4);
+
+    ASSERT_TRUE(run(command::kStepInto));
+    advance(100);
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 2u) << "the callee's source was closed again";
+    CMrvQuelleDoc& callee = *theSourceDocuments.back();
+    EXPECT_EQ(callee.GetObjectName(), "valve");
+    EXPECT_TRUE(viewOf(callee).isVisible());
+    EXPECT_EQ(host::fromWide(callee.GetText()), kRenamed);
+    EXPECT_EQ(main.testSession().onlinePosition().firstLine, 5) << "the step goes on in the caller";
+    shoot(*frame, "step_into_undeclared");
+}
+
 std::string exampleText(const char* name)
 {
     std::ifstream file(std::string(MRV_TANK_EXAMPLE) + "/" + name);
