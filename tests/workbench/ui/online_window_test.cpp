@@ -71,14 +71,24 @@ using ::testing::Contains;
 using ::testing::Not;
 
 namespace {
-
-constexpr std::string_view kPlant = R"(FUNCTION_BLOCK FB10
+/// A valve block in a source of its own, and a caller that calls it between two moves.
+constexpr std::string_view kValve = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
 VAR y : INT; END_VAR
 BEGIN
   y := x + 1;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
+)";
+constexpr std::string_view kCallerOfTheValve = R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW0 := INT_TO_WORD(WORD_TO_INT(MW4) + 1);
+  FB10.DB10(x := WORD_TO_INT(MW4));
+  MW2 := MW0;
+END_ORGANIZATION_BLOCK
+)";
+
+/// The valve and its call, in one source.
+const std::string kPlant = std::string(kValve) + R"(ORGANIZATION_BLOCK OB1
 BEGIN
   FB10.DB10(x := WORD_TO_INT(MW4));
 END_ORGANIZATION_BLOCK
@@ -1147,23 +1157,11 @@ BEGIN
   FC30 := 1;
 END_FUNCTION
 { MRV_CreateDebugInfo := 'yes' }
-FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR y : INT; END_VAR
-BEGIN
-  y := x + 1;
-END_FUNCTION_BLOCK
-)");
+)" + std::string(kValve));
     open(valve);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& main = openSource(R"(ORGANIZATION_BLOCK OB1
-BEGIN
-  MW0 := INT_TO_WORD(WORD_TO_INT(MW4) + 1);
-  FB10.DB10(x := WORD_TO_INT(MW4));
-  MW2 := MW0;
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& main = openSource(kCallerOfTheValve);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
@@ -1199,25 +1197,13 @@ END_ORGANIZATION_BLOCK
 TEST_F(OnlineWindow, StepIntoABlockThatItsSourceNoLongerDeclaresLeavesTheSourceOpen)
 {
     theSettings.SetDebugInfo(true);
-    const HObject valve = addSource("valve", R"(FUNCTION_BLOCK FB10
-VAR_INPUT x : INT; END_VAR
-VAR y : INT; END_VAR
-BEGIN
-  y := x + 1;
-END_FUNCTION_BLOCK
-)");
+    const HObject valve = addSource("valve", kValve);
     open(valve);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
     constexpr std::string_view kRenamed = "FUNCTION_BLOCK FB11\nBEGIN\nEND_FUNCTION_BLOCK\n";
     ASSERT_FALSE(host::replaceFile(objapi::fileOf(valve), kRenamed));
-    CMrvQuelleDoc& main = openSource(R"(ORGANIZATION_BLOCK OB1
-BEGIN
-  MW0 := INT_TO_WORD(WORD_TO_INT(MW4) + 1);
-  FB10.DB10(x := WORD_TO_INT(MW4));
-  MW2 := MW0;
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& main = openSource(kCallerOfTheValve);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_NO_FATAL_FAILURE(downloadToController());
     controller->service().handle(0, {{"op", "run"}});
