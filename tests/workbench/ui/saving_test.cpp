@@ -38,10 +38,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -944,6 +946,49 @@ TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMa
     EXPECT_THAT(shown, testing::Contains("MRV source: types"));
     EXPECT_EQ(status(), kept);
     shoot(*frame, "zero_byte_note_in_the_makes_list");
+}
+
+// A window that takes its file's text from another program keeps the person's place: the caret's line and the lines
+// in view, or the last line where the text is shorter now.
+TEST_F(Saving, AWindowThatTakesItsFilesTextKeepsThePlaceOfTheCaret)
+{
+    std::string text = "FUNCTION FC1 : VOID\nBEGIN\n";
+    for (int i = 0; i < 300; ++i)
+        text += "    MW0 := MW2;\n";
+    text += "END_FUNCTION\n";
+    const HObject source = addSource("long", text);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CMrvQuelleDoc& other = open(addSource("other", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    CRaVizControl& editor = editorOf(document);
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    const auto inSight = [&](int32_t line) {
+        const QRect place = pane.cursorRect(QTextCursor(pane.document()->findBlockByNumber(line - 1)));
+        return pane.viewport()->rect().contains(place);
+    };
+    const auto takeTheFile = [&](const std::string& onDisk) {
+        ASSERT_EQ(host::replaceFile(file, onDisk), std::error_code());
+        viewOf(other).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+        ASSERT_EQ(host::fromWide(editor.GetText()), onDisk);
+    };
+    viewOf(document).frame()->activateFrame();
+    editor.SetCaretPos({250, 5});
+    settle();
+    ASSERT_TRUE(inSight(250));
+    ASSERT_FALSE(inSight(1));
+
+    ASSERT_NO_FATAL_FAILURE(takeTheFile(text + "// appended\n"));
+    shoot(*frame, "taken_file_keeps_the_place");
+    EXPECT_EQ(editor.GetCaretPos(), (editor::Position{250, 5}));
+    EXPECT_TRUE(inSight(250));
+    EXPECT_FALSE(inSight(1));
+
+    ASSERT_NO_FATAL_FAILURE(takeTheFile("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := MW2;\nEND_FUNCTION\n"));
+    EXPECT_EQ(editor.GetCaretPos().line, 5) << "the last line of the shorter text";
+    EXPECT_TRUE(inSight(4));
 }
 
 // The note of one source stays off the status bar of another that shows the same make's list.

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -364,9 +365,16 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
             LoadText();
         break;
     case Hint::TextLoaded:
-        // Read again from the file: the editor starts afresh from it, and what follows the text follows it too.
+        // Read again from the file: the editor starts afresh from it, and what follows the text follows it too. The
+        // person keeps their place: the caret's line (or the last one, if the text is shorter now) and the view.
         if (initialUpdateDone_ && textLoaded_) {
+            editor::Position place = control_->GetCaretPos();
+            const QPoint view = control_->GetScrollPos();
             LoadText();
+            place.line = std::clamp(place.line, 1, std::max(control_->GetLineCount(), 1));
+            if (FAILED(control_->SetCaretPos(place)))
+                control_->SetCaretPos({place.line, 1});
+            control_->SetScrollPos(view);
             tellTextFollowers();
         }
         break;
