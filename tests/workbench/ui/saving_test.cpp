@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -1712,6 +1713,48 @@ TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
         EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve");
         ASSERT_TRUE(run(command::kFileClose));
     }
+}
+
+// A name typed with the ending of its type's file names the object without it, as the file does for an import: New
+// of "conveyor.mrv" makes the source conveyor in conveyor.mrv, of "all.inp" as a make file the make file all, and
+// Save As "pump.mrv" the source pump. Another ending stays part of the name.
+TEST_F(Saving, ANameTypedWithItsFilesEndingNamesTheObjectWithoutIt)
+{
+    struct Case {
+        const char* typed;
+        CommandId command;
+        bool asMakeFile;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {{"conveyor.mrv", command::kFileNew, false, "conveyor", "conveyor.mrv"},
+                          {"all.inp", command::kFileNew, true, "all", "all.inp"},
+                          {"pump.mrv", command::kFileSaveAs, false, "pump", "pump.mrv"},
+                          {"belt.inp", command::kFileNew, false, "belt.inp", "belt.inp.mrv"}};
+    const HObject valve = addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path sources = objapi::fileOf(valve).parent_path();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        if (test.command == command::kFileSaveAs)
+            open(valve);
+        answerDialogs({[&test](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(QString::fromStdString(test.typed));
+            if (test.asMakeFile)
+                browser.findChild<QComboBox*>()->setCurrentIndex(1);
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(test.command));
+        settle();
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), test.name);
+        EXPECT_TRUE(frame->mdiArea().currentSubWindow()->windowTitle().startsWith(QString(test.name) + " "))
+            << frame->mdiArea().currentSubWindow()->windowTitle().toStdString();
+        EXPECT_TRUE(fs::exists(sources / test.file)) << (sources / test.file);
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+    EXPECT_FALSE(fs::exists(sources / "conveyor.mrv.mrv"));
 }
 
 // A New or a Save As that the other project refuses when it stores the new source leaves that project and its folder

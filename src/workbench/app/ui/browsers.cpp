@@ -396,14 +396,19 @@ void ProjectBrowser::accept()
         QDialog::accept();
         return;
     }
-    const std::string name = fromQt(name_->text().trimmed());
+    const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
+    std::string name = fromQt(name_->text().trimmed());
+    // The ending of the type's file, typed with the name, is not part of it: "conveyor.mrv" names the source conveyor,
+    // as the file conveyor.mrv does for an import.
+    if (const std::string_view ending = type == type::kMakeFile ? ".inp" : ".mrv";
+        name.size() > ending.size() && name.ends_with(ending))
+        name.resize(name.size() - ending.size());
     const HObject folder = folderOfSelection();
     if (name.empty() || !folder) {
         user().tell(fromQt(windowTitle()), langres::text(name.empty() ? kNameMissing : kFolderMissing));
         (name.empty() ? static_cast<QWidget*>(name_) : tree_)->setFocus();
         return;
     }
-    const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
     const HObject existing = findNamed(type, folder, name);
     // A new source only opens one that is there; saving over another writes it. Saving as itself is a save in place,
     // which says for itself what the project refuses.
