@@ -27,7 +27,7 @@ void configure(IRaVizStyles& styles)
     for (COLORREF colour : {0xFF0000, 0x800080, 0x008000, 0x0000C0})
         styles.SetStyleColor(styles.CreateStyle(), colour);
     styles.SetSeparators(u"[]();:,. <>=+-/*&%#");
-    styles.AddKeywords(Keywords, u"IF := .. ", false, false, true);
+    styles.AddKeywords(Keywords, u"IF := .. BEGIN", false, false, true);
     styles.AddKeywords(Keywords, u"THEN", true, false, true);
     styles.AddKeywords(Keywords, u"ELSE", true, true, true);
     styles.AddKeywords(Keywords, u"END_IF", false, true, true);
@@ -639,6 +639,11 @@ TEST_F(EditorTest, TypingIndentsAndCapitalisesByTheKeywords)
     control.SetChangeCase(true);
     type("if a then\nif b then x; end_if; // if \nelse\niffy;\nend_if;\n");
     EXPECT_EQ(text(), "IF a THEN\n\tIF b THEN x; END_IF; // if \nELSE\n\tiffy;\nEND_IF;\n");
+
+    // A block's statements stand one step in under BEGIN, which, like the block's end, stands with the header.
+    control.SetText(u"");
+    type("function f\n\tbegin\nif a then\nx;\nend_if;\nend_function\nfunction g\n\t\tend_function\n");
+    EXPECT_EQ(text(), "FUNCTION f\nBEGIN\n\tIF a THEN\n\t\tx;\n\tEND_IF;\nEND_FUNCTION\nFUNCTION g\nEND_FUNCTION\n");
 
     control.SetText(u"a\n\nb\nc");
     control.SetFixedEditorOption(false);

@@ -14,14 +14,39 @@ QString leadingSpaceOf(const QTextBlock& line)
     return text.first(std::ranges::find_if(text, [](QChar c) { return c != u' ' && c != u'\t'; }) - text.begin());
 }
 
+// A block runs from its header to its end word; BEGIN parts its declarations from its statements, which stand one
+// step in.
+constexpr std::u16string_view kStatementsStart = u"BEGIN";
+
+bool startsStatements(const Token& token)
+{
+    return token.keyword && toUpper(token.keyword->spelling) == kStatementsStart;
+}
+
+bool startsBlock(const Token& token)
+{
+    return token.keyword && token.keyword->blockFlags == kBlockStart;
+}
+
+bool endsBlock(const Token& token)
+{
+    return token.keyword && token.keyword->blockFlags == kBlockEnd;
+}
+
 bool opens(const Token& token)
 {
-    return token.keyword && token.keyword->opens;
+    return token.keyword && (token.keyword->opens || startsStatements(token));
 }
 
 bool closes(const Token& token)
 {
-    return token.keyword && token.keyword->closes;
+    return token.keyword && (token.keyword->closes || endsBlock(token));
+}
+
+/// Words that, at the start of a line, go back out: those that close, and BEGIN, which stands with its block's header.
+bool stepsOut(const Token& token)
+{
+    return closes(token) || startsStatements(token);
 }
 
 void replace(const QTextBlock& line, int start, int length, const QString& text)
@@ -95,7 +120,7 @@ void Typing::extendWord(QTextCursor cursor)
     const bool isOwnStep = steppedOut && steppedOut->line == line.blockNumber() && steppedOut->indent == indentOf(line);
     const int indentBefore = isOwnStep ? steppedOut->indentBefore : indentOf(line);
     cursor.joinPreviousEditBlock();
-    if (closes(tokens.front()))
+    if (stepsOut(tokens.front()))
         alignWithOpener(line);
     else if (isOwnStep)
         setIndent(line, indentBefore);
@@ -112,12 +137,15 @@ bool Typing::leavesBlockOpen(const QTextBlock& line) const
     return depth > 0;
 }
 
-/// A line that begins by closing a block stands below the line that opened it.
+/// A line that begins by closing a block stands below the line that opened it; BEGIN and a block's end word stand
+/// below the block's header.
 void Typing::alignWithOpener(const QTextBlock& line) const
 {
     const std::vector<Token> own = text_.tokensOf(line);
-    if (own.empty() || !closes(own.front()))
+    if (own.empty() || !stepsOut(own.front()))
         return;
+    if (startsStatements(own.front()) || endsBlock(own.front()))
+        return alignWithHeader(line);
     int depth = 1;
     for (QTextBlock above = line.previous(); above.isValid(); above = above.previous()) {
         const std::vector<Token> tokens = text_.tokensOf(above);
@@ -126,6 +154,20 @@ void Typing::alignWithOpener(const QTextBlock& line) const
                 return setIndent(line, indentOf(above));
             depth += closes(*token);
         }
+    }
+}
+
+void Typing::alignWithHeader(const QTextBlock& line) const
+{
+    for (QTextBlock above = line.previous(); above.isValid(); above = above.previous()) {
+        const std::vector<Token> tokens = text_.tokensOf(above);
+        if (tokens.empty())
+            continue;
+        if (startsBlock(tokens.front()))
+            return setIndent(line, indentOf(above));
+        // Blocks do not nest: past the end of the one before, this line has no header.
+        if (endsBlock(tokens.front()))
+            return;
     }
 }
 

@@ -42,6 +42,7 @@ private:
 
     bool leavesBlockOpen(const QTextBlock& line) const;
     void alignWithOpener(const QTextBlock& line) const;
+    void alignWithHeader(const QTextBlock& line) const;
 
     /// The line that a closing word being typed has moved, and where it stood before.
     struct SteppedOut {

@@ -57,7 +57,7 @@ std::string takePosition(std::span<const std::string_view>& inserts)
     if (!line || !column)
         return {};
     inserts = inserts.subspan(kPositionInserts);
-    return fmt::format("Line {}, column {}: ", *line, *column);
+    return positionText(*line, *column);
 }
 
 std::string expand(std::string_view pattern, std::span<const std::string_view> inserts)
@@ -75,6 +75,11 @@ std::string expand(std::string_view pattern, std::span<const std::string_view> i
 }
 
 } // namespace
+
+std::string positionText(int line, int column)
+{
+    return fmt::format("Line {}, column {}: ", line, column);
+}
 
 size_t Message::insertCount() const
 {

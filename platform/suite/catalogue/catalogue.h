@@ -42,6 +42,9 @@ struct TextPosition {
     int column;
 };
 
+/// "Line 12, column 7: ", as a formatted text with a position begins.
+std::string positionText(int line, int column);
+
 /// The "Line 12, column 7: " that a formatted text begins with, whole, however large its numbers.
 std::optional<TextPosition> positionIn(std::string_view text);
 

@@ -1,6 +1,7 @@
 // Help and navigation for single entries.
 #include "workbench/compile/message_entry.h"
 
+#include "suite/catalogue/catalogue.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
 
@@ -12,6 +13,15 @@ constexpr uint32_t kMessageListHelp = 131202;
 constexpr uint32_t kSummaryHelp = 8192;
 
 } // namespace
+
+std::string workbench::shownText(const CErrEntry& entry)
+{
+    const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+    if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0 ||
+        catalogue::positionIn(entry.GetText()))
+        return entry.GetText();
+    return catalogue::positionText(entry.GetLine(), entry.GetColumn()) + entry.GetText();
+}
 
 bool CErrEntry::Show()
 {

@@ -100,3 +100,11 @@ public:
 private:
     workbench::LineSeverity severity_;
 };
+
+namespace workbench {
+
+/// The entry's text as the message list and the status bar show it. A compiler's message whose place is in its entry
+/// but not in its text, as the code generator's are, gets the place in front, as the others have it.
+std::string shownText(const CErrEntry& entry);
+
+} // namespace workbench

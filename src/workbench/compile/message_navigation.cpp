@@ -81,7 +81,7 @@ bool CErrList::SelectEntry(CErrEntry* entry)
 std::string CErrList::statusTextOf(const CErrEntry& entry) const
 {
     const std::string source = document_ && !document_->IsMrvSource() ? FindSourceName(entry) : std::string();
-    return source.empty() ? entry.GetText() : source + ": " + entry.GetText();
+    return source.empty() ? shownText(entry) : source + ": " + shownText(entry);
 }
 
 bool CErrList::GoToSource(CErrEntry* entry)

@@ -13,6 +13,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,6 +122,24 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
     }
     EXPECT_EQ(cursors.shapes, std::vector(3, Qt::WaitCursor));
     EXPECT_EQ(overDialogs, std::vector(3, Qt::ArrowCursor));
+}
+
+// The clock goes on while the dialog stands open, as its state line is kept current.
+TEST_F(ControllerVerbs, TimeOfDayShowsAClockThatGoesOn)
+{
+    compileAndDownload();
+    QString first, later;
+    answerDialogs({[&](QDialog& dialog) {
+        const QLabel* clock = dialog.findChild<QLabel*>("clock");
+        ASSERT_NE(clock, nullptr);
+        first = clock->text();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clock->text() != first; }, 3000)) << "the clock stood still";
+        later = clock->text();
+    }});
+    ASSERT_TRUE(run(command::kCpuClock));
+    const QDateTime shown = QDateTime::fromString(later, Qt::ISODate);
+    ASSERT_TRUE(shown.isValid()) << later.toStdString();
+    EXPECT_LE(std::abs(shown.secsTo(QDateTime::currentDateTime())), 2) << later.toStdString();
 }
 
 TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded)

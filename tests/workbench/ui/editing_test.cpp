@@ -27,6 +27,7 @@
 
 #include <cctype>
 #include <set>
+#include <sstream>
 
 using namespace workbench;
 
@@ -250,7 +251,7 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     QApplication::setActiveWindow(frame.get());
     editor.setFocus();
     // Before a blank or Return ends it, so that a caret that leaves the line leaves it in place.
-    typeInto(*frame, "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\nMW2 := 1;\nelse");
+    typeInto(*frame, "FUNCTION FC1 : VOID\nBEGIN\nIF MW0 > 1 THEN\nMW2 := 1;\nelse");
     EXPECT_EQ(host::fromWide(editor.GetText()), "FUNCTION FC1 : VOID\nBEGIN\n\tIF MW0 > 1 THEN\n\t\tMW2 := 1;\n\telse");
     typeInto(*frame, " // otherwise\nMW2 := 2;\nend_if;");
     EXPECT_EQ(host::fromWide(editor.GetText()),
@@ -264,6 +265,37 @@ TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
     typeInto(*frame, "VAR_TEMP\ny : INT;\nEND_VAR");
     EXPECT_EQ(host::fromWide(editor.GetText()), "VAR_TEMP\n\ty : INT;\nEND_VAR");
     shoot(*frame, "closing_word_typed");
+}
+
+// The statements under BEGIN stand one step in, as the block templates have them, and BEGIN and the block's end stand
+// with its header: each block template typed line by line, without its indents, comes out as it goes in.
+TEST_F(Editing, TypedBlocksIndentTheirStatementsAsTheTemplatesDo)
+{
+    CMrvQuelleDoc& document = openSource("");
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    typeInto(*frame, "FUNCTION FC9 : INT\nVAR_TEMP\na : INT;\nEND_VAR\nBEGIN\nIF TRUE THEN\na := 1;\nEND_IF;\nFC9 := "
+                     "a;\nEND_FUNCTION\n");
+    EXPECT_EQ(host::fromWide(editor.GetText()), "FUNCTION FC9 : INT\nVAR_TEMP\n\ta : INT;\nEND_VAR\nBEGIN\n\tIF TRUE "
+                                                "THEN\n\t\ta := 1;\n\tEND_IF;\n\tFC9 := a;\nEND_FUNCTION\n");
+    shoot(*frame, "statements_typed_under_begin");
+
+    for (CommandId block : {command::kInsertFc, command::kInsertFb, command::kInsertOb, command::kInsertInstanceDb}) {
+        editor.SetText(u"");
+        ASSERT_TRUE(run(block));
+        const std::string inserted = host::fromWide(editor.GetText());
+        std::string typed, expected;
+        std::istringstream lines(inserted);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+            typed += line.substr(indent) + '\n';
+            expected += std::string(indent / 4, '\t') + line.substr(indent) + '\n';
+        }
+        editor.SetText(u"");
+        typeInto(*frame, QString::fromStdString(typed));
+        EXPECT_EQ(host::fromWide(editor.GetText()), expected) << block;
+    }
 }
 
 // A word that only begins like a closing word is a name: its line stays where it was, and stepping out and back in is

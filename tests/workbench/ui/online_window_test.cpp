@@ -2359,6 +2359,53 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// A test refused before it starts leaves the run-state pane as it was, also while its box is up: the pane never shows
+// the state of a controller that no test watches.
+TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBehindItsBox)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CRaVizControl& editor = editorOf(cycle);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    ASSERT_TRUE(run(command::kEndTest));
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    const std::string before = runState->text().toStdString();
+    ASSERT_EQ(before, "UNKNOWN");
+    std::string changed(kPlant);
+    changed.replace(changed.find("x + 1"), 5, "x + 2");
+    editor.SetText(host::toWide(changed));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    for (const CommandId start : {command::kMonitor, command::kBreakpointTest}) {
+        told.clear();
+        std::string behindTheBox;
+        answerDialogs({[&](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            // The panes follow the states whenever the activation moves, as it does under a window manager when the
+            // box comes up.
+            settle();
+            frame->refreshCommandStates();
+            behindTheBox = runState->text().toStdString();
+            shoot(*frame, start == command::kMonitor ? "run_state_behind_a_refused_monitor"
+                                                     : "run_state_behind_a_refused_breakpoint_test");
+            dialog.accept();
+        }});
+        ASSERT_TRUE(run(start));
+        ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
+        settle();
+        ASSERT_EQ(told.size(), 1u) << start;
+        EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+        EXPECT_EQ(behindTheBox, before) << start;
+        EXPECT_EQ(runState->text().toStdString(), before) << start;
+    }
+}
+
 // The same when a make compiled the block last: the source's window, which has not compiled it, offers no Download,
 // and the box names the way that it does offer, which then monitors the block.
 TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSourcesWindowOffers)

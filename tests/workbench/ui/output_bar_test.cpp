@@ -212,26 +212,43 @@ TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
 }
 
 // A compiler message reads in the list as it does in the status bar once it is made current: with its line and column
-// written out in front.
+// written out in front, also one whose place is in its entry only, as the code generator's are.
 TEST_F(OutputBarTest, AMessageReadsInTheListAsInTheStatusBar)
 {
-    compiledListing(kWarnedAndWrong, false);
-    ASSERT_EQ(messageKinds(), "WEE");
-    int positioned = 0;
-    for (int row = 0; row < list().count(); ++row) {
-        const CErrEntry& entry = *list().entryAt(row);
-        const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
-        if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0)
-            continue;
-        ++positioned;
-        doubleClickMessage(row);
+    const struct {
+        const char* name;
+        std::string_view text;
+        const char* kinds;
+        const char* lastShown;
+    } cases[] = {
+        {"wrong", kWarnedAndWrong, "WEE", "Line 5, column 5: 'speed' is not declared"},
+        {"cut", "FUNCTION FC1 : VOID\nVAR_TEMP s : STRING[2]; END_VAR\nBEGIN\n    s := 'abcdef';\nEND_FUNCTION\n", "WE",
+         "Line 4, column 10: a string literal is longer than the STRING that it is assigned to"},
+    };
+    theSettings.SetErrBeforeWarnings(false);
+    for (const auto& c : cases) {
+        openSource(c.text, c.name);
+        ASSERT_TRUE(run(command::kCompile));
         settle();
-        const QString shown = list().item(row)->text();
-        SCOPED_TRACE(shown.toStdString());
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("Line %1, column ").arg(entry.GetLine())));
-        EXPECT_EQ(shown.toStdString(), frame->statusBar()->currentMessage().toStdString());
+        ASSERT_EQ(messageKinds(), c.kinds);
+        std::string lastShown;
+        for (int row = 0; row < list().count(); ++row) {
+            const CErrEntry& entry = *list().entryAt(row);
+            const bool isMessage = entry.GetKind() == MessageKind::Error || entry.GetKind() == MessageKind::Warning;
+            if (entry.GetEntryClass() != EntryClass::CompilerMessage || !isMessage || entry.GetLine() <= 0)
+                continue;
+            doubleClickMessage(row);
+            settle();
+            const QString shown = list().item(row)->text();
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_TRUE(
+                shown.startsWith(QStringLiteral("Line %1, column %2: ").arg(entry.GetLine()).arg(entry.GetColumn())));
+            EXPECT_EQ(shown.toStdString(), frame->statusBar()->currentMessage().toStdString());
+            lastShown = shown.toStdString();
+        }
+        EXPECT_EQ(lastShown, c.lastShown);
     }
-    EXPECT_EQ(positioned, 3);
+    shoot(*frame, "code_generator_message_with_its_place");
 }
 
 TEST_F(OutputBarTest, TheDetailPaneShowsTheWindowColour)

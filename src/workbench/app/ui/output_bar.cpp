@@ -162,7 +162,7 @@ CErrEntry* CToolError::selectedEntry() const
 
 QString CToolError::lineText(const CErrEntry& entry)
 {
-    return toQt(entry.GetText());
+    return toQt(shownText(entry));
 }
 
 void CToolError::clear()

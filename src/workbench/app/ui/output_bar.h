@@ -20,7 +20,7 @@ public:
 
     CErrEntry* entryAt(int row) const;
     CErrEntry* selectedEntry() const;
-    /// The line text of an entry: its text as it stands, a compiler message's position included.
+    /// The line text of an entry: its text with a compiler message's position in front.
     static QString lineText(const CErrEntry& entry);
 
     void clear() override;

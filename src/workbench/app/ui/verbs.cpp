@@ -278,8 +278,8 @@ QString stateWithout(compif::ControllerPresence presence)
 enum class ControllerView { Status, ModuleState, Mode, Clock };
 
 /// The controller's operating state and last fault, kept current while the dialog is open; with the run and stop
-/// buttons for its mode, with the clock for its time. Each button reaches the controller afresh, so that one that was
-/// lost meanwhile is replaced and the user told so, as by the menu's commands.
+/// buttons for its mode, with the clock for its time, which goes on as the state is read. Each button reaches the
+/// controller afresh, so that one that was lost meanwhile is replaced and the user told so, as by the menu's commands.
 bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerView kind)
 {
     std::unique_ptr<ControllerLink> link;
@@ -301,15 +301,20 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         form->addRow(qtText(kTypeLabel), new QLabel(typeNameOf(cpu)));
         form->addRow(qtText(kPathLabel), new QLabel(parentPathOf(cpu)));
     }
+    // The controller keeps the time of the computer it runs on.
+    const auto controllerTime = [] { return QDateTime::currentDateTime().toString(Qt::ISODate); };
+    QLabel* clock = nullptr;
     if (kind == ControllerView::Clock) {
-        // The controller keeps the time of the computer it runs on.
-        auto* clock = new QLabel(QDateTime::currentDateTime().toString(Qt::ISODate));
+        clock = new QLabel(controllerTime());
         clock->setObjectName(QStringLiteral("clock"));
         form->addRow(qtText(kClockLabel), clock);
     }
-    // A failure to read the state has been told by the command before it, or is seen in the state line.
+    // A failure to read the state has been told by the command before it, or is seen in the state line. The clock
+    // goes on with the state; it stops at the last time read from a controller that has gone.
     const auto refresh = [&] {
         const compif::ControllerPresence presence = link ? link->presence() : compif::ControllerPresence::None;
+        if (clock && presence == compif::ControllerPresence::Served)
+            clock->setText(controllerTime());
         const std::optional<std::vector<std::string>> lines =
             presence == compif::ControllerPresence::Served ? link->ask("state") : std::nullopt;
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)

@@ -470,12 +470,19 @@ LRESULT CMrvTestView::RequestBlockWindow(CBlkInfo* block)
     return 1;
 }
 
+// The controller's state, which the debugger reports as it connects, is the test's only once the block has loaded: a
+// block refused meanwhile, while its box is up and after, leaves the run-state pane as it was.
 LRESULT CMrvTestView::LoadBlockIntoDebugger(const DBG_LOAD_REQUEST& request, objapi::BlockKind kind, CBlkInfo* block)
 {
     if (!host::isAlive(block->blockWindow))
         return 0;
     const LoadRequestSlot slot(request);
-    return send(block->blockWindow, WM_DBG_LOADBLOCK, static_cast<WPARAM>(kind), block->number);
+    loadingBlock_ = true;
+    const LRESULT loaded = send(block->blockWindow, WM_DBG_LOADBLOCK, static_cast<WPARAM>(kind), block->number);
+    loadingBlock_ = false;
+    if (const std::optional<CpuState> held = std::exchange(heldCpuState_, std::nullopt); held && loaded)
+        showCpuState(held->state, held->ofCpu);
+    return loaded;
 }
 
 class CMrvTestView::SettingBreakpoints {
@@ -903,24 +910,30 @@ void CMrvTestView::Draw(ValueCanvas& canvas)
         line->Paint(canvas);
 }
 
+void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
+{
+    const RunState state = ofCpu ? runStateOf(shown) : RunState{static_cast<int32_t>(shown), true};
+    session_.SetRunStateFlag(state.flag);
+    session_.SetTestValue(state.textId);
+    if (ofCpu && static_cast<TisState>(shown) == TisState::LinkLost) {
+        if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
+            lostUnderTest().insert(*online);
+    } else if (ofCpu && !servedOnline_) {
+        servedOnline_ = onlinePathOf(document_.GetPath());
+    }
+    if (halted_ && ofCpu && isHaltedNoMore(shown))
+        LeaveHalt();
+}
+
 LRESULT CMrvTestView::handle(const host::Message& message)
 {
     switch (message.number) {
-    case WM_DBG_CPUSTATE: {
-        const RunState state =
-            message.lParam ? runStateOf(message.wParam) : RunState{static_cast<int32_t>(message.wParam), true};
-        session_.SetRunStateFlag(state.flag);
-        session_.SetTestValue(state.textId);
-        if (message.lParam && static_cast<TisState>(message.wParam) == TisState::LinkLost) {
-            if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
-                lostUnderTest().insert(*online);
-        } else if (message.lParam && !servedOnline_) {
-            servedOnline_ = onlinePathOf(document_.GetPath());
-        }
-        if (halted_ && message.lParam && isHaltedNoMore(message.wParam))
-            LeaveHalt();
+    case WM_DBG_CPUSTATE:
+        if (loadingBlock_)
+            heldCpuState_ = CpuState{message.wParam, message.lParam != 0};
+        else
+            showCpuState(message.wParam, message.lParam != 0);
         return 0;
-    }
     case WM_DBG_ISDEBUGDOC: return session_.IsActiveTestDocument();
     case WM_DBG_STATUSPOS:
     case WM_DBG_BREAKPOS:

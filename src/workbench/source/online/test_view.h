@@ -8,6 +8,7 @@
 #include "workbench/source/document/views.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBlkInfo;
@@ -199,6 +200,8 @@ private:
     /// Held while breakpoints are set; the outermost forgets the lines refused by the setting before.
     class SettingBreakpoints;
     LRESULT handle(const host::Message& message);
+    /// A state of the controller (`ofCpu`), or a text id to show in its place.
+    void showCpuState(WPARAM shown, bool ofCpu);
     void ShowStatusData(const DBG_VALUE_BLOCK& block);
     HWND activeWindow() const;
     bool hasLiveActiveWindow() const;
@@ -226,5 +229,12 @@ private:
     std::vector<std::unique_ptr<CMRVScopeResults>> results_;
     std::vector<int32_t> refusedLines_;
     int32_t settingDepth_ = 0;
+    /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
+    struct CpuState {
+        WPARAM state;
+        bool ofCpu;
+    };
+    bool loadingBlock_ = false;
+    std::optional<CpuState> heldCpuState_;
     host::Endpoint endpoint_;
 };
