@@ -1413,6 +1413,19 @@ protected:
         settle();
     }
 
+    /// The plant's FB10 changed in the source's window and compiled again, with the block's question answered Yes,
+    /// and not downloaded: the controller still runs the FB10 compiled before.
+    void compileFB10AgainWithoutADownload(const CMrvQuelleDoc& plant)
+    {
+        std::string changed(kPlant);
+        changed.replace(changed.find("x + 1"), 5, "x + 2");
+        editorOf(plant).SetText(host::toWide(changed));
+        std::vector<std::string> told;
+        answerDialogs({yesNoting(told)});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(plant.messages().outcome().errors, 0);
+    }
+
     /// The source, compiled and running as above, monitored at its line 5 until that line shows y = 4 and x = 3.
     void monitorLine5WithInput3(const CMrvQuelleDoc& source)
     {
@@ -2344,13 +2357,7 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     CRaVizControl& editor = editorOf(cycle);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    std::string changed(kPlant);
-    changed.replace(changed.find("x + 1"), 5, "x + 2");
-    editor.SetText(host::toWide(changed));
-    std::vector<std::string> told;
-    answerDialogs({yesNoting(told)});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
 
     EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_compiled"),
               std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
@@ -2372,16 +2379,11 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
     settle();
     const std::string before = runState->text().toStdString();
     ASSERT_EQ(before, "UNKNOWN");
-    std::string changed(kPlant);
-    changed.replace(changed.find("x + 1"), 5, "x + 2");
-    editor.SetText(host::toWide(changed));
-    std::vector<std::string> told;
-    answerDialogs({yesNoting(told)});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
 
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
+    std::vector<std::string> told;
     for (const CommandId start : {command::kMonitor, command::kBreakpointTest}) {
         told.clear();
         std::string behindTheBox;
