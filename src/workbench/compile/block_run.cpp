@@ -74,6 +74,7 @@ private:
     bool endsRun() const { return scope_ == RunScope::ForMake ? theMakeProgress.Cancelled : isCancelled(); }
     bool openObjectSet();
     bool compileAll(IMrvCompile& compiler);
+    void skipAfterCancel(const CMrvBaustein& block);
     void showProgress(const CMrvBaustein& block);
     void reportJunk(CMrvBaustein& block);
     bool compileBlock(int32_t index, IMrvCompile& compiler);
@@ -137,6 +138,10 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
 {
     for (int32_t index = 0; index < std::ssize(blocks_) && !endsRun(); ++index) {
         CMrvBaustein& block = *blocks_[index];
+        if (scope_ == RunScope::ForMake && theProgress.Cancelled) {
+            skipAfterCancel(block);
+            continue;
+        }
         if (includes(index))
             showProgress(block);
         else if (!block.Junk || scope_ == RunScope::OneBlock)
@@ -160,6 +165,15 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             return false;
     }
     return true;
+}
+
+// In a make, the blocks of the source after a cancelled overwrite question are not compiled, and not listed, as the
+// source's own compile lists none after it: a header with nothing below it would read as a compiled block. They fail
+// as the cancelled one does, so that a download leaves them out and says why.
+void BlockRun::skipAfterCancel(const CMrvBaustein& block)
+{
+    if (!block.Junk)
+        document_.compiler().reportingDocument().blockInfos().AddCancelledBlock(block);
 }
 
 void BlockRun::showProgress(const CMrvBaustein& block)
@@ -206,9 +220,7 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
         return rollBack(index);
     }
 
-    // In a make, the blocks of the source after a cancelled overwrite question fail without a compile.
-    BlockResult result =
-        scope_ == RunScope::ForMake && theProgress.Cancelled ? BlockResult::Failed : block.Compile(compiler);
+    BlockResult result = block.Compile(compiler);
     // A block whose overwrite question was cancelled was not compiled: the component kept the stored one, made by an
     // earlier compile, which is no block of this run.
     if (result == BlockResult::Done && isCancelled())

@@ -77,16 +77,16 @@ TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
     EXPECT_FALSE(make.messages().outcome().failed);
     EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC2 ");
 
-    // The blocks after the cancelled one are not compiled, and fail under their own headers.
+    // The blocks after the cancelled one are not compiled: they fail, and are not listed, lest they read as compiled.
     user.choices = {OverwriteChoice::Cancel, OverwriteChoice::OverwriteAll};
-    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | c | Block FC4");
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | b | Block FC3 | c | Block FC4");
     EXPECT_TRUE(make.messages().outcome().failed);
     EXPECT_EQ(std::exchange(user.askedBlocks, ""), "FC1 FC3 ");
     EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2"}));
 
     // Each source that a cancel ends says so under its own header.
     user.choices = {OverwriteChoice::Cancel, OverwriteChoice::Cancel, OverwriteChoice::Overwrite};
-    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | Block FC2 | b | Block FC3 | 8459@0 | c | Block FC4");
+    EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | b | Block FC3 | 8459@0 | c | Block FC4");
     EXPECT_EQ(user.askedBlocks, "FC1 FC3 FC4 ");
     EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2", "FC3"}));
 }

@@ -674,6 +674,40 @@ TEST_F(Download, LeavesOutANeededBlockWhoseCompileFailedOnATextEditedOnDisk)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC5"}) << "the make's window sends its own block";
 }
 
+// A make cancelled at the first block of one source, which declares OB1 as a later source does, made OB1 from that
+// later source: its download sends it and names only the cancelled source's other blocks, as tarvo does.
+TEST_F(Download, AMakeSendsTheBlockThatALaterSourceCompiledAfterACancelledOne)
+{
+    addSource("conveyor", kCalledInstance);
+    addSource("motor", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "conveyor"}).status, 0);
+    CMrvQuelleDoc& make = open(addMakeFile("conveyor\nmotor\n"));
+    std::vector<std::string> asked;
+    const auto answer = [&asked](const char* choice) {
+        return [&asked, choice](QDialog& dialog) {
+            asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
+            dialog.findChild<QPushButton*>(choice)->click();
+        };
+    };
+    answerDialogs({answer("choice44"), answer("choice11")});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
+                                               "The block OB1 exists already. Overwrite it?"}));
+    ASSERT_EQ(make.messages().outcome().errors, 1);
+
+    const std::string cancelled = "FB10 and DB10 were not downloaded: their last compile was cancelled.";
+    ASSERT_TRUE(isEnabled(command::kDownload));
+    ASSERT_TRUE(run(command::kDownload));
+    expectSaid(*frame, cancelled + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
+                                   "starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
+    shoot(*frame, "download_after_make_cancelled_at_one_source");
+
+    const ProgramResult byTarvo = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    EXPECT_EQ(byTarvo.status, 0) << byTarvo.err;
+    EXPECT_THAT(byTarvo.err, testing::HasSubstr(cancelled)) << "one rule for the window and tarvo";
+}
+
 // Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.
 TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
 {

@@ -292,10 +292,11 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
 }
 
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under
-// its own header, also when an earlier source of the make was cancelled too.
+// its own header, also when an earlier source of the make was cancelled too. The blocks after the cancelled one are
+// not listed, as in the source's own compile: a bare header would read as a compiled block.
 TEST_F(MainWindow, EachSourceOfAMakeCancelledAtAQuestionSaysSo)
 {
-    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
     addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "valve", "motor"}).status, 0);
     CMrvQuelleDoc& make = open(addMakeFile("valve\nmotor"));
@@ -321,6 +322,7 @@ TEST_F(MainWindow, EachSourceOfAMakeCancelledAtAQuestionSaysSo)
     };
     EXPECT_EQ(std::count_if(lines.begin(), motor, cancelled), 1) << testing::PrintToString(lines);
     EXPECT_EQ(std::count_if(motor, lines.end(), cancelled), 1) << testing::PrintToString(lines);
+    EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("FC3")))) << "FC3 was not compiled";
     EXPECT_EQ(make.messages().outcome().errors, 2);
     shoot(*frame, "make_cancelled_twice");
 }

@@ -71,8 +71,12 @@ BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 void BlockInfos::AddCompiledBlockInfo(const CMrvBaustein& block)
 {
     changed_ = true;
-    if (block.BlockType != TCSRV_GDT)
-        add(MakeBlkInfo(block));
+    if (block.BlockType != TCSRV_GDT) {
+        BlockDescription description = MakeBlkInfo(block);
+        std::erase(failedLast_, description.blockName);
+        std::erase(cancelledLast_, description.blockName);
+        add(std::move(description));
+    }
     reportedFrom_ = infos_.size();
 }
 
@@ -102,6 +106,9 @@ void BlockInfos::AddFailedBlock(const CMrvBaustein& block)
         return;
     // A block whose number is not known yet goes by its symbol.
     std::string name = block.Number == kUnknownNumber ? block.GetDisplayName() : MakeBlkInfo(block).blockName;
+    std::erase(cancelledLast_, name);
+    if (std::ranges::find(failedLast_, name) == failedLast_.end())
+        failedLast_.push_back(name);
     if (std::ranges::find(failed_, name) == failed_.end())
         failed_.push_back(std::move(name));
 }
@@ -112,6 +119,7 @@ void BlockInfos::AddCancelledBlock(const CMrvBaustein& block)
     if (block.BlockType == TCSRV_GDT)
         return;
     std::string name = block.Number == kUnknownNumber ? block.GetDisplayName() : MakeBlkInfo(block).blockName;
+    cancelledLast_.push_back(name);
     if (std::ranges::find(cancelled_, name) == cancelled_.end())
         cancelled_.push_back(std::move(name));
 }
@@ -177,6 +185,8 @@ void BlockInfos::clear()
     reportedFrom_ = 0;
     failed_.clear();
     cancelled_.clear();
+    failedLast_.clear();
+    cancelledLast_.clear();
     kept_.clear();
     skipped_.clear();
     codeStamps_.clear();

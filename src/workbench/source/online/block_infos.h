@@ -44,6 +44,10 @@ public:
     /// Of those, the blocks that failed because the user cancelled the compile at or before them.
     void AddCancelledBlock(const CMrvBaustein& block);
     const std::vector<std::string>& cancelled() const { return cancelled_; }
+    /// The failed blocks whose last compile in the run failed, and of those the cancelled ones: a later source of a
+    /// make may have compiled a block that an earlier source declares too, whose compile there failed.
+    const std::vector<std::string>& failedLast() const { return failedLast_; }
+    const std::vector<std::string>& cancelledLast() const { return cancelledLast_; }
     /// A block whose stored one the user kept at the overwrite question: the compile did not store it. The blocks that
     /// the stored one uses, which the compile did not report, are needed by it as a compile's reported ones are.
     void AddKeptBlock(std::string name, const std::vector<objapi::BlockName>& usedByStored = {});
@@ -77,6 +81,8 @@ private:
     size_t reportedFrom_ = 0;
     std::vector<std::string> failed_;
     std::vector<std::string> cancelled_;
+    std::vector<std::string> failedLast_;
+    std::vector<std::string> cancelledLast_;
     std::vector<std::string> kept_;
     std::vector<std::string> skipped_;
     std::map<std::string, host::TimeStamp> codeStamps_;

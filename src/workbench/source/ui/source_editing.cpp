@@ -637,7 +637,7 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
     for (const auto& info : infos.all()) {
         if (info->workbenchMark == kNotToBeDownloaded)
             continue;
-        if (holdsName(infos.failed(), info->blockName)) {
+        if (holdsName(infos.failedLast(), info->blockName)) {
             mark(*info);
         } else if (const HObject block = storedBlock(folder, info->blockName)) {
             blocks.push_back(block);
@@ -650,7 +650,7 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
     const std::vector<HObject> uncompiled = uncompiledOfText(document, folder, infos);
     std::ranges::copy(uncompiled, std::back_inserter(blocks));
     DownloadChoice choice =
-        chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failed(), &document);
+        chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failedLast(), &document);
     for (const auto& [block, info] : infoOf) {
         if (std::ranges::find(choice.sent, block) == choice.sent.end())
             mark(*info);
@@ -665,7 +665,7 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
     }
     // A block whose compile the user cancelled here failed for that alone.
     std::erase_if(choice.leftOut.failed, [&](const std::string& name) {
-        if (!holdsName(infos.cancelled(), name))
+        if (!holdsName(infos.cancelledLast(), name))
             return false;
         if (!holdsName(choice.leftOut.cancelled, name))
             choice.leftOut.cancelled.push_back(name);
