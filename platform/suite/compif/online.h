@@ -116,10 +116,18 @@ struct AlistJobList {
 /// Bit 2 of the status word.
 inline constexpr uint16_t kAlistOperandBit = 0x0004;
 
+/// What an item of a status result holds.
+enum AlistItemValidity : uint8_t {
+    kAlistItemNotReached = 0, ///< no values: neither the sampled call nor one since the result before ran it
+    kAlistItemRead = 1,       ///< what the sampled call left
+    /// The sampled call jumped over it: what it left in its last run, in a call since the result before.
+    kAlistItemEarlierCall = 2,
+};
+
 /// One item as the controller last executed it: after it ran, in one call of the block.
 struct AlistStatusItem {
     uint16_t index = 0;
-    uint8_t valid = 0; ///< 0 for an item that the call did not reach
+    uint8_t valid = kAlistItemNotReached; ///< an AlistItemValidity
     uint16_t statusWord = 0;
     uint32_t value = 0;       ///< A1, or for a parameter the value of its formal parameter
     uint16_t elementWord = 0; ///< of a timer or counter

@@ -364,25 +364,36 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         };
         std::vector<DBG_VALUE_ENTRY> entries;
         for (TIResultElem& element : results_) {
+            uint8_t validity = kAlistItemNotReached;
             if (const auto item = itemOf(element.addressListIndex); item != items.end()) {
-                element.isValid = item->valid != 0;
-                if (element.isValid) {
+                validity = item->valid;
+                element.isValid = validity == kAlistItemRead;
+                if (validity != kAlistItemNotReached) {
                     element.rawValue = element.dataType == static_cast<uint8_t>(debugger::ValueType::Bool)
                                            ? (item->statusWord & kAlistOperandBit ? 1U : 0U)
                                        : element.dataType == 28 || element.dataType == 29 ? item->elementWord
                                                                                           : item->value;
                 }
             }
-            if (element.isValid && mode_ == DebugMode::Status) {
+            if (validity != kAlistItemNotReached && mode_ == DebugMode::Status) {
+                // An index names the element only when it was computed in the same call.
                 for (NamePart& part : element.namePath) {
                     for (size_t i = 0; i < part.indexCount; ++i) {
                         IndexSlot& slot = part.indices[i];
                         if (slot.kind == IndexSlot::Kind::Item) {
-                            if (const auto index = itemOf(slot.key); index != items.end() && index->valid)
+                            if (const auto index = itemOf(slot.key); index != items.end() && index->valid == validity)
                                 slot.take(IndexSlot::indexOf(index->value));
                         }
                     }
                 }
+            }
+            if (validity == kAlistItemEarlierCall) {
+                // The view takes the text of a current value only. What the statement left in a call before the
+                // sampled one, which jumped over it, is given with its text and at once taken back as not current:
+                // it shows greyed, never as if the sampled call had read it.
+                DBG_VALUE_ENTRY left = entryOf(element, true, element.line);
+                left.isValid = true;
+                entries.push_back(std::move(left));
             }
             entries.push_back(entryOf(element, element.isValid, element.line));
         }

@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -285,6 +287,77 @@ END_ORGANIZATION_BLOCK
         EXPECT_GT(inkOfFirstValue(document, kCountLine), 90) << "greyed";
         set({"MW6=30000"});
         advance(300);
+    }
+}
+
+// The count goes round 1 to 5, once a call; the results, ten cycles apart, sample the same turn each time, and each
+// branch and the loop's body run in the calls between them. Only what the sampled call ran is drawn black.
+TEST_F(OnlineDisplay, AStatementThatTheSampledCallJumpedOverIsGreyed)
+{
+    CMrvQuelleDoc& document = startOn(R"(FUNCTION_BLOCK FB10
+VAR idx : INT; a : INT; b : INT; c : INT; d : INT; e : INT; f : INT; g : INT; h : INT; END_VAR
+BEGIN
+  idx := idx + 1;
+  IF idx > 5 THEN
+    idx := 1;
+  END_IF;
+  IF idx = 1 THEN
+    a := idx;
+  ELSIF idx = 2 THEN
+    b := idx;
+  ELSE
+    c := idx;
+  END_IF;
+  CASE idx OF
+    3: d := idx;
+    4: e := idx;
+  ELSE
+    f := idx;
+  END_CASE;
+  FOR g := 4 TO idx DO
+    h := g;
+  END_FOR;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB10();
+END_ORGANIZATION_BLOCK
+)");
+    constexpr int kCountLine = 4;
+    // Each line with whether the sampled call runs it, by the count that the call's first line left.
+    const std::vector<std::pair<int, bool (*)(int)>> lines = {
+        {6, [](int count) { return count == 6; }},
+        {9, [](int idx) { return idx == 1; }},
+        {11, [](int idx) { return idx == 2; }},
+        {13, [](int idx) { return idx >= 3; }},
+        {16, [](int idx) { return idx == 3; }},
+        {17, [](int idx) { return idx == 4; }},
+        {19, [](int idx) { return idx <= 2 || idx == 5; }},
+        {22, [](int idx) { return idx >= 4; }},
+    };
+    // Every line in sight.
+    frame->resize(1000, 900);
+    frame->mdiArea().subWindowList().front()->showMaximized();
+    settle();
+    editorOf(document).SetSelection({{kCountLine, 1}, {24, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(600);
+    for (const int turn : {0, 1, 2, 3, 4}) {
+        set({fmt::format("DB10.DBW0={}", turn)});
+        advance(600);
+        const std::string count = marksOf(document, kCountLine);
+        ASSERT_THAT(count, testing::StartsWith("idx = ")) << turn;
+        const int left = std::stoi(count.substr(6));
+        const int idx = left > 5 ? 1 : left;
+        for (const auto& [line, runs] : lines) {
+            const int ink = inkOfFirstValue(document, line);
+            if (runs(line == 6 ? left : idx))
+                EXPECT_LT(ink, 60) << "line " << line << " ran with idx " << left << ": black";
+            else
+                EXPECT_GT(ink, 90) << "line " << line << " jumped over with idx " << left << ": greyed";
+        }
+        if (turn == 1)
+            shoot(*frame, "jumped_over_values");
     }
 }
 

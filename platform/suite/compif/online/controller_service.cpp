@@ -3,8 +3,8 @@
 // Everything is decided in the machine's two hooks. Before an item: a step that has done its item halts here, and an
 // armed breakpoint halts here when its filter matches the call stack. After an item: the status jobs of its block
 // keep its sample, and a step learns whether it is done. A status job keeps the samples of one call of its block and
-// delivers them at the end of that cycle, with the last run of each item that the calls between two results reached
-// and that call did not; the observer is attached only while something needs it.
+// delivers them at the end of that cycle, with the last run, marked as such, of each item that the calls between two
+// results reached and that call did not; the observer is attached only while something needs it.
 #include "suite/compif/online/controller_service.h"
 
 #include "controller/address_text.h"
@@ -774,14 +774,16 @@ void ControllerService::keepLastRun(StatusJob& job, const controller::Sample& sa
 
 void ControllerService::deliver(uint32_t id, StatusJob& job)
 {
-    // An item that the sampled call did not reach, but a call since the last result did, gives that run; not in a
-    // halt or a stop, where the items that the call has not reached yet are not given.
+    // An item that the sampled call did not reach, but a call since the last result did, gives that run, marked as
+    // an earlier call's; not in a halt or a stop, where the items that the call has not reached yet are not given.
     const bool givesLastRuns = machine_.state() == controller::State::Running;
     Json items = Json::array();
     for (size_t i = 0; i < job.offsets.size(); ++i) {
-        const auto& slot = job.samples[i] || !givesLastRuns ? job.samples[i] : job.lastRuns[i];
-        items.push_back(slot ? Json::array({job.indices[i], 1, slot->at(0), slot->at(1), slot->at(2)})
-                             : Json::array({job.indices[i], 0, 0, 0, 0}));
+        const bool isEarlier = !job.samples[i] && givesLastRuns && job.lastRuns[i];
+        const auto& slot = isEarlier ? job.lastRuns[i] : job.samples[i];
+        const uint8_t validity = isEarlier ? kAlistItemEarlierCall : slot ? kAlistItemRead : kAlistItemNotReached;
+        items.push_back(slot ? Json::array({job.indices[i], validity, slot->at(0), slot->at(1), slot->at(2)})
+                             : Json::array({job.indices[i], validity, 0, 0, 0}));
     }
     std::ranges::fill(job.lastRuns, std::nullopt);
     job.isArmed = false;
