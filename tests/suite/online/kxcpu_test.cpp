@@ -934,7 +934,8 @@ TEST_F(KxcpuTest, AClientHoldsBoundedJobsOfEachKindAndTheirMemoryGoesWithIt)
 
         clients.clear();
         if (kHeapGivesBack) {
-            for (int tries = 0; tries < 100 && residentKib(pid) > before + 4096; ++tries)
+            // The controller frees them as it hears that each client has gone, which on a busy machine takes a while.
+            for (int tries = 0; tries < 1000 && residentKib(pid) > before + 4096; ++tries)
                 std::this_thread::sleep_for(10ms);
             EXPECT_LE(residentKib(pid), before + 4096) << "KiB kept after the clients went, of " << held - before;
         }
