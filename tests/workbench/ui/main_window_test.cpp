@@ -1733,6 +1733,37 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
         EXPECT_TRUE(mdi.viewport()->rect().contains(window->geometry())) << window->windowTitle().toStdString();
 }
 
+// Cascaded windows, as windows never tiled, give up what a wrapped status line takes from the area, so that no scroll
+// bar covers the front window's close button and last line, and take it back when the line is one line again.
+TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
+{
+    frame->resize(1100, 850);
+    for (int i = 0; i < 4; ++i)
+        openSource("", "w" + std::to_string(i));
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
+                                     "another interface of it. ")
+                                 .repeated(4);
+    ASSERT_TRUE(run(command::kCascade));
+    settle();
+    QMdiSubWindow& front = *mdi.activeSubWindow();
+    const QRect cascaded = front.geometry();
+    ASSERT_EQ(cascaded.bottom(), mdi.viewport()->rect().bottom());
+    const int oneLine = frame->statusBar()->height();
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    ASSERT_GT(frame->statusBar()->height(), oneLine + 10) << "the line wraps";
+    shoot(*frame, "cascaded_under_a_wrapped_status_line");
+    EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(mdi.viewport()->rect().contains(front.geometry()));
+
+    frame->statusBar()->clearMessage();
+    settle();
+    EXPECT_EQ(front.geometry(), cascaded) << "the lines given up come back";
+}
+
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
 {
     frame->resize(1200, 700);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace workbench;
 
@@ -168,9 +169,10 @@ private:
     Places places_;
 };
 
-/// When the area grows shorter or narrower, as when a status line wraps, a window that reached its lower or right edge
-/// gives up as much as the area lost, so that no scroll bar comes for a line or two. Tiled windows are tiled anew
-/// instead, as above.
+/// When the area grows shorter or narrower, as when a status line wraps, a window that fitted in it and no longer does
+/// gives up what it must to fit again, so that no scroll bar comes for a line or two; when the area grows again, a
+/// window that has kept the place it was given takes back what it gave up. Tiled windows are tiled anew instead, as
+/// above.
 class AreaEdges final : public QObject {
 public:
     explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area) { area.installEventFilter(this); }
@@ -180,38 +182,64 @@ protected:
     {
         if (watched != &area_ || event->type() != QEvent::Resize)
             return false;
+        const auto& resize = static_cast<const QResizeEvent&>(*event);
+        if (!resize.oldSize().isValid())
+            return false;
+        const QList<QMdiSubWindow*> windows = area_.subWindowList();
+        std::erase_if(givenUp_, [&](const auto& entry) { return !windows.contains(entry.first); });
         const auto* tiled = dynamic_cast<const TiledPlaces*>(
             area_.findChild<QObject*>(QStringLiteral("tiledPlaces"), Qt::FindDirectChildrenOnly));
         if (tiled && tiled->holds())
             return false;
-        const auto& resize = static_cast<const QResizeEvent&>(*event);
-        const int lostHeight = resize.oldSize().height() - resize.size().height();
-        const int lostWidth = resize.oldSize().width() - resize.size().width();
-        if (!resize.oldSize().isValid() || (lostHeight <= 0 && lostWidth <= 0))
+        const QSize lost = resize.oldSize() - resize.size();
+        if (lost.isNull())
             return false;
-        // The room before the change: the viewport has not taken its new size yet.
+        // The room before the change, and after it: the viewport has not taken its new size yet.
         const QRect room = area_.viewport()->rect();
-        for (QMdiSubWindow* window : area_.subWindowList()) {
-
+        const QRect newRoom = room.adjusted(0, 0, -lost.width(), -lost.height());
+        for (QMdiSubWindow* window : windows) {
             if (window->isHidden() || window->isMaximized() || window->isMinimized())
                 continue;
-            QRect place = window->geometry();
-            if (lostHeight > 0 && place.top() >= 0 && place.bottom() >= room.bottom() - 1 &&
-                place.bottom() <= room.bottom() + 1)
-                place.setHeight(std::max(window->minimumSizeHint().height(), place.height() - lostHeight));
-            if (lostWidth > 0 && place.left() >= 0 && place.right() >= room.right() - 1 &&
-                place.right() <= room.right() + 1)
-                place.setWidth(std::max(window->minimumSizeHint().width(), place.width() - lostWidth));
-            if (place != window->geometry())
-                window->setGeometry(place);
+            const QRect place = window->geometry();
+            GivenUp& given = givenUp_[window];
+            if (given.place != place)
+                given = {};
+            QRect next = place;
+            const bool fitted = room.contains(place);
+            if (fitted && place.bottom() > newRoom.bottom()) {
+                next.setHeight(std::max(window->minimumSizeHint().height(), newRoom.bottom() - place.top() + 1));
+                given.height += place.height() - next.height();
+            } else if (lost.height() < 0 && given.height > 0) {
+                const int back = std::clamp(newRoom.bottom() - place.bottom(), 0, given.height);
+                next.setHeight(place.height() + back);
+                given.height -= back;
+            }
+            if (fitted && place.right() > newRoom.right()) {
+                next.setWidth(std::max(window->minimumSizeHint().width(), newRoom.right() - place.left() + 1));
+                given.width += place.width() - next.width();
+            } else if (lost.width() < 0 && given.width > 0) {
+                const int back = std::clamp(newRoom.right() - place.right(), 0, given.width);
+                next.setWidth(place.width() + back);
+                given.width -= back;
+            }
+            given.place = next;
+            if (next != place)
+                window->setGeometry(next);
         }
         return false;
     }
 
 private:
-    QMdiArea& area_;
-};
+    /// What a window gave up, and the place that it was given then.
+    struct GivenUp {
+        int height = 0;
+        int width = 0;
+        QRect place;
+    };
 
+    QMdiArea& area_;
+    std::map<const QMdiSubWindow*, GivenUp> givenUp_;
+};
 /// Cascading lays the windows over each other from the top left corner, each a title bar further in, the active one
 /// in front. Each takes the room that the steps of the others leave; where many would leave less than half of the
 /// room, they start again at the corner.
