@@ -4563,6 +4563,102 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
         << "halted at the caller's breakpoint again";
 }
 
+// End Test asks before it lets a halted controller run on, wherever the halt of its test now stands: in the caller
+// that steps out of the tested block reached, or in the block of another source that a step into opened. No leaves
+// the halt as it is; Yes ends both windows' tests and the controller runs. Closing the window asks the same.
+class EndTestOverAHaltInAnotherSource : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {
+protected:
+    /// The valve's own breakpoint test halted at its statement, then stepped over until the controller halts in
+    /// the caller.
+    void stepOutOfTheValveIntoItsCaller(CMrvQuelleDoc*& caller, CMrvQuelleDoc*& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        valve = &openValveAtItsStatement();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        const TestSession& stepped = valve->testSession();
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && stepped.onlinePosition().firstLine == 5; }));
+        const TestSession& calling = caller->testSession();
+        const auto inCaller = [&] { return calling.testView() && calling.testView()->isHalted(); };
+        for (int step = 0; step < 4 && !inCaller(); ++step) {
+            const int32_t before = stepped.onlinePosition().firstLine;
+            ASSERT_TRUE(run(command::kStepOver));
+            ASSERT_TRUE(waitFor([&] {
+                return inCaller() || (stepped.testView()->isHalted() && stepped.onlinePosition().firstLine != before);
+            }));
+        }
+        ASSERT_TRUE(inCaller());
+    }
+};
+
+TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
+{
+    const bool stepsOut = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    if (stepsOut) {
+        ASSERT_NO_FATAL_FAILURE(stepOutOfTheValveIntoItsCaller(caller, valve));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    }
+    CMrvQuelleDoc& tested = stepsOut ? *valve : *caller;
+    CMrvQuelleDoc& halted = stepsOut ? *caller : *valve;
+    viewOf(tested).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(tested.testSession().GetBreakPointCount(), 1);
+
+    std::vector<std::string> asked;
+    const auto no = [&](QDialog& box) {
+        asked.push_back(boxText(box));
+        shoot(*frame, stepsOut ? "end_test_over_the_callers_halt" : "end_test_over_the_callees_halt");
+        box.done(QMessageBox::No);
+    };
+    answerDialogs({no});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    const std::string question =
+        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tested.testSession().GetBreakPointCount(), 1);
+    EXPECT_TRUE(frame->router().stateOf(command::kBreakpointTest).checked);
+    viewOf(halted).frame()->activateFrame();
+    settle();
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt stays where it stood";
+
+    // Without its breakpoint the window may close, and ending its test would let the halt go: it asks the same.
+    viewOf(tested).frame()->activateFrame();
+    editorOf(tested).SetCaretPos({stepsOut ? 5 : 4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(tested.testSession().GetBreakPointCount(), 0);
+    asked.clear();
+    answerDialogs({no});
+    auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(tested).frame());
+    ASSERT_NE(window, nullptr);
+    window->close();
+    settle();
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+
+    viewOf(tested).frame()->activateFrame();
+    settle();
+    asked.clear();
+    answerDialogs({[&](QDialog& box) {
+        asked.push_back(boxText(box));
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_TRUE(waitFor([&] { return !tested.testSession().testView() && !halted.testSession().testView(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheCallerAfterAStepOut" : "InTheCalleeAfterAStepInto";
+                         });
+
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted
 // controller run, and with Yes it closes and the controller runs on.

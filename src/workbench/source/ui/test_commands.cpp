@@ -102,8 +102,7 @@ bool holdsBreakpoints(CMrvQuelleDoc& document)
 
 bool holdsHalt(CMrvQuelleDoc& document)
 {
-    const TestSession& session = document.testSession();
-    return session.GetTestState() == TestState::BreakpointTest && session.testView() && session.testView()->isHalted();
+    return document.testSession().holdsTheHalt();
 }
 
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
