@@ -2847,6 +2847,57 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
 
 INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunctionsTest, testing::Bool());
 
+/// The caller's breakpoint test stepped into FB10 of the source valve, which the step opened; the caller's breakpoint
+/// deleted, the controller runs on from valve's window. Another program's download then replaces FB10, and OB1 with
+/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test.
+class ReplacedAfterAStepIntoAnotherSourceTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
+{
+    const bool callerToo = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    viewOf(*caller).frame()->activateFrame();
+    editorOf(*caller).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
+    viewOf(*valve).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    std::vector<std::string> args{"tarvo", "compile", "--debug-info", project.folder().string(), "valve"};
+    if (callerToo)
+        args.push_back("main");
+    ASSERT_EQ(test::runProgram(args).status, 0);
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    EXPECT_EQ(caller->testSession().testView() == nullptr, callerToo);
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    const std::string ended =
+        callerToo ? "OB1 and FB10 on the controller were replaced by another program's download of the sources main "
+                    "and valve. The test of OB1 and FB10 in these windows has ended."
+                  : "FB10 on the controller was replaced by another program's download of the source valve. The "
+                    "test of FB10 in this window has ended.";
+    EXPECT_EQ(told, std::vector<std::string>{ended});
+    viewOf(*valve).frame()->activateFrame();
+    settle();
+    EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+    EXPECT_FALSE(isEnabled(command::kResume));
+    shoot(*frame, callerToo ? "callee_replaced_with_its_caller" : "callee_replaced_alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithItsCaller" : "Alone";
+                         });
+
 // FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
 // for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
 // download alone would leave FB10 out again.
