@@ -611,6 +611,10 @@ constexpr Text kTexts[] = {
     {45342, "{0}, which waited in the station, were loaded from there too."},
     {45343, "{0} was not downloaded: its last compile was cancelled."},
     {45344, "{0} were not downloaded: their last compile was cancelled."},
+    {45681, "{0} on the controller were replaced by a download from the sources {1}. The test of {0} in these windows "
+            "has ended."},
+    {45682, "{0} on the controller were replaced by another program's download of the sources {1}. The test of {0} in "
+            "these windows has ended."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

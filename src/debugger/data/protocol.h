@@ -197,6 +197,8 @@ public:
     /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
     /// sends it.
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
+    /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
+    virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
     /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
     /// the station end after it.
     virtual bool isDownloading() { return false; }

@@ -109,8 +109,8 @@ public:
     /// Ends the test after a download replaced the block, and with it the other windows of the test view whose blocks
     /// it replaced, in one box.
     void endTestAfterReplacement();
-    /// The box's text for the replaced blocks named, the first this window's.
-    std::string replacementText(const std::vector<std::string>& names) const;
+    /// The box's text for the blocks of the replaced windows, the first this one, with the sources they came from.
+    std::string replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const;
     /// Ends the test of this window with the loss of its controller, which another window has told.
     void endTestAfterToldLoss();
     /// Ends the test of this window with the loss of its controller, told by the text given.
@@ -198,6 +198,8 @@ private:
     /// The station holds another compile of the block than the one whose test information this window has loaded.
     bool isCodeReplaced() const;
     bool hasInstalledBreakpoint() const;
+    /// The mode is one of a breakpoint test's.
+    bool isBreakpointMode() const;
     bool isReplacedUnwatched() const;
 
     // Stepping.
@@ -238,6 +240,8 @@ private:
     int firstLine_ = 0;
     int lastLine_ = 0;
     DebugMode mode_ = DebugMode::None;
+    /// A step of the breakpoint test came into the block from another, which leaves the mode at None.
+    bool isSteppedInto_ = false;
     bool isStatusMode_ = false;
     bool isRangeInBlock_ = true;
     bool isHalted_ = false;

@@ -463,6 +463,7 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
     if (isOtherBlock) {
         if (mode_ == DebugMode::Status)
             isStatusMode_ = true;
+        isSteppedInto_ = isSteppedInto_ || isBreakpointMode();
         mode_ = DebugMode::None;
     } else if (!connection || connection->GetBlkWnd4SingelStepPrevious() != this) {
         mode_ = DebugMode::Released;
@@ -676,10 +677,16 @@ bool CMrvFBDebugWindow::isCodeReplaced() const
     return stamp && *stamp != codeStamp_;
 }
 
+bool CMrvFBDebugWindow::isBreakpointMode() const
+{
+    return mode_ != DebugMode::None && mode_ != DebugMode::Status;
+}
+
 // An installed breakpoint hears of the replacement from the controller, and a halted controller takes no download.
+// A window that a step came into from another block is of the breakpoint test too, though its mode says none.
 bool CMrvFBDebugWindow::isReplacedUnwatched() const
 {
-    const bool isBreakpointTest = mode_ != DebugMode::None && mode_ != DebugMode::Status;
+    const bool isBreakpointTest = isBreakpointMode() || (mode_ == DebugMode::None && isSteppedInto_);
     return !isClosed_ && isBreakpointTest && !isHalted_ && codeBlock_ && !hasInstalledBreakpoint() && isCodeReplaced();
 }
 

@@ -61,6 +61,8 @@ inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
 inline constexpr uint32_t kBlocksReplaced = 44981;
 inline constexpr uint32_t kBlocksReplacedBy = 44982;
 inline constexpr uint32_t kBlocksReplacedByOtherProgram = 44983;
+inline constexpr uint32_t kBlocksReplacedBySources = 45681;
+inline constexpr uint32_t kBlocksReplacedByOtherProgramOfSources = 45682;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.

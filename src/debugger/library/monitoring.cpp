@@ -427,20 +427,24 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
     }
 }
 
-// The same download replaced, as a rule, every block of the test view whose window a step opened: the test ends with
-// one box that names each of them.
+// The same download replaced, as a rule, every block of the test whose window a step opened, in its own test view or
+// in that of the other source that the step opened: the test ends with one box that names each of them.
 void CMrvFBDebugWindow::endTestAfterReplacement()
 {
+    // A window of the other view ends with this one only where it would end by itself: a breakpoint installed there
+    // still watches a block that the controller runs, until the controller says otherwise.
+    DebuggerHost* host = DebuggerHost::current();
+    const auto isReplacedToo = [&](const CMrvFBDebugWindow& window) {
+        if (window.testView_ == testView_)
+            return window.codeBlock_ && window.isCodeReplaced();
+        return host && host->sharesTest(testView_, window.testView_) && window.isReplacedUnwatched();
+    };
     std::vector<CMrvFBDebugWindow*> replaced{this};
     for (CMrvFBDebugWindow* window : frame_.windows()) {
-        const bool isOfThisTest = window != this && window->testView_ == testView_ && !window->isEnding_;
-        if (isOfThisTest && window->codeBlock_ && window->isCodeReplaced())
+        if (window != this && !window->isEnding_ && isReplacedToo(*window))
             replaced.push_back(window);
     }
-    std::vector<std::string> names;
-    for (const CMrvFBDebugWindow* window : replaced)
-        names.push_back(window->blockName());
-    const std::string told = replacementText(names);
+    const std::string told = replacementText(replaced);
     for (CMrvFBDebugWindow* window : replaced) {
         if (window != this)
             window->resetAndClose(std::string());
@@ -448,25 +452,49 @@ void CMrvFBDebugWindow::endTestAfterReplacement()
     resetAndClose(told, DebuggerHost::Icon::Warning);
 }
 
-std::string CMrvFBDebugWindow::replacementText(const std::vector<std::string>& names) const
+namespace {
+
+std::string listOf(const std::vector<std::string>& names)
 {
-    DebuggerHost* host = DebuggerHost::current();
-    if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
-        return told;
     std::string list = names.front();
     for (size_t i = 1; i < names.size(); ++i)
         list += (i + 1 == names.size() ? CMRVDebugWindow::textOf(debugger::text::kAnd) : ", ") + names[i];
-    const bool isOne = names.size() == 1;
-    // No window of this workbench downloaded them; when they came of this window's own source, the box says that
+    return list;
+}
+
+} // namespace
+
+std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const
+{
+    std::vector<std::string> names;
+    for (const CMrvFBDebugWindow* window : replaced)
+        names.push_back(window->blockName());
+    DebuggerHost* host = DebuggerHost::current();
+    if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
+        return told;
+    // No window of this workbench downloaded them; when they came of the windows' own sources, the box says that
     // another program made that download, not this window.
-    const std::string source = replacingSource();
-    const bool isOwnSource = blockInfo_ && host::equalsIgnoringCase(source, blockInfo_->sourceName);
+    std::vector<std::string> sources;
+    bool isOwnSource = true;
+    for (const CMrvFBDebugWindow* window : replaced) {
+        const std::string source = window->replacingSource();
+        isOwnSource =
+            isOwnSource && window->blockInfo_ && host::equalsIgnoringCase(source, window->blockInfo_->sourceName);
+        if (!source.empty() && std::ranges::none_of(sources, [&](const std::string& known) {
+                return host::equalsIgnoringCase(known, source);
+            }))
+            sources.push_back(source);
+    }
+    const bool isOne = names.size() == 1;
+    const std::string source = sources.empty() ? std::string() : listOf(sources);
     const uint32_t text =
-        source.empty() ? (isOne ? debugger::text::kBlockReplaced : debugger::text::kBlocksReplaced)
+        sources.empty()      ? (isOne ? debugger::text::kBlockReplaced : debugger::text::kBlocksReplaced)
+        : sources.size() > 1 ? (isOwnSource ? debugger::text::kBlocksReplacedByOtherProgramOfSources
+                                            : debugger::text::kBlocksReplacedBySources)
         : isOwnSource
             ? (isOne ? debugger::text::kBlockReplacedByOtherProgram : debugger::text::kBlocksReplacedByOtherProgram)
             : (isOne ? debugger::text::kBlockReplacedBy : debugger::text::kBlocksReplacedBy);
-    return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(text)), list, source);
+    return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(text)), listOf(names), source);
 }
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()
@@ -559,6 +587,7 @@ void CMrvFBDebugWindow::resetMonitoring()
     if (mode_ == DebugMode::Status && statusJob_)
         destroyStatusJob();
     mode_ = DebugMode::None;
+    isSteppedInto_ = false;
     isRangeInBlock_ = true;
     isHalted_ = false;
 }

@@ -2847,6 +2847,57 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
 
 INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunctionsTest, testing::Bool());
 
+/// The caller's breakpoint test stepped into FB10 of the source valve, which the step opened; the caller's breakpoint
+/// deleted, the controller runs on from valve's window. Another program's download then replaces FB10, and OB1 with
+/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test.
+class ReplacedAfterAStepIntoAnotherSourceTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
+{
+    const bool callerToo = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    viewOf(*caller).frame()->activateFrame();
+    editorOf(*caller).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
+    viewOf(*valve).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    std::vector<std::string> args{"tarvo", "compile", "--debug-info", project.folder().string(), "valve"};
+    if (callerToo)
+        args.push_back("main");
+    ASSERT_EQ(test::runProgram(args).status, 0);
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    EXPECT_EQ(caller->testSession().testView() == nullptr, callerToo);
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    const std::string ended =
+        callerToo ? "OB1 and FB10 on the controller were replaced by another program's download of the sources main "
+                    "and valve. The test of OB1 and FB10 in these windows has ended."
+                  : "FB10 on the controller was replaced by another program's download of the source valve. The "
+                    "test of FB10 in this window has ended.";
+    EXPECT_EQ(told, std::vector<std::string>{ended});
+    viewOf(*valve).frame()->activateFrame();
+    settle();
+    EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+    EXPECT_FALSE(isEnabled(command::kResume));
+    shoot(*frame, callerToo ? "callee_replaced_with_its_caller" : "callee_replaced_alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithItsCaller" : "Alone";
+                         });
+
 // FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
 // for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
 // download alone would leave FB10 out again.
@@ -4562,6 +4613,102 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
     EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
         << "halted at the caller's breakpoint again";
 }
+
+// End Test asks before it lets a halted controller run on, wherever the halt of its test now stands: in the caller
+// that steps out of the tested block reached, or in the block of another source that a step into opened. No leaves
+// the halt as it is; Yes ends both windows' tests and the controller runs. Closing the window asks the same.
+class EndTestOverAHaltInAnotherSource : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {
+protected:
+    /// The valve's own breakpoint test halted at its statement, then stepped over until the controller halts in
+    /// the caller.
+    void stepOutOfTheValveIntoItsCaller(CMrvQuelleDoc*& caller, CMrvQuelleDoc*& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        valve = &openValveAtItsStatement();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        const TestSession& stepped = valve->testSession();
+        ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && stepped.onlinePosition().firstLine == 5; }));
+        const TestSession& calling = caller->testSession();
+        const auto inCaller = [&] { return calling.testView() && calling.testView()->isHalted(); };
+        for (int step = 0; step < 4 && !inCaller(); ++step) {
+            const int32_t before = stepped.onlinePosition().firstLine;
+            ASSERT_TRUE(run(command::kStepOver));
+            ASSERT_TRUE(waitFor([&] {
+                return inCaller() || (stepped.testView()->isHalted() && stepped.onlinePosition().firstLine != before);
+            }));
+        }
+        ASSERT_TRUE(inCaller());
+    }
+};
+
+TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
+{
+    const bool stepsOut = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    if (stepsOut) {
+        ASSERT_NO_FATAL_FAILURE(stepOutOfTheValveIntoItsCaller(caller, valve));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    }
+    CMrvQuelleDoc& tested = stepsOut ? *valve : *caller;
+    CMrvQuelleDoc& halted = stepsOut ? *caller : *valve;
+    viewOf(tested).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(tested.testSession().GetBreakPointCount(), 1);
+
+    std::vector<std::string> asked;
+    const auto no = [&](QDialog& box) {
+        asked.push_back(boxText(box));
+        shoot(*frame, stepsOut ? "end_test_over_the_callers_halt" : "end_test_over_the_callees_halt");
+        box.done(QMessageBox::No);
+    };
+    answerDialogs({no});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    const std::string question =
+        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tested.testSession().GetBreakPointCount(), 1);
+    EXPECT_TRUE(frame->router().stateOf(command::kBreakpointTest).checked);
+    viewOf(halted).frame()->activateFrame();
+    settle();
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt stays where it stood";
+
+    // Without its breakpoint the window may close, and ending its test would let the halt go: it asks the same.
+    viewOf(tested).frame()->activateFrame();
+    editorOf(tested).SetCaretPos({stepsOut ? 5 : 4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(tested.testSession().GetBreakPointCount(), 0);
+    asked.clear();
+    answerDialogs({no});
+    auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(tested).frame());
+    ASSERT_NE(window, nullptr);
+    window->close();
+    settle();
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+
+    viewOf(tested).frame()->activateFrame();
+    settle();
+    asked.clear();
+    answerDialogs({[&](QDialog& box) {
+        asked.push_back(boxText(box));
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_TRUE(waitFor([&] { return !tested.testSession().testView() && !halted.testSession().testView(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheCallerAfterAStepOut" : "InTheCalleeAfterAStepInto";
+                         });
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted

@@ -510,24 +510,29 @@ bool CMrvMainFrame::queryClose()
 
 bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
 {
-    const auto& holds = extensions_.holdsBreakpoints;
-    if (!document || !holds)
-        return false;
-    if (holds(*document)) {
-        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
-        return true;
-    }
-    // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does.
-    const auto& halted = extensions_.holdsHalt;
-    return halted && halted(*document) &&
-           user_->ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
-                      Severity::Warning) != Answer::Yes;
+    return document && refusesToClose({document});
 }
 
 bool CMrvMainFrame::refusesToCloseAnySource()
 {
-    return std::ranges::any_of(theSourceDocuments,
-                               [this](CMrvQuelleDoc* document) { return refusesToCloseOverBreakpoints(document); });
+    return refusesToClose(theSourceDocuments);
+}
+
+bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents)
+{
+    const auto& holds = extensions_.holdsBreakpoints;
+    if (!holds)
+        return false;
+    if (std::ranges::any_of(documents, [&holds](CMrvQuelleDoc* document) { return holds(*document); })) {
+        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
+        return true;
+    }
+    // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and
+    // once, however many of the windows share the halt.
+    const auto& halted = extensions_.holdsHalt;
+    return halted && std::ranges::any_of(documents, [&halted](CMrvQuelleDoc* document) { return halted(*document); }) &&
+           user_->ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
+                      Severity::Warning) != Answer::Yes;
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event)

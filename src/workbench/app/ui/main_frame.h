@@ -65,7 +65,7 @@ public:
     bool queryClose();
     /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
     bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document);
-    /// The same for the first open source that refuses: Close All would close them all.
+    /// The same for the open sources: Close All would close them all.
     bool refusesToCloseAnySource();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
     void restoreBarState();
@@ -124,6 +124,8 @@ private:
     void showHelpFile(uint32_t context, workbench::HelpCommand command);
     void trackMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
+    /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents);
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

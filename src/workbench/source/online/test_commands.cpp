@@ -339,7 +339,7 @@ void TestSession::OnEndTest()
     const std::string question = !hasBreakpoints() && holder != theSourceDocuments.end()
                                      ? langres::format(kHaltedUnderAnotherTest, (*holder)->GetObjectName())
                                      : langres::text(kHaltedQuestion);
-    if (state_ == TestState::BreakpointTest && testView_ && testView_->isHalted() &&
+    if (holdsTheHalt() &&
         user().ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes) {
         noContinue_ = false;
         return;

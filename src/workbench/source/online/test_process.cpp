@@ -125,6 +125,19 @@ bool TestSession::IsHaltHeldElsewhere() const
     });
 }
 
+bool TestSession::holdsTheHalt() const
+{
+    if (state_ != TestState::BreakpointTest || !testView_)
+        return false;
+    if (testView_->isHalted())
+        return true;
+    // A step out of the tested block halts in its caller, a step into in the callee: the test there was opened for the
+    // step, and the halt is still this test's.
+    const CMrvQuelleDoc* halted = documentHaltedOn(document_.GetPath().GetStationObject());
+    return halted && halted != &document_ && halted->testSession().isOpenedForAStep() &&
+           !halted->testSession().hasBreakpoints();
+}
+
 bool TestSession::AddToTestDocList()
 {
     if (std::ranges::find(testProcess().documentsUnderTest, &document_) == testProcess().documentsUnderTest.end())

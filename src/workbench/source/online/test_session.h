@@ -161,6 +161,9 @@ public:
     bool isHaltedDocument() const;
     /// The controller halted in the test of another document under test: only that test may let it run on.
     bool IsHaltHeldElsewhere() const;
+    /// The breakpoint test holds its controller at a halt, in its own window or in the test that one of its steps
+    /// opened in another source: ending it lets the controller run on.
+    bool holdsTheHalt() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();
 

@@ -3,6 +3,7 @@
 #include "debugger/data/connection.h"
 #include "debugger/data/protocol.h"
 #include "langres/langres.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ui/extensions.h"
@@ -91,7 +92,35 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         }
         return {};
     }
+    bool sharesTest(HWND testView, HWND other) override
+    {
+        const CMrvQuelleDoc* one = documentOf(testView);
+        const CMrvQuelleDoc* two = documentOf(other);
+        if (!one || !two || one == two ||
+            !objapi::isSameObject(one->GetPath().GetStationObject(), two->GetPath().GetStationObject()))
+            return false;
+        const auto isOpenedForSteps = [](const CMrvQuelleDoc& document) {
+            const TestSession& session = document.testSession();
+            return session.isOpenedForAStep() && !session.hasBreakpoints();
+        };
+        const auto isBreakpointTesting = [](const CMrvQuelleDoc& document) {
+            return isBreakpointTest(document.testSession().GetTestState());
+        };
+        return isBreakpointTesting(*one) && isBreakpointTesting(*two) &&
+               (isOpenedForSteps(*one) || isOpenedForSteps(*two));
+    }
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
+
+private:
+    static const CMrvQuelleDoc* documentOf(HWND testView)
+    {
+        for (const CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (view && testView && view->handle() == testView)
+                return document;
+        }
+        return nullptr;
+    }
 };
 
 bool holdsBreakpoints(CMrvQuelleDoc& document)
@@ -102,8 +131,7 @@ bool holdsBreakpoints(CMrvQuelleDoc& document)
 
 bool holdsHalt(CMrvQuelleDoc& document)
 {
-    const TestSession& session = document.testSession();
-    return session.GetTestState() == TestState::BreakpointTest && session.testView() && session.testView()->isHalted();
+    return document.testSession().holdsTheHalt();
 }
 
 int callEnvironmentBlockAtCaret(CMrvQuelleDoc& document)
