@@ -11,6 +11,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -124,6 +125,24 @@ TEST_F(Help, TheMessagesPageShowsNoNoteOfHowItIsMade)
     for (const char* note : {"messages_page", "catalogue/messages.cpp", "a test fails"})
         EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
     shoot(viewer, "help_messages");
+}
+
+// A link opens its page at once, also the long page of messages with its tables, which a viewer that lays out each
+// cell as it comes takes seconds over: a still window reads as a dead link.
+TEST_F(Help, TheMessagesPageOpensAtOnceFromTheContents)
+{
+    constexpr qint64 kAtOnceMs = 1500;
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    Q_EMIT viewer.browser().anchorClicked(QUrl("messages.md"));
+    settle();
+    const qint64 took = clock.elapsed();
+    ASSERT_EQ(viewer.page(), "messages.md");
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Messages"));
+    EXPECT_LT(took, kAtOnceMs);
 }
 
 // The language page describes the language: how its examples are tested is for whoever keeps them.
