@@ -1731,6 +1731,50 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
         EXPECT_TRUE(mdi.viewport()->rect().contains(window->geometry())) << window->windowTitle().toStdString();
 }
 
+// The row of minimized windows keeps to the bottom of the area that is left while a wrapped status line takes lines
+// from it, and goes back down when they come back; a window tiled down to the bottom gives that row up, so that it
+// covers none of them and the user can still see and click each.
+TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLineShrinksIt)
+{
+    frame->resize(1100, 850);
+    for (const char* name : {"big", "motor", "lib1"})
+        openSource("", name);
+    settle();
+    QMdiArea& mdi = frame->mdiArea();
+    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
+    ASSERT_TRUE(run(command::kTileVertically));
+    settle();
+    const int oneLine = frame->statusBar()->height();
+    const QString wrapping = QString("Downloaded FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9 and FC10 to CPU 'CPU' in "
+                                     "'Station'; its controller has loaded them. ")
+                                 .repeated(4);
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    ASSERT_GT(frame->statusBar()->height(), oneLine) << "the line wraps";
+    for (QMdiSubWindow* window : {windows[1], windows[2]})
+        window->showMinimized();
+    settle();
+    const auto expectIconsAtTheBottom = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        const QRect area = mdi.viewport()->rect();
+        for (QMdiSubWindow* icon : {windows[1], windows[2]}) {
+            EXPECT_TRUE(area.contains(icon->geometry()))
+                << icon->windowTitle().toStdString() << " at " << icon->geometry().y() << ", area " << area.height();
+            EXPECT_EQ(icon->geometry().bottom(), area.bottom());
+            EXPECT_FALSE(windows[0]->geometry().intersects(icon->geometry()))
+                << "big covers " << icon->windowTitle().toStdString();
+        }
+        EXPECT_GT(windows[0]->height(), area.height() / 2) << "big keeps the rest of its height";
+    };
+    expectIconsAtTheBottom("minimized under a wrapped line");
+    shoot(*frame, "icons_above_wrapped_status");
+    frame->statusBar()->clearMessage();
+    expectIconsAtTheBottom("grown");
+    frame->statusBar()->showMessage(wrapping);
+    expectIconsAtTheBottom("shrunk");
+}
+
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
 {
     frame->resize(1200, 700);
