@@ -595,9 +595,12 @@ bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<
     if (usedByLeftOut.empty())
         return false;
     const std::set<std::string, host::LessIgnoringCase> usedBySent = usedFrom(true);
+    // The instance data block of a function block that is left out for its own reason is named with it, below.
     return std::erase_if(choice.sent, [&](HObject block) {
                const std::string name = objapi::nameOf(block);
-               return usedByLeftOut.contains(name) && !usedBySent.contains(name);
+               const std::string functionBlock = functionBlockOf(block);
+               return usedByLeftOut.contains(name) && !usedBySent.contains(name) &&
+                      (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock));
            }) > 0;
 }
 
