@@ -74,7 +74,18 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "    END_IF;\n"
                                          "END_FUNCTION\n";
 
-using MainWindow = WindowTest;
+class MainWindow : public WindowTest {
+protected:
+    /// The windows of empty sources of these names, opened in a main window of that size, in the order of opening.
+    QList<QMdiSubWindow*> openWindows(QSize size, std::initializer_list<const char*> names)
+    {
+        frame->resize(size);
+        for (const char* name : names)
+            openSource("", name);
+        settle();
+        return frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    }
+};
 
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
@@ -1621,12 +1632,8 @@ TEST_F(MainWindow, AfterACompileTheMessageListShowsItsSummary)
 
 TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOnes)
 {
-    frame->resize(900, 700);
-    for (const char* name : {"a", "b", "c", "d"})
-        openSource("", name);
-    settle();
+    QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c", "d"});
     QWidget& area = *frame->mdiArea().viewport();
-    QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(windows.size(), 4);
     windows.back()->showMinimized();
     settle();
@@ -1673,12 +1680,8 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
 // rows fill the area that is left exactly, and no scroll bar hides a close button or the last line of the lowest one.
 TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
 {
-    frame->resize(1270, 990);
-    for (const char* name : {"main", "all", "conv"})
-        openSource("", name);
-    settle();
+    const QList<QMdiSubWindow*> windows = openWindows({1270, 990}, {"main", "all", "conv"});
     QMdiArea& mdi = frame->mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
     const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
                                      "another interface of it. ")
                                  .repeated(3);
@@ -1736,12 +1739,8 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
 // covers none of them and the user can still see and click each.
 TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLineShrinksIt)
 {
-    frame->resize(1100, 850);
-    for (const char* name : {"big", "motor", "lib1"})
-        openSource("", name);
-    settle();
+    const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"big", "motor", "lib1"});
     QMdiArea& mdi = frame->mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
     ASSERT_TRUE(run(command::kTileVertically));
     settle();
     const int oneLine = frame->statusBar()->height();
@@ -1777,13 +1776,9 @@ TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLi
 
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
 {
-    frame->resize(1200, 700);
-    for (const char* name : {"a", "b", "c"})
-        openSource("", name);
-    settle();
+    const QList<QMdiSubWindow*> windows = openWindows({1200, 700}, {"a", "b", "c"});
     QMdiArea& mdi = frame->mdiArea();
     const QRect area = mdi.viewport()->rect();
-    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
     windows[0]->showMaximized();
     mdi.setActiveSubWindow(windows[1]);
     settle();
