@@ -10,6 +10,7 @@
 #include "host/modules.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
+#include "suite/compif/block_loader.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "suite/objapi/project.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace workbench {
 namespace {
@@ -202,6 +204,22 @@ public:
     {
         return holdsName(declared_, name) &&
                std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
+    }
+
+    /// Made by the window's last compile.
+    bool isMade(std::string_view name) const
+    {
+        return infos_ && std::ranges::any_of(infos_->all(), [name](const auto& info) {
+                   return !info->sourceName.empty() && host::equalsIgnoringCase(info->blockName, name);
+               });
+    }
+
+    /// Only found called by the window's last compile, as a block of another source that a compiled block needs.
+    bool isOnlyFoundCalled(std::string_view name) const
+    {
+        return infos_ && !isMade(name) && std::ranges::any_of(infos_->all(), [name](const auto& info) {
+                   return host::equalsIgnoringCase(info->blockName, name);
+               });
     }
 
     /// Kept as stored by the window's last compile.
@@ -524,6 +542,68 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
     }
 }
 
+/// What a stored block's code calls and opens, and what its statements were compiled against.
+std::vector<std::string> blocksUsedBy(HObject block, const References& references)
+{
+    std::vector<std::string> used;
+    for (const objapi::BlockName name : compif::blocksUsedBy(block))
+        used.push_back(objapi::toText(name));
+    for (const auto& [name, interface] : references.of(block)) {
+        if (!holdsName(used, name))
+            used.push_back(name);
+    }
+    return used;
+}
+
+/// A block that the window's last compile only found called goes with the blocks that use it. Once every block made
+/// by that compile that uses it, directly or through other such blocks, stays out, as one that another source compiled
+/// since, it is not needed: it is another source's code, which the user did not ask for here, as for a block whose
+/// compile failed. One that no made block uses, as one checked alone in Download Selection, goes as chosen. True when
+/// the download sends fewer blocks now.
+bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<HObject>& blocks,
+                                      const Downloading& own)
+{
+    std::map<std::string, HObject, host::LessIgnoringCase> byName;
+    for (HObject block : blocks)
+        byName.emplace(objapi::nameOf(block), block);
+    const References references;
+    std::map<HObject, std::vector<std::string>> usedBy;
+    const auto isSent = [&choice](HObject block) { return std::ranges::find(choice.sent, block) != choice.sent.end(); };
+    // The found-called blocks that the made blocks which are sent, or else those left out, use.
+    const auto usedFrom = [&](bool sent) {
+        std::set<std::string, host::LessIgnoringCase> reached;
+        std::vector<HObject> pending;
+        for (const auto& [name, block] : byName) {
+            if (own.isMade(name) && isSent(block) == sent)
+                pending.push_back(block);
+        }
+        while (!pending.empty()) {
+            const HObject block = pending.back();
+            pending.pop_back();
+            auto uses = usedBy.find(block);
+            if (uses == usedBy.end())
+                uses = usedBy.emplace(block, blocksUsedBy(block, references)).first;
+            for (const std::string& name : uses->second) {
+                const auto found = byName.find(name);
+                if (found != byName.end() && own.isOnlyFoundCalled(name) && reached.insert(name).second)
+                    pending.push_back(found->second);
+            }
+        }
+        return reached;
+    };
+    const std::set<std::string, host::LessIgnoringCase> usedByLeftOut = usedFrom(false);
+    if (usedByLeftOut.empty())
+        return false;
+    const std::set<std::string, host::LessIgnoringCase> usedBySent = usedFrom(true);
+    // The instance data block of a function block that is left out for its own reason is named with it, below.
+    return std::erase_if(choice.sent, [&](HObject block) {
+               const std::string name = objapi::nameOf(block);
+               const std::string functionBlock = functionBlockOf(block);
+               return usedByLeftOut.contains(name) && !usedBySent.contains(name) &&
+                      (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock));
+           }) > 0;
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -575,9 +655,13 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         }
     }
+    leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own);
     leaveOutFunctionBlocksOfOtherInterfaces(choice);
     leaveOutInstancesOfLeftOut(choice);
-    leaveOutBlocksThatFitNoHeldBlock(choice);
+    // A block that those rules leave out no longer needs what it uses.
+    do
+        leaveOutBlocksThatFitNoHeldBlock(choice);
+    while (leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own));
     return choice;
 }
 

@@ -25,8 +25,9 @@ struct DownloadChoice {
 /// named. A download from the window of `downloading`, a source or a make file, sends a block that its source or one of
 /// the make's sources declares, or that the window's last compile made, only as their own compile left it: one that
 /// another source has compiled since is that source's, and is left out, as is one that was stored again since that
-/// compile, by another program or window. Needs the core of the application; a source that is not open is pre-parsed in
-/// a hidden document of its own.
+/// compile, by another program or window. A block that the window's compile only found called stays out when the blocks
+/// that it made and that use it all stay out. Needs the core of the application; a source that is not open is
+/// pre-parsed in a hidden document of its own.
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder,
                                       const std::vector<std::string>& failed = {},
                                       CMrvQuelleDoc* downloading = nullptr);

@@ -877,6 +877,43 @@ TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothin
     EXPECT_TRUE(stationBlocks(project).empty());
 }
 
+// An OB1 kept at the overwrite question is the one that another source compiled; left out as that source's, it takes
+// none of the blocks that its stored code calls along, however they stand: they are the other source's to download.
+TEST_F(Download, ABlockLeftOutAsAnotherSourcesTakesNoneOfTheBlocksThatItCallsAlong)
+{
+    theSettings.SetOverwrite(false);
+    constexpr std::string_view kCalls =
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
+    const auto big = [&kCalls](int value) {
+        return fmt::format("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := {};\nEND_FUNCTION\n"
+                           "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 2;\nEND_FUNCTION\n{}",
+                           value, kCalls);
+    };
+    CMrvQuelleDoc& bigWindow = compiledSource(big(1), "big");
+    ASSERT_TRUE(run(command::kDownload));
+    const auto stamps = stationStamps(project);
+    // The user of big compiles a change of FC1 and does not download it.
+    editorOf(bigWindow).SetText(host::toWide(big(3)));
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+
+    CMrvQuelleDoc& demo = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n", "demo");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Ok);
+    }});
+    EXPECT_FALSE(CopyCompiledBlocks(demo));
+    const std::string nothing =
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big.";
+    EXPECT_EQ(asked, std::vector<std::string>{nothing});
+    expectSaid(*frame, nothing);
+    EXPECT_EQ(stationStamps(project), stamps) << "the station holds big's blocks as big's download left them";
+}
+
 // The make's download names the source outside it that compiled a function block and its instance data block since:
 // the data block, which keeps no link to its source, is named with its function block.
 TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsFunctionBlock)

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWhatsThis>
 
@@ -124,6 +125,24 @@ TEST_F(Help, TheMessagesPageShowsNoNoteOfHowItIsMade)
     for (const char* note : {"messages_page", "catalogue/messages.cpp", "a test fails"})
         EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
     shoot(viewer, "help_messages");
+}
+
+// A link opens its page whole, also the long page of messages with its tables: the page is made up apart and then
+// shown, where the shown page taking it in cell by cell laid itself out again at each and took seconds, a still
+// window that reads as a dead link.
+TEST_F(Help, TheMessagesPageIsShownWholeFromTheContents)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    settle();
+    int changesOfTheShownPage = 0;
+    QObject::connect(viewer.browser().document(), &QTextDocument::contentsChange,
+                     [&changesOfTheShownPage] { ++changesOfTheShownPage; });
+    Q_EMIT viewer.browser().anchorClicked(QUrl("messages.md"));
+    settle();
+    ASSERT_EQ(viewer.page(), "messages.md");
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Messages"));
+    EXPECT_EQ(changesOfTheShownPage, 0) << "the shown page took the new one in piece by piece";
 }
 
 // The language page describes the language: how its examples are tested is for whoever keeps them.

@@ -74,7 +74,18 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "    END_IF;\n"
                                          "END_FUNCTION\n";
 
-using MainWindow = WindowTest;
+class MainWindow : public WindowTest {
+protected:
+    /// The windows of empty sources of these names, opened in a main window of that size, in the order of opening.
+    QList<QMdiSubWindow*> openWindows(QSize size, std::initializer_list<const char*> names)
+    {
+        frame->resize(size);
+        for (const char* name : names)
+            openSource("", name);
+        settle();
+        return frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    }
+};
 
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
@@ -1623,12 +1634,8 @@ TEST_F(MainWindow, AfterACompileTheMessageListShowsItsSummary)
 
 TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOnes)
 {
-    frame->resize(900, 700);
-    for (const char* name : {"a", "b", "c", "d"})
-        openSource("", name);
-    settle();
+    QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c", "d"});
     QWidget& area = *frame->mdiArea().viewport();
-    QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(windows.size(), 4);
     windows.back()->showMinimized();
     settle();
@@ -1675,12 +1682,8 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
 // rows fill the area that is left exactly, and no scroll bar hides a close button or the last line of the lowest one.
 TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
 {
-    frame->resize(1270, 990);
-    for (const char* name : {"main", "all", "conv"})
-        openSource("", name);
-    settle();
+    const QList<QMdiSubWindow*> windows = openWindows({1270, 990}, {"main", "all", "conv"});
     QMdiArea& mdi = frame->mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
     const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
                                      "another interface of it. ")
                                  .repeated(3);
@@ -1737,10 +1740,7 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
 // bar covers the front window's close button and last line, and take it back when the line is one line again.
 TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
 {
-    frame->resize(1100, 850);
-    for (int i = 0; i < 4; ++i)
-        openSource("", "w" + std::to_string(i));
-    settle();
+    openWindows({1100, 850}, {"w0", "w1", "w2", "w3"});
     QMdiArea& mdi = frame->mdiArea();
     const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
                                      "another interface of it. ")
@@ -1764,15 +1764,51 @@ TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
     EXPECT_EQ(front.geometry(), cascaded) << "the lines given up come back";
 }
 
+// The row of minimized windows keeps to the bottom of the area that is left while a wrapped status line takes lines
+// from it, and goes back down when they come back; a window tiled down to the bottom gives that row up, so that it
+// covers none of them and the user can still see and click each.
+TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLineShrinksIt)
+{
+    const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"big", "motor", "lib1"});
+    QMdiArea& mdi = frame->mdiArea();
+    ASSERT_TRUE(run(command::kTileVertically));
+    settle();
+    const int oneLine = frame->statusBar()->height();
+    const QString wrapping = QString("Downloaded FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9 and FC10 to CPU 'CPU' in "
+                                     "'Station'; its controller has loaded them. ")
+                                 .repeated(4);
+    frame->statusBar()->showMessage(wrapping);
+    settle();
+    ASSERT_GT(frame->statusBar()->height(), oneLine) << "the line wraps";
+    for (QMdiSubWindow* window : {windows[1], windows[2]})
+        window->showMinimized();
+    settle();
+    const auto expectIconsAtTheBottom = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        const QRect area = mdi.viewport()->rect();
+        for (QMdiSubWindow* icon : {windows[1], windows[2]}) {
+            EXPECT_TRUE(area.contains(icon->geometry()))
+                << icon->windowTitle().toStdString() << " at " << icon->geometry().y() << ", area " << area.height();
+            EXPECT_EQ(icon->geometry().bottom(), area.bottom());
+            EXPECT_FALSE(windows[0]->geometry().intersects(icon->geometry()))
+                << "big covers " << icon->windowTitle().toStdString();
+        }
+        EXPECT_GT(windows[0]->height(), area.height() / 2) << "big keeps the rest of its height";
+    };
+    expectIconsAtTheBottom("minimized under a wrapped line");
+    shoot(*frame, "icons_above_wrapped_status");
+    frame->statusBar()->clearMessage();
+    expectIconsAtTheBottom("grown");
+    frame->statusBar()->showMessage(wrapping);
+    expectIconsAtTheBottom("shrunk");
+}
+
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)
 {
-    frame->resize(1200, 700);
-    for (const char* name : {"a", "b", "c"})
-        openSource("", name);
-    settle();
+    const QList<QMdiSubWindow*> windows = openWindows({1200, 700}, {"a", "b", "c"});
     QMdiArea& mdi = frame->mdiArea();
     const QRect area = mdi.viewport()->rect();
-    const QList<QMdiSubWindow*> windows = mdi.subWindowList(QMdiArea::CreationOrder);
     windows[0]->showMaximized();
     mdi.setActiveSubWindow(windows[1]);
     settle();

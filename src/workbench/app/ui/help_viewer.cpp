@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -145,6 +146,20 @@ QString readPage(const QString& page)
 {
     QFile file(documentation().filePath(page));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+/// A page is made up in a document of its own and shown once it is whole: a shown document lays itself out again at
+/// each cell that comes in, and a page of long tables, as the one of messages, took seconds so. The browser owns the
+/// new document and drops the one that it showed before.
+void showMarkdown(QTextBrowser& browser, const QString& text)
+{
+    const QTextDocument& shown = *browser.document();
+    auto* page = new QTextDocument(&browser);
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(shown.defaultFont());
+    page->setDocumentMargin(shown.documentMargin());
+    page->setMarkdown(text);
+    browser.setDocument(page);
 }
 
 /// The page's heading; without one its name.
@@ -330,12 +345,12 @@ void HelpViewer::renderContents()
     QString text = "# " + qtText(kContents) + "\n\n";
     for (const QString& page : pages())
         text += "- [" + titleOf(page) + "](" + page + ")\n";
-    browser_->setMarkdown(text);
+    showMarkdown(*browser_, text);
 }
 
 void HelpViewer::renderPage()
 {
-    browser_->setMarkdown(readPage(place_.page));
+    showMarkdown(*browser_, readPage(place_.page));
     if (place_.section.isEmpty())
         return;
     for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next()) {
@@ -360,7 +375,7 @@ void HelpViewer::renderMessage()
     page += qtText(kCatalogueWording) + " " + literally(wording);
     if (wording.contains(QStringLiteral("{1}")))
         page += "\n\n" + qtText(kPlaceholders);
-    browser_->setMarkdown(page);
+    showMarkdown(*browser_, page);
 }
 
 void HelpViewer::comeForward()

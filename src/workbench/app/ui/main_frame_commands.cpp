@@ -169,17 +169,65 @@ private:
     Places places_;
 };
 
+/// The minimized windows stand in rows along the bottom of the area. A window that reaches down over one of them gives
+/// up the rows, as far as its smallest size allows, so that each stays in sight for a click: a window tiled down to the
+/// bottom before another was minimized would hide it, and so would one that gave up what a wrapped status line took
+/// from the area, while the row moved up with the area's edge. An icon dragged elsewhere is no part of the rows.
+void keepIconsInSight(QMdiArea& area)
+{
+    const std::vector<QMdiSubWindow*> icons = windowsOf(area, true);
+    const QRect room = area.viewport()->rect();
+    int rowsHeight = 0;
+    for (const QMdiSubWindow* icon : icons)
+        rowsHeight += icon->height();
+    std::vector<QRect> rows;
+    int top = room.bottom() + 1;
+    for (const QMdiSubWindow* icon : icons) {
+        const QRect place = icon->geometry();
+        if (place.bottom() > room.bottom() || place.bottom() <= room.bottom() - rowsHeight)
+            continue;
+        rows.push_back(place);
+        top = std::min(top, place.top());
+    }
+    for (QMdiSubWindow* window : windowsOf(area, false)) {
+        QRect place = window->geometry();
+        if (window->isMaximized() || place.top() >= top ||
+            std::ranges::none_of(rows, [&place](const QRect& icon) { return icon.intersects(place); }))
+            continue;
+        place.setBottom(top - 1);
+        if (place.height() >= window->minimumSizeHint().height())
+            window->setGeometry(place);
+    }
+}
+
 /// When the area grows shorter or narrower, as when a status line wraps, a window that fitted in it and no longer does
 /// gives up what it must to fit again, so that no scroll bar comes for a line or two; when the area grows again, a
 /// window that has kept the place it was given takes back what it gave up. Tiled windows are tiled anew instead, as
-/// above.
+/// above. Then, and when a window is minimized, the windows give up the rows of icons.
 class AreaEdges final : public QObject {
 public:
-    explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area) { area.installEventFilter(this); }
+    explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area)
+    {
+        area.installEventFilter(this);
+        area.viewport()->installEventFilter(this);
+        for (QMdiSubWindow* window : area.subWindowList())
+            window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == area_.viewport() && event->type() == QEvent::ChildAdded) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+                window->installEventFilter(this);
+            return false;
+        }
+        // The area places the icons itself once the window is minimized, and once it has its new size.
+        const auto* window = qobject_cast<const QMdiSubWindow*>(watched);
+        const bool isMinimized = window && event->type() == QEvent::WindowStateChange && window->isMinimized();
+        if (isMinimized || (watched == &area_ && event->type() == QEvent::Resize))
+            QMetaObject::invokeMethod(
+                this, [this] { keepIconsInSight(area_); }, Qt::QueuedConnection);
         if (watched != &area_ || event->type() != QEvent::Resize)
             return false;
         const auto& resize = static_cast<const QResizeEvent&>(*event);
