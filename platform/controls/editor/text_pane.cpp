@@ -249,6 +249,11 @@ TextPane::TextPane()
         if (!typesRun_)
             typingRunEnd_ = kNoTypingRun;
     });
+    // A save ends the run as well: the saved text is the point that Undo goes back to.
+    connect(document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified)
+            typingRunEnd_ = kNoTypingRun;
+    });
     refresh();
 }
 

@@ -100,7 +100,7 @@ private:
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
     static constexpr int kNoTypingRun = -1;
-    /// Where the run of typed characters ends, until anything else edits the text.
+    /// Where the run of typed characters ends, until anything else edits the text or the text is saved.
     int typingRunEnd_ = kNoTypingRun;
     bool typesRun_ = false;
 };

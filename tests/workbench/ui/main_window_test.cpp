@@ -1991,22 +1991,97 @@ TEST_F(MainWindow, ALoneAltLeadsTheArrowsIntoTheMenuBarAndLeavesTheSourceAlone)
     EXPECT_EQ(QApplication::focusWidget(), source);
 }
 
-// A menu closed by Escape leaves its title marked for the arrows; a dialog opened by its key from there, and closed,
-// gives the keys back to the source, not to a mark that its window no longer shows.
+// Escape in a menu closed it and left its title marked, which took the keys: letters went nowhere, a space opened the
+// menu again and a digit chose another window, which the rest of the text then went into.
+TEST_F(MainWindow, EscapeInAMenuGivesTheKeysBackToTheSourceInFront)
+{
+    CMrvQuelleDoc& other = openSource("", "drive");
+    CMrvQuelleDoc& document = openSource("", "conveyor");
+    QWidget* source = giveTheKeysTo(document);
+    QMenuBar& bar = *frame->menuBar();
+    const auto openMenu = [&](Qt::Key letter) {
+        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+        settle();
+        ASSERT_NE(qobject_cast<QMenu*>(QApplication::activePopupWidget()), nullptr);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"by its letter", [&] { openMenu(Qt::Key_W); }},
+        {"from a title marked by Alt",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+             settle();
+         }},
+        {"and moved on to the next menu by the arrow",
+         [&] {
+             openMenu(Qt::Key_V);
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+             settle();
+         }},
+        {"and left by a submenu first",
+         [&] {
+             openMenu(Qt::Key_E);
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_B);
+             settle();
+             QWidget* submenu = QApplication::activePopupWidget();
+             ASSERT_NE(submenu, nullptr);
+             // Escape in the submenu goes back to the menu above, which stays open.
+             QTest::keyClick(submenu, Qt::Key_Escape);
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+             ASSERT_NE(QApplication::activePopupWidget(), submenu);
+         }},
+    };
+    std::string typed;
+    for (const auto& way : ways) {
+        ASSERT_NO_FATAL_FAILURE(way.open()) << way.how;
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << way.how;
+        QTest::keyClick(menu, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << way.how;
+        EXPECT_EQ(bar.activeAction(), nullptr) << way.how << ": the title stays marked";
+        EXPECT_EQ(QApplication::focusWidget(), source) << way.how;
+        // A space and a digit among them: the keys that opened the menu again and chose a window.
+        QTest::keyClicks(QApplication::focusWidget(), "OB 1;");
+        settle();
+        typed += "OB 1;";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << way.how;
+        EXPECT_EQ(frame->activeDocument(), &document) << way.how;
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), typed) << way.how;
+    }
+    shoot(*frame, "typed_after_escape_from_a_menu");
+    EXPECT_EQ(editorOf(other).GetText(), u"");
+    EXPECT_FALSE(other.IsModified());
+
+    // With a menu open, Alt closes it and gives the keys back as well, and the menu's own letters still choose.
+    ASSERT_NO_FATAL_FAILURE(openMenu(Qt::Key_W));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), source);
+    ASSERT_NO_FATAL_FAILURE(openMenu(Qt::Key_W));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_1);
+    settle();
+    EXPECT_EQ(frame->activeDocument(), &other);
+}
+
+// A title marked by Alt alone takes the keys for the arrows; a dialog opened by its key from there, and closed, gives
+// the keys back to the source, not to a mark that its window no longer shows.
 TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     QWidget* source = giveTheKeysTo(document);
     CRaVizControl& editor = editorOf(document);
     QMenuBar& bar = *frame->menuBar();
-    const auto closeAMenuByEscape = [&] {
-        QTest::keyClick(source, Qt::Key_W, Qt::AltModifier);
+    const auto markTheBar = [&] {
+        QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
         settle();
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QTest::keyClick(menu, Qt::Key_Escape);
-        settle();
-        ASSERT_NE(bar.activeAction(), nullptr) << "the title stays marked";
+        ASSERT_NE(bar.activeAction(), nullptr) << "the title is marked";
+        ASSERT_EQ(QApplication::focusWidget(), &bar);
     };
     // The window manager gives the main window back its activation when the dialog has gone.
     const auto typeAfterTheDialog = [&](const char* shot) {
@@ -2022,7 +2097,7 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     };
 
     // Find and Replace, which stays open beside the window.
-    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    ASSERT_NO_FATAL_FAILURE(markTheBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     settle();
     ASSERT_NE(QApplication::activeWindow(), frame.get());
@@ -2031,7 +2106,7 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     typeAfterTheDialog("keys_after_find");
 
     // Go To Line, which holds the window until it is answered.
-    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    ASSERT_NO_FATAL_FAILURE(markTheBar());
     answerDialogs({[](QDialog& dialog) { QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape); }});
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
     settle();
@@ -2040,45 +2115,41 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 2), "xx");
 
     // A command that opens no dialog, by its key from there: the keys go back to the source all the same.
-    ASSERT_NO_FATAL_FAILURE(closeAMenuByEscape());
+    ASSERT_NO_FATAL_FAILURE(markTheBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2, Qt::ControlModifier);
     settle();
     typeAfterTheDialog("keys_after_bookmark");
     EXPECT_EQ(host::fromWide(editor.GetText()).substr(0, 3), "xxx");
 }
 
-// Another menu opened by its letter while the bar is marked, and the bar then left by Escape, gives the keys back to
-// the source, as the first menu did.
-TEST_F(MainWindow, EscapeFromTheBarAfterASecondMenuGivesTheKeysBackToTheSource)
+// A menu opened by its letter while a title is marked, and closed by Escape, gives the keys back to the source, as one
+// opened from the source does: the toolkit takes the bar as the place the keys came from.
+TEST_F(MainWindow, EscapeFromAMenuOpenedOnTheMarkedBarGivesTheKeysBackToTheSource)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     QWidget* source = giveTheKeysTo(document);
     QMenuBar& bar = *frame->menuBar();
-    const auto openAndEscape = [&](Qt::Key letter) {
-        QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+    const auto openOnTheMarkedBarAndEscape = [&](Qt::KeyboardModifiers letterModifiers) {
+        QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
+        settle();
+        ASSERT_NE(bar.activeAction(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, letterModifiers);
         settle();
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         QTest::keyClick(menu, Qt::Key_Escape);
         settle();
     };
-    const auto leaveAndType = [&](const char* typed) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        settle();
+    const auto type = [&](const char* typed) {
         EXPECT_EQ(bar.activeAction(), nullptr) << typed;
         EXPECT_EQ(QApplication::focusWidget(), source) << typed;
         QTest::keyClicks(QApplication::focusWidget(), typed);
         settle();
     };
-    // The bar marked by a menu closed with Escape, then by Alt alone.
-    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_E));
-    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_V));
-    leaveAndType("x");
-    QTest::keyClick(source, Qt::Key_Alt, Qt::AltModifier);
-    settle();
-    ASSERT_NE(bar.activeAction(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(openAndEscape(Qt::Key_V));
-    leaveAndType("y");
+    ASSERT_NO_FATAL_FAILURE(openOnTheMarkedBarAndEscape(Qt::NoModifier));
+    type("x");
+    ASSERT_NO_FATAL_FAILURE(openOnTheMarkedBarAndEscape(Qt::AltModifier));
+    type("y");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()).substr(0, 2), "xy");
 }
 

@@ -4533,6 +4533,18 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
     editor.SetCaretPos({15, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
+
+    // The word on the refused breakpoint holds for the test; it goes with the test, and does not come back with the
+    // next one.
+    const std::string refused = "No statement of its block runs at or after line 12: the breakpoint there was not set.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), refused);
+    answerDialogs({[](QDialog& box) { box.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_TRUE(waitFor([&] { return session.GetTestState() == TestState::Off; }));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
 // A run to a line after the block's last statement has nothing to run to: it is refused with a word, and the
@@ -4586,6 +4598,19 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }))
         << session.onlinePosition().firstLine;
     EXPECT_EQ(arrowLines(), std::vector<int>{5});
+    // The word on the halt that was kept goes once the controller has left it.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+
+    // So it does when the test ends at the halt, and the controller runs on.
+    editor.SetCaretPos({7, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    settle();
+    ASSERT_NE(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    answerDialogs({[](QDialog& box) { box.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    shoot(*frame, "run_to_cursor_word_gone_after_end_test");
 }
 
 // End Test in the window of a block that a step into opened asks with true words: that window has no breakpoint of its

@@ -650,6 +650,40 @@ TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
     EXPECT_FALSE(document.IsModified());
 }
 
+// A save ends the run of typing that one Undo takes back: Undo returns to the saved text, and the window equals its
+// file again. Before, one Undo took what was typed before the save with what followed it.
+TEST_F(Saving, TheFirstUndoAfterASaveGivesBackTheSavedText)
+{
+    const std::string original = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const HObject source = addSource("conveyor", original);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    editor.SetCaretPos({4, 1});
+    test::typeInto(*frame, "// aaa");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    const std::string saved = original + "// aaa";
+    ASSERT_EQ(host::readFile(file), saved);
+    test::typeInto(*frame, "bbb");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    shoot(*frame, "undo_after_a_save");
+    EXPECT_EQ(host::fromWide(editor.GetText()), saved);
+    EXPECT_FALSE(document.IsModified());
+    const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+    EXPECT_TRUE(modified->text().isEmpty()) << modified->text().toStdString();
+    // The next Undo goes on to the text before the save, and Redo comes back over both.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(host::fromWide(editor.GetText()), original);
+    ASSERT_TRUE(run(command::kRedo));
+    ASSERT_TRUE(run(command::kRedo));
+    EXPECT_EQ(host::fromWide(editor.GetText()), saved + "bbb");
+}
+
 // Another workbench, in any home, holds the file for writing while it has it open: here it opens read-only, and a
 // save cannot go over what the other saves.
 TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessage)

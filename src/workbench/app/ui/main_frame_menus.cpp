@@ -2,6 +2,7 @@
 // the prompt of the entry under the pointer, and F1 on an entry.
 #include "workbench/app/ui/main_frame.h"
 
+#include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
@@ -125,6 +126,23 @@ protected:
     }
 };
 
+bool isEscape(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape &&
+           static_cast<const QKeyEvent&>(event).modifiers() == Qt::NoModifier;
+}
+
+/// Gives the keys to the part of the window in front that had them last, the source's text as a rule, once the bar
+/// holds them with no menu open.
+void giveTheKeysBack(const QMenuBar& bar, const QMdiArea& area)
+{
+    QMdiSubWindow* window = area.activeSubWindow();
+    if (!window || !bar.hasFocus() || bar.activeAction() || QApplication::activePopupWidget())
+        return;
+    QWidget* last = window->widget()->focusWidget();
+    (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
+}
+
 /// The bar left by Escape gives the keys back to the window in front. It keeps them itself when it was reached by a
 /// second menu's letter while marked: the toolkit then takes the bar as the place the keys came from.
 class BarEscape final : public QObject {
@@ -134,22 +152,47 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (target == &bar_ && event->type() == QEvent::KeyPress &&
-            static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Escape && !QApplication::activePopupWidget())
-            QTimer::singleShot(0, this, [this] {
-                QMdiSubWindow* window = area_.activeSubWindow();
-                if (!window || !bar_.hasFocus() || bar_.activeAction() || QApplication::activePopupWidget())
-                    return;
-                // The part of the window that had the keys last, the source's text as a rule.
-                QWidget* last = window->widget()->focusWidget();
-                (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
-            });
+        if (target == &bar_ && isEscape(*event) && !QApplication::activePopupWidget())
+            QTimer::singleShot(0, this, [this] { giveTheKeysBack(bar_, area_); });
         return false;
     }
 
 private:
     QMenuBar& bar_;
     QMdiArea& area_;
+};
+
+/// Escape in a menu of the bar closes it and leaves the bar as well: the keys go back to the window in front at once,
+/// so that what is typed next goes into the source rather than to the marked title, where a space would open the
+/// menu again and a digit choose a window. Escape in a submenu goes back to its menu, as before.
+class MenuEscape final : public QObject {
+public:
+    MenuEscape(QMenu& menu, QMenuBar& bar, QMdiArea& area) : QObject(&menu), bar_(bar), area_(area)
+    {
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (forwarding_ || !isEscape(*event))
+            return false;
+        {
+            const host::ScopedValue forwarding(forwarding_, true);
+            QApplication::sendEvent(target, event);
+        }
+        if (!QApplication::activePopupWidget() && bar_.hasFocus() && bar_.activeAction()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&bar_, &escape);
+            giveTheKeysBack(bar_, area_);
+        }
+        return true;
+    }
+
+private:
+    QMenuBar& bar_;
+    QMdiArea& area_;
+    bool forwarding_ = false;
 };
 
 /// A floating tool bar is a palette: it tells the window manager that it takes no keys, and should it be activated all
@@ -263,6 +306,7 @@ void CMrvMainFrame::buildMenus()
             popups[0] = menuBar()->addMenu(toQt(item.label));
             connect(popups[0], &QMenu::aboutToShow, this, [this] { refreshCommandStates(); });
             trackMenu(*popups[0]);
+            new MenuEscape(*popups[0], *menuBar(), *mdiArea_);
             continue;
         }
         if (item.level == 1 && item.command == command::kCascade) {

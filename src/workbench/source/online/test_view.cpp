@@ -665,10 +665,21 @@ void CMrvTestView::refuse(CMrvBrkPointInfo& breakpoint)
     std::vector<std::string> lines;
     for (const int32_t refused : refusedLines_)
         lines.push_back(std::to_string(refused));
-    workbench::user().setStatusText(lines.size() == 1
-                                        ? langres::format(kNoStatementAfterLine, line)
-                                        : langres::format(kNoStatementAfterLines, workbench::listOfNames(lines)));
+    tell(refusalWord_, lines.size() == 1 ? langres::format(kNoStatementAfterLine, line)
+                                         : langres::format(kNoStatementAfterLines, workbench::listOfNames(lines)));
     session_.DeleteBreakPoint(&breakpoint);
+}
+
+void CMrvTestView::tell(std::string& word, std::string text)
+{
+    word = std::move(text);
+    workbench::user().setStatusText(word);
+}
+
+void CMrvTestView::takeBack(std::string& word)
+{
+    if (!word.empty())
+        workbench::user().clearStatusText(std::exchange(word, {}));
 }
 
 LRESULT CMrvTestView::ReleaseBreakpoints()
@@ -691,6 +702,8 @@ LRESULT CMrvTestView::ReleaseBreakpoints()
     }
     if (isEnded && !noContinue)
         LeaveHalt();
+    if (isEnded)
+        takeBack(refusalWord_);
     session_.setNoContinue(false);
     return answer;
 }
@@ -715,6 +728,8 @@ LRESULT CMrvTestView::SendTestOption(uint16_t option, LPARAM value)
 void CMrvTestView::LeaveHalt()
 {
     const bool wasHalted = std::exchange(halted_, false);
+    if (wasHalted)
+        takeBack(haltWord_);
     ClearResults();
     // The arrow of the halt goes with it; a view that is going away has no marks left to change.
     if (wasHalted && !destroying_)
@@ -743,7 +758,7 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
         if (answer)
             LeaveHalt();
         else
-            workbench::user().setStatusText(langres::format(kNothingToRunTo, value));
+            tell(haltWord_, langres::format(kNothingToRunTo, value));
         return answer;
     }
     LeaveHalt();
@@ -784,6 +799,9 @@ CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
 
 void CMrvTestView::OnClose(bool postCloses)
 {
+    // What the status bar said of the test's halt and breakpoints is over with the test.
+    takeBack(haltWord_);
+    takeBack(refusalWord_);
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
         StopTestMode();
@@ -797,6 +815,8 @@ void CMrvTestView::OnClose(bool postCloses)
 void CMrvTestView::OnDestroy()
 {
     destroying_ = true;
+    takeBack(haltWord_);
+    takeBack(refusalWord_);
     // However the end came, a test whose controller no longer serves has lost it: the next test's link starts a new
     // one, and says so.
     if (servedOnline_ && compif::controllerPresence(*servedOnline_) != compif::ControllerPresence::Served)

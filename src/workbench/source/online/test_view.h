@@ -197,6 +197,9 @@ private:
     /// refused before in the same setting of breakpoints.
     static bool isRefused(const CMrvBrkPointInfo& breakpoint);
     void refuse(CMrvBrkPointInfo& breakpoint);
+    /// Shows a lasting status text and keeps it in `word`, to take back later.
+    static void tell(std::string& word, std::string text);
+    static void takeBack(std::string& word);
     /// Held while breakpoints are set; the outermost forgets the lines refused by the setting before.
     class SettingBreakpoints;
     LRESULT handle(const host::Message& message);
@@ -228,6 +231,10 @@ private:
     CBlkInfo* activeBlock_ = nullptr;
     std::vector<std::unique_ptr<CMRVScopeResults>> results_;
     std::vector<int32_t> refusedLines_;
+    /// What the status bar was told of the halt, and of the breakpoints that the test refused; each is taken back once
+    /// what it speaks of is over, unless another message has replaced it meanwhile.
+    std::string haltWord_;
+    std::string refusalWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
