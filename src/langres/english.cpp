@@ -611,6 +611,8 @@ constexpr Text kTexts[] = {
     {45342, "{0}, which waited in the station, were loaded from there too."},
     {45343, "{0} was not downloaded: its last compile was cancelled."},
     {45344, "{0} were not downloaded: their last compile was cancelled."},
+    {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
+            "station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
