@@ -615,6 +615,8 @@ constexpr Text kTexts[] = {
             "has ended."},
     {45682, "{0} on the controller were replaced by another program's download of the sources {1}. The test of {0} in "
             "these windows has ended."},
+    {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
+            "station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -62,6 +62,9 @@ enum class ControllerPresence {
 ControllerPresence controllerPresence(const std::string& path);
 /// After a loss has been told: from now on the path counts as one that nobody serves.
 void forgetLostController(const std::string& path);
+/// Whether a link of this process has reached the path's controller: one that nobody serves now has since been
+/// switched off, and one that a link starts then is a new one.
+bool controllerWasReached(const std::string& path);
 
 /// The commands of the controller that have no flat function: "run" (refused with kHalted, and not sent, while a
 /// breakpoint holds the controller: the test that halted it lets it run on), "stop", "reset", "off", "state" (which

@@ -165,10 +165,11 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
     ASSERT_TRUE(run(command::kCpuReset));
     EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
 
-    // Without a controller in the process, the controller's own program is started.
+    // Without a controller in the process, the controller's own program is started; the one that went is told of as
+    // switched off first.
     controller.reset();
     std::string state;
-    answerDialogs({[&](QDialog& dialog) { state = stateShown(dialog); }});
+    answerDialogs({[](QDialog& box) { box.accept(); }, [&](QDialog& dialog) { state = stateShown(dialog); }});
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(state, "stop");
     uint32_t online = 0;

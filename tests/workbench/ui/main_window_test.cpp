@@ -2687,6 +2687,51 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
     menu.close();
 }
 
+// Saved under another name, a window is the same window renamed: it keeps the place in the Window menu that its opening
+// gave it, also among the first nine, and Ctrl+F6 reaches it there.
+TEST_F(MainWindow, SaveAsKeepsTheWindowsPlaceInTheWindowMenu)
+{
+    constexpr int kSources = 10;
+    for (int source = 1; source <= kSources; ++source)
+        openSource("", "s" + std::to_string(source));
+    settle();
+    const QList<QMdiSubWindow*> windows = frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), kSources);
+    frame->mdiArea().setActiveSubWindow(windows[8]);
+    settle();
+    answerDialogs({saveAsNew("renamed")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_EQ(frame->activeDocument()->GetObjectName(), "renamed");
+    const QString renamed = frame->mdiArea().currentSubWindow()->windowTitle();
+    frame->mdiArea().setActiveSubWindow(windows[0]);
+    settle();
+
+    QMenuBar& bar = *frame->menuBar();
+    QAction* title = actionTitled(bar, "&Window");
+    ASSERT_NE(title, nullptr);
+    QMenu& menu = *title->menu();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+    ASSERT_TRUE(menu.isVisible());
+    shoot(menu, "window_menu_after_save_as");
+    QStringList expected{"&1 " + windows[0]->windowTitle() + " *"};
+    for (int index = 1; index < 8; ++index)
+        expected.push_back(QStringLiteral("&%1 %2").arg(index + 1).arg(windows[index]->windowTitle()));
+    expected.push_back("&9 " + renamed);
+    EXPECT_EQ(windowEntries(menu).join('\n').toStdString(), expected.join('\n').toStdString());
+    menu.close();
+
+    // Ctrl+F6 goes from window to window in the same order.
+    frame->show();
+    frame->activateWindow();
+    frame->mdiArea().setActiveSubWindow(windows[7]);
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "renamed");
+}
+
 TEST_F(MainWindow, ClosingASourceLeavesTheNextOneMaximized)
 {
     frame->resize(900, 700);

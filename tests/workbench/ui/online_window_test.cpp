@@ -5188,6 +5188,85 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ATestAfterTheControllerWasLost, testin
                              return info.param ? "SwitchedOff" : "ItsProgramEnded";
                          });
 
+// A controller that this workbench reached, and that was switched off from outside while no test watched it, is not
+// started again unsaid: each command that starts a new one in its place says so in one box, in the words that a test's
+// loss uses, and the next command, which reaches the new one, says nothing more.
+struct CommandAfterOff {
+    const char* name;
+    CommandId command;
+    std::string told;
+};
+
+void PrintTo(const CommandAfterOff& after, std::ostream* out)
+{
+    *out << after.name;
+}
+
+class ACommandAfterTheControllerWasSwitchedOff : public OnlineWithKxcpu,
+                                                 public testing::WithParamInterface<CommandAfterOff> {};
+
+TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
+{
+    const CommandAfterOff& after = GetParam();
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& source = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(source).SetCaretPos({5, 1});
+    frame->show();
+    std::vector<std::string> told;
+    const auto answer = [&](QDialog& dialog) {
+        auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        if (box && box->text().startsWith("Reset the controller?")) {
+            dialog.done(QMessageBox::Yes);
+            return;
+        }
+        if (box) {
+            told.push_back(box->text().toStdString());
+            shoot(*frame, "started_after_switched_off");
+        }
+        dialog.reject();
+    };
+    answerDialogs({answer});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    ASSERT_EQ(told, std::vector<std::string>()) << "the running controller was reached";
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    const pid_t off = std::exchange(pid, 0);
+
+    answerDialogs({answer, answer, answer});
+    ASSERT_TRUE(run(after.command));
+    const test::ProgramResult info = tarvo({"info"});
+    ASSERT_EQ(info.status, 0) << "no controller runs after the command: " << info.err;
+    pid = std::stoi(info.out);
+    EXPECT_NE(pid, off);
+    EXPECT_EQ(told, std::vector<std::string>{after.told});
+    if (after.command == command::kCpuReset) {
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "nothing was reset";
+    }
+
+    told.clear();
+    answerDialogs({answer, answer});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_EQ(told, std::vector<std::string>()) << "the new controller was told of already";
+    EXPECT_EQ(std::stoi(tarvo({"info"}).out), pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineWithKxcpu, ACommandAfterTheControllerWasSwitchedOff,
+    testing::Values(
+        CommandAfterOff{"ResetMemory", command::kCpuReset,
+                        "The controller had been switched off, so nothing was reset. A new one has started, with the "
+                        "blocks of the station and all memory zero."},
+        CommandAfterOff{"CpuStatus", command::kCpuStatus,
+                        "The controller had been switched off. A new one has started, with the blocks of the station "
+                        "and all memory zero."},
+        CommandAfterOff{"Monitor", command::kMonitor,
+                        "The controller had been switched off. A new one has started, with the blocks of the station "
+                        "and all memory zero."},
+        CommandAfterOff{"BreakpointsActive", command::kBreakpointTest,
+                        "The controller had been switched off. A new one has started, with the blocks of the station "
+                        "and all memory zero."}),
+    [](const testing::TestParamInfo<CommandAfterOff>& info) { return std::string(info.param.name); });
+
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
 TEST_F(OnlineWithKxcpu, OperatingModeBehindTheBoxOfAMonitorsLostLinkNoLongerSaysRun)
 {

@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace compif {
@@ -259,16 +260,47 @@ host::LineConnection connectOrStart(const std::string& path, Status& failure)
     return {};
 }
 
+/// The paths whose controller a link of this process has reached; links may be opened on any thread.
+struct ReachedPaths {
+    std::mutex mutex;
+    std::set<std::string> paths;
+
+    void add(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        paths.insert(path);
+    }
+    bool holds(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        return paths.contains(path);
+    }
+};
+
+ReachedPaths& reachedPaths()
+{
+    static ReachedPaths reached;
+    return reached;
+}
+
 } // namespace
 
 std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure)
 {
-    if (const auto found = inProcessServices().find(path); found != inProcessServices().end())
+    if (const auto found = inProcessServices().find(path); found != inProcessServices().end()) {
+        reachedPaths().add(path);
         return std::make_unique<InProcessLink>(*found->second, std::move(events));
+    }
     host::LineConnection connection = connectOrStart(path, failure);
     if (!connection)
         return nullptr;
+    reachedPaths().add(path);
     return std::make_unique<SocketLink>(std::move(connection), std::move(events));
+}
+
+bool wasReached(const std::string& path)
+{
+    return reachedPaths().holds(path);
 }
 
 void forgetLost(const std::string& path)
@@ -322,6 +354,11 @@ ControllerPresence controllerPresence(const std::string& path)
 void forgetLostController(const std::string& path)
 {
     online::forgetLost(path);
+}
+
+bool controllerWasReached(const std::string& path)
+{
+    return online::wasReached(path);
 }
 
 std::optional<std::string> onlinePathOf(HObject cpu)

@@ -48,6 +48,13 @@ bool isOnlineIn(TestState state)
     return value > 0 && value <= kLastState && value != kNotOnline;
 }
 
+/// Each frame made gets the next one, so that the frames opened later rank after it.
+uint64_t nextOpeningRank()
+{
+    static uint64_t opened = 0;
+    return ++opened;
+}
+
 } // namespace
 
 // The split window
@@ -116,7 +123,7 @@ void CMrvXSplitWnd::keepFirstColumnWide()
 
 CMrvMdiWnd::CMrvMdiWnd(CMrvMainFrame& mainFrame)
     : mainFrame_(mainFrame), splitter_(new CMrvXSplitWnd(this)),
-      endpoint_([this](const host::Message& message) { return onMessage(message); })
+      endpoint_([this](const host::Message& message) { return onMessage(message); }), openingRank_(nextOpeningRank())
 {
     setWidget(splitter_);
     setWindowIcon(icons::application());

@@ -63,6 +63,10 @@ public:
     HWND handle() const { return endpoint_.handle(); }
     /// Where the frame is when it is neither maximized nor minimized.
     QRect normalPlace() const { return normalPlace_; }
+    /// Where the frame stands in the order in which the windows were opened.
+    uint64_t openingRank() const { return openingRank_; }
+    /// For a frame that takes the place of another, as the window of a source saved under another name does.
+    void takeOpeningRankOf(const CMrvMdiWnd& other) { openingRank_ = other.openingRank_; }
 
     workbench::DocumentView* createView(CMrvQuelleDoc& document, workbench::ViewClass viewClass) override;
     void InitialUpdateFrame(bool makeVisible) override;
@@ -107,5 +111,6 @@ private:
     host::Endpoint endpoint_;
     CCaptionPainter captionPainter_;
     QRect normalPlace_;
+    uint64_t openingRank_;
     bool destroyed_ = false;
 };

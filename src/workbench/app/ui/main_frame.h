@@ -168,6 +168,8 @@ private:
     void fillWindowMenu();
     /// The source windows that a person sees, in the order they were opened.
     QList<QMdiSubWindow*> listedWindows() const;
+    /// Brings the next source window of that order to the front, or with a negative step the one before.
+    void stepWindow(int step);
     /// The list of every source window, for those that the Window menu has no room for.
     void chooseWindow();
     void trackNormalPlace();

@@ -36,6 +36,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 using namespace workbench;
 
@@ -101,11 +102,11 @@ public:
 /// The keys that go from source window to source window, all in the order of the Window menu.
 const struct {
     QKeyCombination key;
-    void (QMdiArea::*go)();
-} kWindowKeys[] = {{Qt::CTRL | Qt::Key_F6, &QMdiArea::activateNextSubWindow},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, &QMdiArea::activatePreviousSubWindow},
-                   {Qt::CTRL | Qt::Key_Tab, &QMdiArea::activateNextSubWindow},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, &QMdiArea::activatePreviousSubWindow}};
+    int step;
+} kWindowKeys[] = {{Qt::CTRL | Qt::Key_F6, 1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, -1},
+                   {Qt::CTRL | Qt::Key_Tab, 1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}};
 
 /// Alt with a character that reached a line or a list as a key press is the letter of no enabled control or menu:
 /// a person pressing it means no text, so it types nothing. AltGr is not Alt here, and where it comes as Ctrl+Alt it
@@ -351,7 +352,7 @@ void CMrvMainFrame::buildMenus()
     for (const auto& windowKey : kWindowKeys) {
         auto* go = new QAction(this);
         go->setShortcut(QKeySequence(windowKey.key));
-        connect(go, &QAction::triggered, mdiArea_, windowKey.go);
+        connect(go, &QAction::triggered, this, [this, step = windowKey.step] { stepWindow(step); });
         addAction(go);
     }
     auto* titleStyle = new KeyboardTitleStyle;
@@ -538,7 +539,24 @@ QList<QMdiSubWindow*> CMrvMainFrame::listedWindows() const
     // A source opened for a make has a window that nobody sees.
     QList<QMdiSubWindow*> listed = mdiArea_->subWindowList(QMdiArea::CreationOrder);
     listed.removeIf([](const QMdiSubWindow* window) { return window->isHidden(); });
+    // A window that took the place of another, as after Save As, stands where that one stood.
+    const auto rank = [](const QMdiSubWindow* window) {
+        const auto* frame = dynamic_cast<const CMrvMdiWnd*>(window);
+        return frame ? frame->openingRank() : std::numeric_limits<uint64_t>::max();
+    };
+    std::ranges::stable_sort(listed, {}, rank);
     return listed;
+}
+
+void CMrvMainFrame::stepWindow(int step)
+{
+    const QList<QMdiSubWindow*> listed = listedWindows();
+    if (listed.empty())
+        return;
+    const qsizetype count = listed.size();
+    const qsizetype at = listed.indexOf(mdiArea_->currentSubWindow());
+    const qsizetype next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    mdiArea_->setActiveSubWindow(listed[next]);
 }
 
 void CMrvMainFrame::chooseWindow()

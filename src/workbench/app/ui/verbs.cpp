@@ -53,6 +53,7 @@ constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kStartedAfterLoss = 43254;
+constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kStateLost = 43284;
 constexpr langres::TextId kStateOff = 43285;
 constexpr langres::TextId kHaltedByTest = 43490;
@@ -66,6 +67,7 @@ constexpr langres::TextId kResetDone = 43276;
 /// The run-state pane's text of a controller in STOP.
 constexpr langres::TextId kStopMode = 33029;
 constexpr langres::TextId kLostBeforeReset = 43277;
+constexpr langres::TextId kOffBeforeReset = 45771;
 constexpr langres::TextId kClockLabel = 43229;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
@@ -186,6 +188,15 @@ std::string haltedRefusal(HObject cpu)
     return langres::format(kHaltedElsewhere, nameOf(cpu));
 }
 
+/// What a link found in place of the controller that it reached.
+enum class Replaced {
+    No,
+    /// Its process had ended.
+    Lost,
+    /// It had been switched off since this workbench reached it.
+    Off,
+};
+
 /// A link to the controller of a CPU for as long as a verb runs. The controller's program is started when needed.
 class ControllerLink {
 public:
@@ -193,7 +204,11 @@ public:
     {
         if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path) {
             path_ = *path;
-            wasLost_ = compif::controllerPresence(path_) == compif::ControllerPresence::Lost;
+            const compif::ControllerPresence presence = compif::controllerPresence(path_);
+            if (presence == compif::ControllerPresence::Lost)
+                replaced_ = Replaced::Lost;
+            else if (presence == compif::ControllerPresence::None && compif::controllerWasReached(path_))
+                replaced_ = Replaced::Off;
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
         }
     }
@@ -206,8 +221,8 @@ public:
     }
 
     bool isOpen() const { return isOpen_; }
-    /// The controller had gone: the link has started a new one, whose memory is all zero.
-    bool isNewAfterLoss() const { return isOpen_ && wasLost_; }
+    /// Whether the controller had gone, so that the link has started a new one, whose memory is all zero.
+    Replaced replaced() const { return isOpen_ ? replaced_ : Replaced::No; }
     /// Whether the controller that this link reached still serves its path; one that went is not started again.
     compif::ControllerPresence presence() const
     {
@@ -246,11 +261,12 @@ private:
     std::string path_;
     uint32_t online_ = 0;
     bool isOpen_ = false;
-    bool wasLost_ = false;
+    Replaced replaced_ = Replaced::No;
 };
 
 /// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or
-/// that it had to start one for a lost controller. The link is in place before the box, for what is shown behind it.
+/// that it had to start one for a controller that was lost or switched off. The link is in place before the box, for
+/// what is shown behind it.
 bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<ControllerLink>& link)
 {
     link = std::make_unique<ControllerLink>(cpu);
@@ -259,8 +275,9 @@ bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<Controlle
         user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
         return false;
     }
-    if (link->isNewAfterLoss())
-        user.tell(langres::text(kControllerTitle), langres::text(kStartedAfterLoss));
+    if (link->replaced() != Replaced::No)
+        user.tell(langres::text(kControllerTitle),
+                  langres::text(link->replaced() == Replaced::Lost ? kStartedAfterLoss : kStartedAfterOff));
     return true;
 }
 
@@ -355,7 +372,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
 }
 
 /// Resets the controller after the user agreed, and says how that went. A controller that had gone has been replaced
-/// by one whose memory is zero already: the user learns of the loss rather than of a reset.
+/// by one whose memory is zero already: the user learns of the loss, or that it had been switched off, rather than of a
+/// reset.
 bool resetController(WindowUser& user, HObject cpu)
 {
     if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNoDestructive) != Answer::Yes)
@@ -365,8 +383,10 @@ bool resetController(WindowUser& user, HObject cpu)
     const ControllerLink link(cpu);
     if (!link.isOpen())
         user.alert(langres::text(kControllerTitle), langres::text(kUnreachable), Severity::Error, false);
-    else if (link.isNewAfterLoss())
+    else if (link.replaced() == Replaced::Lost)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
+    else if (link.replaced() == Replaced::Off)
+        user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
     else if (link.command(user, "reset"))
         user.setStateStatusText(langres::format(kResetDone, nameOf(cpu)), kStopMode);
     return true;

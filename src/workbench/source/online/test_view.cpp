@@ -14,7 +14,6 @@
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
-#include <set>
 
 using workbench::Hint;
 using workbench::TestSession;
@@ -126,17 +125,9 @@ std::optional<std::string> onlinePathOf(CPath& path)
     return cpu ? compif::onlinePathOf(cpu) : std::nullopt;
 }
 
-/// The controllers that a test here lost, switched off or with their program ended, and that no test has started
-/// anew since. One switched off leaves no trace behind for the link to find.
-std::set<std::string>& lostUnderTest()
-{
-    static std::set<std::string> lost;
-    return lost;
-}
-
-/// What to say when a link to the path's CPU starts a new controller in place of the one a test had; nothing when
-/// there is none to replace. A killed controller leaves its name behind; one switched off takes it away, and only the
-/// test that had it knows that it went.
+/// What to say when a link to the path's CPU starts a new controller in place of one that this workbench reached, by a
+/// test or by any other command; nothing when there is none to replace. A killed controller leaves its name behind; one
+/// switched off takes it away, and only the link that had reached it knows that it went.
 std::optional<langres::TextId> replacementNote(CPath& path)
 {
     const std::optional<std::string> online = onlinePathOf(path);
@@ -145,7 +136,7 @@ std::optional<langres::TextId> replacementNote(CPath& path)
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
     if (presence == compif::ControllerPresence::Lost)
         return kStartedAfterLoss;
-    if (presence == compif::ControllerPresence::None && lostUnderTest().contains(*online))
+    if (presence == compif::ControllerPresence::None && compif::controllerWasReached(*online))
         return kStartedAfterOff;
     return std::nullopt;
 }
@@ -445,12 +436,8 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        sourceStampFor(document_, *kind, block->number)};
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
-        if (presenceOf(path) == compif::ControllerPresence::Served) {
-            if (const std::optional<std::string> online = onlinePathOf(path))
-                lostUnderTest().erase(*online);
-            if (replaced)
-                workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
-        }
+        if (replaced && presenceOf(path) == compif::ControllerPresence::Served)
+            workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
@@ -817,10 +804,6 @@ void CMrvTestView::OnDestroy()
     destroying_ = true;
     takeBack(haltWord_);
     takeBack(refusalWord_);
-    // However the end came, a test whose controller no longer serves has lost it: the next test's link starts a new
-    // one, and says so.
-    if (servedOnline_ && compif::controllerPresence(*servedOnline_) != compif::ControllerPresence::Served)
-        lostUnderTest().insert(*servedOnline_);
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
     // A monitor never halts the controller, and a halt in another document's test is that test's to end: the flag
@@ -935,12 +918,6 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     const RunState state = ofCpu ? runStateOf(shown) : RunState{static_cast<int32_t>(shown), true};
     session_.SetRunStateFlag(state.flag);
     session_.SetTestValue(state.textId);
-    if (ofCpu && static_cast<TisState>(shown) == TisState::LinkLost) {
-        if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
-            lostUnderTest().insert(*online);
-    } else if (ofCpu && !servedOnline_) {
-        servedOnline_ = onlinePathOf(document_.GetPath());
-    }
     if (halted_ && ofCpu && isHaltedNoMore(shown))
         LeaveHalt();
 }

@@ -219,8 +219,6 @@ private:
     bool statusOn_ = false;
     bool halted_ = false;
     bool destroying_ = false;
-    /// The online path of the controller once the test has heard it serve; a test that ends without it has lost it.
-    std::optional<std::string> servedOnline_;
     bool destroyed_ = false;
     uint32_t valueCount_ = 0;
     HWND connectionWindow_ = 0;

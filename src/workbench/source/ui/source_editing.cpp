@@ -145,7 +145,11 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
     successor.file().ReleaseFileLock();
     successor.file().StampSavedFile();
     successor.file().LockFile();
-    if (CMrvMdiWnd* frame = frameOf(successor); frame && place) {
+    CMrvMdiWnd* frame = frameOf(successor);
+    // The window is the same to the user, renamed: it keeps its place among the windows, as on the Window menu.
+    if (const CMrvMdiWnd* old = frameOf(document); frame && old)
+        frame->takeOpeningRankOf(*old);
+    if (frame && place) {
         placeFrame(*frame, *place);
         frame->activateFrame();
     }
