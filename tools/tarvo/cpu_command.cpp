@@ -43,6 +43,14 @@ std::string describe(int32_t status)
     return fmt::format("the controller answered with the unknown status {:#x}", uint32_t(status));
 }
 
+/// What lets a controller that a test halted go on, for the project's folder.
+std::string wayOutOfHalt(const std::string& projectFolder)
+{
+    return fmt::format(
+        "the test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} stop' stops it",
+        projectFolder);
+}
+
 std::vector<std::string> namesOf(const std::vector<HObject>& blocks)
 {
     std::vector<std::string> names;
@@ -143,7 +151,7 @@ class CpuCommand final : public Command {
                    const std::vector<std::string>& values) const
     {
         if (action_ == "download")
-            return download(project, online);
+            return download(project, projectFolder, online);
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
@@ -151,10 +159,8 @@ class CpuCommand final : public Command {
                                               "memory zero");
         if (status == compif::kHalted && action_ == "run")
             throw Failure(ExitStatus::Failed,
-                          fmt::format("the controller is halted at a breakpoint, and run does not let it go on: the "
-                                      "test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} "
-                                      "stop' stops it",
-                                      projectFolder));
+                          "the controller is halted at a breakpoint, and run does not let it go on: " +
+                              wayOutOfHalt(projectFolder));
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault,
                           "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
@@ -169,7 +175,7 @@ class CpuCommand final : public Command {
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source
     /// no longer declares or has changed since, is left out, and the station keeps the one it has. The download fails
     /// when nothing is left to send, also when nothing was ever compiled.
-    static ExitStatus download(const Project& project, uint32_t online)
+    static ExitStatus download(const Project& project, const std::string& projectFolder, uint32_t online)
     {
         const std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
         if (blocks.empty())
@@ -194,6 +200,11 @@ class CpuCommand final : public Command {
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
+        // A halted controller is asked first, and refuses before anything goes into the station.
+        if (status == compif::kHalted)
+            throw Failure(ExitStatus::Failed, "nothing was downloaded: the controller is halted at a breakpoint and "
+                                              "keeps its blocks, and the station keeps its own; " +
+                                                  wayOutOfHalt(projectFolder) + "; download again once it runs on");
         if (status != compif::kOk && status != compif::kStoppedOnFault)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         // The blocks that waited run now as the station holds them, as said before the load.

@@ -199,6 +199,17 @@ TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)
     ASSERT_TRUE(run(command::kDeleteSelection));
     settle();
     EXPECT_EQ(lines(), std::vector<int>{4});
+
+    // Undo brings the line back without its breakpoint, which went with the line; the other goes back down with its
+    // statement. The margin shows the one dot that is left.
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(editor.GetText(), u"\nFUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\n    MW2 := 2;\nEND_FUNCTION\n");
+    EXPECT_EQ(lines(), std::vector<int>{5});
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{5});
+    editor.SetSelection({{4, 1}, {5, 1}});
+    ASSERT_TRUE(run(command::kDeleteSelection));
+    settle();
     editor.SetSelection({{4, 1}, {5, 1}});
     ASSERT_TRUE(run(command::kDeleteSelection));
     settle();

@@ -11,6 +11,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -156,6 +157,58 @@ TEST_F(Help, TheLanguagePageShowsNoNoteOfHowItsExamplesAreTested)
     for (const char* note : {"ctest", "docs/language", "tests/programs", "the tests compile", "tarvo import"})
         EXPECT_FALSE(shown.contains(QString::fromLatin1(note))) << note;
     shoot(viewer, "help_language");
+}
+
+/// The links of the page shown, in the order of the text.
+QStringList linksShown(const QTextBrowser& browser)
+{
+    QStringList links;
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isAnchor() && !links.contains(format.anchorHref()))
+                links.push_back(format.anchorHref());
+        }
+    }
+    return links;
+}
+
+// A link to an example shows the example's source as it stands, where it showed the contents; Back leads to the page
+// that linked to it.
+TEST_F(Help, ALinkToAnExampleShowsItsSource)
+{
+    ASSERT_TRUE(run(command::kLanguageHelp));
+    HelpViewer& viewer = *HelpViewer::current();
+    QTextBrowser& browser = viewer.browser();
+    settle();
+    QTextCursor link = browser.document()->find(QStringLiteral("blocks.mrv"));
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    browser.setTextCursor(link);
+    browser.ensureCursorVisible();
+    settle();
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.cursorRect(link).center());
+    settle();
+    shoot(viewer, "help_example");
+    QFile source(QStringLiteral(MRV_DOCS_FOLDER "/language/blocks.mrv"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString shown = browser.toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("blocks.mrv\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(source.readAll()).trimmed())) << shown.toStdString();
+    EXPECT_TRUE(viewer.back());
+    EXPECT_EQ(viewer.page(), "language.md");
+
+    // No link of any page leads to the contents.
+    for (const QString& page : linksShown((viewer.showContents(), browser))) {
+        Q_EMIT browser.anchorClicked(QUrl(page));
+        ASSERT_EQ(viewer.page(), page);
+        for (const QString& target : linksShown(browser)) {
+            Q_EMIT browser.anchorClicked(QUrl(target));
+            EXPECT_FALSE(browser.toPlainText().startsWith(QStringLiteral("Contents"))) << target.toStdString();
+            EXPECT_FALSE(browser.toPlainText().trimmed().isEmpty()) << target.toStdString();
+            viewer.back();
+        }
+    }
 }
 
 // The pages tell of the program as it is: which test shows a behaviour is for whoever keeps it.

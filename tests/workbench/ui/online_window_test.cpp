@@ -2173,8 +2173,9 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 }
 
 // A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and
-// says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen.
-TEST_F(OnlineWithKxcpu, RunOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
+// says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen. A
+// download from tarvo says the same, and that the blocks went nowhere.
+TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
@@ -2209,6 +2210,15 @@ TEST_F(OnlineWithKxcpu, RunOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItH
                                project.folder().string() + " stop' stops it\n");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "no cycle ran on";
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 1);
+    EXPECT_EQ(downloaded.err, "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its "
+                              "blocks, and the station keeps its own; the test that halted it lets it run on with "
+                              "Resume or End Test, and 'tarvo cpu " +
+                                  project.folder().string() + " stop' stops it; download again once it runs on\n");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
 
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -188,6 +190,37 @@ QString literally(const QString& text)
     return escaped;
 }
 
+/// The example source that a link names, as a path within the documentation; "" for a link to anything else. Only
+/// files of the documentation's folder are shown, never one that a path leads out of it to.
+QString exampleOf(const QUrl& link)
+{
+    if (!link.isRelative() || link.hasQuery())
+        return {};
+    const QString path = QDir::cleanPath(link.path());
+    if (!path.endsWith(QStringLiteral(".mrv"), Qt::CaseInsensitive) || QDir::isAbsolutePath(path) ||
+        path.startsWith(QStringLiteral("..")))
+        return {};
+    return QFileInfo(documentation().filePath(path)).isFile() ? path : QString();
+}
+
+bool isExample(const QString& page)
+{
+    return page.endsWith(QStringLiteral(".mrv"), Qt::CaseInsensitive);
+}
+
+/// An example source as it stands, under its name: in a fence longer than any run of backquotes in it.
+QString sourcePage(const QString& path, const QString& text)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c == u'`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const QString fence(std::max<qsizetype>(3, longest + 1), u'`');
+    return "# " + literally(QFileInfo(path).fileName()) + "\n\n" + fence + "\n" + text + "\n" + fence + "\n";
+}
+
 /// What the page of messages says of the group that the number's row stands in: its heading and the text under it.
 QString groupOf(int32_t number)
 {
@@ -243,8 +276,7 @@ HelpViewer::HelpViewer(QWidget* parent)
     browser_->setOpenLinks(false);
     // The pictures of a page lie beside it.
     browser_->setSearchPaths({documentation().path()});
-    connect(browser_, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& link) { showTopic(link.fileName().toStdString()); });
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { follow(link); });
     connect(backButton_, &QPushButton::clicked, this, [this] { back(); });
     connect(contentsButton_, &QPushButton::clicked, this, [this] { showContents(); });
     for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)})
@@ -281,6 +313,14 @@ void HelpViewer::showTopic(std::string_view topic)
         }
     }
     showContents();
+}
+
+void HelpViewer::follow(const QUrl& link)
+{
+    if (const QString example = exampleOf(link); !example.isEmpty())
+        go({.page = example});
+    else
+        showTopic(link.fileName().toStdString());
 }
 
 void HelpViewer::showMessage(int32_t number, std::string_view reported)
@@ -350,6 +390,10 @@ void HelpViewer::renderContents()
 
 void HelpViewer::renderPage()
 {
+    if (isExample(place_.page)) {
+        showMarkdown(*browser_, sourcePage(place_.page, readPage(place_.page)));
+        return;
+    }
     showMarkdown(*browser_, readPage(place_.page));
     if (place_.section.isEmpty())
         return;

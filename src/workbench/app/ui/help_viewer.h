@@ -15,6 +15,7 @@ class QEvent;
 class QPoint;
 class QPushButton;
 class QTextBrowser;
+class QUrl;
 
 namespace workbench {
 
@@ -27,6 +28,8 @@ public:
 
     /// A page of the documentation whose name holds the topic; the contents for any other.
     void showTopic(std::string_view topic);
+    /// Where a link of a page leads: the example source that it names, as text, or else the page of its topic.
+    void follow(const QUrl& link);
     /// What the catalogue says of a message number, and what its page says of the messages around it; with the
     /// message as it was reported, in the application code page, when that is given. The contents for a number that
     /// the catalogue lacks.
@@ -42,7 +45,7 @@ public:
     QTextBrowser& browser() const { return *browser_; }
     QPushButton& backButton() const { return *backButton_; }
     QPushButton& contentsButton() const { return *contentsButton_; }
-    /// The page shown, "" for the contents.
+    /// The page shown, "" for the contents; an example source by its path within the documentation.
     const QString& page() const { return place_.page; }
     /// The heading of the page that is brought into view, "" for its top.
     const QString& section() const { return place_.section; }
