@@ -296,9 +296,9 @@ TEST_F(ProductPackage, InstallsProgramsThatWorkWithoutTheBuildAndGoesAgain)
     ASSERT_EQ(msiexec(u"/i " + package("mrv.msi") + u" /qn RVT_COMP_SKIP=ALL /L*v \"" + windowsPath(log) + u"\""), 0u)
         << host::readFile(log).value_or("");
     EXPECT_EQ(MsiQueryProductStateW(kProduct), INSTALLSTATE_DEFAULT);
-    for (const char* file :
-         {"bin/tarvo", "bin/kxcpu", "bin/workbench", "bin/uninstall_app", "bin/KXMRVTCX.CUB", "bin/libobjapi_lib.so",
-          "bin/libcompile_server.so", "bin/standard_library/project.db", "docs/language.md"})
+    for (const char* file : {"bin/tarvo", "bin/kxcpu", "bin/workbench", "bin/uninstall_app", "bin/KXMRVTCX.CUB",
+                             "bin/libobjapi_lib.so", "bin/libcompile_server.so", "bin/standard_library/project.db",
+                             "docs/language.md", "docs/language/blocks.mrv", "docs/images/first_steps_compile.png"})
         EXPECT_TRUE(fs::exists(folder / file)) << file;
     // The suite's folder, which the machine had before, stays.
     EXPECT_EQ(readRegistryText(HKEY_LOCAL_MACHINE, kPaths, u"TARVO_Dir"), wide(copy.string()));
