@@ -1009,7 +1009,10 @@ TEST_F(KxcpuTest, ADownloadWhileHaltedLeavesTheStationAsItWas)
     ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult halted = tarvo({"cpu", project, "download"});
     EXPECT_EQ(halted.status, 1);
-    EXPECT_EQ(halted.err, "tarvo: the download failed: the controller is halted at a breakpoint\n");
+    EXPECT_EQ(halted.err, "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its "
+                          "blocks, and the station keeps its own; the test that halted it lets it run on with Resume "
+                          "or End Test, and 'tarvo cpu " +
+                              project + " stop' stops it; download again once it runs on\n");
 
     client->kill();
     for (int tries = 0; tries < 200 && tarvo({"cpu", project, "state"}).out != "run\n"; ++tries)
