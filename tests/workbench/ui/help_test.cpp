@@ -144,6 +144,15 @@ TEST_F(Help, TheMessagesPageIsShownWholeFromTheContents)
     ASSERT_EQ(viewer.page(), "messages.md");
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Messages"));
     EXPECT_EQ(changesOfTheShownPage, 0) << "the shown page took the new one in piece by piece";
+
+    // The pages shown before go: the viewer keeps only the one that it shows.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(run(command::kHelpContents));
+        Q_EMIT viewer.browser().anchorClicked(QUrl("messages.md"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(viewer.browser().findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 // The language page describes the language: how its examples are tested is for whoever keeps them.

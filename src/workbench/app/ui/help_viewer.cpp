@@ -152,16 +152,20 @@ QString readPage(const QString& page)
 
 /// A page is made up in a document of its own and shown once it is whole: a shown document lays itself out again at
 /// each cell that comes in, and a page of long tables, as the one of messages, took seconds so. The browser owns the
-/// new document and drops the one that it showed before.
+/// new document, and the one that it showed before goes.
 void showMarkdown(QTextBrowser& browser, const QString& text)
 {
-    const QTextDocument& shown = *browser.document();
+    QTextDocument* shown = browser.document();
     auto* page = new QTextDocument(&browser);
     page->setUndoRedoEnabled(false);
-    page->setDefaultFont(shown.defaultFont());
-    page->setDocumentMargin(shown.documentMargin());
+    page->setDefaultFont(shown->defaultFont());
+    page->setDocumentMargin(shown->documentMargin());
     page->setMarkdown(text);
+    // Asked before: the document that the browser made for itself goes as the new one takes its place.
+    const bool isOwnPage = shown->parent() == &browser;
     browser.setDocument(page);
+    if (isOwnPage)
+        shown->deleteLater();
 }
 
 /// The page's heading; without one its name.
