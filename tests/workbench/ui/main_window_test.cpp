@@ -1737,31 +1737,47 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
 }
 
 // Cascaded windows, as windows never tiled, give up what a wrapped status line takes from the area, so that no scroll
-// bar covers the front window's close button and last line, and take it back when the line is one line again.
+// bar covers the front window's close button and last line, and take it back when the line is one line again, also
+// where they gave up the row of a minimized window too.
 TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
 {
-    openWindows({1100, 850}, {"w0", "w1", "w2", "w3"});
+    const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"w0", "w1", "w2", "w3", "w4"});
     QMdiArea& mdi = frame->mdiArea();
     const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
                                      "another interface of it. ")
                                  .repeated(4);
-    ASSERT_TRUE(run(command::kCascade));
-    settle();
-    QMdiSubWindow& front = *mdi.activeSubWindow();
-    const QRect cascaded = front.geometry();
-    ASSERT_EQ(cascaded.bottom(), mdi.viewport()->rect().bottom());
-    const int oneLine = frame->statusBar()->height();
-    frame->statusBar()->showMessage(wrapping);
-    settle();
-    ASSERT_GT(frame->statusBar()->height(), oneLine + 10) << "the line wraps";
-    shoot(*frame, "cascaded_under_a_wrapped_status_line");
-    EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
-    EXPECT_TRUE(mdi.viewport()->rect().contains(front.geometry()));
+    for (const bool withAnIcon : {false, true}) {
+        SCOPED_TRACE(withAnIcon ? "with a minimized window" : "without");
+        if (withAnIcon) {
+            windows.back()->showMinimized();
+            settle();
+        }
+        mdi.setActiveSubWindow(windows.front());
+        ASSERT_TRUE(run(command::kCascade));
+        settle();
+        QMdiSubWindow& front = *mdi.activeSubWindow();
+        const QRect cascaded = front.geometry();
+        ASSERT_EQ(cascaded.bottom(),
+                  withAnIcon ? windows.back()->geometry().top() - 1 : mdi.viewport()->rect().bottom());
+        const int oneLine = frame->statusBar()->height();
+        frame->statusBar()->showMessage(wrapping);
+        settle();
+        settle();
+        ASSERT_GT(frame->statusBar()->height(), oneLine + 10) << "the line wraps";
+        shoot(*frame, withAnIcon ? "cascaded_with_an_icon_under_a_wrapped_status_line"
+                                 : "cascaded_under_a_wrapped_status_line");
+        EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
+        EXPECT_TRUE(mdi.viewport()->rect().contains(front.geometry()));
+        if (withAnIcon) {
+            EXPECT_FALSE(front.geometry().intersects(windows.back()->geometry())) << "the icon stays in sight";
+        }
 
-    frame->statusBar()->clearMessage();
-    settle();
-    EXPECT_EQ(front.geometry(), cascaded) << "the lines given up come back";
+        frame->statusBar()->clearMessage();
+        settle();
+        settle();
+        EXPECT_EQ(front.geometry(), cascaded) << "the lines given up come back";
+    }
 }
 
 // The row of minimized windows keeps to the bottom of the area that is left while a wrapped status line takes lines

@@ -173,8 +173,9 @@ private:
 /// up the rows, as far as its smallest size allows, so that each stays in sight for a click: a window tiled down to the
 /// bottom before another was minimized would hide it, and so would one that gave up what a wrapped status line took
 /// from the area, while the row moved up with the area's edge. An icon dragged elsewhere is no part of the rows.
-void keepIconsInSight(QMdiArea& area)
+std::vector<std::pair<QMdiSubWindow*, QRect>> placesAboveTheIcons(const QMdiArea& area)
 {
+    std::vector<std::pair<QMdiSubWindow*, QRect>> places;
     const std::vector<QMdiSubWindow*> icons = windowsOf(area, true);
     const QRect room = area.viewport()->rect();
     int rowsHeight = 0;
@@ -196,8 +197,9 @@ void keepIconsInSight(QMdiArea& area)
             continue;
         place.setBottom(top - 1);
         if (place.height() >= window->minimumSizeHint().height())
-            window->setGeometry(place);
+            places.emplace_back(window, place);
     }
+    return places;
 }
 
 /// When the area grows shorter or narrower, as when a status line wraps, a window that fitted in it and no longer does
@@ -227,7 +229,7 @@ protected:
         const bool isMinimized = window && event->type() == QEvent::WindowStateChange && window->isMinimized();
         if (isMinimized || (watched == &area_ && event->type() == QEvent::Resize))
             QMetaObject::invokeMethod(
-                this, [this] { keepIconsInSight(area_); }, Qt::QueuedConnection);
+                this, [this] { keepIconsInSight(); }, Qt::QueuedConnection);
         if (watched != &area_ || event->type() != QEvent::Resize)
             return false;
         const auto& resize = static_cast<const QResizeEvent&>(*event);
@@ -278,6 +280,19 @@ protected:
     }
 
 private:
+    /// What a window gives up for the row of icons, it takes back as what it gave up for the area.
+    void keepIconsInSight()
+    {
+        for (const auto& [window, place] : placesAboveTheIcons(area_)) {
+            GivenUp& given = givenUp_[window];
+            if (given.place != window->geometry())
+                given = {};
+            given.height += window->height() - place.height();
+            given.place = place;
+            window->setGeometry(place);
+        }
+    }
+
     /// What a window gave up, and the place that it was given then.
     struct GivenUp {
         int height = 0;
