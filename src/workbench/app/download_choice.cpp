@@ -77,7 +77,14 @@ std::optional<Names> preParse(HObject source)
         return std::nullopt;
     const objapi::CurrentSetGuard projectSet;
     const BrowsingPlaceGuard browsingPlace;
-    CMrvQuelleDoc* document = theApp.OpenObject(source, false);
+    // A source whose file cannot be read declares nothing that the download could learn: it is passed over, with no
+    // box in the middle of the download.
+    std::string whyNotRead;
+    CMrvQuelleDoc* document = nullptr;
+    {
+        const host::ScopedValue told(CMrvQuelleDoc::readFailureOfHiddenOpen, &whyNotRead);
+        document = theApp.OpenObject(source, false);
+    }
     if (!document)
         return std::nullopt;
     const host::ScopeGuard close([document] {

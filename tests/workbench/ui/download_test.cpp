@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
+
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
@@ -65,6 +67,24 @@ void expectSaid(CMrvMainFrame& frame, const std::string& said)
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
     EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), said);
+}
+
+// A source of the project whose file is gone, which neither the make nor any block of the download names, holds no
+// download up with a box: the download reads the sources to learn what each declares, and passes over one that cannot
+// be read.
+TEST_F(Download, ASourceWhoseFileIsGoneHoldsNoDownloadUpWithABox)
+{
+    const HObject probe = addSource("probe", "FUNCTION FC9 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("types", "DATA_BLOCK DB5\nSTRUCT\n    a : INT := 50;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    DB5.a := DB5.a + 1;\nEND_ORGANIZATION_BLOCK\n");
+    std::filesystem::remove(objapi::fileOf(probe));
+    compiledMake("types\nmain\n");
+    dialogTitles.clear();
+    answerDialogs({});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_THAT(dialogTitles, testing::IsEmpty());
+    EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB5", "OB1"));
 }
 
 TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
