@@ -1749,9 +1749,9 @@ TEST_F(Saving, EverySaveAsLeavesLaterNewAndOpenWorkingOnceItsWindowIsClosed)
     }
 }
 
-// A name typed with the ending of its type's file names the object without it, as the file does for an import: New
-// of "conveyor.mrv" makes the source conveyor in conveyor.mrv, of "all.inp" as a make file the make file all, and
-// Save As "pump.mrv" the source pump. Another ending stays part of the name.
+// A name typed with the ending of a file names the object without it, as the file does for an import: New of
+// "conveyor.mrv" makes the source conveyor in conveyor.mrv, of "all.inp" the make file all, whichever type was left
+// chosen, and Save As "pump.mrv" the source pump. Another ending stays part of the name.
 TEST_F(Saving, ANameTypedWithItsFilesEndingNamesTheObjectWithoutIt)
 {
     struct Case {
@@ -1764,7 +1764,8 @@ TEST_F(Saving, ANameTypedWithItsFilesEndingNamesTheObjectWithoutIt)
     const Case cases[] = {{"conveyor.mrv", command::kFileNew, false, "conveyor", "conveyor.mrv"},
                           {"all.inp", command::kFileNew, true, "all", "all.inp"},
                           {"pump.mrv", command::kFileSaveAs, false, "pump", "pump.mrv"},
-                          {"belt.inp", command::kFileNew, false, "belt.inp", "belt.inp.mrv"}};
+                          {"belt.inp", command::kFileNew, false, "belt", "belt.inp"},
+                          {"plan.txt", command::kFileNew, false, "plan.txt", "plan.txt.mrv"}};
     const HObject valve = addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path sources = objapi::fileOf(valve).parent_path();
     for (const Case& test : cases) {

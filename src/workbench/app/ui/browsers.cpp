@@ -396,11 +396,17 @@ void ProjectBrowser::accept()
         QDialog::accept();
         return;
     }
-    const ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
+    ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
     std::string name = fromQt(name_->text().trimmed());
-    // The ending of the type's file, typed with the name, is not part of it: "conveyor.mrv" names the source conveyor,
-    // as the file conveyor.mrv does for an import.
-    if (const std::string_view ending = type == type::kMakeFile ? ".inp" : ".mrv";
+    // The ending of a file, typed with the name, is not part of it: "conveyor.mrv" names the source conveyor, as the
+    // file conveyor.mrv does for an import. A new object takes the type that the ending names.
+    constexpr std::string_view kSourceEnding = ".mrv";
+    constexpr std::string_view kMakeFileEnding = ".inp";
+    if (type_ && name.size() > kMakeFileEnding.size() && name.ends_with(kMakeFileEnding))
+        type = type::kMakeFile;
+    else if (type_ && name.size() > kSourceEnding.size() && name.ends_with(kSourceEnding))
+        type = type::kSource;
+    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding;
         name.size() > ending.size() && name.ends_with(ending))
         name.resize(name.size() - ending.size());
     const HObject folder = folderOfSelection();
