@@ -1765,6 +1765,7 @@ TEST_F(Saving, ANameTypedWithItsFilesEndingNamesTheObjectWithoutIt)
                           {"all.inp", command::kFileNew, true, "all", "all.inp"},
                           {"pump.mrv", command::kFileSaveAs, false, "pump", "pump.mrv"},
                           {"belt.inp", command::kFileNew, false, "belt", "belt.inp"},
+                          {"mixer.MRV", command::kFileNew, false, "mixer", "mixer.mrv"},
                           {"plan.txt", command::kFileNew, false, "plan.txt", "plan.txt.mrv"}};
     const HObject valve = addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path sources = objapi::fileOf(valve).parent_path();

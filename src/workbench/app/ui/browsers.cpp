@@ -1,6 +1,7 @@
 // The project browsers.
 #include "workbench/app/ui/browsers.h"
 
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/objapi/objapi.h"
@@ -402,12 +403,16 @@ void ProjectBrowser::accept()
     // file conveyor.mrv does for an import. A new object takes the type that the ending names.
     constexpr std::string_view kSourceEnding = ".mrv";
     constexpr std::string_view kMakeFileEnding = ".inp";
-    if (type_ && name.size() > kMakeFileEnding.size() && name.ends_with(kMakeFileEnding))
+    // Names are alike in any case, and so are their endings.
+    const auto endsIn = [&name](std::string_view ending) {
+        return name.size() > ending.size() &&
+               host::equalsIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
+    };
+    if (type_ && endsIn(kMakeFileEnding))
         type = type::kMakeFile;
-    else if (type_ && name.size() > kSourceEnding.size() && name.ends_with(kSourceEnding))
+    else if (type_ && endsIn(kSourceEnding))
         type = type::kSource;
-    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding;
-        name.size() > ending.size() && name.ends_with(ending))
+    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(ending))
         name.resize(name.size() - ending.size());
     const HObject folder = folderOfSelection();
     if (name.empty() || !folder) {
