@@ -603,7 +603,6 @@ END_FUNCTION_BLOCK
     ASSERT_TRUE(run(command::kStepOver));
     advance(300);
     ASSERT_TRUE(showsHaltAt(unit, kCallLine));
-    const std::string count = marksOf(unit, kCountLine);
     showsInBlack(kCountLine, "count = [0-9]+ *, count = [0-9]+ *");
     ASSERT_TRUE(run(command::kStepInto));
     advance(300);
@@ -625,6 +624,7 @@ END_FUNCTION_BLOCK
     advance(300);
     EXPECT_EQ(modePane(), "RUN");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
     const std::string left = marksOf(unit, kCallLine);
     advance(300);
     EXPECT_EQ(marksOf(unit, kCallLine), left) << "no value comes live";

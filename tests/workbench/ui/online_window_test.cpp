@@ -1540,6 +1540,22 @@ protected:
         ASSERT_TRUE(run(command::kDownload));
     }
 
+    /// Halted in the valve after a step into it: the caller's breakpoint on the call deleted, and Resume in the valve's
+    /// window, until the controller runs.
+    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    {
+        viewOf(caller).frame()->activateFrame();
+        editorOf(caller).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_EQ(caller.testSession().GetBreakPointCount(), 0);
+        viewOf(valve).frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kResume));
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+    }
+
     /// The source valve opened with the caret on the line of its one statement.
     CMrvQuelleDoc& openValveAtItsStatement()
     {
@@ -2868,17 +2884,7 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
     CMrvQuelleDoc* caller = nullptr;
     CMrvQuelleDoc* valve = nullptr;
     ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
-    viewOf(*caller).frame()->activateFrame();
-    editorOf(*caller).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
-    viewOf(*valve).frame()->activateFrame();
-    settle();
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
     std::vector<std::string> told;
     answerDialogs(std::vector(4, yesNoting(told)));
     std::vector<std::string> args{"tarvo", "compile", "--debug-info", project.folder().string(), "valve"};
@@ -2918,17 +2924,7 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
-    viewOf(*caller).frame()->activateFrame();
-    editorOf(*caller).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
-    viewOf(*valve).frame()->activateFrame();
-    settle();
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
     std::vector<std::string> told;
     answerDialogs(std::vector(4, yesNoting(told)));
     ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
