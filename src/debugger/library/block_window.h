@@ -161,6 +161,10 @@ private:
     std::string replacingSource() const;
     void resetMonitoring();
     void endStatus();
+    /// A step has come in from another block and takes the block over for the breakpoint test: the status job goes at
+    /// once. Its results, of a call that the halt holds, would grey what the steps show and, once the controller runs
+    /// on, keep the values of the step's one line coming.
+    void endStatusForStep();
     bool createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
     void destroyStatusJob();
     void note(uint32_t textId, int line = 0);

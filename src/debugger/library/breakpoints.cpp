@@ -461,9 +461,12 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
     const bool isOtherBlock =
         event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
     if (isOtherBlock) {
-        if (mode_ == DebugMode::Status)
+        // A monitored block that the step came into is of the breakpoint test from now on, as its source says.
+        if (mode_ == DebugMode::Status) {
             isStatusMode_ = true;
-        isSteppedInto_ = isSteppedInto_ || isBreakpointMode();
+            endStatusForStep();
+        }
+        isSteppedInto_ = isSteppedInto_ || isBreakpointMode() || mode_ == DebugMode::Status;
         mode_ = DebugMode::None;
     } else if (!connection || connection->GetBlkWnd4SingelStepPrevious() != this) {
         mode_ = DebugMode::Released;

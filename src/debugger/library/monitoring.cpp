@@ -602,6 +602,16 @@ void CMrvFBDebugWindow::endStatus()
     mode_ = DebugMode::None;
 }
 
+void CMrvFBDebugWindow::endStatusForStep()
+{
+    if (std::exchange(isStatusJobActive_, false))
+        leaveDocument();
+    if (statusJob_)
+        destroyStatusJob();
+    status_.reset();
+    isStatusOn_ = areValuesWanted_ = isReleasePending_ = false;
+}
+
 void CMrvFBDebugWindow::stopForOtherBlock()
 {
     if (mode_ == DebugMode::Status) {

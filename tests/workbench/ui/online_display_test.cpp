@@ -553,6 +553,83 @@ END_ORGANIZATION_BLOCK
     showsInBlack("speed = 1.500000e+02, raw = 100   , DB30.setSpeed = 1.500000e+00");
 }
 
+// A step that comes into a monitored source takes its window over for the breakpoint test: each step there shows
+// what the controller gave it in black, and the step back out of a called function what the caller's line read.
+TEST_F(OnlineDisplay, StepsIntoAMonitoredSourceShowTheirOwnValues)
+{
+    constexpr int kCountLine = 10;
+    constexpr int kCallLine = 11;
+    constexpr int kCalleeLine = 4;
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& unit = openSource(R"(FUNCTION FC20 : INT
+VAR_INPUT raw : INT; factor : INT; END_VAR
+BEGIN
+  FC20 := raw * factor;
+END_FUNCTION
+FUNCTION_BLOCK FB10
+VAR_INPUT step : INT; END_VAR
+VAR count : INT; out : INT; END_VAR
+BEGIN
+  count := count + 1;
+  out := FC20(raw := count, factor := step);
+  IF out > 50 THEN
+    count := 0;
+  END_IF;
+END_FUNCTION_BLOCK
+)",
+                                     "unit");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& cycle =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(step := 2);\nEND_ORGANIZATION_BLOCK\n", "cycle");
+    ASSERT_TRUE(run(command::kCompile));
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+
+    bringToFront(unit);
+    editorOf(unit).SetCaretPos({kCountLine, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(marksOf(unit, kCountLine), testing::StartsWith("count = "));
+    ASSERT_NO_FATAL_FAILURE(haltAt(cycle, 3));
+
+    const auto showsInBlack = [&](int line, const std::string& names) {
+        const std::string marks = marksOf(unit, line);
+        EXPECT_THAT(marks, testing::MatchesRegex(names)) << "line " << line;
+        EXPECT_LT(inkOfFirstValue(unit, line), 60) << "line " << line << " greyed: " << marks;
+    };
+    ASSERT_TRUE(run(command::kStepInto));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(unit, kCountLine));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(unit, kCallLine));
+    showsInBlack(kCountLine, "count = [0-9]+ *, count = [0-9]+ *");
+    ASSERT_TRUE(run(command::kStepInto));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(unit, kCalleeLine));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_TRUE(showsHaltAt(unit, kCallLine + 1)) << "back in FB10";
+    showsInBlack(kCallLine, "out = [0-9]+ *, count = [0-9]+ *, step = 2 *");
+    shoot(*frame, "step_out_into_a_monitored_source");
+
+    // Run on without the breakpoint: the window is in the breakpoint test, and no line of it is watched live.
+    bringToFront(cycle);
+    editorOf(cycle).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    bringToFront(unit);
+    ASSERT_TRUE(run(command::kResume));
+    advance(300);
+    EXPECT_EQ(modePane(), "RUN");
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
+    const std::string left = marksOf(unit, kCallLine);
+    advance(300);
+    EXPECT_EQ(marksOf(unit, kCallLine), left) << "no value comes live";
+}
+
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);

@@ -1540,6 +1540,22 @@ protected:
         ASSERT_TRUE(run(command::kDownload));
     }
 
+    /// Halted in the valve after a step into it: the caller's breakpoint on the call deleted, and Resume in the valve's
+    /// window, until the controller runs.
+    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    {
+        viewOf(caller).frame()->activateFrame();
+        editorOf(caller).SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_EQ(caller.testSession().GetBreakPointCount(), 0);
+        viewOf(valve).frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(run(command::kResume));
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+    }
+
     /// The source valve opened with the caret on the line of its one statement.
     CMrvQuelleDoc& openValveAtItsStatement()
     {
@@ -2868,17 +2884,7 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
     CMrvQuelleDoc* caller = nullptr;
     CMrvQuelleDoc* valve = nullptr;
     ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
-    viewOf(*caller).frame()->activateFrame();
-    editorOf(*caller).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
-    viewOf(*valve).frame()->activateFrame();
-    settle();
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
     std::vector<std::string> told;
     answerDialogs(std::vector(4, yesNoting(told)));
     std::vector<std::string> args{"tarvo", "compile", "--debug-info", project.folder().string(), "valve"};
@@ -2907,6 +2913,28 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTes
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithItsCaller" : "Alone";
                          });
+
+// A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
+// of a download that replaces its block.
+TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenReplaced)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
+                                             "source valve. The test of FB10 in this window has ended."});
+}
 
 // FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
 // for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
