@@ -208,10 +208,10 @@ std::vector<std::pair<QMdiSubWindow*, QRect>> placesAboveTheIcons(const QMdiArea
 /// above. Then, and when a window is minimized, the windows give up the rows of icons.
 class AreaEdges final : public QObject {
 public:
-    explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area)
+    explicit AreaEdges(QMdiArea& area) : QObject(&area), area_(area), viewport_(area.viewport())
     {
         area.installEventFilter(this);
-        area.viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         for (QMdiSubWindow* window : area.subWindowList())
             window->installEventFilter(this);
     }
@@ -219,7 +219,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == area_.viewport() && event->type() == QEvent::ChildAdded) {
+        // Compared by the pointer kept: the events of the area's end come while it is no longer a scroll area.
+        if (watched == viewport_ && event->type() == QEvent::ChildAdded) {
             if (auto* window = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
                 window->installEventFilter(this);
             return false;
@@ -301,6 +302,7 @@ private:
     };
 
     QMdiArea& area_;
+    QWidget* const viewport_;
     std::map<const QMdiSubWindow*, GivenUp> givenUp_;
 };
 /// Cascading lays the windows over each other from the top left corner, each a title bar further in, the active one
