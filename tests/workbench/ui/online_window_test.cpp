@@ -4659,22 +4659,35 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
     CMrvQuelleDoc* stepped = nullptr;
     ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
     CMrvQuelleDoc& valve = *stepped;
-    viewOf(valve).frame()->activateFrame();
-    settle();
-    std::string asked;
-    answerDialogs({[&asked](QDialog& box) {
-        asked = static_cast<QMessageBox&>(box).text().toStdString();
-        box.done(QMessageBox::Yes);
-    }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    EXPECT_EQ(asked,
-              "The controller is halted at a breakpoint. End the test of this window and let the controller run? "
-              "The breakpoints of the test of " +
-                  caller->GetObjectName() + " stay, and the controller halts at them again.");
-    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
-    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
-        << "halted at the caller's breakpoint again";
+    // End Test first, then, stepped into again, the close of the window, which asks the same.
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "the window's close" : "End Test");
+        if (closes) {
+            viewOf(*caller).frame()->activateFrame();
+            settle();
+            ASSERT_TRUE(run(command::kStepInto));
+            ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+        }
+        viewOf(valve).frame()->activateFrame();
+        settle();
+        std::string asked;
+        answerDialogs({[&asked](QDialog& box) {
+            asked = static_cast<QMessageBox&>(box).text().toStdString();
+            box.done(QMessageBox::Yes);
+        }});
+        if (closes)
+            frame->mdiArea().activeSubWindow()->close();
+        else
+            ASSERT_TRUE(run(command::kEndTest));
+        settle();
+        EXPECT_EQ(asked,
+                  "The controller is halted at a breakpoint. End the test of this window and let the controller run? "
+                  "The breakpoints of the test of " +
+                      caller->GetObjectName() + " stay, and the controller halts at them again.");
+        EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
+        EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+            << "halted at the caller's breakpoint again";
+    }
 }
 
 // End Test asks before it lets a halted controller run on, wherever the halt of its test now stands: in the caller

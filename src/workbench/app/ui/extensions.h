@@ -37,6 +37,8 @@ struct Extensions {
     /// The document's breakpoint test holds the controller at a halt, with no breakpoint left: a close ends the test
     /// and lets the controller run.
     std::function<bool(CMrvQuelleDoc&)> holdsHalt;
+    /// What a close asks of such a document.
+    std::function<std::string(CMrvQuelleDoc&)> haltedQuestion;
     std::function<bool(CMrvQuelleDoc&)> isOnline;
     /// An automation request holds the document, and the close command leaves it alone.
     std::function<bool(CMrvQuelleDoc&)> isHeldByRequest;

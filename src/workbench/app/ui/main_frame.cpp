@@ -530,9 +530,15 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents)
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and
     // once, however many of the windows share the halt.
     const auto& halted = extensions_.holdsHalt;
-    return halted && std::ranges::any_of(documents, [&halted](CMrvQuelleDoc* document) { return halted(*document); }) &&
-           user_->ask(langres::text(kDebuggerCaption), langres::text(kHaltedQuestion), Buttons::YesNo,
-                      Severity::Warning) != Answer::Yes;
+    if (!halted)
+        return false;
+    const auto holding =
+        std::ranges::find_if(documents, [&halted](CMrvQuelleDoc* document) { return halted(*document); });
+    if (holding == documents.end())
+        return false;
+    const std::string question =
+        extensions_.haltedQuestion ? extensions_.haltedQuestion(**holding) : langres::text(kHaltedQuestion);
+    return user_->ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes;
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event)

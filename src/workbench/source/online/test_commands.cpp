@@ -327,7 +327,7 @@ void TestSession::OnChooseRedundantCpu()
     }
 }
 
-void TestSession::OnEndTest()
+std::string TestSession::haltedQuestion() const
 {
     // Halted in a block that a step opened, with no breakpoint of its own, the test of another source holds the
     // breakpoints: they stay, and the controller halts at them again.
@@ -336,11 +336,15 @@ void TestSession::OnEndTest()
         return other != &document_ && session.GetTestState() == TestState::BreakpointTest && session.hasBreakpoints() &&
                isOnThisStation(*other);
     });
-    const std::string question = !hasBreakpoints() && holder != theSourceDocuments.end()
-                                     ? langres::format(kHaltedUnderAnotherTest, (*holder)->GetObjectName())
-                                     : langres::text(kHaltedQuestion);
-    if (holdsTheHalt() &&
-        user().ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes) {
+    return !hasBreakpoints() && holder != theSourceDocuments.end()
+               ? langres::format(kHaltedUnderAnotherTest, (*holder)->GetObjectName())
+               : langres::text(kHaltedQuestion);
+}
+
+void TestSession::OnEndTest()
+{
+    if (holdsTheHalt() && user().ask(langres::text(kDebuggerCaption), haltedQuestion(), Buttons::YesNo,
+                                     Severity::Warning) != Answer::Yes) {
         noContinue_ = false;
         return;
     }

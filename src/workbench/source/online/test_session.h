@@ -9,6 +9,7 @@
 #include "workbench/commands/router.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CMrvQuelleDoc;
@@ -164,6 +165,9 @@ public:
     /// The breakpoint test holds its controller at a halt, in its own window or in the test that one of its steps
     /// opened in another source: ending it lets the controller run on.
     bool holdsTheHalt() const;
+    /// What End Test, or a close, asks before it ends a test that holds the halt: the words say whether the controller
+    /// runs on, or halts again at the breakpoints of the test of another source.
+    std::string haltedQuestion() const;
     bool AddToTestDocList();
     bool RemoveFromTestDocList();
 

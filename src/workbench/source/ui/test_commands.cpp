@@ -217,6 +217,7 @@ void addOnlineTesting(Extensions& extensions)
     });
     extensions.holdsBreakpoints = holdsBreakpoints;
     extensions.holdsHalt = holdsHalt;
+    extensions.haltedQuestion = [](CMrvQuelleDoc& document) { return document.testSession().haltedQuestion(); };
     extensions.mainWindowMessages[WM_DBG_OPENCALLEDBLOCK] = [](const host::Message& message) {
         const auto* connection = reinterpret_cast<const CMrvAs*>(message.lParam);
         if (!connection)
