@@ -421,7 +421,7 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
     event->ignore();
     if (destroyed_)
         return;
-    if (mainFrame_.refusesToCloseOverBreakpoints(document_))
+    if (mainFrame_.refusesToCloseOverBreakpoints(document_, true))
         return;
     if (theApp.GetOpenDocumentCount() == 1)
         for (const auto& closing : mainFrame_.extensions().lastSourceClosing)

@@ -508,17 +508,17 @@ bool CMrvMainFrame::queryClose()
     return true;
 }
 
-bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document)
+bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone)
 {
-    return document && refusesToClose({document});
+    return document && refusesToClose({document}, windowAlone);
 }
 
 bool CMrvMainFrame::refusesToCloseAnySource()
 {
-    return refusesToClose(theSourceDocuments);
+    return refusesToClose(theSourceDocuments, false);
 }
 
-bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents)
+bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
@@ -536,8 +536,9 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents)
         std::ranges::find_if(documents, [&halted](CMrvQuelleDoc* document) { return halted(*document); });
     if (holding == documents.end())
         return false;
-    const std::string question =
-        extensions_.haltedQuestion ? extensions_.haltedQuestion(**holding) : langres::text(kHaltedQuestion);
+    // A window that closes alone ends its own test only: the words say whether another test's breakpoints stay.
+    const std::string question = windowAlone && extensions_.haltedQuestion ? extensions_.haltedQuestion(**holding)
+                                                                           : langres::text(kHaltedQuestion);
     return user_->ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes;
 }
 

@@ -64,7 +64,8 @@ public:
     /// document stays open. An open preview is closed instead of the program.
     bool queryClose();
     /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
-    bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document);
+    /// With `windowAlone`, the close of the document's window, while the other windows and their tests stay.
+    bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone = false);
     /// The same for the open sources: Close All would close them all.
     bool refusesToCloseAnySource();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
@@ -125,7 +126,7 @@ private:
     void trackMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
-    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents);
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone);
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
