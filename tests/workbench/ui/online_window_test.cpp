@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -93,6 +94,15 @@ BEGIN
   FB10.DB10(x := WORD_TO_INT(MW4));
 END_ORGANIZATION_BLOCK
 )";
+
+/// The names of a suite's two cases, the one of true first.
+std::function<std::string(const testing::TestParamInfo<bool>&)> namedByTheCase(const char* whenTrue,
+                                                                               const char* whenFalse)
+{
+    return [whenTrue, whenFalse](const testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? whenTrue : whenFalse);
+    };
+}
 
 /// Three moves, a line each, after which a run to a line of the block's end has nothing to run to.
 constexpr std::string_view kThreeMoves =
@@ -2591,9 +2601,7 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithoutAsking" : "AfterTheQuestion";
-                         });
+                         namedByTheCase("WithoutAsking", "AfterTheQuestion"));
 
 // Another program writes the file of a source under test; the window keeps its text while the test runs, and takes
 // the file's text as the test ends, before the person edits the old one.
@@ -2910,9 +2918,7 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithItsCaller" : "Alone";
-                         });
+                         namedByTheCase("WithItsCaller", "Alone"));
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
 // of a download that replaces its block.
@@ -3996,9 +4002,7 @@ TEST_F(OnlineWithKxcpu, EachTestThatAMakesDownloadEndsHasItsBoxOverItsOwnWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OneHalted" : "BothMonitoring";
-                         });
+                         namedByTheCase("OneHalted", "BothMonitoring"));
 
 // Steps that leave a function block for its caller in the same source halt in a second block of that source: a lost
 // controller ends the test of the whole source all the same, with one box, and leaves the source editable.
@@ -4782,9 +4786,7 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "InTheCallerAfterAStepOut" : "InTheCalleeAfterAStepInto";
-                         });
+                         namedByTheCase("InTheCallerAfterAStepOut", "InTheCalleeAfterAStepInto"));
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted
@@ -5235,9 +5237,7 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ATestAfterTheControllerWasLost, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SwitchedOff" : "ItsProgramEnded";
-                         });
+                         namedByTheCase("SwitchedOff", "ItsProgramEnded"));
 
 // A controller that this workbench reached, and that was switched off from outside while no test watched it, is not
 // started again unsaid: each command that starts a new one in its place says so in one box, in the words that a test's
