@@ -4668,7 +4668,8 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
         SCOPED_TRACE(closes ? "the window's close" : "End Test");
         if (closes) {
             viewOf(*caller).frame()->activateFrame();
-            settle();
+            // The steps are offered once the window in front has heard of the halt.
+            ASSERT_TRUE(haltsAt(caller->testSession(), 4));
             ASSERT_TRUE(run(command::kStepInto));
             ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
         }
