@@ -439,11 +439,14 @@ void CMrvFBDebugWindow::endTestAfterReplacement()
             return window.codeBlock_ && window.isCodeReplaced();
         return host && host->sharesTest(testView_, window.testView_) && window.isReplacedUnwatched();
     };
-    std::vector<CMrvFBDebugWindow*> replaced{this};
+    // In the order the windows came, so that the box names the blocks alike whichever window heard of it first.
+    std::vector<CMrvFBDebugWindow*> replaced;
     for (CMrvFBDebugWindow* window : frame_.windows()) {
-        if (window != this && !window->isEnding_ && isReplacedToo(*window))
+        if (window == this || (!window->isEnding_ && isReplacedToo(*window)))
             replaced.push_back(window);
     }
+    if (std::ranges::find(replaced, this) == replaced.end())
+        replaced.insert(replaced.begin(), this);
     const std::string told = replacementText(replaced);
     for (CMrvFBDebugWindow* window : replaced) {
         if (window != this)
