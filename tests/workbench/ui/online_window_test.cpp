@@ -4790,8 +4790,8 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testi
                          namedByTheCase("InTheCallerAfterAStepOut", "InTheCalleeAfterAStepInto"));
 
 // Two breakpoint tests on one controller: calc's test halts at its call of FB10, and its step into FB10 opens valve.
-// End Test in main, whose test holds breakpoints but not that halt, ends main's test and asks nothing: the halt is
-// still calc's test's.
+// End Test in main, whose test holds breakpoints but not that halt, ends main's test alone and asks nothing: calc's
+// halt stays in valve's window with its arrow and its steps, and it is still calc's test that holds it.
 TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSourceLeavesItAlone)
 {
     theSettings.SetDebugInfo(true);
@@ -4823,6 +4823,11 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSour
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
     CMrvQuelleDoc& valve = *theSourceDocuments.back();
     ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+    const auto arrowLines = [&](const CMrvQuelleDoc& source) {
+        settle();
+        return linesMarked(editorOf(source), editor::MarkerKind::CurrentStatement);
+    };
+    ASSERT_EQ(arrowLines(valve), std::vector<int>{5});
 
     viewOf(main).frame()->activateFrame();
     settle();
@@ -4842,8 +4847,15 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSour
     EXPECT_EQ(asked, std::vector<std::string>{}) << "main's end lets nothing run";
     EXPECT_EQ(main.testSession().GetBreakPointCount(), 0);
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
+    EXPECT_EQ(arrowLines(valve), std::vector<int>{5});
+    EXPECT_EQ(arrowLines(calc), std::vector<int>{});
+    viewOf(valve).frame()->activateFrame();
+    settle();
+    shoot(*frame, "end_test_beside_another_tests_halt");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt stays where calc's step took it";
 
-    // The halt is calc's: its End Test asks, and Yes lets the controller run.
+    // The halt is calc's: its End Test asks, and Yes ends valve's test with it and lets the controller run.
     viewOf(calc).frame()->activateFrame();
     settle();
     asked.clear();

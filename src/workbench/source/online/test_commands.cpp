@@ -363,8 +363,8 @@ void TestSession::endTestsOpenedForItsSteps()
     const std::vector<CMrvQuelleDoc*> documents = theSourceDocuments;
     for (CMrvQuelleDoc* other : documents) {
         TestSession& session = other->testSession();
-        if (other != &document_ && session.openedForAStep_ && session.testView_ && isOnThisStation(*other) &&
-            !session.hasBreakpoints() && !session.isHaltedHere())
+        if (other != &document_ && session.isOpenedForAStepOf(document_) && session.testView_ &&
+            isOnThisStation(*other) && !session.hasBreakpoints() && !session.isHaltedHere())
             session.endTest(TestEnd::Command);
     }
 }
