@@ -4789,6 +4789,84 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testing::Bool(),
                          namedByTheCase("InTheCallerAfterAStepOut", "InTheCalleeAfterAStepInto"));
 
+// Two breakpoint tests on one controller: calc's test halts at its call of FB10, and its step into FB10 opens valve.
+// End Test in main, whose test holds breakpoints but not that halt, ends main's test alone and asks nothing: calc's
+// halt stays in valve's window with its arrow and its steps, and it is still calc's test that holds it.
+TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSourceLeavesItAlone)
+{
+    theSettings.SetDebugInfo(true);
+    valveSource = addSource("valve", kValve);
+    const HObject calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
+                                                 "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
+    for (const HObject source : {valveSource, calcSource}) {
+        open(source);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                   "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc& calc = open(calcSource);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(calc), calc.testSession(), 5));
+    viewOf(main).frame()->activateFrame();
+    settle();
+    editorOf(main).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_EQ(main.testSession().GetTestState(), TestState::BreakpointTest);
+
+    viewOf(calc).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+    const auto arrowLines = [&](const CMrvQuelleDoc& source) {
+        settle();
+        return linesMarked(editorOf(source), editor::MarkerKind::CurrentStatement);
+    };
+    ASSERT_EQ(arrowLines(valve), std::vector<int>{5});
+
+    viewOf(main).frame()->activateFrame();
+    settle();
+    std::vector<std::string> asked;
+    const auto noting = [&](QMessageBox::StandardButton answer) {
+        return [&asked, answer](QDialog& box) {
+            asked.push_back(boxText(box));
+            box.done(answer);
+        };
+    };
+    // A question, were it asked, is answered Yes, so that the end goes on as it would for the person.
+    answerDialogs({noting(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(asked, std::vector<std::string>{}) << "main's end lets nothing run";
+    EXPECT_EQ(main.testSession().GetBreakPointCount(), 0);
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
+    EXPECT_EQ(arrowLines(valve), std::vector<int>{5});
+    EXPECT_EQ(arrowLines(calc), std::vector<int>{});
+    viewOf(valve).frame()->activateFrame();
+    settle();
+    shoot(*frame, "end_test_beside_another_tests_halt");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt stays where calc's step took it";
+
+    // The halt is calc's: its End Test asks, and Yes ends valve's test with it and lets the controller run.
+    viewOf(calc).frame()->activateFrame();
+    settle();
+    asked.clear();
+    answerDialogs({noting(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kEndTest));
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller is halted at a breakpoint. End the test, delete the "
+                                              "breakpoints and let the controller run?"});
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_TRUE(waitFor([&] { return !calc.testSession().testView() && !valve.testSession().testView(); }));
+}
+
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
 // breakpoints of its own, Exit is not refused over the caller's breakpoints: it asks before it lets the halted
 // controller run, and with Yes it closes and the controller runs on.

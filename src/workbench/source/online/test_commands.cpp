@@ -156,7 +156,7 @@ bool TestSession::HasBreakPointAtLine(int32_t line) const
 void TestSession::OnMonitoring()
 {
     inTestList_ = false;
-    openedForAStep_ = false;
+    forgetTheStepThatOpenedIt();
     if (state_ == TestState::BreakpointPlacing || state_ == TestState::BreakpointsReleased) {
         const WaitCursor wait;
         if (testView_ && !testView_->isReleased() && hasBreakpoints() && state_ == TestState::BreakpointsReleased) {
@@ -197,7 +197,7 @@ void TestSession::OnMonitoring()
 
 void TestSession::OnBreakpointTest()
 {
-    openedForAStep_ = false;
+    forgetTheStepThatOpenedIt();
     showDebugDisplay(true);
     if (!isIdle(state_)) {
         tellTestEnds();
@@ -330,15 +330,19 @@ void TestSession::OnChooseRedundantCpu()
 std::string TestSession::haltedQuestion() const
 {
     // Halted in a block that a step opened, with no breakpoint of its own, the test of another source holds the
-    // breakpoints: they stay, and the controller halts at them again.
-    const auto holder = std::ranges::find_if(theSourceDocuments, [this](CMrvQuelleDoc* other) {
-        const TestSession& session = other->testSession();
-        return other != &document_ && session.GetTestState() == TestState::BreakpointTest && session.hasBreakpoints() &&
-               isOnThisStation(*other);
-    });
-    return !hasBreakpoints() && holder != theSourceDocuments.end()
-               ? langres::format(kHaltedUnderAnotherTest, (*holder)->GetObjectName())
-               : langres::text(kHaltedQuestion);
+    // breakpoints: they stay, and the controller halts at them again. The words name the test whose step it was.
+    const auto holdsBreakpoints = [this](const CMrvQuelleDoc* other) {
+        const TestSession* session = other ? &other->testSession() : nullptr;
+        return session && other != &document_ && session->GetTestState() == TestState::BreakpointTest &&
+               session->hasBreakpoints() && isOnThisStation(*other);
+    };
+    const CMrvQuelleDoc* holder = stepOwner_;
+    if (!holdsBreakpoints(holder)) {
+        const auto found = std::ranges::find_if(theSourceDocuments, holdsBreakpoints);
+        holder = found != theSourceDocuments.end() ? *found : nullptr;
+    }
+    return !hasBreakpoints() && holder ? langres::format(kHaltedUnderAnotherTest, holder->GetObjectName())
+                                       : langres::text(kHaltedQuestion);
 }
 
 void TestSession::OnEndTest()
@@ -359,8 +363,8 @@ void TestSession::endTestsOpenedForItsSteps()
     const std::vector<CMrvQuelleDoc*> documents = theSourceDocuments;
     for (CMrvQuelleDoc* other : documents) {
         TestSession& session = other->testSession();
-        if (other != &document_ && session.openedForAStep_ && session.testView_ && isOnThisStation(*other) &&
-            !session.hasBreakpoints() && !session.isHaltedHere())
+        if (other != &document_ && session.isOpenedForAStepOf(document_) && session.testView_ &&
+            isOnThisStation(*other) && !session.hasBreakpoints() && !session.isHaltedHere())
             session.endTest(TestEnd::Command);
     }
 }

@@ -132,10 +132,42 @@ bool TestSession::holdsTheHalt() const
     if (testView_->isHalted())
         return true;
     // A step out of the tested block halts in its caller, a step into in the callee: the test there was opened for the
-    // step, and the halt is still this test's.
+    // step, and the halt is still this test's. One that another test's step opened holds that test's halt.
     const CMrvQuelleDoc* halted = documentHaltedOn(document_.GetPath().GetStationObject());
-    return halted && halted != &document_ && halted->testSession().isOpenedForAStep() &&
+    return halted && halted != &document_ && halted->testSession().isOpenedForAStepOf(document_) &&
            !halted->testSession().hasBreakpoints();
+}
+
+void TestSession::setOpenedForAStep()
+{
+    openedForAStep_ = true;
+    const auto& halted = testProcess().haltedDocuments;
+    const auto stepped = std::ranges::find_if(
+        halted, [this](CMrvQuelleDoc* other) { return other != &document_ && isOnThisStation(*other); });
+    stepOwner_ = nullptr;
+    if (stepped != halted.end()) {
+        const TestSession& stepping = (*stepped)->testSession();
+        stepOwner_ = stepping.stepOwner_ ? stepping.stepOwner_ : *stepped;
+    }
+}
+
+bool TestSession::isOpenedForAStepOf(const CMrvQuelleDoc& owner) const
+{
+    return openedForAStep_ && stepOwner_ == &owner;
+}
+
+void TestSession::forgetTheStepThatOpenedIt()
+{
+    openedForAStep_ = false;
+    stepOwner_ = nullptr;
+}
+
+void TestSession::letGoOfTheTestsOpenedForItsSteps()
+{
+    for (CMrvQuelleDoc* other : theSourceDocuments) {
+        if (other != &document_ && other->testSession().stepOwner_ == &document_)
+            other->testSession().stepOwner_ = nullptr;
+    }
 }
 
 bool TestSession::AddToTestDocList()

@@ -49,6 +49,7 @@ TestSession::~TestSession()
     if (testProcess().activeDocument == &document_)
         testProcess().activeDocument = nullptr;
     forgetHalts();
+    letGoOfTheTestsOpenedForItsSteps();
     DestroyBreakPoints();
     dropBlockInfos();
 }
@@ -424,7 +425,8 @@ void TestSession::endTest(TestEnd end)
 
 void TestSession::clearTest()
 {
-    openedForAStep_ = false;
+    forgetTheStepThatOpenedIt();
+    letGoOfTheTestsOpenedForItsSteps();
     SetSecondaryTestState(0);
     SetTestState(TestState::Off);
     document_.SetReadOnly(false);

@@ -162,8 +162,9 @@ public:
     bool isHaltedDocument() const;
     /// The controller halted in the test of another document under test: only that test may let it run on.
     bool IsHaltHeldElsewhere() const;
-    /// The breakpoint test holds its controller at a halt, in its own window or in the test that one of its steps
-    /// opened in another source: ending it lets the controller run on.
+    /// The breakpoint test holds its controller at a halt, in its own window or in the test that one of its own steps
+    /// opened in another source: ending it lets the controller run on. A halt in a window that the step of another
+    /// test opened is that test's.
     bool holdsTheHalt() const;
     /// What End Test, or a close, asks before it ends a test that holds the halt: the words say whether the controller
     /// runs on, or halts again at the breakpoints of the test of another source.
@@ -187,7 +188,11 @@ public:
     /// A step of another source's test went into a block of this one and opened its test for it; the person has not
     /// taken it up with a test command since.
     bool isOpenedForAStep() const { return openedForAStep_; }
-    void setOpenedForAStep() { openedForAStep_ = true; }
+    /// Opened for the step of the test that the controller halted in last on this station, and so for the test that
+    /// opened that one, where a step went on from a window that a step had opened.
+    void setOpenedForAStep();
+    /// Opened for a step of the owner's test, which has not ended since.
+    bool isOpenedForAStepOf(const CMrvQuelleDoc& owner) const;
 
     // The test pane
 
@@ -243,6 +248,10 @@ private:
     /// The tests that steps of this one opened in other sources on its controller end with it, unless the person has
     /// made one theirs with a breakpoint, or the controller halts in it.
     void endTestsOpenedForItsSteps();
+    /// The tests that this test's steps opened are their own from now on: this test has ended, or its document goes.
+    void letGoOfTheTestsOpenedForItsSteps();
+    /// The person has taken the test up with a test command, or it has ended.
+    void forgetTheStepThatOpenedIt();
     void OnCloseTestPane();
     void OnChooseRedundantCpu();
     /// Tells the online-access service that the test of this document starts or ends.
@@ -282,6 +291,8 @@ private:
     bool inTestList_ = false;
     bool isOnlineServiceTold_ = false;
     bool openedForAStep_ = false;
+    /// The source whose test the step that opened this one belongs to; null when that test has ended.
+    const CMrvQuelleDoc* stepOwner_ = nullptr;
     /// The choice of a CPU of a redundant system, and the command that restarts the test on it.
     int32_t onlineSelection_ = 0;
     int16_t pendingOnlineCommand_ = 0;
