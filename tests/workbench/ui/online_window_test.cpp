@@ -4222,6 +4222,39 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     EXPECT_EQ(frame->activeDocument(), &main);
 }
 
+// Another program changes the file of a called block, whose window is closed, after the block's compile: the step
+// into it cannot halt over lines that are no longer the block's. Whether the change renames the block or keeps its
+// name, the person is told in the words of an edit made in the window, and the step goes on in the caller. The source
+// stays open behind it, with the text that the box speaks of.
+class StepIntoAFileChangedOnDisk : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StepIntoAFileChangedOnDisk, TellsWhyTheStepGoesOnInTheCaller)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    const std::string file = objapi::fileOf(valveSource);
+    std::string text = host::readFile(file).value_or("");
+    text.replace(0, text.find('\n'), GetParam());
+    ASSERT_FALSE(host::replaceFile(file, text));
+
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(*caller, told));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the step went on without a word";
+    ASSERT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 5; }))
+        << "the step goes on in the caller";
+    settle();
+    shoot(*frame, "step_into_a_file_changed_on_disk");
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "FB10: The source has changed since the block was compiled. Compile and download it again."});
+    EXPECT_EQ(frame->activeDocument(), caller);
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(host::fromWide(theSourceDocuments.back()->GetText()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepIntoAFileChangedOnDisk,
+                         testing::Values("FUNCTION_BLOCK FB11", "FUNCTION_BLOCK FB10 // changed"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Renamed" : "SameName"); });
+
 // An edit compiled and downloaded without a save: the step into halts in the window, whose lines are the block's, but
 // steps and Resume need the source saved. They are greyed for that, not for a halt that the window shows.
 TEST_F(OnlineWithKxcpu, AStepIntoASourceCompiledUnsavedSaysItsStepsNeedItSaved)
