@@ -415,15 +415,7 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
             break;
         }
     }
-    firstLine_ = stepLine_;
-    lastLine_ = stepLine_;
-    for (const TITestStmt* statement : statements) {
-        if (statement->readLine() > stepLine_) {
-            lastLine_ = statement->readLine();
-            break;
-        }
-    }
-    prepareValues();
+    prepareStepValues();
     stepLow_ = stepHigh_ = stepIndex_;
     for (const TITestStmt* statement : statements) {
         if (statement->readLine() <= stepLine_)
@@ -450,6 +442,19 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
     }
     stepData_.clear();
     isStepping_ = false;
+}
+
+void CMrvFBDebugWindow::prepareStepValues()
+{
+    firstLine_ = stepLine_;
+    lastLine_ = stepLine_;
+    for (const TITestStmt* statement : *arrays_.statements) {
+        if (statement->readLine() > stepLine_) {
+            lastLine_ = statement->readLine();
+            break;
+        }
+    }
+    prepareValues();
 }
 
 void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosition& position, bool isBreakpointHalt)
@@ -486,6 +491,22 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
         }
         stepIndex_ = index;
         stepLow_ = stepHigh_ = static_cast<uint16_t>(index - 1);
+        // A step out of a called block comes back inside the statement that called it, which this window did not
+        // step before: the rest of that statement gives the values of its line, as if the step had begun there.
+        int calling = 0;
+        for (const TITestStmt* statement : *arrays_.statements) {
+            if (statement->readAList() == position.index) {
+                calling = 0;
+                break;
+            }
+            if (statement->readAList() > position.index)
+                break;
+            calling = statement->readLine();
+        }
+        if (!isBreakpointHalt && calling != 0) {
+            stepLine_ = calling;
+            prepareStepValues();
+        }
     }
     stepContinuation(position, event);
 }

@@ -1879,6 +1879,50 @@ END_ORGANIZATION_BLOCK
     shoot(*frame, "step_out_of_a_function");
 }
 
+// A halt that began in a called function, in its own source or in another, steps out into the caller: the caller's
+// line shows what it wrote after the call, also where the caller's window had no test before the step. What it read
+// before the call the controller ran before the halt, and gave no value for: that operand stands with its name alone.
+class AStepOutOfAFunctionWhereTheHaltBegan : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AStepOutOfAFunctionWhereTheHaltBegan, ShowsTheValuesOfTheCallersLine)
+{
+    const bool isAnotherSource = GetParam();
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    constexpr std::string_view kScale = "FUNCTION \"Scale\" : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n"
+                                        "  Scale := x * 2;\nEND_FUNCTION\n";
+    constexpr std::string_view kCaller = "ORGANIZATION_BLOCK OB1\nVAR_TEMP v : INT; END_VAR\nBEGIN\n"
+                                         "  v := \"Scale\"(x := WORD_TO_INT(MW4));\n  MW0 := INT_TO_WORD(v);\n"
+                                         "END_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* scale = nullptr;
+    // The caller's lines, counted in the window that shows them.
+    int32_t callLine = 4;
+    if (isAnotherSource) {
+        scale = &openSource(std::string(kScale), "calc");
+        ASSERT_TRUE(run(command::kCompile));
+        caller = &openSource(std::string(kCaller), "main");
+    } else {
+        caller = scale = &openSource(std::string(kScale) + std::string(kCaller));
+        callLine += 5;
+    }
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    viewOf(*scale).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*scale), scale->testSession(), 4));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(scale->testSession(), 5)) << "at the function's end";
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(caller->testSession(), callLine + 1)) << "back in the caller";
+    EXPECT_TRUE(waitFor([&] { return valuesAt(*caller, callLine).starts_with("v = 6 "); }))
+        << valuesAt(*caller, callLine);
+    EXPECT_THAT(valuesAt(*caller, callLine), testing::MatchesRegex("v = 6 *, MW4 = *"));
+    shoot(*frame, isAnotherSource ? "step_out_into_another_source" : "step_out_into_the_same_source");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AStepOutOfAFunctionWhereTheHaltBegan, testing::Bool(),
+                         namedByTheCase("IntoAnotherSource", "InTheSameSource"));
+
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
 TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
