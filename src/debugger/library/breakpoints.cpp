@@ -466,12 +466,12 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
     const bool isOtherBlock =
         event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
     if (isOtherBlock) {
-        // A monitored block that the step came into is of the breakpoint test from now on, as its source says.
-        if (mode_ == DebugMode::Status) {
-            isStatusMode_ = true;
+        // A monitored block that the step came into is of the breakpoint test from now on, as its source says; so are
+        // its breakpoints, which the next run command installs, also where its source had released them before.
+        if (mode_ == DebugMode::Status)
             endStatusForStep();
-        }
         isSteppedInto_ = isSteppedInto_ || isBreakpointMode() || mode_ == DebugMode::Status;
+        isStatusMode_ = isReleasedByItsTest_ = false;
         mode_ = DebugMode::None;
     } else if (!connection || connection->GetBlkWnd4SingelStepPrevious() != this) {
         mode_ = DebugMode::Released;

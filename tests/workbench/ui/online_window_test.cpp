@@ -2986,6 +2986,43 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
                                              "source valve. The test of FB10 in this window has ended."});
 }
 
+// A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
+// takes it into the breakpoint test, whose menu says Breakpoints Active. Its breakpoint, drawn, halts the controller
+// once it runs on.
+TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItIntoTheTest)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << "released";
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    ASSERT_EQ(valve.testSession().GetBreakPointCount(), 1);
+
+    viewOf(*caller).frame()->activateFrame();
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    viewOf(*caller).frame()->activateFrame();
+    editorOf(*caller).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
+    viewOf(valve).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
+    ASSERT_TRUE(run(command::kResume));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    shoot(*frame, "kept_breakpoint_after_a_step_into");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n") << "the breakpoint drawn halts the controller";
+    EXPECT_TRUE(haltsAt(valve.testSession(), 5));
+    EXPECT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
+}
+
 // FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
 // for the old one. Breakpoints Active refuses with the download's own words, which name the step that helps; a
 // download alone would leave FB10 out again.
