@@ -1551,8 +1551,8 @@ protected:
     }
 
     /// Halted in the valve after a step into it: the caller's breakpoint on the call deleted, and Resume in the valve's
-    /// window, until the controller runs.
-    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    /// window.
+    void resumeInValveAfterDeletingTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
     {
         viewOf(caller).frame()->activateFrame();
         editorOf(caller).SetCaretPos({4, 1});
@@ -1561,6 +1561,12 @@ protected:
         viewOf(valve).frame()->activateFrame();
         settle();
         ASSERT_TRUE(run(command::kResume));
+    }
+
+    /// As above, until the controller runs.
+    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(resumeInValveAfterDeletingTheCallersBreakpoint(caller, valve));
         ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
         for (int tick = 0; tick < 30; ++tick)
             settle();
@@ -3007,14 +3013,7 @@ TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItInt
     ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
-    viewOf(*caller).frame()->activateFrame();
-    editorOf(*caller).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_EQ(caller->testSession().GetBreakPointCount(), 0);
-    viewOf(valve).frame()->activateFrame();
-    settle();
-    ASSERT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
-    ASSERT_TRUE(run(command::kResume));
+    ASSERT_NO_FATAL_FAILURE(resumeInValveAfterDeletingTheCallersBreakpoint(*caller, valve));
     for (int tick = 0; tick < 30; ++tick)
         settle();
     shoot(*frame, "kept_breakpoint_after_a_step_into");
