@@ -155,6 +155,8 @@ private:
     void postRange();
     void rebuildAndStart();
     bool prepareValues();
+    /// The values of the statement at the step line, and the lines they are shown beside.
+    void prepareStepValues();
     LRESULT installStatusJob();
     void statusResult(uint32_t job);
     /// The source that the block now comes from in the program, as the last compile of it stored it; empty for none.

@@ -415,15 +415,7 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
             break;
         }
     }
-    firstLine_ = stepLine_;
-    lastLine_ = stepLine_;
-    for (const TITestStmt* statement : statements) {
-        if (statement->readLine() > stepLine_) {
-            lastLine_ = statement->readLine();
-            break;
-        }
-    }
-    prepareValues();
+    prepareStepValues();
     stepLow_ = stepHigh_ = stepIndex_;
     for (const TITestStmt* statement : statements) {
         if (statement->readLine() <= stepLine_)
@@ -452,6 +444,19 @@ void CMrvFBDebugWindow::singleStep(DebugMode command, uint32_t, uint16_t)
     isStepping_ = false;
 }
 
+void CMrvFBDebugWindow::prepareStepValues()
+{
+    firstLine_ = stepLine_;
+    lastLine_ = stepLine_;
+    for (const TITestStmt* statement : *arrays_.statements) {
+        if (statement->readLine() > stepLine_) {
+            lastLine_ = statement->readLine();
+            break;
+        }
+    }
+    prepareValues();
+}
+
 void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosition& position, bool isBreakpointHalt)
 {
     if (isBreakpointHalt && isStepping_) {
@@ -461,12 +466,12 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
     const bool isOtherBlock =
         event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
     if (isOtherBlock) {
-        // A monitored block that the step came into is of the breakpoint test from now on, as its source says.
-        if (mode_ == DebugMode::Status) {
-            isStatusMode_ = true;
+        // A monitored block that the step came into is of the breakpoint test from now on, as its source says; so are
+        // its breakpoints, which the next run command installs, also where its source had released them before.
+        if (mode_ == DebugMode::Status)
             endStatusForStep();
-        }
         isSteppedInto_ = isSteppedInto_ || isBreakpointMode() || mode_ == DebugMode::Status;
+        isStatusMode_ = isReleasedByItsTest_ = false;
         mode_ = DebugMode::None;
     } else if (!connection || connection->GetBlkWnd4SingelStepPrevious() != this) {
         mode_ = DebugMode::Released;
@@ -486,6 +491,22 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
         }
         stepIndex_ = index;
         stepLow_ = stepHigh_ = static_cast<uint16_t>(index - 1);
+        // A step out of a called block comes back inside the statement that called it, which this window did not
+        // step before: the rest of that statement gives the values of its line, as if the step had begun there.
+        int calling = 0;
+        for (const TITestStmt* statement : *arrays_.statements) {
+            if (statement->readAList() == position.index) {
+                calling = 0;
+                break;
+            }
+            if (statement->readAList() > position.index)
+                break;
+            calling = statement->readLine();
+        }
+        if (!isBreakpointHalt && calling != 0) {
+            stepLine_ = calling;
+            prepareStepValues();
+        }
     }
     stepContinuation(position, event);
 }

@@ -163,8 +163,10 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
     CMrvQuelleDoc* opened = OpenObject(source, true);
     if (!opened)
         return 0;
-    // A source that no longer declares the block stays open, where the person sees why the step went on in the caller;
-    // one whose test does not start was opened for nothing.
+    // A source changed since the block's compile, even one that no longer declares the block, stays open, where the
+    // person sees why the step went on in the caller; one whose test does not start was opened for nothing.
+    if (!isUpToDate(block, source, *opened))
+        return 0;
     CBlkInfo* info = sessions.FindBlockInfo(*opened, number, kind);
     if (!info)
         return 0;

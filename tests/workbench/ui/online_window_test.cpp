@@ -1551,8 +1551,8 @@ protected:
     }
 
     /// Halted in the valve after a step into it: the caller's breakpoint on the call deleted, and Resume in the valve's
-    /// window, until the controller runs.
-    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    /// window.
+    void resumeInValveAfterDeletingTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
     {
         viewOf(caller).frame()->activateFrame();
         editorOf(caller).SetCaretPos({4, 1});
@@ -1561,6 +1561,12 @@ protected:
         viewOf(valve).frame()->activateFrame();
         settle();
         ASSERT_TRUE(run(command::kResume));
+    }
+
+    /// As above, until the controller runs.
+    void resumeInValveWithoutTheCallersBreakpoint(CMrvQuelleDoc& caller, CMrvQuelleDoc& valve)
+    {
+        ASSERT_NO_FATAL_FAILURE(resumeInValveAfterDeletingTheCallersBreakpoint(caller, valve));
         ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
         for (int tick = 0; tick < 30; ++tick)
             settle();
@@ -1878,6 +1884,50 @@ END_ORGANIZATION_BLOCK
     EXPECT_TRUE(waitFor([&] { return callersMarks() == "v = 42    "; })) << callersMarks();
     shoot(*frame, "step_out_of_a_function");
 }
+
+// A halt that began in a called function, in its own source or in another, steps out into the caller: the caller's
+// line shows what it wrote after the call, also where the caller's window had no test before the step. What it read
+// before the call the controller ran before the halt, and gave no value for: that operand stands with its name alone.
+class AStepOutOfAFunctionWhereTheHaltBegan : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AStepOutOfAFunctionWhereTheHaltBegan, ShowsTheValuesOfTheCallersLine)
+{
+    const bool isAnotherSource = GetParam();
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    constexpr std::string_view kScale = "FUNCTION \"Scale\" : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n"
+                                        "  Scale := x * 2;\nEND_FUNCTION\n";
+    constexpr std::string_view kCaller = "ORGANIZATION_BLOCK OB1\nVAR_TEMP v : INT; END_VAR\nBEGIN\n"
+                                         "  v := \"Scale\"(x := WORD_TO_INT(MW4));\n  MW0 := INT_TO_WORD(v);\n"
+                                         "END_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* scale = nullptr;
+    // The caller's lines, counted in the window that shows them.
+    int32_t callLine = 4;
+    if (isAnotherSource) {
+        scale = &openSource(std::string(kScale), "calc");
+        ASSERT_TRUE(run(command::kCompile));
+        caller = &openSource(std::string(kCaller), "main");
+    } else {
+        caller = scale = &openSource(std::string(kScale) + std::string(kCaller));
+        callLine += 5;
+    }
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    viewOf(*scale).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*scale), scale->testSession(), 4));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(scale->testSession(), 5)) << "at the function's end";
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(caller->testSession(), callLine + 1)) << "back in the caller";
+    EXPECT_TRUE(waitFor([&] { return valuesAt(*caller, callLine).starts_with("v = 6 "); }))
+        << valuesAt(*caller, callLine);
+    EXPECT_THAT(valuesAt(*caller, callLine), testing::MatchesRegex("v = 6 *, MW4 = *"));
+    shoot(*frame, isAnotherSource ? "step_out_into_another_source" : "step_out_into_the_same_source");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AStepOutOfAFunctionWhereTheHaltBegan, testing::Bool(),
+                         namedByTheCase("IntoAnotherSource", "InTheSameSource"));
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
@@ -2940,6 +2990,36 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
         settle();
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
                                              "source valve. The test of FB10 in this window has ended."});
+}
+
+// A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
+// takes it into the breakpoint test, whose menu says Breakpoints Active. Its breakpoint, drawn, halts the controller
+// once it runs on.
+TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItIntoTheTest)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << "released";
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    ASSERT_EQ(valve.testSession().GetBreakPointCount(), 1);
+
+    viewOf(*caller).frame()->activateFrame();
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    ASSERT_NO_FATAL_FAILURE(resumeInValveAfterDeletingTheCallersBreakpoint(*caller, valve));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    shoot(*frame, "kept_breakpoint_after_a_step_into");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n") << "the breakpoint drawn halts the controller";
+    EXPECT_TRUE(haltsAt(valve.testSession(), 5));
+    EXPECT_TRUE(frame->action(command::kBreakpointTest)->isChecked());
 }
 
 // FB10 took a new interface, and its download left it out: its instance data block DB20, of another source, was made
@@ -4221,6 +4301,39 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     EXPECT_EQ(editorOf(valve).GetText(), edited);
     EXPECT_EQ(frame->activeDocument(), &main);
 }
+
+// Another program changes the file of a called block, whose window is closed, after the block's compile: the step
+// into it cannot halt over lines that are no longer the block's. Whether the change renames the block or keeps its
+// name, the person is told in the words of an edit made in the window, and the step goes on in the caller. The source
+// stays open behind it, with the text that the box speaks of.
+class StepIntoAFileChangedOnDisk : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StepIntoAFileChangedOnDisk, TellsWhyTheStepGoesOnInTheCaller)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    const std::string file = objapi::fileOf(valveSource);
+    std::string text = host::readFile(file).value_or("");
+    text.replace(0, text.find('\n'), GetParam());
+    ASSERT_FALSE(host::replaceFile(file, text));
+
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(*caller, told));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the step went on without a word";
+    ASSERT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 5; }))
+        << "the step goes on in the caller";
+    settle();
+    shoot(*frame, "step_into_a_file_changed_on_disk");
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "FB10: The source has changed since the block was compiled. Compile and download it again."});
+    EXPECT_EQ(frame->activeDocument(), caller);
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(host::fromWide(theSourceDocuments.back()->GetText()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepIntoAFileChangedOnDisk,
+                         testing::Values("FUNCTION_BLOCK FB11", "FUNCTION_BLOCK FB10 // changed"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Renamed" : "SameName"); });
 
 // An edit compiled and downloaded without a save: the step into halts in the window, whose lines are the block's, but
 // steps and Resume need the source saved. They are greyed for that, not for a halt that the window shows.

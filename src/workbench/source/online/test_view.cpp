@@ -657,6 +657,19 @@ void CMrvTestView::refuse(CMrvBrkPointInfo& breakpoint)
     session_.DeleteBreakPoint(&breakpoint);
 }
 
+void CMrvTestView::placeKeptBreakpoints()
+{
+    const SettingBreakpoints setting(*this);
+    for (int32_t i = 0; i < session_.GetBreakPointCount(); ++i) {
+        CMrvBrkPointInfo* breakpoint = session_.GetBreakPoint(i, false);
+        if (!breakpoint || breakpoint->GetType() != 'c' || breakpoint->IsInActive() || breakpoint->IsDeleted())
+            continue;
+        const CBlkInfo* block = breakpoint->GetBlockInfo();
+        if (block && host::isAlive(block->blockWindow))
+            send(block->blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(breakpoint), breakpoint->GetLine());
+    }
+}
+
 void CMrvTestView::tell(std::string& word, std::string text)
 {
     word = std::move(text);
@@ -933,12 +946,17 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         return 0;
     case WM_DBG_ISDEBUGDOC: return session_.IsActiveTestDocument();
     case WM_DBG_STATUSPOS:
-    case WM_DBG_BREAKPOS:
+    case WM_DBG_BREAKPOS: {
         if (workbench::DocumentFrame* shown = frame())
             shown->activateFrame();
+        const bool isTakenOverByAStep =
+            message.number == WM_DBG_BREAKPOS && session_.GetTestState() == TestState::Monitoring;
         session_.OnDebuggerPosition(message.number, static_cast<LPARAM>(static_cast<uint32_t>(message.wParam) << 16 |
                                                                         static_cast<uint16_t>(message.lParam)));
+        if (isTakenOverByAStep)
+            placeKeptBreakpoints();
         return 1;
+    }
     case WM_DBG_VALUES: {
         // The block info may have gone since the values were posted.
         const auto* sender = reinterpret_cast<const CBlkInfo*>(message.wParam);

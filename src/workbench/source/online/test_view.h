@@ -197,6 +197,9 @@ private:
     /// refused before in the same setting of breakpoints.
     static bool isRefused(const CMrvBrkPointInfo& breakpoint);
     void refuse(CMrvBrkPointInfo& breakpoint);
+    /// A step has taken the monitored source into the breakpoint test: the breakpoints that it kept from before are of
+    /// that test now, and go to the debugger's windows of their blocks, so that a run command installs them.
+    void placeKeptBreakpoints();
     /// Shows a lasting status text and keeps it in `word`, to take back later.
     static void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
