@@ -3224,6 +3224,33 @@ TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerA
     EXPECT_NE(main->testSession().testView(), nullptr);
 }
 
+// Reset Memory after that No loads none of them either: the controller's own blocks take their start values, and the
+// next download asks about the waiting ones again.
+TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain)
+{
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kDownload));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCpuReset));
+    settle();
+    shoot(*frame, "reset_leaves_the_station_waiting");
+    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller? Its memory is cleared and it stops."});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n") << "the start value of the DB10 it held";
+
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10, DB10 and OB1 wait in the station: an earlier download put "
+                                                  "them there, and the controller did not load them."));
+}
+
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
 TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
 {
