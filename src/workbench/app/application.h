@@ -171,6 +171,9 @@ public:
         /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
         /// replaced there alone, none is asked about.
         bool intoHaltedStation = false;
+        /// What a download said in the status bar of a halt that kept the controller from loading its blocks: it is
+        /// taken back when a test lets the controller run on, or ends.
+        std::string haltedDownloadWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

@@ -3173,7 +3173,7 @@ protected:
         ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*valve), valve->testSession(), 5));
         std::vector<std::string> told;
         answerDialogs(std::vector(12, yesNoting(told)));
-        open(addMakeFile("valve\nmain\n"));
+        make = &open(addMakeFile("valve\nmain\n"));
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
         ASSERT_EQ(told.size(), 1u) << "asked once, before anything else";
@@ -3198,10 +3198,34 @@ protected:
         "them. This download loads them too. Loaded, DB10 takes its start values again. OB1 is under test in the "
         "window of main: that test ends when it is loaded. Download?";
 
+    static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
+                                                   "breakpoint and still runs the old ones. Download again when it "
+                                                   "runs on.";
+
     CMrvQuelleDoc* valve = nullptr;
     CMrvQuelleDoc* main = nullptr;
     CMrvQuelleDoc* extra = nullptr;
+    CMrvQuelleDoc* make = nullptr;
 };
+
+// What the make's download said of the halt is over once the test of valve has ended and the controller runs: the
+// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar.
+TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
+{
+    const auto statusBar = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_NE(statusBar(), kRefusedForHalt);
+    for (CMrvQuelleDoc* document : {make, valve}) {
+        document->GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_NE(statusBar(), kRefusedForHalt) << document->GetObjectName();
+    }
+    make->GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "halt_words_gone_with_the_test");
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kRefusedForHalt);
+}
 
 // No sends nothing: the controller keeps its count and the test of its OB1, and the output line says so.
 TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerAsItIs)

@@ -373,6 +373,8 @@ struct LoadOutcome {
     std::string fault;
     /// Why a controller that runs did not load them, as its box said.
     std::string refusal;
+    /// It did not, because it is halted at a breakpoint.
+    bool isHalted = false;
 };
 
 /// The user is told at once that the controller stopped, and the output line says it too.
@@ -429,6 +431,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
         user().alert(langres::text(kCaption), text, Severity::Error, false);
     outcome.loading = Loading::Refused;
     outcome.refusal = text;
+    outcome.isHalted = status == compif::kHalted;
     return outcome;
 }
 
@@ -495,7 +498,8 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     if (user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes)
         return true;
     // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
-    document.messages().addNoteLine(leftOut + langres::text(kNothingForHalt));
+    theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
+    document.messages().addNoteLine(theApp.state.haltedDownloadWord);
     return false;
 }
 
@@ -880,7 +884,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
-        document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
+        const std::string line = leftOutText(leftOut) + outcome.refusal;
+        if (outcome.isHalted)
+            theApp.state.haltedDownloadWord = line;
+        document.messages().addNoteLine(line);
         sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);
         return false;
