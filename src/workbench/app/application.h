@@ -143,6 +143,9 @@ public:
 
     /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out.
     bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
+    /// Whether the target holds each of the listed blocks, at least one, as its compile made it: a copy would change
+    /// nothing.
+    bool HoldsBlocksUnchanged(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
     /// The names of the listed blocks that such a copy would replace in the target, which asks about each.
     std::vector<std::string> BlocksReplacedByCopy(HObject blockFolder, HObject target,
                                                   const workbench::BlockInfos& blocks) const;

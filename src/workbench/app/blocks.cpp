@@ -123,6 +123,20 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     return false;
 }
 
+bool CMrvApp::HoldsBlocksUnchanged(HObject blockFolder, HObject target, const BlockInfos& blocks) const
+{
+    bool isAnyListed = false;
+    for (const auto& info : blocks.all()) {
+        if (info->workbenchMark == kNotToBeDownloaded)
+            continue;
+        const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName()));
+        if (!block || !isHeldUnchanged(block, target))
+            return false;
+        isAnyListed = true;
+    }
+    return isAnyListed;
+}
+
 std::vector<std::string> CMrvApp::BlocksReplacedByCopy(HObject blockFolder, HObject target,
                                                        const BlockInfos& blocks) const
 {

@@ -3307,6 +3307,46 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
     EXPECT_EQ(inFront, main);
 }
 
+// A download of blocks that the station and the controller hold as their compile made them changes nothing: in RUN
+// and at a halt alike it asks nothing and says so, and no line tells the person to download again.
+TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& funcs =
+        openSource("FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
+                   "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := 7);\n"
+                   "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+                   "funcs");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& motor =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB1.DB1();\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto downloadAgain = [&](const std::string& said, const char* shot) {
+        funcs.GetSourceView()->frame()->activateFrame();
+        std::vector<std::string> told;
+        answerDialogs(std::vector(3, yesNoting(told)));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        shoot(*frame, shot);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    };
+    ASSERT_NO_FATAL_FAILURE(downloadAgain("FC2, FB1 and DB1 are in the station and on the controller as compiled "
+                                          "already: the download changed nothing.",
+                                          "unchanged_download_in_run"));
+    motor.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(motor), motor.testSession(), 3));
+    ASSERT_NO_FATAL_FAILURE(
+        downloadAgain("FC2, FB1 and DB1 are in the station as compiled already: the download changed nothing.",
+                      "unchanged_download_at_a_halt"));
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+}
+
 // FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
 // The next download from motor, whose compile knows the older FB1, loads them with its OB1: the output line names
 // them as loaded, and no longer as not downloaded.
@@ -3569,8 +3609,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
-              "'CPU' in 'Station'; its controller has loaded them.");
+              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
+              "and on the controller as compiled already: the download changed nothing.");
     const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
     // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -3639,8 +3679,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     ASSERT_EQ(line.messages().outcome().errors, 0);
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
-              "'CPU' in 'Station'; its controller has loaded them.");
+              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
+              "and on the controller as compiled already: the download changed nothing.");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
     shoot(*frame, "download_make_leaves_out_other_sources_block");
@@ -5019,8 +5059,8 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     shoot(*frame, "download_line_of_a_data_block_loaded_from_the_station");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "DB20 was not downloaded: it was compiled again since this window's compile, by another program or "
-              "window. Compile here again to download it. Downloaded FC1 and OB1 to CPU 'CPU' in 'Station'; its "
-              "controller has loaded them.");
+              "window. Compile here again to download it. FC1 and OB1 are in the station and on the controller as "
+              "compiled already: the download changed nothing.");
 }
 
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
