@@ -365,7 +365,7 @@ TEST_F(KxcpuTest, ADownloadSendsNoDataBlockOfANewLayoutThatAnOlderBlockReaches)
     for (const Words& words : {Words{"import", project, data.string()}, Words{"compile", project, "data"}})
         ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.status, 1) << "nothing that would change the controller went";
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: FC1 was not downloaded: it was compiled against another "
                                                    "interface of DB20 than this download sends: compile FC1 again.\n"));
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds "
@@ -509,8 +509,9 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     faultyData.replace(faultyData.find("END_STRUCT"), 0, "  b : INT := nope;\n");
     ASSERT_NO_FATAL_FAILURE(compile(data, faultyData, 1));
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: DB3 was not downloaded: its last compile failed.\n");
+    EXPECT_EQ(downloaded.status, 1) << "the rest is on the controller already";
+    EXPECT_EQ(downloaded.err,
+              "tarvo: DB3 was not downloaded: its last compile failed.\ntarvo: nothing was downloaded\n");
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW0"}).out, "MW0 = 16#0007\n") << "the DB3 compiled before is used";
 

@@ -2038,11 +2038,13 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
         return tarvo({"get", "MW0,MW2,MW4,MW6"}).out == values;
     })) << "the blocks downloaded before run with the new OB1";
 
+    // The window sent the rest already, so tarvo has nothing to send.
     const test::ProgramResult downloaded = tarvo({"download"});
-    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
                               "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
-                              "tarvo: FC6 was not downloaded: its source no longer declares it.\n");
+                              "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
+                              "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
 }
 
@@ -5049,7 +5051,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     otherPid = std::stoi(tarvo({"info"}).out);
     setenv("TARVO_HOME", ownHome.c_str(), 1);
     ASSERT_EQ(compiled.status, 0) << compiled.err;
-    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    ASSERT_EQ(downloaded.status, 1) << "what it would send the station holds already: " << downloaded.err;
     // The FC1 in the station reaches DB20 as this window's compile made it: the other's DB20 stays out of it.
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds"));
 
