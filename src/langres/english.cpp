@@ -617,6 +617,10 @@ constexpr Text kTexts[] = {
             "these windows has ended."},
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
             "station and all memory zero."},
+    {45921, "{0} is in the station and on the controller as compiled already: the download changed nothing."},
+    {45922, "{0} are in the station and on the controller as compiled already: the download changed nothing."},
+    {45923, "{0} is in the station as compiled already: the download changed nothing."},
+    {45924, "{0} are in the station as compiled already: the download changed nothing."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

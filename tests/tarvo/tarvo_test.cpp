@@ -1,6 +1,7 @@
 // The command as other tools see it: its statuses, one line for what fails, and the form of its messages.
 #include "host/files.h"
 #include "host/modules.h"
+#include "host/scope_guard.h"
 #include "host/sqlite.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
@@ -531,6 +532,40 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
 
 INSTANTIATE_TEST_SUITE_P(, TarvoFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
+
+// A download that leaves out every block that would change the station sends nothing and fails, as the window says
+// "Nothing was downloaded."; one that sends some of them names those on stdout and is done.
+TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOtherwise)
+{
+    const auto data = [](std::string_view before) {
+        return fmt::format("DATA_BLOCK DB20\nSTRUCT\n{}    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", before);
+    };
+    makeProject({write("data.mrv", data("")),
+                 write("use.mrv", "FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+                                  "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n"),
+                 write("extra.mrv", "FUNCTION FC5 : INT\nBEGIN\n    FC5 := 5;\nEND_FUNCTION\n")});
+    for (const Words& words : {Words{"compile", project, "data"}, Words{"compile", project, "use"},
+                               Words{"compile", project, "extra"}, Words{"cpu", project, "download"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    // DB20 of another layout, which the FC1 that the controller holds was not compiled against, stays out.
+    ASSERT_EQ(tarvo({"import", project, write("data.mrv", data("    b : INT := 9;\n"))}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
+    const std::string dataLeftOut = "tarvo: DB20 was not downloaded: FC1, which the controller holds";
+
+    const test::ProgramResult nothing = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_THAT(nothing.err, HasSubstr(dataLeftOut));
+    EXPECT_THAT(nothing.err, testing::EndsWith("tarvo: nothing was downloaded\n"));
+
+    ASSERT_EQ(tarvo({"compile", project, "extra"}).status, 0);
+    const test::ProgramResult some = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    EXPECT_EQ(some.out, "downloaded FC5\n");
+    EXPECT_THAT(some.err, HasSubstr(dataLeftOut));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
+}
 
 TEST_F(Tarvo, EachCommandExplainsItself)
 {

@@ -2,6 +2,7 @@
 #include "controller/address_text.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
+#include "suite/compif/block_loader.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/online/h_system.h"
@@ -185,12 +186,22 @@ class CpuCommand final : public Command {
             for (const std::string& sentence : workbench::describeLeftOut(leftOut))
                 fmt::print(stderr, "tarvo: {}\n", sentence);
         };
-        if (choice.sent.empty()) {
+        // Of the blocks to send, those that change what the controller is given; the station holds the others already
+        // as their compile made them, and a user data type is nothing that the controller loads.
+        const auto changes = [&project](HObject block) {
+            const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+            const bool isLoaded = name && (compif::controllerBlockOf(*name) || name->kind == objapi::BlockKind::Db);
+            return isLoaded && !workbench::isHeldUnchanged(block, project.station);
+        };
+        std::vector<HObject> changing;
+        std::ranges::copy_if(choice.sent, std::back_inserter(changing), changes);
+        // Blocks that wait in the station go with the load; tarvo replaces without asking, and says which.
+        const workbench::Waiting waiting = workbench::waitingInStation(online, namesOf(choice.sent));
+        // A download that leaves out every block that would change something sends nothing, as the window says.
+        if (choice.sent.empty() || (!choice.leftOut.empty() && changing.empty() && waiting.blocks.empty())) {
             tellLeftOut(choice.leftOut);
             throw Failure(ExitStatus::Failed, "nothing was downloaded");
         }
-        // Blocks that wait in the station go with the load; tarvo replaces without asking, and says which.
-        const workbench::Waiting waiting = workbench::waitingInStation(online, namesOf(choice.sent));
         if (const std::string told = workbench::describeWaiting(waiting); !told.empty())
             fmt::print(stderr, "tarvo: {}\n", told);
         std::string why;
@@ -213,6 +224,9 @@ class CpuCommand final : public Command {
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
+        // Beside the blocks left out, what did go.
+        if (!choice.leftOut.empty() && !changing.empty())
+            fmt::print("downloaded {}\n", workbench::listOfNames(namesOf(changing)));
         return ExitStatus::Done;
     }
 

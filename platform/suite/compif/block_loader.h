@@ -5,6 +5,7 @@
 #include "controller/machine/machine.h"
 #include "suite/objapi/object_model.h"
 
+#include <optional>
 #include <vector>
 
 namespace compif {
@@ -12,6 +13,18 @@ namespace compif {
 /// Loads a code block, or a data block with its initial values. Blocks that only declare something (user data types,
 /// system functions) are passed over. Throws controller::CodeError, with a text that names the block.
 void loadBlock(controller::Machine& machine, HObject block);
+
+/// What a controller is given of a code block, its code and the length of its local data, or of a data block, its
+/// start values.
+struct BlockContent {
+    std::vector<uint8_t> bytes;
+    uint16_t frameLength = 0;
+};
+
+/// Nothing for a block that only declares something. Throws like loadBlock when the block is damaged.
+std::optional<BlockContent> contentOf(HObject block);
+/// Loads what contentOf gave; throws controller::CodeError and then changes nothing.
+void loadContent(controller::Machine& machine, objapi::BlockName name, const BlockContent& content);
 
 /// All blocks of a block folder. Throws like loadBlock at the first one that is damaged.
 void loadBlocks(controller::Machine& machine, HObject folder);

@@ -143,6 +143,9 @@ public:
 
     /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out.
     bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
+    /// Whether the target holds each of the listed blocks, at least one, as its compile made it: a copy would change
+    /// nothing.
+    bool HoldsBlocksUnchanged(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
     /// The names of the listed blocks that such a copy would replace in the target, which asks about each.
     std::vector<std::string> BlocksReplacedByCopy(HObject blockFolder, HObject target,
                                                   const workbench::BlockInfos& blocks) const;
@@ -171,6 +174,9 @@ public:
         /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
         /// replaced there alone, none is asked about.
         bool intoHaltedStation = false;
+        /// What a download said in the status bar of a halt that kept the controller from loading its blocks: it is
+        /// taken back when a test lets the controller run on, or ends.
+        std::string haltedDownloadWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

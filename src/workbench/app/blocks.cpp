@@ -4,6 +4,7 @@
 #include "host/scope_guard.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
@@ -58,9 +59,9 @@ bool isUpToDate(HObject block, HObject sourceObject, const CMrvQuelleDoc& source
     return false;
 }
 
-/// The target holds the block as the compile made it: the same code, from the same compile. Copying it would change
-/// nothing, so nobody is asked about it.
-bool isHeldUnchanged(HObject block, HObject target)
+} // namespace
+
+bool workbench::isHeldUnchanged(HObject block, HObject target)
 {
     const std::optional<BlockName> name = blockNameOf(block);
     const HObject held = name ? findBlock(target, *name) : 0;
@@ -71,8 +72,6 @@ bool isHeldUnchanged(HObject block, HObject target)
     return compiled && code && compiled == stampAttribute(held, attribute::kCodeStamp) &&
            code == compif::readNetwork(held, compif::area::kCode);
 }
-
-} // namespace
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)
 {
@@ -121,6 +120,20 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     if (theApp.state.keptInStation.empty())
         showError(catalogue::kDownloadFailed);
     return false;
+}
+
+bool CMrvApp::HoldsBlocksUnchanged(HObject blockFolder, HObject target, const BlockInfos& blocks) const
+{
+    bool isAnyListed = false;
+    for (const auto& info : blocks.all()) {
+        if (info->workbenchMark == kNotToBeDownloaded)
+            continue;
+        const HObject block = findBlock(blockFolder, parseBlockName(info->blockName).value_or(BlockName()));
+        if (!block || !isHeldUnchanged(block, target))
+            return false;
+        isAnyListed = true;
+    }
+    return isAnyListed;
 }
 
 std::vector<std::string> CMrvApp::BlocksReplacedByCopy(HObject blockFolder, HObject target,

@@ -119,6 +119,14 @@ void CErrList::SetStatusText(std::string text)
     user().setStatusText(statusText_);
 }
 
+void CErrList::takeBackStatusText(const std::string& text)
+{
+    for (std::string* said : {&statusText_, &statusBeforeNote_}) {
+        if (*said == text)
+            said->clear();
+    }
+}
+
 void CErrList::SetStatusNote(std::string text, const CMrvQuelleDoc& of)
 {
     if (!noteOf_)

@@ -312,6 +312,40 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatWaitInTheStationAndLoadsThemToo)
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW0"}).out, "DB30.DBW0 = 16#0007\n");
 }
 
+// A reset clears the memory and loads what the controller held: a data block takes the start values of the one it ran,
+// and another compile that waits in the station, with new start values, waits on for a download that says so.
+TEST_F(KxcpuTest, AResetLoadsTheBlocksThatTheControllerHeldAndNotThoseThatWaitInTheStation)
+{
+    const std::filesystem::path other = scratchFolder() / "other.mrv";
+    const auto compileLevel = [&](int start) {
+        ASSERT_FALSE(
+            host::replaceFile(other, fmt::format("DATA_BLOCK DB30\nSTRUCT\n    level : INT := {};\nEND_STRUCT\n"
+                                                 "BEGIN\nEND_DATA_BLOCK\n",
+                                                 start)));
+        for (const Words& words : {Words{"import", project, other.string()}, Words{"compile", project, "other"}})
+            ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    };
+    ASSERT_NO_FATAL_FAILURE(compileLevel(7));
+    for (const Words& words : {Words{"cpu", project, "download"}, Words{"cpu", project, "set", "DB30.DBW0=5"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    ASSERT_NO_FATAL_FAILURE(compileLevel(9));
+    const objapi::ProgramObjects program = open();
+    objapi::ObjectArray copied;
+    copied.add(objapi::findBlock(program.blocks, *objapi::parseBlockName("DB30")));
+    int32_t mode = objapi::copy_mode::kOverwrite;
+    ASSERT_EQ(AUTCopyManyObjects(copied.handle(), 0, &mode, program.station), objapi::kOk);
+    ASSERT_EQ(AUTOSSaveObjectSet(AUTGetCurrentObjectSet(), objapi::set_mode::kWrite), objapi::kOk);
+    set.reset();
+
+    ASSERT_EQ(tarvo({"cpu", project, "reset"}).status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW0,MW2"}).out, "DB30.DBW0 = 16#0007\nMW2 = 16#0000\n");
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "stop\n");
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "its program runs on after the reset";
+}
+
 // FC1 reaches DB20 as DB20 was at FC1's compile. Compiled again with another layout, DB20 is not sent with the FC1 of
 // before, nor alone while the controller keeps that FC1: it would write the machine's data at the wrong places.
 TEST_F(KxcpuTest, ADownloadSendsNoDataBlockOfANewLayoutThatAnOlderBlockReaches)
@@ -331,7 +365,7 @@ TEST_F(KxcpuTest, ADownloadSendsNoDataBlockOfANewLayoutThatAnOlderBlockReaches)
     for (const Words& words : {Words{"import", project, data.string()}, Words{"compile", project, "data"}})
         ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.status, 1) << "nothing that would change the controller went";
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: FC1 was not downloaded: it was compiled against another "
                                                    "interface of DB20 than this download sends: compile FC1 again.\n"));
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds "
@@ -475,8 +509,9 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     faultyData.replace(faultyData.find("END_STRUCT"), 0, "  b : INT := nope;\n");
     ASSERT_NO_FATAL_FAILURE(compile(data, faultyData, 1));
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-    EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: DB3 was not downloaded: its last compile failed.\n");
+    EXPECT_EQ(downloaded.status, 1) << "the rest is on the controller already";
+    EXPECT_EQ(downloaded.err,
+              "tarvo: DB3 was not downloaded: its last compile failed.\ntarvo: nothing was downloaded\n");
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW0"}).out, "MW0 = 16#0007\n") << "the DB3 compiled before is used";
 

@@ -724,8 +724,9 @@ TEST_F(Download, AMakeSendsTheBlockThatALaterSourceCompiledAfterACancelledOne)
     shoot(*frame, "download_after_make_cancelled_at_one_source");
 
     const ProgramResult byTarvo = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
-    EXPECT_EQ(byTarvo.status, 0) << byTarvo.err;
+    EXPECT_EQ(byTarvo.status, 1) << "the window sent the rest already";
     EXPECT_THAT(byTarvo.err, testing::HasSubstr(cancelled)) << "one rule for the window and tarvo";
+    EXPECT_THAT(byTarvo.err, testing::EndsWith("tarvo: nothing was downloaded\n"));
 }
 
 // Blocks that the compile found in two other sources, each saved after its last compile, are said to be of two.

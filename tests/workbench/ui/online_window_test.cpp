@@ -2088,11 +2088,13 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
         return tarvo({"get", "MW0,MW2,MW4,MW6"}).out == values;
     })) << "the blocks downloaded before run with the new OB1";
 
+    // The window sent the rest already, so tarvo has nothing to send.
     const test::ProgramResult downloaded = tarvo({"download"});
-    EXPECT_EQ(downloaded.status, 0);
+    EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
                               "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
-                              "tarvo: FC6 was not downloaded: its source no longer declares it.\n");
+                              "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
+                              "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
 }
 
@@ -3253,7 +3255,7 @@ protected:
         ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*valve), valve->testSession(), 5));
         std::vector<std::string> told;
         answerDialogs(std::vector(12, yesNoting(told)));
-        open(addMakeFile("valve\nmain\n"));
+        make = &open(addMakeFile("valve\nmain\n"));
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
         ASSERT_EQ(told.size(), 1u) << "asked once, before anything else";
@@ -3278,10 +3280,34 @@ protected:
         "them. This download loads them too. Loaded, DB10 takes its start values again. OB1 is under test in the "
         "window of main: that test ends when it is loaded. Download?";
 
+    static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
+                                                   "breakpoint and still runs the old ones. Download again when it "
+                                                   "runs on.";
+
     CMrvQuelleDoc* valve = nullptr;
     CMrvQuelleDoc* main = nullptr;
     CMrvQuelleDoc* extra = nullptr;
+    CMrvQuelleDoc* make = nullptr;
 };
+
+// What the make's download said of the halt is over once the test of valve has ended and the controller runs: the
+// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar.
+TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
+{
+    const auto statusBar = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_NE(statusBar(), kRefusedForHalt);
+    for (CMrvQuelleDoc* document : {make, valve}) {
+        document->GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_NE(statusBar(), kRefusedForHalt) << document->GetObjectName();
+    }
+    make->GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "halt_words_gone_with_the_test");
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kRefusedForHalt);
+}
 
 // No sends nothing: the controller keeps its count and the test of its OB1, and the output line says so.
 TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerAsItIs)
@@ -3302,6 +3328,33 @@ TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerA
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n");
     EXPECT_NE(main->testSession().testView(), nullptr);
+}
+
+// Reset Memory after that No loads none of them either: the controller's own blocks take their start values, and the
+// next download asks about the waiting ones again.
+TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain)
+{
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kDownload));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCpuReset));
+    settle();
+    shoot(*frame, "reset_leaves_the_station_waiting");
+    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller? Its memory is cleared and it stops."});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n") << "the start value of the DB10 it held";
+
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10, DB10 and OB1 wait in the station: an earlier download put "
+                                                  "them there, and the controller did not load them."));
 }
 
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
@@ -3334,6 +3387,46 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
                                              "the OB1 that waited in the station, put there by the download from the "
                                              "make file all. The test of OB1 in this window has ended."});
     EXPECT_EQ(inFront, main);
+}
+
+// A download of blocks that the station and the controller hold as their compile made them changes nothing: in RUN
+// and at a halt alike it asks nothing and says so, and no line tells the person to download again.
+TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& funcs =
+        openSource("FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
+                   "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := 7);\n"
+                   "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+                   "funcs");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& motor =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB1.DB1();\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto downloadAgain = [&](const std::string& said, const char* shot) {
+        funcs.GetSourceView()->frame()->activateFrame();
+        std::vector<std::string> told;
+        answerDialogs(std::vector(3, yesNoting(told)));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        shoot(*frame, shot);
+        EXPECT_EQ(told, std::vector<std::string>{});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    };
+    ASSERT_NO_FATAL_FAILURE(downloadAgain("FC2, FB1 and DB1 are in the station and on the controller as compiled "
+                                          "already: the download changed nothing.",
+                                          "unchanged_download_in_run"));
+    motor.GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(motor), motor.testSession(), 3));
+    ASSERT_NO_FATAL_FAILURE(
+        downloadAgain("FC2, FB1 and DB1 are in the station as compiled already: the download changed nothing.",
+                      "unchanged_download_at_a_halt"));
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
 // FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
@@ -3598,8 +3691,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
-              "'CPU' in 'Station'; its controller has loaded them.");
+              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
+              "and on the controller as compiled already: the download changed nothing.");
     const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
     // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -3668,8 +3761,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     ASSERT_EQ(line.messages().outcome().errors, 0);
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. Downloaded FB10 and DB10 to CPU "
-              "'CPU' in 'Station'; its controller has loaded them.");
+              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
+              "and on the controller as compiled already: the download changed nothing.");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
     shoot(*frame, "download_make_leaves_out_other_sources_block");
@@ -5149,7 +5242,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     otherPid = std::stoi(tarvo({"info"}).out);
     setenv("TARVO_HOME", ownHome.c_str(), 1);
     ASSERT_EQ(compiled.status, 0) << compiled.err;
-    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    ASSERT_EQ(downloaded.status, 1) << "what it would send the station holds already: " << downloaded.err;
     // The FC1 in the station reaches DB20 as this window's compile made it: the other's DB20 stays out of it.
     EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds"));
 
@@ -5159,8 +5252,8 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     shoot(*frame, "download_line_of_a_data_block_loaded_from_the_station");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "DB20 was not downloaded: it was compiled again since this window's compile, by another program or "
-              "window. Compile here again to download it. Downloaded FC1 and OB1 to CPU 'CPU' in 'Station'; its "
-              "controller has loaded them.");
+              "window. Compile here again to download it. FC1 and OB1 are in the station and on the controller as "
+              "compiled already: the download changed nothing.");
 }
 
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)

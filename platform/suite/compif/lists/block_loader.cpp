@@ -38,31 +38,44 @@ uint16_t frameLengthOf(HObject block)
     return length;
 }
 
-void loadContent(controller::Machine& machine, HObject block, objapi::BlockName name)
-{
-    const auto stored = readNetwork(block, area::kCode);
-    if (!stored)
-        throw CodeError("it has not been compiled");
-    std::vector<uint8_t> bytes(stored->begin(), stored->end());
-    if (const auto codeBlock = controllerBlockOf(name))
-        machine.loadCodeBlock(*codeBlock, bytes, frameLengthOf(block));
-    else
-        machine.loadDataBlock(name.number, std::move(bytes));
-}
-
 } // namespace
 
-void loadBlock(controller::Machine& machine, HObject block)
+std::optional<BlockContent> contentOf(HObject block)
 {
     const auto name = objapi::blockNameOf(block);
     if (!name)
         throw CodeError("the object to load is not a block");
+    if (!hasContent(name->kind))
+        return std::nullopt;
     try {
-        if (hasContent(name->kind))
-            loadContent(machine, block, *name);
+        const auto stored = readNetwork(block, area::kCode);
+        if (!stored)
+            throw CodeError("it has not been compiled");
+        BlockContent content{.bytes = std::vector<uint8_t>(stored->begin(), stored->end())};
+        if (controllerBlockOf(*name))
+            content.frameLength = frameLengthOf(block);
+        return content;
     } catch (const CodeError& error) {
         throw CodeError(fmt::format("{} cannot be loaded: {}", objapi::toText(*name), error.what()));
     }
+}
+
+void loadContent(controller::Machine& machine, objapi::BlockName name, const BlockContent& content)
+{
+    try {
+        if (const auto codeBlock = controllerBlockOf(name))
+            machine.loadCodeBlock(*codeBlock, content.bytes, content.frameLength);
+        else
+            machine.loadDataBlock(name.number, content.bytes);
+    } catch (const CodeError& error) {
+        throw CodeError(fmt::format("{} cannot be loaded: {}", objapi::toText(name), error.what()));
+    }
+}
+
+void loadBlock(controller::Machine& machine, HObject block)
+{
+    if (const std::optional<BlockContent> content = contentOf(block))
+        loadContent(machine, *objapi::blockNameOf(block), *content);
 }
 
 void loadBlocks(controller::Machine& machine, HObject folder)

@@ -177,6 +177,10 @@ std::map<objapi::BlockName, std::vector<uint8_t>> codeOfBlocks(HObject folder)
 ControllerService::ControllerService(HObject station) : station_(station)
 {
     loadBlocks(machine_, station_);
+    for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
+        if (std::optional<BlockContent> content = contentOf(block))
+            held_[*objapi::blockNameOf(block)] = std::move(*content);
+    }
     loadedCode_ = codeOfBlocks(station_);
     reportedState_ = stateCode();
 }
@@ -337,10 +341,12 @@ Json ControllerService::stop(ClientId, const Json&)
 
 Json ControllerService::reset(ClientId, const Json&)
 {
+    // The memory is cleared, and each data block takes the start values of the one loaded; the blocks that wait in the
+    // station wait on, for a download to load them after it has asked.
     machine_ = controller::Machine();
     step_.reset();
-    loadBlocks(machine_, station_);
-    loadedCode_ = codeOfBlocks(station_);
+    for (const auto& [name, content] : held_)
+        loadContent(machine_, name, content);
     slotWidths_.clear();
     return reply(kOk);
 }
@@ -577,7 +583,7 @@ Json ControllerService::download(ClientId, const Json&)
         const auto loaded = name ? loadedCode_.find(*name) : loadedCode_.end();
         if (name && isLoadedAsStored(*name, code))
             continue;
-        compif::loadBlock(machine_, block);
+        load(block);
         if (const auto id = name ? controllerBlockOf(*name) : std::nullopt)
             replaced.push_back(*id);
         else if (loaded != loadedCode_.end())
@@ -591,6 +597,16 @@ Json ControllerService::download(ClientId, const Json&)
     answer["replaced"] = replaced.size();
     answer["reset"] = std::move(reset);
     return answer;
+}
+
+void ControllerService::load(HObject block)
+{
+    std::optional<BlockContent> content = contentOf(block);
+    if (!content)
+        return;
+    const objapi::BlockName name = *objapi::blockNameOf(block);
+    loadContent(machine_, name, *content);
+    held_[name] = std::move(*content);
 }
 
 void ControllerService::runNewBlocks()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controller/machine/machine.h"
+#include "suite/compif/block_loader.h"
 #include "suite/compif/online/formal_parameters.h"
 #include "suite/objapi/object_model.h"
 
@@ -125,6 +126,8 @@ private:
     void dropJobsOf(const std::vector<controller::BlockId>& replaced);
     bool isLoadedAsStored(const objapi::BlockName& name,
                           const std::map<objapi::BlockName, std::vector<uint8_t>>& code) const;
+    /// Loads a block of the station and keeps what the controller was given of it.
+    void load(HObject block);
     /// One cycle at once after a load into RUN.
     void runNewBlocks();
     void updateObserver();
@@ -136,6 +139,9 @@ private:
     controller::Machine machine_;
     /// Of the code and data blocks: what was loaded of each, with the stamp of its compile.
     std::map<objapi::BlockName, std::vector<uint8_t>> loadedCode_;
+    /// What the controller holds of each block, as it was loaded: a reset clears the memory and loads these again,
+    /// not what waits in the station since.
+    std::map<objapi::BlockName, BlockContent> held_;
     /// Of the functions whose slots were sampled since the last download.
     std::map<controller::BlockId, std::vector<SlotWidth>> slotWidths_;
     std::map<ClientId, EventSink> clients_;

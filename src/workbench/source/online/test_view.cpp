@@ -7,8 +7,10 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/test_session.h"
@@ -670,6 +672,16 @@ void CMrvTestView::placeKeptBreakpoints()
     }
 }
 
+void CMrvTestView::takeBackDownloadWordOfHalt()
+{
+    const std::string word = std::exchange(theApp.state.haltedDownloadWord, {});
+    if (word.empty())
+        return;
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->GetErrorList().takeBackStatusText(word);
+    workbench::user().clearStatusText(word);
+}
+
 void CMrvTestView::tell(std::string& word, std::string text)
 {
     word = std::move(text);
@@ -762,6 +774,7 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
         return answer;
     }
     LeaveHalt();
+    takeBackDownloadWordOfHalt();
     const LRESULT answer = send(connectionWindow_, WM_DBG_RUNCONTROL, static_cast<WPARAM>(command), value);
     released_ = command == DebugMode::Continue;
     return answer;
@@ -802,6 +815,7 @@ void CMrvTestView::OnClose(bool postCloses)
     // What the status bar said of the test's halt and breakpoints is over with the test.
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
         StopTestMode();
@@ -817,6 +831,7 @@ void CMrvTestView::OnDestroy()
     destroying_ = true;
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
     // A monitor never halts the controller, and a halt in another document's test is that test's to end: the flag

@@ -203,6 +203,9 @@ private:
     /// Shows a lasting status text and keeps it in `word`, to take back later.
     static void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
+    /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
+    /// status bar and from the status texts of the windows' lists. The output bar keeps its line.
+    static void takeBackDownloadWordOfHalt();
     /// Held while breakpoints are set; the outermost forgets the lines refused by the setting before.
     class SettingBreakpoints;
     LRESULT handle(const host::Message& message);

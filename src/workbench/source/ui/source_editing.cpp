@@ -373,6 +373,10 @@ struct LoadOutcome {
     std::string fault;
     /// Why a controller that runs did not load them, as its box said.
     std::string refusal;
+    /// It did not, because it is halted at a breakpoint.
+    bool isHalted = false;
+    /// It had been lost, and a new one started with the station's blocks.
+    bool isNew = false;
 };
 
 /// The user is told at once that the controller stopped, and the output line says it too.
@@ -413,6 +417,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
         if (wasLost)
             user().tell(langres::text(kCaption), langres::text(kStartedAfterLoss));
     }
+    outcome.isNew = wasLost;
     if (status == compif::kOk) {
         outcome.reset = std::move(lines);
         outcome.loading = Loading::Done;
@@ -429,6 +434,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
         user().alert(langres::text(kCaption), text, Severity::Error, false);
     outcome.loading = Loading::Refused;
     outcome.refusal = text;
+    outcome.isHalted = status == compif::kHalted;
     return outcome;
 }
 
@@ -495,7 +501,8 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     if (user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes)
         return true;
     // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
-    document.messages().addNoteLine(leftOut + langres::text(kNothingForHalt));
+    theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
+    document.messages().addNoteLine(theApp.state.haltedDownloadWord);
     return false;
 }
 
@@ -731,6 +738,20 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     document.messages().addNoteLine(line);
 }
 
+/// In the output bar and the status bar, when the station held every block of the download as its compile made it
+/// already, and the controller had loaded them too, or is halted and loads nothing now: the download changed nothing.
+void tellUnchanged(CMrvQuelleDoc& document, const std::string& leftOut, bool isOnController)
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kOnController[] = {45921, 45922};
+    constexpr langres::TextId kInStation[] = {45923, 45924};
+    const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
+    const size_t several = downloaded.size() == 1 ? 0 : 1;
+    document.messages().addNoteLine(
+        leftOut +
+        langres::format(isOnController ? kOnController[several] : kInStation[several], listOfNames(downloaded)));
+}
+
 /// Whether a controller runs the CPU's blocks now, as one that was switched off or lost does not.
 bool isControllerServed(HObject cpu)
 {
@@ -864,7 +885,15 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const HObject cpu = path.GetCpuObject();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(cpu));
-    const bool asksAboutHalt = !theSettings.GetOverwrite() && isControllerHalted(cpu);
+    // Blocks that the station holds as their compile made them are not asked about: sending them changes nothing, and
+    // a halted controller would load nothing anyway.
+    const bool changesNothing = theApp.HoldsBlocksUnchanged(folder, station, document.blockInfos());
+    const bool isHalted = isControllerHalted(cpu);
+    if (changesNothing && isHalted) {
+        tellUnchanged(document, leftOutText(leftOut), false);
+        return true;
+    }
+    const bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
     if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
         return false;
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
@@ -880,7 +909,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
-        document.messages().addNoteLine(leftOutText(leftOut) + outcome.refusal);
+        const std::string line = leftOutText(leftOut) + outcome.refusal;
+        if (outcome.isHalted)
+            theApp.state.haltedDownloadWord = line;
+        document.messages().addNoteLine(line);
         sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);
         return false;
@@ -889,6 +921,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         forgetWaitingInStation(station);
     else
         waited.clear();
+    if (changesNothing && waited.empty() && outcome.reset.empty() && outcome.fault.empty() && !outcome.isNew) {
+        tellUnchanged(document, leftOutText(leftOut), outcome.loading == Loading::Done);
+        return true;
+    }
     // A block that waited runs now as the station holds it: it is named as loaded, not as left out.
     confirmDownload(document, cpu, station, outcome, leftOutText(workbench::leftOutBut(leftOut, waited)), waited);
     return outcome.fault.empty();
