@@ -2883,7 +2883,8 @@ INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunct
 
 /// The caller's breakpoint test stepped into FB10 of the source valve, which the step opened; the caller's breakpoint
 /// deleted, the controller runs on from valve's window. Another program's download then replaces FB10, and OB1 with
-/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test.
+/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test, and the
+/// window of each.
 class ReplacedAfterAStepIntoAnotherSourceTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
 
 TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
@@ -2905,8 +2906,9 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
     for (int tick = 0; tick < 30; ++tick)
         settle();
     const std::string ended =
-        callerToo ? "OB1 and FB10 on the controller were replaced by another program's download of the sources main "
-                    "and valve. The test of OB1 and FB10 in these windows has ended."
+        callerToo ? "OB1 on the controller was replaced by another program's download of the source main. The test "
+                    "of OB1 in this window has ended. The same holds for FB10: its test in the window of valve has "
+                    "ended."
                   : "FB10 on the controller was replaced by another program's download of the source valve. The "
                     "test of FB10 in this window has ended.";
     EXPECT_EQ(told, std::vector<std::string>{ended});
@@ -2919,6 +2921,47 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
                          namedByTheCase("WithItsCaller", "Alone"));
+
+// The caller and valve are monitored each in its own window, the caller in front; a make's download replaces the
+// blocks of both. Both tests end, told once: one box over the window that heard first, which names the test in the
+// other window by that window's source.
+TEST_F(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTestsSaysSoInOneBox)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    editorOf(*caller).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 3).empty(); }));
+
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
+    open(addMakeFile("main\nvalve\n"));
+    answerDialogs(answers);
+    ASSERT_TRUE(run(command::kCompile));
+    answers.assign(8, [&](QDialog& dialog) {
+        if (boxText(dialog).find("has ended") != std::string::npos)
+            return notingTheWindowInFront(told, inFront, "make_ended_two_tests")(dialog);
+        yesNoting(told)(dialog);
+    });
+    answerDialogs(answers);
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().testView() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+    const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
+                                    "test of OB1 in this window has ended. The same holds for FB10: its test in the "
+                                    "window of valve has ended.";
+    const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
+                                   "test of FB10 in this window has ended. The same holds for OB1: its test in the "
+                                   "window of main has ended.";
+    EXPECT_EQ(told, std::vector<std::string>{inFront == valve ? valveFirst : callerFirst});
+    EXPECT_TRUE(inFront == caller || inFront == valve);
+}
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
 // of a download that replaces its block.
