@@ -2923,10 +2923,14 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTes
                          namedByTheCase("WithItsCaller", "Alone"));
 
 // The caller and valve are monitored each in its own window, the caller in front; a make's download replaces the
-// blocks of both. Both tests end, told once: one box over the window that heard first, which names the test in the
-// other window by that window's source.
-TEST_F(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTestsSaysSoInOneBox)
+// blocks of both, asked with Yes to All or, with "Overwrite existing blocks without asking" on, not asked. Both tests
+// end, told once: one box over the window that heard first, which names the test in the other window by that
+// window's source. Before, each window brought a box of its own that said "in this window".
+class AMakesDownloadThatEndsTwoTests : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AMakesDownloadThatEndsTwoTests, SaysSoInOneBoxOverTheWindowThatHeardFirst)
 {
+    const bool withoutAsking = GetParam();
     CMrvQuelleDoc* caller = nullptr;
     CMrvQuelleDoc* valve = nullptr;
     ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
@@ -2934,6 +2938,7 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTestsSaysSoInOneBox)
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 3).empty(); }));
 
+    theSettings.SetOverwrite(withoutAsking);
     std::vector<std::string> told;
     const CMrvQuelleDoc* inFront = nullptr;
     std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
@@ -2962,6 +2967,9 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTestsSaysSoInOneBox)
     EXPECT_EQ(told, std::vector<std::string>{inFront == valve ? valveFirst : callerFirst});
     EXPECT_TRUE(inFront == caller || inFront == valve);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTests, testing::Bool(),
+                         namedByTheCase("WithoutAsking", "AfterYesToAll"));
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
 // of a download that replaces its block.
@@ -4012,36 +4020,6 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "UNKNOWN");
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_FALSE(editorOf(main).GetReadOnly());
-}
-
-// One make download that replaces the blocks of two tests ends each with its own box, each over its own window.
-TEST_F(OnlineWithKxcpu, EachTestThatAMakesDownloadEndsHasItsBoxOverItsOwnWindow)
-{
-    CMrvQuelleDoc* caller = nullptr;
-    CMrvQuelleDoc* valveSourceDocument = nullptr;
-    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveSourceDocument));
-    CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = *valveSourceDocument;
-    editorOf(main).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
-
-    theSettings.SetOverwrite(true);
-    open(addMakeFile("valve\nmain"));
-    ASSERT_TRUE(run(command::kCompile));
-    std::vector<std::pair<std::string, const CMrvQuelleDoc*>> boxes;
-    const auto noting = [&](QDialog& dialog) {
-        boxes.emplace_back(boxText(dialog), frame->activeDocument());
-        dialog.accept();
-    };
-    answerDialogs({noting, noting, noting});
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return !main.testSession().testView() && !valve.testSession().testView(); }));
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& [text, inFront] : boxes) {
-        const CMrvQuelleDoc* owner = text.starts_with("OB1") ? &main : &valve;
-        EXPECT_EQ(inFront, owner) << text;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),
