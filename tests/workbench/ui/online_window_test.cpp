@@ -2971,6 +2971,41 @@ TEST_P(AMakesDownloadThatEndsTwoTests, SaysSoInOneBoxOverTheWindowThatHeardFirst
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTests, testing::Bool(),
                          namedByTheCase("WithoutAsking", "AfterYesToAll"));
 
+// The same test, its callee's window opened by the step, ended by a make's download of both sources: the box names
+// each block with the window it was tested in, not both "in this window".
+TEST_F(OnlineWithKxcpu, AMakeThatReplacesACallerAndTheCalleeItSteppedIntoNamesTheWindowOfEach)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
+    std::vector<std::string> told;
+    const CMrvQuelleDoc* inFront = nullptr;
+    std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
+    open(addMakeFile("valve\nmain\n"));
+    answerDialogs(answers);
+    ASSERT_TRUE(run(command::kCompile));
+    answers.assign(8, [&](QDialog& dialog) {
+        if (boxText(dialog).find("has ended") != std::string::npos)
+            return notingTheWindowInFront(told, inFront, "make_replaced_callee_and_caller")(dialog);
+        yesNoting(told)(dialog);
+    });
+    answerDialogs(answers);
+    told.clear();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_TRUE(waitFor([&] { return !valve->testSession().testView() && !caller->testSession().testView(); }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+    const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
+                                    "test of OB1 in this window has ended. The same holds for FB10: its test in the "
+                                    "window of valve has ended.";
+    const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
+                                   "test of FB10 in this window has ended. The same holds for OB1: its test in the "
+                                   "window of main has ended.";
+    EXPECT_EQ(told, std::vector<std::string>{inFront == valve ? valveFirst : callerFirst});
+}
+
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
 // of a download that replaces its block.
 TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenReplaced)
