@@ -1566,6 +1566,40 @@ protected:
             settle();
     }
 
+    /// Both tests of the caller and valve ended by the download of a make of the sources listed, compiled and
+    /// downloaded with Yes to every question: one box, over the window whose test heard first, that names the other
+    /// window's test by its source.
+    void expectAMakesDownloadToEndBothInOneBox(const CMrvQuelleDoc& caller, const CMrvQuelleDoc& valve,
+                                               std::string_view sources, const char* shot)
+    {
+        std::vector<std::string> told;
+        const CMrvQuelleDoc* inFront = nullptr;
+        std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
+        open(addMakeFile(sources));
+        answerDialogs(answers);
+        ASSERT_TRUE(run(command::kCompile));
+        answers.assign(8, [&](QDialog& dialog) {
+            if (boxText(dialog).find("has ended") != std::string::npos)
+                return notingTheWindowInFront(told, inFront, shot)(dialog);
+            yesNoting(told)(dialog);
+        });
+        answerDialogs(answers);
+        told.clear();
+        ASSERT_TRUE(run(command::kDownload));
+        EXPECT_TRUE(waitFor([&] { return !valve.testSession().testView() && !caller.testSession().testView(); }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+        const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
+                                        "test of OB1 in this window has ended. The same holds for FB10: its test in "
+                                        "the window of valve has ended.";
+        const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
+                                       "test of FB10 in this window has ended. The same holds for OB1: its test in "
+                                       "the window of main has ended.";
+        EXPECT_EQ(told, std::vector<std::string>{inFront == &valve ? valveFirst : callerFirst});
+        EXPECT_TRUE(inFront == &caller || inFront == &valve);
+    }
+
     /// The source valve opened with the caret on the line of its one statement.
     CMrvQuelleDoc& openValveAtItsStatement()
     {
@@ -2939,33 +2973,7 @@ TEST_P(AMakesDownloadThatEndsTwoTests, SaysSoInOneBoxOverTheWindowThatHeardFirst
     ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 3).empty(); }));
 
     theSettings.SetOverwrite(withoutAsking);
-    std::vector<std::string> told;
-    const CMrvQuelleDoc* inFront = nullptr;
-    std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
-    open(addMakeFile("main\nvalve\n"));
-    answerDialogs(answers);
-    ASSERT_TRUE(run(command::kCompile));
-    answers.assign(8, [&](QDialog& dialog) {
-        if (boxText(dialog).find("has ended") != std::string::npos)
-            return notingTheWindowInFront(told, inFront, "make_ended_two_tests")(dialog);
-        yesNoting(told)(dialog);
-    });
-    answerDialogs(answers);
-    told.clear();
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return caller->testSession().testView() == nullptr; }));
-    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
-    const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
-                                    "test of OB1 in this window has ended. The same holds for FB10: its test in the "
-                                    "window of valve has ended.";
-    const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
-                                   "test of FB10 in this window has ended. The same holds for OB1: its test in the "
-                                   "window of main has ended.";
-    EXPECT_EQ(told, std::vector<std::string>{inFront == valve ? valveFirst : callerFirst});
-    EXPECT_TRUE(inFront == caller || inFront == valve);
+    expectAMakesDownloadToEndBothInOneBox(*caller, *valve, "main\nvalve\n", "make_ended_two_tests");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTests, testing::Bool(),
@@ -2979,31 +2987,7 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesACallerAndTheCalleeItSteppedIntoNamesTh
     CMrvQuelleDoc* valve = nullptr;
     ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
     ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
-    std::vector<std::string> told;
-    const CMrvQuelleDoc* inFront = nullptr;
-    std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
-    open(addMakeFile("valve\nmain\n"));
-    answerDialogs(answers);
-    ASSERT_TRUE(run(command::kCompile));
-    answers.assign(8, [&](QDialog& dialog) {
-        if (boxText(dialog).find("has ended") != std::string::npos)
-            return notingTheWindowInFront(told, inFront, "make_replaced_callee_and_caller")(dialog);
-        yesNoting(told)(dialog);
-    });
-    answerDialogs(answers);
-    told.clear();
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return !valve->testSession().testView() && !caller->testSession().testView(); }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
-    const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
-                                    "test of OB1 in this window has ended. The same holds for FB10: its test in the "
-                                    "window of valve has ended.";
-    const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
-                                   "test of FB10 in this window has ended. The same holds for OB1: its test in the "
-                                   "window of main has ended.";
-    EXPECT_EQ(told, std::vector<std::string>{inFront == valve ? valveFirst : callerFirst});
+    expectAMakesDownloadToEndBothInOneBox(*caller, *valve, "valve\nmain\n", "make_replaced_callee_and_caller");
 }
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
