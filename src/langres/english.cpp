@@ -611,16 +611,18 @@ constexpr Text kTexts[] = {
     {45342, "{0}, which waited in the station, were loaded from there too."},
     {45343, "{0} was not downloaded: its last compile was cancelled."},
     {45344, "{0} were not downloaded: their last compile was cancelled."},
-    {45681, "{0} on the controller were replaced by a download from the sources {1}. The test of {0} in these windows "
+    {45681, "{0} on the controller were replaced by a download from the sources {1}. The test of {0} in this window "
             "has ended."},
     {45682, "{0} on the controller were replaced by another program's download of the sources {1}. The test of {0} in "
-            "these windows has ended."},
+            "this window has ended."},
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
             "station and all memory zero."},
     {45921, "{0} is in the station and on the controller as compiled already: the download changed nothing."},
     {45922, "{0} are in the station and on the controller as compiled already: the download changed nothing."},
     {45923, "{0} is in the station as compiled already: the download changed nothing."},
     {45924, "{0} are in the station as compiled already: the download changed nothing."},
+    {45941, "The same holds for {0}: its test in the window of {1} has ended."},
+    {45942, "The same holds for {0}: their test in the window of {1} has ended."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -199,6 +199,16 @@ public:
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
     /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
     virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
+    /// How the host's download that replaced the first block under test replaced the other one under test too: not
+    /// (or not that download), loaded into the controller, or put into the station alone, which the controller did
+    /// not load.
+    enum class Replaced { No, Loaded, InStationAlone };
+    virtual Replaced replacedWith(const std::string& /*blockName*/, const std::string& /*other*/)
+    {
+        return Replaced::No;
+    }
+    /// The name of the source whose window shows the test view; empty when the host knows none.
+    virtual std::string sourceOf(HWND /*testView*/) { return {}; }
     /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
     /// the station end after it.
     virtual bool isDownloading() { return false; }

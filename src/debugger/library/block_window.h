@@ -109,8 +109,13 @@ public:
     /// Ends the test after a download replaced the block, and with it the other windows of the test view whose blocks
     /// it replaced, in one box.
     void endTestAfterReplacement();
-    /// The box's text for the blocks of the replaced windows, the first this one, with the sources they came from.
+    /// The box's text for the blocks of the replaced windows, the first this one, with the sources they came from
+    /// and the windows of other tests that end with them.
     std::string replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const;
+    /// The same for the replaced windows of this test view alone.
+    std::string textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced) const;
+    /// A test of this window goes on: it monitors, waits at its breakpoints, or a step of one came into it.
+    bool isTested() const;
     /// Ends the test of this window with the loss of its controller, which another window has told.
     void endTestAfterToldLoss();
     /// Ends the test of this window with the loss of its controller, told by the text given.

@@ -63,6 +63,8 @@ inline constexpr uint32_t kBlocksReplacedBy = 44982;
 inline constexpr uint32_t kBlocksReplacedByOtherProgram = 44983;
 inline constexpr uint32_t kBlocksReplacedBySources = 45681;
 inline constexpr uint32_t kBlocksReplacedByOtherProgramOfSources = 45682;
+inline constexpr uint32_t kTestInOtherWindowEnded = 45941;
+inline constexpr uint32_t kTestsInOtherWindowEnded = 45942;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.

@@ -428,7 +428,9 @@ void CMrvFBDebugWindow::endTestAfter(Status result)
 }
 
 // The same download replaced, as a rule, every block of the test whose window a step opened, in its own test view or
-// in that of the other source that the step opened: the test ends with one box that names each of them.
+// in that of the other source that the step opened: the test ends with one box that names each of them. A download
+// of this workbench that replaced the blocks of other tests too ends them in the same box, which names the window of
+// each, rather than a box per window, each saying "in this window" over whichever window stands in front.
 void CMrvFBDebugWindow::endTestAfterReplacement()
 {
     // A window of the other view ends with this one only where it would end by itself: a breakpoint installed there
@@ -437,7 +439,18 @@ void CMrvFBDebugWindow::endTestAfterReplacement()
     const auto isReplacedToo = [&](const CMrvFBDebugWindow& window) {
         if (window.testView_ == testView_)
             return window.codeBlock_ && window.isCodeReplaced();
-        return host && host->sharesTest(testView_, window.testView_) && window.isReplacedUnwatched();
+        if (!host)
+            return false;
+        if (host->sharesTest(testView_, window.testView_))
+            return window.isReplacedUnwatched();
+        if (window.connection != connection)
+            return false;
+        switch (host->replacedWith(blockName(), window.blockName())) {
+        case DebuggerHost::Replaced::Loaded: return window.isTested() && window.codeBlock_ && window.isCodeReplaced();
+        case DebuggerHost::Replaced::InStationAlone: return window.isReplacedUnwatched();
+        case DebuggerHost::Replaced::No: break;
+        }
+        return false;
     };
     // In the order the windows came, so that the box names the blocks alike whichever window heard of it first.
     std::vector<CMrvFBDebugWindow*> replaced;
@@ -455,6 +468,11 @@ void CMrvFBDebugWindow::endTestAfterReplacement()
     resetAndClose(told, DebuggerHost::Icon::Warning);
 }
 
+bool CMrvFBDebugWindow::isTested() const
+{
+    return !isClosed_ && (mode_ != DebugMode::None || isSteppedInto_);
+}
+
 namespace {
 
 std::string listOf(const std::vector<std::string>& names)
@@ -465,13 +483,54 @@ std::string listOf(const std::vector<std::string>& names)
     return list;
 }
 
-} // namespace
-
-std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const
+std::vector<std::string> blockNamesOf(const std::vector<const CMrvFBDebugWindow*>& windows)
 {
     std::vector<std::string> names;
-    for (const CMrvFBDebugWindow* window : replaced)
+    for (const CMrvFBDebugWindow* window : windows)
         names.push_back(window->blockName());
+    return names;
+}
+
+} // namespace
+
+// The box stands over this window: its own blocks are told as before, and each other window whose test ended with
+// them gets a sentence that names its source.
+std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const
+{
+    std::vector<const CMrvFBDebugWindow*> own;
+    std::vector<std::vector<const CMrvFBDebugWindow*>> others;
+    for (const CMrvFBDebugWindow* window : replaced) {
+        if (window->testView_ == testView_) {
+            own.push_back(window);
+            continue;
+        }
+        const auto group = std::ranges::find_if(
+            others, [&](const auto& windows) { return windows.front()->testView_ == window->testView_; });
+        if (group == others.end())
+            others.push_back({window});
+        else
+            group->push_back(window);
+    }
+    std::string text = textOfOwnReplacement(own);
+    DebuggerHost* host = DebuggerHost::current();
+    for (const auto& windows : others) {
+        const std::vector<std::string> names = blockNamesOf(windows);
+        // Their words are these now: what the host kept for them is taken, so that no later box uses it.
+        if (host)
+            host->takeReplacementText(names);
+        std::string source = host ? host->sourceOf(windows.front()->testView_) : std::string();
+        if (source.empty() && windows.front()->blockInfo_)
+            source = windows.front()->blockInfo_->sourceName;
+        const uint32_t sentence =
+            names.size() == 1 ? debugger::text::kTestInOtherWindowEnded : debugger::text::kTestsInOtherWindowEnded;
+        text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), listOf(names), source);
+    }
+    return text;
+}
+
+std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced) const
+{
+    const std::vector<std::string> names = blockNamesOf(replaced);
     DebuggerHost* host = DebuggerHost::current();
     if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
         return told;

@@ -389,6 +389,81 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
         EXPECT_EQ(info->workbenchMark, 0);
 }
 
+constexpr std::string_view kScale = R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  Scale := x * 2;
+END_FUNCTION
+)";
+
+constexpr std::string_view kCallsScale = R"(FUNCTION_BLOCK FB2
+VAR y : INT; END_VAR
+BEGIN
+  y := "Scale"(x := 21);
+END_FUNCTION_BLOCK
+)";
+
+/// The rows of the dialog of Download Selection, and the line to which Go To on the row of the block took the caret,
+/// closing the dialog; 0 when it stayed open.
+struct DownloadRows {
+    std::vector<std::string> rows;
+    int wentToLine = 0;
+};
+
+DownloadRows downloadRowsGoingTo(WindowTest& window, CMrvQuelleDoc& document, const std::string& block)
+{
+    DownloadRows seen;
+    window.answerDialogs({[&](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (int i = 0; i < delta.list().count(); ++i) {
+            seen.rows.push_back(delta.list().item(i)->text().toStdString());
+            if (seen.rows.back().starts_with(" " + block + " "))
+                delta.list().setCurrentRow(i);
+        }
+        WindowTest::shoot(dialog, "download_selection_of_a_block_compiled_before");
+        delta.goToBlock();
+        if (delta.isVisible())
+            dialog.reject();
+        else
+            seen.wentToLine = window.editorOf(document).GetCaretPos().line;
+    }});
+    EXPECT_TRUE(window.run(command::kDownloadSelection));
+    return seen;
+}
+
+// FB2 alone compiled, which calls FC1 of the same text: FC1 is offered with its symbol and its lines, as the compile's
+// own list shows it, and Go To goes there.
+TEST_F(BlockSelection, ABlockOfTheTextThatTheCompileLeftIsListedWithItsSymbolAndLines)
+{
+    project.addSymbol("Scale", "FC1");
+    CMrvQuelleDoc& document = openSource(std::string(kScale) + std::string(kCallsScale));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({checkRows({1}), answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    editorOf(document).SetCaretPos({9, 1});
+    const DownloadRows seen = downloadRowsGoingTo(*this, document, "FC1");
+    EXPECT_THAT(seen.rows, testing::UnorderedElementsAre(" FB2 \t- \t6 - 10", " FC1 \tScale \t1 - 5"));
+    EXPECT_EQ(seen.wentToLine, 1);
+}
+
+// A make whose first source calls FC1 of its second: FC1 is the second source's, compiled by the make after the
+// first needed it, and listed with its symbol and lines all the same.
+TEST_F(BlockSelection, AMakesBlockThatAnEarlierSourceNeedsIsListedWithItsSymbolAndLines)
+{
+    project.addSymbol("Scale", "FC1");
+    addSource("caller", kCallsScale);
+    addSource("scale", std::string("// the scaling\n") + std::string(kScale));
+    CMrvQuelleDoc& make = open(addMakeFile("caller\nscale\n"));
+    // The first compile meets the call before FC1 is in the program; the second finds it there.
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(6, answerYesToAll));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    const DownloadRows seen = downloadRowsGoingTo(*this, make, "FC1");
+    EXPECT_THAT(seen.rows, testing::UnorderedElementsAre(" FB2 \t- \t1 - 5", " FC1 \tScale \t2 - 6"));
+    EXPECT_EQ(seen.wentToLine, 0);
+}
+
 /// The source compiled whole, then edited at `edit` and saved; then the block of that row alone is compiled, Yes to
 /// replacing it, and the compiled blocks are downloaded.
 void compileTheRowOfAnEditAndDownload(WindowTest& window, std::string_view text, editor::Range edit, const char* typed,

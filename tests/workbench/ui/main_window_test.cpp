@@ -17,6 +17,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
@@ -1818,6 +1819,32 @@ TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLi
     expectIconsAtTheBottom("grown");
     frame->statusBar()->showMessage(wrapping);
     expectIconsAtTheBottom("shrunk");
+}
+
+// A window opened beside a minimized one, as from Recent Source, keeps clear of the row of icons, which the area
+// would otherwise fill first as the place that the other windows leave free.
+TEST_F(MainWindow, AWindowOpenedBesideAMinimizedOneLeavesItsIconInSight)
+{
+    const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"main", "calc"});
+    QMdiArea& mdi = frame->mdiArea();
+    windows[0]->showNormal();
+    ASSERT_TRUE(run(command::kCascade));
+    windows[1]->showMinimized();
+    settle();
+    const QRect icon = windows[1]->geometry();
+    ASSERT_EQ(icon.bottom(), mdi.viewport()->rect().bottom());
+
+    // The size kept from the last window is wider than the area left of the icon's right edge.
+    placements().document.rect = QRect(0, 0, mdi.viewport()->width() - icon.width() / 2, 300);
+    openSource("", "line");
+    settle();
+    QMdiSubWindow* opened = mdi.activeSubWindow();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->windowTitle().toStdString().substr(0, 4), "line");
+    shoot(*frame, "opened_beside_an_icon");
+    EXPECT_FALSE(opened->geometry().intersects(icon)) << "line covers the icon of calc";
+    EXPECT_TRUE(mdi.viewport()->rect().contains(opened->geometry()));
+    EXPECT_EQ(windows[1]->geometry(), icon);
 }
 
 TEST_F(MainWindow, CascadesTheSourceWindowsOverTheAreaWithTheActiveOneInFront)

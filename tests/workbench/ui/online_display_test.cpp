@@ -290,6 +290,34 @@ END_ORGANIZATION_BLOCK
     }
 }
 
+// The controller stops between two results, a few cycles after the last one: the greyed text is what the statement's
+// last run left, which the controller still holds, not that result's older value.
+TEST_F(OnlineDisplay, AfterAStopTheGreyedValueIsWhatTheLastRunLeft)
+{
+    CMrvQuelleDoc& document = startOn(R"(ORGANIZATION_BLOCK OB1
+BEGIN
+  MW2 := INT_TO_WORD(WORD_TO_INT(MW2) + 1);
+END_ORGANIZATION_BLOCK
+)");
+    constexpr int kCountLine = 3;
+    editorOf(document).SetCaretPos({kCountLine, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(marksOf(document, kCountLine), testing::StartsWith("MW2 = 16#"));
+    for (const int cyclesAfterAResult : {3, 7}) {
+        SCOPED_TRACE(cyclesAfterAResult);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
+        advance(300 + 10 * cyclesAfterAResult);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
+        advance(400);
+        const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW2"}}});
+        const std::string marks = marksOf(document, kCountLine);
+        EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)), held.at("values").at(0)) << marks;
+        EXPECT_GT(inkOfFirstValue(document, kCountLine), 90) << "greyed";
+        shoot(*frame, "greyed_after_a_stop");
+    }
+}
+
 // The count goes round 1 to 5, once a call; the results, ten cycles apart, sample the same turn each time, and each
 // branch and the loop's body run in the calls between them. Only what the sampled call ran is drawn black.
 TEST_F(OnlineDisplay, AStatementThatTheSampledCallJumpedOverIsGreyed)

@@ -1572,6 +1572,40 @@ protected:
             settle();
     }
 
+    /// Both tests of the caller and valve ended by the download of a make of the sources listed, compiled and
+    /// downloaded with Yes to every question: one box, over the window whose test heard first, that names the other
+    /// window's test by its source.
+    void expectAMakesDownloadToEndBothInOneBox(const CMrvQuelleDoc& caller, const CMrvQuelleDoc& valve,
+                                               std::string_view sources, const char* shot)
+    {
+        std::vector<std::string> told;
+        const CMrvQuelleDoc* inFront = nullptr;
+        std::vector<std::function<void(QDialog&)>> answers(8, yesNoting(told));
+        open(addMakeFile(sources));
+        answerDialogs(answers);
+        ASSERT_TRUE(run(command::kCompile));
+        answers.assign(8, [&](QDialog& dialog) {
+            if (boxText(dialog).find("has ended") != std::string::npos)
+                return notingTheWindowInFront(told, inFront, shot)(dialog);
+            yesNoting(told)(dialog);
+        });
+        answerDialogs(answers);
+        told.clear();
+        ASSERT_TRUE(run(command::kDownload));
+        EXPECT_TRUE(waitFor([&] { return !valve.testSession().testView() && !caller.testSession().testView(); }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+        const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
+                                        "test of OB1 in this window has ended. The same holds for FB10: its test in "
+                                        "the window of valve has ended.";
+        const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
+                                       "test of FB10 in this window has ended. The same holds for OB1: its test in "
+                                       "the window of main has ended.";
+        EXPECT_EQ(told, std::vector<std::string>{inFront == &valve ? valveFirst : callerFirst});
+        EXPECT_TRUE(inFront == &caller || inFront == &valve);
+    }
+
     /// The source valve opened with the caret on the line of its one statement.
     CMrvQuelleDoc& openValveAtItsStatement()
     {
@@ -2935,7 +2969,8 @@ INSTANTIATE_TEST_SUITE_P(ByAnotherProgramOrAMake, ReplacedAfterStepsIntoTwoFunct
 
 /// The caller's breakpoint test stepped into FB10 of the source valve, which the step opened; the caller's breakpoint
 /// deleted, the controller runs on from valve's window. Another program's download then replaces FB10, and OB1 with
-/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test.
+/// it or not: valve's test ends at once, and one box names each replaced block of the two windows' test, and the
+/// window of each.
 class ReplacedAfterAStepIntoAnotherSourceTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
 
 TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
@@ -2957,8 +2992,9 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
     for (int tick = 0; tick < 30; ++tick)
         settle();
     const std::string ended =
-        callerToo ? "OB1 and FB10 on the controller were replaced by another program's download of the sources main "
-                    "and valve. The test of OB1 and FB10 in these windows has ended."
+        callerToo ? "OB1 on the controller was replaced by another program's download of the source main. The test "
+                    "of OB1 in this window has ended. The same holds for FB10: its test in the window of valve has "
+                    "ended."
                   : "FB10 on the controller was replaced by another program's download of the source valve. The "
                     "test of FB10 in this window has ended.";
     EXPECT_EQ(told, std::vector<std::string>{ended});
@@ -2971,6 +3007,40 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
                          namedByTheCase("WithItsCaller", "Alone"));
+
+// The caller and valve are monitored each in its own window, the caller in front; a make's download replaces the
+// blocks of both, asked with Yes to All or, with "Overwrite existing blocks without asking" on, not asked. Both tests
+// end, told once: one box over the window that heard first, which names the test in the other window by that
+// window's source. Before, each window brought a box of its own that said "in this window".
+class AMakesDownloadThatEndsTwoTests : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AMakesDownloadThatEndsTwoTests, SaysSoInOneBoxOverTheWindowThatHeardFirst)
+{
+    const bool withoutAsking = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    editorOf(*caller).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 3).empty(); }));
+
+    theSettings.SetOverwrite(withoutAsking);
+    expectAMakesDownloadToEndBothInOneBox(*caller, *valve, "main\nvalve\n", "make_ended_two_tests");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTests, testing::Bool(),
+                         namedByTheCase("WithoutAsking", "AfterYesToAll"));
+
+// The same test, its callee's window opened by the step, ended by a make's download of both sources: the box names
+// each block with the window it was tested in, not both "in this window".
+TEST_F(OnlineWithKxcpu, AMakeThatReplacesACallerAndTheCalleeItSteppedIntoNamesTheWindowOfEach)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
+    expectAMakesDownloadToEndBothInOneBox(*caller, *valve, "valve\nmain\n", "make_replaced_callee_and_caller");
+}
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
 // of a download that replaces its block.
@@ -4142,36 +4212,6 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "UNKNOWN");
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_FALSE(editorOf(main).GetReadOnly());
-}
-
-// One make download that replaces the blocks of two tests ends each with its own box, each over its own window.
-TEST_F(OnlineWithKxcpu, EachTestThatAMakesDownloadEndsHasItsBoxOverItsOwnWindow)
-{
-    CMrvQuelleDoc* caller = nullptr;
-    CMrvQuelleDoc* valveSourceDocument = nullptr;
-    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveSourceDocument));
-    CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = *valveSourceDocument;
-    editorOf(main).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(main, 3).empty(); }));
-
-    theSettings.SetOverwrite(true);
-    open(addMakeFile("valve\nmain"));
-    ASSERT_TRUE(run(command::kCompile));
-    std::vector<std::pair<std::string, const CMrvQuelleDoc*>> boxes;
-    const auto noting = [&](QDialog& dialog) {
-        boxes.emplace_back(boxText(dialog), frame->activeDocument());
-        dialog.accept();
-    };
-    answerDialogs({noting, noting, noting});
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_TRUE(waitFor([&] { return !main.testSession().testView() && !valve.testSession().testView(); }));
-    ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& [text, inFront] : boxes) {
-        const CMrvQuelleDoc* owner = text.starts_with("OB1") ? &main : &valve;
-        EXPECT_EQ(inFront, owner) << text;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ALostControllerOfTwoSources, testing::Bool(),

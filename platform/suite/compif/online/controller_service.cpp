@@ -791,8 +791,9 @@ void ControllerService::keepLastRun(StatusJob& job, const controller::Sample& sa
 void ControllerService::deliver(uint32_t id, StatusJob& job)
 {
     // An item that the sampled call did not reach, but a call since the last result did, gives that run, marked as
-    // an earlier call's; not in a halt or a stop, where the items that the call has not reached yet are not given.
-    const bool givesLastRuns = machine_.state() == controller::State::Running;
+    // an earlier call's; not in a halt, where the halted call has yet to reach the items that it has not reached.
+    // A stop ends the cycles: what the calls since the last result left is what the controller holds from now on.
+    const bool givesLastRuns = machine_.state() != controller::State::Halted;
     Json items = Json::array();
     for (size_t i = 0; i < job.offsets.size(); ++i) {
         const bool isEarlier = !job.samples[i] && givesLastRuns && job.lastRuns[i];

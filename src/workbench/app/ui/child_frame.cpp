@@ -250,7 +250,11 @@ void CMrvMdiWnd::showPlaced()
         return;
     }
     show();
-    setGeometry(keptInside(geometry(), room));
+    // Beside minimized windows the area fills the free place first, which is their row: the window keeps above it,
+    // where it fits there.
+    const QRect above = mainFrame_.roomAboveTheIcons(room);
+    const bool fitsAbove = above.height() >= minimumSizeHint().height();
+    setGeometry(keptInside(geometry(), fitsAbove ? above : room));
     trackNormalPlace();
 }
 

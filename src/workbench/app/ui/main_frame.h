@@ -35,6 +35,8 @@ public:
 
     workbench::Extensions& extensions() { return extensions_; }
     QMdiArea& mdiArea() const { return *mdiArea_; }
+    /// The room given, less the rows of minimized windows along the bottom of the area.
+    QRect roomAboveTheIcons(const QRect& room) const;
     /// The frame that the commands act on: the current one, also while the program has no focus.
     CMrvMdiWnd* activeFrame() const;
     workbench::OutputBar& outputBar() const { return *outputBar_; }

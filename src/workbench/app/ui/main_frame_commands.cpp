@@ -173,23 +173,35 @@ private:
 /// up the rows, as far as its smallest size allows, so that each stays in sight for a click: a window tiled down to the
 /// bottom before another was minimized would hide it, and so would one that gave up what a wrapped status line took
 /// from the area, while the row moved up with the area's edge. An icon dragged elsewhere is no part of the rows.
-std::vector<std::pair<QMdiSubWindow*, QRect>> placesAboveTheIcons(const QMdiArea& area)
+std::vector<QRect> iconRows(const QMdiArea& area)
 {
-    std::vector<std::pair<QMdiSubWindow*, QRect>> places;
     const std::vector<QMdiSubWindow*> icons = windowsOf(area, true);
     const QRect room = area.viewport()->rect();
     int rowsHeight = 0;
     for (const QMdiSubWindow* icon : icons)
         rowsHeight += icon->height();
     std::vector<QRect> rows;
-    int top = room.bottom() + 1;
     for (const QMdiSubWindow* icon : icons) {
         const QRect place = icon->geometry();
-        if (place.bottom() > room.bottom() || place.bottom() <= room.bottom() - rowsHeight)
-            continue;
-        rows.push_back(place);
-        top = std::min(top, place.top());
+        if (place.bottom() <= room.bottom() && place.bottom() > room.bottom() - rowsHeight)
+            rows.push_back(place);
     }
+    return rows;
+}
+
+int topOfTheRows(const QMdiArea& area, const std::vector<QRect>& rows)
+{
+    int top = area.viewport()->rect().bottom() + 1;
+    for (const QRect& icon : rows)
+        top = std::min(top, icon.top());
+    return top;
+}
+
+std::vector<std::pair<QMdiSubWindow*, QRect>> placesAboveTheIcons(const QMdiArea& area)
+{
+    std::vector<std::pair<QMdiSubWindow*, QRect>> places;
+    const std::vector<QRect> rows = iconRows(area);
+    const int top = topOfTheRows(area, rows);
     for (QMdiSubWindow* window : windowsOf(area, false)) {
         QRect place = window->geometry();
         if (window->isMaximized() || place.top() >= top ||
@@ -333,6 +345,13 @@ void cascade(QMdiArea& area)
 }
 
 } // namespace
+
+QRect CMrvMainFrame::roomAboveTheIcons(const QRect& room) const
+{
+    QRect above = room;
+    above.setBottom(std::min(room.bottom(), topOfTheRows(*mdiArea_, iconRows(*mdiArea_)) - 1));
+    return above;
+}
 
 bool CMrvMainFrame::runCommand(CommandId id)
 {

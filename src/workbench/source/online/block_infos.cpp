@@ -6,6 +6,8 @@
 #include "host/code_page.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 
 #include <algorithm>
@@ -21,12 +23,12 @@ constexpr std::string_view kNoName = "-";
 /// A block of the choice shows the block's name and its symbol, or the symbol alone when they are the same.
 /// A block that the compile brought along from elsewhere, as a kept block's callee, stands at 1:1 to 1:1: no line of
 /// the text is its.
-bool isOfAnotherText(const CBlkInfo& info)
+bool isOfAnotherText(const BlockDescription& info)
 {
     return info.startLine == 1 && info.endLine == 1 && info.startColumn == 1 && info.endColumn == 1;
 }
 
-std::unique_ptr<CMrvBaustein> choiceBlockOf(const CBlkInfo& info, CMrvQuelleDoc& document)
+std::unique_ptr<CMrvBaustein> choiceBlockOf(const BlockDescription& info, CMrvQuelleDoc& document)
 {
     // Line 0 for such a block: its row shows no range, and Go To does not take it to a line that is not its.
     const bool elsewhere = isOfAnotherText(info);
@@ -43,6 +45,21 @@ std::unique_ptr<CMrvBaustein> choiceBlockOf(const CBlkInfo& info, CMrvQuelleDoc&
         block->Symbol = kNoName;
     }
     return block;
+}
+
+/// A block that the compile brought along may still be one of the document's own text, which a compile of chosen
+/// blocks left as it was: its symbol and lines are the text's.
+BlockDescription describedByText(const BlockDescription& info, CMrvQuelleDoc& document)
+{
+    if (!isOfAnotherText(info) || !document.IsMrvSource())
+        return info;
+    for (const auto& block : document.compiler().blocks().GetBlocks()) {
+        if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
+            continue;
+        if (BlockDescription own = MakeBlkInfo(*block); host::equalsIgnoringCase(own.blockName, info.blockName))
+            return own;
+    }
+    return info;
 }
 
 } // namespace
@@ -198,16 +215,20 @@ void BlockInfos::clear()
 std::vector<CMrvBaustein*> BlockInfos::downloadChoice(CMrvQuelleDoc& document)
 {
     if (downloadChoice_.empty()) {
-        // A make file that names a source twice has its blocks twice; each is offered once.
-        std::vector<std::string> offered;
+        // A make file that names a source twice has its blocks twice, and a block that an earlier source needed is
+        // there first as brought along; each is offered once, by what a compile of its own source said of it.
+        std::vector<const CBlkInfo*> offered;
         for (const auto& info : infos_) {
-            if (std::ranges::any_of(offered, [&info](const std::string& name) {
-                    return host::equalsIgnoringCase(name, info->blockName);
-                }))
-                continue;
-            offered.push_back(info->blockName);
-            downloadChoice_.push_back(choiceBlockOf(*info, document));
+            const auto same = std::ranges::find_if(offered, [&info](const CBlkInfo* known) {
+                return host::equalsIgnoringCase(known->blockName, info->blockName);
+            });
+            if (same == offered.end())
+                offered.push_back(info.get());
+            else if (isOfAnotherText(**same) && !isOfAnotherText(*info))
+                *same = info.get();
         }
+        for (const CBlkInfo* info : offered)
+            downloadChoice_.push_back(choiceBlockOf(describedByText(*info, document), document));
     }
     std::vector<CMrvBaustein*> blocks;
     for (const auto& block : downloadChoice_)

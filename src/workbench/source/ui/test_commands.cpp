@@ -109,6 +109,20 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         return isBreakpointTesting(*one) && isBreakpointTesting(*two) &&
                (isOpenedForSteps(*one) || isOpenedForSteps(*two));
     }
+    Replaced replacedWith(const std::string& blockName, const std::string& other) override
+    {
+        // The records are of the last download alone: each download begins without any.
+        const auto& records = theApp.state.replacedUnderTest;
+        const auto otherRecord = records.find(other);
+        if (!records.contains(blockName) || otherRecord == records.end())
+            return Replaced::No;
+        return otherRecord->second.refusedAt.empty() ? Replaced::Loaded : Replaced::InStationAlone;
+    }
+    std::string sourceOf(HWND testView) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        return document ? document->GetObjectName() : std::string();
+    }
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 
 private:
