@@ -617,6 +617,7 @@ constexpr Text kTexts[] = {
             "these windows has ended."},
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
             "station and all memory zero."},
+    {45863, "The test of {0} has ended: this window now shows {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -512,6 +512,30 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
     EXPECT_TRUE(theSourceDocuments.empty());
 }
 
+// Under Monitor nothing holds the controller, and Save As goes on without a question, as the window's close does; the
+// window then says which test ended, rather than let its values go without a word.
+TEST_F(OnlineWindow, SaveAsDuringMonitorSaysWhichTestEnded)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    ASSERT_NE(document.testSession().testView(), nullptr);
+    dialogTitles.clear();
+    answerDialogs({saveAsNew("copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    advance(20);
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Save As"}) << "no question";
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front()->GetObjectName(), "copy");
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    const std::string said = "The test of main has ended: this window now shows copy.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    shoot(*frame, "save_as_during_monitor");
+}
+
 // Halted in one block with the caret in another block of the same source, Run to Cursor is greyed for the caret,
 // not for the halt; once the controller runs on, the halt is what it waits for again.
 TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
