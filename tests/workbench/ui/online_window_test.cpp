@@ -512,6 +512,62 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
     EXPECT_TRUE(theSourceDocuments.empty());
 }
 
+// Save As to another name ends the window's test as its close does, and so asks as the close does: over a breakpoint it
+// is refused in the same words, halted without one it asks first, and a refusal or No keeps the halt, the breakpoints,
+// the test and the window's name, with nothing saved. After Yes the window shows the new source, says that the test
+// ended, and the controller runs on.
+TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHaltedTest)
+{
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
+    const std::filesystem::path copyFile = objapi::fileOf(document.GetPath().GetObject()).parent_path() / "copy.mrv";
+    const auto expectTheHaltKept = [&](int32_t breakpoints) {
+        ASSERT_EQ(theSourceDocuments.size(), 1u);
+        ASSERT_EQ(theSourceDocuments.front(), &document);
+        EXPECT_TRUE(frame->mdiArea().currentSubWindow()->windowTitle().startsWith("main "));
+        EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
+        EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD");
+        EXPECT_EQ(document.testSession().GetBreakPointCount(), breakpoints);
+        EXPECT_FALSE(std::filesystem::exists(copyFile)) << "nothing saved";
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "copy"), 0);
+    };
+    const auto saveAsCopyAnswering = [&](QMessageBox::StandardButton button) {
+        std::string told;
+        dialogTitles.clear();
+        answerDialogs({saveAsNew("copy"), [&told, button](QDialog& box) {
+                           told = boxText(box);
+                           box.done(button);
+                       }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save As", "MRV debugger"}));
+        return told;
+    };
+
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Ok), "A test with breakpoints is running. End the test first.");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const std::string halted =
+        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::No), halted);
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(0));
+
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Yes), halted);
+    advance(20);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_EQ(copy.GetObjectName(), "copy");
+    EXPECT_EQ(copy.testSession().testView(), nullptr);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The test of main has ended: this window now shows copy.");
+    shoot(*frame, "save_as_ended_the_halted_test");
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
 // Under Monitor nothing holds the controller, and Save As goes on without a question, as the window's close does; the
 // window then says which test ended, rather than let its values go without a word.
 TEST_F(OnlineWindow, SaveAsDuringMonitorSaysWhichTestEnded)
@@ -4717,6 +4773,42 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
         EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
             << "halted at the caller's breakpoint again";
     }
+}
+
+// Save As in the window that a step into opened asks that window's own question first, as its close does; No keeps the
+// halt and the window's name, and Yes ends that test alone: the caller's breakpoint halts the controller again.
+TEST_F(OnlineWithKxcpu, SaveAsInACalleesWindowAsksItsOwnQuestionFirst)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* stepped = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
+    viewOf(*stepped).frame()->activateFrame();
+    settle();
+    const objapi::Identity steppedSource = stepped->GetPath().GetIdentity();
+    const std::string question = "The controller is halted at a breakpoint. End the test of this window and let the "
+                                 "controller run? The breakpoints of the test of " +
+                                 caller->GetObjectName() + " stay, and the controller halts at them again.";
+    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+        std::string asked;
+        answerDialogs({saveAsNew("valve2"), [&asked, button](QDialog& box) {
+                           asked = boxText(box);
+                           box.done(button);
+                       }});
+        ASSERT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(asked, question);
+        if (button == QMessageBox::No) {
+            ASSERT_EQ(theApp.FindDocumentOf(steppedSource), stepped);
+            EXPECT_EQ(stepped->GetObjectName(), "valve");
+            EXPECT_TRUE(stepped->testSession().testView() && stepped->testSession().testView()->isHalted());
+            EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2 && theSourceDocuments.back() != stepped; }));
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve2");
+    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+        << "halted at the caller's breakpoint again";
 }
 
 // End Test asks before it lets a halted controller run on, wherever the halt of its test now stands: in the caller

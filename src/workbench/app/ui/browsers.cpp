@@ -97,6 +97,20 @@ QString labelOf(HObject object)
     return toQt(nameOf(object));
 }
 
+/// The window that shows the object, or null when it is not open.
+CMrvQuelleDoc* documentOf(HObject object)
+{
+    return object ? theApp.FindDocumentOf(identityOf(object)) : nullptr;
+}
+
+/// The close of the source's window would end a test that the person has to end, or agree to end, first: the person
+/// was told so, or declined.
+bool refusesToEndTestOf(CMrvQuelleDoc* document)
+{
+    CMrvMainFrame* frame = mainFrame();
+    return document && frame && frame->refusesToCloseOverBreakpoints(document, true);
+}
+
 } // namespace
 
 ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
@@ -431,6 +445,7 @@ void ProjectBrowser::accept()
         tree_->setFocus();
         return;
     }
+    const bool isItself = existing && isSameObject(existing, question_.start);
     if (existing) {
         // Replacing another source's file cannot be undone: Enter alone keeps it.
         if (question_.purpose == browser::Purpose::SaveAs &&
@@ -443,9 +458,15 @@ void ProjectBrowser::accept()
                 Answer::Yes)
             return;
         chosen_ = existing;
-    } else {
-        chosen_ = createNamed(type, folder, name);
     }
+    // The window goes on under the new name, and its test ends as at its close: asked before anything is written.
+    if (question_.purpose == browser::Purpose::SaveAs && !isItself && refusesToEndTestOf(documentOf(question_.start))) {
+        chosen_ = 0;
+        reject();
+        return;
+    }
+    if (!existing)
+        chosen_ = createNamed(type, folder, name);
     if (!chosen_) {
         alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
         return;
