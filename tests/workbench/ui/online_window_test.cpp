@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -44,6 +46,7 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
@@ -563,6 +566,72 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The test of main has ended: this window now shows copy.");
     shoot(*frame, "save_as_ended_the_halted_test");
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+// Save As from another window onto a source whose window is halted closes that window only as its close would: over a
+// breakpoint it is refused, halted without one it asks, in words that name the window; a refusal or No leaves it halted
+// and its file as it was.
+TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
+{
+    CMrvQuelleDoc& halted = haltPlantAtLineFive();
+    const std::filesystem::path haltedFile = objapi::fileOf(halted.GetPath().GetObject());
+    const objapi::Identity haltedSource = halted.GetPath().GetIdentity();
+    const CMrvQuelleDoc& notes = open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    const auto saveAsMainAnswering = [&](QMessageBox::StandardButton button) {
+        std::string told;
+        answerDialogs({[](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           ASSERT_TRUE(browser.selectNamed("Sources"));
+                           browser.nameField().setText("main");
+                           QTimer::singleShot(0, [] {
+                               if (auto* replace = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                                   replace->button(QMessageBox::Yes)->click();
+                           });
+                           browser.accept();
+                           if (browser.isVisible())
+                               browser.reject();
+                       },
+                       [&told, button](QDialog& box) {
+                           told = boxText(box);
+                           box.done(button);
+                       }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        return told;
+    };
+    const auto expectTheHaltKept = [&] {
+        ASSERT_EQ(theSourceDocuments.size(), 2u);
+        ASSERT_EQ(theApp.FindDocumentOf(haltedSource), &halted);
+        EXPECT_TRUE(halted.testSession().testView() && halted.testSession().testView()->isHalted());
+        EXPECT_EQ(host::readFile(haltedFile), kPlant);
+    };
+
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::Ok),
+              "main is open in another window, which closes when it is replaced. A test with breakpoints is running. "
+              "End the test first.");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
+
+    viewOf(halted).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
+    viewOf(notes).frame()->activateFrame();
+    settle();
+    const std::string question = "main is open in another window, which closes when it is replaced. The controller is "
+                                 "halted at a breakpoint. End the test, delete the breakpoints and let the controller "
+                                 "run?";
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
+
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::Yes), question);
+    advance(20);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front()->GetObjectName(), "main");
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_NE(host::readFile(haltedFile), kPlant) << "the notes' text replaced it";
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";

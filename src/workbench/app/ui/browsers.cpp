@@ -50,6 +50,8 @@ constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
 constexpr langres::TextId kNotABlock = 44603;
 constexpr langres::TextId kNoBlockChosen = 44604;
+constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
+constexpr langres::TextId kReplacedWindowCloses = 45862;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
@@ -105,10 +107,10 @@ CMrvQuelleDoc* documentOf(HObject object)
 
 /// The close of the source's window would end a test that the person has to end, or agree to end, first: the person
 /// was told so, or declined.
-bool refusesToEndTestOf(CMrvQuelleDoc* document)
+bool refusesToEndTestOf(CMrvQuelleDoc* document, const std::string& preface = {})
 {
     CMrvMainFrame* frame = mainFrame();
-    return document && frame && frame->refusesToCloseOverBreakpoints(document, true);
+    return document && frame && frame->refusesToCloseOverBreakpoints(document, true, preface);
 }
 
 } // namespace
@@ -447,10 +449,7 @@ void ProjectBrowser::accept()
     }
     const bool isItself = existing && isSameObject(existing, question_.start);
     if (existing) {
-        // Replacing another source's file cannot be undone: Enter alone keeps it.
-        if (question_.purpose == browser::Purpose::SaveAs &&
-            showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(kReplaceQuestion, name)),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        if (question_.purpose == browser::Purpose::SaveAs && !mayReplace(existing, isItself, name))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
@@ -472,6 +471,18 @@ void ProjectBrowser::accept()
         return;
     }
     QDialog::accept();
+}
+
+bool ProjectBrowser::mayReplace(HObject existing, bool isItself, const std::string& name)
+{
+    // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
+    // what it holds unsaved is lost with it.
+    CMrvQuelleDoc* shown = isItself ? nullptr : documentOf(existing);
+    const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
+    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }
 
 void installBrowsers(QWidget& parent, WindowUser& user)

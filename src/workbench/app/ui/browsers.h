@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -46,6 +48,9 @@ private:
     bool isChoosable(HObject object) const;
     void chooseProjectFolder();
     void onSelection();
+    /// Asks whether the existing object is to be replaced, naming the edits that its window would lose, and whether
+    /// the test of that window may end.
+    bool mayReplace(HObject existing, bool isItself, const std::string& name);
 
     browser::Question question_;
     QTreeWidget* tree_;
