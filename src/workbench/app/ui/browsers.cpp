@@ -94,6 +94,15 @@ QString freshNameBeside(HObject object)
     }
 }
 
+constexpr std::string_view kSourceEnding = ".mrv";
+constexpr std::string_view kMakeFileEnding = ".inp";
+
+/// Names are alike in any case, and so are their endings.
+bool endsIn(std::string_view name, std::string_view ending)
+{
+    return name.size() > ending.size() && host::equalsIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
+
 QString labelOf(HObject object)
 {
     return toQt(nameOf(object));
@@ -114,6 +123,20 @@ bool refusesToEndTestOf(CMrvQuelleDoc* document, const std::string& preface = {}
 }
 
 } // namespace
+
+ObjectType typeOfEnding(std::string_view name, ObjectType type)
+{
+    if (endsIn(name, kMakeFileEnding))
+        return type::kMakeFile;
+    return endsIn(name, kSourceEnding) ? type::kSource : type;
+}
+
+std::string withoutFileEnding(std::string name, ObjectType type)
+{
+    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(name, ending))
+        name.resize(name.size() - ending.size());
+    return name;
+}
 
 ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
     : QDialog(parent), question_(question), tree_(new QTreeWidget)
@@ -413,23 +436,11 @@ void ProjectBrowser::accept()
         QDialog::accept();
         return;
     }
-    ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
-    std::string name = fromQt(name_->text().trimmed());
-    // The ending of a file, typed with the name, is not part of it: "conveyor.mrv" names the source conveyor, as the
-    // file conveyor.mrv does for an import. A new object takes the type that the ending names.
-    constexpr std::string_view kSourceEnding = ".mrv";
-    constexpr std::string_view kMakeFileEnding = ".inp";
-    // Names are alike in any case, and so are their endings.
-    const auto endsIn = [&name](std::string_view ending) {
-        return name.size() > ending.size() &&
-               host::equalsIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
-    };
-    if (type_ && endsIn(kMakeFileEnding))
-        type = type::kMakeFile;
-    else if (type_ && endsIn(kSourceEnding))
-        type = type::kSource;
-    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(ending))
-        name.resize(name.size() - ending.size());
+    const std::string typed = fromQt(name_->text().trimmed());
+    // A new object takes the type that the ending names.
+    const ObjectType type =
+        type_ ? typeOfEnding(typed, type_->currentData().toInt()) : AUTGetObjectType(question_.start);
+    const std::string name = withoutFileEnding(typed, type);
     const HObject folder = folderOfSelection();
     if (name.empty() || !folder) {
         user().tell(fromQt(windowTitle()), langres::text(name.empty() ? kNameMissing : kFolderMissing));
