@@ -550,6 +550,30 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Ok), "A test with breakpoints is running. End the test first.");
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
 
+    // Onto a source that is there, the refusal comes first: nothing asks whether to replace that source.
+    const HObject notes = addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
+    std::string replaceAsked;
+    QTimer replaceWatch;
+    QObject::connect(&replaceWatch, &QTimer::timeout, [&replaceAsked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            replaceAsked = box->text().toStdString();
+            box->done(QMessageBox::No);
+        }
+    });
+    replaceWatch.start(10);
+    std::string told;
+    answerDialogs({saveAsNew("notes"), [&told](QDialog& box) {
+                       told = boxText(box);
+                       box.done(QMessageBox::Ok);
+                   }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    replaceWatch.stop();
+    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(replaceAsked, "");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
+    EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
+
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     const std::string halted =
         "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";

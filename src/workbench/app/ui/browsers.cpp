@@ -459,6 +459,12 @@ void ProjectBrowser::accept()
         return;
     }
     const bool isItself = existing && isSameObject(existing, question_.start);
+    // The window goes on under the new name, and its test ends as at its close: asked first, before a question about
+    // the source that it would replace, and before anything is written.
+    if (question_.purpose == browser::Purpose::SaveAs && !isItself && refusesToEndTestOf(documentOf(question_.start))) {
+        reject();
+        return;
+    }
     if (existing) {
         if (question_.purpose == browser::Purpose::SaveAs && !mayReplace(existing, isItself, name))
             return;
@@ -468,12 +474,6 @@ void ProjectBrowser::accept()
                 Answer::Yes)
             return;
         chosen_ = existing;
-    }
-    // The window goes on under the new name, and its test ends as at its close: asked before anything is written.
-    if (question_.purpose == browser::Purpose::SaveAs && !isItself && refusesToEndTestOf(documentOf(question_.start))) {
-        chosen_ = 0;
-        reject();
-        return;
     }
     if (!existing)
         chosen_ = createNamed(type, folder, name);
