@@ -618,7 +618,7 @@ constexpr Text kTexts[] = {
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
             "station and all memory zero."},
     {45861, "{0} is open with changes that are not saved. They are lost when it is replaced. Replace it?"},
-    {45862, "{0} is open in another window, which closes when it is replaced. "},
+    {45862, "{0} is open in another window, which closes when it is replaced. That window says: "},
     {45863, "The test of {0} has ended: this window now shows {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

@@ -634,8 +634,8 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     };
 
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::Ok),
-              "main is open in another window, which closes when it is replaced. A test with breakpoints is running. "
-              "End the test first.");
+              "main is open in another window, which closes when it is replaced. That window says: A test with "
+              "breakpoints is running. End the test first.");
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
     viewOf(halted).frame()->activateFrame();
@@ -644,9 +644,9 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
     viewOf(notes).frame()->activateFrame();
     settle();
-    const std::string question = "main is open in another window, which closes when it is replaced. The controller is "
-                                 "halted at a breakpoint. End the test, delete the breakpoints and let the controller "
-                                 "run?";
+    const std::string question = "main is open in another window, which closes when it is replaced. That window says: "
+                                 "The controller is halted at a breakpoint. End the test, delete the breakpoints and "
+                                 "let the controller run?";
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
