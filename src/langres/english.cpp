@@ -617,6 +617,9 @@ constexpr Text kTexts[] = {
             "this window has ended."},
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
             "station and all memory zero."},
+    {45861, "{0} is open with changes that are not saved. They are lost when it is replaced. Replace it?"},
+    {45862, "{0} is open in another window, which closes when it is replaced. That window says: "},
+    {45863, "The test of {0} has ended: this window now shows {1}."},
     {45921, "{0} is in the station and on the controller as compiled already: the download changed nothing."},
     {45922, "{0} are in the station and on the controller as compiled already: the download changed nothing."},
     {45923, "{0} is in the station as compiled already: the download changed nothing."},

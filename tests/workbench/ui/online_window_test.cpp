@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -44,6 +46,7 @@
 #include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
@@ -510,6 +513,176 @@ TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
     ASSERT_TRUE(run(command::kCloseAll));
     settle();
     EXPECT_TRUE(theSourceDocuments.empty());
+}
+
+// Save As to another name ends the window's test as its close does, and so asks as the close does: over a breakpoint it
+// is refused in the same words, halted without one it asks first, and a refusal or No keeps the halt, the breakpoints,
+// the test and the window's name, with nothing saved. After Yes the window shows the new source, says that the test
+// ended, and the controller runs on.
+TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHaltedTest)
+{
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
+    const std::filesystem::path copyFile = objapi::fileOf(document.GetPath().GetObject()).parent_path() / "copy.mrv";
+    const auto expectTheHaltKept = [&](int32_t breakpoints) {
+        ASSERT_EQ(theSourceDocuments.size(), 1u);
+        ASSERT_EQ(theSourceDocuments.front(), &document);
+        EXPECT_TRUE(frame->mdiArea().currentSubWindow()->windowTitle().startsWith("main "));
+        EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
+        EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD");
+        EXPECT_EQ(document.testSession().GetBreakPointCount(), breakpoints);
+        EXPECT_FALSE(std::filesystem::exists(copyFile)) << "nothing saved";
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::findNamed(objapi::type::kSource, fresh.enter(project.sources), "copy"), 0);
+    };
+    const auto saveAsCopyAnswering = [&](QMessageBox::StandardButton button) {
+        std::string told;
+        dialogTitles.clear();
+        answerDialogs({saveAsNew("copy"), [&told, button](QDialog& box) {
+                           told = boxText(box);
+                           box.done(button);
+                       }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save As", "MRV debugger"}));
+        return told;
+    };
+
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Ok), "A test with breakpoints is running. End the test first.");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
+
+    // Onto a source that is there, the refusal comes first: nothing asks whether to replace that source.
+    const HObject notes = addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
+    std::string replaceAsked;
+    QTimer replaceWatch;
+    QObject::connect(&replaceWatch, &QTimer::timeout, [&replaceAsked] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            replaceAsked = box->text().toStdString();
+            box->done(QMessageBox::No);
+        }
+    });
+    replaceWatch.start(10);
+    std::string told;
+    answerDialogs({saveAsNew("notes"), [&told](QDialog& box) {
+                       told = boxText(box);
+                       box.done(QMessageBox::Ok);
+                   }});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    replaceWatch.stop();
+    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(replaceAsked, "");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
+    EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
+
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const std::string halted =
+        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::No), halted);
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(0));
+
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Yes), halted);
+    advance(20);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_EQ(copy.GetObjectName(), "copy");
+    EXPECT_EQ(copy.testSession().testView(), nullptr);
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The test of main has ended: this window now shows copy.");
+    shoot(*frame, "save_as_ended_the_halted_test");
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+// Save As from another window onto a source whose window is halted closes that window only as its close would: over a
+// breakpoint it is refused, halted without one it asks, in words that name the window; a refusal or No leaves it halted
+// and its file as it was.
+TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
+{
+    CMrvQuelleDoc& halted = haltPlantAtLineFive();
+    const std::filesystem::path haltedFile = objapi::fileOf(halted.GetPath().GetObject());
+    const objapi::Identity haltedSource = halted.GetPath().GetIdentity();
+    const CMrvQuelleDoc& notes = open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    const auto saveAsMainAnswering = [&](QMessageBox::StandardButton button) {
+        std::string told;
+        answerDialogs({[](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           ASSERT_TRUE(browser.selectNamed("Sources"));
+                           browser.nameField().setText("main");
+                           QTimer::singleShot(0, [] {
+                               if (auto* replace = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                                   replace->button(QMessageBox::Yes)->click();
+                           });
+                           browser.accept();
+                           if (browser.isVisible())
+                               browser.reject();
+                       },
+                       [&told, button](QDialog& box) {
+                           told = boxText(box);
+                           box.done(button);
+                       }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        return told;
+    };
+    const auto expectTheHaltKept = [&] {
+        ASSERT_EQ(theSourceDocuments.size(), 2u);
+        ASSERT_EQ(theApp.FindDocumentOf(haltedSource), &halted);
+        EXPECT_TRUE(halted.testSession().testView() && halted.testSession().testView()->isHalted());
+        EXPECT_EQ(host::readFile(haltedFile), kPlant);
+    };
+
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::Ok),
+              "main is open in another window, which closes when it is replaced. That window says: A test with "
+              "breakpoints is running. End the test first.");
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
+
+    viewOf(halted).frame()->activateFrame();
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
+    viewOf(notes).frame()->activateFrame();
+    settle();
+    const std::string question = "main is open in another window, which closes when it is replaced. That window says: "
+                                 "The controller is halted at a breakpoint. End the test, delete the breakpoints and "
+                                 "let the controller run?";
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
+    ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
+
+    EXPECT_EQ(saveAsMainAnswering(QMessageBox::Yes), question);
+    advance(20);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front()->GetObjectName(), "main");
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    EXPECT_NE(host::readFile(haltedFile), kPlant) << "the notes' text replaced it";
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
+    advance(50);
+    EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+// Under Monitor nothing holds the controller, and Save As goes on without a question, as the window's close does; the
+// window then says which test ended, rather than let its values go without a word.
+TEST_F(OnlineWindow, SaveAsDuringMonitorSaysWhichTestEnded)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    ASSERT_NE(document.testSession().testView(), nullptr);
+    dialogTitles.clear();
+    answerDialogs({saveAsNew("copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    advance(20);
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Save As"}) << "no question";
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front()->GetObjectName(), "copy");
+    EXPECT_EQ(TestSession::openTestPaneCount(), 0);
+    const std::string said = "The test of main has ended: this window now shows copy.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
+    shoot(*frame, "save_as_during_monitor");
 }
 
 // Halted in one block with the caret in another block of the same source, Run to Cursor is greyed for the caret,
@@ -4939,6 +5112,42 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
         EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
             << "halted at the caller's breakpoint again";
     }
+}
+
+// Save As in the window that a step into opened asks that window's own question first, as its close does; No keeps the
+// halt and the window's name, and Yes ends that test alone: the caller's breakpoint halts the controller again.
+TEST_F(OnlineWithKxcpu, SaveAsInACalleesWindowAsksItsOwnQuestionFirst)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* stepped = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, stepped));
+    viewOf(*stepped).frame()->activateFrame();
+    settle();
+    const objapi::Identity steppedSource = stepped->GetPath().GetIdentity();
+    const std::string question = "The controller is halted at a breakpoint. End the test of this window and let the "
+                                 "controller run? The breakpoints of the test of " +
+                                 caller->GetObjectName() + " stay, and the controller halts at them again.";
+    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+        std::string asked;
+        answerDialogs({saveAsNew("valve2"), [&asked, button](QDialog& box) {
+                           asked = boxText(box);
+                           box.done(button);
+                       }});
+        ASSERT_TRUE(run(command::kFileSaveAs));
+        settle();
+        EXPECT_EQ(asked, question);
+        if (button == QMessageBox::No) {
+            ASSERT_EQ(theApp.FindDocumentOf(steppedSource), stepped);
+            EXPECT_EQ(stepped->GetObjectName(), "valve");
+            EXPECT_TRUE(stepped->testSession().testView() && stepped->testSession().testView()->isHalted());
+            EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+        }
+    }
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2 && theSourceDocuments.back() != stepped; }));
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve2");
+    EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+        << "halted at the caller's breakpoint again";
 }
 
 // End Test asks before it lets a halted controller run on, wherever the halt of its test now stands: in the caller

@@ -1634,7 +1634,7 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     answerDialogs({saveAsReplacing("main", asked)});
     ASSERT_TRUE(run(command::kFileSaveAs));
     settle();
-    EXPECT_EQ(asked, "main exists already. Replace it?");
+    EXPECT_EQ(asked, "main is open with changes that are not saved. They are lost when it is replaced. Replace it?");
     EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As")) << "no failure is told";
     EXPECT_EQ(host::readFile(objapi::fileOf(main)), kTypes);
     EXPECT_EQ(host::readFile(objapi::fileOf(types)), kTypes);
@@ -1654,6 +1654,54 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_EQ(host::readFile(objapi::fileOf(main)), "// again\n" + std::string(kTypes));
     EXPECT_FALSE(host::lockFile(objapi::fileOf(main), host::LockWait::FailIfHeld));
+}
+
+// The question before Save As replaces a source says so when that source is open with changes that are not saved, which
+// are lost with it; No keeps that window, its edits and both files as they were. Unedited, it is the plain question.
+TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
+{
+    constexpr std::string_view kValve = "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n";
+    constexpr std::string_view kProbe = "FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const HObject valve = addSource("valve", kValve);
+    const HObject probe = addSource("probe", kProbe);
+    CMrvQuelleDoc& valveDocument = open(valve);
+    const CMrvQuelleDoc& probeDocument = open(probe);
+    const auto askedOnSaveAsValve = [&] {
+        std::string asked;
+        answerDialogs({[&asked](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText("valve");
+            QTimer::singleShot(0, [&asked] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(question);
+                asked = question->text().toStdString();
+                shoot(*question, "save_as_onto_unsaved_edits");
+                question->button(QMessageBox::No)->click();
+            });
+            browser.accept();
+            browser.reject();
+        }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        return asked;
+    };
+    EXPECT_EQ(askedOnSaveAsValve(), "valve exists already. Replace it?");
+
+    viewOf(valveDocument).frame()->activateFrame();
+    editorOf(valveDocument).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// unsaved valve edit\n");
+    settle();
+    viewOf(probeDocument).frame()->activateFrame();
+    EXPECT_EQ(askedOnSaveAsValve(),
+              "valve is open with changes that are not saved. They are lost when it is replaced. Replace it?");
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(theApp.FindDocumentOf(objapi::identityOf(valve)), &valveDocument);
+    EXPECT_TRUE(valveDocument.IsModified());
+    EXPECT_EQ(host::fromWide(editorOf(valveDocument).GetText()), "// unsaved valve edit\n" + std::string(kValve));
+    EXPECT_EQ(host::readFile(objapi::fileOf(valve)), kValve);
+    EXPECT_EQ(host::readFile(objapi::fileOf(probe)), kProbe);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "probe");
 }
 
 // The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.

@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -160,6 +162,36 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(host::readFile(oldFile.parent_path() / "gate.mrv"), "edited // pump\n");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
+}
+
+// A name typed in the properties with the ending of the source's file, in any case, names the source without it, as
+// New and Save As take it; another ending stays part of the name.
+TEST_F(Verbs, ARenameTypedWithTheFilesEndingNamesTheSourceWithoutIt)
+{
+    struct Case {
+        const char* typed;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {{"calcR.mrv", "calcR", "calcR.mrv"},
+                          {"calcS.MRV", "calcS", "calcS.mrv"},
+                          {"calc.txt", "calc.txt", "calc.txt.mrv"}};
+    CMrvQuelleDoc& document = openSource("// calc\n", "calc");
+    const std::filesystem::path folder = objapi::fileOf(document.GetPath().GetObject()).parent_path();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        answerDialogs({[&test](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("name")->setText(test.typed);
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        ASSERT_TRUE(run(command::kObjectProperties));
+        settle();
+        EXPECT_TRUE(frame->mdiArea().currentSubWindow()->windowTitle().startsWith(QString(test.name) + " "))
+            << frame->mdiArea().currentSubWindow()->windowTitle().toStdString();
+        EXPECT_EQ(host::readFile(folder / test.file), "// calc\n");
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), test.name);
+    }
 }
 
 // Another workbench holds the source for writing: a rename here would move its file away from under that one,

@@ -50,6 +50,8 @@ constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
 constexpr langres::TextId kNotABlock = 44603;
 constexpr langres::TextId kNoBlockChosen = 44604;
+constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
+constexpr langres::TextId kReplacedWindowCloses = 45862;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
@@ -92,12 +94,49 @@ QString freshNameBeside(HObject object)
     }
 }
 
+constexpr std::string_view kSourceEnding = ".mrv";
+constexpr std::string_view kMakeFileEnding = ".inp";
+
+/// Names are alike in any case, and so are their endings.
+bool endsIn(std::string_view name, std::string_view ending)
+{
+    return name.size() > ending.size() && host::equalsIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
+
 QString labelOf(HObject object)
 {
     return toQt(nameOf(object));
 }
 
+/// The window that shows the object, or null when it is not open.
+CMrvQuelleDoc* documentOf(HObject object)
+{
+    return object ? theApp.FindDocumentOf(identityOf(object)) : nullptr;
+}
+
+/// The close of the source's window would end a test that the person has to end, or agree to end, first: the person
+/// was told so, or declined.
+bool refusesToEndTestOf(CMrvQuelleDoc* document, const std::string& preface = {})
+{
+    CMrvMainFrame* frame = mainFrame();
+    return document && frame && frame->refusesToCloseOverBreakpoints(document, true, preface);
+}
+
 } // namespace
+
+ObjectType typeOfEnding(std::string_view name, ObjectType type)
+{
+    if (endsIn(name, kMakeFileEnding))
+        return type::kMakeFile;
+    return endsIn(name, kSourceEnding) ? type::kSource : type;
+}
+
+std::string withoutFileEnding(std::string name, ObjectType type)
+{
+    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(name, ending))
+        name.resize(name.size() - ending.size());
+    return name;
+}
 
 ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
     : QDialog(parent), question_(question), tree_(new QTreeWidget)
@@ -397,23 +436,11 @@ void ProjectBrowser::accept()
         QDialog::accept();
         return;
     }
-    ObjectType type = type_ ? type_->currentData().toInt() : AUTGetObjectType(question_.start);
-    std::string name = fromQt(name_->text().trimmed());
-    // The ending of a file, typed with the name, is not part of it: "conveyor.mrv" names the source conveyor, as the
-    // file conveyor.mrv does for an import. A new object takes the type that the ending names.
-    constexpr std::string_view kSourceEnding = ".mrv";
-    constexpr std::string_view kMakeFileEnding = ".inp";
-    // Names are alike in any case, and so are their endings.
-    const auto endsIn = [&name](std::string_view ending) {
-        return name.size() > ending.size() &&
-               host::equalsIgnoringCase(std::string_view(name).substr(name.size() - ending.size()), ending);
-    };
-    if (type_ && endsIn(kMakeFileEnding))
-        type = type::kMakeFile;
-    else if (type_ && endsIn(kSourceEnding))
-        type = type::kSource;
-    if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(ending))
-        name.resize(name.size() - ending.size());
+    const std::string typed = fromQt(name_->text().trimmed());
+    // A new object takes the type that the ending names.
+    const ObjectType type =
+        type_ ? typeOfEnding(typed, type_->currentData().toInt()) : AUTGetObjectType(question_.start);
+    const std::string name = withoutFileEnding(typed, type);
     const HObject folder = folderOfSelection();
     if (name.empty() || !folder) {
         user().tell(fromQt(windowTitle()), langres::text(name.empty() ? kNameMissing : kFolderMissing));
@@ -431,11 +458,15 @@ void ProjectBrowser::accept()
         tree_->setFocus();
         return;
     }
+    const bool isItself = existing && isSameObject(existing, question_.start);
+    // The window goes on under the new name, and its test ends as at its close: asked first, before a question about
+    // the source that it would replace, and before anything is written.
+    if (question_.purpose == browser::Purpose::SaveAs && !isItself && refusesToEndTestOf(documentOf(question_.start))) {
+        reject();
+        return;
+    }
     if (existing) {
-        // Replacing another source's file cannot be undone: Enter alone keeps it.
-        if (question_.purpose == browser::Purpose::SaveAs &&
-            showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(kReplaceQuestion, name)),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        if (question_.purpose == browser::Purpose::SaveAs && !mayReplace(existing, isItself, name))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
@@ -443,14 +474,26 @@ void ProjectBrowser::accept()
                 Answer::Yes)
             return;
         chosen_ = existing;
-    } else {
-        chosen_ = createNamed(type, folder, name);
     }
+    if (!existing)
+        chosen_ = createNamed(type, folder, name);
     if (!chosen_) {
         alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
         return;
     }
     QDialog::accept();
+}
+
+bool ProjectBrowser::mayReplace(HObject existing, bool isItself, const std::string& name)
+{
+    // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
+    // what it holds unsaved is lost with it.
+    CMrvQuelleDoc* shown = isItself ? nullptr : documentOf(existing);
+    const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
+    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }
 
 void installBrowsers(QWidget& parent, WindowUser& user)

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <string_view>
+
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -46,6 +49,9 @@ private:
     bool isChoosable(HObject object) const;
     void chooseProjectFolder();
     void onSelection();
+    /// Asks whether the existing object is to be replaced, naming the edits that its window would lose, and whether
+    /// the test of that window may end.
+    bool mayReplace(HObject existing, bool isItself, const std::string& name);
 
     browser::Question question_;
     QTreeWidget* tree_;
@@ -53,6 +59,12 @@ private:
     QComboBox* type_ = nullptr;
     HObject chosen_ = 0;
 };
+
+/// The ending of a source's or make file's file, typed with its name, is not part of it, in any case: "conveyor.mrv"
+/// names the source conveyor, as the file conveyor.mrv does for an import. Another ending stays part of the name.
+std::string withoutFileEnding(std::string name, objapi::ObjectType type);
+/// The type of a new object whose name was typed with the ending of its file; `type` when it has neither ending.
+objapi::ObjectType typeOfEnding(std::string_view name, objapi::ObjectType type);
 
 /// Installs the hook through which the suite's browsers show these dialogs.
 void installBrowsers(QWidget& parent, WindowUser& user);

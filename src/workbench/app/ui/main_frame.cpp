@@ -508,9 +508,9 @@ bool CMrvMainFrame::queryClose()
     return true;
 }
 
-bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone)
+bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone, const std::string& preface)
 {
-    return document && refusesToClose({document}, windowAlone);
+    return document && refusesToClose({document}, windowAlone, preface);
 }
 
 bool CMrvMainFrame::refusesToCloseAnySource()
@@ -518,13 +518,15 @@ bool CMrvMainFrame::refusesToCloseAnySource()
     return refusesToClose(theSourceDocuments, false);
 }
 
-bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone)
+bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
+                                   const std::string& preface)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
         return false;
     if (std::ranges::any_of(documents, [&holds](CMrvQuelleDoc* document) { return holds(*document); })) {
-        user_->alert(langres::text(kDebuggerCaption), langres::text(kBreakpointsHold), Severity::Warning, false);
+        user_->alert(langres::text(kDebuggerCaption), preface + langres::text(kBreakpointsHold), Severity::Warning,
+                     false);
         return true;
     }
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and
@@ -539,7 +541,8 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
     // A window that closes alone ends its own test only: the words say whether another test's breakpoints stay.
     const std::string question = windowAlone && extensions_.haltedQuestion ? extensions_.haltedQuestion(**holding)
                                                                            : langres::text(kHaltedQuestion);
-    return user_->ask(langres::text(kDebuggerCaption), question, Buttons::YesNo, Severity::Warning) != Answer::Yes;
+    return user_->ask(langres::text(kDebuggerCaption), preface + question, Buttons::YesNo, Severity::Warning) !=
+           Answer::Yes;
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event)

@@ -66,8 +66,10 @@ public:
     /// document stays open. An open preview is closed instead of the program.
     bool queryClose();
     /// True, after telling the person so, when the source's halted breakpoint test keeps it from closing.
-    /// With `windowAlone`, the close of the document's window, while the other windows and their tests stay.
-    bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone = false);
+    /// With `windowAlone`, the close of the document's window, while the other windows and their tests stay. A
+    /// `preface` comes before the words, to say which window is meant when another one is in front.
+    bool refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone = false,
+                                       const std::string& preface = {});
     /// The same for the open sources: Close All would close them all.
     bool refusesToCloseAnySource();
     /// The tool bars and the output bar as they were left, in the profile section "BarState\\".
@@ -128,7 +130,8 @@ private:
     void trackMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
-    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone);
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
+                        const std::string& preface = {});
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

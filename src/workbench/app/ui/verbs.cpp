@@ -11,6 +11,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/reference_lists.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
@@ -95,6 +96,13 @@ bool isRenamable(HObject object)
     return !isBlockType(AUTGetObjectType(object)) && AUTGetEnvObject(object) != object;
 }
 
+/// A source or make file, whose name is that of its file without the ending.
+bool namedLikeItsFile(HObject object)
+{
+    const ObjectType type = AUTGetObjectType(object);
+    return type == type::kSource || type == type::kMakeFile;
+}
+
 /// The properties of an object: its name, unless it follows from the block's number or is a project's, and its
 /// comment. A name that the store refuses keeps the dialog open with the reason.
 bool editProperties(QWidget& parent, WindowUser& user, HObject object)
@@ -115,7 +123,9 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
     form->addRow(qtText(kCommentLabel), comment);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const std::string newName = fromQt(name->text());
+        const std::string newName = namedLikeItsFile(object)
+                                        ? withoutFileEnding(fromQt(name->text()), AUTGetObjectType(object))
+                                        : fromQt(name->text());
         if (newName != oldName && AUTSetName(object, host::SystemString(newName).in()) != kOk) {
             user.alert(langres::text(kPropertiesTitle), langres::format(kNameRefused, host::fromUtf8(lastFailure())),
                        Severity::Error, false);

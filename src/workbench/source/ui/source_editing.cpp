@@ -946,6 +946,7 @@ void OnDownload(CMrvQuelleDoc& document)
 
 bool OnFileSaveAs(CMrvQuelleDoc& document)
 {
+    constexpr langres::TextId kTestEndedBySaveAs = 45863;
     CPath& current = *theApp.GetCurrentPath();
     document.GetPath().CopyTo(current);
     // The set of a source whose project has gone can no longer be saved; a copy into another project does without it.
@@ -1000,10 +1001,16 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
             other->OnCloseDocument();
         const std::optional<FramePlace> place = placeOf(document);
         const std::optional<TextPlace> textPlace = textPlaceOf(document);
+        const bool wasUnderTest = document.testSession().testView() != nullptr;
+        const std::string oldName = document.GetObjectName();
         CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
         if (successor) {
             successor->SetAccessToken(token);
             takeOverWindow(document, place, textPlace, *successor);
+            // The window stays, and its test goes with the old source: that is said, as the other ends of a test are.
+            if (wasUnderTest)
+                successor->messages().addNoteLine(
+                    langres::format(kTestEndedBySaveAs, oldName, successor->GetObjectName()));
         } else {
             theApp.ReleaseObjectAccess(&token);
         }
