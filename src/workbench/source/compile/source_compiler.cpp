@@ -2,7 +2,6 @@
 #include "workbench/source/compile/source_compiler.h"
 
 #include "base/logging.h"
-#include "base/no_heap.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
@@ -45,11 +44,6 @@ constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abb
 std::string stoppedText()
 {
     return langres::text(kCompileStopped);
-}
-
-bool runCatchingNoMemory(const std::function<bool()>& run)
-{
-    return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });
 }
 
 } // namespace
