@@ -165,10 +165,12 @@ bool SourceCompiler::begin()
     for (CMrvQuelleDoc* other : theSourceDocuments)
         other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
+    isSaveCancelled_ = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
         // At the window the messages of the compile before would pass for this one's. Another program that asked
-        // for the compile has been told the reason already, once.
-        if (user().personAnswers())
+        // for the compile has been told the reason already, once. A person who cancelled the question to save first
+        // has left everything as it was, and sees it so.
+        if (user().personAnswers() && !isSaveCancelled_)
             document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
         else
             document_.messages().markFailed();
@@ -406,6 +408,7 @@ void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveR
 
 bool SourceCompiler::SaveBeforeCompile()
 {
+    isSaveCancelled_ = false;
     if (!theSettings.GetSave() || !savesBeforeCompile_)
         return true;
     if (!document_.IsModified()) {
@@ -423,7 +426,8 @@ bool SourceCompiler::SaveBeforeCompile()
     // A text that kept characters its file cannot hold would compile into something other than what is seen.
     if (answer == Answer::Yes && !document_.Save() && !document_.FitsSourceFile())
         return false;
-    return answer != Answer::Cancel;
+    isSaveCancelled_ = answer == Answer::Cancel;
+    return !isSaveCancelled_;
 }
 
 std::unique_ptr<CMrvPreParser> SourceCompiler::CreatePreParser()
