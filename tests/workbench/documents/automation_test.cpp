@@ -283,8 +283,8 @@ TEST_F(Automation, AMakeOfOneBlockThatRunsOutOfMemorySaysSoAndEndsTheRequest)
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
     ExhaustingListBox box;
     user.listBox = &box;
-    // Where the workbench hands the block's text to the compile component.
-    for (const long failing : {1, 2}) {
+    // Where the workbench hands the block's text to the compile component, and in the component.
+    for (const long failing : {1, 2, 3}) {
         SCOPED_TRACE(failing);
         ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
         box.failAt(failing);
