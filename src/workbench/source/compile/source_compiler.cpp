@@ -167,10 +167,13 @@ bool SourceCompiler::begin()
     bool reloaded = false;
     isSaveCancelled_ = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
+        // A person who cancelled the question to save first has left the window as it was, and sees it so: nothing
+        // reads as a compile that failed.
+        if (isSaveCancelled_ && user().personAnswers())
+            return false;
         // At the window the messages of the compile before would pass for this one's. Another program that asked
-        // for the compile has been told the reason already, once. A person who cancelled the question to save first
-        // has left everything as it was, and sees it so.
-        if (user().personAnswers() && !isSaveCancelled_)
+        // for the compile has been told the reason already, once.
+        if (user().personAnswers())
             document_.messages().tellNotCompiled(langres::format(kNotCompiled, document_.GetObjectName()));
         else
             document_.messages().markFailed();
