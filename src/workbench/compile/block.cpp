@@ -1,7 +1,9 @@
 // A block's name, and its way into the compile component.
 #include "workbench/compile/block.h"
 
+#include "base/logging.h"
 #include "host/code_page.h"
+#include "suite/catalogue/shared_messages.h"
 #include "workbench/app/settings.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -71,6 +73,9 @@ BlockResult CMrvBaustein::Compile(IMrvCompile& compiler)
     compiler.put_BlockNr(static_cast<uint16_t>(Number));
     const host::SystemString text(host::toWide(Document->GetTextRange(StartPos, EndPos)));
     const HRESULT result = compiler.CompileBlock(text.get());
+    // The component leaves it to its caller to say that memory ran out in it.
+    if (result == E_OUTOFMEMORY)
+        rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0);
     if (result == S_FALSE && !GetOptions().ObjectCode)
         return BlockResult::Checked;
     return FAILED(result) || result == S_FALSE ? BlockResult::Failed : BlockResult::Done;

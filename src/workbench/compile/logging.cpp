@@ -2,6 +2,8 @@
 #include "workbench/compile/logging.h"
 
 #include "base/logging.h"
+#include "base/no_heap.h"
+#include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 
 #include <fmt/format.h>
@@ -12,6 +14,11 @@ void LogMessageAt(int32_t number, int32_t line, int32_t column, const std::strin
 {
     rgLogMRVMessage(number, RG_MRV_COMPONENTS::Driver, fmt::format("{:05}", line).c_str(),
                     fmt::format("{:05}", column + 1).c_str(), text.c_str(), line, static_cast<uint16_t>(column + 1));
+}
+
+bool runCatchingNoMemory(const std::function<bool()>& run)
+{
+    return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });
 }
 
 bool expectSuccess(bool succeeded)

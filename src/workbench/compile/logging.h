@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace workbench {
 
 /// The column counts from 0 here, and from 1 in the message.
 void LogMessageAt(int32_t number, int32_t line, int32_t column, const std::string& text);
+
+/// Runs a compile. When memory runs out on the way, logs that (8447) in place of the rest and answers false.
+bool runCatchingNoMemory(const std::function<bool()>& run);
 
 /// Logs and shows an internal error unless a call of the project object API has succeeded. Returns the argument.
 bool expectSuccess(bool succeeded);

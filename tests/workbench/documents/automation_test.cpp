@@ -2,7 +2,9 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/message_port.h"
+#include "support/failing_allocations.h"
 #include "support/test_home.h"
+#include "workbench/compile/message_list_box.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/automation/automation_protocol.h"
 #include "workbench/source/automation/command_line_job.h"
@@ -13,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <optional>
 
 using namespace workbench;
 using test::function;
@@ -230,6 +233,72 @@ TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)
     EXPECT_NE(resultLines().find("the block was not found"), std::string::npos) << resultLines();
     host::drainMessages();
     expectRestored(before);
+}
+
+/// Runs out of memory at the n-th allocation after a compile has listed its first line.
+class ExhaustingListBox final : public workbench::MessageListBox {
+public:
+    void failAt(long failing)
+    {
+        failing_ = failing;
+        exhausted_.reset();
+    }
+    /// Whether the heap ran out, which then stops.
+    bool stopFailing()
+    {
+        const bool failed = exhausted_ && exhausted_->hasFailed();
+        failing_ = 0;
+        exhausted_.reset();
+        return failed;
+    }
+
+    void clear() override {}
+    void InsertEntryAfter(const CErrEntry*, CErrEntry&) override { exhaust(); }
+    void InsertEntryBefore(const CErrEntry*, CErrEntry&) override { exhaust(); }
+    bool SelectEntry(const CErrEntry*) override { return false; }
+    bool RemoveEntry(const CErrEntry&) override { return true; }
+    int32_t topLine() const override { return 0; }
+    void setTopLine(int32_t) override {}
+    int32_t selectedLine() const override { return -1; }
+    void selectLine(int32_t) override {}
+
+private:
+    void exhaust()
+    {
+        if (failing_ != 0 && !exhausted_)
+            exhausted_.emplace(failing_);
+    }
+
+    long failing_ = 0;
+    std::optional<test::FailingAllocations> exhausted_;
+};
+
+// Memory that runs out while the block of a make compiles is told in the result file, and the request ends as any
+// other: the source closes and the options are as before.
+TEST_F(Automation, AMakeOfOneBlockThatRunsOutOfMemorySaysSoAndEndsTheRequest)
+{
+    const HObject source = addSource("two", function("FC1") + function("FC2", "MW0 := 1;"));
+    const HObject fc2 = project.addBlock("FC2");
+    project.save();
+    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
+    ExhaustingListBox box;
+    user.listBox = &box;
+    // Where the workbench hands the block's text to the compile component, and in the component.
+    for (const long failing : {1, 2, 3}) {
+        SCOPED_TRACE(failing);
+        ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
+        box.failAt(failing);
+        int32_t made = 0;
+        EXPECT_NO_THROW(made = client.SetObjectArray(identityOf(fc2)));
+        ASSERT_TRUE(box.stopFailing()) << "the heap ran out in the compile";
+        host::drainMessages();
+        EXPECT_EQ(made, result::kMadeClean | result::kErrorWritten);
+        EXPECT_THAT(resultLines(), testing::HasSubstr("KX-MRV: there is not enough memory")) << resultLines();
+        EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+        EXPECT_TRUE(theSourceDocuments.empty());
+        expectRestored(before);
+    }
+    user.listBox = nullptr;
 }
 
 TEST_F(Automation, AnUnknownVerbOrAnUnfinishedRequestLeavesNothingSet)

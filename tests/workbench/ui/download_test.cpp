@@ -237,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACancelledCompile, testing::Valu
                          });
 
 // A compile whose question to save first is cancelled drops the blocks of the compile before, as any compile does
-// when it starts: the text has changed since they were compiled, and Download no longer offers them.
+// when it starts: the text has changed since they were compiled, and Download no longer offers them. It says so, and
+// not that a compile failed: none was run.
 TEST_F(Download, IsGreyedAfterACompileCancelledAtItsQuestionToSaveFirst)
 {
     theSettings.SetSave(true);
@@ -258,6 +259,8 @@ TEST_F(Download, IsGreyedAfterACompileCancelledAtItsQuestionToSaveFirst)
     ASSERT_EQ(asked, "Save cell before it is compiled?");
 
     EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip().toStdString(),
+              "Download sends the blocks that a compile in this window made: compile the source here first.");
     QTest::keyClick(frame.get(), Qt::Key_L, Qt::ControlModifier);
     settle();
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>());

@@ -1088,6 +1088,42 @@ TEST_F(Saving, AnUneditedWindowWhoseFileHasGoneCompilesNothing)
     EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FB10"}).status, 0);
 }
 
+// Cancel at the question to save first leaves the window as it was: the output window is not opened, and it and the
+// status bar go on showing what the compile before said.
+TEST_F(Saving, CancelAtTheQuestionToSaveFirstShowsNothing)
+{
+    theSettings.SetSave(true);
+    theSettings.SetSaveDlg(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "mixer");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::vector<std::string> said = outputLines();
+    const std::string status = frame->statusBar()->currentMessage().toStdString();
+    editorOf(document).SetCaretPos({3, 1});
+    test::typeInto(*frame, "// x\n");
+    settle();
+    const auto cancelCompile = [this] {
+        std::string asked;
+        answerDialogs({[&asked](QDialog& dialog) {
+            asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+            dialog.done(QMessageBox::Cancel);
+        }});
+        run(command::kCompile);
+        settle();
+        return asked;
+    };
+    ASSERT_EQ(cancelCompile(), "Save mixer before it is compiled?");
+    EXPECT_EQ(outputLines(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), status);
+    EXPECT_TRUE(document.IsModified());
+
+    ASSERT_TRUE(run(command::kOutputBar));
+    settle();
+    ASSERT_FALSE(frame->outputBar().isVisible());
+    ASSERT_EQ(cancelCompile(), "Save mixer before it is compiled?");
+    EXPECT_FALSE(frame->outputBar().isVisible());
+    shoot(*frame, "compile_cancelled_at_the_save_question");
+}
+
 // A named pipe in the place of the file of an edited window is named at once, as by the save: a question whose answers
 // would all fail is not asked. The output window says that nothing was compiled, below the last compile's messages.
 TEST_F(Saving, ACompileOverANamedPipeNamesItAtOnceAndSaysNothingWasCompiled)

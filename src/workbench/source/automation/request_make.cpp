@@ -159,7 +159,9 @@ int32_t RequestDocument::makeBlock(const Identity& block)
     } else {
         const objapi::CurrentSetGuard currentSet;
         const ObjectSetBracket bracket(document->GetPath());
-        document->compiler().blocks().CompileBlockAt(index);
+        // Memory that runs out in the compile is a message of the make, which its result file then holds.
+        if (!runCatchingNoMemory([document, index] { return document->compiler().blocks().CompileBlockAt(index); }))
+            messages.collectRemaining();
         made = resultOfMake(*document, true);
     }
     deleteCompileTraceBuffer();

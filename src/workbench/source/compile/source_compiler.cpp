@@ -2,7 +2,6 @@
 #include "workbench/source/compile/source_compiler.h"
 
 #include "base/logging.h"
-#include "base/no_heap.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
@@ -45,11 +44,6 @@ constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abb
 std::string stoppedText()
 {
     return langres::text(kCompileStopped);
-}
-
-bool runCatchingNoMemory(const std::function<bool()>& run)
-{
-    return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });
 }
 
 } // namespace
@@ -171,7 +165,12 @@ bool SourceCompiler::begin()
     for (CMrvQuelleDoc* other : theSourceDocuments)
         other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
+    isSaveCancelled_ = false;
     if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
+        // A person who cancelled the question to save first has left the window as it was, and sees it so: nothing
+        // reads as a compile that failed.
+        if (isSaveCancelled_ && user().personAnswers())
+            return false;
         // At the window the messages of the compile before would pass for this one's. Another program that asked
         // for the compile has been told the reason already, once.
         if (user().personAnswers())
@@ -412,6 +411,7 @@ void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveR
 
 bool SourceCompiler::SaveBeforeCompile()
 {
+    isSaveCancelled_ = false;
     if (!theSettings.GetSave() || !savesBeforeCompile_)
         return true;
     if (!document_.IsModified()) {
@@ -429,7 +429,8 @@ bool SourceCompiler::SaveBeforeCompile()
     // A text that kept characters its file cannot hold would compile into something other than what is seen.
     if (answer == Answer::Yes && !document_.Save() && !document_.FitsSourceFile())
         return false;
-    return answer != Answer::Cancel;
+    isSaveCancelled_ = answer == Answer::Cancel;
+    return !isSaveCancelled_;
 }
 
 std::unique_ptr<CMrvPreParser> SourceCompiler::CreatePreParser()

@@ -90,6 +90,8 @@ private:
     CMrvQuellenListe makeList_;
     /// False once the user would not have the text written again over a file that another program removed.
     bool savesBeforeCompile_ = true;
+    /// The last question to save before the compile was answered with Cancel.
+    bool isSaveCancelled_ = false;
     CMrvQuelleDoc* makeDocument_ = nullptr;
     /// Set while a make takes this source's file: no box holds the make up.
     std::string* makeRefusal_ = nullptr;
