@@ -1,6 +1,8 @@
 // The life of a compile object and of its session.
 #include "compile/server/compile_object.h"
 
+#include <new>
+
 #include "blockstore/blockstore.h"
 #include "compile/server/session.h"
 #include "host/scope_guard.h"
@@ -161,8 +163,10 @@ HRESULT CMrvCompile::openSession(bool isForChecks)
         session().reset();
         session() = Session::open(data_, context_->source(), isForChecks);
         return session() ? S_OK : E_FAIL;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
     }
 }
 

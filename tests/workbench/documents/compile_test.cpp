@@ -475,15 +475,16 @@ TEST_F(Compile, CallParametersReplaceTheOptionsForTheirDuration)
     EXPECT_EQ(*theSettings.GetCompileOptions(), before);
 }
 
-// The first word follows the marker at once: without a blank behind "PARAM" it is not lost.
-TEST_F(Compile, TheFirstCallParameterMayFollowTheMarkerAtOnce)
+// The words are apart by blanks, the first the marker's: letters behind "PARAM" belong to it, and the options begin
+// with the next word.
+TEST_F(Compile, TheMarkersWordIsReadWholeBeforeTheOptions)
 {
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
     CallParameters parameters;
-    ASSERT_TRUE(parameters.ApplyCallParameters("PARAM0 1 0"));
+    ASSERT_TRUE(parameters.ApplyCallParameters("PARAM0 1 0 0"));
     CMrvCompileOptions expected = before;
-    expected.Overwrite = false;
-    expected.ObjectCode = true;
+    expected.Overwrite = true;
+    expected.ObjectCode = false;
     expected.Optimize = false;
     EXPECT_EQ(*theSettings.GetCompileOptions(), expected);
     parameters.RestoreCallParameters();

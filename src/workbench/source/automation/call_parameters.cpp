@@ -41,12 +41,13 @@ bool CallParameters::ApplyCallParameters(std::string_view text)
     host::SystemString traceFile;
     AUTGetTraceFile(traceFile.out());
     savedTraceFile_ = traceFile.bytes();
-    constexpr std::string_view kMarker = "PARAM";
-    if (!text.starts_with(kMarker))
+    if (!text.starts_with("PARAM"))
         return true;
 
-    // The words begin right behind the marker, whether a blank follows it or not.
-    std::istringstream words{std::string(text.substr(kMarker.size()))};
+    // Twelve words apart by blanks: the marker's word, the options, the progress display, one left unread and the
+    // trace file. The first word is the marker's as a whole, also when more letters follow "PARAM".
+    std::istringstream words{std::string(text)};
+    nextWord(words);
     for (const auto option : kOptions)
         readSwitch(words, options.*option);
     readSwitch(words, theApp.state.showProgress);
