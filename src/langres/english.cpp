@@ -626,6 +626,10 @@ constexpr Text kTexts[] = {
     {45924, "{0} are in the station as compiled already: the download changed nothing."},
     {45941, "The same holds for {0}: its test in the window of {1} has ended."},
     {45942, "The same holds for {0}: their test in the window of {1} has ended."},
+    {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
+            "blocks left out here call it. Download it from the window of {1}."},
+    {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
+            "blocks left out here call them. Download them from the window of {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

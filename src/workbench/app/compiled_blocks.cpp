@@ -217,13 +217,27 @@ void LeftOut::addPassedOver(std::string name, HObject source)
         sourcesOfPassedOver.push_back(source);
 }
 
-void LeftOut::addCompiledElsewhere(std::string name, HObject source)
+namespace {
+
+void addOfSource(std::vector<LeftOut::OfOtherSource>& bySource, std::string name, HObject source)
 {
     std::string sourceName = objapi::nameOf(source);
-    auto found = std::ranges::find(compiledElsewhere, sourceName, &OfOtherSource::source);
-    if (found == compiledElsewhere.end())
-        found = compiledElsewhere.insert(found, {.source = std::move(sourceName), .blocks = {}});
+    auto found = std::ranges::find(bySource, sourceName, &LeftOut::OfOtherSource::source);
+    if (found == bySource.end())
+        found = bySource.insert(found, {.source = std::move(sourceName), .blocks = {}});
     found->blocks.push_back(std::move(name));
+}
+
+} // namespace
+
+void LeftOut::addCompiledElsewhere(std::string name, HObject source)
+{
+    addOfSource(compiledElsewhere, std::move(name), source);
+}
+
+void LeftOut::addCalledCompiledSince(std::string name, HObject source)
+{
+    addOfSource(calledCompiledSince, std::move(name), source);
 }
 
 std::string describeResetData(const std::vector<std::string>& names)
@@ -264,10 +278,15 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
         of.sourcesOfPassedOver = leftOut.sourcesOfPassedOver;
     of.undeclared = only(leftOut.undeclared);
     of.neverCompiled = only(leftOut.neverCompiled);
-    for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere) {
-        if (holdsName(other.blocks, name))
-            of.compiledElsewhere.push_back({.source = other.source, .blocks = {std::string(name)}});
-    }
+    const auto copyOfSource = [&](const std::vector<LeftOut::OfOtherSource>& from,
+                                  std::vector<LeftOut::OfOtherSource>& to) {
+        for (const LeftOut::OfOtherSource& other : from) {
+            if (holdsName(other.blocks, name))
+                to.push_back({.source = other.source, .blocks = {std::string(name)}});
+        }
+    };
+    copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
+    copyOfSource(leftOut.calledCompiledSince, of.calledCompiledSince);
     of.compiledSince = only(leftOut.compiledSince);
     of.kept = only(leftOut.kept);
     of.ofLeftOutFunctionBlock = only(leftOut.ofLeftOutFunctionBlock);
@@ -291,9 +310,11 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
           &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
         std::erase_if(*names, isLoaded);
-    for (LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
-        std::erase_if(other.blocks, isLoaded);
-    std::erase_if(leftOut.compiledElsewhere, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
+    for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.compiledElsewhere, &leftOut.calledCompiledSince}) {
+        for (LeftOut::OfOtherSource& other : *bySource)
+            std::erase_if(other.blocks, isLoaded);
+        std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
+    }
     for (LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
         std::erase_if(other.dataBlocks, isLoaded);
     std::erase_if(leftOut.ofOtherInterface,
@@ -339,6 +360,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
         tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
     tellReason(kCompiledSince);
+    constexpr langres::TextId kOneCalledCompiledSince = 46161;
+    constexpr langres::TextId kSomeCalledCompiledSince = 46162;
+    for (const LeftOut::OfOtherSource& other : leftOut.calledCompiledSince)
+        tell(other.blocks, kOneCalledCompiledSince, kSomeCalledCompiledSince, other.source);
     constexpr langres::TextId kOneOfOtherInterface = 44192;
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)

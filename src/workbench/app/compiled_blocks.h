@@ -70,6 +70,10 @@ struct LeftOut {
     std::vector<OfOtherSource> compiledElsewhere;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
     std::vector<std::string> compiledSince;
+    /// Blocks of other sources that the downloading window's last compile only found called, which their sources have
+    /// compiled again since, and which only blocks left out call: a compile here would not send them. By the name of
+    /// the source that compiled them.
+    std::vector<OfOtherSource> calledCompiledSince;
     /// Blocks whose stored ones the user kept at the downloading window's last compile, older than their source.
     std::vector<std::string> kept;
     /// Instance data blocks whose function block is left out: the controller keeps both as they were.
@@ -98,12 +102,13 @@ struct LeftOut {
     bool empty() const
     {
         return failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
-               neverCompiled.empty() && compiledElsewhere.empty() && compiledSince.empty() && kept.empty() &&
-               ofLeftOutFunctionBlock.empty() && ofOtherInterface.empty() && fitsNoHeld.empty() &&
-               needsUnheld.empty() && fitsNoHeldUser.empty();
+               neverCompiled.empty() && compiledElsewhere.empty() && compiledSince.empty() &&
+               calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
+               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
+    void addCalledCompiledSince(std::string name, HObject source);
 };
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
@@ -114,7 +119,8 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
 /// declared, of those never compiled, of those that other sources compiled since, of those compiled again since the
-/// window's compile and of the instance data blocks of those; none when nothing was left out.
+/// window's compile, of the called blocks of other sources that those compiled again, and of the instance data blocks
+/// of those; none when nothing was left out.
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut);
 /// What of `leftOut` is said of the block `name` itself: its own reasons, each with what it names.
 LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);

@@ -349,6 +349,8 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            holdsName(leftOut.compiledSince, name) || holdsName(leftOut.kept, name) ||
            std::ranges::any_of(leftOut.compiledElsewhere,
                                [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); }) ||
+           std::ranges::any_of(leftOut.calledCompiledSince,
+                               [name](const LeftOut::OfOtherSource& other) { return holdsName(other.blocks, name); }) ||
            std::ranges::any_of(leftOut.ofOtherInterface,
                                [name](const LeftOut::OfOtherInterface& other) {
                                    return host::equalsIgnoringCase(other.functionBlock, name);
@@ -562,13 +564,11 @@ std::vector<std::string> blocksUsedBy(HObject block, const References& reference
     return used;
 }
 
-/// A block that the window's last compile only found called goes with the blocks that use it. Once every block made
-/// by that compile that uses it, directly or through other such blocks, stays out, as one that another source compiled
-/// since, it is not needed: it is another source's code, which the user did not ask for here, as for a block whose
-/// compile failed. One that no made block uses, as one checked alone in Download Selection, goes as chosen. True when
-/// the download sends fewer blocks now.
-bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<HObject>& blocks,
-                                      const Downloading& own)
+using NameSet = std::set<std::string, host::LessIgnoringCase>;
+
+/// The blocks that the window's last compile only found called, which made blocks that the download leaves out use,
+/// directly or through other such blocks, and no made block that it sends does.
+NameSet usedOnlyByLeftOut(const DownloadChoice& choice, const std::vector<HObject>& blocks, const Downloading& own)
 {
     std::map<std::string, HObject, host::LessIgnoringCase> byName;
     for (HObject block : blocks)
@@ -578,7 +578,7 @@ bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<
     const auto isSent = [&choice](HObject block) { return std::ranges::find(choice.sent, block) != choice.sent.end(); };
     // The found-called blocks that the made blocks which are sent, or else those left out, use.
     const auto usedFrom = [&](bool sent) {
-        std::set<std::string, host::LessIgnoringCase> reached;
+        NameSet reached;
         std::vector<HObject> pending;
         for (const auto& [name, block] : byName) {
             if (own.isMade(name) && isSent(block) == sent)
@@ -598,17 +598,57 @@ bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<
         }
         return reached;
     };
-    const std::set<std::string, host::LessIgnoringCase> usedByLeftOut = usedFrom(false);
-    if (usedByLeftOut.empty())
+    NameSet onlyByLeftOut = usedFrom(false);
+    if (onlyByLeftOut.empty())
+        return onlyByLeftOut;
+    for (const std::string& name : usedFrom(true))
+        onlyByLeftOut.erase(name);
+    return onlyByLeftOut;
+}
+
+/// A block that the window's last compile only found called goes with the blocks that use it. Once every block made
+/// by that compile that uses it, directly or through other such blocks, stays out, as one that another source compiled
+/// since, it is not needed: it is another source's code, which the user did not ask for here, as for a block whose
+/// compile failed. One that no made block uses, as one checked alone in Download Selection, goes as chosen. True when
+/// the download sends fewer blocks now.
+bool leaveOutWhatOnlyLeftOutBlocksUse(DownloadChoice& choice, const std::vector<HObject>& blocks,
+                                      const Downloading& own)
+{
+    const NameSet unneeded = usedOnlyByLeftOut(choice, blocks, own);
+    if (unneeded.empty())
         return false;
-    const std::set<std::string, host::LessIgnoringCase> usedBySent = usedFrom(true);
     // The instance data block of a function block that is left out for its own reason is named with it, below.
     return std::erase_if(choice.sent, [&](HObject block) {
                const std::string name = objapi::nameOf(block);
                const std::string functionBlock = functionBlockOf(block);
-               return usedByLeftOut.contains(name) && !usedBySent.contains(name) &&
-                      (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock));
+               return unneeded.contains(name) && (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock));
            }) > 0;
+}
+
+/// A found-called block that its own source compiled again since the window's compile is sent by a compile here again
+/// only with a made block that needs it. Once only blocks that stay out need it, that compile would not send it: the
+/// words name the source that would, the one that compiled it. One of no source that can be told stays out unnamed, as
+/// it would if it had not been compiled again.
+void nameTheSourcesOfUnneededCalledBlocks(DownloadChoice& choice, const std::vector<HObject>& blocks,
+                                          const Downloading& own, Sources& sources)
+{
+    if (choice.leftOut.compiledSince.empty())
+        return;
+    const NameSet unneeded = usedOnlyByLeftOut(choice, blocks, own);
+    std::erase_if(choice.leftOut.compiledSince, [&](const std::string& name) {
+        if (!unneeded.contains(name))
+            return false;
+        const auto block =
+            std::ranges::find_if(blocks, [&name](HObject block) { return holdsName({objapi::nameOf(block)}, name); });
+        if (block == blocks.end())
+            return false;
+        HObject source = objapi::firstLinked(*block, objapi::relation::kSourceOfBlock);
+        if (!source && isDataBlockWithoutSource(*block))
+            source = sourceOfFunctionBlockOf(*block, blocks, sources);
+        if (source)
+            choice.leftOut.addCalledCompiledSince(name, source);
+        return true;
+    });
 }
 
 } // namespace
@@ -669,6 +709,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     do
         leaveOutBlocksThatFitNoHeldBlock(choice);
     while (leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own));
+    nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
     return choice;
 }
 

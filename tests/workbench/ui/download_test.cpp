@@ -320,14 +320,19 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     EXPECT_EQ(asked.size(), 1u);
 }
 
-/// When each block of the station was compiled.
-std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
+/// When each block of the folder, the station or the program's blocks, was compiled.
+std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 {
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     std::map<std::string, host::TimeStamp> stamps;
-    for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
+    for (HObject block : objapi::linkedObjects(fresh.enter(folder), objapi::relation::kBlocks))
         stamps[objapi::nameOf(block)] = objapi::stampAttribute(block, objapi::attribute::kCodeStamp).value();
     return stamps;
+}
+
+std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
+{
+    return stampsIn(project.station);
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no
@@ -937,6 +942,73 @@ TEST_F(Download, ABlockLeftOutAsAnotherSourcesTakesNoneOfTheBlocksThatItCallsAlo
     expectSaid(*frame, nothing);
     EXPECT_EQ(stationStamps(project), stamps) << "the station holds big's blocks as big's download left them";
 }
+
+// OB1 calls FC1 and FC2 of the source big, which compiles them again. The words about them name what sends them: a
+// compile here when OB1 is this window's own; big's download when OB1 is the one of big kept here, since a compile
+// here would keep big's OB1 again and leave them out once more.
+class CalledBlocksCompiledAgain : public Download, public testing::WithParamInterface<bool> {};
+
+TEST_P(CalledBlocksCompiledAgain, AreNamedWithWhatWouldSendThem)
+{
+    const bool isBigsOb1Kept = GetParam();
+    theSettings.SetOverwrite(false);
+    constexpr std::string_view kCalls =
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
+    const auto big = [&](int value) {
+        return fmt::format("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := {};\nEND_FUNCTION\n"
+                           "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 2;\nEND_FUNCTION\n{}",
+                           value, isBigsOb1Kept ? kCalls : "");
+    };
+    const auto click = [](const char* choice) {
+        return [choice](QDialog& dialog) { dialog.findChild<QPushButton*>(choice)->click(); };
+    };
+    CMrvQuelleDoc& bigWindow = compiledSource(big(1), "big");
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& demo = openSource(
+        isBigsOb1Kept ? std::string_view("ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n") : kCalls,
+        "demo");
+    answerDialogs({click("choice33")});
+    ASSERT_TRUE(run(command::kCompile));
+    bigWindow.GetSourceView()->frame()->activateFrame();
+    editorOf(bigWindow).SetText(host::toWide(big(3)));
+    settle();
+    answerDialogs({click("choice22")});
+    ASSERT_TRUE(run(command::kCompile));
+    const auto compiled = stampsIn(project.blocks);
+
+    demo.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Ok); }});
+    CopyCompiledBlocks(demo);
+    settle();
+    expectSaid(*frame,
+               isBigsOb1Kept
+                   ? "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. "
+                     "FC1 and FC2 were not downloaded: the source big has compiled them again since this "
+                     "window's compile, and only blocks left out here call them. Download them from the window "
+                     "of big."
+                   : "FC1 and FC2 were not downloaded: they were compiled again since this window's compile, "
+                     "by another program or window. Compile here again to download them. Downloaded OB1 to "
+                     "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+    ASSERT_NE(stationStamps(project).at("FC1"), compiled.at("FC1"));
+
+    // What the words name sends them.
+    if (isBigsOb1Kept) {
+        bigWindow.GetSourceView()->frame()->activateFrame();
+    } else {
+        answerDialogs({click("choice11")});
+        ASSERT_TRUE(run(command::kCompile));
+    }
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    const auto held = stationStamps(project);
+    for (const char* name : {"FC1", "FC2"})
+        EXPECT_EQ(held.at(name), compiled.at(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, CalledBlocksCompiledAgain, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ByTheSourceOfAKeptCaller" : "ForTheWindowsOwnCaller";
+                         });
 
 // The make's download names the source outside it that compiled a function block and its instance data block since:
 // the data block, which keeps no link to its source, is named with its function block.
