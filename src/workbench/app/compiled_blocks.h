@@ -104,7 +104,8 @@ struct LeftOut {
         return failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
                neverCompiled.empty() && compiledElsewhere.empty() && compiledSince.empty() &&
                calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
-               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty();
+               ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty() &&
+               fitsNoSent.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -40,6 +41,9 @@ WindowTest::WindowTest()
     theApp.LoadSettings(96);
     theSettings.SetMnemonicSet(MnemonicSet::Iec);
     theApp.InitCore();
+    // The pointer starts outside every window: where an earlier test left it on a button, the new window would show
+    // that button's prompt on its status bar.
+    QCursor::setPos(-1000, -1000);
     makeFrame();
 }
 
