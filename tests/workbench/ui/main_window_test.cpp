@@ -2228,6 +2228,62 @@ TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
         }
 }
 
+// Alt+- opens the own menu of the source window in front, as a click on its icon does, so that the window is maximized,
+// restored and minimized by keys. Its Close names the key of File > Close, the one key that closes the window.
+TEST_F(MainWindow, AltMinusOpensTheSourceWindowsOwnMenu)
+{
+    openSource("", "a");
+    CMrvQuelleDoc& document = openSource("", "b");
+    giveTheKeysTo(document);
+    QMdiSubWindow* window = frame->mdiArea().currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(frame->activeDocument(), &document);
+    const auto openItsMenu = [&] {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Minus,
+                        Qt::AltModifier);
+        settle();
+        return QApplication::activePopupWidget();
+    };
+
+    QWidget* menu = openItsMenu();
+    ASSERT_EQ(menu, window->systemMenu()) << "Alt+- opens no menu of the window";
+    QStringList entries;
+    for (const QAction* entry : window->systemMenu()->actions()) {
+        if (entry->isSeparator())
+            continue;
+        entries << entry->text() + (entry->shortcut().isEmpty() ? "" : " [" + entry->shortcut().toString() + "]");
+    }
+    shoot(*frame, "source_window_menu");
+    EXPECT_TRUE(entries.contains("&Close\tCtrl+F4")) << entries.join(", ").toStdString();
+    EXPECT_FALSE(entries.join(",").contains("Ctrl+W")) << entries.join(", ").toStdString();
+
+    const struct {
+        Qt::Key letter;
+        Qt::WindowState state;
+    } steps[] = {{Qt::Key_X, Qt::WindowMaximized}, {Qt::Key_R, Qt::WindowNoState}, {Qt::Key_N, Qt::WindowMinimized}};
+    QTest::keyClick(menu, Qt::Key_Escape);
+    settle();
+    for (const auto& step : steps) {
+        ASSERT_EQ(frame->mdiArea().currentSubWindow(), window);
+        menu = openItsMenu();
+        ASSERT_EQ(menu, window->systemMenu()) << QKeySequence(step.letter).toString().toStdString();
+        QTest::keyClick(menu, step.letter);
+        settle();
+        EXPECT_EQ(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), step.state)
+            << QKeySequence(step.letter).toString().toStdString();
+    }
+
+    // Ctrl+W, which no menu names, leaves the window open, and Ctrl+F4 closes it.
+    window->showNormal();
+    giveTheKeysTo(document);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(frame->activeDocument(), &document);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "a");
+}
+
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
 {
     openSource(kPumpSource);

@@ -496,6 +496,55 @@ TEST_F(Printing, ThePreviewOffersNoTurnOrPageSetUpOfItsOwn)
     shoot(*preview, "preview_tool_bar");
 }
 
+// The preview's Print is reached by keys: by Ctrl+P, the key of File > Print, and by Tab, which stops on its button,
+// where Space presses it. Each opens the print dialog; a cancel there leaves the preview open.
+TEST_F(Printing, ThePreviewsPrintIsReachedByKeys)
+{
+    openSource("x := 1;\n", "keys");
+    ASSERT_NE(openPreview(), nullptr);
+    const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_FALSE(preview.isNull());
+    // As wide as its bar, as it opens on a screen of 1024 pixels or more; on the test's narrower screen the bar's last
+    // button would go into its overflow menu.
+    preview->resize(preview->sizeHint());
+    QApplication::setActiveWindow(preview);
+    settle();
+    QAction* print = printActionOf(*preview);
+    ASSERT_NE(print, nullptr);
+    int asked = 0;
+    const auto cancelThePrintDialog = [&asked, &preview] {
+        QTimer::singleShot(0, preview, [&asked] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                dialog->reject();
+            }
+        });
+    };
+
+    cancelThePrintDialog();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(asked, 1) << "Ctrl+P";
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_TRUE(preview->isVisible());
+    // The keys come back to the preview, as the window system gives them back when the dialog closes.
+    QApplication::setActiveWindow(preview);
+    settle();
+
+    QWidget* button = preview->findChild<QToolBar*>()->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    EXPECT_THAT(button->toolTip().toStdString(), testing::HasSubstr("Ctrl+P"));
+    for (int step = 0; step < 8 && QApplication::focusWidget() != button; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button) << "Tab never stops on Print";
+    shoot(*preview, "preview_print_in_focus");
+    cancelThePrintDialog();
+    QTest::keyClick(button, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(asked, 2) << "Space on Print";
+}
+
 // The preview's Print offered a file of its own choosing, not the one that File > Print had printed to.
 TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
 {

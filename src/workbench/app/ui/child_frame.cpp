@@ -18,14 +18,17 @@
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,6 +137,28 @@ CMrvMdiWnd::CMrvMdiWnd(CMrvMainFrame& mainFrame)
             return;
         close();
     });
+    offerOwnMenuByKeys();
+}
+
+void CMrvMdiWnd::offerOwnMenuByKeys()
+{
+    auto* openMenu = new QAction(this);
+    openMenu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Minus));
+    openMenu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(openMenu, &QAction::triggered, this, &QMdiSubWindow::showSystemMenu);
+    addAction(openMenu);
+
+    // The toolkit's Close names a key of its own that works nowhere, as the menu is not open when it is pressed.
+    const QList<QKeySequence> toolkitKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    const QList<QAction*> entries = systemMenu() ? systemMenu()->actions() : QList<QAction*>();
+    const auto closeEntry = std::ranges::find(entries, toolkitKeys, &QAction::shortcuts);
+    if (closeEntry == entries.end())
+        return;
+    (*closeEntry)->setShortcuts({});
+    const QAction* fileClose = mainFrame_.action(command::kFileClose);
+    if (fileClose && !fileClose->shortcut().isEmpty())
+        (*closeEntry)
+            ->setText((*closeEntry)->text() + u'\t' + fileClose->shortcut().toString(QKeySequence::NativeText));
 }
 
 CMrvMdiWnd::~CMrvMdiWnd()

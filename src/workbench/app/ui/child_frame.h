@@ -79,6 +79,8 @@ public:
     bool showTestPane(bool shown) override;
 
 private:
+    /// Alt+- opens the window's own menu, as a click on its icon does, and its Close names the key of File > Close.
+    void offerOwnMenuByKeys();
     /// The document's own list in the output bar.
     void showOwnList();
     /// The status text of the list that the output bar shows for the document.

@@ -9,6 +9,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/commands/command_ids.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/print/print_layout.h"
@@ -34,6 +35,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -370,6 +372,7 @@ public:
         // The program has one printer: what the preview's print dialog chose is where File > Print starts next.
         connect(this, &QDialog::accepted, this, [this] { takeDestination(applicationPrinter(), ownPrinter); });
         offerNoPageSetUp();
+        offerPrintByKeys();
         // It opens with the keys on its pages, so that Page Down and Page Up turn them, rather than on the zoom's box.
         const auto* preview = findChild<QPrintPreviewWidget*>();
         if (auto* pages = preview ? preview->findChild<QGraphicsView*>() : nullptr)
@@ -397,6 +400,22 @@ private:
                 action->setVisible(false);
             isAfterSeparator = action->isSeparator();
         }
+    }
+
+    /// Its Print takes the key of File > Print, and Tab stops on its button, where Space presses it.
+    void offerPrintByKeys()
+    {
+        auto* bar = findChild<QToolBar*>();
+        const QList<QAction*> actions = bar ? bar->actions() : QList<QAction*>();
+        const auto print = std::ranges::find(actions, tr("Print"), &QAction::text);
+        if (print == actions.end())
+            return;
+        const QAction* filePrint = mainFrame() ? mainFrame()->action(command::kPrint) : nullptr;
+        const QKeySequence key = filePrint ? filePrint->shortcut() : QKeySequence(QKeySequence::Print);
+        (*print)->setShortcut(key);
+        (*print)->setToolTip(QStringLiteral("%1 (%2)").arg((*print)->text(), key.toString(QKeySequence::NativeText)));
+        if (QWidget* button = bar->widgetForAction(*print))
+            button->setFocusPolicy(Qt::TabFocus);
     }
 
     /// The printer or the file that a print goes to.
