@@ -1,6 +1,8 @@
 // Downloading the compiled blocks into the controller's station.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
@@ -333,6 +335,45 @@ std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {
     return stampsIn(project.station);
+}
+
+// A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
+// window: the next download asks about each block again, the data block's start values among them.
+TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsksAgain)
+{
+    openSource(kCalledInstance);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto before = stationStamps(project);
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> said;
+    const auto yes = [&said](QDialog& dialog) {
+        said.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    const std::vector<std::string> questions{
+        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
+        "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
+        "its start values again when a controller loads it. Replace it?",
+        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
+    {
+        const FileSizeLimit full(1000);
+        answerDialogs({yes, yes, yes, yes});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+    }
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(std::vector(said.begin(), said.begin() + 3), questions);
+    EXPECT_EQ(stationStamps(project), before);
+
+    said.clear();
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(said, questions);
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    EXPECT_NE(stationStamps(project), before);
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no

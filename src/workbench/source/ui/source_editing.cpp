@@ -770,6 +770,19 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
                                       theApp.state.keptInStation));
 }
 
+/// Saves the current set, which holds the download's changes alone. One that the project does not take drops them, so
+/// that the station holds, on disk and in this window, what it held before, and the next download asks its questions
+/// again.
+bool saveDownload(const CPath& path)
+{
+    if (path.SaveObjectSetLogged(catalogue::kDownloadFailed))
+        return true;
+    objapi::discardChanges(AUTGetCurrentObjectSet());
+    // No block under test was replaced after all.
+    theApp.state.replacedUnderTest.clear();
+    return false;
+}
+
 /// False when the object's project has been moved away or deleted meanwhile.
 bool isReadable(HObject object)
 {
@@ -880,6 +893,9 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
+    // What the set held unsaved goes first: a download that the project then does not take drops its own changes alone.
+    if (!saveDownload(path))
+        return false;
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
     const HObject cpu = path.GetCpuObject();
@@ -904,7 +920,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
-    if (!path.SaveObjectSetLogged(8456))
+    if (!saveDownload(path))
         return false;
     const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
