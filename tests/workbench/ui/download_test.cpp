@@ -338,7 +338,8 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
-// window: the next download asks about each block again, the data block's start values among them.
+// window: the box and the output line say why and what to do, and the next download asks about each block again, the
+// data block's start values among them.
 TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsksAgain)
 {
     openSource(kCalledInstance);
@@ -365,6 +366,12 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     }
     ASSERT_EQ(said.size(), 4u);
     EXPECT_EQ(std::vector(said.begin(), said.begin() + 3), questions);
+    const std::string& told = said.back();
+    EXPECT_THAT(told, testing::StartsWith("Nothing was downloaded: the project did not take the blocks, and the "
+                                          "station keeps those that it had: " +
+                                          (project.folder() / "project.db").string() + ": "));
+    EXPECT_THAT(told, testing::EndsWith(". Download again once the project can be written, with room on its disk."));
+    expectSaid(*frame, told);
     EXPECT_EQ(stationStamps(project), before);
 
     said.clear();

@@ -8,6 +8,7 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/catalogue/catalogue.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
@@ -772,14 +773,22 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
 
 /// Saves the current set, which holds the download's changes alone. One that the project does not take drops them, so
 /// that the station holds, on disk and in this window, what it held before, and the next download asks its questions
-/// again.
-bool saveDownload(const CPath& path)
+/// again; the box and the output line say why and what to do.
+bool saveDownload(CMrvQuelleDoc& document)
 {
-    if (path.SaveObjectSetLogged(catalogue::kDownloadFailed))
+    constexpr langres::TextId kNotTaken = 46111;
+    objapi::forgetLastFailure();
+    if (AUTSaveObjectSet(objapi::set_mode::kWrite) >= 0)
         return true;
+    const std::string why = objapi::lastFailure().empty() ? catalogue::formatMessage(catalogue::kDownloadFailed)
+                                                          : host::fromUtf8(objapi::lastFailure());
+    objapi::logMessage(objapi::kServiceMrv, catalogue::kDownloadFailed, objapi::kSeverityLog);
     objapi::discardChanges(AUTGetCurrentObjectSet());
     // No block under test was replaced after all.
     theApp.state.replacedUnderTest.clear();
+    const std::string text = langres::format(kNotTaken, why);
+    document.messages().addNoteLine(text);
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
     return false;
 }
 
@@ -894,7 +903,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     }
     // What the set held unsaved goes first: a download that the project then does not take drops its own changes alone.
-    if (!saveDownload(path))
+    if (!saveDownload(document))
         return false;
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
@@ -920,7 +929,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
-    if (!saveDownload(path))
+    if (!saveDownload(document))
         return false;
     const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
