@@ -628,6 +628,7 @@ constexpr Text kTexts[] = {
     {45942, "The same holds for {0}: their test in the window of {1} has ended."},
     {46111, "Nothing was downloaded: the project did not take the blocks, and the station keeps those that it had: "
             "{0}. Download again once the project can be written, with room on its disk."},
+    {46112, "{0} more"},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -381,6 +382,34 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
     EXPECT_NE(stationStamps(project), before);
+}
+
+// A download that names many blocks names the first of them and counts the rest, so that its box fits the screen
+// with its reason and its button, and the output line and the status bar say the reason early.
+TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
+{
+    std::string text;
+    for (int number = 1; number <= 40; ++number)
+        text += fmt::format("FUNCTION FC{} : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n", number);
+    const HObject source = addSource("big", text);
+    open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    // Another program changes the file after the compile: none of the blocks is what it says now.
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(source), text + "// changed\n"));
+    settle();
+    std::string told;
+    bool fits = false;
+    answerDialogs({[&](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        fits = dialog.sizeHint().height() <= dialog.screen()->availableGeometry().height();
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string nothing = "Nothing was downloaded. FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9, FC10 and 30 more "
+                                "were not downloaded: their source has changed since their last compile.";
+    EXPECT_EQ(told, nothing);
+    EXPECT_TRUE(fits);
+    expectSaid(*frame, nothing);
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no
