@@ -771,24 +771,48 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
                                       theApp.state.keptInStation));
 }
 
-/// Saves the current set, which holds the download's changes alone. One that the project does not take drops them, so
-/// that the station holds, on disk and in this window, what it held before, and the next download asks its questions
-/// again; the box and the output line say why and what to do.
-bool saveDownload(CMrvQuelleDoc& document)
+/// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
+std::optional<std::string> refusalToSave()
 {
-    constexpr langres::TextId kNotTaken = 46111;
     objapi::forgetLastFailure();
     if (AUTSaveObjectSet(objapi::set_mode::kWrite) >= 0)
-        return true;
-    const std::string why = objapi::lastFailure().empty() ? catalogue::formatMessage(catalogue::kDownloadFailed)
-                                                          : host::fromUtf8(objapi::lastFailure());
+        return std::nullopt;
+    std::string why = objapi::lastFailure().empty() ? catalogue::formatMessage(catalogue::kDownloadFailed)
+                                                    : host::fromUtf8(objapi::lastFailure());
     objapi::logMessage(objapi::kServiceMrv, catalogue::kDownloadFailed, objapi::kSeverityLog);
+    return why;
+}
+
+/// In a box and in the output bar and the status bar: why nothing was downloaded, and what to do.
+void tellNotStored(CMrvQuelleDoc& document, const std::string& why)
+{
+    constexpr langres::TextId kNotStored = 46111;
+    const std::string text = langres::format(kNotStored, why);
+    document.messages().addNoteLine(text);
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
+}
+
+/// What the set held unsaved before the download is stored first, so that the set then holds the download's changes
+/// alone. When the project does not take it, nothing of the download has been done yet, and the set keeps it.
+bool saveBeforeDownload(CMrvQuelleDoc& document)
+{
+    const std::optional<std::string> why = refusalToSave();
+    if (why)
+        tellNotStored(document, *why);
+    return !why;
+}
+
+/// Stores the download's changes of the station. When the project does not take them they are dropped, so that the
+/// station holds, on disk and in this window, what it held before, and the next download asks its questions again.
+bool saveDownload(CMrvQuelleDoc& document)
+{
+    const std::optional<std::string> why = refusalToSave();
+    if (!why)
+        return true;
     objapi::discardChanges(AUTGetCurrentObjectSet());
     // No block under test was replaced after all.
     theApp.state.replacedUnderTest.clear();
-    const std::string text = langres::format(kNotTaken, why);
-    document.messages().addNoteLine(text);
-    user().alert(langres::text(kCaption), text, Severity::Error, false);
+    tellNotStored(document, *why);
     return false;
 }
 
@@ -902,8 +926,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
-    // What the set held unsaved goes first: a download that the project then does not take drops its own changes alone.
-    if (!saveDownload(document))
+    if (!saveBeforeDownload(document))
         return false;
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
