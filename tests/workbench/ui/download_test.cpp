@@ -368,10 +368,10 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     ASSERT_EQ(said.size(), 4u);
     EXPECT_EQ(std::vector(said.begin(), said.begin() + 3), questions);
     const std::string& told = said.back();
-    EXPECT_THAT(told, testing::StartsWith("Nothing was downloaded: the project did not take the blocks, and the "
-                                          "station keeps those that it had: " +
+    EXPECT_THAT(told, testing::StartsWith("Nothing was downloaded: the project could not be written (" +
                                           (project.folder() / "project.db").string() + ": "));
-    EXPECT_THAT(told, testing::EndsWith(". Download again once the project can be written, with room on its disk."));
+    EXPECT_THAT(told, testing::EndsWith("), so the station keeps the blocks that it had. Make room on the project's "
+                                        "disk, or let the project be written, then download again."));
     expectSaid(*frame, told);
     EXPECT_EQ(stationStamps(project), before);
 
