@@ -181,26 +181,6 @@ std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
                                                status.st_mtim.tv_nsec / kNanosecondsPerMillisecond));
 }
 
-std::string listOfNames(const std::vector<std::string>& names)
-{
-    constexpr langres::TextId kAnd = 43252;
-    constexpr langres::TextId kMore = 46112;
-    // A longer list names its first ones and counts the rest, so that a box that holds it fits the screen and the
-    // words after it can be read.
-    constexpr size_t kLongestWhole = 12;
-    constexpr size_t kNamedOfLonger = 10;
-    const size_t named = names.size() > kLongestWhole ? kNamedOfLonger : names.size();
-    std::string text;
-    for (size_t i = 0; i < named; ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? langres::text(kAnd) : std::string(", ");
-        text += names[i];
-    }
-    if (named < names.size())
-        text += langres::text(kAnd) + langres::format(kMore, std::to_string(names.size() - named));
-    return text;
-}
-
 bool recordCompileOutcome(HObject source, const std::vector<std::string>& compiled,
                           const std::vector<std::string>& failed, const std::vector<std::string>& cancelled)
 {

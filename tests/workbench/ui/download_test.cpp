@@ -389,7 +389,7 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
 TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
 {
     std::string text;
-    for (int number = 1; number <= 40; ++number)
+    for (int number = 1; number <= 1000; ++number)
         text += fmt::format("FUNCTION FC{} : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n", number);
     const HObject source = addSource("big", text);
     open(source);
@@ -405,8 +405,9 @@ TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
         dialog.done(QMessageBox::Ok);
     }});
     ASSERT_TRUE(run(command::kDownload));
-    const std::string nothing = "Nothing was downloaded. FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9, FC10 and 30 more "
-                                "were not downloaded: their source has changed since their last compile.";
+    const std::string nothing =
+        "Nothing was downloaded. FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9, FC10 and 990 more "
+        "were not downloaded: their source has changed since their last compile.";
     EXPECT_EQ(told, nothing);
     EXPECT_TRUE(fits);
     expectSaid(*frame, nothing);
