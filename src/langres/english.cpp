@@ -626,6 +626,9 @@ constexpr Text kTexts[] = {
     {45924, "{0} are in the station as compiled already: the download changed nothing."},
     {45941, "The same holds for {0}: its test in the window of {1} has ended."},
     {45942, "The same holds for {0}: their test in the window of {1} has ended."},
+    {46111, "Nothing was downloaded: the project could not be written ({0}), so the station keeps the blocks that it "
+            "had. Make room on the project's disk, or let the project be written, then download again."},
+    {46112, "{0} more"},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "

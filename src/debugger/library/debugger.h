@@ -54,7 +54,6 @@ inline constexpr uint32_t kHaltUnreadable = 40058;
 inline constexpr uint32_t kBreakpointRefused = 40059;
 inline constexpr uint32_t kLinkLost = 40063;
 inline constexpr uint32_t kLinkLostOfSeveral = 43961;
-inline constexpr uint32_t kAnd = 43252;
 inline constexpr uint32_t kBlockReplaced = 40064;
 inline constexpr uint32_t kBlockReplacedBy = 40065;
 inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
