@@ -65,9 +65,10 @@ std::string fill(std::string_view text, std::span<const std::string> inserts)
     return filled;
 }
 
-std::string listOfNames(std::span<const std::string> names)
+namespace {
+
+std::string listOfFirstNames(std::span<const std::string> names, size_t named)
 {
-    const size_t named = names.size() > kLongestWholeList ? kNamedOfLongerList : names.size();
     std::string list;
     for (size_t i = 0; i < named; ++i) {
         if (i > 0)
@@ -77,6 +78,18 @@ std::string listOfNames(std::span<const std::string> names)
     if (named < names.size())
         list += text(kAnd) + format(kMore, names.size() - named);
     return list;
+}
+
+} // namespace
+
+std::string listOfNames(std::span<const std::string> names)
+{
+    return listOfFirstNames(names, names.size() > kLongestWholeList ? kNamedOfLongerList : names.size());
+}
+
+std::string listOfAllNames(std::span<const std::string> names)
+{
+    return listOfFirstNames(names, names.size());
 }
 
 } // namespace langres

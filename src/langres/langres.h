@@ -49,6 +49,9 @@ std::string insertText(const Insert& insert)
 /// so that a box that holds it fits the screen and the words after it are read.
 std::string listOfNames(std::span<const std::string> names);
 
+/// "FB10, DB10 and OB1", however long: for lines that a program reads.
+std::string listOfAllNames(std::span<const std::string> names);
+
 /// The text with its inserts, which are texts or whole numbers.
 template <typename... Inserts>
 std::string format(TextId id, const Inserts&... inserts)
