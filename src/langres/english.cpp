@@ -626,6 +626,19 @@ constexpr Text kTexts[] = {
     {45924, "{0} are in the station as compiled already: the download changed nothing."},
     {45941, "The same holds for {0}: its test in the window of {1} has ended."},
     {45942, "The same holds for {0}: their test in the window of {1} has ended."},
+    {46141, "The controller of CPU '{0}' is halted at a breakpoint of a test that has ended, and Run does not let it "
+            "go on.\n\n"
+            "No test can let it run on now; Stop stops the controller, and Run then starts it again."},
+    {46142,
+     "The controller of CPU '{0}' is halted at a breakpoint of a test of another workbench, or of one that has ended, "
+     "and Run does not let it go on.\n\nA test that still holds it lets it run on; Stop stops the controller, and Run "
+     "then starts it again."},
+    {46143,
+     "CPU '{0}' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it "
+     "again."},
+    {46144,
+     "CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold: that test lets it run on, or "
+     "Stop, then Run, starts it again."},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
