@@ -639,6 +639,10 @@ constexpr Text kTexts[] = {
     {46144,
      "CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold: that test lets it run on, or "
      "Stop, then Run, starts it again."},
+    {46145, "{0} was not made, and nothing of it is left in the project: {1}.\n\nMake room on the disk, then choose "
+            "File > New again."},
+    {46146, "{0} was not made, and nothing of it is left in the project: {1}.\n\nOnce the project takes changes "
+            "again, choose File > New again."},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
