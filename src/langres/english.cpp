@@ -643,6 +643,8 @@ constexpr Text kTexts[] = {
             "File > New again."},
     {46146, "{0} was not made, and nothing of it is left in the project: {1}.\n\nOnce the project takes changes "
             "again, choose File > New again."},
+    {46147, "{0} is read-only on the disk: Save As saves its text under another name."},
+    {46148, "{0} is open for writing in another program: Save As saves its text under another name."},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "

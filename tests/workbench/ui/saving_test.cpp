@@ -1633,6 +1633,51 @@ TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhe
     EXPECT_FALSE(openedReadOnly.paste);
 }
 
+// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up.
+TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    struct Case {
+        const char* name;
+        bool isReadOnly;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
+    for (const Case& saved : cases) {
+        SCOPED_TRACE(saved.name);
+        const HObject source = addSource(saved.name, kText);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetCaretPos({1, 1});
+        test::typeInto(*frame, "x");
+        settle();
+        host::FileDescriptor otherWorkbench;
+        if (saved.isReadOnly) {
+            fs::permissions(file, kWriteBits, fs::perm_options::remove);
+        } else {
+            document.file().ReleaseFileLock();
+            otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+            ASSERT_TRUE(otherWorkbench);
+        }
+        std::string shown;
+        dialogTitles.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            shown = frame->statusBar()->currentMessage().toStdString();
+            shoot(*frame, "save_turned_into_save_as");
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command::kFileSave));
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
+        EXPECT_EQ(shown, saved.said);
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), saved.said) << "the word outlasts Save As";
+        EXPECT_EQ(host::readFile(file), kText);
+    }
+}
+
 // Every greyed command that would change the text of a source opened read-only says so, a selection or not.
 TEST_F(Saving, TheCommandsThatWouldChangeASourceOpenedReadOnlySaySo)
 {
