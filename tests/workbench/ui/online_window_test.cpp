@@ -40,11 +40,13 @@
 #include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/local_socket.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
 #include "workbench/app/application.h"
+#include "workbench/app/path.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
@@ -2504,6 +2506,73 @@ TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAn
                                   project.folder().string() + " stop' stops it; download again once it runs on\n");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+}
+
+/// The name of the socket of the source's controller, for a client of its own, as another workbench is.
+std::string controllerSocketOf(CMrvQuelleDoc& source)
+{
+    const workbench::ObjectSetBracket inPathSet(source.GetPath());
+    const std::string path = compif::onlinePathOf(source.GetPath().GetCpuObject()).value();
+    return compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
+}
+
+// A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
+// says so on the status bar, where it showed empty values under "Ready", and Run says that no test can let it go on
+// any more, where it said that the test lets it run on. A halt of another workbench's test that is still there is that
+// test's to end.
+TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
+{
+    using compif::online::Json;
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                                      "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    auto other = std::make_unique<host::LineConnection>(host::LineConnection::connect(controllerSocketOf(motor)));
+    const auto answerOf = [&](const Json& request) {
+        return other->send(request.dump()) ? Json::parse(other->receive(std::chrono::seconds(5)).value_or("{}"))
+                                           : Json{};
+    };
+    const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+    const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+    ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+    ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+    ASSERT_THAT(other->receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+
+    const auto runFromOperatingMode = [&] {
+        std::string told;
+        answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                       [&](QDialog& dialog) {
+                           told = boxText(dialog);
+                           shoot(dialog, "run_at_a_halt_of_a_gone_test");
+                       }});
+        EXPECT_TRUE(run(command::kCpuMode));
+        return told;
+    };
+    EXPECT_EQ(runFromOperatingMode(),
+              "The controller of CPU 'CPU' is halted at a breakpoint of a test that this workbench does not hold, and "
+              "Run does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts "
+              "it again.");
+
+    other.reset();
+    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
+                              "Stop, then Run, starts it again.";
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return status() == ended; })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "monitor_at_a_halt_of_a_gone_test");
+    EXPECT_EQ(runFromOperatingMode(),
+              "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
+              "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
+    EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
 }
 
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.

@@ -28,6 +28,8 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
+constexpr langres::TextId kHeldByEndedTest = 46143;
+constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr size_t kMaxCaptionLength = 100;
@@ -148,6 +150,27 @@ compif::ControllerPresence presenceOf(CPath& path)
 {
     const std::optional<std::string> online = onlinePathOf(path);
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
+}
+
+/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
+/// go on; nothing when a test here holds it, or the controller no longer halts.
+std::string foreignHaltWord(CPath& path)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    // Only a controller that serves is asked, so that asking starts none.
+    uint32_t link = 0;
+    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
+        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+        return {};
+    const compif::HaltHolder holder = compif::haltHolderOf(link);
+    tis_disconnect(&link);
+    switch (holder) {
+    case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+    case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
+    default: return {};
+    }
 }
 
 } // namespace
@@ -815,6 +838,7 @@ void CMrvTestView::OnClose(bool postCloses)
     // What the status bar said of the test's halt and breakpoints is over with the test.
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBack(foreignHaltWord_);
     takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -831,6 +855,7 @@ void CMrvTestView::OnDestroy()
     destroying_ = true;
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBack(foreignHaltWord_);
     takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
@@ -948,6 +973,16 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     session_.SetTestValue(state.textId);
     if (halted_ && ofCpu && isHaltedNoMore(shown))
         LeaveHalt();
+    if (!ofCpu)
+        return;
+    // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
+    // is and what ends it, once, until the controller leaves it.
+    if (static_cast<TisState>(shown) != TisState::Halted)
+        takeBack(foreignHaltWord_);
+    else if (!halted_ && foreignHaltWord_.empty()) {
+        if (std::string word = foreignHaltWord(document_.GetPath()); !word.empty())
+            tell(foreignHaltWord_, std::move(word));
+    }
 }
 
 LRESULT CMrvTestView::handle(const host::Message& message)

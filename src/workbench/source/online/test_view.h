@@ -239,6 +239,8 @@ private:
     /// what it speaks of is over, unless another message has replaced it meanwhile.
     std::string haltWord_;
     std::string refusalWord_;
+    /// What it said of a halt that no test of this workbench holds.
+    std::string foreignHaltWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
