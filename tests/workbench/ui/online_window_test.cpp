@@ -5213,7 +5213,8 @@ TEST_F(OnlineWithKxcpu, SaveAsInACalleesWindowAsksItsOwnQuestionFirst)
         }
     }
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2 && theSourceDocuments.back() != stepped; }));
-    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve2");
+    // The new window may already have given way to the caller's, which comes forward when the controller halts there.
+    EXPECT_EQ(theSourceDocuments.back()->GetObjectName(), "valve2");
     EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
     EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
         << "halted at the caller's breakpoint again";
