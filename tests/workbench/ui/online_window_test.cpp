@@ -715,28 +715,75 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
-// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
-// and the controller halts at the breakpoint again.
-TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
+// Run to the caret goes to the caret that it was given, also when the person turns to another source meanwhile: the
+// halt there brings its source to the front.
+TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
 {
     CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
 
     for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "left" : "stayed");
         editor.SetCaretPos({6, 1});
         settle();
         ASSERT_TRUE(run(command::kRunToCaret));
         if (leaves)
             openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
         advance(100);
-        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
-            << (leaves ? "called off in the window left" : "run to the caret");
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, 6);
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
-        if (!leaves) {
-            ASSERT_TRUE(run(command::kResume));
-            advance(100);
-            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
-        }
+        ASSERT_TRUE(run(command::kResume));
+        advance(100);
+        ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    }
+}
+
+// Each halt of the breakpoint test takes the caret to the start of its statement's line, also from elsewhere on that
+// line, where the person left it after the halt before.
+TEST_F(OnlineWindow, EachHaltTakesTheCaretToTheStartOfItsLine)
+{
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
+    CRaVizControl& editor = editorOf(document);
+    EXPECT_EQ(editor.GetCaretPos().column, 1);
+    editor.SetCaretPos({5, 6});
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5) << "the next cycle halts there again";
+    EXPECT_EQ(editor.GetCaretPos().line, 5);
+    EXPECT_EQ(editor.GetCaretPos().column, 1);
+}
+
+// A breakpoint keeps its one marker: a change of its state greys or shows the marker it has, and makes none anew.
+TEST_F(OnlineWindow, ABreakpointKeepsItsMarkerThroughTheChangesOfItsState)
+{
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    auto& markers = dynamic_cast<editor::Markers&>(editor.GetMarkerView());
+    const auto dotsOnLine = [&](int32_t line) {
+        std::vector<bool> disabled;
+        for (const editor::Marker& marker : markers.onLine(line))
+            if (marker.look.kind == editor::MarkerKind::Breakpoint)
+                disabled.push_back(marker.disabled);
+        return disabled;
+    };
+    // Markers are numbered as they are made: a probe's number tells how many were made since the last probe.
+    const auto probe = [&] {
+        const editor::MarkerId made = markers.AddMarker(1, {1, 1});
+        markers.RemoveMarker(made);
+        return made;
+    };
+    ASSERT_EQ(dotsOnLine(5), std::vector<bool>{false});
+    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    for (const TI_BRK_STATUS state : {TI_BRK_STATUS::Inactive, TI_BRK_STATUS::Active}) {
+        const editor::MarkerId before = probe();
+        breakpoint->SetActive(state);
+        document.UpdateAllViews(nullptr, Hint::BreakpointStateChanged, breakpoint);
+        EXPECT_EQ(dotsOnLine(5), std::vector<bool>{state == TI_BRK_STATUS::Inactive});
+        EXPECT_EQ(probe(), before + 1) << "no marker made anew";
     }
 }
 

@@ -220,7 +220,6 @@ void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyl
         value_ = entry.value;
         displayText_ = textFor(name_, value_);
     }
-    item.changes |= ValueMarkItem::kNameStyle | ValueMarkItem::kSeparatorStyle;
     send(std::move(item));
     Layout(area, canvas, keepLeft);
 }
@@ -938,16 +937,25 @@ void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
         if (line == results_.end()) {
             results_.push_back(
                 std::make_unique<CMRVScopeResults>(entry, debugView_, current, session_, client, canvas_));
+            invalidate(client);
             include(client);
             continue;
         }
         const CMRVScopeResults::Added added = (*line)->AddValue(entry, debugView_, current, canvas_);
+        invalidate(added.area);
         include(added.area);
         document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated,
                                  added.area);
     }
+    invalidate(client);
     extent_.right = updated.right;
     extent_.bottom = updated.bottom;
+}
+
+void CMrvTestView::invalidate(const ValueRect& area)
+{
+    if (canvas_)
+        canvas_->invalidate(area);
 }
 
 void CMrvTestView::MarkValuesNotCurrent()
@@ -1011,8 +1019,11 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         // The block info may have gone since the values were posted.
         const auto* sender = reinterpret_cast<const CBlkInfo*>(message.wParam);
         const auto* values = message.payloadAs<DBG_VALUE_BLOCK>();
-        if (values && sender && sender == activeBlock_ && session_.owns(sender))
+        if (values && sender && sender == activeBlock_ && session_.owns(sender)) {
             ShowStatusData(*values);
+            if (canvas_)
+                canvas_->paintNow();
+        }
         return 1;
     }
     case WM_DBG_VALUECOUNT: valueCount_ = static_cast<uint32_t>(message.wParam); return 1;
