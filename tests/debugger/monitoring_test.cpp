@@ -266,6 +266,29 @@ TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
     EXPECT_FALSE(host::isAlive(view.blockWindow));
 }
 
+// The debugger's box answers the button pressed, and shows "-" for a text that its module lacks.
+TEST_F(Monitoring, TheDebuggersBoxAnswersTheButtonPressedAndShowsADashForAMissingText)
+{
+    constexpr uint32_t kWithoutText = 40055;
+    ASSERT_TRUE(CMRVDebugWindow::textOf(kWithoutText).empty());
+    CMRVDebugWindow& frame = CMRVDebugWindow::instance();
+    for (const DebuggerHost::Pressed pressed : {DebuggerHost::Pressed::Ok, DebuggerHost::Pressed::Cancel}) {
+        userInterface.answer = pressed;
+        EXPECT_EQ(
+            frame.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel),
+            static_cast<int>(pressed));
+    }
+    EXPECT_EQ(static_cast<int>(DebuggerHost::Pressed::Ok), 1);
+    EXPECT_EQ(static_cast<int>(DebuggerHost::Pressed::Cancel), 2);
+    userInterface.answer = DebuggerHost::Pressed::Ok;
+    userInterface.shown.clear();
+    userInterface.captions.clear();
+    frame.errorBox(kWithoutText);
+    frame.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok, kWithoutText);
+    EXPECT_EQ(userInterface.shown, (std::vector<std::string>{"-", CMRVDebugWindow::textOf(40058)}));
+    EXPECT_EQ(userInterface.captions, (std::vector<std::string>{CMRVDebugWindow::textOf(40057), "-"}));
+}
+
 TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)
 {
     ASSERT_EQ(load(block, view), 1);

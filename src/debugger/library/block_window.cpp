@@ -145,7 +145,7 @@ void CMrvFBDebugWindow::leaveDocument()
 
 void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 {
-    resetAndClose(textId ? CMRVDebugWindow::textOf(textId) : std::string(), icon);
+    resetAndClose(textId ? CMRVDebugWindow::boxTextOf(textId) : std::string(), icon);
 }
 
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)

@@ -68,18 +68,25 @@ std::string CMRVDebugWindow::textOf(uint32_t id)
     return langres::text(static_cast<langres::TextId>(id));
 }
 
+std::string CMRVDebugWindow::boxTextOf(uint32_t id)
+{
+    std::string text = textOf(id);
+    return text.empty() ? std::string(kTextOfNoText) : text;
+}
+
 int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, DebuggerHost::Buttons buttons,
                               uint32_t captionId)
 {
-    if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessage(textOf(textId), textOf(captionId), icon, buttons);
-    return 1;
+    DebuggerHost* host = DebuggerHost::current();
+    if (!host)
+        return kNoBox;
+    return static_cast<int>(host->showMessage(boxTextOf(textId), boxTextOf(captionId), icon, buttons));
 }
 
 void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon)
 {
     if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessageAbout(testView, text, textOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
+        host->showMessageAbout(testView, text, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
 }
 
 LRESULT CMRVDebugWindow::handle(const host::Message& message)
