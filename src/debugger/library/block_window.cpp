@@ -219,7 +219,7 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         resetMonitoring();
         return 0;
     default:
-        if (message.number == statusMessage_)
+        if (message.number == CMRVDebugWindow::statusMessage())
             statusResult(static_cast<uint32_t>(message.wParam));
         return 0;
     }

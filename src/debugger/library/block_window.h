@@ -291,8 +291,6 @@ private:
     /// The latest value of each item that computes an index, while a step runs.
     std::map<uint16_t, uint32_t> stepData_;
     std::vector<uint32_t> installed_;
-
-    uint32_t statusMessage_ = host::registerMessage(compif::kStatusMessageName);
 };
 
 /// The connection window of a controller: its halts and steps, and the run commands of the workbench.

@@ -71,6 +71,8 @@ inline constexpr uint32_t kTestsInOtherWindowEnded = 45942;
 class CMRVDebugWindow {
 public:
     static CMRVDebugWindow& instance();
+    /// The number of the status jobs' message.
+    static uint32_t statusMessage();
 
     HWND handle() const { return handle_; }
     HWND mainWindow() const { return mainWindow_; }

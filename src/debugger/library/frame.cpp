@@ -13,6 +13,15 @@ namespace {
 constexpr uint32_t kStateOfCpu = 1;
 constexpr uint32_t kTextOfCpu = 0;
 
+/// The online interface's messages, registered as the library loads. A connection window registers its own again as
+/// it is made, and gets the same number.
+struct RegisteredMessages {
+    uint32_t status;
+    uint32_t breakpoint;
+};
+const RegisteredMessages theRegisteredMessages{host::registerMessage(compif::kStatusMessageName),
+                                               host::registerMessage(compif::kBreakpointMessageName)};
+
 /// How a controller stands, as its connection's condition job learns it.
 struct Condition {
     bool isEnrolled = false;
@@ -45,6 +54,11 @@ HWND InitDebugger(HWND mainWindow)
         return 0;
     frame.initialise(mainWindow);
     return frame.handle();
+}
+
+uint32_t CMRVDebugWindow::statusMessage()
+{
+    return theRegisteredMessages.status;
 }
 
 CMRVDebugWindow& CMRVDebugWindow::instance()
