@@ -1,5 +1,6 @@
 // Loading and monitoring through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "debugger/library/block_window.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
 #include "suite/compif/blocks.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -265,6 +267,35 @@ TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
     EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
     EXPECT_FALSE(host::isAlive(view.blockWindow));
 }
+
+// The box that ends a test comes first: the window is reset and closed once the person has read it. The box's loop
+// may close the window itself, which then is left alone.
+class EndingBox : public Monitoring, public testing::WithParamInterface<bool> {};
+
+TEST_P(EndingBox, ComesBeforeTheWindowIsResetAndClosed)
+{
+    const bool isClosedUnderTheBox = GetParam();
+    ASSERT_EQ(load(block, view), 1);
+    const HWND window = view.blockWindow;
+    monitor(window, 5, 15);
+    run(200);
+    std::optional<DebugMode> modeUnderTheBox;
+    userInterface.whileShown = [&] {
+        if (const CMrvFBDebugWindow* shown = block.GetFBWnd())
+            modeUnderTheBox = shown->mode();
+        if (isClosedUnderTheBox)
+            send(window, WM_DBG_CLOSE);
+    };
+    controller->breakLinks();
+    run(100);
+    EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
+    EXPECT_EQ(modeUnderTheBox, DebugMode::Status) << "not yet reset";
+    EXPECT_FALSE(host::isAlive(window));
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitoring, EndingBox, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClosedUnderTheBox" : "ClosedAfterIt"; });
 
 // The debugger's box answers the button pressed, and shows "-" for a text that its module lacks.
 TEST_F(Monitoring, TheDebuggersBoxAnswersTheButtonPressedAndShowsADashForAMissingText)

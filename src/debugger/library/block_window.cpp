@@ -151,12 +151,14 @@ void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
 {
     isEnding_ = true;
-    resetMonitoring();
     const HWND self = handle_;
     if (!text.empty()) {
-        CMRVDebugWindow& frame = frame_;
-        frame.testBox(testView_, text, icon);
+        frame_.testBox(testView_, text, icon);
+        // The box's loop may have closed the window, which has then ended all that the reset would end.
+        if (!host::isAlive(self))
+            return;
     }
+    resetMonitoring();
     host::postMessage(self, {.number = WM_DBG_CLOSE});
 }
 
