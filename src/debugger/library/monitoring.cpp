@@ -589,7 +589,7 @@ void CMrvFBDebugWindow::releaseAtIdle()
         return;
     destroyStatusJob();
     if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessage(CMRVDebugWindow::textOf(debugger::text::kStatusNotInstalled), kIdleCaption,
+        host->showMessage(CMRVDebugWindow::boxTextOf(debugger::text::kStatusNotInstalled), kIdleCaption,
                           DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok);
     host::postMessage(handle_, {.number = WM_DBG_CLOSE});
 }

@@ -61,7 +61,11 @@ struct DebuggerFrame final : TestHost, DebuggerHost {
         TestSession::setHost(nullptr);
     }
     std::string loadText(uint32_t) override { return {}; }
-    void showMessage(const std::string& text, const std::string&, Icon, Buttons) override { shown.push_back(text); }
+    Pressed showMessage(const std::string& text, const std::string&, Icon, Buttons) override
+    {
+        shown.push_back(text);
+        return Pressed::Ok;
+    }
     HWND loadDebugger() override
     {
         // The hidden frame lives for the process, as the main window's does.
