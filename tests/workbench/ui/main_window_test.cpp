@@ -2786,6 +2786,84 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
     menu.close();
 }
 
+// The next-window keys go through every source window, a minimized one too: it becomes the active one, checked in the
+// Window menu, and stays an icon until it is restored. A click on the icon makes it the active one as well, and a click
+// on its window icon opens its own menu, as on a window that is not minimized. The icon's activation used to hand the
+// keys straight back to the window used before it, so that neither the keys nor a click got past it.
+TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
+{
+    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    ASSERT_EQ(windows.size(), 3);
+    QMdiSubWindow& icon = *windows[1];
+    icon.showMinimized();
+    giveTheKeysTo(*frame->activeDocument());
+    QMenuBar& bar = *frame->menuBar();
+    QAction* title = actionTitled(bar, "&Window");
+    ASSERT_NE(title, nullptr);
+    const auto checkedInTheWindowMenu = [&] {
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        const QStringList checked = windowEntries(*title->menu()).filter(" *");
+        QTest::keyClick(title->menu(), Qt::Key_Escape);
+        // The window system gives the activation back to the main window once the menu has gone.
+        frame->activateWindow();
+        settle();
+        return checked.join(", ").toStdString();
+    };
+    const auto expectInFront = [&](int window, const std::string& after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(frame->mdiArea().activeSubWindow(), windows[window]);
+        EXPECT_TRUE(windows[window]->windowState() & Qt::WindowActive) << "its title is not drawn as the active one";
+        EXPECT_EQ(checkedInTheWindowMenu(),
+                  QStringLiteral("&%1 %2 *").arg(window + 1).arg(windows[window]->windowTitle()).toStdString());
+        EXPECT_TRUE(icon.isMinimized());
+    };
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers chord;
+        int comesNext;
+    } presses[] = {
+        {Qt::Key_F6, Qt::ControlModifier, 0},
+        {Qt::Key_F6, Qt::ControlModifier, 1},
+        {Qt::Key_F6, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), press.key,
+                        press.chord);
+        settle();
+        expectInFront(press.comesNext, QKeySequence(press.key | press.chord).toString().toStdString());
+    }
+    shoot(*frame, "minimized_window_reached_by_keys");
+
+    // From the window in front, a click on the icon's title, and then one on its window icon.
+    const int middle = icon.height() / 2;
+    QTest::mouseClick(&icon, Qt::LeftButton, {}, QPoint(icon.width() / 3, middle));
+    settle();
+    expectInFront(1, "a click on its title");
+    frame->mdiArea().setActiveSubWindow(windows[0]);
+    settle();
+    ASSERT_EQ(frame->mdiArea().activeSubWindow(), windows[0]);
+    // The pointer goes onto its window icon; the window finds that part of its title from the move that it is sent.
+    const QPoint onItsWindowIcon(middle, middle);
+    QTest::mouseMove(&icon, onItsWindowIcon);
+    QMouseEvent move(QEvent::MouseMove, onItsWindowIcon, icon.mapToGlobal(onItsWindowIcon), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&icon, &move);
+    QTest::mouseClick(&icon, Qt::LeftButton, {}, onItsWindowIcon);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), icon.systemMenu()) << "its own menu did not open";
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    settle();
+    expectInFront(1, "a click on its window icon");
+}
+
 // Saved under another name, a window is the same window renamed: it keeps the place in the Window menu that its opening
 // gave it, also among the first nine, and Ctrl+F6 reaches it there.
 TEST_F(MainWindow, SaveAsKeepsTheWindowsPlaceInTheWindowMenu)
