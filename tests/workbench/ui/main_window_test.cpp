@@ -2864,6 +2864,68 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
     expectInFront(1, "a click on its window icon");
 }
 
+// A source window's own menu holds restore, move, size, minimize, maximize and close, and no entry that keeps the
+// window above the others. Each entry shows its prompt on the status line while it is marked, by the keys or the
+// pointer; F1 on one shows no help, as for every system command.
+TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
+{
+    CMrvQuelleDoc& document = openSource("", "a");
+    giveTheKeysTo(document);
+    QMdiSubWindow* window = frame->mdiArea().currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    const QString ready = frame->statusBar()->currentMessage();
+    ASSERT_EQ(ready, "Ready");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::AltModifier);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, window->systemMenu());
+
+    const std::pair<QString, QString> expected[] = {
+        {"&Restore", "Restores the window to its normal size"},
+        {"&Move", "Moves the window by the arrow keys, until Enter"},
+        {"&Size", "Changes the window's size by the arrow keys, until Enter"},
+        {"Mi&nimize", "Reduces the window to an icon"},
+        {"Ma&ximize", "Enlarges the window to fill the area"},
+        {"&Close\tCtrl+F4", "Closes the window"},
+    };
+    std::vector<std::pair<QString, QString>> marked;
+    for (size_t entry = 0; entry < std::size(expected); ++entry) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        settle();
+        ASSERT_NE(menu->activeAction(), nullptr);
+        marked.emplace_back(menu->activeAction()->text(), frame->statusBar()->currentMessage());
+    }
+    shoot(*frame, "own_menu_prompt");
+    // Down from the last entry comes back to the first: the menu has no other.
+    QTest::keyClick(menu, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(menu->activeAction()->text(), "&Restore");
+    for (size_t entry = 0; entry < std::size(expected); ++entry) {
+        EXPECT_EQ(marked[entry].first.toStdString(), expected[entry].first.toStdString());
+        EXPECT_EQ(marked[entry].second.toStdString(), expected[entry].second.toStdString());
+    }
+    QStringList texts;
+    for (const QAction* entry : menu->actions())
+        texts << entry->text();
+    EXPECT_FALSE(texts.join(',').contains("Top")) << texts.join(", ").toStdString();
+
+    // The pointer on an entry shows its prompt as well.
+    QAction* size = actionTitled(*menu, "&Size");
+    ASSERT_NE(size, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(size).center());
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Changes the window's size by the arrow keys, until Enter");
+
+    QTest::keyClick(menu, Qt::Key_F1);
+    settle();
+    EXPECT_FALSE(HelpViewer::current() && HelpViewer::current()->isVisible()) << "F1 on a system command showed help";
+    if (QApplication::activePopupWidget())
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), ready);
+}
+
 // Saved under another name, a window is the same window renamed: it keeps the place in the Window menu that its opening
 // gave it, also among the first nine, and Ctrl+F6 reaches it there.
 TEST_F(MainWindow, SaveAsKeepsTheWindowsPlaceInTheWindowMenu)

@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QScreen>
@@ -340,6 +341,8 @@ DocumentFrame* CMrvMainFrame::createFrame()
 {
     auto* frame = new CMrvMdiWnd(*this);
     mdiArea_->addSubWindow(frame);
+    if (QMenu* ownMenu = frame->systemMenu())
+        trackOwnMenu(*ownMenu);
     // A window minimized in front gives the keys to the one used before it that is in sight. A window that is
     // already an icon and is made the active one, by the next-window keys or a click, stays the active one.
     connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates old, Qt::WindowStates now) {
