@@ -652,6 +652,12 @@ constexpr Text kTexts[] = {
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
             "blocks left out here call them. Download them from the window of {1}."},
+    {46201, "Restores the window to its normal size"},
+    {46202, "Moves the window by the arrow keys, until Enter"},
+    {46203, "Changes the window's size by the arrow keys, until Enter"},
+    {46204, "Reduces the window to an icon"},
+    {46205, "Enlarges the window to fill the area"},
+    {46206, "Closes the window"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
