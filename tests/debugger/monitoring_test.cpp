@@ -320,12 +320,18 @@ TEST_F(Monitoring, TheDebuggersBoxAnswersTheButtonPressedAndShowsADashForAMissin
     EXPECT_EQ(userInterface.captions, (std::vector<std::string>{CMRVDebugWindow::textOf(40057), "-"}));
 }
 
-TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)
+// The box's loop may close the window itself, which is then left alone.
+class FailedReleaseAtIdle : public Monitoring, public testing::WithParamInterface<bool> {};
+
+TEST_P(FailedReleaseAtIdle, ClosesTheWindowWithItsMessage)
 {
     ASSERT_EQ(load(block, view), 1);
-    monitor(view.blockWindow, 5, 15);
+    const HWND window = view.blockWindow;
+    monitor(window, 5, 15);
     run(200);
     ASSERT_FALSE(latest().empty());
+    if (GetParam())
+        userInterface.whileShown = [&] { send(window, WM_DBG_CLOSE); };
     controller->service().injectStatus("status_release", static_cast<int32_t>(0xFFDF410E));
     run(200);
     EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kStatusNotInstalled)});
@@ -334,6 +340,9 @@ TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)
     EXPECT_EQ(controller->service().jobCount(), 0U);
     EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitoring, FailedReleaseAtIdle, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClosedUnderTheBox" : "ClosedAfterIt"; });
 
 // A busy controller is asked again each second, but only while the window that monitors the document is stopping.
 TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)

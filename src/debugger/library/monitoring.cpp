@@ -588,10 +588,13 @@ void CMrvFBDebugWindow::releaseAtIdle()
     if (alist_release_status_jobs(&jobs) != kReleaseFailed)
         return;
     destroyStatusJob();
+    const HWND self = handle_;
     if (DebuggerHost* host = DebuggerHost::current())
         host->showMessage(CMRVDebugWindow::boxTextOf(debugger::text::kStatusNotInstalled), kIdleCaption,
                           DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok);
-    host::postMessage(handle_, {.number = WM_DBG_CLOSE});
+    // The box's loop may have closed the window already.
+    if (host::isAlive(self))
+        host::postMessage(self, {.number = WM_DBG_CLOSE});
 }
 
 DBG_VALUE_ENTRY CMrvFBDebugWindow::entryOf(const TIResultElem& element, bool isValid, int line) const
