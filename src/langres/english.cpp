@@ -630,6 +630,11 @@ constexpr Text kTexts[] = {
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
             "blocks left out here call them. Download them from the window of {1}."},
+    {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
+    {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
+    {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},
+    {46234, "Check them too, or use Download, which sends the blocks of this window's compile together."},
+    {46235, "Check {0} too, or use Download, which sends the blocks of this window's compile together."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

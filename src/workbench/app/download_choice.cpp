@@ -209,8 +209,7 @@ public:
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
     {
-        return holdsName(declared_, name) &&
-               std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
+        return holdsName(declared_, name) && !isOwnSource(linked);
     }
 
     /// Made by the window's last compile.
@@ -227,6 +226,12 @@ public:
         return infos_ && !isMade(name) && std::ranges::any_of(infos_->all(), [name](const auto& info) {
                    return host::equalsIgnoringCase(info->blockName, name);
                });
+    }
+
+    /// One of the sources whose window downloads.
+    bool isOwnSource(HObject source) const
+    {
+        return std::ranges::find(identities_, objapi::identityOf(source)) != identities_.end();
     }
 
     /// Kept as stored by the window's last compile.
@@ -651,6 +656,49 @@ void nameTheSourcesOfUnneededCalledBlocks(DownloadChoice& choice, const std::vec
     });
 }
 
+/// The source that compiled the stored block last: for an instance data block, which keeps no link to its source, the
+/// one of its function block.
+HObject sourceOfStored(HObject block)
+{
+    if (const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock))
+        return source;
+    const std::string functionBlock = functionBlockOf(block);
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(functionBlock);
+    const HObject owner = name ? objapi::findBlock(objapi::parentOf(block), *name) : 0;
+    return owner ? objapi::firstLinked(owner, objapi::relation::kSourceOfBlock) : 0;
+}
+
+/// A block left out because it needs blocks that the download neither sends nor leaves out for a reason of their own
+/// is told what sends those: Download Selection with them checked too, when the window's last compile has them, or
+/// else the window of the source that compiled them last. A block that no compile stored has nothing to send it.
+void nameWhatSendsTheNeededBlocks(DownloadChoice& choice, const std::vector<HObject>& blocks, const Downloading& own)
+{
+    const auto isCandidate = [&blocks](const std::string& name) {
+        return std::ranges::any_of(blocks, [&name](HObject block) { return holdsName({objapi::nameOf(block)}, name); });
+    };
+    const HObject folder = blocks.empty() ? 0 : objapi::parentOf(blocks.front());
+    for (const LeftOut::FitsNoHeld& needing : choice.leftOut.needsUnheld) {
+        for (const std::string& name : needing.held) {
+            if (isCandidate(name) || isLeftOut(choice.leftOut, name) || holdsName(choice.leftOut.neededUnchecked, name))
+                continue;
+            const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
+            const HObject stored = folder && blockName ? objapi::findBlock(folder, *blockName) : 0;
+            if (!stored)
+                continue;
+            if (own.isMade(name) || own.isOnlyFoundCalled(name)) {
+                choice.leftOut.neededUnchecked.push_back(name);
+                continue;
+            }
+            const HObject source = sourceOfStored(stored);
+            const bool isNamed = std::ranges::any_of(choice.leftOut.neededOfOtherSource, [&name](const auto& other) {
+                return holdsName(other.blocks, name);
+            });
+            if (source && !isNamed && !own.isOwnSource(source))
+                choice.leftOut.addNeededOfOtherSource(name, source);
+        }
+    }
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -672,6 +720,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                           : linked                                          ? judgeLinked(block, linked, sources, cause)
                           : isWithoutSource                                 ? judgeDataBlock(block, sources, cause)
                                                                             : Verdict::Send;
+        // A called block of another source that the station holds as its latest compile made it is already where
+        // this download would put it: nothing is to be compiled or sent for it.
+        if (verdict == Verdict::CompiledSince && own.isOnlyFoundCalled(name) &&
+            isHeldUnchanged(block, objapi::programObjectsOf(block).station))
+            verdict = Verdict::Send;
         if (verdict == Verdict::CompiledSince && isWithoutSource) {
             if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
                 verdict = Verdict::CompiledElsewhere;
@@ -710,6 +763,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         leaveOutBlocksThatFitNoHeldBlock(choice);
     while (leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own));
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
+    nameWhatSendsTheNeededBlocks(choice, blocks, own);
     return choice;
 }
 

@@ -1010,6 +1010,76 @@ INSTANTIATE_TEST_SUITE_P(Download, CalledBlocksCompiledAgain, testing::Bool(),
                              return info.param ? "ByTheSourceOfAKeptCaller" : "ForTheWindowsOwnCaller";
                          });
 
+// util and belt call each other, and main calls both: FB10 of belt calls FC2 of util, FC3 of util calls FC5 of belt.
+constexpr std::string_view kUtil = "FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n    FC2 := x * 2;\n"
+                                   "END_FUNCTION\nFUNCTION FC3 : VOID\nBEGIN\n    FC5();\nEND_FUNCTION\n";
+constexpr std::string_view kBelt =
+    "FUNCTION FC5 : VOID\nBEGIN\n    MW4 := MW4 OR 16#0001;\nEND_FUNCTION\n"
+    "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n    count := FC2(x := count);\n"
+    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n";
+constexpr std::string_view kMainOfBoth = "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\n    FC3();\n    MW12 := "
+                                         "INT_TO_WORD(DB10.count);\nEND_ORGANIZATION_BLOCK\n";
+
+// main's compile finds FB10 and FC3 called, which need FC2 of util and FC5 of belt: a download from main cannot send
+// those, and its words name the window whose download does. Once util's download has put FC2 into the station, belt's
+// download finds the station holding the FC2 that util compiled last, and says nothing of it; main's goes then.
+TEST_F(Download, NamesTheSourceOfANeededBlockThatItDoesNotSendAndNothingOfOneTheStationHolds)
+{
+    for (const auto& [name, text] : {std::pair{"util", kUtil}, {"belt", kBelt}, {"main", kMainOfBoth}})
+        addSource(name, text);
+    for (const char* name : {"util", "belt", "util", "main"})
+        runProgram({"tarvo", "compile", project.folder().string(), name});
+    theSettings.SetOverwrite(true);
+    std::map<std::string, CMrvQuelleDoc*> windows;
+    for (const char* name : {"util", "belt", "main"})
+        windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
+    const auto activate = [&](const char* name) {
+        windows.at(name)->GetSourceView()->frame()->activateFrame();
+        settle();
+    };
+    const auto compileIn = [&](const char* name) {
+        activate(name);
+        ASSERT_TRUE(run(command::kCompile)) << name;
+        ASSERT_EQ(windows.at(name)->messages().outcome().errors, 0) << name;
+    };
+    std::vector<std::string> told;
+    const auto download = [&](const char* name) {
+        activate(name);
+        told.clear();
+        answerDialogs({[&told](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                told.push_back(box->text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"main", "belt", "util", "main"})
+        compileIn(name);
+
+    download("main");
+    const std::string refused =
+        "Nothing was downloaded. FB10 was not downloaded: it needs FC2, which the controller does not hold and this "
+        "download does not send. FC2 was compiled last from the source util: download it from the window of util "
+        "first. FC3 was not downloaded: it needs FC5, which the controller does not hold and this download does not "
+        "send. FC5 was compiled last from the source belt: download it from the window of belt first. OB1 was not "
+        "downloaded: it needs FB10, FC3 and DB10, which the controller does not hold and this download does not send. "
+        "DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.";
+    EXPECT_EQ(told, std::vector<std::string>{refused});
+    expectSaid(*frame, refused);
+    shoot(*frame, "download_names_the_source_of_a_needed_block");
+
+    download("util");
+    expectSaid(*frame, "Downloaded FC2, FC5 and FC3 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    download("belt");
+    expectSaid(*frame, "Downloaded FC5, FC2, FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when "
+                       "it starts.");
+    download("main");
+    EXPECT_THAT(told, testing::IsEmpty());
+    EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("FC2", "FC3", "FC5", "FB10", "DB10", "OB1"));
+}
+
 // The make's download names the source outside it that compiled a function block and its instance data block since:
 // the data block, which keeps no link to its source, is named with its function block.
 TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsFunctionBlock)
