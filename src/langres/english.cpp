@@ -635,6 +635,8 @@ constexpr Text kTexts[] = {
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},
     {46234, "Check them too, or use Download, which sends the blocks of this window's compile together."},
     {46235, "Check {0} too, or use Download, which sends the blocks of this window's compile together."},
+    {46236, "{0} needs {1}, which the controller does not hold and the window of {2} does not send as its last "
+            "compile left it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -303,6 +303,8 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     };
     copyOfBlock(leftOut.fitsNoHeld, of.fitsNoHeld);
     copyOfBlock(leftOut.needsUnheld, of.needsUnheld);
+    std::ranges::copy_if(leftOut.calledNeedUnsent, std::back_inserter(of.calledNeedUnsent),
+                         [&](const LeftOut::NeedsUnsentBy& needing) { return isIt(needing.block); });
     // The advice goes with the sentence of the needing block, which names what it advises about.
     of.neededOfOtherSource = leftOut.neededOfOtherSource;
     of.neededUnchecked = leftOut.neededUnchecked;
@@ -330,6 +332,9 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
     for (std::vector<LeftOut::FitsNoHeld>* misfits :
          {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
         std::erase_if(*misfits, [&](const LeftOut::FitsNoHeld& misfit) { return isLoaded(misfit.block); });
+    std::erase_if(leftOut.calledNeedUnsent, [&](const LeftOut::NeedsUnsentBy& needing) {
+        return isLoaded(needing.block) || std::ranges::all_of(needing.needed, isLoaded);
+    });
     return leftOut;
 }
 
@@ -408,6 +413,14 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeCalledCompiledSince = 46162;
     for (const LeftOut::OfOtherSource& other : leftOut.calledCompiledSince)
         tell(other.blocks, kOneCalledCompiledSince, kSomeCalledCompiledSince, other.source);
+    constexpr langres::TextId kNeedsUnsentBy = 46236;
+    std::vector<std::string> advised;
+    for (const LeftOut::NeedsUnsentBy& needing : leftOut.calledNeedUnsent) {
+        sentences.push_back(
+            langres::format(kNeedsUnsentBy, needing.block, listOfNames(needing.needed), needing.source));
+        for (std::string& advice : adviceOnNeeded(leftOut, needing.needed, advised))
+            sentences.push_back(std::move(advice));
+    }
     constexpr langres::TextId kOneOfOtherInterface = 44192;
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
@@ -417,7 +430,6 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(
             langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kNeedsUnheld = 44781;
-    std::vector<std::string> advised;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld) {
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
         for (std::string& advice : adviceOnNeeded(leftOut, needing.held, advised))

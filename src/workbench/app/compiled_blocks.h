@@ -93,8 +93,16 @@ struct LeftOut {
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the
     /// names of those.
     std::vector<FitsNoHeld> needsUnheld;
-    /// Of the blocks that those need, the ones that this download does not carry at all, which another source compiled
-    /// last, by that source's name: its window's download sends them.
+    /// Blocks of `calledCompiledSince` that need blocks which the controller does not hold and the window of their
+    /// source, as its last compile left it, does not send either, with the name of that source and those blocks.
+    struct NeedsUnsentBy {
+        std::string block;
+        std::string source;
+        std::vector<std::string> needed;
+    };
+    std::vector<NeedsUnsentBy> calledNeedUnsent;
+    /// Of the blocks that those and `needsUnheld` need, the ones that this download does not carry at all, which
+    /// another source compiled last, by that source's name: its window's download sends them.
     std::vector<OfOtherSource> neededOfOtherSource;
     /// Of those, the ones that the downloading window's last compile made or found called, which Download Selection
     /// was not given checked.

@@ -668,6 +668,50 @@ HObject sourceOfStored(HObject block)
     return owner ? objapi::firstLinked(owner, objapi::relation::kSourceOfBlock) : 0;
 }
 
+/// A called block that its own source compiled again since is that source's to send. The window of that source sends
+/// what it needs only as its last compile left it: a needed block that the controller lacks, and that another source
+/// has compiled since that window's compile, is named with the source that sends it, so that the words lead there
+/// first. A window that is not open compiles before it downloads, and then finds what it needs as it is.
+void nameWhatTheSourcesOfCalledBlocksDoNotSend(DownloadChoice& choice, const std::vector<HObject>& blocks,
+                                               const Downloading& own)
+{
+    if (choice.leftOut.calledCompiledSince.empty() || blocks.empty())
+        return;
+    const HObject folder = objapi::parentOf(blocks.front());
+    const std::map<std::string, std::optional<host::TimeStamp>> held =
+        heldInterfaces(objapi::programObjectsOf(blocks.front()).station);
+    const References references;
+    for (const LeftOut::OfOtherSource& other : choice.leftOut.calledCompiledSince) {
+        for (const std::string& name : other.blocks) {
+            const auto block = std::ranges::find_if(
+                blocks, [&name](HObject block) { return holdsName({objapi::nameOf(block)}, name); });
+            const HObject source = block == blocks.end() ? 0 : sourceOfStored(*block);
+            const CMrvQuelleDoc* window = source ? theApp.FindDocumentOf(objapi::identityOf(source)) : nullptr;
+            if (!window)
+                continue;
+            std::vector<std::string> needed;
+            for (const std::string& used : blocksUsedBy(*block, references)) {
+                const std::optional<objapi::BlockName> usedName = objapi::parseBlockName(used);
+                const HObject stored = usedName ? objapi::findBlock(folder, *usedName) : 0;
+                const HObject from = stored ? sourceOfStored(stored) : 0;
+                if (!from || from == source || own.isOwnSource(from) || held.contains(host::toUpper(used)) ||
+                    std::ranges::find(choice.sent, stored) != choice.sent.end() ||
+                    window->blockInfos().codeStampOf(used) ==
+                        objapi::stampAttribute(stored, objapi::attribute::kCodeStamp))
+                    continue;
+                needed.push_back(used);
+                const bool isNamed = std::ranges::any_of(
+                    choice.leftOut.neededOfOtherSource, [&used](const auto& of) { return holdsName(of.blocks, used); });
+                if (!isNamed)
+                    choice.leftOut.addNeededOfOtherSource(used, from);
+            }
+            if (!needed.empty())
+                choice.leftOut.calledNeedUnsent.push_back(
+                    {.block = name, .source = other.source, .needed = std::move(needed)});
+        }
+    }
+}
+
 /// A block left out because it needs blocks that the download neither sends nor leaves out for a reason of their own
 /// is told what sends those: Download Selection with them checked too, when the window's last compile has them, or
 /// else the window of the source that compiled them last. A block that no compile stored has nothing to send it.
@@ -764,6 +808,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     while (leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own));
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
     nameWhatSendsTheNeededBlocks(choice, blocks, own);
+    nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
     return choice;
 }
 
