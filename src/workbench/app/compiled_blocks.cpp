@@ -242,7 +242,10 @@ void LeftOut::addCalledCompiledSince(std::string name, HObject source)
 
 void LeftOut::addNeededOfOtherSource(std::string name, HObject source)
 {
-    addOfSource(neededOfOtherSource, std::move(name), source);
+    // Several blocks may need it; it is named once.
+    if (std::ranges::none_of(neededOfOtherSource,
+                             [&name](const OfOtherSource& other) { return holdsName(other.blocks, name); }))
+        addOfSource(neededOfOtherSource, std::move(name), source);
 }
 
 std::string describeResetData(const std::vector<std::string>& names)

@@ -124,6 +124,7 @@ struct LeftOut {
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
     void addCalledCompiledSince(std::string name, HObject source);
+    /// Once for each name.
     void addNeededOfOtherSource(std::string name, HObject source);
 };
 

@@ -162,7 +162,7 @@ private:
     std::map<HObject, std::optional<Names>> declared_;
 };
 
-enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince };
+enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince, HeldAsCompiled };
 
 /// The names that a make file's text lists, as its make would read them now.
 Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
@@ -700,10 +700,7 @@ void nameWhatTheSourcesOfCalledBlocksDoNotSend(DownloadChoice& choice, const std
                         objapi::stampAttribute(stored, objapi::attribute::kCodeStamp))
                     continue;
                 needed.push_back(used);
-                const bool isNamed = std::ranges::any_of(
-                    choice.leftOut.neededOfOtherSource, [&used](const auto& of) { return holdsName(of.blocks, used); });
-                if (!isNamed)
-                    choice.leftOut.addNeededOfOtherSource(used, from);
+                choice.leftOut.addNeededOfOtherSource(used, from);
             }
             if (!needed.empty())
                 choice.leftOut.calledNeedUnsent.push_back(
@@ -733,11 +730,7 @@ void nameWhatSendsTheNeededBlocks(DownloadChoice& choice, const std::vector<HObj
                 choice.leftOut.neededUnchecked.push_back(name);
                 continue;
             }
-            const HObject source = sourceOfStored(stored);
-            const bool isNamed = std::ranges::any_of(choice.leftOut.neededOfOtherSource, [&name](const auto& other) {
-                return holdsName(other.blocks, name);
-            });
-            if (source && !isNamed && !own.isOwnSource(source))
+            if (const HObject source = sourceOfStored(stored); source && !own.isOwnSource(source))
                 choice.leftOut.addNeededOfOtherSource(name, source);
         }
     }
@@ -764,11 +757,12 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                           : linked                                          ? judgeLinked(block, linked, sources, cause)
                           : isWithoutSource                                 ? judgeDataBlock(block, sources, cause)
                                                                             : Verdict::Send;
-        // A called block of another source that the station holds as its latest compile made it is already where
-        // this download would put it: nothing is to be compiled or sent for it.
+        // A called block of another source that the station holds as its latest compile made it is where this download
+        // would put it: nothing is to be compiled or sent for it, and nothing said. The blocks that call it find it
+        // there, as any block that the controller holds.
         if (verdict == Verdict::CompiledSince && own.isOnlyFoundCalled(name) &&
             isHeldUnchanged(block, objapi::programObjectsOf(block).station))
-            verdict = Verdict::Send;
+            verdict = Verdict::HeldAsCompiled;
         if (verdict == Verdict::CompiledSince && isWithoutSource) {
             if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
                 verdict = Verdict::CompiledElsewhere;
@@ -797,6 +791,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
+        case Verdict::HeldAsCompiled: break;
         }
     }
     leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own);

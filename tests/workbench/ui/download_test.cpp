@@ -1091,12 +1091,16 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
     expectSaid(*frame, "Downloaded FC2, FC5 and FC3 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
     download("belt");
-    expectSaid(*frame, "Downloaded FC5, FC2, FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when "
-                       "it starts.");
+    expectSaid(*frame, "Downloaded FC5, FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    // Without a compile here, the called blocks that the station holds as their sources compiled them stay there.
     download("main");
     EXPECT_THAT(told, testing::IsEmpty());
-    expectSaid(*frame, "Downloaded DB10, FB10, FC3 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when "
-                       "it starts.");
+    expectSaid(*frame, isCompiledAgain ? "Downloaded DB10, FB10, FC3 and OB1 to CPU 'CPU' in 'Station'; its controller "
+                                         "loads them when it starts."
+                                       : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
+                                         "starts.");
+    EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("FC2", "FC3", "FC5", "FB10", "DB10", "OB1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Download, SourcesThatCallEachOther, testing::Bool(),
