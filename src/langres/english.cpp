@@ -626,10 +626,38 @@ constexpr Text kTexts[] = {
     {45924, "{0} are in the station as compiled already: the download changed nothing."},
     {45941, "The same holds for {0}: its test in the window of {1} has ended."},
     {45942, "The same holds for {0}: their test in the window of {1} has ended."},
+    {46111, "Nothing was downloaded: the project could not be written ({0}), so the station keeps the blocks that it "
+            "had. Make room on the project's disk, or let the project be written, then download again."},
+    {46112, "{0} more"},
+    {46141, "The controller of CPU '{0}' is halted at a breakpoint of a test that has ended, and Run does not let it "
+            "go on.\n\n"
+            "No test can let it run on now; Stop stops the controller, and Run then starts it again."},
+    {46142,
+     "The controller of CPU '{0}' is halted at a breakpoint of a test of another workbench, or of one that has ended, "
+     "and Run does not let it go on.\n\nA test that still holds it lets it run on; Stop stops the controller, and Run "
+     "then starts it again."},
+    {46143,
+     "CPU '{0}' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it "
+     "again."},
+    {46144,
+     "CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold: that test lets it run on, or "
+     "Stop, then Run, starts it again."},
+    {46145, "{0} was not made, and nothing of it is left in the project: {1}.\n\nMake room on the disk, then choose "
+            "File > New again."},
+    {46146, "{0} was not made, and nothing of it is left in the project: {1}.\n\nOnce the project takes changes "
+            "again, choose File > New again."},
+    {46147, "{0} is read-only on the disk: Save As saves its text under another name."},
+    {46148, "{0} is open for writing in another program: Save As saves its text under another name."},
     {46161, "{0} was not downloaded: the source {1} has compiled it again since this window's compile, and only "
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
             "blocks left out here call them. Download them from the window of {1}."},
+    {46201, "Restores the window to its normal size"},
+    {46202, "Moves the window by the arrow keys, until Enter"},
+    {46203, "Changes the window's size by the arrow keys, until Enter"},
+    {46204, "Reduces the window to an icon"},
+    {46205, "Enlarges the window to fill the area"},
+    {46206, "Closes the window"},
     {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
     {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},

@@ -13,6 +13,12 @@ char selectedLetter = kEnglish;
 
 constexpr size_t kPlaceholderLength = 3;
 
+constexpr TextId kAnd = 43252;
+constexpr TextId kMore = 46112;
+/// A list of up to this many names is given whole; a longer one names the first ones.
+constexpr size_t kLongestWholeList = 12;
+constexpr size_t kNamedOfLongerList = 10;
+
 bool startsWithPlaceholder(std::string_view text)
 {
     return text.size() >= kPlaceholderLength && text[0] == '{' && host::isDigit(text[1]) && text[2] == '}';
@@ -57,6 +63,33 @@ std::string fill(std::string_view text, std::span<const std::string> inserts)
         text.remove_prefix(kPlaceholderLength);
     }
     return filled;
+}
+
+namespace {
+
+std::string listOfFirstNames(std::span<const std::string> names, size_t named)
+{
+    std::string list;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            list += i + 1 == names.size() ? text(kAnd) : std::string(", ");
+        list += names[i];
+    }
+    if (named < names.size())
+        list += text(kAnd) + format(kMore, names.size() - named);
+    return list;
+}
+
+} // namespace
+
+std::string listOfNames(std::span<const std::string> names)
+{
+    return listOfFirstNames(names, names.size() > kLongestWholeList ? kNamedOfLongerList : names.size());
+}
+
+std::string listOfAllNames(std::span<const std::string> names)
+{
+    return listOfFirstNames(names, names.size());
 }
 
 } // namespace langres

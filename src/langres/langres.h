@@ -45,6 +45,13 @@ std::string insertText(const Insert& insert)
         return std::string(insert);
 }
 
+/// "FB10, DB10 and OB1". A long list names its first ones and counts the rest, "FC1, FC2, ... FC10 and 2990 more",
+/// so that a box that holds it fits the screen and the words after it are read.
+std::string listOfNames(std::span<const std::string> names);
+
+/// "FB10, DB10 and OB1", however long: for lines that a program reads.
+std::string listOfAllNames(std::span<const std::string> names);
+
 /// The text with its inserts, which are texts or whole numbers.
 template <typename... Inserts>
 std::string format(TextId id, const Inserts&... inserts)

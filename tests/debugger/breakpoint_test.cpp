@@ -152,6 +152,46 @@ TEST_F(Breakpoints, ABreakpointSnapsToTheNextStatementAndHaltsBeforeIt)
     EXPECT_TRUE(view.all(WM_DBG_HALTED).empty());
 }
 
+// Placing tells the view of an active breakpoint, which the install pass takes by its status. One whose call
+// environment changed is taken by the pass whatever its status, and the view hears of it once it is installed.
+TEST_F(Breakpoints, PlacingTellsOfAnActiveBreakpointAndInstallingOfEveryOne)
+{
+    const struct {
+        TI_BRK_STATUS state;
+        std::vector<TI_BRK_STATUS> toldAtPlacing;
+    } cases[] = {
+        {TI_BRK_STATUS::Active, {TI_BRK_STATUS::Active}},
+        {TI_BRK_STATUS::Changed, {}},
+    };
+    for (const auto& [state, toldAtPlacing] : cases) {
+        SCOPED_TRACE(static_cast<int>(state));
+        auto& breakpoint = *owned.emplace_back(std::make_unique<CMrvBrkPointInfo>(kFirstLine, &block));
+        breakpoint.SetActive(state);
+        view.messages.clear();
+        send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::BreakpointTest));
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), kFirstLine);
+        const auto told = [&] {
+            std::vector<TI_BRK_STATUS> statuses;
+            for (const host::Message& message : view.all(WM_DBG_BPSTATE)) {
+                EXPECT_EQ(message.wParam, static_cast<WPARAM>(kFirstLine));
+                statuses.push_back(reinterpret_cast<const CMrvTIBrkPoint*>(message.lParam)->getStatus());
+            }
+            view.messages.clear();
+            return statuses;
+        };
+        ASSERT_NE(breakpoint.GetDebugBrkInfo(), nullptr);
+        EXPECT_EQ(told(), toldAtPlacing);
+        EXPECT_EQ(send(view.blockWindow, WM_DBG_ACTIVATEBP), 1);
+        EXPECT_EQ(told(), std::vector{TI_BRK_STATUS::Installed});
+        EXPECT_EQ(haltLine(view).first, kFirstLine);
+
+        breakpoint.DoDelete();
+        send(view.blockWindow, WM_DBG_SETBP, reinterpret_cast<WPARAM>(&breakpoint), kFirstLine);
+        command(WM_DBG_RUNCONTROL, DebugMode::Continue);
+        run(50);
+    }
+}
+
 TEST_F(Breakpoints, StepOverVisitsEachStatementOnceWithItsValues)
 {
     setBreakpoint(block, view, kFirstLine);

@@ -10,6 +10,8 @@
 #include "suite/objapi/objapi.h"
 #include "support/test_compiler.h"
 
+#include <functional>
+
 namespace test {
 
 /// Records what the debugger shows the user.
@@ -19,14 +21,20 @@ public:
     ~RecordingHost() override { setCurrent(nullptr); }
 
     std::string loadText(uint32_t) override { return {}; }
-    void showMessage(const std::string& text, const std::string& caption, Icon, Buttons) override
+    Pressed showMessage(const std::string& text, const std::string& caption, Icon, Buttons) override
     {
         shown.push_back(text);
         captions.push_back(caption);
+        if (whileShown)
+            whileShown();
+        return answer;
     }
 
     std::vector<std::string> shown;
     std::vector<std::string> captions;
+    /// What the person does while the box waits.
+    std::function<void()> whileShown;
+    Pressed answer = Pressed::Ok;
 };
 
 /// A test view: it accepts the block window and keeps every message.

@@ -1,5 +1,6 @@
 // Loading and monitoring through the debugger's messages.
 #include "debugger/debugger_fixture.h"
+#include "debugger/library/block_window.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
 #include "suite/compif/blocks.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -264,6 +266,58 @@ TEST_F(Monitoring, ALostLinkEndsMonitoringWithAMessage)
     run(100);
     EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
     EXPECT_FALSE(host::isAlive(view.blockWindow));
+}
+
+// The box that ends a test comes first: the window is reset and closed once the person has read it. The box's loop
+// may close the window itself, which then is left alone.
+class EndingBox : public Monitoring, public testing::WithParamInterface<bool> {};
+
+TEST_P(EndingBox, ComesBeforeTheWindowIsResetAndClosed)
+{
+    const bool isClosedUnderTheBox = GetParam();
+    ASSERT_EQ(load(block, view), 1);
+    const HWND window = view.blockWindow;
+    monitor(window, 5, 15);
+    run(200);
+    std::optional<DebugMode> modeUnderTheBox;
+    userInterface.whileShown = [&] {
+        if (const CMrvFBDebugWindow* shown = block.GetFBWnd())
+            modeUnderTheBox = shown->mode();
+        if (isClosedUnderTheBox)
+            send(window, WM_DBG_CLOSE);
+    };
+    controller->breakLinks();
+    run(100);
+    EXPECT_EQ(userInterface.shown, std::vector<std::string>{kLinkLostText});
+    EXPECT_EQ(modeUnderTheBox, DebugMode::Status) << "not yet reset";
+    EXPECT_FALSE(host::isAlive(window));
+    EXPECT_EQ(count(WM_DBG_WINDOWGONE), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitoring, EndingBox, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ClosedUnderTheBox" : "ClosedAfterIt"; });
+
+// The debugger's box answers the button pressed, and shows "-" for a text that its module lacks.
+TEST_F(Monitoring, TheDebuggersBoxAnswersTheButtonPressedAndShowsADashForAMissingText)
+{
+    constexpr uint32_t kWithoutText = 40055;
+    ASSERT_TRUE(CMRVDebugWindow::textOf(kWithoutText).empty());
+    CMRVDebugWindow& frame = CMRVDebugWindow::instance();
+    for (const DebuggerHost::Pressed pressed : {DebuggerHost::Pressed::Ok, DebuggerHost::Pressed::Cancel}) {
+        userInterface.answer = pressed;
+        EXPECT_EQ(
+            frame.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel),
+            static_cast<int>(pressed));
+    }
+    EXPECT_EQ(static_cast<int>(DebuggerHost::Pressed::Ok), 1);
+    EXPECT_EQ(static_cast<int>(DebuggerHost::Pressed::Cancel), 2);
+    userInterface.answer = DebuggerHost::Pressed::Ok;
+    userInterface.shown.clear();
+    userInterface.captions.clear();
+    frame.errorBox(kWithoutText);
+    frame.errorBox(debugger::text::kHaltUnreadable, DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok, kWithoutText);
+    EXPECT_EQ(userInterface.shown, (std::vector<std::string>{"-", CMRVDebugWindow::textOf(40058)}));
+    EXPECT_EQ(userInterface.captions, (std::vector<std::string>{CMRVDebugWindow::textOf(40057), "-"}));
 }
 
 TEST_F(Monitoring, AFailedReleaseAtIdleClosesTheWindowWithItsMessage)

@@ -567,6 +567,32 @@ TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOthe
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
 }
 
+// The line of what went beside the blocks left out is for programs to read: it names every block, where a box
+// would name the first and count the rest.
+TEST_F(Tarvo, ADownloadNamesEveryBlockThatWentHoweverMany)
+{
+    std::string text;
+    std::vector<std::string> names;
+    for (int number = 1; number <= 13; ++number) {
+        text += fmt::format("FUNCTION FC{} : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n", number);
+        names.push_back(fmt::format("FC{}", number));
+    }
+    const std::string other = "FUNCTION FC99 : VOID\nBEGIN\n    MW2 := MW2;\nEND_FUNCTION\n";
+    makeProject({write("many.mrv", text), write("other.mrv", other)});
+    ASSERT_EQ(tarvo({"compile", project, "many"}).status, 0);
+    // FC99 stays out, changed since its compile: beside it, the line names what went.
+    ASSERT_EQ(tarvo({"compile", project, "other"}).status, 0);
+    ASSERT_EQ(tarvo({"import", project, write("other.mrv", other + "// changed\n")}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    const test::ProgramResult sent = tarvo({"cpu", project, "download"});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    std::string all;
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+        all += names[i] + ", ";
+    all.resize(all.size() - 2);
+    EXPECT_EQ(sent.out, "downloaded " + all + " and FC13\n");
+}
+
 TEST_F(Tarvo, EachCommandExplainsItself)
 {
     const std::pair<const char*, const char*> kCommands[] = {

@@ -77,6 +77,19 @@ bool controllerWasReached(const std::string& path);
 int32_t controllerCommand(uint32_t online, const std::string& command, const std::vector<std::string>& values,
                           std::vector<std::string>& lines);
 
+/// Whose test holds a controller's halt, as the controller tells it.
+enum class HaltHolder {
+    /// The controller is not halted, or it could not be asked.
+    Unknown,
+    /// A job of the link that asks: a test of this program.
+    ThisLink,
+    /// A job of another link, such as another workbench's test, which can let it run on.
+    OtherLink,
+    /// None: the link whose job halted it has gone, so no test lets it run on and only Stop ends the halt.
+    Gone,
+};
+HaltHolder haltHolderOf(uint32_t online);
+
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in
 /// `why`. When a fault stops the running controller in the first cycle of the new blocks, the blocks are in and it is

@@ -13,6 +13,9 @@ const std::string& lastFailure();
 /// Makes lastFailure empty, so that it tells only of the calls that follow.
 void forgetLastFailure();
 
+/// Drops what the set has changed since its last save; it stays open. False when it is not open.
+bool discardChanges(HObjectSet set);
+
 /// Makes the set that is current now current again at the end of the scope.
 class [[nodiscard]] CurrentSetGuard {
 public:

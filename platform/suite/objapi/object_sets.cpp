@@ -47,6 +47,12 @@ void ObjectSet::save()
         view.overlay.save();
 }
 
+void ObjectSet::discard()
+{
+    for (auto& [project, view] : views_)
+        view.overlay.discard();
+}
+
 void ObjectSet::close()
 {
     for (auto& [project, view] : views_)
@@ -59,6 +65,11 @@ void ObjectSet::close()
     sets().open.remove(std::exchange(handle, 0));
     if (views_.empty())
         sets().all.erase(self);
+}
+
+bool discardChanges(HObjectSet set)
+{
+    return callForStatus([&] { ObjectSet::from(set).discard(); }) == kOk;
 }
 
 size_t openSetCount()

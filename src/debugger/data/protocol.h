@@ -173,6 +173,8 @@ class DebuggerHost {
 public:
     enum class Icon { Error, Warning };
     enum class Buttons { Ok, OkCancel };
+    /// The button pressed, by its number in the boxes of the suite.
+    enum class Pressed { Ok = 1, Cancel = 2 };
 
     /// The workbench names its host before it calls InitDebugger, and null before the host ends.
     static void setCurrent(DebuggerHost* host);
@@ -181,13 +183,14 @@ public:
     virtual ~DebuggerHost() = default;
     /// Empty for an unknown id.
     virtual std::string loadText(uint32_t id) = 0;
-    /// May drain the message queue while it waits for the user.
-    virtual void showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
+    /// May drain the message queue while it waits for the user. A box closed without a button counts as its Cancel,
+    /// or as OK where it has none.
+    virtual Pressed showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
     /// The same about the test of one test view, whose window the host may show in front first.
-    virtual void showMessageAbout(HWND /*testView*/, const std::string& text, const std::string& caption, Icon icon,
-                                  Buttons buttons)
+    virtual Pressed showMessageAbout(HWND /*testView*/, const std::string& text, const std::string& caption, Icon icon,
+                                     Buttons buttons)
     {
-        showMessage(text, caption, icon, buttons);
+        return showMessage(text, caption, icon, buttons);
     }
     /// The window of the test view stands in front of the other windows of the host.
     virtual bool isInFront(HWND /*testView*/) { return false; }

@@ -145,18 +145,20 @@ void CMrvFBDebugWindow::leaveDocument()
 
 void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
 {
-    resetAndClose(textId ? CMRVDebugWindow::textOf(textId) : std::string(), icon);
+    resetAndClose(textId ? CMRVDebugWindow::boxTextOf(textId) : std::string(), icon);
 }
 
 void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
 {
     isEnding_ = true;
-    resetMonitoring();
     const HWND self = handle_;
     if (!text.empty()) {
-        CMRVDebugWindow& frame = frame_;
-        frame.testBox(testView_, text, icon);
+        frame_.testBox(testView_, text, icon);
+        // The box's loop may have closed the window, which has then ended all that the reset would end.
+        if (!host::isAlive(self))
+            return;
     }
+    resetMonitoring();
     host::postMessage(self, {.number = WM_DBG_CLOSE});
 }
 
@@ -219,7 +221,7 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         resetMonitoring();
         return 0;
     default:
-        if (message.number == statusMessage_)
+        if (message.number == CMRVDebugWindow::statusMessage())
             statusResult(static_cast<uint32_t>(message.wParam));
         return 0;
     }

@@ -99,8 +99,8 @@ public:
     void continueStep(const AlistPosition& position, const AlistBreakEvent& event);
     uint32_t addressList() const { return addressList_; }
 
-    /// Resets the monitoring state and posts a close to itself. A text is shown about this window's test before the
-    /// close is posted; the box's loop may close the window, so nothing of it is used once the box is shown.
+    /// Shows a text about this window's test, then resets the monitoring state and posts a close to itself. The box's
+    /// loop may close the window; what it closed is not used again.
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
     void close();
@@ -291,8 +291,6 @@ private:
     /// The latest value of each item that computes an index, while a step runs.
     std::map<uint16_t, uint32_t> stepData_;
     std::vector<uint32_t> installed_;
-
-    uint32_t statusMessage_ = host::registerMessage(compif::kStatusMessageName);
 };
 
 /// The connection window of a controller: its halts and steps, and the run commands of the workbench.

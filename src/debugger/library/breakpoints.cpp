@@ -110,8 +110,8 @@ CMrvTIBrkPoint* CMrvFBDebugWindow::place(CMrvBrkPointInfo* breakpoint, int line)
     }
     placed->setType(kCodeBreakpoint);
     placed->setMode(mode_ == DebugMode::PlacingTemporary ? TI_BRK_MODE::Temporary : TI_BRK_MODE::Normal);
-    if ((!breakpoint || breakpoint->IsActive() || breakpoint->IsActiveandChanged()) &&
-        placed->getStatus() != TI_BRK_STATUS::Active)
+    // One whose call environment changed is taken by the install pass at any status, and is told of once installed.
+    if ((!breakpoint || breakpoint->IsActive()) && placed->getStatus() != TI_BRK_STATUS::Active)
         setStatus(*placed, TI_BRK_STATUS::Active);
     return placed;
 }

@@ -153,9 +153,7 @@ void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
     if (names.size() == 1) {
         text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLost), names);
     } else {
-        std::string list = names.front();
-        for (size_t i = 1; i < names.size(); ++i)
-            list += (i + 1 == names.size() ? CMRVDebugWindow::textOf(debugger::text::kAnd) : ", ") + names[i];
+        const std::string list = langres::listOfNames(names);
         text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLostOfSeveral), std::span(&list, 1));
     }
     for (CMrvFBDebugWindow* window : tested) {

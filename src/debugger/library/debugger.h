@@ -54,7 +54,6 @@ inline constexpr uint32_t kHaltUnreadable = 40058;
 inline constexpr uint32_t kBreakpointRefused = 40059;
 inline constexpr uint32_t kLinkLost = 40063;
 inline constexpr uint32_t kLinkLostOfSeveral = 43961;
-inline constexpr uint32_t kAnd = 43252;
 inline constexpr uint32_t kBlockReplaced = 40064;
 inline constexpr uint32_t kBlockReplacedBy = 40065;
 inline constexpr uint32_t kBlockReplacedByOtherProgram = 44195;
@@ -71,6 +70,8 @@ inline constexpr uint32_t kTestsInOtherWindowEnded = 45942;
 class CMRVDebugWindow {
 public:
     static CMRVDebugWindow& instance();
+    /// The number of the status jobs' message.
+    static uint32_t statusMessage();
 
     HWND handle() const { return handle_; }
     HWND mainWindow() const { return mainWindow_; }
@@ -91,13 +92,17 @@ public:
     /// A block window that ends.
     void forget(CMrvFBDebugWindow* window);
 
-    /// The debugger's message box; the button pressed.
+    /// The debugger's message box; the button pressed (DebuggerHost::Pressed), or kNoBox where nobody is shown one.
+    static constexpr int kNoBox = 0;
     int errorBox(uint32_t textId, DebuggerHost::Icon icon = DebuggerHost::Icon::Error,
                  DebuggerHost::Buttons buttons = DebuggerHost::Buttons::Ok,
                  uint32_t captionId = debugger::text::kCaption);
     /// A box about the test of one test view, which the workbench shows in front first.
     void testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon);
     static std::string textOf(uint32_t id);
+    /// What a box shows of a text: an id without a text shows kTextOfNoText.
+    static constexpr const char* kTextOfNoText = "-";
+    static std::string boxTextOf(uint32_t id);
 
 private:
     CMRVDebugWindow();

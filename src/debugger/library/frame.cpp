@@ -13,6 +13,15 @@ namespace {
 constexpr uint32_t kStateOfCpu = 1;
 constexpr uint32_t kTextOfCpu = 0;
 
+/// The online interface's messages, registered as the library loads. A connection window registers its own again as
+/// it is made, and gets the same number.
+struct RegisteredMessages {
+    uint32_t status;
+    uint32_t breakpoint;
+};
+const RegisteredMessages theRegisteredMessages{host::registerMessage(compif::kStatusMessageName),
+                                               host::registerMessage(compif::kBreakpointMessageName)};
+
 /// How a controller stands, as its connection's condition job learns it.
 struct Condition {
     bool isEnrolled = false;
@@ -47,6 +56,11 @@ HWND InitDebugger(HWND mainWindow)
     return frame.handle();
 }
 
+uint32_t CMRVDebugWindow::statusMessage()
+{
+    return theRegisteredMessages.status;
+}
+
 CMRVDebugWindow& CMRVDebugWindow::instance()
 {
     static CMRVDebugWindow frame;
@@ -68,18 +82,25 @@ std::string CMRVDebugWindow::textOf(uint32_t id)
     return langres::text(static_cast<langres::TextId>(id));
 }
 
+std::string CMRVDebugWindow::boxTextOf(uint32_t id)
+{
+    std::string text = textOf(id);
+    return text.empty() ? std::string(kTextOfNoText) : text;
+}
+
 int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, DebuggerHost::Buttons buttons,
                               uint32_t captionId)
 {
-    if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessage(textOf(textId), textOf(captionId), icon, buttons);
-    return 1;
+    DebuggerHost* host = DebuggerHost::current();
+    if (!host)
+        return kNoBox;
+    return static_cast<int>(host->showMessage(boxTextOf(textId), boxTextOf(captionId), icon, buttons));
 }
 
 void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon)
 {
     if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessageAbout(testView, text, textOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
+        host->showMessageAbout(testView, text, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
 }
 
 LRESULT CMRVDebugWindow::handle(const host::Message& message)

@@ -6,6 +6,7 @@
 #include "debugger/library/value_text.h"
 #include "host/ascii.h"
 #include "host/scope_guard.h"
+#include "langres/langres.h"
 
 #include <fmt/format.h>
 
@@ -475,14 +476,6 @@ bool CMrvFBDebugWindow::isTested() const
 
 namespace {
 
-std::string listOf(const std::vector<std::string>& names)
-{
-    std::string list = names.front();
-    for (size_t i = 1; i < names.size(); ++i)
-        list += (i + 1 == names.size() ? CMRVDebugWindow::textOf(debugger::text::kAnd) : ", ") + names[i];
-    return list;
-}
-
 std::vector<std::string> blockNamesOf(const std::vector<const CMrvFBDebugWindow*>& windows)
 {
     std::vector<std::string> names;
@@ -523,7 +516,7 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
             source = windows.front()->blockInfo_->sourceName;
         const uint32_t sentence =
             names.size() == 1 ? debugger::text::kTestInOtherWindowEnded : debugger::text::kTestsInOtherWindowEnded;
-        text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), listOf(names), source);
+        text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), langres::listOfNames(names), source);
     }
     return text;
 }
@@ -548,7 +541,7 @@ std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrv
             sources.push_back(source);
     }
     const bool isOne = names.size() == 1;
-    const std::string source = sources.empty() ? std::string() : listOf(sources);
+    const std::string source = sources.empty() ? std::string() : langres::listOfNames(sources);
     const uint32_t text =
         sources.empty()      ? (isOne ? debugger::text::kBlockReplaced : debugger::text::kBlocksReplaced)
         : sources.size() > 1 ? (isOwnSource ? debugger::text::kBlocksReplacedByOtherProgramOfSources
@@ -556,7 +549,7 @@ std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrv
         : isOwnSource
             ? (isOne ? debugger::text::kBlockReplacedByOtherProgram : debugger::text::kBlocksReplacedByOtherProgram)
             : (isOne ? debugger::text::kBlockReplacedBy : debugger::text::kBlocksReplacedBy);
-    return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(text)), listOf(names), source);
+    return fmt::format(fmt::runtime(CMRVDebugWindow::textOf(text)), langres::listOfNames(names), source);
 }
 
 void CMrvFBDebugWindow::endTestAfterToldLoss()
@@ -596,7 +589,7 @@ void CMrvFBDebugWindow::releaseAtIdle()
         return;
     destroyStatusJob();
     if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessage(CMRVDebugWindow::textOf(debugger::text::kStatusNotInstalled), kIdleCaption,
+        host->showMessage(CMRVDebugWindow::boxTextOf(debugger::text::kStatusNotInstalled), kIdleCaption,
                           DebuggerHost::Icon::Error, DebuggerHost::Buttons::Ok);
     host::postMessage(handle_, {.number = WM_DBG_CLOSE});
 }

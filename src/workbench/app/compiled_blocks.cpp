@@ -181,18 +181,6 @@ std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
                                                status.st_mtim.tv_nsec / kNanosecondsPerMillisecond));
 }
 
-std::string listOfNames(const std::vector<std::string>& names)
-{
-    constexpr langres::TextId kAnd = 43252;
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? langres::text(kAnd) : std::string(", ");
-        text += names[i];
-    }
-    return text;
-}
-
 bool recordCompileOutcome(HObject source, const std::vector<std::string>& compiled,
                           const std::vector<std::string>& failed, const std::vector<std::string>& cancelled)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/time_stamp.h"
+#include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 
 #include <filesystem>
@@ -36,8 +37,7 @@ std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
 /// Block names are compared ignoring case.
 bool holdsName(const std::vector<std::string>& names, std::string_view name);
 
-/// "FB10, DB10 and OB1".
-std::string listOfNames(const std::vector<std::string>& names);
+using langres::listOfNames;
 
 /// The blocks of the source whose last compile failed, as its compiles left the record on the source's object: the
 /// names of the blocks that a compile made lose their place, those that it failed are added. The set is not saved;

@@ -178,14 +178,26 @@ bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
 {
     if (!record_.readSet)
         return false;
-    objapi::forgetLastFailure();
-    if (AUTSaveObjectSet(set_mode::kWrite) >= 0)
+    std::string why;
+    if (SaveObjectSetQuietly(why))
         return true;
     // A store that refuses, locked by another program or read-only, says why in its own words.
-    if (const std::string& why = objapi::lastFailure(); !errorNumber && !why.empty())
+    if (!errorNumber && !why.empty())
         logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, host::fromUtf8(why).c_str());
     else
         showError(errorNumber ? errorNumber : catalogue::kInternalError);
+    return false;
+}
+
+bool CPath::SaveObjectSetQuietly(std::string& whyNot) const
+{
+    whyNot.clear();
+    if (!record_.readSet)
+        return false;
+    objapi::forgetLastFailure();
+    if (AUTSaveObjectSet(set_mode::kWrite) >= 0)
+        return true;
+    whyNot = objapi::lastFailure();
     return false;
 }
 

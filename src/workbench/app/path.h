@@ -87,6 +87,8 @@ public:
     bool SaveObjectSet();
     /// Saves the current set, which the caller has entered. A failure logs that message, or an internal error for 0.
     bool SaveObjectSetLogged(int32_t errorNumber = 0) const;
+    /// The same without a word: a failure gives the store's reason, empty when there is none to give.
+    bool SaveObjectSetQuietly(std::string& whyNot) const;
     /// A private set around compile and test work. Brackets nest; the outermost opens the set and closes it unsaved.
     void BeginObjectSet();
     void EndObjectSet();

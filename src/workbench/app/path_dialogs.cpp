@@ -1,4 +1,5 @@
 // A path's way through the suite's open, new and save-as dialogs.
+#include "host/code_page.h"
 #include "suite/browser/browsers.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
@@ -68,6 +69,27 @@ void takeBackRefused(HObject object)
         setTextAttribute(object, attribute::kComment, *stored.comment);
 }
 
+// A full disk shows in the store's words, or in those that the store adds for the log it could not write.
+bool isFullDisk(std::string_view why)
+{
+    return why.find("disk is full") != std::string_view::npos;
+}
+
+/// Why New made no source, and what to do next; the internal error when the store gave no reason.
+void tellNotMade(const std::string& name, const std::string& whyNot)
+{
+    constexpr langres::TextId kNewTitle = 43141;
+    constexpr langres::TextId kNotMadeOnFullDisk = 46145;
+    constexpr langres::TextId kNotMade = 46146;
+    if (whyNot.empty()) {
+        showError(catalogue::kInternalError);
+        return;
+    }
+    user().alert(langres::text(kNewTitle),
+                 langres::format(isFullDisk(whyNot) ? kNotMadeOnFullDisk : kNotMade, name, host::fromUtf8(whyNot)),
+                 Severity::Error, false);
+}
+
 } // namespace
 
 HObject CPath::browserStart() const
@@ -133,8 +155,14 @@ bool CPath::BrowseForNew()
     const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
     if (!EnterObjectSet() || status < 0)
         return false;
-    if (!SaveObjectSetLogged()) {
-        takeBackRefused(chosen.objects().front());
+    const HObject made = chosen.objects().front();
+    if (std::string whyNot; !SaveObjectSetQuietly(whyNot)) {
+        // Taken back before the word about it, so that no file of it is seen while the box is up, nor left behind
+        // when the program ends there.
+        const std::string name = nameOf(made);
+        takeBackRefused(made);
+        if (record_.readSet)
+            tellNotMade(name, whyNot);
         return false;
     }
 

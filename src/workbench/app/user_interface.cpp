@@ -33,9 +33,10 @@ void UserInterface::tell(std::string_view, std::string_view text)
     std::cerr << host::toUtf8(text) << '\n';
 }
 
-void UserInterface::alert(std::string_view caption, std::string_view text, Severity, bool)
+bool UserInterface::alert(std::string_view caption, std::string_view text, Severity, bool)
 {
     tell(caption, text);
+    return true;
 }
 
 bool UserInterface::saveAs(CMrvQuelleDoc& document)

@@ -42,8 +42,9 @@ public:
     virtual OverwriteChoice askOverwrite(std::string_view blockName);
     /// A box with OK only. The plain form writes the text to stderr.
     virtual void tell(std::string_view caption, std::string_view text);
-    /// A box with the icon of the severity, with OK, or with OK and Cancel. The plain form writes the text to stderr.
-    virtual void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel);
+    /// A box with the icon of the severity, with OK, or with OK and Cancel; false when it was cancelled. The plain
+    /// form writes the text to stderr and answers OK.
+    virtual bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel);
     /// For a document whose file cannot be written in place. True when the text was written somewhere.
     /// The plain form knows no other place: it tries the same file, unless that has changed on disk, and tells why that
     /// fails.

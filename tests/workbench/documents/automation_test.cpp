@@ -520,6 +520,25 @@ TEST_F(Automation, AJobCompilesWithItsOptionsIntoItsTraceFileAndPutsThemBack)
     EXPECT_FALSE(RunFerrowJob({{objapi::type::kSource, 4711, 0, 0, 0, 0}, "", ""}));
 }
 
+// The source counts as being opened until the job's compile is done, and not after it.
+TEST_F(Automation, AJobKeepsItsSourceOpeningUntilItsCompileIsDone)
+{
+    const HObject source = addSource("s", function("FC1"));
+    const std::string trace = (test::scratchFolder() / "trace.txt").string();
+    ASSERT_TRUE(RunFerrowJob({identityOf(source), "", ""}));
+    host::drainMessages();
+    ASSERT_EQ(storedBlocks(), "FC1");
+
+    std::optional<OpenState> whileCompiling;
+    user.whileAsked = [&] { whileCompiling = theApp.state.openState; };
+    user.choices = {OverwriteChoice::Overwrite};
+    EXPECT_TRUE(RunFerrowJob({identityOf(source), "PARAM 0 1 1 0 0 0 0 0 0 0 " + trace, ""}));
+    host::drainMessages();
+    EXPECT_EQ(user.askedBlocks, "FC1 ");
+    EXPECT_EQ(whileCompiling, OpenState::Opening);
+    EXPECT_EQ(theApp.state.openState, OpenState::Idle);
+}
+
 } // namespace
 
 namespace {

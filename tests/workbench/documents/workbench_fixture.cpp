@@ -22,6 +22,8 @@ void noteChange(std::vector<int32_t>& values, int32_t value)
 OverwriteChoice ScriptedUser::askOverwrite(std::string_view blockName)
 {
     askedBlocks += std::string(blockName) + " ";
+    if (whileAsked)
+        whileAsked();
     if (choices.empty())
         return OverwriteChoice::Cancel;
     const OverwriteChoice choice = choices.front();

@@ -11,6 +11,7 @@
 #include "workbench/source/document/document.h"
 
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -27,6 +28,8 @@ struct ScriptedUser final : workbench::UserInterface {
 
     workbench::Answer answer = workbench::Answer::Cancel;
     std::deque<workbench::OverwriteChoice> choices;
+    /// Runs while the overwrite question waits.
+    std::function<void()> whileAsked;
     /// "FB1 FB2 "
     std::string askedBlocks;
     std::vector<std::string> told;

@@ -61,7 +61,11 @@ struct DebuggerFrame final : TestHost, DebuggerHost {
         TestSession::setHost(nullptr);
     }
     std::string loadText(uint32_t) override { return {}; }
-    void showMessage(const std::string& text, const std::string&, Icon, Buttons) override { shown.push_back(text); }
+    Pressed showMessage(const std::string& text, const std::string&, Icon, Buttons) override
+    {
+        shown.push_back(text);
+        return Pressed::Ok;
+    }
     HWND loadDebugger() override
     {
         // The hidden frame lives for the process, as the main window's does.
@@ -275,8 +279,12 @@ struct Canvas final : ValueCanvas {
         bool current;
         bool operator==(const Text&) const = default;
     };
+    void invalidate(const ValueRect& area) override { invalidated.push_back(area); }
+    void paintNow() override { ++paints; }
     std::vector<ValueRect> filled;
     std::vector<Text> drawn;
+    std::vector<ValueRect> invalidated;
+    int paints = 0;
 };
 
 DBG_VALUE_ENTRY valueAt(uint16_t column, std::string name, std::string value, bool current = true)
@@ -324,6 +332,62 @@ TEST_F(Online, TheValuesOfALineLieSideBySideInTheOrderOfTheirColumns)
         EXPECT_EQ(value->rect(), ValueRect{});
 }
 
+/// The marks as the view asks for them.
+struct MarkRecorder final : IRaVizDebugView {
+    editor::ValueMarkId AddValueMark(const ValueMarkItem& item) override
+    {
+        added.push_back(item);
+        return static_cast<editor::ValueMarkId>(added.size());
+    }
+    HRESULT ChangeValueMark(editor::ValueMarkId, const ValueMarkItem& item) override
+    {
+        changed.push_back(item);
+        return S_OK;
+    }
+    HRESULT RemoveValueMark(editor::ValueMarkId) override { return S_OK; }
+    void SetSeparatorText(std::u16string_view) override {}
+    std::u16string GetLineText(int32_t) const override { return {}; }
+    void Advise(IRaVizDebugViewEvents*) override {}
+    std::vector<ValueMarkItem> added;
+    std::vector<ValueMarkItem> changed;
+};
+
+// A change of a mark names only the texts and the value's style: the name and the separator keep the styles that
+// the mark was added with, until the editor's styles change.
+TEST_F(Online, AValueChangesOnlyTheTextsAndTheStyleOfItsValue)
+{
+    CMrvQuelleDoc& document = plant(false);
+    MarkRecorder marks;
+    const DebugStyles styles{.separator = 11, .name = 12, .staleValue = 13, .currentValue = 14};
+    CMRVScopeResults line(valueAt(4, "a", "1"), &marks, styles, document.testSession(), {}, nullptr);
+    ASSERT_EQ(marks.added.size(), 1U);
+    EXPECT_EQ(marks.added[0].nameStyle, 12U);
+    EXPECT_EQ(marks.added[0].separatorStyle, 11U);
+    EXPECT_EQ(marks.added[0].valueStyle, 14U);
+
+    using Mark = ValueMarkItem;
+    struct Case {
+        DBG_VALUE_ENTRY entry;
+        uint32_t changes;
+        editor::StyleId valueStyle;
+    };
+    const Case cases[] = {
+        {valueAt(4, "a", "1"), Mark::kValueStyle, 14},
+        {valueAt(4, "a", "2"), Mark::kValueText | Mark::kValueStyle, 14},
+        {valueAt(4, "b", "2"), Mark::kNameText | Mark::kValueStyle, 14},
+        {valueAt(4, "b", "9", false), Mark::kValueText | Mark::kValueStyle, 13},
+        {valueAt(4, "b", "9"), Mark::kValueText | Mark::kValueStyle, 14},
+    };
+    for (const Case& each : cases) {
+        line.AddValue(each.entry, &marks, styles, nullptr);
+        ASSERT_FALSE(marks.changed.empty());
+        EXPECT_EQ(marks.changed.back().changes, each.changes) << each.entry.name << " = " << each.entry.value;
+        EXPECT_EQ(marks.changed.back().valueStyle, each.valueStyle) << each.entry.name << " = " << each.entry.value;
+    }
+    line.ReapplyStyles(styles);
+    EXPECT_EQ(marks.changed.back().changes, Mark::kNameStyle | Mark::kSeparatorStyle | Mark::kValueStyle);
+}
+
 // The run state that the debugger reports becomes the document's text and flag; values from a block that is not the
 // view's active one, on no line, or hidden, are not shown.
 TEST_F(Online, TheTestViewTakesTheRunStateAndOnlyTheValuesOfItsActiveBlock)
@@ -357,9 +421,12 @@ TEST_F(Online, TheTestViewTakesTheRunStateAndOnlyTheValuesOfItsActiveBlock)
         return host::sendMessage(
             view, {.number = WM_DBG_VALUES, .wParam = reinterpret_cast<WPARAM>(sender), .payload = std::move(block)});
     };
+    Canvas canvas;
+    session.testView()->setCanvas(&canvas);
     const DBG_VALUE_ENTRY other{.name = "y", .value = "99", .line = 5, .column = 3, .isValid = true};
     EXPECT_EQ(valuesFrom(session.FindBlockInfo(20, TCSRV_FC), {other}), 1);
     EXPECT_EQ(marksOf(5), "y = 4     , x = 3     ") << "another block's values";
+    EXPECT_EQ(canvas.paints, 0);
 
     const CBlkInfo* active = session.testView()->activeBlock();
     ASSERT_NE(active, nullptr);
@@ -370,6 +437,11 @@ TEST_F(Online, TheTestViewTakesTheRunStateAndOnlyTheValuesOfItsActiveBlock)
     EXPECT_EQ(marksOf(6), "b =  TRUE, x = 3     ") << "on no line, or hidden";
     EXPECT_EQ(valuesFrom(active, {shown}), 1);
     EXPECT_NE(marksOf(6).find("q = 3"), std::string::npos) << marksOf(6);
+    // Each block's values are painted at once, over the whole window.
+    EXPECT_EQ(canvas.paints, 2);
+    ASSERT_FALSE(canvas.invalidated.empty());
+    EXPECT_EQ(canvas.invalidated.back(), canvas.clientRect());
+    session.testView()->setCanvas(nullptr);
 }
 
 TEST_F(Online, AHaltLaysTheValuesOutAgainAndGoesOnToTheFrame)

@@ -1,6 +1,8 @@
 // Downloading the compiled blocks into the controller's station.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -333,6 +336,81 @@ std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {
     return stampsIn(project.station);
+}
+
+// A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
+// window: the box and the output line say why and what to do, and the next download asks about each block again, the
+// data block's start values among them.
+TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsksAgain)
+{
+    openSource(kCalledInstance);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const auto before = stationStamps(project);
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> said;
+    const auto yes = [&said](QDialog& dialog) {
+        said.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    const std::vector<std::string> questions{
+        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
+        "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
+        "its start values again when a controller loads it. Replace it?",
+        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
+    {
+        const FileSizeLimit full(1000);
+        answerDialogs({yes, yes, yes, yes});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+    }
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(std::vector(said.begin(), said.begin() + 3), questions);
+    const std::string& told = said.back();
+    EXPECT_THAT(told, testing::StartsWith("Nothing was downloaded: the project could not be written (" +
+                                          (project.folder() / "project.db").string() + ": "));
+    EXPECT_THAT(told, testing::EndsWith("), so the station keeps the blocks that it had. Make room on the project's "
+                                        "disk, or let the project be written, then download again."));
+    expectSaid(*frame, told);
+    EXPECT_EQ(stationStamps(project), before);
+
+    said.clear();
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(said, questions);
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    EXPECT_NE(stationStamps(project), before);
+}
+
+// A download that names many blocks names the first of them and counts the rest, so that its box fits the screen
+// with its reason and its button, and the output line and the status bar say the reason early.
+TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
+{
+    std::string text;
+    for (int number = 1; number <= 1000; ++number)
+        text += fmt::format("FUNCTION FC{} : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n", number);
+    const HObject source = addSource("big", text);
+    open(source);
+    ASSERT_TRUE(run(command::kCompile));
+    // Another program changes the file after the compile: none of the blocks is what it says now.
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(source), text + "// changed\n"));
+    settle();
+    std::string told;
+    bool fits = false;
+    answerDialogs({[&](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        fits = dialog.sizeHint().height() <= dialog.screen()->availableGeometry().height();
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string nothing =
+        "Nothing was downloaded. FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9, FC10 and 990 more "
+        "were not downloaded: their source has changed since their last compile.";
+    EXPECT_EQ(told, nothing);
+    EXPECT_TRUE(fits);
+    expectSaid(*frame, nothing);
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no

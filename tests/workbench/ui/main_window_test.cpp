@@ -2786,6 +2786,146 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
     menu.close();
 }
 
+// The next-window keys go through every source window, a minimized one too: it becomes the active one, checked in the
+// Window menu, and stays an icon until it is restored. A click on the icon makes it the active one as well, and a click
+// on its window icon opens its own menu, as on a window that is not minimized. The icon's activation used to hand the
+// keys straight back to the window used before it, so that neither the keys nor a click got past it.
+TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
+{
+    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    ASSERT_EQ(windows.size(), 3);
+    QMdiSubWindow& icon = *windows[1];
+    icon.showMinimized();
+    giveTheKeysTo(*frame->activeDocument());
+    QMenuBar& bar = *frame->menuBar();
+    QAction* title = actionTitled(bar, "&Window");
+    ASSERT_NE(title, nullptr);
+    const auto checkedInTheWindowMenu = [&] {
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        const QStringList checked = windowEntries(*title->menu()).filter(" *");
+        QTest::keyClick(title->menu(), Qt::Key_Escape);
+        // The window system gives the activation back to the main window once the menu has gone.
+        frame->activateWindow();
+        settle();
+        return checked.join(", ").toStdString();
+    };
+    const auto expectInFront = [&](int window, const std::string& after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(frame->mdiArea().activeSubWindow(), windows[window]);
+        EXPECT_TRUE(windows[window]->windowState() & Qt::WindowActive) << "its title is not drawn as the active one";
+        EXPECT_EQ(checkedInTheWindowMenu(),
+                  QStringLiteral("&%1 %2 *").arg(window + 1).arg(windows[window]->windowTitle()).toStdString());
+        EXPECT_TRUE(icon.isMinimized());
+    };
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers chord;
+        int comesNext;
+    } presses[] = {
+        {Qt::Key_F6, Qt::ControlModifier, 0},
+        {Qt::Key_F6, Qt::ControlModifier, 1},
+        {Qt::Key_F6, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), press.key,
+                        press.chord);
+        settle();
+        expectInFront(press.comesNext, QKeySequence(press.key | press.chord).toString().toStdString());
+    }
+    shoot(*frame, "minimized_window_reached_by_keys");
+
+    // From the window in front, a click on the icon's title, and then one on its window icon.
+    const int middle = icon.height() / 2;
+    QTest::mouseClick(&icon, Qt::LeftButton, {}, QPoint(icon.width() / 3, middle));
+    settle();
+    expectInFront(1, "a click on its title");
+    frame->mdiArea().setActiveSubWindow(windows[0]);
+    settle();
+    ASSERT_EQ(frame->mdiArea().activeSubWindow(), windows[0]);
+    // The pointer goes onto its window icon; the window finds that part of its title from the move that it is sent.
+    const QPoint onItsWindowIcon(middle, middle);
+    QTest::mouseMove(&icon, onItsWindowIcon);
+    QMouseEvent move(QEvent::MouseMove, onItsWindowIcon, icon.mapToGlobal(onItsWindowIcon), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&icon, &move);
+    QTest::mouseClick(&icon, Qt::LeftButton, {}, onItsWindowIcon);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), icon.systemMenu()) << "its own menu did not open";
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+    settle();
+    expectInFront(1, "a click on its window icon");
+}
+
+// A source window's own menu holds restore, move, size, minimize, maximize and close, and no entry that keeps the
+// window above the others. Each entry shows its prompt on the status line while it is marked, by the keys or the
+// pointer; F1 on one shows no help, as for every system command.
+TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
+{
+    CMrvQuelleDoc& document = openSource("", "a");
+    giveTheKeysTo(document);
+    QMdiSubWindow* window = frame->mdiArea().currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    const QString ready = frame->statusBar()->currentMessage();
+    ASSERT_EQ(ready, "Ready");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::AltModifier);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, window->systemMenu());
+
+    const std::pair<QString, QString> expected[] = {
+        {"&Restore", "Restores the window to its normal size"},
+        {"&Move", "Moves the window by the arrow keys, until Enter"},
+        {"&Size", "Changes the window's size by the arrow keys, until Enter"},
+        {"Mi&nimize", "Reduces the window to an icon"},
+        {"Ma&ximize", "Enlarges the window to fill the area"},
+        {"&Close\tCtrl+F4", "Closes the window"},
+    };
+    std::vector<std::pair<QString, QString>> marked;
+    for (size_t entry = 0; entry < std::size(expected); ++entry) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        settle();
+        ASSERT_NE(menu->activeAction(), nullptr);
+        marked.emplace_back(menu->activeAction()->text(), frame->statusBar()->currentMessage());
+    }
+    shoot(*frame, "own_menu_prompt");
+    // Down from the last entry comes back to the first: the menu has no other.
+    QTest::keyClick(menu, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(menu->activeAction()->text(), "&Restore");
+    for (size_t entry = 0; entry < std::size(expected); ++entry) {
+        EXPECT_EQ(marked[entry].first.toStdString(), expected[entry].first.toStdString());
+        EXPECT_EQ(marked[entry].second.toStdString(), expected[entry].second.toStdString());
+    }
+    QStringList texts;
+    for (const QAction* entry : menu->actions())
+        texts << entry->text();
+    EXPECT_FALSE(texts.join(',').contains("Top")) << texts.join(", ").toStdString();
+
+    // The pointer on an entry shows its prompt as well.
+    QAction* size = actionTitled(*menu, "&Size");
+    ASSERT_NE(size, nullptr);
+    QTest::mouseMove(menu, menu->actionGeometry(size).center());
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "Changes the window's size by the arrow keys, until Enter");
+
+    QTest::keyClick(menu, Qt::Key_F1);
+    settle();
+    EXPECT_FALSE(HelpViewer::current() && HelpViewer::current()->isVisible()) << "F1 on a system command showed help";
+    if (QApplication::activePopupWidget())
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), ready);
+}
+
 // Saved under another name, a window is the same window renamed: it keeps the place in the Window menu that its opening
 // gave it, also among the first nine, and Ctrl+F6 reaches it there.
 TEST_F(MainWindow, SaveAsKeepsTheWindowsPlaceInTheWindowMenu)

@@ -1225,35 +1225,51 @@ TEST_P(BreakpointEdits, ABreakpointFollowsItsStatementThroughEditsAndUndo)
 INSTANTIATE_TEST_SUITE_P(OnlineDisplay, BreakpointEdits, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ControllerLost" : "BeforeATest"; });
 
-TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtons)
+// The debugger's boxes keep their icons and buttons, and answer the button that the person pressed; a box closed with
+// Escape answers as its Cancel does.
+TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtonsAndAnswerThePressedOne)
 {
+    constexpr int kEscape = 0;
     struct Case {
         uint32_t text;
         DebuggerHost::Icon icon;
         DebuggerHost::Buttons buttons;
         QMessageBox::Icon shownIcon;
         QMessageBox::StandardButtons shownButtons;
+        int pressed;
+        DebuggerHost::Pressed answer;
     };
     const Case cases[] = {
         {40058, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel, QMessageBox::Critical,
-         QMessageBox::Ok | QMessageBox::Cancel},
-        {40016, DebuggerHost::Icon::Warning, DebuggerHost::Buttons::Ok, QMessageBox::Warning, QMessageBox::Ok},
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, DebuggerHost::Pressed::Cancel},
+        {40058, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel, QMessageBox::Critical,
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, DebuggerHost::Pressed::Ok},
+        {40058, DebuggerHost::Icon::Error, DebuggerHost::Buttons::OkCancel, QMessageBox::Critical,
+         QMessageBox::Ok | QMessageBox::Cancel, kEscape, DebuggerHost::Pressed::Cancel},
+        {40016, DebuggerHost::Icon::Warning, DebuggerHost::Buttons::Ok, QMessageBox::Warning, QMessageBox::Ok, kEscape,
+         DebuggerHost::Pressed::Ok},
     };
     ASSERT_NE(DebuggerHost::current(), nullptr);
     for (const Case& example : cases) {
+        SCOPED_TRACE(example.pressed);
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         std::string caption;
         answerDialogs({[&](QDialog& dialog) {
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-                icon = box->icon();
-                buttons = box->standardButtons();
-                caption = box->windowTitle().toStdString();
-            }
-            dialog.accept();
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            buttons = box->standardButtons();
+            caption = box->windowTitle().toStdString();
+            if (example.pressed == kEscape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(box->button(static_cast<QMessageBox::StandardButton>(example.pressed)),
+                                  Qt::LeftButton);
         }});
-        DebuggerHost::current()->showMessage(langres::text(example.text), langres::text(40057), example.icon,
-                                             example.buttons);
+        const DebuggerHost::Pressed answer = DebuggerHost::current()->showMessage(
+            langres::text(example.text), langres::text(40057), example.icon, example.buttons);
+        EXPECT_EQ(answer, example.answer) << example.text;
         EXPECT_EQ(icon, example.shownIcon) << example.text;
         EXPECT_EQ(buttons, example.shownButtons) << example.text;
         EXPECT_EQ(caption, langres::text(40057)) << example.text;

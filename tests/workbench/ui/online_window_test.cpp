@@ -40,11 +40,13 @@
 #include "controls/editor/markers.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/local_socket.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
 #include "workbench/app/application.h"
+#include "workbench/app/path.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
@@ -735,28 +737,75 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
-// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
-// and the controller halts at the breakpoint again.
-TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
+// Run to the caret goes to the caret that it was given, also when the person turns to another source meanwhile: the
+// halt there brings its source to the front.
+TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
 {
     CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
 
     for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "left" : "stayed");
         editor.SetCaretPos({6, 1});
         settle();
         ASSERT_TRUE(run(command::kRunToCaret));
         if (leaves)
             openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
         advance(100);
-        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
-            << (leaves ? "called off in the window left" : "run to the caret");
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, 6);
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
-        if (!leaves) {
-            ASSERT_TRUE(run(command::kResume));
-            advance(100);
-            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
-        }
+        ASSERT_TRUE(run(command::kResume));
+        advance(100);
+        ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    }
+}
+
+// Each halt of the breakpoint test takes the caret to the start of its statement's line, also from elsewhere on that
+// line, where the person left it after the halt before.
+TEST_F(OnlineWindow, EachHaltTakesTheCaretToTheStartOfItsLine)
+{
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
+    CRaVizControl& editor = editorOf(document);
+    EXPECT_EQ(editor.GetCaretPos().column, 1);
+    editor.SetCaretPos({5, 6});
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5) << "the next cycle halts there again";
+    EXPECT_EQ(editor.GetCaretPos().line, 5);
+    EXPECT_EQ(editor.GetCaretPos().column, 1);
+}
+
+// A breakpoint keeps its one marker: a change of its state greys or shows the marker it has, and makes none anew.
+TEST_F(OnlineWindow, ABreakpointKeepsItsMarkerThroughTheChangesOfItsState)
+{
+    CMrvQuelleDoc& document = openSource(test::kTwoStatements);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    auto& markers = dynamic_cast<editor::Markers&>(editor.GetMarkerView());
+    const auto dotsOnLine = [&](int32_t line) {
+        std::vector<bool> disabled;
+        for (const editor::Marker& marker : markers.onLine(line))
+            if (marker.look.kind == editor::MarkerKind::Breakpoint)
+                disabled.push_back(marker.disabled);
+        return disabled;
+    };
+    // Markers are numbered as they are made: a probe's number tells how many were made since the last probe.
+    const auto probe = [&] {
+        const editor::MarkerId made = markers.AddMarker(1, {1, 1});
+        markers.RemoveMarker(made);
+        return made;
+    };
+    ASSERT_EQ(dotsOnLine(5), std::vector<bool>{false});
+    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    for (const TI_BRK_STATUS state : {TI_BRK_STATUS::Inactive, TI_BRK_STATUS::Active}) {
+        const editor::MarkerId before = probe();
+        breakpoint->SetActive(state);
+        document.UpdateAllViews(nullptr, Hint::BreakpointStateChanged, breakpoint);
+        EXPECT_EQ(dotsOnLine(5), std::vector<bool>{state == TI_BRK_STATUS::Inactive});
+        EXPECT_EQ(probe(), before + 1) << "no marker made anew";
     }
 }
 
@@ -2526,6 +2575,73 @@ TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAn
                                   project.folder().string() + " stop' stops it; download again once it runs on\n");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+}
+
+/// The name of the socket of the source's controller, for a client of its own, as another workbench is.
+std::string controllerSocketOf(CMrvQuelleDoc& source)
+{
+    const workbench::ObjectSetBracket inPathSet(source.GetPath());
+    const std::string path = compif::onlinePathOf(source.GetPath().GetCpuObject()).value();
+    return compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
+}
+
+// A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
+// says so on the status bar, where it showed empty values under "Ready", and Run says that no test can let it go on
+// any more, where it said that the test lets it run on. A halt of another workbench's test that is still there is that
+// test's to end.
+TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
+{
+    using compif::online::Json;
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                                      "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    auto other = std::make_unique<host::LineConnection>(host::LineConnection::connect(controllerSocketOf(motor)));
+    const auto answerOf = [&](const Json& request) {
+        return other->send(request.dump()) ? Json::parse(other->receive(std::chrono::seconds(5)).value_or("{}"))
+                                           : Json{};
+    };
+    const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+    const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+    ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+    ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+    ASSERT_THAT(other->receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+
+    const auto runFromOperatingMode = [&] {
+        std::string told;
+        answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                       [&](QDialog& dialog) {
+                           told = boxText(dialog);
+                           shoot(dialog, "run_at_a_halt_of_a_gone_test");
+                       }});
+        EXPECT_TRUE(run(command::kCpuMode));
+        return told;
+    };
+    EXPECT_EQ(runFromOperatingMode(),
+              "The controller of CPU 'CPU' is halted at a breakpoint of a test that this workbench does not hold, and "
+              "Run does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts "
+              "it again.");
+
+    other.reset();
+    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
+                              "Stop, then Run, starts it again.";
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return status() == ended; })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "monitor_at_a_halt_of_a_gone_test");
+    EXPECT_EQ(runFromOperatingMode(),
+              "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
+              "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
+    EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
 }
 
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.
@@ -5166,7 +5282,8 @@ TEST_F(OnlineWithKxcpu, SaveAsInACalleesWindowAsksItsOwnQuestionFirst)
         }
     }
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 2 && theSourceDocuments.back() != stepped; }));
-    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "valve2");
+    // The new window may already have given way to the caller's, which comes forward when the controller halts there.
+    EXPECT_EQ(theSourceDocuments.back()->GetObjectName(), "valve2");
     EXPECT_EQ(caller->testSession().GetBreakPointCount(), 1);
     EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
         << "halted at the caller's breakpoint again";

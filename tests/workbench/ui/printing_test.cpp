@@ -1,6 +1,8 @@
 // A source on paper: the page's frame takes its fields from the store's layout object of the document.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "controls/editor/control.h"
 #include "controls/editor/formats.h"
 #include "support/child_process.h"
@@ -1087,30 +1089,6 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     EXPECT_EQ(boxText, told);
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
 }
-
-/// Files of this process grow no larger than that while it lives, as on a disk that fills up during the print.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        // Past the limit a write fails; the signal that it would also raise ends a process.
-        previousSignal_ = signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, before_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit before_{};
-    sighandler_t previousSignal_ = SIG_DFL;
-};
 
 // A print whose file cannot be written whole is named with the system's reason, never told as done, and leaves the
 // file that was there as it was.

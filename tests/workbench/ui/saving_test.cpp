@@ -9,6 +9,7 @@
 #include "host/scope_guard.h"
 #include "host/sqlite.h"
 #include "support/child_process.h"
+#include "support/full_disk.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
@@ -1632,6 +1633,51 @@ TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhe
     EXPECT_FALSE(openedReadOnly.paste);
 }
 
+// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up.
+TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    constexpr auto kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    struct Case {
+        const char* name;
+        bool isReadOnly;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
+    for (const Case& saved : cases) {
+        SCOPED_TRACE(saved.name);
+        const HObject source = addSource(saved.name, kText);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        editorOf(document).SetCaretPos({1, 1});
+        test::typeInto(*frame, "x");
+        settle();
+        host::FileDescriptor otherWorkbench;
+        if (saved.isReadOnly) {
+            fs::permissions(file, kWriteBits, fs::perm_options::remove);
+        } else {
+            document.file().ReleaseFileLock();
+            otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+            ASSERT_TRUE(otherWorkbench);
+        }
+        std::string shown;
+        dialogTitles.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            shown = frame->statusBar()->currentMessage().toStdString();
+            shoot(*frame, "save_turned_into_save_as");
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command::kFileSave));
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
+        EXPECT_EQ(shown, saved.said);
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), saved.said) << "the word outlasts Save As";
+        EXPECT_EQ(host::readFile(file), kText);
+    }
+}
+
 // Every greyed command that would change the text of a source opened read-only says so, a selection or not.
 TEST_F(Saving, TheCommandsThatWouldChangeASourceOpenedReadOnlySaySo)
 {
@@ -1914,6 +1960,9 @@ TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
         settle();
         fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
         EXPECT_THAT(told.text, testing::HasSubstr("read-only"));
+        if (refused.command == command::kFileNew) {
+            EXPECT_THAT(told.text, testing::EndsWith("Once the project takes changes again, choose File > New again."));
+        }
         ASSERT_EQ(theSourceDocuments.size(), 1u);
         EXPECT_EQ(frame->activeDocument(), &document);
         EXPECT_EQ(document.GetObjectName(), "motor");
@@ -1945,6 +1994,46 @@ TEST_F(Saving, ANewSourceThatTheProjectRefusesLeavesNothingBehind)
         const objapi::ScopedSet fresh(objapi::set_mode::kRead);
         EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), refused.name));
     }
+}
+
+// A New that a full disk refuses has left nothing behind by the time the box says so, also when the program ends
+// there, and the box says what to do next; with room on the disk again, the same New makes the source.
+TEST_F(Saving, ANewOnAFullDiskLeavesNoFileEvenWhileItsBoxIsUpAndSaysWhatToDo)
+{
+    test::FullDisk disk;
+    const TestProject tank("Tank");
+    tank.save();
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    const fs::path sources = tank.folder() / "sources";
+    const std::vector<std::string> before = namesIn(sources);
+    const auto newBelt = [](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        nameInSourcesOf(browser, "Tank", "belt");
+        browser.accept();
+    };
+    Told told;
+    std::vector<std::string> whileTold;
+    disk.fill(tank.folder());
+    answerDialogs({newBelt, [&](QDialog& dialog) {
+                       whileTold = namesIn(sources);
+                       readAlert(told, "new_on_a_full_disk")(dialog);
+                   }});
+    run(command::kFileNew);
+    settle();
+    disk.makeRoom();
+    EXPECT_EQ(told.text, "belt was not made, and nothing of it is left in the project: " +
+                             fs::canonical(tank.folder() / "project.db").string() +
+                             ": database or disk is full.\n\nMake room on the disk, then choose File > New again.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_EQ(whileTold, before);
+    EXPECT_EQ(namesIn(sources), before);
+    EXPECT_EQ(frame->activeDocument(), &document);
+
+    answerDialogs({newBelt});
+    ASSERT_TRUE(run(command::kFileNew));
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "belt");
+    EXPECT_EQ(host::readFile(sources / "belt.mrv"), "");
 }
 
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also

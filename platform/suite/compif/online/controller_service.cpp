@@ -303,10 +303,13 @@ Json ControllerService::handle(ClientId client, const Json& request)
     return answer;
 }
 
-Json ControllerService::answerState(ClientId, const Json&)
+Json ControllerService::answerState(ClientId client, const Json&)
 {
     Json answer = reply(kOk);
     answer["state"] = stateCode();
+    // Whose test holds a halt: the asker's, another client's, or none, once the client that halted it has gone.
+    if (machine_.state() == controller::State::Halted)
+        answer["holder"] = haltClient_ == client ? "self" : clients_.contains(haltClient_) ? "other" : "gone";
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());
     return answer;
@@ -837,6 +840,7 @@ void ControllerService::deliverQuietJobs()
 void ControllerService::sendHalt(ClientId client, uint32_t job, const Position& where,
                                  const std::optional<Position>& from, bool hasLeftBlock)
 {
+    haltClient_ = client;
     const auto sink = clients_.find(client);
     if (sink == clients_.end())
         return;

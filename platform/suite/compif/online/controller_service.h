@@ -154,6 +154,8 @@ private:
     /// The latest call that the controller has been seen running.
     uint64_t lastInvocation_ = 0;
     ClientId lastClient_ = 0;
+    /// The client whose job made the latest halt. Ids are never given twice, so one that has gone stays gone.
+    ClientId haltClient_ = 0;
     uint32_t lastJob_ = 0;
     uint32_t breakpointLimit_ = kDefaultBreakpointLimit;
     int64_t now_ = 0;

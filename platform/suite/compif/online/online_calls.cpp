@@ -291,6 +291,22 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
     return faultOfFirstCycle(online, lines);
 }
 
+HaltHolder haltHolderOf(uint32_t online)
+{
+    std::string holder;
+    locked([&]() -> Status {
+        const Json state = call(online, {{"op", "state"}});
+        if (statusOf(state) == kOk)
+            holder = state.value("holder", "");
+        return statusOf(state);
+    });
+    if (holder == "self")
+        return HaltHolder::ThisLink;
+    if (holder == "other")
+        return HaltHolder::OtherLink;
+    return holder == "gone" ? HaltHolder::Gone : HaltHolder::Unknown;
+}
+
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,
                        std::vector<std::string>* reset)
 {

@@ -27,6 +27,8 @@ public:
 
     View& viewOf(ProjectFile& project);
     void save();
+    /// Drops what the set has changed since its last save, as closing it unsaved would, and stays open.
+    void discard();
     void close();
 
     HObjectSet handle = 0; ///< 0 once it is closed

@@ -51,6 +51,19 @@ bool isOnlineIn(TestState state)
     return value > 0 && value <= kLastState && value != kNotOnline;
 }
 
+/// The entries of a source window's own menu, by the toolkit's texts, each with the system command that it stands for:
+/// the status line shows that command's prompt while the entry is marked, and F1 on it asks for that command's help.
+/// The toolkit's further entry, which keeps a window above the others, is none of them and is left out.
+struct OwnMenuEntry {
+    const char16_t* text;
+    CommandId systemCommand;
+    langres::TextId prompt;
+};
+constexpr OwnMenuEntry kOwnMenuEntries[] = {
+    {u"&Restore", 0xEF12, 46201},  {u"&Move", 0xEF01, 46202},     {u"&Size", 0xEF00, 46203},
+    {u"Mi&nimize", 0xEF02, 46204}, {u"Ma&ximize", 0xEF03, 46205}, {u"&Close", 0xEF06, 46206},
+};
+
 /// Each frame made gets the next one, so that the frames opened later rank after it.
 uint64_t nextOpeningRank()
 {
@@ -137,7 +150,27 @@ CMrvMdiWnd::CMrvMdiWnd(CMrvMainFrame& mainFrame)
             return;
         close();
     });
+    keepOwnMenuToItsEntries();
     offerOwnMenuByKeys();
+}
+
+void CMrvMdiWnd::keepOwnMenuToItsEntries()
+{
+    QMenu* menu = systemMenu();
+    if (!menu)
+        return;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const auto own = std::ranges::find_if(
+            kOwnMenuEntries, [entry](const OwnMenuEntry& known) { return entry->text() == QStringView(known.text); });
+        if (own == std::end(kOwnMenuEntries)) {
+            menu->removeAction(entry);
+            continue;
+        }
+        entry->setData(own->systemCommand);
+        entry->setStatusTip(qtText(own->prompt));
+    }
 }
 
 void CMrvMdiWnd::offerOwnMenuByKeys()

@@ -79,6 +79,8 @@ public:
     bool showTestPane(bool shown) override;
 
 private:
+    /// The own menu has restore, move, size, minimize, maximize and close, each with its prompt.
+    void keepOwnMenuToItsEntries();
     /// Alt+- opens the window's own menu, as a click on its icon does, and its Close names the key of File > Close.
     void offerOwnMenuByKeys();
     /// The document's own list in the output bar.

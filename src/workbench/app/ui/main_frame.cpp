@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QScreen>
@@ -340,9 +341,13 @@ DocumentFrame* CMrvMainFrame::createFrame()
 {
     auto* frame = new CMrvMdiWnd(*this);
     mdiArea_->addSubWindow(frame);
-    // A window minimized in front gives the keys to the one used before it that is in sight.
-    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates, Qt::WindowStates now) {
-        if (!(now & Qt::WindowMinimized) || mdiArea_->activeSubWindow() != frame)
+    if (QMenu* ownMenu = frame->systemMenu())
+        trackOwnMenu(*ownMenu);
+    // A window minimized in front gives the keys to the one used before it that is in sight. A window that is
+    // already an icon and is made the active one, by the next-window keys or a click, stays the active one.
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates old, Qt::WindowStates now) {
+        const bool becameIcon = (now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized);
+        if (!becameIcon || mdiArea_->activeSubWindow() != frame)
             return;
         if (CMrvMdiWnd* previous = usedBefore(frame))
             previous->activateFrame();

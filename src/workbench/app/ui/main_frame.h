@@ -128,6 +128,8 @@ private:
     /// The viewer, for the help file in force.
     void showHelpFile(uint32_t context, workbench::HelpCommand command);
     void trackMenu(QMenu& menu);
+    /// The same for a source window's own menu, which belongs to no bar: its prompts are shown from here.
+    void trackOwnMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
     bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,

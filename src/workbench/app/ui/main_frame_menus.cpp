@@ -437,6 +437,15 @@ void CMrvMainFrame::trackMenu(QMenu& menu)
     });
 }
 
+void CMrvMainFrame::trackOwnMenu(QMenu& menu)
+{
+    trackMenu(menu);
+    // The prompt of an entry goes to the menu that the entry comes from, and this one comes from no bar.
+    connect(&menu, &QMenu::hovered, this,
+            [this](const QAction* entry) { statusBar_->showMessage(entry->statusTip()); });
+    connect(&menu, &QMenu::aboutToHide, statusBar_, &QStatusBar::clearMessage);
+}
+
 bool CMrvMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // A menu shows no prompt for a disabled entry; its prompt says why it is disabled, so it is shown all the same.

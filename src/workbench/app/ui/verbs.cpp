@@ -60,6 +60,8 @@ constexpr langres::TextId kStateLost = 43284;
 constexpr langres::TextId kStateOff = 43285;
 constexpr langres::TextId kHaltedByTest = 43490;
 constexpr langres::TextId kHaltedElsewhere = 43491;
+constexpr langres::TextId kHaltedByEndedTest = 46141;
+constexpr langres::TextId kHaltedByUnknownTest = 46142;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
 constexpr langres::TextId kAskReset = 43227;
@@ -189,14 +191,18 @@ bool showObject(QWidget& parent, WindowUser& user, HObject object)
     return true;
 }
 
-/// Why Run leaves the controller of the CPU halted, and what lets it run on: the test of a source here, or one that
-/// this program does not hold.
-std::string haltedRefusal(HObject cpu)
+/// Why Run leaves the controller of the CPU halted, and what lets it run on: the test of a source here, a test that
+/// this program does not hold, or none, when the test that halted it has ended without letting it run on.
+std::string haltedRefusal(HObject cpu, uint32_t online)
 {
     const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
     if (const CMrvQuelleDoc* document = station ? TestSession::documentHaltedOn(station) : nullptr)
         return langres::format(kHaltedByTest, nameOf(cpu), document->GetObjectName());
-    return langres::format(kHaltedElsewhere, nameOf(cpu));
+    switch (compif::haltHolderOf(online)) {
+    case compif::HaltHolder::OtherLink: return langres::format(kHaltedElsewhere, nameOf(cpu));
+    case compif::HaltHolder::Gone: return langres::format(kHaltedByEndedTest, nameOf(cpu));
+    default: return langres::format(kHaltedByUnknownTest, nameOf(cpu));
+    }
 }
 
 /// What a link found in place of the controller that it reached.
@@ -254,7 +260,7 @@ public:
             user.alert(langres::text(kControllerTitle), langres::format(kStoppedOnFault, lines.front()),
                        Severity::Error, false);
         else if (status == compif::kHalted)
-            user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_));
+            user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else
             user.tell(langres::text(kControllerTitle),
                       lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));

@@ -218,16 +218,16 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
     execute(box);
 }
 
-void WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
+bool WindowUser::alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel)
 {
-    if (!isPersonInControl()) {
-        UserInterface::alert(caption, text, severity, withCancel);
-        return;
-    }
+    if (!isPersonInControl())
+        return UserInterface::alert(caption, text, severity, withCancel);
     QMessageBox box(iconOf(severity), toQt(caption), toQt(text),
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
     box.setObjectName(QStringLiteral("Alert"));
-    execute(box);
+    // A box that was closed counts as its escape button, which is Cancel where there is one.
+    const int result = execute(box);
+    return !withCancel || (result != QMessageBox::Cancel && result != QDialog::Rejected);
 }
 
 bool WindowUser::saveAs(CMrvQuelleDoc& document)

@@ -29,7 +29,7 @@ public:
                Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName) override;
     void tell(std::string_view caption, std::string_view text) override;
-    void alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
+    bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
     bool saveAs(CMrvQuelleDoc& document) override;
     void raiseMainWindow() override;
     void showMessagePane() override;

@@ -91,7 +91,6 @@ bool RunFerrowJob(const CommandLineJob& job)
     const WaitCursor wait;
     objapi::forgetLastFailure();
     CMrvQuelleDoc* document = openJobDocument(path);
-    theApp.state.openState = OpenState::Idle;
     if (!document) {
         // Such as a damaged project, which is named with its file.
         if (const std::string& why = objapi::lastFailure(); !why.empty())

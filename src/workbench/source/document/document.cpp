@@ -3,6 +3,7 @@
 
 #include "controls/editor/interfaces.h"
 #include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/objapi.h"
@@ -35,6 +36,8 @@ constexpr langres::TextId kFileMissing = 43450;
 constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
+constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
+constexpr langres::TextId kHeldSavedElsewhere = 46148;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kReloadedFromDisk = 43540;
@@ -246,8 +249,14 @@ bool CMrvQuelleDoc::save(bool askAboutChangesOnDisk)
     // Told at once: it is no file that another program holds, nor one that it changed.
     if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
         return tellNotSaved(path_.GetName(), *notAFile);
-    if (file_->IsFileReadOnly() || !file_->canWriteInPlace())
+    if (const bool isReadOnly = file_->IsFileReadOnly(); isReadOnly || !file_->canWriteInPlace()) {
+        // Save As takes the place of the save: the status bar says why while it is up.
+        const std::string why =
+            langres::format(isReadOnly ? kReadOnlySavedElsewhere : kHeldSavedElsewhere, GetObjectName());
+        user().setStatusText(why);
+        const host::ScopeGuard takeBack([&why] { user().clearStatusText(why); });
         return user().saveAs(*this);
+    }
     switch (askAboutChangesOnDisk ? this->askAboutChangesOnDisk() : Answer::Save) {
     case Answer::Cancel: return false;
     case Answer::Reload: return Reload();

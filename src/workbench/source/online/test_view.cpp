@@ -28,6 +28,8 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
+constexpr langres::TextId kHeldByEndedTest = 46143;
+constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr size_t kMaxCaptionLength = 100;
@@ -150,6 +152,27 @@ compif::ControllerPresence presenceOf(CPath& path)
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
+/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
+/// go on; nothing when a test here holds it, or the controller no longer halts.
+std::string foreignHaltWord(CPath& path)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    // Only a controller that serves is asked, so that asking starts none.
+    uint32_t link = 0;
+    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
+        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+        return {};
+    const compif::HaltHolder holder = compif::haltHolderOf(link);
+    tis_disconnect(&link);
+    switch (holder) {
+    case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+    case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
+    default: return {};
+    }
+}
+
 } // namespace
 
 // The value records
@@ -197,7 +220,6 @@ void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyl
         value_ = entry.value;
         displayText_ = textFor(name_, value_);
     }
-    item.changes |= ValueMarkItem::kNameStyle | ValueMarkItem::kSeparatorStyle;
     send(std::move(item));
     Layout(area, canvas, keepLeft);
 }
@@ -815,6 +837,7 @@ void CMrvTestView::OnClose(bool postCloses)
     // What the status bar said of the test's halt and breakpoints is over with the test.
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBack(foreignHaltWord_);
     takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -831,6 +854,7 @@ void CMrvTestView::OnDestroy()
     destroying_ = true;
     takeBack(haltWord_);
     takeBack(refusalWord_);
+    takeBack(foreignHaltWord_);
     takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
@@ -913,16 +937,25 @@ void CMrvTestView::ShowStatusData(const DBG_VALUE_BLOCK& block)
         if (line == results_.end()) {
             results_.push_back(
                 std::make_unique<CMRVScopeResults>(entry, debugView_, current, session_, client, canvas_));
+            invalidate(client);
             include(client);
             continue;
         }
         const CMRVScopeResults::Added added = (*line)->AddValue(entry, debugView_, current, canvas_);
+        invalidate(added.area);
         include(added.area);
         document_.UpdateAllViews(this, added.isCurrent ? Hint::CurrentValueUpdated : Hint::StaleValueUpdated,
                                  added.area);
     }
+    invalidate(client);
     extent_.right = updated.right;
     extent_.bottom = updated.bottom;
+}
+
+void CMrvTestView::invalidate(const ValueRect& area)
+{
+    if (canvas_)
+        canvas_->invalidate(area);
 }
 
 void CMrvTestView::MarkValuesNotCurrent()
@@ -948,6 +981,16 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     session_.SetTestValue(state.textId);
     if (halted_ && ofCpu && isHaltedNoMore(shown))
         LeaveHalt();
+    if (!ofCpu)
+        return;
+    // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
+    // is and what ends it, once, until the controller leaves it.
+    if (static_cast<TisState>(shown) != TisState::Halted)
+        takeBack(foreignHaltWord_);
+    else if (!halted_ && foreignHaltWord_.empty()) {
+        if (std::string word = foreignHaltWord(document_.GetPath()); !word.empty())
+            tell(foreignHaltWord_, std::move(word));
+    }
 }
 
 LRESULT CMrvTestView::handle(const host::Message& message)
@@ -976,8 +1019,11 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         // The block info may have gone since the values were posted.
         const auto* sender = reinterpret_cast<const CBlkInfo*>(message.wParam);
         const auto* values = message.payloadAs<DBG_VALUE_BLOCK>();
-        if (values && sender && sender == activeBlock_ && session_.owns(sender))
+        if (values && sender && sender == activeBlock_ && session_.owns(sender)) {
             ShowStatusData(*values);
+            if (canvas_)
+                canvas_->paintNow();
+        }
         return 1;
     }
     case WM_DBG_VALUECOUNT: valueCount_ = static_cast<uint32_t>(message.wParam); return 1;

@@ -37,6 +37,10 @@ public:
     virtual void fillBackground(const ValueRect& area) = 0;
     /// Single line, at the bottom of the area; a value that is not current in the colour of a button's shadow.
     virtual void drawText(const ValueRect& area, std::string_view text, bool current) = 0;
+    /// The area is painted again, with the next paint, over what it shows now.
+    virtual void invalidate(const ValueRect& /*area*/) {}
+    /// What is to be painted again is painted now.
+    virtual void paintNow() {}
 
 protected:
     ~ValueCanvas() = default;
@@ -212,6 +216,7 @@ private:
     /// A state of the controller (`ofCpu`), or a text id to show in its place.
     void showCpuState(WPARAM shown, bool ofCpu);
     void ShowStatusData(const DBG_VALUE_BLOCK& block);
+    void invalidate(const ValueRect& area);
     HWND activeWindow() const;
     bool hasLiveActiveWindow() const;
     DebugStyles styles() const;
@@ -239,6 +244,8 @@ private:
     /// what it speaks of is over, unless another message has replaced it meanwhile.
     std::string haltWord_;
     std::string refusalWord_;
+    /// What it said of a halt that no test of this workbench holds.
+    std::string foreignHaltWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {

@@ -8,6 +8,7 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/catalogue/catalogue.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
@@ -776,6 +777,51 @@ void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
                                       theApp.state.keptInStation));
 }
 
+/// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
+std::optional<std::string> refusalToSave()
+{
+    objapi::forgetLastFailure();
+    if (AUTSaveObjectSet(objapi::set_mode::kWrite) >= 0)
+        return std::nullopt;
+    std::string why = objapi::lastFailure().empty() ? catalogue::formatMessage(catalogue::kDownloadFailed)
+                                                    : host::fromUtf8(objapi::lastFailure());
+    objapi::logMessage(objapi::kServiceMrv, catalogue::kDownloadFailed, objapi::kSeverityLog);
+    return why;
+}
+
+/// In a box and in the output bar and the status bar: why nothing was downloaded, and what to do.
+void tellNotStored(CMrvQuelleDoc& document, const std::string& why)
+{
+    constexpr langres::TextId kNotStored = 46111;
+    const std::string text = langres::format(kNotStored, why);
+    document.messages().addNoteLine(text);
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
+}
+
+/// What the set held unsaved before the download is stored first, so that the set then holds the download's changes
+/// alone. When the project does not take it, nothing of the download has been done yet, and the set keeps it.
+bool saveBeforeDownload(CMrvQuelleDoc& document)
+{
+    const std::optional<std::string> why = refusalToSave();
+    if (why)
+        tellNotStored(document, *why);
+    return !why;
+}
+
+/// Stores the download's changes of the station. When the project does not take them they are dropped, so that the
+/// station holds, on disk and in this window, what it held before, and the next download asks its questions again.
+bool saveDownload(CMrvQuelleDoc& document)
+{
+    const std::optional<std::string> why = refusalToSave();
+    if (!why)
+        return true;
+    objapi::discardChanges(AUTGetCurrentObjectSet());
+    // No block under test was replaced after all.
+    theApp.state.replacedUnderTest.clear();
+    tellNotStored(document, *why);
+    return false;
+}
+
 /// False when the object's project has been moved away or deleted meanwhile.
 bool isReadable(HObject object)
 {
@@ -886,6 +932,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
+    if (!saveBeforeDownload(document))
+        return false;
     // What an earlier download left untold would name the wrong origin for a later one by another program.
     theApp.state.replacedUnderTest.clear();
     const HObject cpu = path.GetCpuObject();
@@ -910,7 +958,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
-    if (!path.SaveObjectSetLogged(8456))
+    if (!saveDownload(document))
         return false;
     const LoadOutcome outcome = loadIntoRunningController(cpu, asksAboutHalt);
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.

@@ -47,7 +47,6 @@ namespace {
 constexpr langres::TextId kCaption = 32207;
 constexpr size_t kMostParts = 6;
 constexpr const char* kNoPath = " *";
-constexpr int32_t kSourceNameAttribute = 4098;
 constexpr uint32_t kCreatedAttribute = 4099;
 constexpr uint32_t kChangedAttribute = 4100;
 /// How long the text rests before an open preview lays its pages out again, so that typing is not held up by it.
@@ -70,22 +69,18 @@ HObject environmentOf(HObject source)
     return objapi::objectOf(objapi::Identity{identity.EnvType, identity.EnvID, 0, 0, 0, 0});
 }
 
-/// The project's folder, or the project's name from the parent path when the store does not tell.
-std::string projectPathOf(HObject source, std::string_view parentPath)
+std::string pathOf(HObject object)
 {
     host::SystemString path;
-    const HObject project = environmentOf(source);
-    if (!project || AUTGetPath(project, path.out()) != objapi::kOk || path.bytes().empty())
-        return std::string(parentPath.substr(0, parentPath.find('\\')));
-    return std::string(path.bytes());
+    return AUTGetPath(object, path.out()) == objapi::kOk ? std::string(path.bytes()) : std::string();
 }
 
-std::string sourceNameOf(HObject source)
+std::string commentOf(HObject source)
 {
     host::SystemString text;
-    if (!source || AUTGetStringAttribute(source, kSourceNameAttribute, text.out()) != objapi::kOk)
-        return objapi::nameOf(source);
-    return std::string(text.bytes());
+    return AUTGetStringAttribute(source, objapi::attribute::kComment, text.out()) == objapi::kOk
+               ? std::string(text.bytes())
+               : std::string();
 }
 
 } // namespace
@@ -146,14 +141,15 @@ void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
     CLumiroView::OnBeginPrinting(painter, info);
     if (!painter.isActive())
         return;
-    expect(frame.SetLayoutAttribute(print::layout::kProjectPath,
-                                    projectPathOf(source, document_.GetPath().GetParentPath())));
-    expect(frame.SetLayoutAttribute(print::layout::kObjectName, sourceNameOf(source)));
-    for (const auto& [from, to] : {std::pair{kCreatedAttribute, print::layout::kCreated},
-                                   std::pair{kChangedAttribute, print::layout::kChanged}}) {
-        host::TimeStamp stamp;
-        if (source && AUTGetTimestampAttribute(source, from, &stamp) == objapi::kOk)
-            expect(frame.SetLayoutTimestampAttribute(to, stamp));
+    if (const HObject environment = environmentOf(source)) {
+        expect(frame.SetLayoutAttribute(print::layout::kProjectPath, pathOf(environment)));
+        expect(frame.SetLayoutAttribute(print::layout::kObjectName, commentOf(source)));
+        for (const auto& [from, to] : {std::pair{kCreatedAttribute, print::layout::kCreated},
+                                       std::pair{kChangedAttribute, print::layout::kChanged}}) {
+            host::TimeStamp stamp;
+            if (AUTGetTimestampAttribute(source, from, &stamp) == objapi::kOk)
+                expect(frame.SetLayoutTimestampAttribute(to, stamp));
+        }
     }
     expect(frame.CalcFreeRect(painter, info));
     if (info.drawingArea.height() <= 0) {

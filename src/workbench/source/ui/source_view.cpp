@@ -152,6 +152,8 @@ void CMrvSourceView::OnDestroy()
 
 void CMrvSourceView::OnInitialUpdate()
 {
+    if (document_)
+        document_->testSession().SetTestState(TestState::Off);
     SetupSyntaxColoring();
     CreateMarkerPicture();
     initialUpdateDone_ = true;
@@ -291,30 +293,62 @@ void CMrvSourceView::CreateMarkerPicture()
     control_->SetMarkerBar(true);
 }
 
-void CMrvSourceView::ShowTestMarkers(bool followPosition)
+void CMrvSourceView::ShowTestMarkers(CaretFollow caret)
 {
+    UpdateBreakpointMarkers();
     IRaVizMarkerView& markers = control_->GetMarkerView();
-    for (const editor::MarkerId marker : std::exchange(testMarkers_, {}))
-        markers.RemoveMarker(marker);
-    breakpointMarkers_.clear();
+    if (haltMarker_)
+        markers.RemoveMarker(std::exchange(haltMarker_, 0));
     workbench::TestSession& session = document_->testSession();
-    constexpr size_t kBreakpoint = static_cast<size_t>(editor::MarkerKind::Breakpoint) - 1;
-    constexpr size_t kCurrentStatement = static_cast<size_t>(editor::MarkerKind::CurrentStatement) - 1;
-    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
-        if (const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false)) {
-            const editor::MarkerId marker = markers.AddMarker(markerKinds_[kBreakpoint], {breakpoint->GetLine(), 1});
-            markers.SetMarkerDisabled(marker, breakpoint->IsInActive());
-            testMarkers_.push_back(marker);
-            breakpointMarkers_[marker] = breakpoint;
-        }
-    }
     const CMrvTestView* view = session.testView();
     const int32_t halt = session.onlinePosition().firstLine;
-    if (view && view->isHalted() && halt > 0) {
-        testMarkers_.push_back(markers.AddMarker(markerKinds_[kCurrentStatement], {halt, 1}));
-        if (followPosition && session.followsPosition() && control_->GetCaretPos().line != halt)
-            control_->SetCaretPos({halt, 1});
+    if (!view || !view->isHalted() || halt < 1)
+        return;
+    constexpr size_t kCurrentStatement = static_cast<size_t>(editor::MarkerKind::CurrentStatement) - 1;
+    haltMarker_ = markers.AddMarker(markerKinds_[kCurrentStatement], {halt, 1});
+    if (caret == CaretFollow::Stays || !session.followsPosition())
+        return;
+    // A new place of the breakpoint test takes the caret to its start; any other news leaves a caret that the person
+    // moved along the line where it is.
+    const bool isNewPlace = caret == CaretFollow::ToNewPlace && session.GetTestState() == TestState::BreakpointTest;
+    if (isNewPlace || control_->GetCaretPos().line != halt)
+        control_->SetCaretPos({halt, 1});
+}
+
+// A breakpoint's marker stays the one it has, moved to its line and shown as its state is; a breakpoint new to the
+// view gets one, and the markers of breakpoints that have gone are removed.
+void CMrvSourceView::UpdateBreakpointMarkers()
+{
+    IRaVizMarkerView& markers = control_->GetMarkerView();
+    constexpr size_t kBreakpoint = static_cast<size_t>(editor::MarkerKind::Breakpoint) - 1;
+    std::map<editor::MarkerId, const CMrvBrkPointInfo*> shown;
+    const workbench::TestSession& session = document_->testSession();
+    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+        const CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false);
+        if (!breakpoint)
+            continue;
+        editor::MarkerId marker = 0;
+        if (const auto held =
+                std::ranges::find_if(breakpointMarkers_, [&](const auto& entry) { return entry.second == breakpoint; });
+            held != breakpointMarkers_.end()) {
+            marker = held->first;
+            breakpointMarkers_.erase(held);
+            // A text loaded anew has none of its markers left.
+            if (!markers.GetMarkerLine(marker) || FAILED(markers.MoveMarker(marker, breakpoint->GetLine()))) {
+                markers.RemoveMarker(marker);
+                marker = 0;
+            }
+        }
+        if (!marker)
+            marker = markers.AddMarker(markerKinds_[kBreakpoint], {breakpoint->GetLine(), 0});
+        if (!marker)
+            continue;
+        markers.SetMarkerDisabled(marker, breakpoint->IsInActive());
+        shown[marker] = breakpoint;
     }
+    for (const auto& [marker, gone] : breakpointMarkers_)
+        markers.RemoveMarker(marker);
+    breakpointMarkers_ = std::move(shown);
 }
 
 void CMrvSourceView::ShowMonitoredRange()
@@ -341,13 +375,13 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
 {
     switch (hint) {
     case Hint::BreakpointsChanged:
-    case Hint::BreakpointStateChanged: ShowTestMarkers(false); break;
+    case Hint::BreakpointStateChanged: ShowTestMarkers(CaretFollow::Stays); break;
     case Hint::TestPositionChanged:
-        ShowTestMarkers(true);
+        ShowTestMarkers(CaretFollow::ToNewPlace);
         ShowMonitoredRange();
         break;
     case Hint::TestStateChanged:
-        ShowTestMarkers(true);
+        ShowTestMarkers(CaretFollow::ToItsLine);
         if (document_->testSession().GetTestState() != TestState::Monitoring)
             RemoveMonitorMarker();
         break;
@@ -401,9 +435,6 @@ void CMrvSourceView::OnActivateView(bool active)
     if (!active) {
         if (CMrvMainFrame* frame = mainFrame())
             frame->NotifyDocument(*document_, false, this);
-        // A run to the caret goes to the caret of the window that the user has left: it is called off.
-        if (CMrvTestView* testView = document_->testSession().testView())
-            testView->ClearBreakpointsAfterStop();
         return;
     }
     document_->testSession().SetActiveTestDocument(false);
@@ -534,7 +565,6 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
     if (breakpoint)
         deletedBreakpoints_.push_back(breakpoint);
     breakpointMarkers_.erase(shown);
-    std::erase(testMarkers_, marker);
     post(kBreakpointLinesDeleted);
 }
 
@@ -556,7 +586,7 @@ void CMrvSourceView::deleteBreakpointsOfDeletedLines()
         if (CMrvBrkPointInfo* breakpoint = shownBreakpoint(deleted))
             session.DeleteBreakPoint(breakpoint);
     }
-    ShowTestMarkers(false);
+    ShowTestMarkers(CaretFollow::Stays);
 }
 
 LRESULT CMrvSourceView::onMessage(const host::Message& message)

@@ -128,9 +128,17 @@ private:
     static HRESULT MakeOleFont(const LOGFONT* font, QFont& made);
     void ApplyPrintOptions();
     void CreateMarkerPicture();
+    /// Where the caret goes when the controller is halted, unless the document holds it back.
+    enum class CaretFollow {
+        Stays,
+        /// To the halted statement's line, when it is on another one.
+        ToItsLine,
+        /// To the start of the halted statement's line.
+        ToNewPlace,
+    };
     /// The breakpoints of the test, and the statement where the controller halted.
-    /// With followPosition the caret goes to the halted statement, unless the document holds it back.
-    void ShowTestMarkers(bool followPosition);
+    void ShowTestMarkers(CaretFollow caret);
+    void UpdateBreakpointMarkers();
     /// While monitoring: the lines whose values are watched, as the debugger last named them.
     void ShowMonitoredRange();
     void RemoveMonitorMarker();
@@ -157,7 +165,8 @@ private:
     std::vector<Bookmark> bookmarks_;
     int32_t markedLine_ = 1;
     editor::MarkerId markedLineMarker_ = 0;
-    std::vector<editor::MarkerId> testMarkers_;
+    /// The arrow of the statement where the controller halted.
+    editor::MarkerId haltMarker_ = 0;
     editor::MarkerId monitorMarker_ = 0;
     /// The breakpoint that each breakpoint marker shows; only compared, until found in the document's list again.
     std::map<editor::MarkerId, const CMrvBrkPointInfo*> breakpointMarkers_;

@@ -38,14 +38,15 @@ constexpr CommandId kTestCommands[] = {
 struct ShellDebugger final : TestHost, DebuggerHost {
     HWND loadDebugger() override { return shell().LoadDebugger() ? shell().debuggerWindow() : 0; }
     std::string loadText(uint32_t id) override { return langres::text(static_cast<langres::TextId>(id)); }
-    void showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override
+    Pressed showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override
     {
-        user().alert(caption, text, icon == Icon::Error ? Severity::Error : Severity::Warning,
-                     buttons == Buttons::OkCancel);
+        const bool isOk = user().alert(caption, text, icon == Icon::Error ? Severity::Error : Severity::Warning,
+                                       buttons == Buttons::OkCancel);
+        return isOk ? Pressed::Ok : Pressed::Cancel;
     }
     /// The window whose test the box is about comes to the front, with its run state in the status bar.
-    void showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
-                          Buttons buttons) override
+    Pressed showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
+                             Buttons buttons) override
     {
         for (CMrvQuelleDoc* document : theSourceDocuments) {
             const CMrvTestView* view = document->testSession().testView();
@@ -55,7 +56,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         }
         if (CMrvMainFrame* frame = mainFrame())
             frame->refreshCommandStates();
-        showMessage(text, caption, icon, buttons);
+        return showMessage(text, caption, icon, buttons);
     }
     bool isInFront(HWND testView) override
     {

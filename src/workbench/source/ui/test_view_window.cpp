@@ -82,6 +82,16 @@ void TestViewWindow::drawText(const ValueRect& area, std::string_view text, bool
     painter_->drawText(toQRect(area), Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, toQt(text));
 }
 
+void TestViewWindow::invalidate(const ValueRect& area)
+{
+    update(toQRect(area));
+}
+
+void TestViewWindow::paintNow()
+{
+    repaint();
+}
+
 void TestViewWindow::paintEvent(QPaintEvent* /*event*/)
 {
     if (!view_)

@@ -33,6 +33,8 @@ public:
     Extent measure(std::string_view text) const override;
     void fillBackground(const ValueRect& area) override;
     void drawText(const ValueRect& area, std::string_view text, bool current) override;
+    void invalidate(const ValueRect& area) override;
+    void paintNow() override;
 
 private:
     void paintEvent(QPaintEvent* event) override;
