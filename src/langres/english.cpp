@@ -658,6 +658,13 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
+    {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
+    {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
+    {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},
+    {46234, "Check them too, or use Download, which sends the blocks of this window's compile together."},
+    {46235, "Check {0} too, or use Download, which sends the blocks of this window's compile together."},
+    {46236, "{0} needs {1}, which the controller does not hold and the window of {2} does not send as its last "
+            "compile left it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

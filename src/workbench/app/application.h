@@ -149,6 +149,9 @@ public:
     /// The names of the listed blocks that such a copy would replace in the target, which asks about each.
     std::vector<std::string> BlocksReplacedByCopy(HObject blockFolder, HObject target,
                                                   const workbench::BlockInfos& blocks) const;
+    /// Takes back what a download said of a station that no controller served, that its controller loads the blocks
+    /// when it starts, once a controller serves that CPU: it started, and loaded them.
+    void TakeBackWordOfLoadAtStart();
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
@@ -177,6 +180,11 @@ public:
         /// What a download said in the status bar of a halt that kept the controller from loading its blocks: it is
         /// taken back when a test lets the controller run on, or ends.
         std::string haltedDownloadWord;
+        /// What a download said in the status bar when no controller served its CPU, and the online path of that CPU.
+        struct {
+            std::string text;
+            std::string online;
+        } loadAtStartWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

@@ -2,12 +2,15 @@
 #include "suite/compif/blocks.h"
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
+#include "suite/compif/online_link.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
+#include "workbench/app/user_interface.h"
+#include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
@@ -147,6 +150,17 @@ std::vector<std::string> CMrvApp::BlocksReplacedByCopy(HObject blockFolder, HObj
             names.push_back(info->blockName);
     }
     return names;
+}
+
+void CMrvApp::TakeBackWordOfLoadAtStart()
+{
+    auto& word = state.loadAtStartWord;
+    if (word.text.empty() || compif::controllerPresence(word.online) != compif::ControllerPresence::Served)
+        return;
+    const std::string text = std::exchange(word.text, {});
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->GetErrorList().takeBackStatusText(text);
+    user().clearStatusText(text);
 }
 
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)

@@ -228,6 +228,14 @@ void LeftOut::addCalledCompiledSince(std::string name, HObject source)
     addOfSource(calledCompiledSince, std::move(name), source);
 }
 
+void LeftOut::addNeededOfOtherSource(std::string name, HObject source)
+{
+    // Several blocks may need it; it is named once.
+    if (std::ranges::none_of(neededOfOtherSource,
+                             [&name](const OfOtherSource& other) { return holdsName(other.blocks, name); }))
+        addOfSource(neededOfOtherSource, std::move(name), source);
+}
+
 std::string describeResetData(const std::vector<std::string>& names)
 {
     constexpr langres::TextId kOneReset = 43261;
@@ -286,6 +294,11 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     };
     copyOfBlock(leftOut.fitsNoHeld, of.fitsNoHeld);
     copyOfBlock(leftOut.needsUnheld, of.needsUnheld);
+    std::ranges::copy_if(leftOut.calledNeedUnsent, std::back_inserter(of.calledNeedUnsent),
+                         [&](const LeftOut::NeedsUnsentBy& needing) { return isIt(needing.block); });
+    // The advice goes with the sentence of the needing block, which names what it advises about.
+    of.neededOfOtherSource = leftOut.neededOfOtherSource;
+    of.neededUnchecked = leftOut.neededUnchecked;
     copyOfBlock(leftOut.fitsNoHeldUser, of.fitsNoHeldUser);
     copyOfBlock(leftOut.fitsNoSent, of.fitsNoSent);
     return of;
@@ -310,8 +323,47 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
     for (std::vector<LeftOut::FitsNoHeld>* misfits :
          {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
         std::erase_if(*misfits, [&](const LeftOut::FitsNoHeld& misfit) { return isLoaded(misfit.block); });
+    std::erase_if(leftOut.calledNeedUnsent, [&](const LeftOut::NeedsUnsentBy& needing) {
+        return isLoaded(needing.block) || std::ranges::all_of(needing.needed, isLoaded);
+    });
     return leftOut;
 }
+
+namespace {
+
+/// What sends the blocks `needed` that no sentence has advised about yet: the window of the source that compiled them
+/// last, or a check in Download Selection. Each is advised about once.
+std::vector<std::string> adviceOnNeeded(const LeftOut& leftOut, const std::vector<std::string>& needed,
+                                        std::vector<std::string>& advised)
+{
+    // The words for one block, then for several.
+    constexpr langres::TextId kFromOtherSource[] = {46231, 46232};
+    constexpr langres::TextId kCheckThemToo[] = {46233, 46234};
+    constexpr langres::TextId kCheckNamedToo = 46235;
+    std::vector<std::string> sentences;
+    const auto notAdvised = [&](const std::vector<std::string>& names) {
+        std::vector<std::string> fresh;
+        for (const std::string& name : needed) {
+            if (holdsName(names, name) && !holdsName(advised, name) && !holdsName(fresh, name))
+                fresh.push_back(name);
+        }
+        advised.insert(advised.end(), fresh.begin(), fresh.end());
+        return fresh;
+    };
+    if (const std::vector<std::string> unchecked = notAdvised(leftOut.neededUnchecked); !unchecked.empty()) {
+        sentences.push_back(unchecked.size() == needed.size()
+                                ? langres::text(kCheckThemToo[needed.size() == 1 ? 0 : 1])
+                                : langres::format(kCheckNamedToo, listOfNames(unchecked)));
+    }
+    for (const LeftOut::OfOtherSource& other : leftOut.neededOfOtherSource) {
+        if (const std::vector<std::string> names = notAdvised(other.blocks); !names.empty())
+            sentences.push_back(
+                langres::format(kFromOtherSource[names.size() == 1 ? 0 : 1], listOfNames(names), other.source));
+    }
+    return sentences;
+}
+
+} // namespace
 
 std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
 {
@@ -352,6 +404,14 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeCalledCompiledSince = 46162;
     for (const LeftOut::OfOtherSource& other : leftOut.calledCompiledSince)
         tell(other.blocks, kOneCalledCompiledSince, kSomeCalledCompiledSince, other.source);
+    constexpr langres::TextId kNeedsUnsentBy = 46236;
+    std::vector<std::string> advised;
+    for (const LeftOut::NeedsUnsentBy& needing : leftOut.calledNeedUnsent) {
+        sentences.push_back(
+            langres::format(kNeedsUnsentBy, needing.block, listOfNames(needing.needed), needing.source));
+        for (std::string& advice : adviceOnNeeded(leftOut, needing.needed, advised))
+            sentences.push_back(std::move(advice));
+    }
     constexpr langres::TextId kOneOfOtherInterface = 44192;
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
@@ -361,8 +421,11 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(
             langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kNeedsUnheld = 44781;
-    for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld)
+    for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld) {
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
+        for (std::string& advice : adviceOnNeeded(leftOut, needing.held, advised))
+            sentences.push_back(std::move(advice));
+    }
     constexpr langres::TextId kFitsNoSent = 44784;
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
         sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));

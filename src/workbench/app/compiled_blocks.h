@@ -93,6 +93,20 @@ struct LeftOut {
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the
     /// names of those.
     std::vector<FitsNoHeld> needsUnheld;
+    /// Blocks of `calledCompiledSince` that need blocks which the controller does not hold and the window of their
+    /// source, as its last compile left it, does not send either, with the name of that source and those blocks.
+    struct NeedsUnsentBy {
+        std::string block;
+        std::string source;
+        std::vector<std::string> needed;
+    };
+    std::vector<NeedsUnsentBy> calledNeedUnsent;
+    /// Of the blocks that those and `needsUnheld` need, the ones that this download does not carry at all, which
+    /// another source compiled last, by that source's name: its window's download sends them.
+    std::vector<OfOtherSource> neededOfOtherSource;
+    /// Of those, the ones that the downloading window's last compile made or found called, which Download Selection
+    /// was not given checked.
+    std::vector<std::string> neededUnchecked;
     /// Blocks with a new interface that blocks kept by the controller, and not sent, reach as it was, with the names of
     /// those.
     std::vector<FitsNoHeld> fitsNoHeldUser;
@@ -110,6 +124,8 @@ struct LeftOut {
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
     void addCalledCompiledSince(std::string name, HObject source);
+    /// Once for each name.
+    void addNeededOfOtherSource(std::string name, HObject source);
 };
 
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.

@@ -162,7 +162,7 @@ private:
     std::map<HObject, std::optional<Names>> declared_;
 };
 
-enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince };
+enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince, HeldAsCompiled };
 
 /// The names that a make file's text lists, as its make would read them now.
 Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
@@ -209,8 +209,7 @@ public:
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
     {
-        return holdsName(declared_, name) &&
-               std::ranges::find(identities_, objapi::identityOf(linked)) == identities_.end();
+        return holdsName(declared_, name) && !isOwnSource(linked);
     }
 
     /// Made by the window's last compile.
@@ -227,6 +226,12 @@ public:
         return infos_ && !isMade(name) && std::ranges::any_of(infos_->all(), [name](const auto& info) {
                    return host::equalsIgnoringCase(info->blockName, name);
                });
+    }
+
+    /// One of the sources whose window downloads.
+    bool isOwnSource(HObject source) const
+    {
+        return std::ranges::find(identities_, objapi::identityOf(source)) != identities_.end();
     }
 
     /// Kept as stored by the window's last compile.
@@ -651,6 +656,86 @@ void nameTheSourcesOfUnneededCalledBlocks(DownloadChoice& choice, const std::vec
     });
 }
 
+/// The source that compiled the stored block last: for an instance data block, which keeps no link to its source, the
+/// one of its function block.
+HObject sourceOfStored(HObject block)
+{
+    if (const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock))
+        return source;
+    const std::string functionBlock = functionBlockOf(block);
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(functionBlock);
+    const HObject owner = name ? objapi::findBlock(objapi::parentOf(block), *name) : 0;
+    return owner ? objapi::firstLinked(owner, objapi::relation::kSourceOfBlock) : 0;
+}
+
+/// A called block that its own source compiled again since is that source's to send. The window of that source sends
+/// what it needs only as its last compile left it: a needed block that the controller lacks, and that another source
+/// has compiled since that window's compile, is named with the source that sends it, so that the words lead there
+/// first. A window that is not open compiles before it downloads, and then finds what it needs as it is.
+void nameWhatTheSourcesOfCalledBlocksDoNotSend(DownloadChoice& choice, const std::vector<HObject>& blocks,
+                                               const Downloading& own)
+{
+    if (choice.leftOut.calledCompiledSince.empty() || blocks.empty())
+        return;
+    const HObject folder = objapi::parentOf(blocks.front());
+    const std::map<std::string, std::optional<host::TimeStamp>> held =
+        heldInterfaces(objapi::programObjectsOf(blocks.front()).station);
+    const References references;
+    for (const LeftOut::OfOtherSource& other : choice.leftOut.calledCompiledSince) {
+        for (const std::string& name : other.blocks) {
+            const auto block = std::ranges::find_if(
+                blocks, [&name](HObject block) { return holdsName({objapi::nameOf(block)}, name); });
+            const HObject source = block == blocks.end() ? 0 : sourceOfStored(*block);
+            const CMrvQuelleDoc* window = source ? theApp.FindDocumentOf(objapi::identityOf(source)) : nullptr;
+            if (!window)
+                continue;
+            std::vector<std::string> needed;
+            for (const std::string& used : blocksUsedBy(*block, references)) {
+                const std::optional<objapi::BlockName> usedName = objapi::parseBlockName(used);
+                const HObject stored = usedName ? objapi::findBlock(folder, *usedName) : 0;
+                const HObject from = stored ? sourceOfStored(stored) : 0;
+                if (!from || from == source || own.isOwnSource(from) || held.contains(host::toUpper(used)) ||
+                    std::ranges::find(choice.sent, stored) != choice.sent.end() ||
+                    window->blockInfos().codeStampOf(used) ==
+                        objapi::stampAttribute(stored, objapi::attribute::kCodeStamp))
+                    continue;
+                needed.push_back(used);
+                choice.leftOut.addNeededOfOtherSource(used, from);
+            }
+            if (!needed.empty())
+                choice.leftOut.calledNeedUnsent.push_back(
+                    {.block = name, .source = other.source, .needed = std::move(needed)});
+        }
+    }
+}
+
+/// A block left out because it needs blocks that the download neither sends nor leaves out for a reason of their own
+/// is told what sends those: Download Selection with them checked too, when the window's last compile has them, or
+/// else the window of the source that compiled them last. A block that no compile stored has nothing to send it.
+void nameWhatSendsTheNeededBlocks(DownloadChoice& choice, const std::vector<HObject>& blocks, const Downloading& own)
+{
+    const auto isCandidate = [&blocks](const std::string& name) {
+        return std::ranges::any_of(blocks, [&name](HObject block) { return holdsName({objapi::nameOf(block)}, name); });
+    };
+    const HObject folder = blocks.empty() ? 0 : objapi::parentOf(blocks.front());
+    for (const LeftOut::FitsNoHeld& needing : choice.leftOut.needsUnheld) {
+        for (const std::string& name : needing.held) {
+            if (isCandidate(name) || isLeftOut(choice.leftOut, name) || holdsName(choice.leftOut.neededUnchecked, name))
+                continue;
+            const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
+            const HObject stored = folder && blockName ? objapi::findBlock(folder, *blockName) : 0;
+            if (!stored)
+                continue;
+            if (own.isMade(name) || own.isOnlyFoundCalled(name)) {
+                choice.leftOut.neededUnchecked.push_back(name);
+                continue;
+            }
+            if (const HObject source = sourceOfStored(stored); source && !own.isOwnSource(source))
+                choice.leftOut.addNeededOfOtherSource(name, source);
+        }
+    }
+}
+
 } // namespace
 
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
@@ -672,6 +757,12 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                           : linked                                          ? judgeLinked(block, linked, sources, cause)
                           : isWithoutSource                                 ? judgeDataBlock(block, sources, cause)
                                                                             : Verdict::Send;
+        // A called block of another source that the station holds as its latest compile made it is where this download
+        // would put it: nothing is to be compiled or sent for it, and nothing said. The blocks that call it find it
+        // there, as any block that the controller holds.
+        if (verdict == Verdict::CompiledSince && own.isOnlyFoundCalled(name) &&
+            isHeldUnchanged(block, objapi::programObjectsOf(block).station))
+            verdict = Verdict::HeldAsCompiled;
         if (verdict == Verdict::CompiledSince && isWithoutSource) {
             if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
                 verdict = Verdict::CompiledElsewhere;
@@ -700,6 +791,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
+        case Verdict::HeldAsCompiled: break;
         }
     }
     leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own);
@@ -710,6 +802,8 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         leaveOutBlocksThatFitNoHeldBlock(choice);
     while (leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own));
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
+    nameWhatSendsTheNeededBlocks(choice, blocks, own);
+    nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
     return choice;
 }
 

@@ -389,6 +389,36 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
         EXPECT_EQ(info->workbenchMark, 0);
 }
 
+// FB5 checked alone needs FC1 and FC2 of its own source, which the controller does not hold: the refusal says what
+// sends them, checking them too or Download. With FC1 checked as well, FC1 goes and the words name FC2 alone.
+TEST_F(BlockSelection, ABlockCheckedWithoutTheBlocksThatItCallsIsRefusedWithWhatSendsThem)
+{
+    openSource("FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n"
+               "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n"
+               "FUNCTION_BLOCK FB5\nVAR n : INT; END_VAR\nBEGIN\n    n := FC1() + FC2();\nEND_FUNCTION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    QString told;
+    const auto read = [&told](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text();
+        dialog.done(QMessageBox::Ok);
+    };
+    answerDialogs({checkRows({2}), read});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_EQ(told.toStdString(),
+              "Nothing was downloaded. FB5 was not downloaded: it needs FC1 and FC2, which the controller does not "
+              "hold and this download does not send. Check them too, or use Download, which sends the blocks of "
+              "this window's compile together.");
+    EXPECT_TRUE(stationBlocks(project).empty());
+
+    answerDialogs({checkRows({0, 2})});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FB5 was not downloaded: it needs FC2, which the controller does not hold and this download does not "
+              "send. Check it too, or use Download, which sends the blocks of this window's compile together. "
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
+}
+
 constexpr std::string_view kScale = R"(FUNCTION "Scale" : INT
 VAR_INPUT x : INT; END_VAR
 BEGIN

@@ -9,6 +9,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "suite/objapi/verbs.h"
+#include "workbench/app/application.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -57,6 +59,10 @@ protected:
 TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
 {
     compileAndDownload();
+    // No controller served the CPU at the download; the one that runs now has loaded the blocks.
+    const QString atStart =
+        "Downloaded FC2 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it starts.";
+    ASSERT_EQ(frame->statusBar()->currentMessage(), atStart);
     std::vector<std::string> states;
     answerDialogs({[&](QDialog& dialog) {
         states.push_back(stateShown(dialog));
@@ -66,6 +72,15 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(states, (std::vector<std::string>{"stop", "run"}));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    // Nor does the window bring those words back when it is active again.
+    CMrvQuelleDoc& other = openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    theSourceDocuments.front()->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_NE(frame->statusBar()->currentMessage(), atStart);
+    other.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(run(command::kFileClose));
     controller->advance(50);
     EXPECT_GT(controller->machine().read(controller::parseAddress("MW0")).value(), 0U) << "the block runs";
 

@@ -1088,6 +1088,104 @@ INSTANTIATE_TEST_SUITE_P(Download, CalledBlocksCompiledAgain, testing::Bool(),
                              return info.param ? "ByTheSourceOfAKeptCaller" : "ForTheWindowsOwnCaller";
                          });
 
+// util and belt call each other, and main calls both: FB10 of belt calls FC2 of util, FC3 of util calls FC5 of belt.
+constexpr std::string_view kUtil = "FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n    FC2 := x * 2;\n"
+                                   "END_FUNCTION\nFUNCTION FC3 : VOID\nBEGIN\n    FC5();\nEND_FUNCTION\n";
+constexpr std::string_view kBelt =
+    "FUNCTION FC5 : VOID\nBEGIN\n    MW4 := MW4 OR 16#0001;\nEND_FUNCTION\n"
+    "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n    count := FC2(x := count);\n"
+    "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n";
+constexpr std::string_view kMainOfBoth = "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\n    FC3();\n    MW12 := "
+                                         "INT_TO_WORD(DB10.count);\nEND_ORGANIZATION_BLOCK\n";
+
+// main's compile finds FB10 of belt and FC3 of util called, which need FC2 of util and FC5 of belt, and belt and util
+// compile after it. Main's download names the windows that send what it lacks: first belt and util for the blocks
+// that they compiled again, with util before belt, whose window does not send the FC2 that FB10 needs; after a compile
+// here, util and belt for FC2 and FC5, which this download does not carry. Doing as told, util's download and then
+// belt's go, belt's saying nothing of the FC2 that the station holds as util compiled it, and main's goes then.
+class SourcesThatCallEachOther : public Download, public testing::WithParamInterface<bool> {};
+
+TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
+{
+    const bool isCompiledAgain = GetParam();
+    for (const auto& [name, text] : {std::pair{"util", kUtil}, {"belt", kBelt}, {"main", kMainOfBoth}})
+        addSource(name, text);
+    for (const char* name : {"util", "belt", "util", "main"})
+        runProgram({"tarvo", "compile", project.folder().string(), name});
+    theSettings.SetOverwrite(true);
+    std::map<std::string, CMrvQuelleDoc*> windows;
+    for (const char* name : {"util", "belt", "main"})
+        windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
+    const auto activate = [&](const char* name) {
+        windows.at(name)->GetSourceView()->frame()->activateFrame();
+        settle();
+    };
+    const auto compileIn = [&](const char* name) {
+        activate(name);
+        ASSERT_TRUE(run(command::kCompile)) << name;
+        ASSERT_EQ(windows.at(name)->messages().outcome().errors, 0) << name;
+    };
+    std::vector<std::string> told;
+    const auto download = [&](const char* name) {
+        activate(name);
+        told.clear();
+        answerDialogs({[&told](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                told.push_back(box->text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"main", "belt", "util"})
+        compileIn(name);
+    if (isCompiledAgain)
+        compileIn("main");
+
+    download("main");
+    const std::string refused =
+        isCompiledAgain
+            ? "Nothing was downloaded. FB10 was not downloaded: it needs FC2, which the controller does not hold and "
+              "this download does not send. FC2 was compiled last from the source util: download it from the window "
+              "of util first. FC3 was not downloaded: it needs FC5, which the controller does not hold and this "
+              "download does not send. FC5 was compiled last from the source belt: download it from the window of "
+              "belt first. OB1 was not downloaded: it needs FB10, FC3 and DB10, which the controller does not hold "
+              "and this download does not send. DB10 was not downloaded: it is the instance data block of a "
+              "function block that was not downloaded."
+            : "Nothing was downloaded. DB10 and FB10 were not downloaded: the source belt has compiled them again "
+              "since this window's compile, and only blocks left out here call them. Download them from the window "
+              "of belt. FC3 was not downloaded: the source util has compiled it again since this window's compile, "
+              "and only blocks left out here call it. Download it from the window of util. FB10 needs FC2, which the "
+              "controller does not hold and the window of belt does not send as its last compile left it. FC2 was "
+              "compiled last from the source util: download it from the window of util first. OB1 was not "
+              "downloaded: it needs FB10, FC3 and DB10, which the controller does not hold and this download does "
+              "not send.";
+    EXPECT_EQ(told, std::vector<std::string>{refused});
+    expectSaid(*frame, refused);
+    shoot(*frame, isCompiledAgain ? "download_names_the_source_of_a_needed_block"
+                                  : "download_names_the_source_of_a_called_blocks_need");
+
+    download("util");
+    expectSaid(*frame, "Downloaded FC2, FC5 and FC3 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    download("belt");
+    expectSaid(*frame, "Downloaded FC5, FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+    // Without a compile here, the called blocks that the station holds as their sources compiled them stay there.
+    download("main");
+    EXPECT_THAT(told, testing::IsEmpty());
+    expectSaid(*frame, isCompiledAgain ? "Downloaded DB10, FB10, FC3 and OB1 to CPU 'CPU' in 'Station'; its controller "
+                                         "loads them when it starts."
+                                       : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
+                                         "starts.");
+    EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("FC2", "FC3", "FC5", "FB10", "DB10", "OB1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, SourcesThatCallEachOther, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterACompileHereAgain" : "AfterTheirCompiles";
+                         });
+
 // The make's download names the source outside it that compiled a function block and its instance data block since:
 // the data block, which keeps no link to its source, is named with its function block.
 TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsFunctionBlock)

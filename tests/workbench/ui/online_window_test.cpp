@@ -219,6 +219,28 @@ protected:
     }
 };
 
+// A download that no controller served says that the controller loads its blocks when it starts; once a Monitor has
+// reached a controller, which loaded them when it started, the status bar no longer says so.
+TEST_F(OnlineWindow, TheWordsOfALoadAtStartGoOnceATestReachesTheStartedController)
+{
+    theSettings.SetDebugInfo(true);
+    openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string atStart = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(atStart, testing::EndsWith("its controller loads them when it starts."));
+    controller.emplace(project.cpu);
+    controller->service().handle(0, {{"op", "run"}});
+
+    editorOf(*theSourceDocuments.front()).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    ASSERT_TRUE(run(command::kEndTest));
+    advance(100);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "the window's own line is gone too";
+}
+
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
     theSettings.SetDebugInfo(true);

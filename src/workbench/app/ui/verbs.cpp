@@ -10,6 +10,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/verbs.h"
+#include "workbench/app/application.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/qt_text.h"
@@ -226,6 +227,9 @@ public:
             else if (presence == compif::ControllerPresence::None && compif::controllerWasReached(path_))
                 replaced_ = Replaced::Off;
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
+            // A controller that the link started has loaded the station's blocks.
+            if (isOpen_)
+                theApp.TakeBackWordOfLoadAtStart();
         }
     }
     ControllerLink(const ControllerLink&) = delete;

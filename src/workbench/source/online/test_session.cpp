@@ -303,6 +303,9 @@ void TestSession::SetTestValue(int32_t value)
     if (value != testValue_ && testValue_ == kStopText)
         user().clearStatusText(langres::text(kResumeInStop));
     testValue_ = value;
+    // The test has reached a controller, which loaded the station's blocks when it started.
+    if (value != kUnknownText && value != kNoTestValue)
+        theApp.TakeBackWordOfLoadAtStart();
     document_.UpdateAllViews(nullptr, Hint::TestValueChanged, value);
 }
 

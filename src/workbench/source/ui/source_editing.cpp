@@ -736,6 +736,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfNames(loaded));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
+    // An earlier download's word that a controller has made untrue since goes before this one is kept.
+    theApp.TakeBackWordOfLoadAtStart();
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    theApp.state.loadAtStartWord = {};
+    if (outcome.loading == Loading::AtStart && online)
+        theApp.state.loadAtStartWord = {.text = line, .online = *online};
     document.messages().addNoteLine(line);
 }
 
