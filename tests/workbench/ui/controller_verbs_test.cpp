@@ -25,6 +25,9 @@
 
 using namespace workbench;
 
+#include <map>
+#include <set>
+
 namespace test {
 namespace {
 
@@ -225,6 +228,36 @@ TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
     ASSERT_TRUE(run(command::kFilterReferences));
     const int all = static_cast<int>(rows.size());
     EXPECT_EQ(shown, (std::vector<int>{0, 1, all}));
+}
+
+// A block's whole name keeps its rows alone, though other names begin with it; part of a name keeps all that hold it.
+TEST_F(ControllerVerbs, TheReferenceFilterTakesAWholeNameAsThatBlocksRows)
+{
+    CMrvQuelleDoc& document = openSource(std::string(kCounter) + R"(ORGANIZATION_BLOCK OB100
+BEGIN
+  MW2 := INT_TO_WORD(FC2(x := 1));
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    std::map<std::string, std::set<std::string>> kept;
+    answerDialogs({[&](QDialog& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>();
+        for (const char* text : {"OB1", "ob100", "OB", "fc2"}) {
+            dialog.findChild<QLineEdit*>("filter")->setText(text);
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                if (!tree->topLevelItem(row)->isHidden())
+                    kept[text].insert(tree->topLevelItem(row)->text(0).toStdString());
+            if (std::string_view(text) == "OB1")
+                shoot(dialog, "references_filter_whole_name");
+        }
+    }});
+    ASSERT_TRUE(run(command::kFilterReferences));
+    using Blocks = std::set<std::string>;
+    EXPECT_EQ(kept["OB1"], (Blocks{"OB1"}));
+    EXPECT_EQ(kept["ob100"], (Blocks{"OB100"}));
+    EXPECT_EQ(kept["OB"], (Blocks{"OB1", "OB100"}));
+    EXPECT_EQ(kept["fc2"], (Blocks{"OB1", "OB100"})) << "the rows that name it in either column";
 }
 
 TEST_F(ControllerVerbs, OnlineAccessNeedsTheAccessControlService)

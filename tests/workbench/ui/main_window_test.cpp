@@ -1126,6 +1126,47 @@ TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
               std::filesystem::canonical(scratchFolder() / "first"));
 }
 
+// A copied project bears its original's name: the tip of its row names its folder, and the two stand in one order
+// at each opening, whichever of them the active source belongs to, so that the one above is always the same.
+TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
+{
+    const std::filesystem::path source = scratchFolder() / "dosing.mrv";
+    ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    std::vector<std::string> folders;
+    for (const char* place : {"b_copy", "a_original"}) {
+        std::filesystem::create_directories(scratchFolder() / place);
+        const std::string folder = (scratchFolder() / place / "line").string();
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"tarvo", "new", folder}, {"tarvo", "import", folder, source.string()}})
+            ASSERT_EQ(runProgram(words).status, 0) << words[1];
+        folders.push_back(std::filesystem::canonical(folder).string());
+    }
+    // The tips of the rows named "line", top down; then the source of the row of that place is opened.
+    const auto openFrom = [&](size_t row) {
+        QStringList tips;
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            const QList<QTreeWidgetItem*> lines = browser.tree().findItems("line", Qt::MatchExactly);
+            ASSERT_EQ(lines.size(), 2);
+            for (const QTreeWidgetItem* line : lines)
+                tips << line->toolTip(0);
+            QTreeWidgetItem* dosing = lines[static_cast<qsizetype>(row)]->child(0)->child(0)->child(0);
+            ASSERT_NE(dosing, nullptr);
+            browser.tree().setCurrentItem(dosing);
+            browser.accept();
+        }});
+        EXPECT_TRUE(run(command::kFileOpen));
+        return tips.join(", ").toStdString();
+    };
+    const std::string inOrder = folders[1] + ", " + folders[0];
+    EXPECT_EQ(openFrom(1), inOrder);
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()).string(), folders[0]);
+    EXPECT_EQ(openFrom(0), inOrder) << "the copy's source in front";
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()).string(), folders[1]);
+    EXPECT_EQ(openFrom(0), inOrder) << "the original's source in front";
+}
+
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The
 // file stays the same file, as a disk or another program would damage it. What the file holds then.
 std::string damageInTheMiddle(const std::filesystem::path& file)
@@ -2683,13 +2724,15 @@ TEST_F(MainWindow, ADebuggerThatHasEndedIsNotStartedAgain)
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV"});
 }
 
-// The window entries of the Window menu, a checked one marked " *".
+// The window entries of the Window menu, as they are drawn: a checked one marked " *", one with an empty check box
+// " [ ]".
 QStringList windowEntries(const QMenu& menu)
 {
+    static const QRegularExpression numbered(QStringLiteral("^&[1-9] "));
     QStringList texts;
     for (const QAction* entry : menu.actions()) {
-        if (entry->isCheckable())
-            texts.push_back(entry->text() + (entry->isChecked() ? " *" : ""));
+        if (entry->text().contains(numbered))
+            texts.push_back(entry->text() + (entry->isChecked() ? " *" : entry->isCheckable() ? " [ ]" : ""));
     }
     return texts;
 }

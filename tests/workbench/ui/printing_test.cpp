@@ -471,10 +471,85 @@ TEST_F(Printing, ThePrintSetUpTurnsThePagesOfThePreviewAndOfThePrint)
     }});
     ASSERT_TRUE(run(command::kPrintLayout));
     EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "portrait.pdf"));
-    answerDialogs({turningThePages(QPageLayout::Landscape)});
+    answerDialogs({[](QDialog& dialog) { dialog.setResult(QDialog::Accepted); }});
     ASSERT_TRUE(run(command::kPrintSetup));
     EXPECT_FALSE(printsInLandscape(later, scratchFolder() / "still.pdf"));
     EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "other.pdf")) << "the other source's own layout";
+}
+
+/// The turn of the pages that the print set-up's dialog shows: "Portrait" or "Landscape"; the dialog is cancelled.
+std::function<void(QDialog&)> notingTheTurnShown(std::string& shown)
+{
+    return [&shown](QDialog& dialog) {
+        shown.clear();
+        for (const QRadioButton* button : dialog.findChildren<QRadioButton*>())
+            if (button->isChecked() && (button->text().contains("Portrait") || button->text().contains("Landscape")))
+                shown = button->text().remove('&').toStdString();
+        dialog.setResult(QDialog::Rejected);
+    };
+}
+
+// Print Layout and Print Setup both turn the pages; the set-up shows the turn that the active source prints with,
+// whichever of them chose it last.
+TEST_F(Printing, ThePrintSetUpShowsTheTurnThatTheActiveSourcePrintsWith)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "bulk");
+    const auto chooseLayout = [&](int row) {
+        answerDialogs({[row](QDialog& dialog) {
+            dialog.findChild<QListWidget*>("layouts")->setCurrentRow(row);
+            dialog.accept();
+        }});
+        ASSERT_TRUE(run(command::kPrintLayout));
+    };
+    std::string shown;
+    const auto shownBySetUp = [&] {
+        answerDialogs({notingTheTurnShown(shown)});
+        EXPECT_TRUE(run(command::kPrintSetup));
+        return shown;
+    };
+    chooseLayout(1);
+    EXPECT_EQ(shownBySetUp(), "Landscape");
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "layout.pdf"));
+    answerDialogs({turningThePages(QPageLayout::Portrait)});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    EXPECT_EQ(shownBySetUp(), "Portrait");
+    EXPECT_FALSE(printsInLandscape(document, scratchFolder() / "set_up.pdf"));
+    chooseLayout(1);
+    EXPECT_EQ(shownBySetUp(), "Landscape") << "the layout chosen after the set-up";
+    EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "layout_again.pdf"));
+    // Another source, opened after the set-up turned the pages, prints as that turned them, and shows so.
+    CMrvQuelleDoc& other = openSource("y := 2;\n", "other");
+    EXPECT_EQ(shownBySetUp(), "Portrait");
+    EXPECT_FALSE(printsInLandscape(other, scratchFolder() / "other.pdf"));
+}
+
+// The print dialog offers a PDF file named after the source: beside it at first, then in the folder of the file
+// printed last; the source printed last keeps the file chosen for it.
+TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)
+{
+    CMrvQuelleDoc& bulk = openSource("x := 1;\n", "bulk");
+    std::string offered;
+    const auto offeredByPrint = [&] {
+        answerDialogs({[&offered](QDialog& dialog) {
+            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            offered = file ? file->text().toStdString() : std::string("no file field");
+            dialog.setResult(QDialog::Rejected);
+        }});
+        EXPECT_TRUE(run(command::kPrint));
+        settle();
+        return offered;
+    };
+    const std::filesystem::path beside = std::filesystem::path(bulk.GetPathName()).parent_path();
+    EXPECT_EQ(offeredByPrint(), (beside / "bulk.pdf").string());
+    const std::filesystem::path chosen = scratchFolder() / "chosen.pdf";
+    answerDialogs({printingInto(chosen)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(offeredByPrint(), chosen.string()) << "the same source again";
+
+    openSource("y := 2;\n", "belt seven");
+    EXPECT_EQ(offeredByPrint(), (scratchFolder() / "belt seven.pdf").string());
 }
 
 // The pages are turned and their paper chosen in one place, File > Print Setup, for every source: the preview's tool

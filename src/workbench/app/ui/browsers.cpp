@@ -122,6 +122,31 @@ bool refusesToEndTestOf(CMrvQuelleDoc* document, const std::string& preface = {}
     return document && frame && frame->refusesToCloseOverBreakpoints(document, true, preface);
 }
 
+/// Projects of one name, as a copied folder gives, stand in the order of their folders wherever the first of them
+/// stands, so that the one above is the same at each opening, whichever of them is at hand.
+void keepListedOrderOfNamesakes(std::vector<HObject>& projects)
+{
+    std::vector<bool> placed(projects.size(), false);
+    for (size_t first = 0; first < projects.size(); ++first) {
+        if (placed[first])
+            continue;
+        const std::string name = nameOf(projects[first]);
+        std::vector<size_t> places;
+        for (size_t at = first; at < projects.size(); ++at) {
+            if (!placed[at] && host::equalsIgnoringCase(nameOf(projects[at]), name)) {
+                places.push_back(at);
+                placed[at] = true;
+            }
+        }
+        std::vector<HObject> namesakes;
+        for (const size_t at : places)
+            namesakes.push_back(projects[at]);
+        std::ranges::stable_sort(namesakes, {}, [](HObject project) { return folderOf(project); });
+        for (size_t i = 0; i < places.size(); ++i)
+            projects[places[i]] = namesakes[i];
+    }
+}
+
 } // namespace
 
 ObjectType typeOfEnding(std::string_view name, ObjectType type)
@@ -239,6 +264,7 @@ void ProjectBrowser::fillProjects()
     }
     std::ranges::stable_partition(projects,
                                   [](HObject project) { return AUTGetObjectType(project) != type::kLibrary; });
+    keepListedOrderOfNamesakes(projects);
     for (HObject project : projects)
         addProject(project);
     addDamagedProjects();
@@ -271,6 +297,8 @@ void ProjectBrowser::addProject(HObject project)
 {
     QTreeWidgetItem* item = addObject(nullptr, project);
     item->setExpanded(true);
+    // Two projects may bear one name, as a copied folder does: the folder tells them apart.
+    item->setToolTip(0, QString::fromStdString(folderOf(project).string()));
 }
 
 void ProjectBrowser::addDamagedProjects()

@@ -530,7 +530,8 @@ void CMrvMainFrame::fillWindowMenu()
         QMdiSubWindow* window = shown[index];
         QAction* entry = windowMenu_->addAction(
             QStringLiteral("&%1 %2").arg(index + 1).arg(window->windowTitle().replace(u'&', QStringLiteral("&&"))));
-        entry->setCheckable(true);
+        // Only the active window carries a mark; the others are no options to tick.
+        entry->setCheckable(window == active);
         entry->setChecked(window == active);
         connect(entry, &QAction::triggered, this, [window = QPointer<QMdiSubWindow>(window)] { activate(window); });
         windowEntries_.push_back(entry);

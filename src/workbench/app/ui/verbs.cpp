@@ -444,10 +444,21 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
     }
     tree->resizeColumnToContents(0);
     QObject::connect(filter, &QLineEdit::textChanged, tree, [tree](const QString& text) {
+        // A text that is a whole name of the list keeps that name's rows alone, so that OB1 does not keep OB100's;
+        // any other text keeps the rows whose names hold it.
+        const auto isNamed = [&text](const QTreeWidgetItem* entry) {
+            return entry->text(0).compare(text, Qt::CaseInsensitive) == 0 ||
+                   entry->text(1).compare(text, Qt::CaseInsensitive) == 0;
+        };
+        bool isName = false;
+        for (int row = 0; row < tree->topLevelItemCount() && !isName; ++row)
+            isName = isNamed(tree->topLevelItem(row));
         for (int row = 0; row < tree->topLevelItemCount(); ++row) {
             QTreeWidgetItem* entry = tree->topLevelItem(row);
-            entry->setHidden(!text.isEmpty() && !entry->text(0).contains(text, Qt::CaseInsensitive) &&
-                             !entry->text(1).contains(text, Qt::CaseInsensitive));
+            const bool kept = text.isEmpty() || (isName ? isNamed(entry)
+                                                        : entry->text(0).contains(text, Qt::CaseInsensitive) ||
+                                                              entry->text(1).contains(text, Qt::CaseInsensitive));
+            entry->setHidden(!kept);
         }
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);

@@ -39,6 +39,14 @@ void PrintLayout::turn(int32_t orientation)
     }
 }
 
+std::optional<int32_t> PrintLayout::orientation() const
+{
+    if (!object)
+        return std::nullopt;
+    const objapi::CurrentSetGuard current(objectSet_);
+    return objapi::longAttribute(object, objapi::attribute::kPrintLayoutOrientation);
+}
+
 PrintLayout::PrintLayout()
 {
     const objapi::CurrentSetGuard currentSet;

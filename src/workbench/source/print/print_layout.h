@@ -30,6 +30,9 @@ public:
     /// Takes the first layout whose pages are turned that way (objapi::attribute::kPortrait or kLandscape), unless
     /// its own are already.
     void turn(int32_t orientation);
+    /// The way that the pages of the layout are turned (objapi::attribute::kPortrait or kLandscape); nothing when it
+    /// cannot be read.
+    std::optional<int32_t> orientation() const;
     /// The way that the pages were turned in the print set-up, which the layouts of the documents opened later take
     /// too, until the program ends; nothing while no one has chosen.
     static void preferOrientation(std::optional<int32_t> orientation);

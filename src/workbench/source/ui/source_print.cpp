@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,27 @@ std::string commentOf(HObject source)
                : std::string();
 }
 
+/// The source whose print the printer's file was last offered or chosen for.
+std::string fileOfferedFor;
+
+/// The PDF file that the print dialog offers is named after the source: in the folder of the file that was printed
+/// last, or else beside the source. The source printed last keeps the file that was chosen for it. Only the dialog's
+/// field is filled, so that a printer that was chosen stays the one that the dialog starts from.
+void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const std::string& sourceFile,
+                         const std::string& sourceName)
+{
+    const QString last = printer.outputFileName();
+    if (!last.isEmpty() && std::exchange(fileOfferedFor, sourceFile) == sourceFile)
+        return;
+    fileOfferedFor = sourceFile;
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!field)
+        return;
+    const std::filesystem::path folder = last.isEmpty() ? std::filesystem::path(sourceFile).parent_path()
+                                                        : std::filesystem::path(last.toStdString()).parent_path();
+    field->setText(QString::fromStdString((folder / host::toUtf8(sourceName)).string() + ".pdf"));
+}
+
 } // namespace
 
 std::string layoutObjectText(std::string_view pathText)
@@ -119,6 +142,7 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
     // Each print dialog starts from all the pages, whatever range the printer's last print had.
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, &view_);
+    offerFileNamedAfter(dialog, printer, document_.GetPathName(), document_.GetObjectName());
     cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
     return !cancelled_;
 }
@@ -482,6 +506,12 @@ void OnPrintPreview(CMrvQuelleDoc& document)
 void OnPrintSetup()
 {
     QPrinter& printer = applicationPrinter();
+    // The active source prints with its layout's turn, which may have been chosen after the last set-up: the dialog
+    // shows that one, so that what it shows is how the pages print.
+    const CMrvQuelleDoc* active = mainFrame() ? mainFrame()->activeDocument() : nullptr;
+    if (const std::optional<int32_t> turned = active ? active->printLayout().orientation() : std::nullopt)
+        printer.setPageOrientation(*turned == objapi::attribute::kLandscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
     const QPageLayout::Orientation before = printer.pageLayout().orientation();
     QPageSetupDialog dialog(&printer, mainFrame());
     if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
