@@ -1998,6 +1998,24 @@ protected:
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
     }
 
+    /// Valve's FB10 and calc's FB30, which calls an FB10 of its own, each compiled in its own window, which closes
+    /// again; then main's OB1, which calls both after a move on line 3, compiled and running with MW4 = 3.
+    void runMainWithValveAndCalc(CMrvQuelleDoc*& main, HObject& calcSource)
+    {
+        theSettings.SetDebugInfo(true);
+        valveSource = addSource("valve", kValve);
+        calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
+                                       "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
+        for (const HObject source : {valveSource, calcSource}) {
+            open(source);
+            ASSERT_TRUE(run(command::kCompile));
+            ASSERT_TRUE(run(command::kFileClose));
+        }
+        main = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                           "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
     pid_t pid = 0;
     /// The controller of another project.
     pid_t otherPid = 0;
@@ -5366,19 +5384,10 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testi
 // halt stays in valve's window with its arrow and its steps, and it is still calc's test that holds it.
 TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSourceLeavesItAlone)
 {
-    theSettings.SetDebugInfo(true);
-    valveSource = addSource("valve", kValve);
-    const HObject calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
-                                                 "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
-    for (const HObject source : {valveSource, calcSource}) {
-        open(source);
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_TRUE(run(command::kFileClose));
-    }
-    CMrvQuelleDoc& main =
-        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                   "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* caller = nullptr;
+    HObject calcSource = 0;
+    ASSERT_NO_FATAL_FAILURE(runMainWithValveAndCalc(caller, calcSource));
+    CMrvQuelleDoc& main = *caller;
     CMrvQuelleDoc& calc = open(calcSource);
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(calc), calc.testSession(), 5));
     viewOf(main).frame()->activateFrame();
@@ -5437,6 +5446,112 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSour
                                               "breakpoints and let the controller run?"});
     EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
     EXPECT_TRUE(waitFor([&] { return !calc.testSession().testView() && !valve.testSession().testView(); }));
+}
+
+// Two breakpoint tests on one controller: Resume in the caller's window lets the controller run on from the halt in
+// valve's, and it halts at the caller's breakpoint. Valve's halt has ended: its arrow and values go as after its own
+// Resume, its steps are greyed, and its End Test asks nothing and leaves the controller halted at the caller's line.
+TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
+{
+    theSettings.SetDebugInfo(true);
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                     "  y := x + 1;\n  y := y * 2;\nEND_FUNCTION_BLOCK\n");
+    open(valveSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& caller = openSource(kCallerOfTheValve);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 6));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    const auto bringUp = [&](const CMrvQuelleDoc& source) {
+        viewOf(source).frame()->activateFrame();
+        settle();
+    };
+    const auto arrowLines = [&](const CMrvQuelleDoc& source) {
+        settle();
+        return linesMarked(editorOf(source), editor::MarkerKind::CurrentStatement);
+    };
+    frame->show();
+
+    bringUp(caller);
+    editorOf(caller).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(caller.testSession(), 5));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    bringUp(valve);
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    shoot(*frame, "halt_ended_by_another_sources_resume");
+    EXPECT_EQ(arrowLines(valve), std::vector<int>{});
+    EXPECT_EQ(valuesAt(valve, 5), "");
+    EXPECT_FALSE(isEnabled(command::kStepOver));
+    // The pane shows the controller's state, which the caller's halt holds, as it does after valve's own Resume.
+    EXPECT_EQ(static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text(), "HOLD");
+
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& box) {
+        asked.push_back(boxText(box));
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(asked, std::vector<std::string>{}) << "the halt is the caller's";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(arrowLines(caller), std::vector<int>{5});
+    bringUp(caller);
+    EXPECT_TRUE(haltsAt(caller.testSession(), 5)) << "the caller keeps its halt and its steps";
+}
+
+// Main halted at its breakpoint, then Resume in calc halts at calc's, and a step into opens valve halted there: the
+// halt is calc's, so main's End Test asks nothing and leaves the halt, valve's arrow and valve's test as they were.
+TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHaltOfThatTestsStep)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    HObject calcSource = 0;
+    ASSERT_NO_FATAL_FAILURE(runMainWithValveAndCalc(caller, calcSource));
+    CMrvQuelleDoc& main = *caller;
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(main), main.testSession(), 3));
+    CMrvQuelleDoc& calc = open(calcSource);
+    editorOf(calc).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(calc.testSession(), 5));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+
+    viewOf(main).frame()->activateFrame();
+    settle();
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& box) {
+        asked.push_back(boxText(box));
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(asked, std::vector<std::string>{}) << "main's test holds no halt";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
+    settle();
+    EXPECT_EQ(linesMarked(editorOf(valve), editor::MarkerKind::CurrentStatement), std::vector<int>{5});
+    viewOf(valve).frame()->activateFrame();
+    EXPECT_TRUE(haltsAt(valve.testSession(), 5));
 }
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
