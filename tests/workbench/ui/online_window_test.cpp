@@ -4476,6 +4476,38 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(frame->activeDocument(), &main);
 }
 
+// Halted in the caller again after steps into the valve and back out of it: the box names the caller's test alone, as
+// the valve's test, which the step opened, had no block of its own under test.
+TEST_F(OnlineWithKxcpu, ALostControllerDoesNotNameABlockThatAStepOnlyWentThrough)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    viewOf(*valve).frame()->activateFrame();
+    // To the valve's end, and from there back into the caller.
+    for (const int32_t line : {6, 5}) {
+        ASSERT_TRUE(run(command::kStepOver));
+        const CMrvQuelleDoc& halted = line == 6 ? *valve : *caller;
+        viewOf(halted).frame()->activateFrame();
+        ASSERT_TRUE(haltsAt(halted.testSession(), line)) << halted.GetObjectName();
+    }
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(caller->testSession(), 4)) << "at the caller's breakpoint again";
+    ASSERT_NE(valve->testSession().testView(), nullptr);
+
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(killController());
+    EXPECT_TRUE(waitFor([&] { return !caller->testSession().testView() && !valve->testSession().testView(); }));
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "The connection to the controller was lost: it was switched off, or its program ended. The "
+                        "test of OB1 has ended, and the controller's state is unknown. A command of the PLC menu, such "
+                        "as CPU Status, starts a new one, with the blocks of the station and all memory zero."});
+}
+
 // Two sources test blocks of one controller, one monitoring and the other monitoring too or halted at a breakpoint: the
 // loss is told once, naming both tests, over the window in front, which stays there, whichever job hears it first.
 class ALostControllerOfTwoSources : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
