@@ -4290,9 +4290,11 @@ class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInter
 TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
-    // The changed source is refused once the controller has answered; another source's block before that.
-    const std::string shownAfter = refusal == "changed_on_disk" ? "UNKNOWN" : "";
-    theSettings.SetDebugInfo(true);
+    // A block without debug information is refused once the controller has answered; a changed source and another
+    // source's block by the project alone, before that.
+    const bool isWithoutDebugInformation = refusal == "without_debug_information";
+    const std::string shownAfter = isWithoutDebugInformation ? "UNKNOWN" : "";
+    theSettings.SetDebugInfo(!isWithoutDebugInformation);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
@@ -4311,6 +4313,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
+    } else if (isWithoutDebugInformation) {
+        expected = "The block has no debug information: compile it with \"Create debug information\" on (Options > "
+                   "Customize, Compiler page), and download it again.";
     } else {
         openSource(kOtherFb10, "fb10b");
         std::vector<std::string> replaced;
@@ -4351,7 +4356,7 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
-                         testing::Values("changed_on_disk", "another_sources_block"),
+                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
@@ -5824,6 +5829,51 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         shoot(dialog, "controller_started_after_loss");
         dialog.accept();
     };
+    answerDialogs({record, record});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
+                                              "station and all memory zero.",
+                                              "stop"}));
+}
+
+// After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
+// controller, so its box is the only one, and the next command that reaches the controller tells of the new one.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoController)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "// a note");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> said;
+    const auto record = [&said](QDialog& dialog) {
+        const QLabel* state = dialog.findChild<QLabel*>("state");
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
+        dialog.accept();
+    };
+    answerDialogs({record, record});
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
+                                             "download it again."});
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+
+    said.clear();
     answerDialogs({record, record});
     ASSERT_TRUE(run(command::kCpuStatus));
     pid = std::stoi(tarvo({"info"}).out);
