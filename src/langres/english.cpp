@@ -658,6 +658,8 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
+    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared "
+            "and it stops, which ends that halt."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5984,6 +5984,31 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
+// At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
+// Yes ends it with the controller in STOP.
+TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(cycle), cycle.testSession(), 5));
+    const std::string question = "The controller of CPU 'CPU' is halted at a breakpoint of the test of " +
+                                 cycle.GetObjectName() +
+                                 ". Reset it? Its memory is cleared and it stops, which ends that halt.";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        std::string asked;
+        answerDialogs({[&](QDialog& dialog) {
+            asked = boxText(dialog);
+            shoot(*frame, "reset_memory_at_a_halt");
+            dialog.done(answer);
+        }});
+        ASSERT_TRUE(run(command::kCpuReset));
+        EXPECT_EQ(asked, question);
+        EXPECT_EQ(tarvo({"state"}).out, answer == QMessageBox::No ? "halted\n" : "stop\n");
+    }
+    EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); })) << "the halt has ended";
+}
+
 // An open Operating Mode dialog follows its controller: once it is lost the state says so, and Run starts a new one,
 // with one box that says so, as the menu's commands do.
 TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStartsANewOne)
