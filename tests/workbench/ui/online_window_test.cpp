@@ -1715,19 +1715,30 @@ protected:
         };
     }
 
+    /// With debug information, each of the called sources compiled in its own window, which closes again; then a
+    /// source of the caller's text, compiled and running as above.
+    void runCallerOf(std::initializer_list<HObject> called, std::string_view text, CMrvQuelleDoc*& caller)
+    {
+        theSettings.SetDebugInfo(true);
+        for (const HObject source : called) {
+            open(source);
+            ASSERT_TRUE(run(command::kCompile));
+            ASSERT_TRUE(run(command::kFileClose));
+        }
+        caller = &openSource(text);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
     /// A source whose OB1 calls FB10 of the source valve, both compiled and running as above.
     void runCallerOfValve(CMrvQuelleDoc*& caller)
     {
-        theSettings.SetDebugInfo(true);
         valveSource =
             addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
                                "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
-        open(valveSource);
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_TRUE(run(command::kFileClose));
-        caller = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        runCallerOf({valveSource},
+                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                    "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                    caller);
     }
 
     /// The caller running as above, its breakpoint test switched on and then its breakpoint set on the call, as a
@@ -1998,22 +2009,64 @@ protected:
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
     }
 
+    /// PLC > CPU Status: what each of its boxes said, and the state that its dialog then shows. The controller that it
+    /// reached is the one that the test kills.
+    std::vector<std::string> saidByCpuStatus()
+    {
+        std::vector<std::string> said;
+        const auto record = [&said](QDialog& dialog) {
+            const QLabel* state = dialog.findChild<QLabel*>("state");
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
+            shoot(dialog, "controller_started_after_loss");
+            dialog.accept();
+        };
+        answerDialogs({record, record});
+        EXPECT_TRUE(run(command::kCpuStatus));
+        pid = std::stoi(tarvo({"info"}).out);
+        return said;
+    }
+
+    /// In the source's window in front: its breakpoint test begun, a breakpoint set on the line, and Resume, which lets
+    /// the controller run on from the halt of another source's test; true once it halts at that line.
+    bool resumeToANewBreakpoint(const CMrvQuelleDoc& source, int32_t line)
+    {
+        editorOf(source).SetCaretPos({line, 1});
+        if (!run(command::kBreakpointTest))
+            return false;
+        settle();
+        if (!run(command::kToggleBreakpoint))
+            return false;
+        settle();
+        return run(command::kResume) && haltsAt(source.testSession(), line);
+    }
+
+    /// End Test in the window of the source, in front, each question it asks answered Yes: what they said.
+    std::vector<std::string> questionsOfEndTest(const CMrvQuelleDoc& source)
+    {
+        std::vector<std::string> asked;
+        answerDialogs({[&asked](QDialog& box) {
+            asked.push_back(boxText(box));
+            box.done(QMessageBox::Yes);
+        }});
+        EXPECT_TRUE(run(command::kEndTest));
+        EXPECT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        return asked;
+    }
+
     /// Valve's FB10 and calc's FB30, which calls an FB10 of its own, each compiled in its own window, which closes
     /// again; then main's OB1, which calls both after a move on line 3, compiled and running with MW4 = 3.
     void runMainWithValveAndCalc(CMrvQuelleDoc*& main, HObject& calcSource)
     {
-        theSettings.SetDebugInfo(true);
         valveSource = addSource("valve", kValve);
         calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
                                        "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
-        for (const HObject source : {valveSource, calcSource}) {
-            open(source);
-            ASSERT_TRUE(run(command::kCompile));
-            ASSERT_TRUE(run(command::kFileClose));
-        }
-        main = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                           "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        runCallerOf({valveSource, calcSource},
+                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                    "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+                    main);
     }
 
     pid_t pid = 0;
@@ -5490,14 +5543,11 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSour
 // Resume, its steps are greyed, and its End Test asks nothing and leaves the controller halted at the caller's line.
 TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
 {
-    theSettings.SetDebugInfo(true);
     valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
                                      "  y := x + 1;\n  y := y * 2;\nEND_FUNCTION_BLOCK\n");
-    open(valveSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
-    CMrvQuelleDoc& caller = openSource(kCallerOfTheValve);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* calling = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOf({valveSource}, kCallerOfTheValve, calling));
+    CMrvQuelleDoc& caller = *calling;
     CMrvQuelleDoc& valve = openValveAtItsStatement();
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
     ASSERT_TRUE(run(command::kStepOver));
@@ -5514,13 +5564,7 @@ TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
     frame->show();
 
     bringUp(caller);
-    editorOf(caller).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    settle();
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(haltsAt(caller.testSession(), 5));
+    ASSERT_TRUE(resumeToANewBreakpoint(caller, 5));
     ASSERT_EQ(tarvo({"state"}).out, "halted\n");
 
     bringUp(valve);
@@ -5533,16 +5577,7 @@ TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
     // The pane shows the controller's state, which the caller's halt holds, as it does after valve's own Resume.
     EXPECT_EQ(static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text(), "HOLD");
 
-    std::vector<std::string> asked;
-    answerDialogs({[&asked](QDialog& box) {
-        asked.push_back(boxText(box));
-        box.done(QMessageBox::Yes);
-    }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    EXPECT_EQ(asked, std::vector<std::string>{}) << "the halt is the caller's";
+    EXPECT_EQ(questionsOfEndTest(valve), std::vector<std::string>{}) << "the halt is the caller's";
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_EQ(arrowLines(caller), std::vector<int>{5});
     bringUp(caller);
@@ -5559,13 +5594,7 @@ TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHalt
     CMrvQuelleDoc& main = *caller;
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(main), main.testSession(), 3));
     CMrvQuelleDoc& calc = open(calcSource);
-    editorOf(calc).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    settle();
-    ASSERT_TRUE(run(command::kResume));
-    ASSERT_TRUE(haltsAt(calc.testSession(), 5));
+    ASSERT_TRUE(resumeToANewBreakpoint(calc, 5));
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
     CMrvQuelleDoc& valve = *theSourceDocuments.back();
@@ -5573,16 +5602,7 @@ TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHalt
 
     viewOf(main).frame()->activateFrame();
     settle();
-    std::vector<std::string> asked;
-    answerDialogs({[&asked](QDialog& box) {
-        asked.push_back(boxText(box));
-        box.done(QMessageBox::Yes);
-    }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return main.testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    EXPECT_EQ(asked, std::vector<std::string>{}) << "main's test holds no halt";
+    EXPECT_EQ(questionsOfEndTest(main), std::vector<std::string>{}) << "main's test holds no halt";
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
     settle();
@@ -5821,20 +5841,9 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_FALSE(editor.GetReadOnly());
     }
 
-    std::vector<std::string> said;
-    const auto record = [&said](QDialog& dialog) {
-        const QLabel* state = dialog.findChild<QLabel*>("state");
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
-        shoot(dialog, "controller_started_after_loss");
-        dialog.accept();
-    };
-    answerDialogs({record, record});
-    ASSERT_TRUE(run(command::kCpuStatus));
-    pid = std::stoi(tarvo({"info"}).out);
-    EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                              "station and all memory zero.",
-                                              "stop"}));
+    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
+                                                           "blocks of the station and all memory zero.",
+                                                           "stop"}));
 }
 
 // After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
@@ -5858,13 +5867,7 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     settle();
     ASSERT_TRUE(run(command::kFileSave));
     std::vector<std::string> said;
-    const auto record = [&said](QDialog& dialog) {
-        const QLabel* state = dialog.findChild<QLabel*>("state");
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
-        dialog.accept();
-    };
-    answerDialogs({record, record});
+    answerDialogs({yesNoting(said), yesNoting(said)});
     editor.SetCaretPos({6, 1});
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
@@ -5872,14 +5875,9 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
                                              "download it again."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
-
-    said.clear();
-    answerDialogs({record, record});
-    ASSERT_TRUE(run(command::kCpuStatus));
-    pid = std::stoi(tarvo({"info"}).out);
-    EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                              "station and all memory zero.",
-                                              "stop"}));
+    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
+                                                           "blocks of the station and all memory zero.",
+                                                           "stop"}));
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
