@@ -658,6 +658,8 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
+    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared "
+            "and it stops, which ends that halt."},
     {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
     {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},

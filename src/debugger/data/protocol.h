@@ -202,6 +202,9 @@ public:
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
     /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
     virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
+    /// The test of the test view was opened by a step of another test and has no block of its own under test: no
+    /// breakpoint of its own, and the person has not taken it up since.
+    virtual bool isOpenedForAStep(HWND /*testView*/) { return false; }
     /// How the host's download that replaced the first block under test replaced the other one under test too: not
     /// (or not that download), loaded into the controller, or put into the station alone, which the controller did
     /// not load.

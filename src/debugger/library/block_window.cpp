@@ -232,8 +232,10 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     const std::optional<DBG_LOAD_REQUEST>& request = LoadRequestSlot::content();
     if (!request || !blockInfo_)
         return 0;
-    // The block is read through the workbench's current set, which sees what its documents have saved.
-    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
+    // The block is read through the workbench's current set, which sees what its documents have saved. What the
+    // project alone refuses, such as a source changed since the compile, is refused before the controller is reached:
+    // a lost one is started anew only for a test that goes on.
+    if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject)) {
         resetAndClose(debugger::text::kNotConnected);
         return 0;
     }
@@ -277,6 +279,10 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     }
     if (isOlder(codeStamp, request->SourceStamp)) {
         resetAndClose(debugger::text::kSourceNewer, DebuggerHost::Icon::Warning);
+        return 0;
+    }
+    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
+        resetAndClose(debugger::text::kNotConnected);
         return 0;
     }
     codeStamp_ = codeStamp;

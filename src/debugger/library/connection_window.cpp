@@ -139,11 +139,13 @@ void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
     if (!about)
         return;
 
-    // One name for each test view whose test ends, the one the box stands over first.
+    // One name for each test view whose test ends, the one the box stands over first. A test that a step opened, with
+    // no block of its own under test, ends with the test of that step unnamed.
     std::vector<std::string> names{about->blockName()};
     std::vector<HWND> views{about->testView()};
     for (CMrvFBDebugWindow* window : tested) {
-        const bool isTested = window == heard || window->mode() != DebugMode::None;
+        const bool isTested = (window == heard || window->mode() != DebugMode::None) &&
+                              !(host && host->isOpenedForAStep(window->testView()));
         if (window != about && isTested && std::ranges::find(views, window->testView()) == views.end()) {
             views.push_back(window->testView());
             names.push_back(window->blockName());

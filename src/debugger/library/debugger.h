@@ -81,6 +81,8 @@ public:
     CMrvAsArray* connections() const { return connections_; }
     const std::vector<CMrvFBDebugWindow*>& windows() const { return windows_; }
 
+    /// The project names the CPU of the program and its online path; no controller is reached.
+    static bool hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu);
     /// Connects the window to the controller of the program's CPU, sharing a connection per controller.
     bool connect(const objapi::Identity& program, const objapi::Identity& cpu, CMrvFBDebugWindow& window);
     /// True when every online call succeeded.

@@ -218,17 +218,30 @@ HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu)
     return type == objapi::type::kCpu || type == objapi::type::kAlternateCpu ? found : 0;
 }
 
-} // namespace
-
-bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Identity& cpuIdentity,
-                              CMrvFBDebugWindow& window)
+/// The online path of the CPU, whose name begins at kOnlinePathNameOffset; false when the project names none.
+bool readOnlinePath(const objapi::Identity& program, const objapi::Identity& cpuIdentity, char (&path)[kOnlinePathSize])
 {
     const HObject cpu = cpuOf(program, cpuIdentity);
     if (!cpu)
         return false;
-    char path[kOnlinePathSize] = {1};
+    path[0] = 1;
     const int32_t filled = KXvb_GetOnlinePath(cpu, path, kOnlinePathSize);
-    if (filled != kOnlinePathSize && filled != 304)
+    return filled == kOnlinePathSize || filled == 304;
+}
+
+} // namespace
+
+bool CMRVDebugWindow::hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu)
+{
+    char path[kOnlinePathSize] = {};
+    return readOnlinePath(program, cpu, path);
+}
+
+bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Identity& cpuIdentity,
+                              CMrvFBDebugWindow& window)
+{
+    char path[kOnlinePathSize] = {};
+    if (!readOnlinePath(program, cpuIdentity, path))
         return false;
     if (window.online == 0 && tis_connect(path + kOnlinePathNameOffset, &window.online, nullptr) != compif::kOk)
         return false;

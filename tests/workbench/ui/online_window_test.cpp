@@ -1737,19 +1737,30 @@ protected:
         };
     }
 
+    /// With debug information, each of the called sources compiled in its own window, which closes again; then a
+    /// source of the caller's text, compiled and running as above.
+    void runCallerOf(std::initializer_list<HObject> called, std::string_view text, CMrvQuelleDoc*& caller)
+    {
+        theSettings.SetDebugInfo(true);
+        for (const HObject source : called) {
+            open(source);
+            ASSERT_TRUE(run(command::kCompile));
+            ASSERT_TRUE(run(command::kFileClose));
+        }
+        caller = &openSource(text);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
     /// A source whose OB1 calls FB10 of the source valve, both compiled and running as above.
     void runCallerOfValve(CMrvQuelleDoc*& caller)
     {
-        theSettings.SetDebugInfo(true);
         valveSource =
             addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
                                "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
-        open(valveSource);
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_TRUE(run(command::kFileClose));
-        caller = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        runCallerOf({valveSource},
+                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                    "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                    caller);
     }
 
     /// The caller running as above, its breakpoint test switched on and then its breakpoint set on the call, as a
@@ -2018,6 +2029,66 @@ protected:
         cycle.GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+    }
+
+    /// PLC > CPU Status: what each of its boxes said, and the state that its dialog then shows. The controller that it
+    /// reached is the one that the test kills.
+    std::vector<std::string> saidByCpuStatus()
+    {
+        std::vector<std::string> said;
+        const auto record = [&said](QDialog& dialog) {
+            const QLabel* state = dialog.findChild<QLabel*>("state");
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
+            shoot(dialog, "controller_started_after_loss");
+            dialog.accept();
+        };
+        answerDialogs({record, record});
+        EXPECT_TRUE(run(command::kCpuStatus));
+        pid = std::stoi(tarvo({"info"}).out);
+        return said;
+    }
+
+    /// In the source's window in front: its breakpoint test begun, a breakpoint set on the line, and Resume, which lets
+    /// the controller run on from the halt of another source's test; true once it halts at that line.
+    bool resumeToANewBreakpoint(const CMrvQuelleDoc& source, int32_t line)
+    {
+        editorOf(source).SetCaretPos({line, 1});
+        if (!run(command::kBreakpointTest))
+            return false;
+        settle();
+        if (!run(command::kToggleBreakpoint))
+            return false;
+        settle();
+        return run(command::kResume) && haltsAt(source.testSession(), line);
+    }
+
+    /// End Test in the window of the source, in front, each question it asks answered Yes: what they said.
+    std::vector<std::string> questionsOfEndTest(const CMrvQuelleDoc& source)
+    {
+        std::vector<std::string> asked;
+        answerDialogs({[&asked](QDialog& box) {
+            asked.push_back(boxText(box));
+            box.done(QMessageBox::Yes);
+        }});
+        EXPECT_TRUE(run(command::kEndTest));
+        EXPECT_TRUE(waitFor([&] { return source.testSession().testView() == nullptr; }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        return asked;
+    }
+
+    /// Valve's FB10 and calc's FB30, which calls an FB10 of its own, each compiled in its own window, which closes
+    /// again; then main's OB1, which calls both after a move on line 3, compiled and running with MW4 = 3.
+    void runMainWithValveAndCalc(CMrvQuelleDoc*& main, HObject& calcSource)
+    {
+        valveSource = addSource("valve", kValve);
+        calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
+                                       "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
+        runCallerOf({valveSource, calcSource},
+                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                    "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+                    main);
     }
 
     pid_t pid = 0;
@@ -4294,9 +4365,11 @@ class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInter
 TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
-    // The changed source is refused once the controller has answered; another source's block before that.
-    const std::string shownAfter = refusal == "changed_on_disk" ? "UNKNOWN" : "";
-    theSettings.SetDebugInfo(true);
+    // A block without debug information is refused once the controller has answered; a changed source and another
+    // source's block by the project alone, before that.
+    const bool isWithoutDebugInformation = refusal == "without_debug_information";
+    const std::string shownAfter = isWithoutDebugInformation ? "UNKNOWN" : "";
+    theSettings.SetDebugInfo(!isWithoutDebugInformation);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
@@ -4315,6 +4388,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
+    } else if (isWithoutDebugInformation) {
+        expected = "The block has no debug information: compile it with \"Create debug information\" on (Options > "
+                   "Customize, Compiler page), and download it again.";
     } else {
         openSource(kOtherFb10, "fb10b");
         std::vector<std::string> replaced;
@@ -4355,7 +4431,7 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
-                         testing::Values("changed_on_disk", "another_sources_block"),
+                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
@@ -4478,6 +4554,38 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened
     EXPECT_EQ(dialogTitles.size(), 1u) << "the loss is told once";
     EXPECT_EQ(inFront, main.GetObjectName());
     EXPECT_EQ(frame->activeDocument(), &main);
+}
+
+// Halted in the caller again after steps into the valve and back out of it: the box names the caller's test alone, as
+// the valve's test, which the step opened, had no block of its own under test.
+TEST_F(OnlineWithKxcpu, ALostControllerDoesNotNameABlockThatAStepOnlyWentThrough)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stepIntoTheValve(caller, valve));
+    viewOf(*valve).frame()->activateFrame();
+    // To the valve's end, and from there back into the caller.
+    for (const int32_t line : {6, 5}) {
+        ASSERT_TRUE(run(command::kStepOver));
+        const CMrvQuelleDoc& halted = line == 6 ? *valve : *caller;
+        viewOf(halted).frame()->activateFrame();
+        ASSERT_TRUE(haltsAt(halted.testSession(), line)) << halted.GetObjectName();
+    }
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(caller->testSession(), 4)) << "at the caller's breakpoint again";
+    ASSERT_NE(valve->testSession().testView(), nullptr);
+
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(killController());
+    EXPECT_TRUE(waitFor([&] { return !caller->testSession().testView() && !valve->testSession().testView(); }));
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "The connection to the controller was lost: it was switched off, or its program ended. The "
+                        "test of OB1 has ended, and the controller's state is unknown. A command of the PLC menu, such "
+                        "as CPU Status, starts a new one, with the blocks of the station and all memory zero."});
 }
 
 // Two sources test blocks of one controller, one monitoring and the other monitoring too or halted at a breakpoint: the
@@ -5388,19 +5496,10 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, EndTestOverAHaltInAnotherSource, testi
 // halt stays in valve's window with its arrow and its steps, and it is still calc's test that holds it.
 TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSourceLeavesItAlone)
 {
-    theSettings.SetDebugInfo(true);
-    valveSource = addSource("valve", kValve);
-    const HObject calcSource = addSource("calc", "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR inner : FB10; "
-                                                 "END_VAR\nBEGIN\n  inner(x := x);\nEND_FUNCTION_BLOCK\n");
-    for (const HObject source : {valveSource, calcSource}) {
-        open(source);
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_TRUE(run(command::kFileClose));
-    }
-    CMrvQuelleDoc& main =
-        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                   "  FB30.DB30(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* caller = nullptr;
+    HObject calcSource = 0;
+    ASSERT_NO_FATAL_FAILURE(runMainWithValveAndCalc(caller, calcSource));
+    CMrvQuelleDoc& main = *caller;
     CMrvQuelleDoc& calc = open(calcSource);
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(calc), calc.testSession(), 5));
     viewOf(main).frame()->activateFrame();
@@ -5459,6 +5558,79 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAHaltThatAnotherTestsStepTookIntoAThirdSour
                                               "breakpoints and let the controller run?"});
     EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
     EXPECT_TRUE(waitFor([&] { return !calc.testSession().testView() && !valve.testSession().testView(); }));
+}
+
+// Two breakpoint tests on one controller: Resume in the caller's window lets the controller run on from the halt in
+// valve's, and it halts at the caller's breakpoint. Valve's halt has ended: its arrow and values go as after its own
+// Resume, its steps are greyed, and its End Test asks nothing and leaves the controller halted at the caller's line.
+TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
+{
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                     "  y := x + 1;\n  y := y * 2;\nEND_FUNCTION_BLOCK\n");
+    CMrvQuelleDoc* calling = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOf({valveSource}, kCallerOfTheValve, calling));
+    CMrvQuelleDoc& caller = *calling;
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 6));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+    const auto bringUp = [&](const CMrvQuelleDoc& source) {
+        viewOf(source).frame()->activateFrame();
+        settle();
+    };
+    const auto arrowLines = [&](const CMrvQuelleDoc& source) {
+        settle();
+        return linesMarked(editorOf(source), editor::MarkerKind::CurrentStatement);
+    };
+    frame->show();
+
+    bringUp(caller);
+    ASSERT_TRUE(resumeToANewBreakpoint(caller, 5));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    bringUp(valve);
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    shoot(*frame, "halt_ended_by_another_sources_resume");
+    EXPECT_EQ(arrowLines(valve), std::vector<int>{});
+    EXPECT_EQ(valuesAt(valve, 5), "");
+    EXPECT_FALSE(isEnabled(command::kStepOver));
+    // The pane shows the controller's state, which the caller's halt holds, as it does after valve's own Resume.
+    EXPECT_EQ(static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text(), "HOLD");
+
+    EXPECT_EQ(questionsOfEndTest(valve), std::vector<std::string>{}) << "the halt is the caller's";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(arrowLines(caller), std::vector<int>{5});
+    bringUp(caller);
+    EXPECT_TRUE(haltsAt(caller.testSession(), 5)) << "the caller keeps its halt and its steps";
+}
+
+// Main halted at its breakpoint, then Resume in calc halts at calc's, and a step into opens valve halted there: the
+// halt is calc's, so main's End Test asks nothing and leaves the halt, valve's arrow and valve's test as they were.
+TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHaltOfThatTestsStep)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    HObject calcSource = 0;
+    ASSERT_NO_FATAL_FAILURE(runMainWithValveAndCalc(caller, calcSource));
+    CMrvQuelleDoc& main = *caller;
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(main), main.testSession(), 3));
+    CMrvQuelleDoc& calc = open(calcSource);
+    ASSERT_TRUE(resumeToANewBreakpoint(calc, 5));
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
+    CMrvQuelleDoc& valve = *theSourceDocuments.back();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+
+    viewOf(main).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(questionsOfEndTest(main), std::vector<std::string>{}) << "main's test holds no halt";
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
+    settle();
+    EXPECT_EQ(linesMarked(editorOf(valve), editor::MarkerKind::CurrentStatement), std::vector<int>{5});
+    viewOf(valve).frame()->activateFrame();
+    EXPECT_TRUE(haltsAt(valve.testSession(), 5));
 }
 
 // The program's close asks the debug document alone. Halted in a block that a step into opened, whose source has no
@@ -5691,20 +5863,43 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_FALSE(editor.GetReadOnly());
     }
 
+    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
+                                                           "blocks of the station and all memory zero.",
+                                                           "stop"}));
+}
+
+// After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
+// controller, so its box is the only one, and the next command that reaches the controller tells of the new one.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoController)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "// a note");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
     std::vector<std::string> said;
-    const auto record = [&said](QDialog& dialog) {
-        const QLabel* state = dialog.findChild<QLabel*>("state");
-        const auto* box = qobject_cast<QMessageBox*>(&dialog);
-        said.push_back(box ? box->text().toStdString() : state ? state->text().toStdString() : "?");
-        shoot(dialog, "controller_started_after_loss");
-        dialog.accept();
-    };
-    answerDialogs({record, record});
-    ASSERT_TRUE(run(command::kCpuStatus));
-    pid = std::stoi(tarvo({"info"}).out);
-    EXPECT_EQ(said, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                              "station and all memory zero.",
-                                              "stop"}));
+    answerDialogs({yesNoting(said), yesNoting(said)});
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
+                                             "download it again."});
+    EXPECT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
+                                                           "blocks of the station and all memory zero.",
+                                                           "stop"}));
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
@@ -5807,6 +6002,31 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
                     "station and all memory zero.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+}
+
+// At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
+// Yes ends it with the controller in STOP.
+TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(cycle), cycle.testSession(), 5));
+    const std::string question = "The controller of CPU 'CPU' is halted at a breakpoint of the test of " +
+                                 cycle.GetObjectName() +
+                                 ". Reset it? Its memory is cleared and it stops, which ends that halt.";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        std::string asked;
+        answerDialogs({[&](QDialog& dialog) {
+            asked = boxText(dialog);
+            shoot(*frame, "reset_memory_at_a_halt");
+            dialog.done(answer);
+        }});
+        ASSERT_TRUE(run(command::kCpuReset));
+        EXPECT_EQ(asked, question);
+        EXPECT_EQ(tarvo({"state"}).out, answer == QMessageBox::No ? "halted\n" : "stop\n");
+    }
+    EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); })) << "the halt has ended";
 }
 
 // An open Operating Mode dialog follows its controller: once it is lost the state says so, and Run starts a new one,

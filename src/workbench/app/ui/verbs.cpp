@@ -65,6 +65,7 @@ constexpr langres::TextId kHaltedByUnknownTest = 46142;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
 constexpr langres::TextId kAskReset = 43227;
+constexpr langres::TextId kAskResetAtHalt = 46211;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
 constexpr langres::TextId kResetDone = 43276;
@@ -191,12 +192,18 @@ bool showObject(QWidget& parent, WindowUser& user, HObject object)
     return true;
 }
 
+/// The source whose test holds the controller of the CPU at a halt; null when no test of this program does.
+const CMrvQuelleDoc* documentHaltedOn(HObject cpu)
+{
+    const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
+    return station ? TestSession::documentHaltedOn(station) : nullptr;
+}
+
 /// Why Run leaves the controller of the CPU halted, and what lets it run on: the test of a source here, a test that
 /// this program does not hold, or none, when the test that halted it has ended without letting it run on.
 std::string haltedRefusal(HObject cpu, uint32_t online)
 {
-    const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
-    if (const CMrvQuelleDoc* document = station ? TestSession::documentHaltedOn(station) : nullptr)
+    if (const CMrvQuelleDoc* document = documentHaltedOn(cpu))
         return langres::format(kHaltedByTest, nameOf(cpu), document->GetObjectName());
     switch (compif::haltHolderOf(online)) {
     case compif::HaltHolder::OtherLink: return langres::format(kHaltedElsewhere, nameOf(cpu));
@@ -396,7 +403,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
 /// reset.
 bool resetController(WindowUser& user, HObject cpu)
 {
-    if (user.ask(langres::text(kControllerTitle), langres::text(kAskReset), Buttons::YesNoDestructive) != Answer::Yes)
+    // At a halt of a test here the question says that Yes ends that halt.
+    const CMrvQuelleDoc* halted = documentHaltedOn(cpu);
+    const std::string question =
+        halted ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName()) : langres::text(kAskReset);
+    if (user.ask(langres::text(kControllerTitle), question, Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     // What an earlier reset said must not stand beside a failure of this one.
     user.setStatusText({});

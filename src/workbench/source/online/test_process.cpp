@@ -87,6 +87,7 @@ bool TestSession::IsActiveTestDocument() const
 
 void TestSession::OnHalted()
 {
+    endTheHaltsOfTheOtherTests();
     testProcess().debugDocument = &document_;
     std::erase_if(testProcess().haltedDocuments,
                   [this](CMrvQuelleDoc* other) { return other == &document_ || isOnThisStation(*other); });
@@ -114,6 +115,17 @@ void TestSession::forgetHalts()
 bool TestSession::isOnThisStation(const CMrvQuelleDoc& other) const
 {
     return objapi::isSameObject(other.GetPath().GetStationObject(), document_.GetPath().GetStationObject());
+}
+
+void TestSession::endTheHaltsOfTheOtherTests()
+{
+    // Leaving a halt redraws that window, which leaves the list as it is; a copy keeps the walk safe all the same.
+    const std::vector<CMrvQuelleDoc*> underTest = testProcess().documentsUnderTest;
+    for (CMrvQuelleDoc* other : underTest) {
+        CMrvTestView* view = other == &document_ ? nullptr : other->testSession().testView();
+        if (view && view->isHalted() && isOnThisStation(*other))
+            view->LeaveHalt();
+    }
 }
 
 // Only a halt on this source's own controller is held: another station's halt stops another machine.

@@ -160,6 +160,9 @@ public:
     bool IsDebugDocument() const;
     /// The debugger halted last in this document's test of all tests on its station.
     bool isHaltedDocument() const;
+    /// This test's command let the controller run on, or it halted here: a halt that another test on this station held
+    /// has ended, and that test's window shows it no more.
+    void endTheHaltsOfTheOtherTests();
     /// The controller halted in the test of another document under test: only that test may let it run on.
     bool IsHaltHeldElsewhere() const;
     /// The breakpoint test holds its controller at a halt, in its own window or in the test that one of its own steps

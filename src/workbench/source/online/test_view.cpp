@@ -773,6 +773,7 @@ void CMrvTestView::LeaveHalt()
 LRESULT CMrvTestView::SendRunCommand(DebugMode command)
 {
     LeaveHalt();
+    session_.endTheHaltsOfTheOtherTests();
     activeBlock_ = session_.positionBlock();
     return send(connectionWindow_, WM_DBG_STEP, static_cast<WPARAM>(command));
 }
@@ -789,16 +790,21 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
         // With no statement of the block at or after the line the debugger does not let the controller go: the halt,
         // its arrow and its values stay, and the person is told why nothing ran.
         const LRESULT answer = send(connectionWindow_, WM_DBG_RESUME, static_cast<WPARAM>(command), value);
-        if (answer)
+        if (answer) {
             LeaveHalt();
-        else
+            session_.endTheHaltsOfTheOtherTests();
+        } else {
             tell(haltWord_, langres::format(kNothingToRunTo, value));
+        }
         return answer;
     }
     LeaveHalt();
     takeBackDownloadWordOfHalt();
     const LRESULT answer = send(connectionWindow_, WM_DBG_RUNCONTROL, static_cast<WPARAM>(command), value);
     released_ = command == DebugMode::Continue;
+    // The controller runs on from wherever it was halted, also from the halt of another source's test.
+    if (answer)
+        session_.endTheHaltsOfTheOtherTests();
     return answer;
 }
 

@@ -100,15 +100,16 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         if (!one || !two || one == two ||
             !objapi::isSameObject(one->GetPath().GetStationObject(), two->GetPath().GetStationObject()))
             return false;
-        const auto isOpenedForSteps = [](const CMrvQuelleDoc& document) {
-            const TestSession& session = document.testSession();
-            return session.isOpenedForAStep() && !session.hasBreakpoints();
-        };
         const auto isBreakpointTesting = [](const CMrvQuelleDoc& document) {
             return isBreakpointTest(document.testSession().GetTestState());
         };
         return isBreakpointTesting(*one) && isBreakpointTesting(*two) &&
                (isOpenedForSteps(*one) || isOpenedForSteps(*two));
+    }
+    bool isOpenedForAStep(HWND testView) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        return document && isOpenedForSteps(*document);
     }
     Replaced replacedWith(const std::string& blockName, const std::string& other) override
     {
@@ -127,6 +128,11 @@ struct ShellDebugger final : TestHost, DebuggerHost {
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 
 private:
+    static bool isOpenedForSteps(const CMrvQuelleDoc& document)
+    {
+        const TestSession& session = document.testSession();
+        return session.isOpenedForAStep() && !session.hasBreakpoints();
+    }
     static const CMrvQuelleDoc* documentOf(HWND testView)
     {
         for (const CMrvQuelleDoc* document : theSourceDocuments) {
