@@ -67,6 +67,9 @@ std::string fill(std::string_view text, std::span<const std::string> inserts)
 
 namespace {
 
+/// How many `WholeLists` live in this thread.
+thread_local int wholeLists = 0;
+
 std::string listOfFirstNames(std::span<const std::string> names, size_t named)
 {
     std::string list;
@@ -84,12 +87,18 @@ std::string listOfFirstNames(std::span<const std::string> names, size_t named)
 
 std::string listOfNames(std::span<const std::string> names)
 {
-    return listOfFirstNames(names, names.size() > kLongestWholeList ? kNamedOfLongerList : names.size());
+    const bool isShortened = wholeLists == 0 && names.size() > kLongestWholeList;
+    return listOfFirstNames(names, isShortened ? kNamedOfLongerList : names.size());
 }
 
-std::string listOfAllNames(std::span<const std::string> names)
+WholeLists::WholeLists()
 {
-    return listOfFirstNames(names, names.size());
+    ++wholeLists;
+}
+
+WholeLists::~WholeLists()
+{
+    --wholeLists;
 }
 
 } // namespace langres

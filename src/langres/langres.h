@@ -49,8 +49,15 @@ std::string insertText(const Insert& insert)
 /// so that a box that holds it fits the screen and the words after it are read.
 std::string listOfNames(std::span<const std::string> names);
 
-/// "FB10, DB10 and OB1", however long: for lines that a program reads.
-std::string listOfAllNames(std::span<const std::string> names);
+/// While one lives, `listOfNames` names every name in this thread: for the output window, which is the log, and for the
+/// lines of a program that a terminal shows or another program reads.
+class WholeLists {
+public:
+    WholeLists();
+    ~WholeLists();
+    WholeLists(const WholeLists&) = delete;
+    WholeLists& operator=(const WholeLists&) = delete;
+};
 
 /// The text with its inserts, which are texts or whole numbers.
 template <typename... Inserts>

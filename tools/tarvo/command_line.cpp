@@ -1,6 +1,7 @@
 #include "tarvo/command_line.h"
 
 #include "host/home.h"
+#include "langres/langres.h"
 
 #include <CLI/CLI.hpp>
 
@@ -56,6 +57,8 @@ void Arguments::footer(const char* text)
 
 ExitStatus runCommandLine(std::span<const CommandEntry> entries, int argc, char** argv)
 {
+    // What tarvo prints is read in a terminal or by another program: its lists name every block.
+    const langres::WholeLists whole;
     CLI::App app(kDescription, "tarvo");
     app.require_subcommand(1);
     std::string projectFolder;

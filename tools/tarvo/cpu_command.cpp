@@ -2,7 +2,6 @@
 #include "controller/address_text.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
-#include "langres/langres.h"
 #include "suite/compif/block_loader.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
@@ -227,7 +226,7 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         // Beside the blocks left out, what did go.
         if (!choice.leftOut.empty() && !changing.empty())
-            fmt::print("downloaded {}\n", langres::listOfAllNames(namesOf(changing)));
+            fmt::print("downloaded {}\n", workbench::listOfNames(namesOf(changing)));
         return ExitStatus::Done;
     }
 

@@ -384,9 +384,9 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     EXPECT_NE(stationStamps(project), before);
 }
 
-// A download that names many blocks names the first of them and counts the rest, so that its box fits the screen
-// with its reason and its button, and the output line and the status bar say the reason early.
-TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
+// A download that leaves out many blocks: its box names the first of them and counts the rest, so that it fits the
+// screen with its reason and its button; the output window, the log, names every one.
+TEST_F(Download, ABoxNamesTheFirstOfManyBlocksAndCountsTheRestWhileTheOutputNamesAll)
 {
     std::string text;
     for (int number = 1; number <= 1000; ++number)
@@ -410,7 +410,14 @@ TEST_F(Download, NamesTheFirstOfManyBlocksAndCountsTheRest)
         "were not downloaded: their source has changed since their last compile.";
     EXPECT_EQ(told, nothing);
     EXPECT_TRUE(fits);
-    expectSaid(*frame, nothing);
+    // The output window is the log: it names every block, so that those past the tenth can be read there.
+    std::string all;
+    for (int number = 1; number < 1000; ++number)
+        all += fmt::format("FC{}, ", number);
+    all.resize(all.size() - 2);
+    expectSaid(*frame, "Nothing was downloaded. " + all +
+                           " and FC1000 were not downloaded: their source has changed since their "
+                           "last compile.");
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no

@@ -700,9 +700,10 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
 }
 
 /// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
-/// a space; empty when nothing was left out.
+/// a space; empty when nothing was left out. For the output window, the log, which names every block.
 std::string leftOutText(const LeftOut& leftOut)
 {
+    const langres::WholeLists whole;
     std::string text;
     for (const std::string& sentence : workbench::describeLeftOut(leftOut))
         text += sentence + " ";
@@ -927,8 +928,12 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
         // Said in the output bar and the status bar too, so that an earlier download's line is not the last word.
+        // The box names the first blocks of a long list and counts the rest; the output window, the log, names all.
         const std::string nothing = describeNothingDownloaded(leftOut);
-        document.messages().addNoteLine(nothing);
+        {
+            const langres::WholeLists whole;
+            document.messages().addNoteLine(describeNothingDownloaded(leftOut));
+        }
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
