@@ -170,6 +170,11 @@ bool isCompiledFromText(HObject block, HObject source, std::u16string_view text)
     return compiled && *compiled == digestOf(text);
 }
 
+bool isCompiledBy(HObject block, HObject source)
+{
+    return compiledDigestOf(block, source).has_value();
+}
+
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
 {
     constexpr int64_t kMillisecondsPerSecond = 1000;

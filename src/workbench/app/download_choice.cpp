@@ -273,7 +273,21 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }
 
-/// An instance data block that a call brings in is declared with its function block.
+/// The source whose compile stored the data block, when it declares the block still: the note of the text that the
+/// compile read tells it. None when no note does, as for a block that an earlier version of the program compiled.
+HObject makerOf(HObject block, Sources& sources)
+{
+    const auto made =
+        std::ranges::find_if(sources.all(), [block](HObject source) { return isCompiledBy(block, source); });
+    if (made == sources.all().end())
+        return 0;
+    const std::optional<Names>& names = sources.declaredBy(*made);
+    return names && holdsName(*names, objapi::nameOf(block)) ? *made : 0;
+}
+
+/// An instance data block that a call brings in is declared with its function block. The source that stored the block
+/// answers for it alone: another that declares it too, such as a copy saved under another name and changed since,
+/// did not make it.
 Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
 {
     const std::string name = objapi::nameOf(block);
@@ -292,9 +306,13 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
                 declaring.push_back(source);
         }
     };
-    look(true);
-    if (declaring.empty() && !isOwnerDeclared)
-        look(false);
+    if (const HObject maker = makerOf(block, sources)) {
+        declaring.push_back(maker);
+    } else {
+        look(true);
+        if (declaring.empty() && !isOwnerDeclared)
+            look(false);
+    }
     for (HObject source : declaring) {
         if (holdsName(failedBlocksOf(source), name)) {
             cause = source;

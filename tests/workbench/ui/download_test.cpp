@@ -1258,6 +1258,47 @@ TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
     expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 }
+
+// An instance data block whose function block another source holds is judged by the source whose compile stored it:
+// a copy of that source saved under another name and edited in its window, which declares the same blocks, leaves it
+// in.
+TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceThatCompiledItNotByAnEditedCopy)
+{
+    addSource("fbs", "FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n");
+    const HObject data =
+        addSource("data", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                          "    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& make = compiledMake("fbs\ndata\n");
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    open(data);
+    answerDialogs({saveAsNew("data copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    CMrvQuelleDoc& copy = *frame->activeDocument();
+    ASSERT_THAT(copy.GetTitle(), testing::StartsWith("data copy "));
+    QWidget* keys = giveTheKeysTo(copy);
+    editorOf(copy).SetSelection({{5, 0}, {5, 0}});
+    QTest::keyClicks(keys, "  ");
+    settle();
+    ASSERT_TRUE(copy.IsModified());
+
+    make.GetSourceView()->frame()->activateFrame();
+    settle();
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    shoot(*frame, "instance_judged_by_its_own_compile");
+    EXPECT_THAT(told, testing::IsEmpty());
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+}
+
 // OB1 of one source calls FB1 of another with its instance DB1, and the controller holds all three. FB1 gets a new
 // input in its own source, and OB1 alone is compiled again against it, which asks about making DB1 anew. Kept, DB1
 // no longer fits the new FB1, so the download from OB1's window leaves FB1 and DB1 out; OB1, which calls them with
