@@ -979,8 +979,10 @@ TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothin
         dialog.done(QMessageBox::Ok);
     }});
     EXPECT_FALSE(CopyCompiledBlocks(line));
-    EXPECT_EQ(told.toStdString(),
-              "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2.");
+    EXPECT_EQ(
+        told.toStdString(),
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2. Download it "
+        "from the window of fault2, or compile here again and overwrite it to download it from here.");
     EXPECT_TRUE(stationBlocks(project).empty());
 }
 
@@ -1015,7 +1017,8 @@ TEST_F(Download, ABlockLeftOutAsAnotherSourcesTakesNoneOfTheBlocksThatItCallsAlo
     }});
     EXPECT_FALSE(CopyCompiledBlocks(demo));
     const std::string nothing =
-        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big.";
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. Download it from "
+        "the window of big, or compile here again and overwrite it to download it from here.";
     EXPECT_EQ(asked, std::vector<std::string>{nothing});
     expectSaid(*frame, nothing);
     EXPECT_EQ(stationStamps(project), stamps) << "the station holds big's blocks as big's download left them";
@@ -1061,6 +1064,8 @@ TEST_P(CalledBlocksCompiledAgain, AreNamedWithWhatWouldSendThem)
     expectSaid(*frame,
                isBigsOb1Kept
                    ? "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. "
+                     "Download it from the window of big, or compile here again and overwrite it to download it from "
+                     "here. "
                      "FC1 and FC2 were not downloaded: the source big has compiled them again since this "
                      "window's compile, and only blocks left out here call them. Download them from the window "
                      "of big."
@@ -1215,7 +1220,9 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     told.push_back(frame->statusBar()->currentMessage().toStdString());
     shoot(*frame, "instance_named_with_its_function_block");
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
-                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch.")));
+                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch. "
+                          "Download them from the window of scratch, or compile here again and overwrite them to "
+                          "download them from here.")));
     EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
     // OB1 calls them, and the controller has never held them.
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr("OB1 was not downloaded: it needs FB1 and DB10")));
