@@ -673,6 +673,9 @@ constexpr Text kTexts[] = {
     {46292, "The stored {0} was compiled last from the source {1}, not from this one."},
     {46293, "{0} is the block {1} of this source; the stored {0} was compiled last from the source {2}, not from this "
             "one."},
+    {46294,
+     "The call of {0} was not inserted: {0} is {1} of the project {2}, and in this source's project {0} does not "
+     "stand for that block. Choose a block of this project or of a library."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
