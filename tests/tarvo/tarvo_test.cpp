@@ -602,9 +602,9 @@ TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
     makeProject({write("fbs.mrv", "FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n"
                                   "END_FUNCTION_BLOCK\n"),
                  write("main.mrv", main), write("main copy.mrv", main)});
-    ASSERT_EQ(tarvo({"compile", project, "fbs"}).status, 0);
-    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
-    ASSERT_EQ(tarvo({"import", project, write("main copy.mrv", main + "// later edit\n")}).status, 0);
+    for (const Words& words : {Words{"compile", project, "fbs"}, Words{"compile", project, "main"},
+                               Words{"import", project, write("main copy.mrv", main + "// later edit\n")}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
     const test::ProgramResult sent = tarvo({"cpu", project, "download"});
     EXPECT_EQ(sent.status, 0) << sent.err;

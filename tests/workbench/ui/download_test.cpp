@@ -46,6 +46,19 @@ protected:
         EXPECT_TRUE(run(command::kCompile));
         return make;
     }
+    /// Downloads from the active window, answering each box with OK; the texts of the boxes.
+    std::vector<std::string> downloadNotingBoxes()
+    {
+        std::vector<std::string> told;
+        answerDialogs({[&told](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                told.push_back(box->text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        EXPECT_TRUE(run(command::kDownload));
+        settle();
+        return told;
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -1209,14 +1222,7 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     ASSERT_TRUE(run(command::kCompile));
 
     make.GetSourceView()->frame()->activateFrame();
-    std::vector<std::string> told;
-    answerDialogs({[&told](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            told.push_back(box->text().toStdString());
-        dialog.done(QMessageBox::Ok);
-    }});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    std::vector<std::string> told = downloadNotingBoxes();
     told.push_back(frame->statusBar()->currentMessage().toStdString());
     shoot(*frame, "instance_named_with_its_function_block");
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
@@ -1292,16 +1298,8 @@ TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceThatCompiledItNotByAnEdited
 
     make.GetSourceView()->frame()->activateFrame();
     settle();
-    std::vector<std::string> told;
-    answerDialogs({[&told](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            told.push_back(box->text().toStdString());
-        dialog.done(QMessageBox::Ok);
-    }});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    EXPECT_THAT(downloadNotingBoxes(), testing::IsEmpty());
     shoot(*frame, "instance_judged_by_its_own_compile");
-    EXPECT_THAT(told, testing::IsEmpty());
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 }
