@@ -676,6 +676,9 @@ constexpr Text kTexts[] = {
     {46294,
      "The call of {0} was not inserted: {0} is {1} of the project {2}, and in this source's project {0} does not "
      "stand for that block. Choose a block of this project or of a library."},
+    {46295, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}."},
+    {46296, "{0} were not downloaded: they were compiled last from the source {1}. Download them from the window of "
+            "{1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

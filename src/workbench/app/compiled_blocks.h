@@ -70,6 +70,8 @@ struct LeftOut {
         std::vector<std::string> blocks;
     };
     std::vector<OfOtherSource> compiledElsewhere;
+    /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
+    std::vector<std::string> notDeclaredHere;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
     std::vector<std::string> compiledSince;
     /// Blocks of other sources that the downloading window's last compile only found called, which their sources have

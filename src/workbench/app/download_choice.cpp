@@ -197,14 +197,20 @@ public:
             declared_.push_back(info->blockName);
         if (document->IsMrvSource()) {
             identities_.push_back(document->GetPath().GetIdentity());
-            std::ranges::copy(blockNamesOf(*document), std::back_inserter(declared_));
+            declaredNow_ = blockNamesOf(*document);
+            std::ranges::copy(declaredNow_, std::back_inserter(declared_));
             return;
         }
+        const auto listedFrom = static_cast<std::ptrdiff_t>(declared_.size());
         for (const std::string& name : sourcesListedBy(*document))
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
+        declaredNow_.assign(declared_.begin() + listedFrom, declared_.end());
         for (const CBlkInfo* info : compiled)
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, info->sourceName), sources);
     }
+
+    /// Declared by the window's text as it stands: a compile there makes it.
+    bool declaresNow(std::string_view name) const { return holdsName(declaredNow_, name); }
 
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
@@ -257,6 +263,7 @@ private:
     const BlockInfos* infos_ = nullptr;
     std::vector<TOD> identities_;
     Names declared_;
+    Names declaredNow_;
 };
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
@@ -807,7 +814,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                 choice.leftOut.addPassedOver(name, cause);
             break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
-        case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
+        case Verdict::CompiledElsewhere:
+            choice.leftOut.addCompiledElsewhere(name, cause);
+            if (!own.declaresNow(name))
+                choice.leftOut.notDeclaredHere.push_back(name);
+            break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         case Verdict::HeldAsCompiled: break;
         }

@@ -4233,8 +4233,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowWhoseTextDroppedItsSourceLeavesO
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editorOf(line).SetText(u"");
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
+    // The make no longer lists conveyor: a compile of it would not make OB1 again.
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
-                testing::StartsWith("OB1 was not downloaded: it was compiled last from the source fault2."));
+                testing::StartsWith("OB1 was not downloaded: it was compiled last from the source fault2. Download it "
+                                    "from the window of fault2. "));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n");
 }
