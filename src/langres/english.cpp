@@ -433,8 +433,10 @@ constexpr Text kTexts[] = {
     {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
             "all memory zero."},
     {43279, "The controller stopped on a fault after the download: {0}"},
-    {43280, "{0} was not downloaded: it was compiled last from the source {1}."},
-    {43281, "{0} were not downloaded: they were compiled last from the source {1}."},
+    {43280, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}, "
+            "or compile here again and overwrite it to download it from here."},
+    {43281, "{0} were not downloaded: they were compiled last from the source {1}. Download them from the window of "
+            "{1}, or compile here again and overwrite them to download them from here."},
     {43282, "The file {0} was not saved: it is open for writing in another program, such as another workbench. Close "
             "it there, or save the text under another name."},
     {43283, "Nothing was downloaded: the controller keeps its {0}, as chosen."},
@@ -667,6 +669,16 @@ constexpr Text kTexts[] = {
     {46235, "Check {0} too, or use Download, which sends the blocks of this window's compile together."},
     {46236, "{0} needs {1}, which the controller does not hold and the window of {2} does not send as its last "
             "compile left it."},
+    {46291, "{0} is the block {1} of this source."},
+    {46292, "The stored {0} was compiled last from the source {1}, not from this one."},
+    {46293, "{0} is the block {1} of this source; the stored {0} was compiled last from the source {2}, not from this "
+            "one."},
+    {46294,
+     "The call of {0} was not inserted: {0} is {1} of the project {2}, and in this source's project {0} does not "
+     "stand for that block. Choose a block of this project or of a library."},
+    {46295, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}."},
+    {46296, "{0} were not downloaded: they were compiled last from the source {1}. Download them from the window of "
+            "{1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -593,6 +593,31 @@ TEST_F(Tarvo, ADownloadNamesEveryBlockThatWentHoweverMany)
     EXPECT_EQ(sent.out, "downloaded " + all + " and FC13\n");
 }
 
+// An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
+// declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
+TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
+{
+    const std::string main = "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
+                             "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\nEND_ORGANIZATION_BLOCK\n";
+    makeProject({write("fbs.mrv", "FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\n"
+                                  "END_FUNCTION_BLOCK\n"),
+                 write("main.mrv", main), write("main copy.mrv", main)});
+    for (const Words& words : {Words{"compile", project, "fbs"}, Words{"compile", project, "main"},
+                               Words{"import", project, write("main copy.mrv", main + "// later edit\n")}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    const test::ProgramResult sent = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.err, "");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).status, 0) << "the controller holds DB20";
+
+    ASSERT_EQ(tarvo({"import", project, write("main.mrv", main + "// later edit\n")}).status, 0);
+    const test::ProgramResult stale = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_THAT(stale.err, HasSubstr("tarvo: DB20 and OB1 were not downloaded: their source has changed since their "
+                                     "last compile."));
+}
+
 TEST_F(Tarvo, EachCommandExplainsItself)
 {
     const std::pair<const char*, const char*> kCommands[] = {

@@ -170,6 +170,11 @@ bool isCompiledFromText(HObject block, HObject source, std::u16string_view text)
     return compiled && *compiled == digestOf(text);
 }
 
+bool isCompiledBy(HObject block, HObject source)
+{
+    return compiledDigestOf(block, source).has_value();
+}
+
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
 {
     constexpr int64_t kMillisecondsPerSecond = 1000;
@@ -282,6 +287,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
         }
     };
     copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
+    of.notDeclaredHere = only(leftOut.notDeclaredHere);
     copyOfSource(leftOut.calledCompiledSince, of.calledCompiledSince);
     of.compiledSince = only(leftOut.compiledSince);
     of.kept = only(leftOut.kept);
@@ -309,7 +315,7 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
     const auto isLoaded = [&loaded](const std::string& name) { return holdsName(loaded, name); };
     for (std::vector<std::string>* names :
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
-          &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
+          &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
     for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.compiledElsewhere, &leftOut.calledCompiledSince}) {
         for (LeftOut::OfOtherSource& other : *bySource)
@@ -397,8 +403,17 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
          leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kPassedOver.some);
     for (const Reason& reason : kLaterReasons)
         tellReason(reason);
-    for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere)
-        tell(other.blocks, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
+    // A compile in the window makes again only what its text declares; for the others the words name the one way.
+    constexpr langres::TextId kOneCompiledElsewhereOnly = 46295;
+    constexpr langres::TextId kSomeCompiledElsewhereOnly = 46296;
+    for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere) {
+        std::vector<std::string> here;
+        std::vector<std::string> notHere;
+        for (const std::string& name : other.blocks)
+            (holdsName(leftOut.notDeclaredHere, name) ? notHere : here).push_back(name);
+        tell(here, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
+        tell(notHere, kOneCompiledElsewhereOnly, kSomeCompiledElsewhereOnly, other.source);
+    }
     tellReason(kCompiledSince);
     constexpr langres::TextId kOneCalledCompiledSince = 46161;
     constexpr langres::TextId kSomeCalledCompiledSince = 46162;

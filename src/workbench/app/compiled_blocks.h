@@ -28,6 +28,8 @@ bool recordCompiledText(HObject source, std::u16string_view text, const std::vec
 /// The compile that stored the block read this text of the source, as the note on the source says. False without a
 /// note, as for a block that an earlier version of the program compiled: its source's times alone tell then.
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);
+/// The compile that stored the block read a text of this source, as the note on the source says.
+bool isCompiledBy(HObject block, HObject source);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the
@@ -68,6 +70,8 @@ struct LeftOut {
         std::vector<std::string> blocks;
     };
     std::vector<OfOtherSource> compiledElsewhere;
+    /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
+    std::vector<std::string> notDeclaredHere;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
     std::vector<std::string> compiledSince;
     /// Blocks of other sources that the downloading window's last compile only found called, which their sources have

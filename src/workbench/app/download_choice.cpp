@@ -197,14 +197,20 @@ public:
             declared_.push_back(info->blockName);
         if (document->IsMrvSource()) {
             identities_.push_back(document->GetPath().GetIdentity());
-            std::ranges::copy(blockNamesOf(*document), std::back_inserter(declared_));
+            declaredNow_ = blockNamesOf(*document);
+            std::ranges::copy(declaredNow_, std::back_inserter(declared_));
             return;
         }
+        const auto listedFrom = static_cast<std::ptrdiff_t>(declared_.size());
         for (const std::string& name : sourcesListedBy(*document))
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
+        declaredNow_.assign(declared_.begin() + listedFrom, declared_.end());
         for (const CBlkInfo* info : compiled)
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, info->sourceName), sources);
     }
+
+    /// Declared by the window's text as it stands: a compile there makes it.
+    bool declaresNow(std::string_view name) const { return holdsName(declaredNow_, name); }
 
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
@@ -257,6 +263,7 @@ private:
     const BlockInfos* infos_ = nullptr;
     std::vector<TOD> identities_;
     Names declared_;
+    Names declaredNow_;
 };
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
@@ -273,7 +280,21 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }
 
-/// An instance data block that a call brings in is declared with its function block.
+/// The source whose compile stored the data block, when it declares the block still: the note of the text that the
+/// compile read tells it. None when no note does, as for a block that an earlier version of the program compiled.
+HObject makerOf(HObject block, Sources& sources)
+{
+    const auto made =
+        std::ranges::find_if(sources.all(), [block](HObject source) { return isCompiledBy(block, source); });
+    if (made == sources.all().end())
+        return 0;
+    const std::optional<Names>& names = sources.declaredBy(*made);
+    return names && holdsName(*names, objapi::nameOf(block)) ? *made : 0;
+}
+
+/// An instance data block that a call brings in is declared with its function block. The source that stored the block
+/// answers for it alone: another that declares it too, such as a copy saved under another name and changed since,
+/// did not make it.
 Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
 {
     const std::string name = objapi::nameOf(block);
@@ -292,9 +313,13 @@ Verdict judgeDataBlock(HObject block, Sources& sources, HObject& cause)
                 declaring.push_back(source);
         }
     };
-    look(true);
-    if (declaring.empty() && !isOwnerDeclared)
-        look(false);
+    if (const HObject maker = makerOf(block, sources)) {
+        declaring.push_back(maker);
+    } else {
+        look(true);
+        if (declaring.empty() && !isOwnerDeclared)
+            look(false);
+    }
     for (HObject source : declaring) {
         if (holdsName(failedBlocksOf(source), name)) {
             cause = source;
@@ -789,7 +814,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                 choice.leftOut.addPassedOver(name, cause);
             break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
-        case Verdict::CompiledElsewhere: choice.leftOut.addCompiledElsewhere(name, cause); break;
+        case Verdict::CompiledElsewhere:
+            choice.leftOut.addCompiledElsewhere(name, cause);
+            if (!own.declaresNow(name))
+                choice.leftOut.notDeclaredHere.push_back(name);
+            break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         case Verdict::HeldAsCompiled: break;
         }

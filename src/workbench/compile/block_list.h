@@ -26,6 +26,7 @@ public:
     CMrvBausteinListe& operator=(const CMrvBausteinListe&) = delete;
 
     const Blocks& GetBlocks() const { return blocks_; }
+    CMrvQuelleDoc& document() const { return document_; }
     int32_t GetBlockCount() const { return static_cast<int32_t>(blocks_.size()); }
     int32_t GetSelectedCount() const;
     CMrvBaustein& AddBlock(std::unique_ptr<CMrvBaustein> block);

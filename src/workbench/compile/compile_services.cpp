@@ -1,13 +1,62 @@
 // The overwrite question, the progress within a block, and the blocks that a download needs.
 #include "workbench/compile/compile_services.h"
 
+#include "host/ascii.h"
 #include "host/code_page.h"
+#include "langres/langres.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/progress.h"
+#include "workbench/source/document/document.h"
+
+#include <algorithm>
 
 using namespace workbench;
+
+namespace {
+
+/// The source whose compile stored the block: the one it links to, or, for a data block, which links to none, the one
+/// whose note of its compiles holds the block's. None when neither tells.
+HObject sourceOfStored(HObject block)
+{
+    if (const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock))
+        return linked;
+    const HObject sources = objapi::programObjectsOf(block).sources;
+    if (!sources)
+        return 0;
+    const std::vector<HObject> all = objapi::linkedObjects(sources, objapi::relation::kAny, objapi::type::kSource);
+    const auto maker = std::ranges::find_if(all, [block](HObject source) { return isCompiledBy(block, source); });
+    return maker == all.end() ? 0 : *maker;
+}
+
+/// What the status line says while the overwrite question is open. The question names the block as the store does;
+/// the output's heading names it by its symbol, which this names beside it. When another source compiled the stored
+/// block, its name tells the person whose block the answer replaces. Empty when there is nothing to add.
+std::string aboutStoredBlock(const CMrvBausteinListe& list, const std::string& blockName)
+{
+    constexpr langres::TextId kOfSymbol = 46291;
+    constexpr langres::TextId kOfOtherSource = 46292;
+    constexpr langres::TextId kOfSymbolAndOtherSource = 46293;
+    const int32_t index = list.FindBlockByName(blockName);
+    const std::string symbol = index < 0 ? std::string() : list.GetBlocks()[static_cast<size_t>(index)]->Symbol;
+    const bool isSymbolOther = !symbol.empty() && !host::equalsIgnoringCase(symbol, blockName);
+    CPath& path = list.document().GetPath();
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(blockName);
+    const HObject folder = path.GetProgramLink30Object();
+    const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
+    const HObject source = stored ? sourceOfStored(stored) : 0;
+    const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
+    if (isOtherSource)
+        return isSymbolOther ? langres::format(kOfSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source))
+                             : langres::format(kOfOtherSource, blockName, objapi::nameOf(source));
+    return isSymbolOther ? langres::format(kOfSymbol, blockName, symbol) : std::string();
+}
+
+} // namespace
 
 HRESULT CMRVCopileServices::QueryOverwrite(BSTR blockName, int32_t* answer)
 {
@@ -28,7 +77,13 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     if (list_.IsOverwriteAll())
         return compile::overwrite_answer::kOverwrite;
     user().raiseMainWindow();
-    switch (user().askOverwrite(blockName)) {
+    const std::string about = aboutStoredBlock(list_, blockName);
+    if (!about.empty())
+        user().setStatusText(about);
+    const OverwriteChoice choice = user().askOverwrite(blockName);
+    if (!about.empty())
+        user().clearStatusText(about);
+    switch (choice) {
     case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;
     case OverwriteChoice::OverwriteAll: list_.SetOverwriteAll(true); return compile::overwrite_answer::kOverwriteAll;
     case OverwriteChoice::Cancel:

@@ -211,6 +211,73 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
 
+// A block of another project is called by its symbol there. It comes into the source's program with that symbol, as
+// a library's block does; where the program holds a block of its number or a symbol of its name of its own, nothing
+// comes, and a call that would name another block here, or none, is not inserted: a box says why.
+TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesProjectKnowsForIt)
+{
+    const test::TestProject packing("Packing");
+    packing.addBlock("FC7", "VAR_INPUT\n    level : INT;\nEND_VAR\n");
+    packing.addSymbol("Filler", "FC7");
+    packing.save();
+    const std::string refused = "The call of Filler was not inserted: Filler is FC7 of the project Packing, and in "
+                                "this source's project Filler does not stand for that block. Choose a block of this "
+                                "project or of a library.";
+    const struct {
+        const char* project;
+        const char* ownBlock;
+        const char* ownSymbol;
+        std::string text;
+        std::string told;
+    } cases[] = {
+        {"Bulk", nullptr, nullptr, "Filler(level :=  // IN: INT\n      ); // VOID\n", ""},
+        {"Own FC7", "FC7", nullptr, "", refused},
+        {"Filler elsewhere", "FC9", "Filler", "", refused},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.project);
+        const test::TestProject own(entry.project);
+        if (entry.ownBlock)
+            own.addBlock(entry.ownBlock);
+        if (entry.ownSymbol)
+            own.addSymbol(entry.ownSymbol, entry.ownBlock);
+        const HObject source = own.addSource("bulk");
+        own.save();
+        CMrvQuelleDoc& bulk = open(source);
+        std::string told;
+        answerDialogs({[](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           QTreeWidgetItem* block = nullptr;
+                           for (QTreeWidgetItem* item :
+                                browser.tree().findItems("FC7", Qt::MatchStartsWith | Qt::MatchRecursive)) {
+                               const QTreeWidgetItem* top = item;
+                               while (top->parent())
+                                   top = top->parent();
+                               block = top->text(0) == "Packing" ? item : block;
+                           }
+                           ASSERT_NE(block, nullptr);
+                           browser.tree().setCurrentItem(block);
+                           browser.accept();
+                       },
+                       [&told](QDialog& box) {
+                           told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                           box.accept();
+                       }});
+        ASSERT_TRUE(run(command::kInsertCall));
+        settle();
+        bulk.CommitText();
+        EXPECT_EQ(host::toUtf8(host::fromWide(bulk.GetText())), entry.text);
+        EXPECT_EQ(told, entry.told);
+        if (!entry.text.empty()) {
+            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+            EXPECT_EQ(objapi::nameOf(objapi::findSymbolByAddress(fresh.enter(own.symbols), "FC7")), "Filler")
+                << "the symbol that the call names came with the block";
+        }
+        bulk.OnCloseDocument();
+        settle();
+    }
+}
+
 // A symbol that is not one plain word, as one with a blank, a dot or a letter outside ASCII, is quoted in the call;
 // so is one spelled as a word of MRV's own in any case, which unquoted would call a standard function or not compile.
 TEST_F(CallTemplate, TheCallNamesTheBlockByItsSymbolQuotedUnlessItIsOnePlainWord)

@@ -46,6 +46,19 @@ protected:
         EXPECT_TRUE(run(command::kCompile));
         return make;
     }
+    /// Downloads from the active window, answering each box with OK; the texts of the boxes.
+    std::vector<std::string> downloadNotingBoxes()
+    {
+        std::vector<std::string> told;
+        answerDialogs({[&told](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                told.push_back(box->text().toStdString());
+            dialog.done(QMessageBox::Ok);
+        }});
+        EXPECT_TRUE(run(command::kDownload));
+        settle();
+        return told;
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -986,8 +999,10 @@ TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothin
         dialog.done(QMessageBox::Ok);
     }});
     EXPECT_FALSE(CopyCompiledBlocks(line));
-    EXPECT_EQ(told.toStdString(),
-              "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2.");
+    EXPECT_EQ(
+        told.toStdString(),
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2. Download it "
+        "from the window of fault2, or compile here again and overwrite it to download it from here.");
     EXPECT_TRUE(stationBlocks(project).empty());
 }
 
@@ -1022,7 +1037,8 @@ TEST_F(Download, ABlockLeftOutAsAnotherSourcesTakesNoneOfTheBlocksThatItCallsAlo
     }});
     EXPECT_FALSE(CopyCompiledBlocks(demo));
     const std::string nothing =
-        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big.";
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. Download it from "
+        "the window of big, or compile here again and overwrite it to download it from here.";
     EXPECT_EQ(asked, std::vector<std::string>{nothing});
     expectSaid(*frame, nothing);
     EXPECT_EQ(stationStamps(project), stamps) << "the station holds big's blocks as big's download left them";
@@ -1068,6 +1084,8 @@ TEST_P(CalledBlocksCompiledAgain, AreNamedWithWhatWouldSendThem)
     expectSaid(*frame,
                isBigsOb1Kept
                    ? "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. "
+                     "Download it from the window of big, or compile here again and overwrite it to download it from "
+                     "here. "
                      "FC1 and FC2 were not downloaded: the source big has compiled them again since this "
                      "window's compile, and only blocks left out here call them. Download them from the window "
                      "of big."
@@ -1211,18 +1229,13 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     ASSERT_TRUE(run(command::kCompile));
 
     make.GetSourceView()->frame()->activateFrame();
-    std::vector<std::string> told;
-    answerDialogs({[&told](QDialog& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
-            told.push_back(box->text().toStdString());
-        dialog.done(QMessageBox::Ok);
-    }});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    std::vector<std::string> told = downloadNotingBoxes();
     told.push_back(frame->statusBar()->currentMessage().toStdString());
     shoot(*frame, "instance_named_with_its_function_block");
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
-                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch.")));
+                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch. "
+                          "Download them from the window of scratch, or compile here again and overwrite them to "
+                          "download them from here.")));
     EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
     // OB1 calls them, and the controller has never held them.
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr("OB1 was not downloaded: it needs FB1 and DB10")));
@@ -1265,6 +1278,39 @@ TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
     expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 }
+
+// An instance data block whose function block another source holds is judged by the source whose compile stored it:
+// a copy of that source saved under another name and edited in its window, which declares the same blocks, leaves it
+// in.
+TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceThatCompiledItNotByAnEditedCopy)
+{
+    addSource("fbs", "FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n");
+    const HObject data =
+        addSource("data", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                          "    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& make = compiledMake("fbs\ndata\n");
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    open(data);
+    answerDialogs({saveAsNew("data copy")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    CMrvQuelleDoc& copy = *frame->activeDocument();
+    ASSERT_THAT(copy.GetTitle(), testing::StartsWith("data copy "));
+    QWidget* keys = giveTheKeysTo(copy);
+    editorOf(copy).SetSelection({{5, 0}, {5, 0}});
+    QTest::keyClicks(keys, "  ");
+    settle();
+    ASSERT_TRUE(copy.IsModified());
+
+    make.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(downloadNotingBoxes(), testing::IsEmpty());
+    shoot(*frame, "instance_judged_by_its_own_compile");
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts.");
+}
+
 // OB1 of one source calls FB1 of another with its instance DB1, and the controller holds all three. FB1 gets a new
 // input in its own source, and OB1 alone is compiled again against it, which asks about making DB1 anew. Kept, DB1
 // no longer fits the new FB1, so the download from OB1's window leaves FB1 and DB1 out; OB1, which calls them with

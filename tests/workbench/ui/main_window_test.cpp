@@ -303,6 +303,45 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
 }
 
+// The question about a stored block names it as the store does. While it is open, the status line names the block
+// by its symbol too, as the output's heading does, and the source that compiled the stored one when that is another:
+// the answer replaces that source's block. A data block, which links to no source, is known by the note of the compile
+// that stored it.
+TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAndTheSourceOfTheStoredBlock)
+{
+    project.addSymbol("Filler", "FC7");
+    project.save();
+    constexpr std::string_view kFiller = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
+                                         "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    compiledSource(kFiller, "station");
+    CMrvQuelleDoc& copy = openSource(kFiller, "station copy");
+    std::vector<std::pair<std::string, std::string>> asked;
+    const auto overwrite = [&](QDialog& dialog) {
+        asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
+                           frame->statusBar()->currentMessage().toStdString());
+        dialog.findChild<QPushButton*>("choice11")->click();
+    };
+    answerDialogs({overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(copy.messages().outcome().errors, 0);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
+                         {"The block FC7 exists already. Overwrite it?",
+                          "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
+                          "station, not from this one."},
+                         {"The block DB20 exists already. Overwrite it?",
+                          "The stored DB20 was compiled last from the source station, not from this one."}}));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("stored")));
+
+    asked.clear();
+    answerDialogs({overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(asked.size(), 2U);
+    EXPECT_EQ(asked[0].second, "FC7 is the block Filler of this source.");
+    EXPECT_THAT(asked[1].second, testing::Not(testing::HasSubstr("DB20")));
+}
+
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under
 // its own header, also when an earlier source of the make was cancelled too. The blocks after the cancelled one are
 // not listed, as in the source's own compile: a bare header would read as a compiled block.

@@ -4142,9 +4142,11 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     CMrvQuelleDoc& conveyor = openSource(kPlant, "conveyor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
-              "and on the controller as compiled already: the download changed nothing.");
+    EXPECT_EQ(
+        frame->statusBar()->currentMessage().toStdString(),
+        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
+        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
+        "and on the controller as compiled already: the download changed nothing.");
     const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
     // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -4212,9 +4214,11 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(line.messages().outcome().errors, 0);
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "OB1 was not downloaded: it was compiled last from the source fault2. FB10 and DB10 are in the station "
-              "and on the controller as compiled already: the download changed nothing.");
+    EXPECT_EQ(
+        frame->statusBar()->currentMessage().toStdString(),
+        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
+        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
+        "and on the controller as compiled already: the download changed nothing.");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
     shoot(*frame, "download_make_leaves_out_other_sources_block");
@@ -4229,8 +4233,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowWhoseTextDroppedItsSourceLeavesO
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editorOf(line).SetText(u"");
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
+    // The make no longer lists conveyor: a compile of it would not make OB1 again.
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
-                testing::StartsWith("OB1 was not downloaded: it was compiled last from the source fault2."));
+                testing::StartsWith("OB1 was not downloaded: it was compiled last from the source fault2. Download it "
+                                    "from the window of fault2. "));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n");
 }

@@ -8,6 +8,7 @@
 #include "suite/browser/browsers.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 
@@ -237,6 +238,21 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
                         (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
     if (folder && !isHeld && AUTCopyObject(source, 0, folder))
         (void)copying.save();
+    // The call names a block of another project by its symbol there. Where this program holds a block of that number
+    // or that symbol of its own, nothing came with the call, and the symbol may name another block here or none:
+    // then nothing goes in, and the user is told why.
+    const HObject program = programObjectsOf(source).program;
+    const bool isOfOtherProject = program && path.GetProgramObject() &&
+                                  identityOf(program) != identityOf(path.GetProgramObject()) &&
+                                  AUTGetObjectType(parentOf(program)) != type::kLibrary;
+    const bool isKnownHere =
+        symbols && host::equalsIgnoringCase(nameOf(findSymbolByAddress(symbols, nameOf(source))), symbol);
+    if (isOfOtherProject && !symbol.empty() && !isKnownHere) {
+        constexpr langres::TextId kNotKnownHere = 46294;
+        user().tell(langres::text(kBrowserTitle),
+                    langres::format(kNotKnownHere, symbol, nameOf(source), nameOf(parentOf(program))));
+        return std::nullopt;
+    }
     return text;
 }
 
