@@ -488,7 +488,8 @@ constexpr Text kTexts[] = {
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
             "window's text is not compiled. Put the file back, or write the window's text to it again with File > "
             "Save, and compile again."},
-    {43721, "{0} may not be changed in its project, so it opens read-only."},
+    {43721, "{0} may not be changed in its project, so it opens read-only: read it here. To change a copy of it, save "
+            "it into a project of your own with File > Save As."},
     {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
             "on and compile here to download."},
     {43723, "The controller is in STOP, and Resume does not start it: PLC > Operating Mode starts it. The breakpoints "

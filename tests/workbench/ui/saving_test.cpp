@@ -2514,12 +2514,17 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
     answerDialogs({readAlert(told, "library_source_opened")});
     dialogTitles.clear();
     CMrvQuelleDoc& shared = open(find);
-    EXPECT_EQ(told.text, "The object is read-only");
+    settle();
+    // Opening it is no failure: the box says what a person may do with it.
+    EXPECT_EQ(told.text, "find may not be changed in its project, so it opens read-only: read it here. To change a "
+                         "copy of it, save it into a project of your own with File > Save As.");
+    EXPECT_EQ(told.icon, QMessageBox::Information);
     EXPECT_EQ(dialogTitles.size(), 1u) << "a program without a CPU is no failure";
     EXPECT_EQ(frame->activeDocument(), &shared);
     EXPECT_FALSE(isEnabled(command::kFileSave));
     EXPECT_FALSE(isEnabled(command::kCompile));
     EXPECT_FALSE(isEnabled(command::kCompileSelection));
+    EXPECT_TRUE(isEnabled(command::kFileSaveAs));
 }
 
 // The programs of a library have no CPU; a new source in one of the user's own is made, and no box tells of a failure.

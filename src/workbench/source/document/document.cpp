@@ -163,9 +163,8 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     takeCurrentPath();
     if (!readText(pathName))
         return false;
-    objectReadOnly_ =
-        holdsZeroByte_ || path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock ||
-                                                 theApp.state.requestOpens) != kWritable;
+    // The window itself says why such a source opens read-only, and what may be done with it.
+    objectReadOnly_ = holdsZeroByte_ || path_.IsObjectReadOnly(true) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
     file_->LockFileOnOpening();
