@@ -653,6 +653,10 @@ constexpr Text kTexts[] = {
             "blocks left out here call it. Download it from the window of {1}."},
     {46162, "{0} were not downloaded: the source {1} has compiled them again since this window's compile, and only "
             "blocks left out here call them. Download them from the window of {1}."},
+    {46251, "The file {0} was not saved: {1}. The window keeps its text: save it under another name with File > Save "
+            "As, or let the file be written and save again."},
+    {46252, "The file {0} was not saved: {1}. The window keeps its text: make room on that disk and save again, or "
+            "save it with File > Save As into a project on another disk."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

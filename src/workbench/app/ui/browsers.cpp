@@ -466,7 +466,8 @@ void ProjectBrowser::accept()
         return;
     }
     if (existing) {
-        if (question_.purpose == browser::Purpose::SaveAs && !mayReplace(existing, isItself, name))
+        // Saving as itself replaces nothing: it is a save in place.
+        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, name))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
@@ -484,11 +485,11 @@ void ProjectBrowser::accept()
     QDialog::accept();
 }
 
-bool ProjectBrowser::mayReplace(HObject existing, bool isItself, const std::string& name)
+bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
 {
     // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
     // what it holds unsaved is lost with it.
-    CMrvQuelleDoc* shown = isItself ? nullptr : documentOf(existing);
+    CMrvQuelleDoc* shown = documentOf(existing);
     const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
     if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
