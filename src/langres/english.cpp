@@ -657,6 +657,10 @@ constexpr Text kTexts[] = {
             "As, or let the file be written and save again."},
     {46252, "The file {0} was not saved: {1}. The window keeps its text: make room on that disk and save again, or "
             "save it with File > Save As into a project on another disk."},
+    {46253, "{0}. Make room on that disk, then choose File > Open again."},
+    {46254, "The project's disk is full, so the project did not take every block of this compile: make room on that "
+            "disk, then compile again. The window keeps its text; File > Save As saves it into a project on another "
+            "disk."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1,6 +1,8 @@
 // The main window with a source: colouring, compile, the message list and its way back to the text.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "caption_calls.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
@@ -1124,6 +1126,51 @@ TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
     ASSERT_NE(frame->activeDocument(), nullptr);
     EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()),
               std::filesystem::canonical(scratchFolder() / "first"));
+}
+
+// On a disk that takes nothing more, a project is still listed and its sources open to be read, as long as its file
+// can be read as it stands; one whose log holds saves that cannot be read without writing says what to do.
+TEST_F(MainWindow, TheOpenBrowserListsAProjectOnAFullDiskAndOpensItsSources)
+{
+    const std::filesystem::path source = scratchFolder() / "dosing.mrv";
+    ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    for (const std::string name : {"full", "logged"}) {
+        const std::string folder = (scratchFolder() / name).string();
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"tarvo", "new", folder}, {"tarvo", "import", folder, source.string()}})
+            ASSERT_EQ(runProgram(words).status, 0) << words[1];
+    }
+    const std::filesystem::path loggedFile = scratchFolder() / "logged" / "project.db";
+    ASSERT_FALSE(host::replaceFile(loggedFile.string() + "-wal", std::string(64, 'x')));
+
+    QStringList rows;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
+            rows << browser.tree().topLevelItem(row)->text(0);
+        const QList<QTreeWidgetItem*> full = browser.tree().findItems("full", Qt::MatchExactly);
+        ASSERT_EQ(full.size(), 1);
+        QTreeWidgetItem* dosing = full.front()->child(0)->child(0)->child(0);
+        ASSERT_NE(dosing, nullptr);
+        ASSERT_EQ(dosing->text(0), "dosing");
+        browser.tree().setCurrentItem(dosing);
+        browser.accept();
+    }});
+    {
+        // Too small for the index that a writer of the project shares with the others.
+        const FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(run(command::kFileOpen));
+        settle();
+    }
+    EXPECT_TRUE(rows.contains("full")) << rows.join("\n").toStdString();
+    EXPECT_FALSE(rows.contains("logged"));
+    EXPECT_TRUE(rows.contains(QString::fromStdString(std::filesystem::canonical(loggedFile).string() +
+                                                     ": disk I/O error: the disk is full. Make room on that disk, "
+                                                     "then choose File > Open again.")))
+        << rows.join("\n").toStdString();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "dosing");
+    EXPECT_EQ(host::fromWide(editorOf(*frame->activeDocument()).GetText()), "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The

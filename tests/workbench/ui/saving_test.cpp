@@ -2078,6 +2078,30 @@ TEST_F(Saving, ANewOnAFullDiskLeavesNoFileEvenWhileItsBoxIsUpAndSaysWhatToDo)
     EXPECT_EQ(host::readFile(sources / "belt.mrv"), "");
 }
 
+// A compile whose blocks a full disk keeps out of the project names the next step, in the output window and on the
+// status bar; the window keeps its text.
+TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
+{
+    test::FullDisk disk;
+    const TestProject tank("Tank");
+    const HObject pump = tank.addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\nEND_FUNCTION\n");
+    tank.save();
+    CMrvQuelleDoc& document = openTyped(pump, {3, 1}, "    MW2 := 2;\n");
+    theSettings.SetSave(false);
+    disk.fill(tank.folder());
+    run(command::kCompile);
+    settle();
+    disk.makeRoom();
+    constexpr std::string_view kNextStep =
+        "The project's disk is full, so the project did not take every block of this compile: make room on that disk, "
+        "then compile again. The window keeps its text; File > Save As saves it into a project on another disk.";
+    const std::vector<std::string> lines = outputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], kNextStep);
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith(std::string(kNextStep)));
+    EXPECT_TRUE(document.IsModified());
+}
+
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
 // once a later save and compile of the window have stored what its set holds.
 TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)

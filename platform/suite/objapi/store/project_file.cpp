@@ -87,6 +87,11 @@ bool isDamage(const host::SqliteError& error)
     return error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB;
 }
 
+bool isFullDisk(const host::SqliteError& error)
+{
+    return error.code() == SQLITE_FULL || std::string_view(error.what()).find(host::kFullDiskWords) != std::string_view::npos;
+}
+
 /// The last connection to close would copy the saves of the log into the damaged file; an empty log it removes, with
 /// the other side file that opening made.
 void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
@@ -303,9 +308,8 @@ bool ProjectFile::isOutdated() const
     return inodeOf(file()) != inode_ || mayWriteDatabase(file()) != connectedForWriting_;
 }
 
-void ProjectFile::connect()
+std::unique_ptr<host::Database> ProjectFile::openChecked(Access access)
 {
-    const Access access = accessFor(file());
     auto database = std::make_unique<host::Database>(file(), access);
     try {
         tables::checkFormat(*database);
@@ -318,6 +322,29 @@ void ProjectFile::connect()
         if (isDamage(error))
             keepLogOfDamagedFile(*database, file());
         throw;
+    }
+    return database;
+}
+
+void ProjectFile::connect()
+{
+    Access access = accessFor(file());
+    std::unique_ptr<host::Database> database;
+    try {
+        database = openChecked(access);
+    } catch (const host::SqliteError& error) {
+        // On a full disk the side files that a writer shares cannot be made, though the project can still be read: as
+        // it stands when its log holds nothing, else through the log. Every later call tries to write again.
+        if (access != Access::ReadWrite || !isFullDisk(error))
+            throw;
+        std::error_code missing;
+        const bool logHoldsSaves = fs::file_size(logOf(file()), missing) > 0 && !missing;
+        access = logHoldsSaves ? Access::ReadOnly : Access::Immutable;
+        try {
+            database = openChecked(access);
+        } catch (const host::SqliteError&) {
+            throw error;
+        }
     }
     // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
     database->executeScript("PRAGMA synchronous = NORMAL");

@@ -73,6 +73,8 @@ private:
 
     std::filesystem::path file() const;
     void connect();
+    /// A connection whose file has been found sound.
+    std::unique_ptr<host::Database> openChecked(host::Database::Access access);
     void checkSoundIfChanged();
     void forgetDamageOfReplacedFile();
     void dropCacheIfStale();

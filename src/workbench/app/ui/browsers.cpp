@@ -3,6 +3,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/sqlite.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -44,6 +45,7 @@ constexpr langres::TextId kOpenExistingQuestion = 43264;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kProjectNotOpened = 44194;
+constexpr langres::TextId kProjectOnFullDisk = 46253;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -280,7 +282,9 @@ void ProjectBrowser::addDamagedProjects()
     for (const std::string& damage : damagedProjects()) {
         auto* item = new QTreeWidgetItem;
         tree_->insertTopLevelItem(row++, item);
-        const QString message = toQt(host::fromUtf8(damage));
+        const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
+        const std::string shown = host::fromUtf8(damage);
+        const QString message = toQt(isOnFullDisk ? langres::format(kProjectOnFullDisk, shown) : shown);
         item->setText(0, message);
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
