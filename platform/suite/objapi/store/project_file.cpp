@@ -345,7 +345,10 @@ void ProjectFile::connect()
         } catch (const host::SqliteError&) {
             throw error;
         }
+        fullDisk_ = error.what();
     }
+    if (access == Access::ReadWrite)
+        fullDisk_.clear();
     // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
     database->executeScript("PRAGMA synchronous = NORMAL");
 
@@ -411,6 +414,9 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
             disconnect();
             throw DamagedProject(damage_);
         }
+        // A write through a connection that a full disk left for reading fails for the full disk.
+        if (error.code() == SQLITE_READONLY && !connectedForWriting_ && !fullDisk_.empty())
+            throw Failure(fmt::format("{}: {}", file().string(), fullDisk_));
         // SQLite calls a file that is not there one it cannot open.
         throw Failure(fmt::format("{}: {}", file().string(), inodeOf(file()) ? error.what() : kGone));
     } catch (const DamagedProject&) {
