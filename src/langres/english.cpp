@@ -661,6 +661,8 @@ constexpr Text kTexts[] = {
     {46254, "The project's disk is full, so the project did not take every block of this compile: make room on that "
             "disk, then compile again. The window keeps its text; File > Save As saves it into a project on another "
             "disk."},
+    {46255, "{0}. Make room on that disk, then try again, or save the source with File > Save As into a project on "
+            "another disk"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

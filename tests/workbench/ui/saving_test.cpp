@@ -2100,6 +2100,18 @@ TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
     EXPECT_EQ(lines[lines.size() - 2], kNextStep);
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith(std::string(kNextStep)));
     EXPECT_TRUE(document.IsModified());
+
+    // With an error no block is to be stored, but the compile's record is, and its box says what to do.
+    test::typeInto(*frame, "    speed := 1;\n");
+    Told told;
+    answerDialogs({readAlert(told, "compile_record_on_a_full_disk")});
+    disk.fill(tank.folder());
+    run(command::kCompile);
+    settle();
+    disk.makeRoom();
+    EXPECT_EQ(told.text, "The project did not take the changes: " + fs::canonical(tank.folder() / "project.db").string() +
+                             ": database or disk is full. Make room on that disk, then try again, or save the source "
+                             "with File > Save As into a project on another disk");
 }
 
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
