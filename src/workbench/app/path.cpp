@@ -190,9 +190,9 @@ bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
         const std::string told =
             why.find(host::kFullDiskWords) != std::string::npos ? langres::format(kFullDiskNextStep, reason) : reason;
         logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, told.c_str());
+        return false;
     }
-    else
-        showError(errorNumber ? errorNumber : catalogue::kInternalError);
+    showError(errorNumber ? errorNumber : catalogue::kInternalError);
     return false;
 }
 

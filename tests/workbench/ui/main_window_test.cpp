@@ -1170,7 +1170,8 @@ TEST_F(MainWindow, TheOpenBrowserListsAProjectOnAFullDiskAndOpensItsSources)
         << rows.join("\n").toStdString();
     ASSERT_NE(frame->activeDocument(), nullptr);
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "dosing");
-    EXPECT_EQ(host::fromWide(editorOf(*frame->activeDocument()).GetText()), "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_EQ(host::fromWide(editorOf(*frame->activeDocument()).GetText()),
+              "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The

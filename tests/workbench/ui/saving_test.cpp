@@ -2109,9 +2109,10 @@ TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
     run(command::kCompile);
     settle();
     disk.makeRoom();
-    EXPECT_EQ(told.text, "The project did not take the changes: " + fs::canonical(tank.folder() / "project.db").string() +
-                             ": database or disk is full. Make room on that disk, then try again, or save the source "
-                             "with File > Save As into a project on another disk");
+    EXPECT_EQ(told.text,
+              "The project did not take the changes: " + fs::canonical(tank.folder() / "project.db").string() +
+                  ": database or disk is full. Make room on that disk, then try again, or save the source "
+                  "with File > Save As into a project on another disk");
 }
 
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
@@ -2658,8 +2659,8 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         Told told;
         std::string earlier;
         if (refused.command == command::kFileSaveAs)
-            answerDialogs({saveAsItself(refused.name), readBox(earlier, "refused-set.png"),
-                           readAlert(told, "refused-save.png")});
+            answerDialogs(
+                {saveAsItself(refused.name), readBox(earlier, "refused-set.png"), readAlert(told, "refused-save.png")});
         else
             answerDialogs({readAlert(told, "refused-save.png")});
         dialogTitles.clear();

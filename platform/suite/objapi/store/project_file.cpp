@@ -89,7 +89,8 @@ bool isDamage(const host::SqliteError& error)
 
 bool isFullDisk(const host::SqliteError& error)
 {
-    return error.code() == SQLITE_FULL || std::string_view(error.what()).find(host::kFullDiskWords) != std::string_view::npos;
+    return error.code() == SQLITE_FULL ||
+           std::string_view(error.what()).find(host::kFullDiskWords) != std::string_view::npos;
 }
 
 /// The last connection to close would copy the saves of the log into the damaged file; an empty log it removes, with

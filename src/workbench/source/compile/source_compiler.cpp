@@ -51,7 +51,8 @@ std::string stoppedText()
 /// A block that the project did not take because its disk is full.
 bool isRefusedByFullDisk(const TraceMessage& message)
 {
-    return message.errorId == catalogue::kBlockNotWritten && message.text.find(host::kFullDiskWords) != std::string::npos;
+    return message.errorId == catalogue::kBlockNotWritten &&
+           message.text.find(host::kFullDiskWords) != std::string::npos;
 }
 
 } // namespace

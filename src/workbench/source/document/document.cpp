@@ -125,7 +125,6 @@ std::string whyNotRead(const std::string& pathName, const std::string& whyNot, s
     return langres::format(kFileUnreadable, file);
 }
 
-
 /// A file that could not be written names the next step where one is known.
 langres::TextId notSavedTextOf(std::error_code error)
 {
@@ -452,8 +451,9 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     }
     if (!whyNot.empty())
         return tellNotSaved(pathName, whyNot);
-    user().alert(langres::text(kCaption), langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()),
-                 Severity::Error, false);
+    user().alert(langres::text(kCaption),
+                 langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()), Severity::Error,
+                 false);
     return false;
 }
 
