@@ -144,10 +144,11 @@ SqliteError errorOf(sqlite3* connection)
         if (const std::string writer = writerOf(sqlite3_db_filename(connection, "main")); !writer.empty())
             text += " by " + writer;
     }
-    // A full disk often shows as an input or output error of the shared-memory index or the log.
+    // A full disk often shows as an input or output error of the shared-memory index or the log; a file that may
+    // grow no larger is as full.
     const int systemError = sqlite3_system_errno(connection);
-    if (code != SQLITE_FULL && (systemError == ENOSPC || systemError == EDQUOT))
-        text += ": the disk is full";
+    if (code != SQLITE_FULL && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG))
+        text += fmt::format(": the {}", kFullDiskWords);
     return {code, text};
 }
 

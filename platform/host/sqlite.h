@@ -17,6 +17,9 @@ struct sqlite3_stmt;
 
 namespace host {
 
+/// What a failure's text says of a disk that takes no more.
+inline constexpr std::string_view kFullDiskWords = "disk is full";
+
 class SqliteError : public std::runtime_error {
 public:
     SqliteError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}

@@ -490,7 +490,8 @@ constexpr Text kTexts[] = {
     {43600, "The file {0} is gone: another program has removed or renamed its source since this window read it, so the "
             "window's text is not compiled. Put the file back, or write the window's text to it again with File > "
             "Save, and compile again."},
-    {43721, "{0} may not be changed in its project, so it opens read-only."},
+    {43721, "{0} may not be changed in its project, so it opens read-only: read it here. To change a copy of it, save "
+            "it into a project of your own with File > Save As."},
     {43722, "A compile stores no block while Create object code is off (Options > Customize, Compiler page): switch it "
             "on and compile here to download."},
     {43723, "The controller is in STOP, and Resume does not start it: PLC > Operating Mode starts it. The breakpoints "
@@ -669,6 +670,16 @@ constexpr Text kTexts[] = {
     {46235, "Check {0} too, or use Download, which sends the blocks of this window's compile together."},
     {46236, "{0} needs {1}, which the controller does not hold and the window of {2} does not send as its last "
             "compile left it."},
+    {46251, "The file {0} was not saved: {1}. The window keeps its text: save it under another name with File > Save "
+            "As, or let the file be written and save again."},
+    {46252, "The file {0} was not saved: {1}. The window keeps its text: make room on that disk and save again, or "
+            "save it with File > Save As into a project on another disk."},
+    {46253, "{0}. Make room on that disk, then choose File > Open again."},
+    {46254, "The project's disk is full, so the project did not take every block of this compile: make room on that "
+            "disk, then compile again. The window keeps its text; File > Save As saves it into a project on another "
+            "disk."},
+    {46255, "{0}. Make room on that disk, then try again, or save the source with File > Save As into a project on "
+            "another disk"},
     {46291, "{0} is the block {1} of this source."},
     {46292, "The stored {0} was compiled last from the source {1}, not from this one."},
     {46293, "{0} is the block {1} of this source; the stored {0} was compiled last from the source {2}, not from this "

@@ -2,6 +2,8 @@
 #include "workbench/app/path.h"
 
 #include "host/code_page.h"
+#include "host/sqlite.h"
+#include "langres/langres.h"
 #include "suite/browser/parent_path.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
@@ -182,10 +184,15 @@ bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
     if (SaveObjectSetQuietly(why))
         return true;
     // A store that refuses, locked by another program or read-only, says why in its own words.
-    if (!errorNumber && !why.empty())
-        logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, host::fromUtf8(why).c_str());
-    else
-        showError(errorNumber ? errorNumber : catalogue::kInternalError);
+    if (!errorNumber && !why.empty()) {
+        constexpr langres::TextId kFullDiskNextStep = 46255;
+        const std::string reason = host::fromUtf8(why);
+        const std::string told =
+            why.find(host::kFullDiskWords) != std::string::npos ? langres::format(kFullDiskNextStep, reason) : reason;
+        logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, told.c_str());
+        return false;
+    }
+    showError(errorNumber ? errorNumber : catalogue::kInternalError);
     return false;
 }
 

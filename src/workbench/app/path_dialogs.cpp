@@ -1,5 +1,6 @@
 // A path's way through the suite's open, new and save-as dialogs.
 #include "host/code_page.h"
+#include "host/sqlite.h"
 #include "suite/browser/browsers.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
@@ -72,7 +73,7 @@ void takeBackRefused(HObject object)
 // A full disk shows in the store's words, or in those that the store adds for the log it could not write.
 bool isFullDisk(std::string_view why)
 {
-    return why.find("disk is full") != std::string_view::npos;
+    return why.find(host::kFullDiskWords) != std::string_view::npos;
 }
 
 /// Why New made no source, and what to do next; the internal error when the store gave no reason.

@@ -1,6 +1,8 @@
 // The main window with a source: colouring, compile, the message list and its way back to the text.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "caption_calls.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
@@ -1134,30 +1136,42 @@ TEST_F(MainWindow, OpensAChosenSourceWhoseProgramHasNoBlockFolderAfterSayingSo)
     EXPECT_NE(frame->activeDocument(), nullptr);
 }
 
-// Projects that tarvo made are listed before the window ever opened them, each with its sources, and can be opened.
-TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
+/// Projects that tarvo makes in the scratch folder, each with the source dosing (FC4).
+void makeProjectsWithTarvo(const std::filesystem::path& scratch, std::initializer_list<const char*> names)
 {
-    const std::filesystem::path source = scratchFolder() / "dosing.mrv";
+    const std::filesystem::path source = scratch / "dosing.mrv";
     ASSERT_FALSE(host::replaceFile(source, "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n"));
-    for (const std::string name : {"first", "second"}) {
-        const std::string folder = (scratchFolder() / name).string();
+    for (const std::string name : names) {
+        const std::string folder = (scratch / name).string();
         for (const std::vector<std::string>& words :
              {std::vector<std::string>{"tarvo", "new", folder}, {"tarvo", "import", folder, source.string()}})
-            ASSERT_EQ(runProgram(words).status, 0) << words[1];
+            ASSERT_EQ(test::runProgram(words).status, 0) << words[1];
     }
-    QStringList projects;
-    answerDialogs({[&](QDialog& dialog) {
+}
+
+/// Reads the rows of the open browser and opens dosing in the project named.
+std::function<void(QDialog&)> openDosingOf(const char* project, QStringList& rows)
+{
+    return [project, &rows](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
         for (int row = 0; row < browser.tree().topLevelItemCount(); ++row)
-            projects << browser.tree().topLevelItem(row)->text(0);
-        const QList<QTreeWidgetItem*> first = browser.tree().findItems("first", Qt::MatchExactly);
-        ASSERT_EQ(first.size(), 1);
-        QTreeWidgetItem* dosing = first.front()->child(0)->child(0)->child(0);
+            rows << browser.tree().topLevelItem(row)->text(0);
+        const QList<QTreeWidgetItem*> found = browser.tree().findItems(project, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTreeWidgetItem* dosing = found.front()->child(0)->child(0)->child(0);
         ASSERT_NE(dosing, nullptr);
         ASSERT_EQ(dosing->text(0), "dosing");
         browser.tree().setCurrentItem(dosing);
         browser.accept();
-    }});
+    };
+}
+
+// Projects that tarvo made are listed before the window ever opened them, each with its sources, and can be opened.
+TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"first", "second"});
+    QStringList projects;
+    answerDialogs({openDosingOf("first", projects)});
     ASSERT_TRUE(run(command::kFileOpen));
     EXPECT_TRUE(projects.contains("first") && projects.contains("second")) << projects.join(", ").toStdString();
     ASSERT_NE(frame->activeDocument(), nullptr);
@@ -1204,6 +1218,34 @@ TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
     EXPECT_EQ(openFrom(0), inOrder) << "the copy's source in front";
     EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()).string(), folders[1]);
     EXPECT_EQ(openFrom(0), inOrder) << "the original's source in front";
+}
+
+// On a disk that takes nothing more, a project is still listed and its sources open to be read, as long as its file
+// can be read as it stands; one whose log holds saves that cannot be read without writing says what to do.
+TEST_F(MainWindow, TheOpenBrowserListsAProjectOnAFullDiskAndOpensItsSources)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"full", "logged"});
+    const std::filesystem::path loggedFile = scratchFolder() / "logged" / "project.db";
+    ASSERT_FALSE(host::replaceFile(loggedFile.string() + "-wal", std::string(64, 'x')));
+
+    QStringList rows;
+    answerDialogs({openDosingOf("full", rows)});
+    {
+        // Too small for the index that a writer of the project shares with the others.
+        const FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(run(command::kFileOpen));
+        settle();
+    }
+    EXPECT_TRUE(rows.contains("full")) << rows.join("\n").toStdString();
+    EXPECT_FALSE(rows.contains("logged"));
+    EXPECT_TRUE(rows.contains(QString::fromStdString(std::filesystem::canonical(loggedFile).string() +
+                                                     ": disk I/O error: the disk is full. Make room on that disk, "
+                                                     "then choose File > Open again.")))
+        << rows.join("\n").toStdString();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "dosing");
+    EXPECT_EQ(host::fromWide(editorOf(*frame->activeDocument()).GetText()),
+              "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The

@@ -517,5 +517,65 @@ TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
     bar.setFloating(false);
 }
 
+// With the keys alone: F6 (or Shift+F6) gives the output window the keys, docked or floating; there the arrows,
+// Home and End pick any line, Left and Right bring the end of a wide line into view, and F6 gives the keys back to
+// the source where they were.
+TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    OutputBar& bar = frame->outputBar();
+    CRaVizControl& editor = editorOf(document);
+    const auto press = [this](QKeyCombination key) {
+        QTest::keyClick(QGuiApplication::focusWindow(), key.key(), key.keyboardModifiers());
+        settle();
+    };
+
+    for (const bool floating : {false, true}) {
+        for (const QKeyCombination pane : {QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6}) {
+            SCOPED_TRACE(testing::Message() << (floating ? "floating, " : "docked, ") << pane.keyboardModifiers());
+            bar.setFloating(floating);
+            bar.show();
+            // Narrow enough that the compile's lines are wider than the list.
+            bar.resize(160, bar.height());
+            editor.SetCaretPos({2, 1});
+            frame->activateWindow();
+            editor.setFocus();
+            list().setCurrentRow(0);
+            list().horizontalScrollBar()->setValue(0);
+            settle();
+            ASSERT_EQ(QGuiApplication::focusWindow(), frame->windowHandle());
+            ASSERT_GT(list().count(), 3);
+
+            press(pane);
+            ASSERT_EQ(QApplication::focusWidget(), &list());
+            press(Qt::Key_Down);
+            EXPECT_EQ(list().currentRow(), 1);
+            EXPECT_EQ(editor.GetCaretPos().line, 2) << "the key moved the source's caret";
+            press(Qt::Key_End);
+            EXPECT_EQ(list().currentRow(), list().count() - 1);
+            press(Qt::Key_Home);
+            EXPECT_EQ(list().currentRow(), 0);
+            QScrollBar& across = *list().horizontalScrollBar();
+            ASSERT_GT(across.maximum(), 0) << "no line is wider than the list";
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            EXPECT_GT(across.value(), 0);
+            press(Qt::Key_Left);
+            press(Qt::Key_Left);
+            EXPECT_EQ(across.value(), 0);
+            EXPECT_EQ(list().currentRow(), 0);
+
+            press(pane);
+            EXPECT_EQ(QApplication::activeWindow(), frame.get());
+            ASSERT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || editor.hasFocus());
+            press(Qt::Key_X);
+            EXPECT_EQ(lineOf(host::fromWide(editor.GetText()), 2), "xVAR i : INT; END_VAR");
+            ASSERT_TRUE(run(command::kUndo));
+        }
+    }
+    bar.setFloating(false);
+}
+
 } // namespace
 } // namespace test

@@ -1217,7 +1217,8 @@ TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
              ASSERT_GE(AUTSetLongAttribute(source, objapi::attribute::kReadOnly, 2), 0);
              project.save();
          },
-         "source2 may not be changed in its project, so it opens read-only."},
+         "source2 may not be changed in its project, so it opens read-only: read it here. To change a copy of it, save "
+         "it into a project of your own with File > Save As."},
     };
     for (int index = 0; const auto& [makeReadOnly, told] : cases) {
         const std::string name = "source" + std::to_string(index++);

@@ -1,6 +1,8 @@
 // Saving and closing through the window: byte for byte, never losing a text, asking before changes go.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "controls/editor/control.h"
 #include "controls/editor/text_pane.h"
 #include "host/code_page.h"
@@ -183,6 +185,28 @@ std::function<void(QDialog&)> readAlert(Told& told, const char* picture)
         told = {box.text().toStdString(), box.icon()};
         WindowTest::shoot(*dialog.parentWidget()->window(), picture);
         dialog.done(QMessageBox::Ok);
+    };
+}
+
+/// Names the window's own source in the Save As browser: a save in place, which asks nothing about replacing it.
+std::function<void(QDialog&)> saveAsItself(const char* name)
+{
+    return [name](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText(name);
+        QTimer::singleShot(0, [] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                question && question->button(QMessageBox::No)) {
+                ADD_FAILURE() << "asked: " << question->text().toStdString();
+                question->button(QMessageBox::No)->click();
+            }
+        });
+        browser.accept();
+        if (browser.isVisible()) {
+            ADD_FAILURE() << "Save As onto the window's own source kept the browser open";
+            browser.reject();
+        }
     };
 }
 
@@ -497,12 +521,13 @@ TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
     EXPECT_EQ(host::readFile(file), "old");
 
     // Saved as itself, it fails with an error that says why.
-    std::string asked;
     Told told;
-    answerDialogs({saveAsReplacing("main", asked), readAlert(told, "read_only_not_saved")});
+    answerDialogs({saveAsItself("main"), readAlert(told, "read_only_not_saved")});
     ASSERT_TRUE(run(command::kFileSaveAs));
-    EXPECT_EQ(asked, "main exists already. Replace it?");
-    EXPECT_THAT(told.text, testing::MatchesRegex("The file .*main.mrv was not saved: Permission denied."));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As", "Save As", "MRV")) << "no question about itself";
+    EXPECT_THAT(told.text, testing::MatchesRegex("The file .*main.mrv was not saved: Permission denied. The window "
+                                                 "keeps its text: save it under another name with File > Save As, or "
+                                                 "let the file be written and save again."));
     EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(host::readFile(file), "old");
@@ -1374,8 +1399,7 @@ TEST_F(Saving, ASaveAfterAnotherRenamedOrRemovedTheSourceWritesNothingAndSaysWhy
         EXPECT_EQ(host::readFile(renamed), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 
         // Save As onto the source under its new name puts the text where the project keeps it now.
-        std::string asked;
-        answerDialogs({saveAsReplacing("motor_ren", asked)});
+        answerDialogs({saveAsItself("motor_ren")});
         ASSERT_TRUE(run(command::kFileSaveAs));
         settle();
         EXPECT_EQ(host::readFile(renamed), host::fromWide(editorOf(document).GetText()));
@@ -1397,14 +1421,34 @@ TEST_F(Saving, SaveAsOverAFileThatAnotherWorkbenchHoldsSaysWhoHoldsIt)
     open(source);
     settle();
 
-    std::string asked;
     Told told;
-    answerDialogs({saveAsReplacing("belt", asked), readAlert(told, "held_not_saved")});
+    answerDialogs({saveAsItself("belt"), readAlert(told, "held_not_saved")});
     ASSERT_TRUE(run(command::kFileSaveAs));
     EXPECT_THAT(told.text, testing::MatchesRegex("The file .*belt.mrv was not saved: it is open for writing in another "
                                                  "program, such as another workbench. Close it there, or save the text "
                                                  "under another name."));
     EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+// A save that the disk refuses, full or with no more room for the file, keeps the edit and names the next step.
+TEST_F(Saving, ASaveThatTheDiskRefusesNamesTheNextStep)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    Told told;
+    answerDialogs({readAlert(told, "full_disk_not_saved")});
+    {
+        const FileSizeLimit full(16);
+        ASSERT_TRUE(run(command::kFileSave));
+        settle();
+    }
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " was not saved: File too large. The window keeps its text: make room on that disk and "
+                             "save again, or save it with File > Save As into a project on another disk.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
@@ -1416,9 +1460,8 @@ TEST_F(Saving, ARefusedSaveKeepsTheHoldOnTheFile)
     CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
 
-    std::string asked;
     Told told;
-    answerDialogs({saveAsReplacing("pump", asked), readAlert(told, "read_only_not_saved_held")});
+    answerDialogs({saveAsItself("pump"), readAlert(told, "read_only_not_saved_held")});
     ASSERT_TRUE(run(command::kFileSave));
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_THAT(told.text, testing::HasSubstr("Permission denied"));
@@ -1442,9 +1485,8 @@ TEST_F(Saving, ASaveRefusedForAFileThatAnotherHoldsKeepsUndo)
     test::typeInto(*frame, "x");
     settle();
 
-    std::string asked;
     Told told;
-    answerDialogs({saveAsReplacing("pump", asked), readAlert(told, "held_not_saved_undo")});
+    answerDialogs({saveAsItself("pump"), readAlert(told, "held_not_saved_undo")});
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_THAT(told.text, testing::HasSubstr("open for writing in another program"));
     editor.SetCaretPos({2, 1});
@@ -2036,6 +2078,43 @@ TEST_F(Saving, ANewOnAFullDiskLeavesNoFileEvenWhileItsBoxIsUpAndSaysWhatToDo)
     EXPECT_EQ(host::readFile(sources / "belt.mrv"), "");
 }
 
+// A compile whose blocks a full disk keeps out of the project names the next step, in the output window and on the
+// status bar; the window keeps its text.
+TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
+{
+    test::FullDisk disk;
+    const TestProject tank("Tank");
+    const HObject pump = tank.addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\nEND_FUNCTION\n");
+    tank.save();
+    CMrvQuelleDoc& document = openTyped(pump, {3, 1}, "    MW2 := 2;\n");
+    theSettings.SetSave(false);
+    disk.fill(tank.folder());
+    run(command::kCompile);
+    settle();
+    disk.makeRoom();
+    constexpr std::string_view kNextStep =
+        "The project's disk is full, so the project did not take every block of this compile: make room on that disk, "
+        "then compile again. The window keeps its text; File > Save As saves it into a project on another disk.";
+    const std::vector<std::string> lines = outputLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], kNextStep);
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith(std::string(kNextStep)));
+    EXPECT_TRUE(document.IsModified());
+
+    // With an error no block is to be stored, but the compile's record is, and its box says what to do.
+    test::typeInto(*frame, "    speed := 1;\n");
+    Told told;
+    answerDialogs({readAlert(told, "compile_record_on_a_full_disk")});
+    disk.fill(tank.folder());
+    run(command::kCompile);
+    settle();
+    disk.makeRoom();
+    EXPECT_EQ(told.text,
+              "The project did not take the changes: " + fs::canonical(tank.folder() / "project.db").string() +
+                  ": database or disk is full. Make room on that disk, then try again, or save the source "
+                  "with File > Save As into a project on another disk");
+}
+
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
 // once a later save and compile of the window have stored what its set holds.
 TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)
@@ -2514,12 +2593,17 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
     answerDialogs({readAlert(told, "library_source_opened")});
     dialogTitles.clear();
     CMrvQuelleDoc& shared = open(find);
-    EXPECT_EQ(told.text, "The object is read-only");
+    settle();
+    // Opening it is no failure: the box says what a person may do with it.
+    EXPECT_EQ(told.text, "find may not be changed in its project, so it opens read-only: read it here. To change a "
+                         "copy of it, save it into a project of your own with File > Save As.");
+    EXPECT_EQ(told.icon, QMessageBox::Information);
     EXPECT_EQ(dialogTitles.size(), 1u) << "a program without a CPU is no failure";
     EXPECT_EQ(frame->activeDocument(), &shared);
     EXPECT_FALSE(isEnabled(command::kFileSave));
     EXPECT_FALSE(isEnabled(command::kCompile));
     EXPECT_FALSE(isEnabled(command::kCompileSelection));
+    EXPECT_TRUE(isEnabled(command::kFileSaveAs));
 }
 
 // The programs of a library have no CPU; a new source in one of the user's own is made, and no box tells of a failure.
@@ -2573,11 +2657,10 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
             fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
         }
         Told told;
-        std::string asked;
         std::string earlier;
         if (refused.command == command::kFileSaveAs)
-            answerDialogs({saveAsReplacing(refused.name, asked), readBox(earlier, "refused-set.png"),
-                           readAlert(told, "refused-save.png")});
+            answerDialogs(
+                {saveAsItself(refused.name), readBox(earlier, "refused-set.png"), readAlert(told, "refused-save.png")});
         else
             answerDialogs({readAlert(told, "refused-save.png")});
         dialogTitles.clear();
@@ -2982,9 +3065,8 @@ TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
         list.setFocus();
         settle();
         ASSERT_EQ(QApplication::focusWidget(), &list);
-        std::string asked;
         std::string told;
-        std::vector<std::function<void(QDialog&)>> answers{saveAsReplacing(test.name, asked)};
+        std::vector<std::function<void(QDialog&)>> answers{saveAsItself(test.name)};
         if (test.readOnly)
             answers.push_back(readBox(told, "save_as_itself_refused"));
         answerDialogs(answers);
@@ -2992,7 +3074,6 @@ TEST_F(Saving, SaveAsOntoItselfGivesTheFocusToTheSource)
         // The closed boxes leave no window active here, as a window manager would not.
         QApplication::setActiveWindow(frame.get());
         settle();
-        EXPECT_EQ(asked, std::string(test.name) + " exists already. Replace it?");
         EXPECT_EQ(document.IsModified(), test.readOnly);
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus))

@@ -87,6 +87,12 @@ bool isDamage(const host::SqliteError& error)
     return error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB;
 }
 
+bool isFullDisk(const host::SqliteError& error)
+{
+    return error.code() == SQLITE_FULL ||
+           std::string_view(error.what()).find(host::kFullDiskWords) != std::string_view::npos;
+}
+
 /// The last connection to close would copy the saves of the log into the damaged file; an empty log it removes, with
 /// the other side file that opening made.
 void keepLogOfDamagedFile(host::Database& database, const fs::path& file)
@@ -303,9 +309,8 @@ bool ProjectFile::isOutdated() const
     return inodeOf(file()) != inode_ || mayWriteDatabase(file()) != connectedForWriting_;
 }
 
-void ProjectFile::connect()
+std::unique_ptr<host::Database> ProjectFile::openChecked(Access access)
 {
-    const Access access = accessFor(file());
     auto database = std::make_unique<host::Database>(file(), access);
     try {
         tables::checkFormat(*database);
@@ -319,6 +324,32 @@ void ProjectFile::connect()
             keepLogOfDamagedFile(*database, file());
         throw;
     }
+    return database;
+}
+
+void ProjectFile::connect()
+{
+    Access access = accessFor(file());
+    std::unique_ptr<host::Database> database;
+    try {
+        database = openChecked(access);
+    } catch (const host::SqliteError& error) {
+        // On a full disk the side files that a writer shares cannot be made, though the project can still be read: as
+        // it stands when its log holds nothing, else through the log. Every later call tries to write again.
+        if (access != Access::ReadWrite || !isFullDisk(error))
+            throw;
+        std::error_code missing;
+        const bool logHoldsSaves = fs::file_size(logOf(file()), missing) > 0 && !missing;
+        access = logHoldsSaves ? Access::ReadOnly : Access::Immutable;
+        try {
+            database = openChecked(access);
+        } catch (const host::SqliteError&) {
+            throw error;
+        }
+        fullDisk_ = error.what();
+    }
+    if (access == Access::ReadWrite)
+        fullDisk_.clear();
     // With a write-ahead log this cannot damage the file: a power cut loses the latest saves, each as a whole.
     database->executeScript("PRAGMA synchronous = NORMAL");
 
@@ -384,6 +415,9 @@ decltype(auto) ProjectFile::withDatabase(Action&& action)
             disconnect();
             throw DamagedProject(damage_);
         }
+        // A write through a connection that a full disk left for reading fails for the full disk.
+        if (error.code() == SQLITE_READONLY && !connectedForWriting_ && !fullDisk_.empty())
+            throw Failure(fmt::format("{}: {}", file().string(), fullDisk_));
         // SQLite calls a file that is not there one it cannot open.
         throw Failure(fmt::format("{}: {}", file().string(), inodeOf(file()) ? error.what() : kGone));
     } catch (const DamagedProject&) {

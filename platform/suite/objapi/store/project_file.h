@@ -73,6 +73,8 @@ private:
 
     std::filesystem::path file() const;
     void connect();
+    /// A connection whose file has been found sound.
+    std::unique_ptr<host::Database> openChecked(host::Database::Access access);
     void checkSoundIfChanged();
     void forgetDamageOfReplacedFile();
     void dropCacheIfStale();
@@ -82,6 +84,8 @@ private:
     std::filesystem::path file_;   ///< its project.db, kept so that looking at it takes no memory
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
+    /// Why a writer could not connect, while a full disk leaves the file to be read alone.
+    std::string fullDisk_;
     uint64_t inode_ = 0;
     /// The file as it was when its every page was found sound: its inode, the time it was changed and its size.
     std::array<int64_t, 3> checkedStamp_{};

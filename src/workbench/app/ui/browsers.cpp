@@ -3,6 +3,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/sqlite.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -44,6 +45,7 @@ constexpr langres::TextId kOpenExistingQuestion = 43264;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kProjectNotOpened = 44194;
+constexpr langres::TextId kProjectOnFullDisk = 46253;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -308,7 +310,9 @@ void ProjectBrowser::addDamagedProjects()
     for (const std::string& damage : damagedProjects()) {
         auto* item = new QTreeWidgetItem;
         tree_->insertTopLevelItem(row++, item);
-        const QString message = toQt(host::fromUtf8(damage));
+        const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
+        const std::string shown = host::fromUtf8(damage);
+        const QString message = toQt(isOnFullDisk ? langres::format(kProjectOnFullDisk, shown) : shown);
         item->setText(0, message);
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
@@ -494,7 +498,8 @@ void ProjectBrowser::accept()
         return;
     }
     if (existing) {
-        if (question_.purpose == browser::Purpose::SaveAs && !mayReplace(existing, isItself, name))
+        // Saving as itself replaces nothing: it is a save in place.
+        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, name))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
@@ -512,11 +517,11 @@ void ProjectBrowser::accept()
     QDialog::accept();
 }
 
-bool ProjectBrowser::mayReplace(HObject existing, bool isItself, const std::string& name)
+bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
 {
     // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
     // what it holds unsaved is lost with it.
-    CMrvQuelleDoc* shown = isItself ? nullptr : documentOf(existing);
+    CMrvQuelleDoc* shown = documentOf(existing);
     const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
     if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)

@@ -51,7 +51,7 @@ private:
     void onSelection();
     /// Asks whether the existing object is to be replaced, naming the edits that its window would lose, and whether
     /// the test of that window may end.
-    bool mayReplace(HObject existing, bool isItself, const std::string& name);
+    bool mayReplace(HObject existing, const std::string& name);
 
     browser::Question question_;
     QTreeWidget* tree_;

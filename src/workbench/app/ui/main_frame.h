@@ -178,6 +178,8 @@ private:
     QList<QMdiSubWindow*> listedWindows() const;
     /// Brings the next source window of that order to the front, or with a negative step the one before.
     void stepWindow(int step);
+    /// F6: the keys go from the source window to the output window, or back.
+    void switchPane();
     /// The list of every source window, for those that the Window menu has no room for.
     void chooseWindow();
     void trackNormalPlace();

@@ -8,6 +8,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/icons.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
@@ -107,6 +108,9 @@ const struct {
                    {Qt::CTRL | Qt::SHIFT | Qt::Key_F6, -1},
                    {Qt::CTRL | Qt::Key_Tab, 1},
                    {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}};
+
+/// The keys that move the keys from the source window to the output window and back.
+const QKeyCombination kPaneKeys[] = {QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6};
 
 /// Alt with a character that reached a line or a list as a key press is the letter of no enabled control or menu:
 /// a person pressing it means no text, so it types nothing. AltGr is not Alt here, and where it comes as Ctrl+Alt it
@@ -355,6 +359,12 @@ void CMrvMainFrame::buildMenus()
         connect(go, &QAction::triggered, this, [this, step = windowKey.step] { stepWindow(step); });
         addAction(go);
     }
+    for (const QKeyCombination key : kPaneKeys) {
+        auto* go = new QAction(this);
+        go->setShortcut(QKeySequence(key));
+        connect(go, &QAction::triggered, this, [this] { switchPane(); });
+        addAction(go);
+    }
     auto* titleStyle = new KeyboardTitleStyle;
     titleStyle->setParent(menuBar());
     menuBar()->setStyle(titleStyle);
@@ -567,6 +577,24 @@ void CMrvMainFrame::stepWindow(int step)
     const qsizetype at = listed.indexOf(mdiArea_->currentSubWindow());
     const qsizetype next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
     mdiArea_->setActiveSubWindow(listed[next]);
+}
+
+// Of two panes the next one is the other, whichever way the key goes: the output window while it is shown, else the
+// source window in front, which gets back the part that had its keys last.
+void CMrvMainFrame::switchPane()
+{
+    CToolError& messages = outputBar_->messageList();
+    if (QApplication::focusWidget() != &messages) {
+        if (outputBar_->isVisible())
+            outputBar_->focusMessages();
+        return;
+    }
+    QMdiSubWindow* window = mdiArea_->currentSubWindow();
+    if (!window)
+        return;
+    activateWindow();
+    QWidget* last = window->widget()->focusWidget();
+    (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
 }
 
 void CMrvMainFrame::chooseWindow()

@@ -416,6 +416,13 @@ void CToolError::keyPressEvent(QKeyEvent* event)
         goToSelected();
         return;
     }
+    // The lines are one column: Left and Right bring the ends of wide lines into view.
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
+        QScrollBar& bar = *horizontalScrollBar();
+        bar.triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                       : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    }
     QListWidget::keyPressEvent(event);
 }
 

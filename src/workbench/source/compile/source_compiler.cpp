@@ -5,6 +5,7 @@
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
+#include "host/sqlite.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/catalogue/shared_messages.h"
@@ -33,6 +34,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
+constexpr langres::TextId kNotStoredOnFullDisk = 46254;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
 constexpr langres::TextId kUnderTestNotCompiled = 45221;
 constexpr langres::TextId kNotReadAsSource = 32230;
@@ -44,6 +46,13 @@ constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abb
 std::string stoppedText()
 {
     return langres::text(kCompileStopped);
+}
+
+/// A block that the project did not take because its disk is full.
+bool isRefusedByFullDisk(const TraceMessage& message)
+{
+    return message.errorId == catalogue::kBlockNotWritten &&
+           message.text.find(host::kFullDiskWords) != std::string::npos;
 }
 
 } // namespace
@@ -262,6 +271,8 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     if (!completed) {
         reportCause();
         messages.addAbortLine(whyStopped());
+    } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
+        messages.addAbortLine(langres::text(kNotStoredOnFullDisk));
     }
     messages.addSummary();
     recordOutcome();

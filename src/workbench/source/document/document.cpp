@@ -35,6 +35,8 @@ constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
 constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kFileNotWrittenAsReadOnly = 46251;
+constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
@@ -123,6 +125,18 @@ std::string whyNotRead(const std::string& pathName, const std::string& whyNot, s
     return langres::format(kFileUnreadable, file);
 }
 
+/// A file that could not be written names the next step where one is known.
+langres::TextId notSavedTextOf(std::error_code error)
+{
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system)
+        return kFileNotWrittenAsReadOnly;
+    // A file that may grow no further is as good as a full disk.
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
+        return kFileNotWrittenOnFullDisk;
+    return kFileNotWritten;
+}
+
 } // namespace
 
 CMrvQuelleDoc::CMrvQuelleDoc(CMrvMultiViewDocTemplate& owner)
@@ -163,9 +177,8 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     takeCurrentPath();
     if (!readText(pathName))
         return false;
-    objectReadOnly_ =
-        holdsZeroByte_ || path_.IsObjectReadOnly(theApp.state.automationState == AutomationState::MakeBlock ||
-                                                 theApp.state.requestOpens) != kWritable;
+    // The window itself says why such a source opens read-only, and what may be done with it.
+    objectReadOnly_ = holdsZeroByte_ || path_.IsObjectReadOnly(true) != kWritable;
     file_->LoadChangeTime();
     theApp.state.interactive = true;
     file_->LockFileOnOpening();
@@ -436,7 +449,12 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
                      Severity::Error, false);
         return false;
     }
-    return tellNotSaved(pathName, whyNot.empty() ? error.message() : whyNot);
+    if (!whyNot.empty())
+        return tellNotSaved(pathName, whyNot);
+    user().alert(langres::text(kCaption),
+                 langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()), Severity::Error,
+                 false);
+    return false;
 }
 
 bool CMrvQuelleDoc::tellNotSaved(const std::string& pathName, const std::string& why)

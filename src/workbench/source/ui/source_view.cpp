@@ -168,7 +168,7 @@ void CMrvSourceView::OnInitialUpdate()
         notice = langres::format(kHeldOpensReadOnly, document_->GetObjectName());
     else if (document_->file().wasReadOnlyWhenOpened() && !document_->IsObjectReadOnly())
         notice = langres::format(kFileOpensReadOnly, document_->GetObjectName());
-    else if (document_->IsObjectReadOnly() && theApp.state.requestOpens)
+    else if (document_->IsObjectReadOnly())
         notice = langres::format(kObjectOpensReadOnly, document_->GetObjectName());
     if (notice.empty())
         return;
