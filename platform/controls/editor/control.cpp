@@ -8,7 +8,6 @@
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
 
 #include <algorithm>
 #include <ostream>
@@ -159,12 +158,6 @@ HRESULT CRaVizControl::SetCaretPos(Position position)
         return E_INVALIDARG;
     SetSelection({position, position});
     return S_OK;
-}
-
-std::u16string CRaVizControl::GetLineText(int32_t line) const
-{
-    const QTextBlock block = text_->document()->findBlockByNumber(line - 1);
-    return block.isValid() ? block.text().toStdU16String() : std::u16string();
 }
 
 Range CRaVizControl::GetSelection() const

@@ -57,8 +57,6 @@ public:
     /// How far the text is scrolled: the places of its vertical and horizontal scroll bars.
     QPoint GetScrollPos() const;
     void SetScrollPos(QPoint position);
-    /// The text of a line without its line end; empty for a line outside the text.
-    std::u16string GetLineText(int32_t line) const;
 
     HRESULT InsertText(std::u16string_view text) override;
     bool CanUndo() const override;

@@ -363,46 +363,6 @@ TEST_F(CallTemplate, AFunctionBlocksOutputsAreAssignedAfterTheCall)
                                                "    := DBxxx.done; // OUT: BOOL\n  ");
 }
 
-// A call inserted after an indent of tabs keeps those tabs on its further lines, so that they stand under its first
-// line at any tab width; whatever else stands before the caret counts as blanks. The caret goes on where the call
-// started.
-TEST_F(CallTemplate, TheCallsFurtherLinesTakeTheTextBeforeTheCaretAsTheirIndent)
-{
-    openSource("FUNCTION_BLOCK FB4\nVAR_INPUT\n    run : BOOL;\nEND_VAR\nVAR_OUTPUT\n    done : BOOL;\nEND_VAR\n"
-               "BEGIN\n    done := run;\nEND_FUNCTION_BLOCK\n",
-               "library");
-    ASSERT_TRUE(run(command::kCompile));
-    const struct {
-        std::string_view before;
-        std::string_view indent;
-    } cases[] = {
-        {"    ", "    "},
-        {"\t", "\t"},
-        {"\t  ", "\t  "},
-        {"\t\tx := ", "\t\t     "},
-    };
-    int number = 0;
-    for (const auto& item : cases) {
-        const std::string before(item.before);
-        const std::string indent(item.indent);
-        CMrvQuelleDoc& document = openSource("x\n" + before + "\n", fmt::format("caller{}", ++number));
-        answerDialogs({[](QDialog& dialog) {
-            ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed("FB4"));
-            dialog.accept();
-        }});
-        CRaVizControl& editor = editorOf(document);
-        editor.SetCaretPos({2, static_cast<int32_t>(before.size()) + 1});
-        ASSERT_TRUE(run(command::kInsertCall));
-        document.CommitText();
-        EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
-                  "x\n" + before + "FB4.DBxxx(run :=  // IN: BOOL\n" + indent + "         ); \n" + indent +
-                      "  := DBxxx.done; // OUT: BOOL\n" + indent + "\n")
-            << testing::PrintToString(before);
-        EXPECT_EQ(editor.GetCaretPos(), (editor::Position{5, static_cast<int32_t>(indent.size()) + 1}))
-            << testing::PrintToString(before);
-    }
-}
-
 // The controller's own functions come with the standard library: an output of such a function is a parameter of the
 // call, and RET_VAL its result, as for a compiled function.
 TEST_F(CallTemplate, ASystemFunctionListsAllItsParametersAndItsResult)

@@ -187,17 +187,7 @@ std::string FormatCallTemplate(HObject block, std::string_view indent)
     return text + "\n" + std::string(indent);
 }
 
-std::string callIndentOf(std::u16string_view lineStart)
-{
-    std::string indent(lineStart.size(), ' ');
-    for (size_t at = 0; at < lineStart.size(); ++at) {
-        if (lineStart[at] == u'\t')
-            indent[at] = '\t';
-    }
-    return indent;
-}
-
-std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::string_view indent)
+std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t column)
 {
     const CurrentSetGuard previous;
     const ScopedSet browsing(set_mode::kRead);
@@ -225,7 +215,7 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     const HObject block = chosen.front();
     last.block.FromObject(block);
     last.pathId = static_cast<uint32_t>(pathId);
-    const std::string text = FormatCallTemplate(block, indent);
+    const std::string text = FormatCallTemplate(block, std::string(static_cast<size_t>(std::max(column - 1, 0)), ' '));
 
     // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is.
     CPath& path = document.GetPath();

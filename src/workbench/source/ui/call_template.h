@@ -43,12 +43,8 @@ std::string GetSymbolicBlockName(HObject block);
 /// The call text, which ends on a new line with the indent.
 std::string FormatCallTemplate(HObject block, std::string_view indent);
 
-/// The indent of a call that starts after `lineStart`, the text before the caret on its line: its tabs stay tabs, so
-/// that the call's further lines stand under its first whatever the tab width, and any other character is a blank.
-std::string callIndentOf(std::u16string_view lineStart);
-
-/// Lets the user choose a block and gives the text of its call with that indent. A block that the source's program
-/// lacks is copied into it, with its symbol. Nothing after a cancel.
-std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::string_view indent);
+/// Lets the user choose a block and gives the text of its call, indented to the caret's column. A block that the
+/// source's program lacks is copied into it, with its symbol. Nothing after a cancel.
+std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t column);
 
 } // namespace workbench

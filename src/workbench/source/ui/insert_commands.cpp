@@ -91,11 +91,7 @@ void CMrvSourceView::addInsertCommands()
     map.on(
         command::kInsertCall,
         [this] {
-            const editor::Position caret = control_->GetCaretPos();
-            const std::u16string line = control_->GetLineText(caret.line);
-            const std::string indent = callIndentOf(std::u16string_view(line).substr(
-                0, std::min(line.size(), static_cast<size_t>(std::max(caret.column - 1, 0)))));
-            if (const std::optional<std::string> call = BuildCallTemplate(*document_, indent))
+            if (const std::optional<std::string> call = BuildCallTemplate(*document_, control_->GetCaretPos().column))
                 InsertText(host::toWide(*call));
         },
         insertsIntoSource);
