@@ -275,7 +275,7 @@ void OnEditCpu(CMrvQuelleDoc& document)
 {
     const VerbSet looking;
     if (const HObject cpu = cpuOrTell(document))
-        objapi::doVerb(looking.enter(cpu), "EDIT");
+        logFailedVerb(objapi::doVerb(looking.enter(cpu), "EDIT"));
 }
 
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
