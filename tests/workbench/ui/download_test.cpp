@@ -103,6 +103,19 @@ TEST_F(Download, ASourceWhoseFileIsGoneHoldsNoDownloadUpWithABox)
     EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB5", "OB1"));
 }
 
+// The download clears the station's loaded mark in the same save that stores the copied blocks.
+TEST_F(Download, StoresTheStationsLoadedMarkCleared)
+{
+    constexpr objapi::Attribute kStationLoaded = 18877372;
+    ASSERT_EQ(AUTSetLongAttribute(project.station, kStationLoaded, 1), objapi::kOk);
+    project.save();
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::longAttribute(fresh.enter(project.station), kStationLoaded), 0);
+}
+
 TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
