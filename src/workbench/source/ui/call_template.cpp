@@ -224,7 +224,9 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     const HObject folder = copying.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
     const HObject symbols = path.GetProgramLink24Object() ? copying.enter(path.GetProgramLink24Object()) : 0;
     const std::string symbol = nameOf(findSymbolByAddress(programObjectsOf(source).symbols, nameOf(source)));
-    const bool isHeld = (symbols && !symbol.empty() && findSymbolByName(symbols, symbol)) ||
+    // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
+    const bool isHeld = (symbols && !symbol.empty() &&
+                         (findSymbolByName(symbols, symbol) || findSymbolByAddress(symbols, nameOf(source)))) ||
                         (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
     if (folder && !isHeld && AUTCopyObject(source, 0, folder))
         (void)copying.save();
