@@ -24,13 +24,17 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/scope_guard.h"
+#include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "support/child_process.h"
+#include "support/test_home.h"
+#include "suite/objapi/trace.h"
 
 using namespace workbench;
 
@@ -122,9 +126,15 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
     EXPECT_FALSE(isEnabled(command::kDownload));
     std::string told;
     answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    // What the download says goes to the user, not into a trace file that automation set.
+    const std::string trace = (test::scratchFolder() / "trace.txt").string();
+    ASSERT_EQ(AUTSetTraceFile(host::SystemString(trace).in(), TRUE), objapi::kOk);
     EXPECT_FALSE(CopyCompiledBlocks(document));
+    AUTSetTraceFile(host::SystemString("").in(), FALSE);
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"PLC Download"});
     EXPECT_EQ(told, "There is nothing to download; compile the source first");
+    std::ifstream traced(trace);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(traced), {}), "");
 
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);

@@ -893,6 +893,13 @@ std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& na
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr objapi::Attribute kStationLoaded = 18877372;
+    constexpr int32_t kQuietCapacity = 20;
+    // What the download logs stays out of a trace file that automation set: the user is told of it here.
+    const objapi::ScopedTraceBuffer quiet(kQuietCapacity, objapi::kTraceBufferSilent);
+    if (!quiet.handle()) {
+        AUTLogError("MRV", 8448, 8448, 3, nullptr);
+        return false;
+    }
     // The messages below are shown under the command's own title.
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
