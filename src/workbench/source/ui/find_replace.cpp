@@ -239,11 +239,17 @@ int32_t CMrvDlgSuchenErsetzen::flags() const
 void CMrvDlgSuchenErsetzen::store()
 {
     CMRVSearchOptions& options = searchOptions();
-    options.searchText = fromQt(search_->currentText());
-    options.replaceText = fromQt(replace_->currentText());
-    options.scopeIndex = static_cast<int32_t>(scope()) - 1;
-    options.matchCase = matchCase_->isChecked();
-    options.wholeWord = wholeWord_->isChecked();
+    const auto take = [&options](auto& field, const auto& value) {
+        if (field != value) {
+            field = value;
+            options.optionsChanged = true;
+        }
+    };
+    take(options.searchText, fromQt(search_->currentText()));
+    take(options.replaceText, fromQt(replace_->currentText()));
+    take(options.scopeIndex, static_cast<int32_t>(scope()) - 1);
+    take(options.matchCase, matchCase_->isChecked());
+    take(options.wholeWord, wholeWord_->isChecked());
 }
 
 void CMrvDlgSuchenErsetzen::tell(const std::string& text)
