@@ -460,7 +460,10 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
     editor::Range range{text->GetSelection().start, text->GetEndPos()};
     switch (searchScope) {
     case SearchScope::ToEnd: break;
-    case SearchScope::ToStart: range = {{1, 1}, text->GetCaretPos()}; break;
+    case SearchScope::ToStart:
+        range = {{1, 1}, text->GetCaretPos()};
+        searchFlags |= editor::kFindBackwards;
+        break;
     case SearchScope::Wrapping: range = {{1, 1}, text->GetEndPos()}; break;
     case SearchScope::Selection:
         if (options.selectionChangedByUser) {
@@ -468,9 +471,9 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
             options.selectionChangedByUser = false;
         }
         range = options.selection;
+        searchFlags |= editor::kFindWithinRange;
         break;
     }
-    searchFlags |= editor::kFindWithinRange;
     if (!searchText.empty()) {
         const bool inSelection = searchScope == SearchScope::Selection;
         // The replacements change the length of the selection's last line, not what follows it there.
@@ -481,6 +484,8 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
             const HeldInput heldInput;
             replaced = text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
         });
+        if (replaced == S_OK)
+            lastMatchStart_ = found_.start;
         if (inSelection) {
             options.selection.end.column = endColumnOf(*text, range.end.line) - behindRange;
             select(options.selection);
