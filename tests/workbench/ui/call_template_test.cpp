@@ -213,7 +213,8 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
 
 // A block of another project is called by its symbol there. It comes into the source's program with that symbol, as
 // a library's block does; where the program holds a block of its number, a symbol of its name or a symbol for its
-// number of its own, nothing comes, and a call that would name another block here, or none, is not inserted: a box says why.
+// number of its own, nothing comes, and a call that would name another block here, or none, is not inserted: a box
+// says why.
 TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesProjectKnowsForIt)
 {
     const test::TestProject packing("Packing");

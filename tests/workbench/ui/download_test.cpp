@@ -32,9 +32,9 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
-#include "suite/objapi/trace.h"
 
 using namespace workbench;
 
