@@ -212,8 +212,9 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
 }
 
 // A block of another project is called by its symbol there. It comes into the source's program with that symbol, as
-// a library's block does; where the program holds a block of its number or a symbol of its name of its own, nothing
-// comes, and a call that would name another block here, or none, is not inserted: a box says why.
+// a library's block does; where the program holds a block of its number, a symbol of its name or a symbol for its
+// number of its own, nothing comes, and a call that would name another block here, or none, is not inserted: a box
+// says why.
 TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesProjectKnowsForIt)
 {
     const test::TestProject packing("Packing");
@@ -227,12 +228,14 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
         const char* project;
         const char* ownBlock;
         const char* ownSymbol;
+        const char* symbolOf;
         std::string text;
         std::string told;
     } cases[] = {
-        {"Bulk", nullptr, nullptr, "Filler(level :=  // IN: INT\n      ); // VOID\n", ""},
-        {"Own FC7", "FC7", nullptr, "", refused},
-        {"Filler elsewhere", "FC9", "Filler", "", refused},
+        {"Bulk", nullptr, nullptr, nullptr, "Filler(level :=  // IN: INT\n      ); // VOID\n", ""},
+        {"Own FC7", "FC7", nullptr, nullptr, "", refused},
+        {"Filler elsewhere", "FC9", "Filler", "FC9", "", refused},
+        {"FC7 named otherwise", nullptr, "Mixer", "FC7", "", refused},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.project);
@@ -240,7 +243,7 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
         if (entry.ownBlock)
             own.addBlock(entry.ownBlock);
         if (entry.ownSymbol)
-            own.addSymbol(entry.ownSymbol, entry.ownBlock);
+            own.addSymbol(entry.ownSymbol, entry.symbolOf);
         const HObject source = own.addSource("bulk");
         own.save();
         CMrvQuelleDoc& bulk = open(source);
@@ -268,6 +271,12 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
         bulk.CommitText();
         EXPECT_EQ(host::toUtf8(host::fromWide(bulk.GetText())), entry.text);
         EXPECT_EQ(told, entry.told);
+        if (!entry.ownBlock) {
+            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+            EXPECT_EQ(objapi::findBlock(fresh.enter(own.blocks), *objapi::parseBlockName("FC7")) != 0,
+                      !entry.text.empty())
+                << "a block that the program names is not copied";
+        }
         if (!entry.text.empty()) {
             const objapi::ScopedSet fresh(objapi::set_mode::kRead);
             EXPECT_EQ(objapi::nameOf(objapi::findSymbolByAddress(fresh.enter(own.symbols), "FC7")), "Filler")

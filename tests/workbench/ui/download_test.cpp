@@ -24,13 +24,17 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/scope_guard.h"
+#include "host/system_string.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/trace.h"
 #include "support/child_process.h"
+#include "support/test_home.h"
 
 using namespace workbench;
 
@@ -103,15 +107,34 @@ TEST_F(Download, ASourceWhoseFileIsGoneHoldsNoDownloadUpWithABox)
     EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("DB5", "OB1"));
 }
 
+// The download clears the station's loaded mark in the same save that stores the copied blocks.
+TEST_F(Download, StoresTheStationsLoadedMarkCleared)
+{
+    constexpr objapi::Attribute kStationLoaded = 18877372;
+    ASSERT_EQ(AUTSetLongAttribute(project.station, kStationLoaded, 1), objapi::kOk);
+    project.save();
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::longAttribute(fresh.enter(project.station), kStationLoaded), 0);
+}
+
 TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
     EXPECT_FALSE(isEnabled(command::kDownload));
     std::string told;
     answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    // What the download says goes to the user, not into a trace file that automation set.
+    const std::string trace = (test::scratchFolder() / "trace.txt").string();
+    ASSERT_EQ(AUTSetTraceFile(host::SystemString(trace).in(), TRUE), objapi::kOk);
     EXPECT_FALSE(CopyCompiledBlocks(document));
+    AUTSetTraceFile(host::SystemString("").in(), FALSE);
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"PLC Download"});
     EXPECT_EQ(told, "There is nothing to download; compile the source first");
+    std::ifstream traced(trace);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(traced), {}), "");
 
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);

@@ -7,6 +7,7 @@
 #include "host/home.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
+#include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -363,6 +364,26 @@ TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
     ASSERT_TRUE(run(command::kObjectProperties));
     failInTheStore();
     EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "File Properties", "MRV"));
+}
+
+// A verb of Edit CPU that the suite refuses leaves a line in the log, as the controller's other verbs do.
+TEST_F(Verbs, ARefusedEditCpuIsLogged)
+{
+    openSource(kFunction);
+    const objapi::VerbHook kept = objapi::setVerbHook([](HObject, std::string_view) { return false; });
+    const HTraceBuffer buffer = AUTCreateTraceBuffer(20, objapi::kTraceBufferNormal);
+    const HTraceBuffer before = AUTSetActiveTraceBuffer(buffer);
+    ASSERT_TRUE(run(command::kEditCpu));
+    AUTSetActiveTraceBuffer(before);
+    objapi::setVerbHook(kept);
+    std::vector<int32_t> logged;
+    for (int32_t i = 0; i < AUTGetNumberOfTraceEntries(buffer); ++i) {
+        const HTraceEntry entry = AUTGetTraceEntry(buffer, i);
+        logged.push_back(AUTGetTraceErrorID(entry));
+        AUTReleaseTraceEntry(entry);
+    }
+    AUTDeleteTraceBuffer(buffer);
+    EXPECT_THAT(logged, testing::ElementsAre(8448));
 }
 
 } // namespace

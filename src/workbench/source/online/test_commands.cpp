@@ -374,12 +374,13 @@ void TestSession::RunPendingOnlineCommand()
     const int16_t pending = pendingOnlineCommand_;
     if (pending != kPendingMonitoring && pending != kPendingBreakpointTest)
         return;
-    pendingOnlineCommand_ = 0;
-    onlineSelection_ = 0;
+    // The close that runs it is posted, so the handler cannot come back here before both are cleared.
     if (pending == kPendingMonitoring)
         OnMonitoring();
     else
         OnBreakpointTest();
+    pendingOnlineCommand_ = 0;
+    onlineSelection_ = 0;
 }
 
 void TestSession::MonitorAtCaret(int32_t lineOrCode, int mode, WPARAM flags)

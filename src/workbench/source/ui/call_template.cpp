@@ -8,6 +8,7 @@
 #include "suite/browser/browsers.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
+#include "suite/objapi/trace.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -23,6 +24,7 @@ constexpr langres::TextId kBrowserTitle = 32819;
 
 /// Words longer than this are cut, as the stored form never holds them.
 constexpr size_t kLongestWord = 127;
+constexpr int32_t kQuietCapacity = 20;
 
 bool isWordStart(char c)
 {
@@ -191,6 +193,8 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
 {
     const CurrentSetGuard previous;
     const ScopedSet browsing(set_mode::kRead);
+    if (!browsing.handle())
+        return std::nullopt;
     const host::Handle typeArray = AUTTypeArrayCreate();
     for (BlockKind kind : {BlockKind::Fb, BlockKind::Fc, BlockKind::Sfc, BlockKind::Sfb})
         AUTTypeArrayAdd(typeArray, blockType(kind));
@@ -207,7 +211,8 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     const int32_t status = AUTObjectBrowser(browser::Purpose::Choose, &request, &result);
     AUTTypeArrayDelete(typeArray);
     const int32_t pathId = AUTPathIDArraySize(pathIds) > 0 ? AUTPathIDArrayGetAt(pathIds, 0) : 0;
-    AUTPathIDArrayDelete(pathIds);
+    if (AUTPathIDArrayDelete(pathIds) < 0)
+        AUTLogError("MRV", 8448, 8448, 3, nullptr);
     const std::vector<HObject> chosen = chosenArray.objects();
     // A cancel changes nothing: neither the text nor the program.
     if (status < 0 || chosen.empty())
@@ -224,10 +229,16 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     const HObject folder = copying.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
     const HObject symbols = path.GetProgramLink24Object() ? copying.enter(path.GetProgramLink24Object()) : 0;
     const std::string symbol = nameOf(findSymbolByAddress(programObjectsOf(source).symbols, nameOf(source)));
-    const bool isHeld = (symbols && !symbol.empty() && findSymbolByName(symbols, symbol)) ||
+    // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
+    const bool isHeld = (symbols && !symbol.empty() &&
+                         (findSymbolByName(symbols, symbol) || findSymbolByAddress(symbols, nameOf(source)))) ||
                         (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
-    if (folder && !isHeld && AUTCopyObject(source, 0, folder))
-        (void)copying.save();
+    if (folder && !isHeld) {
+        // The copy's own messages stay out of a trace file that automation set.
+        const ScopedTraceBuffer quiet(kQuietCapacity, kTraceBufferSilent);
+        if (AUTCopyObject(source, 0, folder))
+            (void)copying.save();
+    }
     // The call names a block of another project by its symbol there. Where this program holds a block of that number
     // or that symbol of its own, nothing came with the call, and the symbol may name another block here or none:
     // then nothing goes in, and the user is told why.

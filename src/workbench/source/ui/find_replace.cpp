@@ -239,11 +239,17 @@ int32_t CMrvDlgSuchenErsetzen::flags() const
 void CMrvDlgSuchenErsetzen::store()
 {
     CMRVSearchOptions& options = searchOptions();
-    options.searchText = fromQt(search_->currentText());
-    options.replaceText = fromQt(replace_->currentText());
-    options.scopeIndex = static_cast<int32_t>(scope()) - 1;
-    options.matchCase = matchCase_->isChecked();
-    options.wholeWord = wholeWord_->isChecked();
+    const auto take = [&options](auto& field, const auto& value) {
+        if (field != value) {
+            field = value;
+            options.optionsChanged = true;
+        }
+    };
+    take(options.searchText, fromQt(search_->currentText()));
+    take(options.replaceText, fromQt(replace_->currentText()));
+    take(options.scopeIndex, static_cast<int32_t>(scope()) - 1);
+    take(options.matchCase, matchCase_->isChecked());
+    take(options.wholeWord, wholeWord_->isChecked());
 }
 
 void CMrvDlgSuchenErsetzen::tell(const std::string& text)
@@ -454,7 +460,10 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
     editor::Range range{text->GetSelection().start, text->GetEndPos()};
     switch (searchScope) {
     case SearchScope::ToEnd: break;
-    case SearchScope::ToStart: range = {{1, 1}, text->GetCaretPos()}; break;
+    case SearchScope::ToStart:
+        range = {{1, 1}, text->GetCaretPos()};
+        searchFlags |= editor::kFindBackwards;
+        break;
     case SearchScope::Wrapping: range = {{1, 1}, text->GetEndPos()}; break;
     case SearchScope::Selection:
         if (options.selectionChangedByUser) {
@@ -462,9 +471,9 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
             options.selectionChangedByUser = false;
         }
         range = options.selection;
+        searchFlags |= editor::kFindWithinRange;
         break;
     }
-    searchFlags |= editor::kFindWithinRange;
     if (!searchText.empty()) {
         const bool inSelection = searchScope == SearchScope::Selection;
         // The replacements change the length of the selection's last line, not what follows it there.
@@ -475,6 +484,8 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
             const HeldInput heldInput;
             replaced = text->ReplaceAll(searchFlags, range, host::toWide(searchText), host::toWide(replacement), count);
         });
+        if (replaced == S_OK)
+            lastMatchStart_ = found_.start;
         if (inSelection) {
             options.selection.end.column = endColumnOf(*text, range.end.line) - behindRange;
             select(options.selection);

@@ -26,6 +26,8 @@ struct CMRVSearchOptions {
     int32_t caretNotificationsExpected = 0;
     bool selectionChangedByUser = false;
     bool matchFoundInSelection = false;
+    /// Set whenever the dialog stores options that differ from these.
+    bool optionsChanged = true;
     std::string searchText;
     std::string replaceText;
     int32_t scopeIndex = 0;

@@ -275,7 +275,7 @@ void OnEditCpu(CMrvQuelleDoc& document)
 {
     const VerbSet looking;
     if (const HObject cpu = cpuOrTell(document))
-        objapi::doVerb(looking.enter(cpu), "EDIT");
+        logFailedVerb(objapi::doVerb(looking.enter(cpu), "EDIT"));
 }
 
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
@@ -893,6 +893,13 @@ std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& na
 bool CopyCompiledBlocks(CMrvQuelleDoc& document)
 {
     constexpr objapi::Attribute kStationLoaded = 18877372;
+    constexpr int32_t kQuietCapacity = 20;
+    // What the download logs stays out of a trace file that automation set: the user is told of it here.
+    const objapi::ScopedTraceBuffer quiet(kQuietCapacity, objapi::kTraceBufferSilent);
+    if (!quiet.handle()) {
+        AUTLogError("MRV", 8448, 8448, 3, nullptr);
+        return false;
+    }
     // The messages below are shown under the command's own title.
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
