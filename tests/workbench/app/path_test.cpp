@@ -107,6 +107,29 @@ TEST_F(Path, AnObjectDeletedElsewhereIsLoggedAsAFailedCall)
     EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kInternalError}) << log.text();
 }
 
+// A write set that can no longer be made current is logged: the name still reads, and a path that cannot be prepared
+// leaves its read set current all the same.
+TEST_F(Path, AWriteSetThatCannotBeMadeCurrentIsLoggedAndTheNameStillReads)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const HObjectSet readSet = path.GetObjectSet();
+    ASSERT_TRUE(path.ReadName());
+    ASSERT_NE(AUTGetCurrentObjectSet(), readSet);
+    ASSERT_GE(AUTCloseObjectSet(), 0) << "the write set";
+    AUTSetCurrentObjectSet(project.set());
+
+    const test::MessageLog log;
+    EXPECT_TRUE(path.ReadName());
+    EXPECT_EQ(path.GetShortName(), "main");
+    EXPECT_FALSE(path.Prepare(nullptr));
+    EXPECT_EQ(AUTGetCurrentObjectSet(), readSet);
+    EXPECT_EQ(log.numbers(), (std::vector<int32_t>{catalogue::kInternalError, catalogue::kInternalError}))
+        << log.text();
+}
+
 TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)
 {
     EXPECT_EQ(CPath().IsObjectReadOnly(true), kAccessUnknown);
