@@ -167,6 +167,14 @@ bool CPath::EnterObjectSet()
     return enter(record_.readSet, set_mode::kWrite);
 }
 
+bool CPath::enterReadSetOrLog()
+{
+    if (!record_.readSet)
+        return EnterObjectSet();
+    checked(AUTSetCurrentObjectSet(record_.readSet));
+    return true;
+}
+
 bool CPath::SaveObjectSet()
 {
     if (!record_.readSet || !record_.object)
