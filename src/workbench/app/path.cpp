@@ -57,8 +57,9 @@ private:
 bool isAcceptedBySuite(int32_t projectId)
 {
     constexpr int32_t kCheckProjectVerb = 8202;
-    const DelayedErrors delayed;
-    if (AUTDoTypeVerb(type::kProject, kCheckProjectVerb, type::kProject, projectId, nullptr, nullptr, nullptr) >= 0)
+    constexpr uintptr_t kVerbContext = 255;
+    if (AUTDoTypeVerb(type::kProject, kCheckProjectVerb, type::kProject, projectId,
+                      reinterpret_cast<void*>(kVerbContext), nullptr, nullptr) >= 0)
         return true;
     AUTFlushDelayedError(0, 0);
     return false;
@@ -166,6 +167,14 @@ bool CPath::EnterObjectSet()
     return enter(record_.readSet, set_mode::kWrite);
 }
 
+bool CPath::enterReadSetOrLog()
+{
+    if (!record_.readSet)
+        return EnterObjectSet();
+    checked(AUTSetCurrentObjectSet(record_.readSet));
+    return true;
+}
+
 bool CPath::SaveObjectSet()
 {
     if (!record_.readSet || !record_.object)
@@ -225,15 +234,18 @@ void CPath::EndObjectSet()
 
 bool CPath::Prepare(bool* projectAccepted)
 {
-    if (!enter(record_.writeSet, set_mode::kRead))
-        return false;
-    if (projectAccepted && theApp.GetFontsLibrary() && !isAcceptedBySuite(record_.identity.EnvID))
-        return *projectAccepted = false;
-
-    record_.object = GetObject();
-    const bool isReady = record_.object && ReadName();
-    if (record_.object && record_.parentPath.empty())
-        readParentPath();
+    bool isReady = enter(record_.writeSet, set_mode::kRead);
+    {
+        const DelayedErrors delayed;
+        if (isReady && projectAccepted && theApp.GetFontsLibrary() && !isAcceptedBySuite(record_.identity.EnvID))
+            isReady = *projectAccepted = false;
+    }
+    if (isReady) {
+        record_.object = GetObject();
+        isReady = record_.object && ReadName();
+        if (record_.object && record_.parentPath.empty())
+            readParentPath();
+    }
     AUTSetCurrentObjectSet(record_.readSet);
     return isReady;
 }
@@ -254,8 +266,13 @@ bool CPath::Activate()
 bool CPath::ReadName()
 {
     constexpr size_t kLongestShortName = 27;
+    // A write set that cannot be made current is logged; the name reads all the same.
+    if (record_.writeSet)
+        checked(AUTSetCurrentObjectSet(record_.writeSet));
+    else if (!enter(record_.writeSet, set_mode::kRead))
+        return false;
     host::SystemString name;
-    if (!enter(record_.writeSet, set_mode::kRead) || AUTGetName(record_.object, name.out()) < 0)
+    if (AUTGetName(record_.object, name.out()) < 0)
         return false;
     record_.shortName = name.bytes().substr(0, kLongestShortName);
     return true;

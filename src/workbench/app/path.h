@@ -176,6 +176,9 @@ private:
         bool alreadyOpen = false;
     };
 
+    /// Makes the read set current, opening it when there is none yet; only a set that cannot be opened fails. One
+    /// that cannot be made current is logged, and the dialogs go on.
+    bool enterReadSetOrLog();
     void readParentPath();
     void settleInReadSet();
     bool resolveProgram(HObject object);

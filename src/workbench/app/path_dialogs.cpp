@@ -111,7 +111,7 @@ void CPath::choose(HObject object)
 
 bool CPath::BrowseForOpen()
 {
-    if (!EnterObjectSet())
+    if (!enterReadSetOrLog())
         return false;
     using enum BlockKind;
     const TypeArray types{browser::kContainers, type::kSource, type::kMakeFile, blockType(Fb), blockType(Fc),
@@ -135,7 +135,7 @@ bool CPath::BrowseForOpen()
 
 bool CPath::FinishOpen()
 {
-    if (!EnterObjectSet())
+    if (!enterReadSetOrLog())
         return false;
     const bool isResolved = ResolveLinks();
     settleInReadSet();
@@ -144,7 +144,7 @@ bool CPath::FinishOpen()
 
 bool CPath::BrowseForNew()
 {
-    if (!EnterObjectSet())
+    if (!enterReadSetOrLog())
         return false;
     const TypeArray types{type::kSource, type::kMakeFile};
     host::SystemString typeName;
@@ -154,7 +154,7 @@ bool CPath::BrowseForNew()
     const browser::Request request{.types = types.handle(), .presetTypeName = typeName.get(), .start = browserStart()};
     browser::Result result{chosen.handle()};
     const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
-    if (!EnterObjectSet() || status < 0)
+    if (!enterReadSetOrLog() || status < 0)
         return false;
     const HObject made = chosen.objects().front();
     if (std::string whyNot; !SaveObjectSetQuietly(whyNot)) {
@@ -175,10 +175,21 @@ bool CPath::BrowseForNew()
 
 bool CPath::FinishNew()
 {
-    if (!record_.object || !FinishOpen())
+    if (!enterReadSetOrLog())
         return false;
+    const bool isResolved = ResolveLinks();
+    if (!record_.object)
+        return false;
+    // The name and the folder are read whatever the links gave, so that the document names its new object.
+    host::SystemString name;
+    enterReadSetOrLog();
+    if (checked(AUTGetStringAttribute(record_.object, attribute::kFileName, name.out())))
+        record_.name = name.bytes();
+    enterReadSetOrLog();
     readParentPath();
-    return true;
+    settleInReadSet();
+    enterReadSetOrLog();
+    return isResolved;
 }
 
 SaveAsResult CPath::SaveAs()

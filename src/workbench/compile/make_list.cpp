@@ -36,22 +36,34 @@ bool CMrvQuellenListe::CompileAll()
 {
     theProgress.forgetCancel();
     theMakeProgress.forgetCancel();
-    if (theApp.state.showProgress)
+    const bool shows = theApp.state.showProgress;
+    if (shows) {
+        // A dialog still up from before starts afresh, with this make's title and no block's share.
+        theMakeProgress.Hide();
+        theMakeProgress.PhaseBase = 0;
+        theMakeProgress.PhaseShare = 0;
         theMakeProgress.Show(langres::format(kMakeTitle, makeDocument_.GetObjectName(), entries_.size()));
-    theMakeProgress.SetText3(makeDocument_.GetObjectName());
-    theMakeProgress.SetPercent(0);
-    theMakeProgress.SetTotalPercent(0);
+        theMakeProgress.SetText3(makeDocument_.GetObjectName());
+    }
     theApp.SetMakePath(&makeDocument_);
+    if (shows) {
+        theMakeProgress.SetPercent(0);
+        theMakeProgress.SetTotalPercent(0);
+    }
 
     // Blocks checked in one source are known to the checks of the later ones.
     const workbench::CompileWork oneWork;
     bool goesOn = true;
     for (size_t done = 0; goesOn && done < entries_.size();) {
-        goesOn = !theMakeProgress.Cancelled && CompileEntry(entries_[done++]);
-        if (goesOn)
+        const CMrvMakeQuelle& entry = entries_[done++];
+        goesOn = !theMakeProgress.Cancelled && CompileEntry(entry);
+        // A line that names no source is only reported; the total counts the sources compiled.
+        if (goesOn && !entry.InvalidName)
             theMakeProgress.SetTotalPercent(static_cast<int32_t>(done * 100 / entries_.size()));
     }
 
+    if (shows && goesOn)
+        theMakeProgress.SetTotalPercent(100);
     theMakeProgress.Hide();
     makeDocument_.compiler().blocks().SetOverwriteAll(false);
     return goesOn;

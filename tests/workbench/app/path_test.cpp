@@ -1,5 +1,6 @@
 // The path of a project object: its object sets, its links and its access.
 #include "langres/langres.h"
+#include "suite/browser/browsers.h"
 #include "suite/catalogue/shared_messages.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
@@ -105,6 +106,69 @@ TEST_F(Path, AnObjectDeletedElsewhereIsLoggedAsAFailedCall)
     const test::MessageLog log;
     EXPECT_FALSE(path.ResolveLinks());
     EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kInternalError}) << log.text();
+}
+
+// A write set that can no longer be made current is logged: the name still reads, and a path that cannot be prepared
+// leaves its read set current all the same.
+TEST_F(Path, AWriteSetThatCannotBeMadeCurrentIsLoggedAndTheNameStillReads)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const HObjectSet readSet = path.GetObjectSet();
+    ASSERT_TRUE(path.ReadName());
+    ASSERT_NE(AUTGetCurrentObjectSet(), readSet);
+    ASSERT_GE(AUTCloseObjectSet(), 0) << "the write set";
+    AUTSetCurrentObjectSet(project.set());
+
+    const test::MessageLog log;
+    EXPECT_TRUE(path.ReadName());
+    EXPECT_EQ(path.GetShortName(), "main");
+    EXPECT_FALSE(path.Prepare(nullptr));
+    EXPECT_EQ(AUTGetCurrentObjectSet(), readSet);
+    EXPECT_EQ(log.numbers(), (std::vector<int32_t>{catalogue::kInternalError, catalogue::kInternalError}))
+        << log.text();
+}
+
+// The open and new dialogs log a read set that can no longer be made current and still ask the user.
+TEST_F(Path, TheDialogsAskEvenWhenTheReadSetCannotBeMadeCurrent)
+{
+    project.save();
+    for (const auto browse : {&CPath::BrowseForOpen, &CPath::BrowseForNew}) {
+        CPath path;
+        path.SetIdentityFromObject(source);
+        ASSERT_NE(path.GetObjectSet(), 0u);
+        ASSERT_GE(AUTCloseObjectSet(), 0);
+        AUTSetCurrentObjectSet(project.set());
+        int asked = 0;
+        browser::DialogHook previous = browser::setDialogHook([&](const browser::Question&) {
+            ++asked;
+            return HObject{0};
+        });
+        const ToldUser user;
+        const test::MessageLog log;
+        EXPECT_FALSE((path.*browse)()) << "nothing was chosen";
+        browser::setDialogHook(std::move(previous));
+        EXPECT_EQ(asked, 1);
+        ASSERT_FALSE(log.numbers().empty());
+        EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
+        path.LeaveObjectSets();
+    }
+}
+
+// A new source whose links fail still takes its folder, so that the document can name its object.
+TEST_F(Path, ANewSourceWhoseLinksFailStillReadsItsFolder)
+{
+    ASSERT_GE(AUTDeleteObject(project.blocks), 0);
+    project.save();
+    const ToldUser user;
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_NE(path.GetHObject(), 0u);
+    EXPECT_FALSE(path.FinishNew());
+    EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32307)});
+    EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
 }
 
 TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)

@@ -1,4 +1,5 @@
 // The compile of a make file.
+#include "langres/langres.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
 
@@ -32,6 +33,28 @@ TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
     EXPECT_EQ(theSourceDocuments, (std::vector{&kept, &make}));
 
     kept.compiler().CompileSource(false);
+    EXPECT_EQ(storedBlocks(), "FC1 FC2");
+}
+
+// A line that names no source is reported and leaves the total where the source before it left it; a dialog still up
+// from before starts afresh with the make's own title.
+TEST_F(Make, ALineThatNamesNoSourceLeavesTheTotalAndTheDialogStartsAfresh)
+{
+    test::RecordedProgress progress(theMakeProgress);
+    addSource("a", function("FC1"));
+    addSource("b", function("FC2"));
+    CMrvQuelleDoc& make = openMakeFile("a\nb");
+    theMakeProgress.Show("an earlier run");
+    theMakeProgress.SetTotalPercent(50);
+
+    CMrvQuellenListe list(make);
+    list.AddSource("a", std::nullopt);
+    list.AddInvalidName("a b");
+    list.AddSource("b", std::nullopt);
+    EXPECT_TRUE(list.CompileAll());
+    EXPECT_EQ(progress.totals, (std::vector{50, 0, 33, 100}));
+    EXPECT_EQ(progress.title, langres::format(32035, make.GetObjectName(), 3));
+    EXPECT_FALSE(progress.isOpen);
     EXPECT_EQ(storedBlocks(), "FC1 FC2");
 }
 

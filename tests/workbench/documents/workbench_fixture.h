@@ -42,10 +42,11 @@ public:
     explicit RecordedProgress(workbench::Progress& progress) : progress_(progress) { progress.setDisplay(this); }
     ~RecordedProgress() { progress_.setDisplay(nullptr); }
 
-    void show(const workbench::ProgressContent&) override
+    void show(const workbench::ProgressContent& content) override
     {
         isOpen = true;
         ++shows;
+        title = content.title;
     }
     void update(const workbench::ProgressContent& content) override;
     void pump() override;
@@ -53,6 +54,8 @@ public:
 
     bool isOpen = false;
     int shows = 0;
+    /// As last shown.
+    std::string title;
     std::string cancelAt;
     /// Each value once.
     std::vector<int32_t> percents;

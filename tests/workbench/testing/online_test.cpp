@@ -477,6 +477,30 @@ TEST_F(Online, AHaltLaysTheValuesOutAgainAndGoesOnToTheFrame)
     EXPECT_EQ(canvas.drawn.back().text, "y = 4     ");
 }
 
+// Switching the status off and on again tells the block window whose frame the view lies in.
+TEST_F(Online, TheStatusSwitchNamesTheViewsFrameToTheBlockWindow)
+{
+    CMrvQuelleDoc& document = plant();
+    TestSession& session = monitorTheFirstStatement(document);
+    ASSERT_EQ(session.GetTestState(), TestState::Monitoring);
+    CMrvTestView& view = *session.testView();
+    host::Endpoint frame([](const host::Message&) { return LRESULT{0}; });
+    view.setParentWindow(frame.handle());
+    std::vector<std::pair<WPARAM, LPARAM>> monitors;
+    host::Endpoint blockWindow([&](const host::Message& message) {
+        if (message.number == WM_DBG_MONITOR)
+            monitors.emplace_back(message.wParam, message.lParam);
+        return LRESULT{0};
+    });
+    CBlkInfo& block = *session.positionBlock();
+    const HWND real = std::exchange(block.blockWindow, blockWindow.handle());
+    view.ToggleStatus();
+    view.ToggleStatus();
+    block.blockWindow = real;
+    const auto parent = static_cast<LPARAM>(frame.handle());
+    EXPECT_EQ(monitors, (std::vector<std::pair<WPARAM, LPARAM>>{{0, parent}, {1, parent}}));
+}
+
 TEST_F(Online, RunningToTheCaretHaltsThereAndLeavesNoBreakpointOfTheUser)
 {
     CMrvQuelleDoc& document = plant();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -67,6 +69,31 @@ TEST_F(CheckListBox, APartPastTheLastStopKeepsAGapToTheNext)
               metrics.horizontalAdvance(label) + metrics.horizontalAdvance(u' ') + metrics.horizontalAdvance("27"));
     EXPECT_EQ(list.textWidth("a\tb"), list.tabStops().front() + metrics.horizontalAdvance("b"))
         << "a short part goes to its stop";
+}
+
+// Up to the last stop a tab goes to the first stop behind the text, however close behind it lies.
+TEST_F(CheckListBox, ATabGoesToTheFirstStopBehindTheText)
+{
+    CMRVCheckListbox list;
+    const QFontMetrics& metrics = list.fontMetrics();
+    const QString text = QStringLiteral("Conveyor belt of hall two, iiii llll");
+    const int space = metrics.horizontalAdvance(u' ');
+    int closeBehind = 0;
+    for (int first = 10; first < 30; ++first) {
+        list.setTabStops({first, first + 20});
+        const std::vector<int>& stops = list.tabStops();
+        for (qsizetype length = 1; length <= text.size(); ++length) {
+            const QString part = text.left(length);
+            const int width = metrics.horizontalAdvance(part);
+            const auto next = std::ranges::upper_bound(stops, width);
+            if (next == stops.end())
+                break;
+            closeBehind += *next - width < space;
+            EXPECT_EQ(list.textWidth(part + "\tb"), *next + metrics.horizontalAdvance("b"))
+                << part.toStdString() << " with the stops at " << first << " and " << first + 20;
+        }
+    }
+    EXPECT_GT(closeBehind, 0) << "no part ends within a space before a stop";
 }
 
 // The block selection's rows: a block name and a symbol of up to 26 letters each reach the stops of the range column.

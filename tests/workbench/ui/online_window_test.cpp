@@ -1128,6 +1128,15 @@ TEST_F(OnlineWindow, TheTestViewLivesInTheRightPaneOfItsSourcesWindowWhileTheTes
     EXPECT_FALSE(splitter->handle(1)->isEnabled()) << "and the pane is not dragged open";
     EXPECT_EQ(marks(), "y = 4     , x = 3     ") << "the values stay beside the lines";
     shoot(*frame, "test_pane_monitoring");
+    // The pane's window paints nothing of its own, even where it is given room: the values are the editor's to show.
+    pane->resize(400, splitter->height());
+    QImage painted(pane->size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    pane->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage blank(pane->size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(painted == blank) << "the pane drew into its room";
+    settle();
 
     // Asked again for the pane that it holds, the window does nothing: the view keeps the window it measures with.
     EXPECT_EQ(window->ShowTestPane(ViewClass::Debug), nullptr);

@@ -14,14 +14,14 @@ constexpr int kRefused = -1;
 /// Room for the check box and the margins.
 constexpr int kLineMargin = 6;
 
-/// The next stop at least a gap behind a position. Past the last stop, stops follow at the distance of the last two (or
-/// of the only one), so that a long part never runs into the next.
+/// The first stop behind a position. Past the last stop, stops follow at the distance of the last two (or of the only
+/// one), and the next is taken at least a gap behind, so that a long part never runs into the next.
 int stopAfter(const std::vector<int>& stops, int position, int gap)
 {
-    const int earliest = position + gap;
     for (int stop : stops)
-        if (stop >= earliest)
+        if (stop > position)
             return stop;
+    const int earliest = position + gap;
     if (stops.empty())
         return earliest;
     const int distance = stops.size() > 1 ? stops.back() - stops[stops.size() - 2] : stops.back();

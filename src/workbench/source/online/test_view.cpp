@@ -574,7 +574,7 @@ bool CMrvTestView::StartTestMode(Mode mode)
     session_.SetTestState(static_cast<TestState>(mode));
     statusOn_ = true;
     send(activeWindow(), WM_DBG_MONITORFLAG, 1);
-    send(activeWindow(), WM_DBG_MONITOR, 1, static_cast<LPARAM>(handle()));
+    send(activeWindow(), WM_DBG_MONITOR, 1, static_cast<LPARAM>(parentWindow_));
     return true;
 }
 
@@ -586,7 +586,7 @@ void CMrvTestView::StopTestMode()
     if (session_.GetTestState() == TestState::Monitoring) {
         statusOn_ = false;
         send(activeWindow(), WM_DBG_MONITORFLAG, 0);
-        send(activeWindow(), WM_DBG_MONITOR, 0, static_cast<LPARAM>(handle()));
+        send(activeWindow(), WM_DBG_MONITOR, 0, static_cast<LPARAM>(parentWindow_));
         activeBlock_ = nullptr;
     }
 }
@@ -631,7 +631,7 @@ void CMrvTestView::ToggleStatus()
         return;
     statusOn_ = !statusOn_;
     send(activeWindow(), WM_DBG_MONITORFLAG, statusOn_);
-    send(activeWindow(), WM_DBG_MONITOR, statusOn_, static_cast<LPARAM>(handle()));
+    send(activeWindow(), WM_DBG_MONITOR, statusOn_, static_cast<LPARAM>(parentWindow_));
 }
 
 bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)

@@ -193,7 +193,7 @@ public:
     void Draw(ValueCanvas& canvas);
     /// The width the view scrolls over, after a drawing.
     int32_t scrollWidth() const { return scrollWidth_; }
-    /// Where the debugger's halts are sent on to.
+    /// The frame that the view lies in: the debugger's halts are sent on to it, and the status switch names it.
     void setParentWindow(HWND parent) { parentWindow_ = parent; }
 
 private:

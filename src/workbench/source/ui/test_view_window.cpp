@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QPainter>
 
 namespace workbench {
 
@@ -68,20 +67,6 @@ ValueCanvas::Extent TestViewWindow::measure(std::string_view text) const
     return {metrics_.horizontalAdvance(toQt(text)), metrics_.height()};
 }
 
-void TestViewWindow::fillBackground(const ValueRect& area)
-{
-    if (painter_)
-        painter_->fillRect(toQRect(area), palette().color(backgroundRole()));
-}
-
-void TestViewWindow::drawText(const ValueRect& area, std::string_view text, bool current)
-{
-    if (!painter_)
-        return;
-    painter_->setPen(palette().color(current ? QPalette::WindowText : QPalette::Dark));
-    painter_->drawText(toQRect(area), Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine, toQt(text));
-}
-
 void TestViewWindow::invalidate(const ValueRect& area)
 {
     update(toQRect(area));
@@ -92,16 +77,8 @@ void TestViewWindow::paintNow()
     repaint();
 }
 
-void TestViewWindow::paintEvent(QPaintEvent* /*event*/)
-{
-    if (!view_)
-        return;
-    QPainter painter(this);
-    painter.setFont(font_);
-    painter_ = &painter;
-    view_->Draw(*this);
-    painter_ = nullptr;
-}
+// The update is taken as done: the values are the editor's value pane's to show.
+void TestViewWindow::paintEvent(QPaintEvent* /*event*/) {}
 
 bool TestViewWindow::event(QEvent* event)
 {

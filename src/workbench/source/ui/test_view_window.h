@@ -1,6 +1,6 @@
 // The window of a source's test view, in the right pane of the source's window. It is the view's canvas: it measures
-// the values in the editor's font and paints them by the view's drawing. It gives the pane its caption, opens the value
-// pane's menu on a right click and refuses to close while a test runs.
+// the values in the editor's font, and paints nothing, since the values show in the editor's value pane. It gives the
+// pane its caption, opens the value pane's menu on a right click and refuses to close while a test runs.
 #pragma once
 
 #include "workbench/app/ui/view_window.h"
@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 
 class CMrvQuelleDoc;
-class QPainter;
 
 namespace workbench {
 
@@ -31,8 +30,9 @@ public:
 
     ValueRect clientRect() const override;
     Extent measure(std::string_view text) const override;
-    void fillBackground(const ValueRect& area) override;
-    void drawText(const ValueRect& area, std::string_view text, bool current) override;
+    /// The window draws nothing.
+    void fillBackground(const ValueRect& /*area*/) override {}
+    void drawText(const ValueRect& /*area*/, std::string_view /*text*/, bool /*current*/) override {}
     void invalidate(const ValueRect& area) override;
     void paintNow() override;
 
@@ -47,8 +47,6 @@ private:
     CMrvTestView* view_;
     QFont font_;
     QFontMetrics metrics_;
-    /// Only while the window paints.
-    QPainter* painter_ = nullptr;
 };
 
 } // namespace workbench
