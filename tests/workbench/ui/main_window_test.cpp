@@ -1248,6 +1248,22 @@ TEST_F(MainWindow, TheOpenBrowserListsAProjectOnAFullDiskAndOpensItsSources)
               "FUNCTION FC4 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
+// A project that a full disk left to be read alone refuses a compile's blocks for the full disk, whose words lead on.
+TEST_F(MainWindow, ACompileIntoAProjectOpenedOnAFullDiskNamesTheFullDisk)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"full"});
+    QStringList rows;
+    answerDialogs({openDosingOf("full", rows)});
+    const FileSizeLimit full(16 * 1024);
+    ASSERT_TRUE(run(command::kFileOpen));
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    run(command::kCompile);
+    settle();
+    const std::string nextStep = "The project's disk is full, so the project did not take every block of this compile";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString().substr(0, nextStep.size()), nextStep);
+}
+
 // Zeroes pages in the middle of a project's file, where only the objects that lie there show the damage when read. The
 // file stays the same file, as a disk or another program would damage it. What the file holds then.
 std::string damageInTheMiddle(const std::filesystem::path& file)
