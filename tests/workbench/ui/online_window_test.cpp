@@ -838,9 +838,7 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
 TEST_F(OnlineWindow, AWindowThatTakesItsFilesTextKeepsTheBreakpointsOfItsUnchangedLines)
 {
     theSettings.SetDebugInfo(true);
-    const HObject source = addSource("main", kPlant);
-    const std::filesystem::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
+    CMrvQuelleDoc& document = openSource(kPlant);
     ASSERT_TRUE(run(command::kCompile));
     for (const int line : {5, 9}) {
         editorOf(document).SetCaretPos({line, 1});
@@ -862,14 +860,7 @@ TEST_F(OnlineWindow, AWindowThatTakesItsFilesTextKeepsTheBreakpointsOfItsUnchang
         const CToolError& list = frame->outputBar().messageList();
         return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
     };
-    const auto takeTheFile = [&](const std::string& onDisk) {
-        ASSERT_EQ(host::replaceFile(file, onDisk), std::error_code());
-        viewOf(other).frame()->activateFrame();
-        settle();
-        viewOf(document).frame()->activateFrame();
-        settle();
-        ASSERT_EQ(host::fromWide(editorOf(document).GetText()), onDisk);
-    };
+    const auto takeTheFile = [&](const std::string& onDisk) { takeTheFileFromDisk(document, other, onDisk); };
     const auto entry = [](std::string_view block, int line) {
         return fmt::format("{} \t{} \tmain -- Plant\\Program", block, line);
     };
