@@ -690,6 +690,9 @@ constexpr Text kTexts[] = {
     {46295, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}."},
     {46296, "{0} were not downloaded: they were compiled last from the source {1}. Download them from the window of "
             "{1}."},
+    {46361, "{0}: the breakpoint on line {1} was removed, as the file's text no longer holds that line as it was."},
+    {46362, "{0}: the breakpoints on lines {1} were removed, as the file's text no longer holds those lines as they "
+            "were."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

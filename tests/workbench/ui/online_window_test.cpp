@@ -832,6 +832,79 @@ TEST_F(OnlineWindow, AltDAndEEndTheTestFromTheKeyboard)
     EXPECT_FALSE(debug->isVisible());
 }
 
+// A window that takes its file's text from another program keeps each breakpoint whose line the text still holds as it
+// was, where the lines before it moved too; one whose line changed goes, and the output window and the status line
+// name it.
+TEST_F(OnlineWindow, AWindowThatTakesItsFilesTextKeepsTheBreakpointsOfItsUnchangedLines)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    for (const int line : {5, 9}) {
+        editorOf(document).SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+    }
+    CMrvQuelleDoc& other = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    const auto listed = [&] {
+        std::vector<std::string> entries;
+        answerDialogs({[&](QDialog& dialog) {
+            const auto& list = dynamic_cast<CMrvDlgBrkpCode&>(dialog).list();
+            for (int row = 0; row < list.count(); ++row)
+                entries.push_back(list.item(row)->text().toStdString());
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command::kEditBreakpoints));
+        return entries;
+    };
+    const auto lastOutputLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    const auto takeTheFile = [&](const std::string& onDisk) { takeTheFileFromDisk(document, other, onDisk); };
+    const auto entry = [](std::string_view block, int line) {
+        return fmt::format("{} \t{} \tmain -- Plant\\Program", block, line);
+    };
+    ASSERT_EQ(listed(), (std::vector{entry("FB10", 5), entry("OB1", 9)}));
+    const std::string reloaded =
+        "main had been changed on disk by another program: the window now shows the text of the file.";
+
+    std::string text = kPlant + "// field note\n";
+    ASSERT_NO_FATAL_FAILURE(takeTheFile(text));
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{5, 9}));
+    EXPECT_EQ(listed(), (std::vector{entry("FB10", 5), entry("OB1", 9)}));
+    EXPECT_EQ(lastOutputLine(), reloaded);
+
+    text = "// a note\n" + text;
+    ASSERT_NO_FATAL_FAILURE(takeTheFile(text));
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{6, 10}));
+    EXPECT_EQ(listed(), (std::vector{entry("FB10", 6), entry("OB1", 10)}));
+
+    // The line of the first changes, and a line comes before the second.
+    text.replace(text.find("y := x + 1;"), 11, "y := x + 2;");
+    text.insert(text.find("  FB10.DB10"), "  MW0 := MW2;\n");
+    ASSERT_NO_FATAL_FAILURE(takeTheFile(text));
+    settle();
+    shoot(*frame, "taken_file_keeps_unchanged_breakpoints");
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{11});
+    EXPECT_EQ(listed(), std::vector{entry("OB1", 11)});
+    const std::string said =
+        "main: the breakpoint on line 6 was removed, as the file's text no longer holds that line as it was.";
+    EXPECT_EQ(lastOutputLine(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(document).SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    text.replace(text.find("y := x + 2;"), 11, "y := x + 3;");
+    text.replace(text.find("(x := WORD_TO_INT(MW4))"), 23, "(x := 1)");
+    ASSERT_NO_FATAL_FAILURE(takeTheFile(text));
+    settle();
+    EXPECT_TRUE(breakpointDots(document).empty());
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(lastOutputLine(), "main: the breakpoints on lines 6 and 11 were removed, as the file's text no longer "
+                                "holds those lines as they were.");
+}
+
 TEST_F(OnlineWindow, TheBreakpointsOfEverySourceAreEditedAndDeletedFromAnyWindowOrNone)
 {
     const QString deleteAll = "Delete &All Breakpoints";

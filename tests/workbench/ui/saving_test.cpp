@@ -1017,9 +1017,7 @@ TEST_F(Saving, AWindowThatTakesItsFilesTextKeepsThePlaceOfTheCaret)
     for (int i = 0; i < 300; ++i)
         text += "    MW0 := MW2;\n";
     text += "END_FUNCTION\n";
-    const HObject source = addSource("long", text);
-    const fs::path file = objapi::fileOf(source);
-    CMrvQuelleDoc& document = open(source);
+    CMrvQuelleDoc& document = open(addSource("long", text));
     CMrvQuelleDoc& other = open(addSource("other", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"));
     CRaVizControl& editor = editorOf(document);
     auto& pane = *editor.findChild<QPlainTextEdit*>();
@@ -1027,14 +1025,7 @@ TEST_F(Saving, AWindowThatTakesItsFilesTextKeepsThePlaceOfTheCaret)
         const QRect place = pane.cursorRect(QTextCursor(pane.document()->findBlockByNumber(line - 1)));
         return pane.viewport()->rect().contains(place);
     };
-    const auto takeTheFile = [&](const std::string& onDisk) {
-        ASSERT_EQ(host::replaceFile(file, onDisk), std::error_code());
-        viewOf(other).frame()->activateFrame();
-        settle();
-        viewOf(document).frame()->activateFrame();
-        settle();
-        ASSERT_EQ(host::fromWide(editor.GetText()), onDisk);
-    };
+    const auto takeTheFile = [&](const std::string& onDisk) { takeTheFileFromDisk(document, other, onDisk); };
     viewOf(document).frame()->activateFrame();
     editor.SetCaretPos({250, 5});
     settle();

@@ -2,6 +2,7 @@
 
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
+#include "host/code_page.h"
 #include "host/files.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
@@ -177,6 +178,17 @@ std::vector<int> WindowTest::monitoredLines(const CMrvQuelleDoc& document) const
 std::vector<int> WindowTest::breakpointDots(const CMrvQuelleDoc& document) const
 {
     return linesMarkedAs(editorOf(document), editor::MarkerKind::Breakpoint);
+}
+
+void WindowTest::takeTheFileFromDisk(const CMrvQuelleDoc& document, const CMrvQuelleDoc& other,
+                                     const std::string& onDisk)
+{
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(document.GetPath().GetObject()), onDisk), std::error_code());
+    viewOf(other).frame()->activateFrame();
+    settle();
+    viewOf(document).frame()->activateFrame();
+    settle();
+    ASSERT_EQ(host::fromWide(editorOf(document).GetText()), onDisk);
 }
 
 void WindowTest::settle()

@@ -56,6 +56,8 @@ public:
     std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const;
     /// The lines that carry a breakpoint's dot in the margin.
     std::vector<int> breakpointDots(const CMrvQuelleDoc& document) const;
+    /// Another program writes the document's file; the window takes its text as it comes to the front after `other`.
+    void takeTheFileFromDisk(const CMrvQuelleDoc& document, const CMrvQuelleDoc& other, const std::string& onDisk);
 
     /// Lets posted work run, and then the idle time.
     void settle();

@@ -45,6 +45,8 @@ constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 constexpr langres::TextId kHeldOpensReadOnly = 32229;
 constexpr langres::TextId kFileOpensReadOnly = 43572;
 constexpr langres::TextId kObjectOpensReadOnly = 43721;
+constexpr langres::TextId kBreakpointWentWithFileText = 46361;
+constexpr langres::TextId kBreakpointsWentWithFileText = 46362;
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -404,7 +406,11 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
         if (initialUpdateDone_ && textLoaded_) {
             editor::Position place = control_->GetCaretPos();
             const QPoint view = control_->GetScrollPos();
+            const std::u16string before = control_->GetText();
+            // The editor loses every marker with its old text: the breakpoints are matched to the new one below.
+            breakpointMarkers_.clear();
             LoadText();
+            keepBreakpointsOfKeptLines(before);
             place.line = std::clamp(place.line, 1, std::max(control_->GetLineCount(), 1));
             if (FAILED(control_->SetCaretPos(place)))
                 control_->SetCaretPos({place.line, 1});
@@ -566,6 +572,115 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
         deletedBreakpoints_.push_back(breakpoint);
     breakpointMarkers_.erase(shown);
     post(kBreakpointLinesDeleted);
+}
+
+namespace {
+
+std::vector<std::u16string_view> linesOf(std::u16string_view text)
+{
+    std::vector<std::u16string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        lines.push_back(text.substr(start, end == std::u16string_view::npos ? end : end - start));
+        if (end == std::u16string_view::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+/// Beyond this many pairs of changed lines, only a line of the same text at the same place counts as kept.
+constexpr size_t kLongestMatch = 4'000'000;
+
+/// For each old line, counted from 0, the new line that holds it unchanged, counted from 1, or 0 where the new text
+/// does not. The lines before the first change and after the last keep to their text; between them, the most lines
+/// that both texts hold in the same order do.
+std::vector<int32_t> keptLines(std::u16string_view before, std::u16string_view after)
+{
+    const std::vector<std::u16string_view> old = linesOf(before);
+    const std::vector<std::u16string_view> now = linesOf(after);
+    std::vector<int32_t> kept(old.size(), 0);
+    size_t head = 0;
+    while (head < old.size() && head < now.size() && old[head] == now[head]) {
+        kept[head] = static_cast<int32_t>(head + 1);
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head &&
+           old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        kept[old.size() - 1 - tail] = static_cast<int32_t>(now.size() - tail);
+        ++tail;
+    }
+    const size_t rows = old.size() - head - tail;
+    const size_t columns = now.size() - head - tail;
+    if (rows == 0 || columns == 0)
+        return kept;
+    if (rows * columns > kLongestMatch) {
+        for (size_t line = head; line < head + std::min(rows, columns); ++line)
+            kept[line] = old[line] == now[line] ? static_cast<int32_t>(line + 1) : 0;
+        return kept;
+    }
+    // common[i][j]: the most lines in common of the old lines from i and the new lines from j.
+    std::vector<int32_t> common((rows + 1) * (columns + 1), 0);
+    const auto at = [columns](size_t i, size_t j) { return i * (columns + 1) + j; };
+    for (size_t i = rows; i-- > 0;) {
+        for (size_t j = columns; j-- > 0;)
+            common[at(i, j)] = old[head + i] == now[head + j] ? common[at(i + 1, j + 1)] + 1
+                                                              : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
+    }
+    for (size_t i = 0, j = 0; i < rows && j < columns;) {
+        if (old[head + i] == now[head + j]) {
+            kept[head + i] = static_cast<int32_t>(head + j + 1);
+            ++i;
+            ++j;
+        } else if (common[at(i + 1, j)] >= common[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+// The breakpoint of a line that the new text holds unchanged keeps to it; one whose line went or changed goes, and
+// the output window says so.
+void CMrvSourceView::keepBreakpointsOfKeptLines(std::u16string_view before)
+{
+    const std::vector<int32_t> kept = keptLines(before, control_->GetText());
+    workbench::TestSession& session = document_->testSession();
+    std::vector<CMrvBrkPointInfo*> breakpoints;
+    for (int32_t i = 0; i < session.GetBreakPointCount(); ++i) {
+        if (CMrvBrkPointInfo* breakpoint = session.GetBreakPoint(i, false))
+            breakpoints.push_back(breakpoint);
+    }
+    std::vector<int32_t> gone;
+    for (CMrvBrkPointInfo* breakpoint : breakpoints) {
+        const int32_t line = breakpoint->GetLine();
+        const int32_t now = line >= 1 && static_cast<size_t>(line) <= kept.size() ? kept[line - 1] : 0;
+        if (now) {
+            breakpoint->SetEditLine(breakpoint->GetEditLine() + now - line);
+            breakpoint->SetLine(now);
+            continue;
+        }
+        gone.push_back(line);
+        session.DeleteBreakPoint(breakpoint);
+    }
+    ShowTestMarkers(CaretFollow::Stays);
+    if (gone.empty())
+        return;
+    std::ranges::sort(gone);
+    std::vector<std::string> lines;
+    for (int32_t line : gone)
+        lines.push_back(std::to_string(line));
+    const std::string note =
+        langres::format(gone.size() == 1 ? kBreakpointWentWithFileText : kBreakpointsWentWithFileText,
+                        document_->GetObjectName(), langres::listOfNames(lines));
+    // After the note that the window took the file's text, which the document gives once its views have it.
+    QTimer::singleShot(0, this, [this, note] {
+        if (document_)
+            document_->messages().addNoteToShownList(note);
+    });
 }
 
 CMrvBrkPointInfo* CMrvSourceView::shownBreakpoint(const CMrvBrkPointInfo* shown) const

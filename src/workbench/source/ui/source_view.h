@@ -116,6 +116,7 @@ private:
     void post(workbench::CommandId id, int32_t value = 0);
     LRESULT onMessage(const host::Message& message);
     void OnMarkerRemoved(editor::MarkerId marker);
+    void keepBreakpointsOfKeptLines(std::u16string_view before);
     /// At a point of the editor control: the menu of the test state and the kind of source.
     void ShowContextMenu(int32_t x, int32_t y);
     /// The one that the document still lists, or null.
