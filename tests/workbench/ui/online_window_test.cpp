@@ -3514,6 +3514,47 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
               "of it; compile the source that declares DB20 again.");
 }
 
+// The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
+// controller runs the very FB10 that the line says was not downloaded.
+TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
+{
+    theSettings.SetDebugInfo(true);
+    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    std::vector<std::string> told;
+    answerDialogs(std::vector(6, yesNoting(told)));
+    CMrvQuelleDoc& conv = openSource(kConv, "conv");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                     "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+                                     "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+    conv.GetSourceView()->frame()->activateFrame();
+    std::string changed(kConv);
+    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
+    editorOf(conv).SetText(host::toWide(changed));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    run(command::kDownload);
+    settle();
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
+
+    main.GetSourceView()->frame()->activateFrame();
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+    conv.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::Not(testing::HasSubstr("was not downloaded")));
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.
