@@ -690,6 +690,8 @@ constexpr Text kTexts[] = {
     {46295, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}."},
     {46296, "{0} were not downloaded: they were compiled last from the source {1}. Download them from the window of "
             "{1}."},
+    {46371, "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and let the "
+            "controller run? The breakpoints of the test of {0} stay, and the controller halts at them again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

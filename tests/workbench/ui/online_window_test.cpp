@@ -5407,6 +5407,36 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
     }
 }
 
+// Two breakpoint tests on one controller, neither window from a step: End Test in the halted one says that the other
+// test's breakpoints stay, and after Yes the controller halts at them again.
+TEST_F(OnlineWithKxcpu, EndTestBesideAnotherBreakpointTestSaysThatItsBreakpointsStay)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    CMrvQuelleDoc& valve = openValveAtItsStatement();
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    viewOf(*caller).frame()->activateFrame();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+
+    viewOf(valve).frame()->activateFrame();
+    settle();
+    std::string asked;
+    answerDialogs({[&asked](QDialog& box) {
+        asked = static_cast<QMessageBox&>(box).text().toStdString();
+        box.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and "
+                     "let the controller run? The breakpoints of the test of " +
+                         caller->GetObjectName() + " stay, and the controller halts at them again.");
+    EXPECT_EQ(valve.testSession().GetBreakPointCount(), 0);
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+        << "halted at the other test's breakpoint again";
+}
+
 // Save As in the window that a step into opened asks that window's own question first, as its close does; No keeps the
 // halt and the window's name, and Yes ends that test alone: the caller's breakpoint halts the controller again.
 TEST_F(OnlineWithKxcpu, SaveAsInACalleesWindowAsksItsOwnQuestionFirst)
