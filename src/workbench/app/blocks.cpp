@@ -173,6 +173,12 @@ void CMrvApp::TakeBackWordOfLoadAtStart()
     });
 }
 
+void CMrvApp::ForgetUnknownRunStates()
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->testSession().ForgetUnknownRunState();
+}
+
 void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent)
 {
     std::erase_if(state.leftOutWords, [&](const State::DownloadWord& word) {

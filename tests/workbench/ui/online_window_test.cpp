@@ -2974,6 +2974,39 @@ TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenItsBlockIsReplac
     replaceTheBlockOfAWaitingBreakpointTest(false);
 }
 
+// A Monitor that ended with a lost controller leaves the run-state pane at UNKNOWN; once a download has reached the new
+// controller, which no test watches, the pane is empty again as before the first test.
+TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReachesTheNewOne)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    frame->refreshCommandStates();
+    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
+
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    frame->refreshCommandStates();
+    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(told.back(), "The controller was lost. A new one has started, with the blocks of the station and all "
+                           "memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+}
+
 // A download into a controller that was lost replaces it, as the other commands do, and says so in a box; the new one
 // starts with the station's blocks, the download's among them, and the output line says that too.
 TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBlocks)
@@ -2989,7 +3022,8 @@ TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBl
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(told, std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                             "station and all memory zero."});
+                                             "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
+                                             "Run, runs it."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     pid = std::stoi(tarvo({"info"}).out);

@@ -398,7 +398,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
-    constexpr langres::TextId kStartedAfterLoss = 43254;
+    constexpr langres::TextId kStartedInStopAfterLoss = 46372;
     LoadOutcome outcome;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (!online)
@@ -415,8 +415,10 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
-        if (wasLost)
-            user().tell(langres::text(kCaption), langres::text(kStartedAfterLoss));
+        if (wasLost) {
+            theApp.ForgetUnknownRunStates();
+            user().tell(langres::text(kCaption), langres::text(kStartedInStopAfterLoss));
+        }
     }
     outcome.isNew = wasLost;
     if (status == compif::kOk) {
