@@ -113,8 +113,7 @@ TEST_F(ControllerVerbs, ModeRunTakesBackTheLoadAtStartWordsOfEveryWindow)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
     counter.GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
-                testing::Not(testing::HasSubstr("when it starts")));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("when it starts")));
 }
 
 /// Notes the cursor that the person sees whenever a verb runs, and runs it.

@@ -1648,6 +1648,34 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// FB10 of the source conv, called with DB20 by main, both compiled with debug information and running as above;
+    /// then FB10 given a new interface, compiled again and downloaded from conv, which leaves it out: DB20 was made for
+    /// the old one. Each box is answered Yes and noted in `told`.
+    void leaveOutFB10ForItsNewInterface(CMrvQuelleDoc*& conv, CMrvQuelleDoc*& main, std::vector<std::string>& told)
+    {
+        theSettings.SetDebugInfo(true);
+        constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                           "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+        answerDialogs(std::vector(6, yesNoting(told)));
+        conv = &openSource(kConv, "conv");
+        ASSERT_TRUE(run(command::kCompile));
+        main = &openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                           "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+                           "main");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+        conv->GetSourceView()->frame()->activateFrame();
+        std::string changed(kConv);
+        changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
+        editorOf(*conv).SetText(host::toWide(changed));
+        answerDialogs(std::vector(6, yesNoting(told)));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(conv->messages().outcome().errors, 0);
+        answerDialogs(std::vector(6, yesNoting(told)));
+        run(command::kDownload);
+        settle();
+    }
+
     /// The source, compiled with debug information and running as above, halted at a new breakpoint on line 3 and
     /// then run to the cursor on line 5, where the controller halts again. With `withoutTheBreakpoint`, line 3's
     /// breakpoint is taken out before the run to the cursor.
@@ -3515,31 +3543,14 @@ TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItInt
 // download alone would leave FB10 out again.
 TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
 {
-    theSettings.SetDebugInfo(true);
-    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
     std::vector<std::string> told;
-    answerDialogs(std::vector(6, yesNoting(told)));
-    CMrvQuelleDoc& conv = openSource(kConv, "conv");
-    ASSERT_TRUE(run(command::kCompile));
-    openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
-               "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
-               "main");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-
-    conv.GetSourceView()->frame()->activateFrame();
-    std::string changed(kConv);
-    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
-    editorOf(conv).SetText(host::toWide(changed));
-    answerDialogs(std::vector(6, yesNoting(told)));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(conv.messages().outcome().errors, 0);
-    run(command::kDownload);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
 
     told.clear();
     answerDialogs({yesNoting(told)});
-    editorOf(conv).SetCaretPos({5, 1});
+    editorOf(*conv).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(),
@@ -3552,38 +3563,21 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
 // controller runs the very FB10 that the line says was not downloaded.
 TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
 {
-    theSettings.SetDebugInfo(true);
-    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
     std::vector<std::string> told;
-    answerDialogs(std::vector(6, yesNoting(told)));
-    CMrvQuelleDoc& conv = openSource(kConv, "conv");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
-                                     "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
-                                     "main");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-
-    conv.GetSourceView()->frame()->activateFrame();
-    std::string changed(kConv);
-    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
-    editorOf(conv).SetText(host::toWide(changed));
-    answerDialogs(std::vector(6, yesNoting(told)));
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs(std::vector(6, yesNoting(told)));
-    run(command::kDownload);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
     ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
 
-    main.GetSourceView()->frame()->activateFrame();
+    main->GetSourceView()->frame()->activateFrame();
     answerDialogs(std::vector(6, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
     answerDialogs(std::vector(6, yesNoting(told)));
     ASSERT_TRUE(run(command::kDownload));
     settle();
     ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
-    conv.GetSourceView()->frame()->activateFrame();
+    conv->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
@@ -5463,9 +5457,10 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAnotherBreakpointTestSaysThatItsBreakpoints
     }});
     ASSERT_TRUE(run(command::kEndTest));
     settle();
-    EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and "
-                     "let the controller run? The breakpoints of the test of " +
-                         caller->GetObjectName() + " stay, and the controller halts at them again.");
+    EXPECT_EQ(asked,
+              "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and "
+              "let the controller run? The breakpoints of the test of " +
+                  caller->GetObjectName() + " stay, and the controller halts at them again.");
     EXPECT_EQ(valve.testSession().GetBreakPointCount(), 0);
     EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
         << "halted at the other test's breakpoint again";
