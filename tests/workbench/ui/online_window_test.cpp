@@ -1897,6 +1897,26 @@ protected:
         return valve;
     }
 
+    /// The source's window brought to the front; the next box is answered Yes and its text noted in `asked`.
+    void answerYesInFrontOf(CMrvQuelleDoc& source, std::string& asked)
+    {
+        viewOf(source).frame()->activateFrame();
+        settle();
+        answerDialogs({[&asked](QDialog& box) {
+            asked = static_cast<QMessageBox&>(box).text().toStdString();
+            box.done(QMessageBox::Yes);
+        }});
+    }
+
+    /// The source valve opened, its breakpoint test switched on and a breakpoint set on its statement.
+    CMrvQuelleDoc& breakpointInValveAtItsStatement()
+    {
+        CMrvQuelleDoc& valve = openValveAtItsStatement();
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        return valve;
+    }
+
     /// The caller of valve running as above, valve monitored at its statement, and the caller's window in front.
     void monitorValveBesideItsCaller(CMrvQuelleDoc*& caller, CMrvQuelleDoc*& valve)
     {
@@ -3515,9 +3535,7 @@ TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItInt
 {
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-    CMrvQuelleDoc& valve = openValveAtItsStatement();
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
     ASSERT_TRUE(haltsAt(valve.testSession(), 5));
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << "released";
@@ -5413,13 +5431,8 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
             ASSERT_TRUE(run(command::kStepInto));
             ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
         }
-        viewOf(valve).frame()->activateFrame();
-        settle();
         std::string asked;
-        answerDialogs({[&asked](QDialog& box) {
-            asked = static_cast<QMessageBox&>(box).text().toStdString();
-            box.done(QMessageBox::Yes);
-        }});
+        answerYesInFrontOf(valve, asked);
         if (closes)
             frame->mdiArea().activeSubWindow()->close();
         else
@@ -5441,20 +5454,13 @@ TEST_F(OnlineWithKxcpu, EndTestBesideAnotherBreakpointTestSaysThatItsBreakpoints
 {
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
-    CMrvQuelleDoc& valve = openValveAtItsStatement();
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
     viewOf(*caller).frame()->activateFrame();
     ASSERT_TRUE(run(command::kResume));
     ASSERT_TRUE(haltsAt(valve.testSession(), 5));
 
-    viewOf(valve).frame()->activateFrame();
-    settle();
     std::string asked;
-    answerDialogs({[&asked](QDialog& box) {
-        asked = static_cast<QMessageBox&>(box).text().toStdString();
-        box.done(QMessageBox::Yes);
-    }});
+    answerYesInFrontOf(valve, asked);
     ASSERT_TRUE(run(command::kEndTest));
     settle();
     EXPECT_EQ(asked,
