@@ -693,6 +693,10 @@ constexpr Text kTexts[] = {
     {46361, "{0}: the breakpoint on line {1} was removed, as the file's text no longer holds that line as it was."},
     {46362, "{0}: the breakpoints on lines {1} were removed, as the file's text no longer holds those lines as they "
             "were."},
+    {46371, "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and let the "
+            "controller run? The breakpoints of the test of {0} stay, and the controller halts at them again."},
+    {46372, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
+            "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

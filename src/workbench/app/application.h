@@ -152,6 +152,12 @@ public:
     /// Takes back what a download said of a station that no controller served, that its controller loads the blocks
     /// when it starts, once a controller serves that CPU: it started, and loaded them.
     void TakeBackWordOfLoadAtStart();
+    /// Takes back what earlier downloads to the controller at `online` said of blocks that they did not download, from
+    /// any window, once a later download has sent one of those blocks: the line is no longer true.
+    /// A new controller serves a CPU in place of one that was lost or switched off: the windows whose tests ended with
+    /// the old one no longer show its state as unknown.
+    void ForgetUnknownRunStates();
+    void TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent);
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
@@ -180,11 +186,15 @@ public:
         /// What a download said in the status bar of a halt that kept the controller from loading its blocks: it is
         /// taken back when a test lets the controller run on, or ends.
         std::string haltedDownloadWord;
-        /// What a download said in the status bar when no controller served its CPU, and the online path of that CPU.
-        struct {
+        /// What downloads said in the status bar when no controller served their CPU, each with the online path of
+        /// that CPU; and what downloads said of blocks that they left out, each with the names of those blocks.
+        struct DownloadWord {
             std::string text;
             std::string online;
-        } loadAtStartWord;
+            std::vector<std::string> leftOut;
+        };
+        std::vector<DownloadWord> loadAtStartWords;
+        std::vector<DownloadWord> leftOutWords;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

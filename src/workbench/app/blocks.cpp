@@ -152,15 +152,42 @@ std::vector<std::string> CMrvApp::BlocksReplacedByCopy(HObject blockFolder, HObj
     return names;
 }
 
-void CMrvApp::TakeBackWordOfLoadAtStart()
+namespace {
+
+void takeBackStatusWord(const std::string& text)
 {
-    auto& word = state.loadAtStartWord;
-    if (word.text.empty() || compif::controllerPresence(word.online) != compif::ControllerPresence::Served)
-        return;
-    const std::string text = std::exchange(word.text, {});
     for (CMrvQuelleDoc* document : theSourceDocuments)
         document->GetErrorList().takeBackStatusText(text);
     user().clearStatusText(text);
+}
+
+} // namespace
+
+void CMrvApp::TakeBackWordOfLoadAtStart()
+{
+    std::erase_if(state.loadAtStartWords, [](const State::DownloadWord& word) {
+        if (compif::controllerPresence(word.online) != compif::ControllerPresence::Served)
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
+void CMrvApp::ForgetUnknownRunStates()
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->testSession().ForgetUnknownRunState();
+}
+
+void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent)
+{
+    std::erase_if(state.leftOutWords, [&](const State::DownloadWord& word) {
+        if (word.online != online ||
+            std::ranges::none_of(word.leftOut, [&sent](const std::string& name) { return holdsName(sent, name); }))
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
 }
 
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)

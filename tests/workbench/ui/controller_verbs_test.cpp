@@ -13,6 +13,8 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
@@ -90,6 +92,28 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
+}
+
+// Two windows downloaded while no controller served the CPU; Run in the mode dialog starts the one that loaded both
+// downloads: neither window says any longer that its controller loads them when it starts.
+TEST_F(ControllerVerbs, ModeRunTakesBackTheLoadAtStartWordsOfEveryWindow)
+{
+    CMrvQuelleDoc& counter = openSource(kCounter);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::EndsWith("its controller loads it when it starts."));
+    controller.emplace(project.cpu);
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    counter.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("when it starts")));
 }
 
 /// Notes the cursor that the person sees whenever a verb runs, and runs it.

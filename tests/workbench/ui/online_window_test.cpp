@@ -1730,6 +1730,34 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// FB10 of the source conv, called with DB20 by main, both compiled with debug information and running as above;
+    /// then FB10 given a new interface, compiled again and downloaded from conv, which leaves it out: DB20 was made for
+    /// the old one. Each box is answered Yes and noted in `told`.
+    void leaveOutFB10ForItsNewInterface(CMrvQuelleDoc*& conv, CMrvQuelleDoc*& main, std::vector<std::string>& told)
+    {
+        theSettings.SetDebugInfo(true);
+        constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                           "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+        answerDialogs(std::vector(6, yesNoting(told)));
+        conv = &openSource(kConv, "conv");
+        ASSERT_TRUE(run(command::kCompile));
+        main = &openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                           "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+                           "main");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+
+        conv->GetSourceView()->frame()->activateFrame();
+        std::string changed(kConv);
+        changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
+        editorOf(*conv).SetText(host::toWide(changed));
+        answerDialogs(std::vector(6, yesNoting(told)));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(conv->messages().outcome().errors, 0);
+        answerDialogs(std::vector(6, yesNoting(told)));
+        run(command::kDownload);
+        settle();
+    }
+
     /// The source, compiled with debug information and running as above, halted at a new breakpoint on line 3 and
     /// then run to the cursor on line 5, where the controller halts again. With `withoutTheBreakpoint`, line 3's
     /// breakpoint is taken out before the run to the cursor.
@@ -1948,6 +1976,26 @@ protected:
     {
         CMrvQuelleDoc& valve = open(valveSource);
         editorOf(valve).SetCaretPos({5, 1});
+        return valve;
+    }
+
+    /// The source's window brought to the front; the next box is answered Yes and its text noted in `asked`.
+    void answerYesInFrontOf(CMrvQuelleDoc& source, std::string& asked)
+    {
+        viewOf(source).frame()->activateFrame();
+        settle();
+        answerDialogs({[&asked](QDialog& box) {
+            asked = static_cast<QMessageBox&>(box).text().toStdString();
+            box.done(QMessageBox::Yes);
+        }});
+    }
+
+    /// The source valve opened, its breakpoint test switched on and a breakpoint set on its statement.
+    CMrvQuelleDoc& breakpointInValveAtItsStatement()
+    {
+        CMrvQuelleDoc& valve = openValveAtItsStatement();
+        EXPECT_TRUE(run(command::kBreakpointTest));
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
         return valve;
     }
 
@@ -3056,6 +3104,39 @@ TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenItsBlockIsReplac
     replaceTheBlockOfAWaitingBreakpointTest(false);
 }
 
+// A Monitor that ended with a lost controller leaves the run-state pane at UNKNOWN; once a download has reached the new
+// controller, which no test watches, the pane is empty again as before the first test.
+TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReachesTheNewOne)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    frame->refreshCommandStates();
+    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
+
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    frame->refreshCommandStates();
+    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(told.back(), "The controller was lost. A new one has started, with the blocks of the station and all "
+                           "memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+}
+
 // A download into a controller that was lost replaces it, as the other commands do, and says so in a box; the new one
 // starts with the station's blocks, the download's among them, and the output line says that too.
 TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBlocks)
@@ -3071,7 +3152,8 @@ TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBl
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(told, std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                             "station and all memory zero."});
+                                             "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
+                                             "Run, runs it."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     pid = std::stoi(tarvo({"info"}).out);
@@ -3535,9 +3617,7 @@ TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItInt
 {
     CMrvQuelleDoc* caller = nullptr;
     ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-    CMrvQuelleDoc& valve = openValveAtItsStatement();
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
     ASSERT_TRUE(haltsAt(valve.testSession(), 5));
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << "released";
@@ -3563,37 +3643,44 @@ TEST_F(OnlineWithKxcpu, ABreakpointKeptByAMonitoredSourceHaltsOnceAStepTookItInt
 // download alone would leave FB10 out again.
 TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
 {
-    theSettings.SetDebugInfo(true);
-    constexpr std::string_view kConv = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                       "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
     std::vector<std::string> told;
-    answerDialogs(std::vector(6, yesNoting(told)));
-    CMrvQuelleDoc& conv = openSource(kConv, "conv");
-    ASSERT_TRUE(run(command::kCompile));
-    openSource("DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
-               "  FB10.DB20(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
-               "main");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-
-    conv.GetSourceView()->frame()->activateFrame();
-    std::string changed(kConv);
-    changed.replace(changed.find("y : INT;"), 0, "extra : INT; ");
-    editorOf(conv).SetText(host::toWide(changed));
-    answerDialogs(std::vector(6, yesNoting(told)));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(conv.messages().outcome().errors, 0);
-    run(command::kDownload);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
 
     told.clear();
     answerDialogs({yesNoting(told)});
-    editorOf(conv).SetCaretPos({5, 1});
+    editorOf(*conv).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(),
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
               "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
               "of it; compile the source that declares DB20 again.");
+}
+
+// The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
+// controller runs the very FB10 that the line says was not downloaded.
+TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
+{
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
+
+    main->GetSourceView()->frame()->activateFrame();
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs(std::vector(6, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+    conv->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::Not(testing::HasSubstr("was not downloaded")));
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
@@ -5426,13 +5513,8 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
             ASSERT_TRUE(run(command::kStepInto));
             ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
         }
-        viewOf(valve).frame()->activateFrame();
-        settle();
         std::string asked;
-        answerDialogs({[&asked](QDialog& box) {
-            asked = static_cast<QMessageBox&>(box).text().toStdString();
-            box.done(QMessageBox::Yes);
-        }});
+        answerYesInFrontOf(valve, asked);
         if (closes)
             frame->mdiArea().activeSubWindow()->close();
         else
@@ -5446,6 +5528,30 @@ TEST_F(OnlineWithKxcpu, EndTestInACalleesWindowSaysThatTheCallersBreakpointsStay
         EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
             << "halted at the caller's breakpoint again";
     }
+}
+
+// Two breakpoint tests on one controller, neither window from a step: End Test in the halted one says that the other
+// test's breakpoints stay, and after Yes the controller halts at them again.
+TEST_F(OnlineWithKxcpu, EndTestBesideAnotherBreakpointTestSaysThatItsBreakpointsStay)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(haltCallerAtItsCall(caller));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
+    viewOf(*caller).frame()->activateFrame();
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+
+    std::string asked;
+    answerYesInFrontOf(valve, asked);
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(asked,
+              "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and "
+              "let the controller run? The breakpoints of the test of " +
+                  caller->GetObjectName() + " stay, and the controller halts at them again.");
+    EXPECT_EQ(valve.testSession().GetBreakPointCount(), 0);
+    EXPECT_TRUE(waitFor([&] { return caller->testSession().onlinePosition().firstLine == 4; }))
+        << "halted at the other test's breakpoint again";
 }
 
 // Save As in the window that a step into opened asks that window's own question first, as its close does; No keeps the

@@ -302,9 +302,11 @@ bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<Controlle
         user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
         return false;
     }
-    if (link->replaced() != Replaced::No)
+    if (link->replaced() != Replaced::No) {
+        theApp.ForgetUnknownRunStates();
         user.tell(langres::text(kControllerTitle),
                   langres::text(link->replaced() == Replaced::Lost ? kStartedAfterLoss : kStartedAfterOff));
+    }
     return true;
 }
 

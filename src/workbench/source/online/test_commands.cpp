@@ -15,6 +15,7 @@ namespace {
 
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedUnderAnotherTest = 45223;
+constexpr langres::TextId kHaltedBesideAnotherTest = 46371;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
@@ -330,7 +331,8 @@ void TestSession::OnChooseRedundantCpu()
 std::string TestSession::haltedQuestion() const
 {
     // Halted in a block that a step opened, with no breakpoint of its own, the test of another source holds the
-    // breakpoints: they stay, and the controller halts at them again. The words name the test whose step it was.
+    // breakpoints: they stay, and the controller halts at them again. The words name the test whose step it was, or
+    // the other test whose breakpoints stay.
     const auto holdsBreakpoints = [this](const CMrvQuelleDoc* other) {
         const TestSession* session = other ? &other->testSession() : nullptr;
         return session && other != &document_ && session->GetTestState() == TestState::BreakpointTest &&
@@ -341,8 +343,11 @@ std::string TestSession::haltedQuestion() const
         const auto found = std::ranges::find_if(theSourceDocuments, holdsBreakpoints);
         holder = found != theSourceDocuments.end() ? *found : nullptr;
     }
-    return !hasBreakpoints() && holder ? langres::format(kHaltedUnderAnotherTest, holder->GetObjectName())
-                                       : langres::text(kHaltedQuestion);
+    // With breakpoints of its own, only this window's go; the other test's still halt the controller.
+    if (!holder)
+        return langres::text(kHaltedQuestion);
+    return langres::format(hasBreakpoints() ? kHaltedBesideAnotherTest : kHaltedUnderAnotherTest,
+                           holder->GetObjectName());
 }
 
 void TestSession::OnEndTest()

@@ -309,6 +309,14 @@ void TestSession::SetTestValue(int32_t value)
     document_.UpdateAllViews(nullptr, Hint::TestValueChanged, value);
 }
 
+void TestSession::ForgetUnknownRunState()
+{
+    if (testView_ || testValue_ != kUnknownText)
+        return;
+    testValue_ = kNoTestValue;
+    document_.UpdateAllViews(nullptr, Hint::TestValueChanged, testValue_);
+}
+
 // The test pane
 
 CMrvTestView* TestSession::OpenTestPane()

@@ -147,6 +147,9 @@ public:
     void SetSecondaryTestState(int16_t state);
     int32_t GetTestValue() const { return testValue_; }
     void SetTestValue(int32_t value);
+    /// A test that ended with its controller's state unknown no longer shows that in the run-state pane once a new
+    /// controller serves the CPU: no test watches that one.
+    void ForgetUnknownRunState();
     bool GetRunStateFlag() const { return runState_; }
     void SetRunStateFlag(bool running) { runState_ = running; }
     bool CanUseBreakpoints() const { return state_ != TestState::Monitoring; }

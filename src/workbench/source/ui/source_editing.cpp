@@ -398,7 +398,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
     constexpr langres::TextId kHaltedNotLoaded = 43213;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
-    constexpr langres::TextId kStartedAfterLoss = 43254;
+    constexpr langres::TextId kStartedInStopAfterLoss = 46372;
     LoadOutcome outcome;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (!online)
@@ -415,8 +415,10 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
-        if (wasLost)
-            user().tell(langres::text(kCaption), langres::text(kStartedAfterLoss));
+        if (wasLost) {
+            theApp.ForgetUnknownRunStates();
+            user().tell(langres::text(kCaption), langres::text(kStartedInStopAfterLoss));
+        }
     }
     outcome.isNew = wasLost;
     if (status == compif::kOk) {
@@ -701,6 +703,27 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
 
 /// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
 /// a space; empty when nothing was left out. For the output window, the log, which names every block.
+/// The names of the blocks that `leftOut` says were not downloaded.
+std::vector<std::string> namesLeftOut(const LeftOut& leftOut)
+{
+    std::vector<std::string> names;
+    for (const std::vector<std::string>* list :
+         {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
+          &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
+        names.insert(names.end(), list->begin(), list->end());
+    for (const auto* list : {&leftOut.compiledElsewhere, &leftOut.calledCompiledSince})
+        for (const LeftOut::OfOtherSource& of : *list)
+            names.insert(names.end(), of.blocks.begin(), of.blocks.end());
+    for (const LeftOut::OfOtherInterface& of : leftOut.ofOtherInterface)
+        names.push_back(of.functionBlock);
+    for (const auto* list : {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
+        for (const LeftOut::FitsNoHeld& of : *list)
+            names.push_back(of.block);
+    for (const LeftOut::NeedsUnsentBy& of : leftOut.calledNeedUnsent)
+        names.push_back(of.block);
+    return names;
+}
+
 std::string leftOutText(const LeftOut& leftOut)
 {
     const langres::WholeLists whole;
@@ -737,12 +760,14 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfNames(loaded));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
-    // An earlier download's word that a controller has made untrue since goes before this one is kept.
+    // Earlier downloads' words that a controller, or the blocks sent now, have made untrue since go before this one
+    // is kept.
     theApp.TakeBackWordOfLoadAtStart();
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    theApp.state.loadAtStartWord = {};
+    if (online)
+        theApp.TakeBackWordsOfLeftOut(*online, downloaded);
     if (outcome.loading == Loading::AtStart && online)
-        theApp.state.loadAtStartWord = {.text = line, .online = *online};
+        theApp.state.loadAtStartWords.push_back({.text = line, .online = *online});
     document.messages().addNoteLine(line);
 }
 
@@ -937,10 +962,17 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         // Said in the output bar and the status bar too, so that an earlier download's line is not the last word.
         // The box names the first blocks of a long list and counts the rest; the output window, the log, names all.
         const std::string nothing = describeNothingDownloaded(leftOut);
+        std::string line;
         {
             const langres::WholeLists whole;
-            document.messages().addNoteLine(describeNothingDownloaded(leftOut));
+            line = describeNothingDownloaded(leftOut);
+            document.messages().addNoteLine(line);
         }
+        // A later download that sends one of these blocks, from any window, makes the line untrue.
+        if (const HObject cpu = path.GetCpuObject())
+            if (const std::optional<std::string> online = compif::onlinePathOf(cpu))
+                theApp.state.leftOutWords.push_back(
+                    {.text = line, .online = *online, .leftOut = namesLeftOut(leftOut)});
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
