@@ -3537,13 +3537,20 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
     EXPECT_EQ(caller->testSession().testView() == nullptr, callerToo);
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    const std::string ended =
-        callerToo ? "OB1 on the controller was replaced by another program's download of the source main. The test "
-                    "of OB1 in this window has ended. The same holds for FB10: its test in the window of valve has "
-                    "ended."
-                  : "FB10 on the controller was replaced by another program's download of the source valve. The "
-                    "test of FB10 in this window has ended.";
-    EXPECT_EQ(told, std::vector<std::string>{ended});
+    const std::string valveFirst = "FB10 on the controller was replaced by another program's download of the source "
+                                   "valve. The test of FB10 in this window has ended.";
+    // With both replaced, the one box stands over the window that heard of the download first, which the timing
+    // decides, and names the other window's test after its own.
+    const std::string callerFirst = "OB1 on the controller was replaced by another program's download of the source "
+                                    "main. The test of OB1 in this window has ended. The same holds for FB10: its "
+                                    "test in the window of valve has ended.";
+    const std::string bothValveFirst =
+        valveFirst + " The same holds for OB1: its test in the window of main has ended.";
+    ASSERT_EQ(told.size(), 1u);
+    if (callerToo)
+        EXPECT_TRUE(told.front() == callerFirst || told.front() == bothValveFirst) << told.front();
+    else
+        EXPECT_EQ(told.front(), valveFirst);
     viewOf(*valve).frame()->activateFrame();
     settle();
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
