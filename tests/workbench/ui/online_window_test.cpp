@@ -330,6 +330,31 @@ std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
 
 // Monitoring from the caret reaches the end of a small block: the marked range takes in the block's last line, which
 // the job covers, as it takes in every other line that it covers.
+// A breakpoint test left with its breakpoints released and no test pane still ends by the two commands offered
+// there: Resume ends it, and Monitor starts monitoring at the first press instead of posting itself for ever.
+TEST_F(OnlineWindow, ReleasedBreakpointsWithoutATestPaneEndWithResumeOrMonitor)
+{
+    CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
+    controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=3"}}});
+    CRaVizControl& editor = editorOf(document);
+    TestSession& session = document.testSession();
+    for (const CommandId ending : {command::kResume, command::kMonitor}) {
+        SCOPED_TRACE(ending == command::kResume ? "Resume" : "Monitor");
+        session.SetTestState(TestState::BreakpointsReleased);
+        settle();
+        ASSERT_EQ(session.testView(), nullptr);
+        ASSERT_TRUE(frame->action(ending)->isEnabled());
+        ASSERT_TRUE(run(ending));
+        advance(300);
+        EXPECT_FALSE(frame->action(command::kResume)->isEnabled());
+        EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+        EXPECT_EQ(frame->action(command::kMonitor)->isChecked(), ending == command::kMonitor);
+        EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)),
+                  ending == command::kMonitor ? "y = 4     , x = 3     " : "");
+    }
+    ASSERT_TRUE(run(command::kEndTest));
+}
+
 TEST_F(OnlineWindow, MonitoringToTheEndOfABlockMarksItsLastLine)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();

@@ -240,15 +240,17 @@ bool TestSession::StartBreakpointTest()
 void TestSession::OnReleaseAndRun()
 {
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
-    if (!testView_)
-        return;
     if (state_ == TestState::BreakpointsReleased) {
         continueOnClose_ = true;
         endTest(TestEnd::Released);
-        testView_->SendConnectionCommand(DebugMode::Continue, -1);
+        if (testView_)
+            testView_->SendConnectionCommand(DebugMode::Continue, -1);
         SetTestState(TestState::Off);
         return;
     }
+    // Without its view no breakpoint test runs that could go on.
+    if (!testView_)
+        return;
     const bool isStopped = testValue_ == kStopText;
     SetTestState(TestState::BreakpointTest);
     continueOnClose_ = !hasBreakpoints();
