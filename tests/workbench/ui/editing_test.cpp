@@ -8,6 +8,7 @@
 #include "debugger/data/breakpoint.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "workbench/app/path.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -146,6 +147,16 @@ TEST_F(EditingMenus, TheMenusAndTheModePaneFollowTheTestState)
     const std::vector<std::string> makeEntries = rightClickMenu(textOf(editorOf(open(makeFile))));
     EXPECT_EQ(makeEntries, (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "&Find and Replace...",
                                                      "&Go To Line...", "T&oggle Bookmark", "Co&mpile"}));
+
+    // A text of the second source type, which a project of ours cannot hold, is treated as a source but has the make
+    // file's menu.
+    const TOD asSource = source.GetPath().GetIdentity();
+    TOD asSecondType = asSource;
+    asSecondType.ObjType = kSecondSourceType;
+    source.GetPath().SetIdentity(&asSecondType);
+    ASSERT_TRUE(source.IsMrvSource());
+    EXPECT_EQ(rightClickMenu(textOf(editor)), makeEntries);
+    source.GetPath().SetIdentity(&asSource);
 }
 
 TEST_F(EditingMenus, TheEditEntriesFollowTheClipboardAndTheKeysTyped)

@@ -530,8 +530,11 @@ void CMrvSourceView::OnMarkerChanged(editor::MarkerId marker)
 
 void CMrvSourceView::ShowContextMenu(int32_t x, int32_t y)
 {
+    // Only an MRV source has the source's menu; any other text, the second source type among them, has the make
+    // file's, whose entries all work on it.
+    const bool isMrvText = document_->GetPath().GetObjectType() == objapi::type::kSource;
     const ContextMenu menu = !isEditing(document_->testSession().GetTestState()) ? ContextMenu::EditorInTest
-                             : document_->IsMrvSource()                          ? ContextMenu::Editor
+                             : isMrvText                                         ? ContextMenu::Editor
                                                                                  : ContextMenu::MakeFileEditor;
     shell().showContextMenu(menu, control_->mapToGlobal(QPoint(x, y)));
 }
