@@ -227,6 +227,25 @@ TEST_F(Editing, DeletingTheLineOfABreakpointDeletesTheBreakpoint)
     EXPECT_EQ(lines(), std::vector<int>{});
 }
 
+// The breakpoint goes with its line at once: F9 pressed before the window has done anything else sets one on the
+// statement that moved up into that line, rather than taking away the breakpoint that went with it.
+TEST_F(Editing, F9RightAfterDeletingTheLineOfABreakpointSetsOneOnTheStatementThatMovedUp)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\n    MW2 := 2;\nEND_FUNCTION\n");
+    TestSession& session = document.testSession();
+    session.ToggleBreakPointAtLine(3);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 1}, {4, 1}});
+    QWidget& keys = *editor.focusProxy();
+    QTest::keyClick(&keys, Qt::Key_Delete);
+    QTest::keyClick(&keys, Qt::Key_F9);
+    settle();
+    EXPECT_EQ(editor.GetText(), u"FUNCTION FC1 : VOID\nBEGIN\n    MW2 := 2;\nEND_FUNCTION\n");
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{3});
+    EXPECT_EQ(frame->router().stateOf(command::kToggleBreakpoint).text, "Delete &Breakpoint");
+}
+
 TEST_F(Editing, GoToLineKeepsToTheText)
 {
     CMrvQuelleDoc& document = openSource(numberedLines(12));

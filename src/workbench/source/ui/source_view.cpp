@@ -55,8 +55,6 @@ constexpr CommandId kTextChanged = 2103;
 constexpr CommandId kContextMenuAt = 2104;
 constexpr CommandId kValuePaneMenuAt = 2105;
 constexpr CommandId kOverwriteChanged = 2106;
-/// The markers of breakpoints whose lines were deleted; their breakpoints go once the edit is over.
-constexpr CommandId kBreakpointLinesDeleted = 2111;
 
 constexpr langres::TextId kInsertMode = 33001;
 constexpr langres::TextId kOverwriteMode = 33002;
@@ -562,8 +560,9 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
     const auto shown = breakpointMarkers_.find(marker);
     if (shown == breakpointMarkers_.end())
         return;
-    // A breakpoint keeps to its statement, as a bookmark does. When its line goes, so does the breakpoint, but only
-    // once the edit is over: the edit's other markers are still to be told.
+    // A breakpoint keeps to its statement, as a bookmark does, and goes with its line at once, so that a key pressed
+    // right after finds it gone. The dots are shown again by the idle pass: the edit's other markers are still to
+    // be told, and showing them now would put those back on their old lines.
     CMrvBrkPointInfo* breakpoint = shownBreakpoint(shown->second);
     if (line && breakpoint) {
         const int32_t moved = *line - breakpoint->GetLine();
@@ -571,10 +570,9 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
         breakpoint->SetEditLine(breakpoint->GetEditLine() + moved);
         return;
     }
-    if (breakpoint)
-        deletedBreakpoints_.push_back(breakpoint);
     breakpointMarkers_.erase(shown);
-    post(kBreakpointLinesDeleted);
+    if (breakpoint)
+        document_->testSession().DeleteBreakPoint(breakpoint);
 }
 
 namespace {
@@ -697,16 +695,6 @@ CMrvBrkPointInfo* CMrvSourceView::shownBreakpoint(const CMrvBrkPointInfo* shown)
     return nullptr;
 }
 
-void CMrvSourceView::deleteBreakpointsOfDeletedLines()
-{
-    workbench::TestSession& session = document_->testSession();
-    for (const CMrvBrkPointInfo* deleted : std::exchange(deletedBreakpoints_, {})) {
-        if (CMrvBrkPointInfo* breakpoint = shownBreakpoint(deleted))
-            session.DeleteBreakPoint(breakpoint);
-    }
-    ShowTestMarkers(CaretFollow::Stays);
-}
-
 LRESULT CMrvSourceView::onMessage(const host::Message& message)
 {
     if (message.number == host::kSetFocusMessage)
@@ -724,7 +712,6 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
             --options.caretNotificationsExpected;
         break;
     }
-    case kBreakpointLinesDeleted: deleteBreakpointsOfDeletedLines(); break;
     case kTextChanged:
         if (control_->GetModified())
             document_->file().StampChangeTime();

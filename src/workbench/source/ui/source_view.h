@@ -121,7 +121,6 @@ private:
     void ShowContextMenu(int32_t x, int32_t y);
     /// The one that the document still lists, or null.
     CMrvBrkPointInfo* shownBreakpoint(const CMrvBrkPointInfo* shown) const;
-    void deleteBreakpointsOfDeletedLines();
     void LoadText();
     void SetupSyntaxColoring();
     void ApplyEditorFont();
@@ -171,7 +170,6 @@ private:
     editor::MarkerId monitorMarker_ = 0;
     /// The breakpoint that each breakpoint marker shows; only compared, until found in the document's list again.
     std::map<editor::MarkerId, const CMrvBrkPointInfo*> breakpointMarkers_;
-    std::vector<const CMrvBrkPointInfo*> deletedBreakpoints_;
     std::vector<std::function<bool()>> textFollowers_;
     bool overwrites_ = false;
     int32_t caretEventsRaised_ = 0;
