@@ -412,9 +412,15 @@ void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
     buildMenu(static_cast<int32_t>(menu))->popup(point);
 }
 
+// The frame's menu is for what lies on the frame itself: the window area, the status bar and the bars' docking strips.
+// A tool bar or the output window lies on its bar, a source on its window, and a right click there opens nothing.
 void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)
 {
-    showContextMenu(ContextMenu::Frame, event->globalPos());
+    const QWidget* under = QApplication::widgetAt(event->globalPos());
+    const bool liesOnTheFrame = under && (under == this || under == mdiArea_ || under == mdiArea_->viewport() ||
+                                          under == statusBar_ || statusBar_->isAncestorOf(under));
+    if (liesOnTheFrame)
+        showContextMenu(ContextMenu::Frame, event->globalPos());
 }
 
 void CMrvMainFrame::trackMenu(QMenu& menu)
