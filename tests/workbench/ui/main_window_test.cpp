@@ -3275,16 +3275,18 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
     }
 }
 
-// The frame's menu belongs to what lies on the frame itself: the empty window area and the status bar. A tool bar and
-// the output window lie on their bars, and a right click there opens nothing.
-TEST_F(MainWindow, ARightClickOpensTheFramesMenuOverTheWindowAreaAndTheStatusBarOnly)
+// The frame's menu belongs to what lies on the frame itself: the empty window area, the status bar and the strip past
+// the tool bars. A tool bar's button and the output window lie on their bars, and a right click there opens nothing.
+TEST_F(MainWindow, ARightClickOpensTheFramesMenuOnlyOverWhatLiesOnTheFrame)
 {
-    frame->resize(900, 700);
+    // All of it on the screen, which the place that the pointer points at must be.
+    frame->setGeometry(0, 0, 760, 560);
     settle();
     QToolBar& tools = *frame->toolBar(langres::kStandardToolBar);
     QStatusBar& status = *frame->statusBar();
     QWidget& area = *frame->mdiArea().viewport();
     OutputBar& output = frame->outputBar();
+    const int stripHeight = frame->mapFromGlobal(tools.mapToGlobal(tools.rect().center())).y();
     const struct {
         const char* where;
         QWidget& widget;
@@ -3293,7 +3295,8 @@ TEST_F(MainWindow, ARightClickOpensTheFramesMenuOverTheWindowAreaAndTheStatusBar
     } clicks[] = {
         {"the empty window area", area, area.rect().center(), true},
         {"the status bar", status, QPoint(20, status.height() / 2), true},
-        {"a tool bar", tools, QPoint(tools.width() - 3, tools.height() / 2), false},
+        {"the strip past the tool bars", *frame, QPoint(frame->width() - 4, stripHeight), true},
+        {"a tool bar's button", tools, tools.actionGeometry(tools.actions().front()).center(), false},
         {"the output window's title", output, QPoint(output.width() / 2, 4), false},
     };
     for (const auto& click : clicks) {
