@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
@@ -3271,6 +3272,45 @@ TEST(VariantToStringArray, TakesTheStringsOfAOneDimensionalArrayAndNothingElse)
         std::vector<std::string> texts;
         EXPECT_EQ(CMrvMainFrame::VariantToStringArray(test.value, texts), test.taken) << test.what;
         EXPECT_EQ(texts, test.texts) << test.what;
+    }
+}
+
+// The frame's menu belongs to what lies on the frame itself: the empty window area, the status bar and the strip past
+// the tool bars. A tool bar's button and the output window lie on their bars, and a right click there opens nothing.
+TEST_F(MainWindow, ARightClickOpensTheFramesMenuOnlyOverWhatLiesOnTheFrame)
+{
+    // All of it on the screen, which the place that the pointer points at must be.
+    frame->setGeometry(0, 0, 760, 560);
+    settle();
+    QToolBar& tools = *frame->toolBar(langres::kStandardToolBar);
+    QStatusBar& status = *frame->statusBar();
+    QWidget& area = *frame->mdiArea().viewport();
+    OutputBar& output = frame->outputBar();
+    const int stripHeight = frame->mapFromGlobal(tools.mapToGlobal(tools.rect().center())).y();
+    const struct {
+        const char* where;
+        QWidget& widget;
+        QPoint at;
+        bool opensTheMenu;
+    } clicks[] = {
+        {"the empty window area", area, area.rect().center(), true},
+        {"the status bar", status, QPoint(20, status.height() / 2), true},
+        {"the strip past the tool bars", *frame, QPoint(frame->width() - 4, stripHeight), true},
+        {"a tool bar's button", tools, tools.actionGeometry(tools.actions().front()).center(), false},
+        {"the output window's title", output, QPoint(output.width() / 2, 4), false},
+    };
+    for (const auto& click : clicks) {
+        const QPoint global = click.widget.mapToGlobal(click.at);
+        QWidget* under = QApplication::widgetAt(global);
+        ASSERT_NE(under, nullptr) << click.where;
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, under->mapFromGlobal(global), global);
+        QApplication::sendEvent(under, &rightClick);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr, click.opensTheMenu) << click.where;
+        if (menu)
+            menu->close();
+        settle();
     }
 }
 

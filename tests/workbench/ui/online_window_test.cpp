@@ -1410,6 +1410,13 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     setInput("20");
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 21U) << "the controller runs";
+    // The test is off, but its block window still holds the connection: the suite hears that the source is online.
+    const uint32_t online = host::registerMessage("AUT_ONLINE");
+    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 1);
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(session.GetTestState(), TestState::Off);
+    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
 }
 
 // The caret goes from a monitored block to another one and back: the first block's window lives on, stopped, and its

@@ -229,6 +229,30 @@ TEST_F(Options, ACancelKeepsTheColoursAndTheirPrintCopies)
     EXPECT_TRUE(theSettings.print.colour);
 }
 
+// A view of the source hears of new options by two hints, the options and then the editor's; a Cancel tells it nothing.
+TEST_F(Options, OkTellsTheSourcesViewsOfTheNewOptionsAndACancelDoesNot)
+{
+    struct HeardHints final : DocumentView {
+        ViewClass viewClass() const override { return ViewClass::Debug; }
+        void OnUpdate(DocumentView*, Hint hint, const HintValue&) override { hints.push_back(hint); }
+        DocumentFrame* frame() const override { return nullptr; }
+        void closeView() override {}
+        std::vector<Hint> hints;
+    } view;
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    document.AddView(view);
+    for (const bool ok : {true, false}) {
+        view.hints.clear();
+        answerWith(*this, [ok](CMrvPropertySheet& sheet) { ok ? sheet.accept() : sheet.reject(); });
+        ASSERT_TRUE(run(command::kOptions));
+        const std::vector<Hint> told =
+            ok ? std::vector{Hint::OptionsChanged, Hint::EditorOptionsChanged} : std::vector<Hint>{};
+        EXPECT_EQ(view.hints, told) << (ok ? "OK" : "Cancel");
+    }
+    document.RemoveView(view);
+}
+
 TEST_F(Options, TheStyleBoxesKeepNormalApartFromBoldAndItalic)
 {
     theSettings.styles[category::Keywords] = style::kNormal;

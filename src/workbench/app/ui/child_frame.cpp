@@ -41,8 +41,7 @@ constexpr langres::TextId kApplicationName = 128;
 /// The size of a frame that would have no room for its text.
 constexpr QSize kFallbackSize(678, 348);
 
-/// Every state of a test but 7 keeps its controller online. Without a test the document holds no connection: the
-/// debugger opens them for tests alone.
+/// Every state of a test but 7 keeps its controller online.
 bool isOnlineIn(TestState state)
 {
     constexpr int16_t kLastState = 9;
@@ -563,7 +562,12 @@ LRESULT CMrvMdiWnd::OnCaptionText(WPARAM bufferSize, LPARAM bufferAddress) const
 
 LRESULT CMrvMdiWnd::OnOnline() const
 {
-    return document_ && isOnlineIn(document_->testSession().GetTestState()) ? 1 : 0;
+    if (!document_)
+        return 0;
+    // Without a test the source is online while a connection of the debugger still serves one of its blocks.
+    const TestSession& session = document_->testSession();
+    const TestState state = session.GetTestState();
+    return (state == TestState::Off ? session.holdsConnection() : isOnlineIn(state)) ? 1 : 0;
 }
 
 LRESULT CMrvMdiWnd::onMessage(const host::Message& message)

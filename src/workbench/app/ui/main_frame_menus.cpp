@@ -412,9 +412,36 @@ void CMrvMainFrame::showContextMenu(ContextMenu menu, const QPoint& point)
     buildMenu(static_cast<int32_t>(menu))->popup(point);
 }
 
+namespace {
+
+/// The last tool bar of a row reaches to the end of the row; what lies past its last button is the docking strip.
+bool isPastTheButtons(const QToolBar& bar, const QPoint& global)
+{
+    const QPoint at = bar.mapFromGlobal(global);
+    const bool isAcross = bar.orientation() == Qt::Horizontal;
+    int end = -1;
+    for (QAction* action : bar.actions()) {
+        const QRect place = bar.actionGeometry(action);
+        if (!place.isEmpty())
+            end = std::max(end, isAcross ? place.right() : place.bottom());
+    }
+    return end >= 0 && (isAcross ? at.x() : at.y()) > end;
+}
+
+} // namespace
+
+// The frame's menu is for what lies on the frame itself: the window area, the status bar and the bars' docking strips.
+// A tool bar or the output window lies on its bar, a source on its window, and a right click there opens nothing.
 void CMrvMainFrame::contextMenuEvent(QContextMenuEvent* event)
 {
-    showContextMenu(ContextMenu::Frame, event->globalPos());
+    const QPoint at = event->globalPos();
+    const QWidget* under = QApplication::widgetAt(at);
+    const auto* bar = qobject_cast<const QToolBar*>(under);
+    const bool liesOnTheFrame =
+        under && (under == this || under == mdiArea_ || under == mdiArea_->viewport() || under == statusBar_ ||
+                  statusBar_->isAncestorOf(under) || (bar && isPastTheButtons(*bar, at)));
+    if (liesOnTheFrame)
+        showContextMenu(ContextMenu::Frame, at);
 }
 
 void CMrvMainFrame::trackMenu(QMenu& menu)

@@ -402,8 +402,10 @@ void EditOptions(CMrvQuelleDoc* document)
     sheet.takeBack();
     // Kept at once, so that a workbench that ends without shutting down does not compile without the user's options.
     theSettings.Save();
-    if (document)
+    if (document) {
+        document->UpdateAllViews(nullptr, Hint::OptionsChanged);
         document->UpdateAllViews(nullptr, Hint::EditorOptionsChanged);
+    }
     frame->broadcastParametersChanged();
 }
 

@@ -21,6 +21,7 @@ enum class Hint : int32_t {
     TextLoaded = 0,
     TextReplaced = 1,
     DisplayOptionChanged = 3, ///< the new value
+    OptionsChanged = 5,       ///< the options sheet took new options
     TestPositionChanged = 6,
     ValuesNeedLayout = 7,
     BreakpointsChanged = 8,         ///< the breakpoint or null

@@ -74,6 +74,15 @@ CMrvAsArray& TestSession::connections()
     return list;
 }
 
+bool TestSession::holdsConnection() const
+{
+    const auto isOurs = [this](const CBlkInfo* block) {
+        return std::ranges::any_of(infos_, [block](const auto& info) { return info.get() == block; });
+    };
+    return std::ranges::any_of(
+        connections(), [&](const CMrvAs* connection) { return std::ranges::any_of(connection->blocks(), isOurs); });
+}
+
 void TestSession::SetActiveTestDocument(bool clear)
 {
     testProcess().activeDocument = clear ? nullptr : &document_;

@@ -108,6 +108,8 @@ public:
     static CMrvQuelleDoc* documentHaltedOn(HObject station);
     /// The connections of the debugger, one list for the program.
     static CMrvAsArray& connections();
+    /// A connection of the debugger serves one of this source's blocks, as after a test that ended and kept its window.
+    bool holdsConnection() const;
 
     // Block infos
 
