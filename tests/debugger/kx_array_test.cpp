@@ -1,8 +1,8 @@
 #include "debugger/data/kx_array.h"
 
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -249,8 +249,8 @@ private:
 
     void grow(int newSize)
     {
-        const int step = growthStep() != 0 ? growthStep()
-                                            : std::clamp(size_ / 8, kLeastAutomaticStep, kMostAutomaticStep);
+        const int step =
+            growthStep() != 0 ? growthStep() : std::clamp(size_ / 8, kLeastAutomaticStep, kMostAutomaticStep);
         const int64_t capacity = std::max<int64_t>(newSize, int64_t{GetCapacity()} + step);
         require(capacity <= std::numeric_limits<int>::max());
         std::vector<TYPE> larger(static_cast<size_t>(capacity));

@@ -248,8 +248,8 @@ TEST_F(Automation, ACompileRequestListsItsMessagesInTheOutputWindow)
 {
     frame->show();
     for (const int32_t flags : {0, request_flag::kSilent}) {
-        const HObject source = addSource("wrong" + std::to_string(flags),
-                                         "FUNCTION FC1 : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n");
+        const HObject source =
+            addSource("wrong" + std::to_string(flags), "FUNCTION FC1 : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n");
         EXPECT_EQ(client.SetParam(objapi::identityOf(source), "COMPILE", 0, "", objapi::nameOf(source), flags),
                   request_result::kDone);
         // A silent request's source closes once the call has returned.
