@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,6 +50,50 @@ TEST(KXArray, GrowsWithZerosAndRefusesABadIndexWithoutAChange)
     }
     EXPECT_EQ(three.Append(array), 3);
     EXPECT_EQ(three.GetSize(), 13);
+}
+
+// Without a step of its own an array grows by an eighth of its size, at least 4 and at most 1024 slots.
+TEST(KXArray, GrowsByItsStepOrByAnEighthOfItsSizeAndFreesWhatItDoesNotUse)
+{
+    KXArray<int> array;
+    array.Add(1);
+    EXPECT_EQ(array.GetCapacity(), 1) << "the first element gets a slot of its own";
+    array.Add(2);
+    EXPECT_EQ(array.GetCapacity(), 5);
+
+    struct Case {
+        int size;
+        int growBy;
+        int grownCapacity;
+    };
+    const Case cases[] = {{1000, 0, 1125}, {20000, 0, 21024}, {40, 0, 45}, {1000, 10, 1010}, {1000, 300, 1300}};
+    for (const Case& c : cases) {
+        KXArray<int> sized;
+        sized.SetSize(c.size, c.growBy);
+        ASSERT_EQ(sized.GetCapacity(), c.size) << c.size;
+        sized.Add(7);
+        EXPECT_EQ(sized.GetCapacity(), c.grownCapacity) << c.size << " by " << c.growBy;
+        EXPECT_EQ(sized[c.size], 7);
+        EXPECT_EQ(sized[c.size - 1], 0);
+    }
+
+    KXArray<int> stepped;
+    stepped.SetSize(0, 10);
+    stepped.Add(1);
+    EXPECT_EQ(stepped.GetCapacity(), 10) << "the first storage takes the whole step";
+    stepped.SetSize(3);
+    stepped.FreeExtra();
+    EXPECT_EQ(stepped.GetCapacity(), 3);
+    EXPECT_EQ(slotsOf(stepped), (std::vector{1, 0, 0}));
+    stepped.SetSize(2);
+    stepped.SetSize(3);
+    EXPECT_EQ(slotsOf(stepped), (std::vector{1, 0, 0})) << "a slot that comes back is zero";
+    stepped.RemoveAll();
+    EXPECT_EQ(stepped.GetCapacity(), 0);
+
+    EXPECT_THROW(array.SetSize(6, std::numeric_limits<int>::max()), std::invalid_argument);
+    EXPECT_EQ(slotsOf(array), (std::vector{1, 2}));
+    EXPECT_EQ(array.GetCapacity(), 5);
 }
 
 TEST(KXArray, AnOwningArrayDeletesWhatLeavesItUnlessItsDeletionIsOff)
@@ -124,7 +169,8 @@ TEST(KXArray, StoresItsCountAsAnArchiveDoesAndReadsItBack)
         EXPECT_EQ(slotsOf(read), slotsOf(array)) << c.size;
 
         std::istringstream cut(bytes.substr(0, bytes.size() - 1));
-        EXPECT_THROW(read.Serialize(cut), std::runtime_error) << c.size;
+        EXPECT_THROW(read.Serialize(cut), ArchiveEndOfFile) << c.size;
+        EXPECT_EQ(slotsOf(read), slotsOf(array)) << "a short load leaves the array as it was";
     }
 }
 

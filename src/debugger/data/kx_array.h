@@ -1,13 +1,21 @@
 // The checked array of the debugger's data and of the workbench, which can own the objects that it points to.
-// A bad index or count throws std::invalid_argument and changes nothing.
+// A bad index or count throws std::invalid_argument and changes no element.
 #pragma once
 
 #include "base/stream_io.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+/// What a load raises when the stream ends before the array does.
+class ArchiveEndOfFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 template <typename TYPE, typename ARG_TYPE = TYPE, int AUTODEL = 0>
 class KXArray {
@@ -21,20 +29,23 @@ public:
     {
         if (this != &other) {
             slots_ = std::exchange(other.slots_, {});
-            isAutoDelDisabled_ = std::exchange(other.isAutoDelDisabled_, false);
+            size_ = std::exchange(other.size_, 0);
+            growth_ = std::exchange(other.growth_, 0);
         }
         return *this;
     }
 
-    int GetSize() const { return static_cast<int>(slots_.size()); }
+    int GetSize() const { return size_; }
     int GetCount() const { return GetSize(); }
     int GetUpperBound() const { return GetSize() - 1; }
-    bool IsEmpty() const { return slots_.empty(); }
+    bool IsEmpty() const { return size_ == 0; }
+    /// The slots allocated, used or not.
+    int GetCapacity() const { return static_cast<int>(slots_.size()); }
 
     TYPE* GetData() { return slots_.data(); }
     const TYPE* GetData() const { return slots_.data(); }
     auto begin() const { return slots_.begin(); }
-    auto end() const { return slots_.end(); }
+    auto end() const { return slots_.begin() + size_; }
 
     TYPE& GetAt(int index) { return slots_[checked(index)]; }
     const TYPE& GetAt(int index) const { return slots_[checked(index)]; }
@@ -54,52 +65,62 @@ public:
 
     void SetAtGrow(int index, ARG_TYPE value)
     {
-        if (index >= GetSize())
-            InsertAt(index, value);
-        else
-            SetAt(index, value);
+        require(index >= 0 && index < std::numeric_limits<int>::max());
+        if (index >= size_)
+            SetSize(index + 1);
+        slots_[static_cast<size_t>(index)] = value;
     }
 
     int Add(ARG_TYPE value)
     {
-        slots_.push_back(value);
-        return GetUpperBound();
+        const int index = size_;
+        SetAtGrow(index, value);
+        return index;
     }
 
     /// Returns the index of the first appended element.
     int Append(const KXArray& other)
     {
-        require(this != &other);
-        const int start = GetSize();
-        slots_.insert(end(), other.begin(), other.end());
+        require(this != &other && int64_t{size_} + other.size_ <= std::numeric_limits<int>::max());
+        const int start = size_;
+        SetSize(start + other.size_);
+        std::copy(other.begin(), other.end(), slots_.begin() + start);
         return start;
     }
 
     void Copy(const KXArray& other)
     {
-        SetSize(other.GetSize());
-        slots_ = other.slots_;
+        if (this == &other)
+            return;
+        SetSize(other.size_);
+        std::copy(other.begin(), other.end(), slots_.begin());
     }
 
     /// Beyond the end, the gap is filled with zeros.
     void InsertAt(int index, ARG_TYPE value, int count = 1)
     {
         require(index >= 0 && count > 0);
-        insert(index, std::vector<TYPE>(static_cast<size_t>(count), value));
+        openGap(index, count);
+        std::fill_n(slots_.begin() + index, count, value);
     }
 
     void InsertAt(int start, KXArray* other)
     {
         require(other && start >= 0);
-        if (!other->IsEmpty())
-            insert(start, other->slots_);
+        if (other->IsEmpty())
+            return;
+        // Taken first: the other may be this array.
+        const std::vector<TYPE> values(other->begin(), other->end());
+        InsertAt(start, values.front(), static_cast<int>(values.size()));
+        std::ranges::copy(values, slots_.begin() + start);
     }
 
     /// Never deletes.
     void RemoveAt(int index, int count = 1)
     {
-        require(index >= 0 && count >= 0 && count <= GetSize() - index);
-        slots_.erase(begin() + index, begin() + index + count);
+        require(index >= 0 && count >= 0 && count <= size_ - index);
+        std::move(slots_.begin() + index + count, slots_.begin() + size_, slots_.begin() + index);
+        size_ -= count;
     }
 
     /// Takes out the first equal element without deleting it. False when there is none.
@@ -112,52 +133,77 @@ public:
     }
 
     void RemoveAll() { SetSize(0); }
-    void FreeExtra() { slots_.shrink_to_fit(); }
 
-    /// New slots are zero. The storage chooses its own growth step.
-    void SetSize(int newSize, int /*growBy*/ = -1)
+    /// Keeps exactly as many slots as there are elements.
+    void FreeExtra()
+    {
+        if (size_ != GetCapacity())
+            slots_ = std::vector<TYPE>(begin(), end());
+    }
+
+    /// New slots are zero. A `growBy` of 0 or more becomes the growth step; 0 lets the size choose it.
+    void SetSize(int newSize, int growBy = -1)
     {
         require(newSize >= 0);
-        for (int index = newSize; index < GetSize(); ++index)
-            ArrayDestruct(&GetAt(index));
-        slots_.resize(static_cast<size_t>(newSize));
+        if (growBy >= 0)
+            growth_ = (growth_ & kAutoDelOff) | static_cast<uint32_t>(growBy);
+        if (newSize == 0) {
+            releaseFrom(0);
+            slots_ = {};
+        } else if (slots_.empty()) {
+            slots_ = std::vector<TYPE>(static_cast<size_t>(std::max(growthStep(), newSize)));
+        } else if (newSize > GetCapacity()) {
+            grow(newSize);
+        } else if (newSize > size_) {
+            std::fill(slots_.begin() + size_, slots_.begin() + newSize, TYPE{});
+        } else {
+            releaseFrom(newSize);
+        }
+        size_ = newSize;
     }
 
     bool EnableAutoDel()
     {
-        isAutoDelDisabled_ = false;
+        growth_ &= ~kAutoDelOff;
         return IsAutoDelEnabled();
     }
 
-    bool DisableAutoDel() { return isAutoDelDisabled_ = true; }
-    bool IsAutoDelEnabled() const { return AUTODEL != 0 && !isAutoDelDisabled_; }
+    bool DisableAutoDel()
+    {
+        growth_ |= kAutoDelOff;
+        return true;
+    }
+
+    bool IsAutoDelEnabled() const { return AUTODEL != 0 && !(growth_ & kAutoDelOff); }
 
     /// The count as an archive writes one, then the bytes of each slot.
     void Serialize(std::ostream& stream) const
     {
-        const auto count = static_cast<uint32_t>(slots_.size());
+        const auto count = static_cast<uint32_t>(size_);
         if (count < kLongCount) {
             writeLittle<uint16_t>(stream, static_cast<uint16_t>(count));
         } else {
             writeLittle<uint16_t>(stream, kLongCount);
             writeLittle<uint32_t>(stream, count);
         }
-        writeBytes(stream, {reinterpret_cast<const char*>(GetData()), slots_.size() * sizeof(TYPE)});
+        writeBytes(stream, {reinterpret_cast<const char*>(GetData()), static_cast<size_t>(size_) * sizeof(TYPE)});
     }
 
-    /// Throws std::runtime_error when the stream ends early.
+    /// Raises ArchiveEndOfFile when the stream ends early, and leaves the array as it was then. The slots are read
+    /// before the array takes their count, so that a damaged count allocates no more than the stream holds.
     void Serialize(std::istream& stream)
     {
         uint16_t shortCount = 0;
         uint32_t count = 0;
         if (!readLittle(stream, shortCount))
-            throw std::runtime_error("the stream ends before the count of an array");
+            throw ArchiveEndOfFile("the stream ends before the count of an array");
         count = shortCount;
         if (shortCount == kLongCount && !readLittle(stream, count))
-            throw std::runtime_error("the stream ends inside the count of an array");
+            throw ArchiveEndOfFile("the stream ends inside the count of an array");
+        require(count <= static_cast<uint32_t>(std::numeric_limits<int>::max()));
         std::string bytes;
         if (!readBytes(stream, size_t{count} * sizeof(TYPE), bytes))
-            throw std::runtime_error("the stream ends inside an array");
+            throw ArchiveEndOfFile("the stream ends inside an array");
         SetSize(static_cast<int>(count));
         std::ranges::copy(bytes, reinterpret_cast<char*>(GetData()));
     }
@@ -181,6 +227,11 @@ protected:
 private:
     /// An archive's count from this value on is written as this value and four bytes more.
     static constexpr uint16_t kLongCount = 0xFFFF;
+    /// The bit of the growth word that turns the deleting of elements off; the bits below it are the growth step.
+    static constexpr uint32_t kAutoDelOff = 0x80000000;
+    // Without a growth step of its own, an array grows by an eighth of its size, within these bounds.
+    static constexpr int kLeastAutomaticStep = 4;
+    static constexpr int kMostAutomaticStep = 1024;
 
     static void require(bool condition)
     {
@@ -190,17 +241,45 @@ private:
 
     size_t checked(int index) const
     {
-        require(index >= 0 && index < GetSize());
+        require(index >= 0 && index < size_);
         return static_cast<size_t>(index);
     }
 
-    void insert(int index, std::vector<TYPE> values)
+    int growthStep() const { return static_cast<int>(growth_ & ~kAutoDelOff); }
+
+    void grow(int newSize)
     {
-        if (index > GetSize())
-            SetSize(index);
-        slots_.insert(begin() + index, values.begin(), values.end());
+        const int step =
+            growthStep() != 0 ? growthStep() : std::clamp(size_ / 8, kLeastAutomaticStep, kMostAutomaticStep);
+        const int64_t capacity = std::max<int64_t>(newSize, int64_t{GetCapacity()} + step);
+        require(capacity <= std::numeric_limits<int>::max());
+        std::vector<TYPE> larger(static_cast<size_t>(capacity));
+        std::copy(begin(), end(), larger.begin());
+        slots_ = std::move(larger);
     }
 
+    void releaseFrom(int newSize)
+    {
+        for (int index = newSize; index < size_; ++index)
+            ArrayDestruct(&slots_[static_cast<size_t>(index)]);
+    }
+
+    /// Room for `count` slots at `index`: those from there on move up, or the array grows to its end.
+    void openGap(int index, int count)
+    {
+        const int oldSize = size_;
+        if (index >= oldSize) {
+            SetSize(index + count);
+            return;
+        }
+        require(int64_t{oldSize} + count <= std::numeric_limits<int>::max());
+        SetSize(oldSize + count);
+        std::move_backward(slots_.begin() + index, slots_.begin() + oldSize, slots_.begin() + oldSize + count);
+    }
+
+    /// As many as the capacity; those from size_ on are not in use.
     std::vector<TYPE> slots_;
-    bool isAutoDelDisabled_ = false;
+    int size_ = 0;
+    /// The growth step, and the bit that turns deletion off.
+    uint32_t growth_ = 0;
 };

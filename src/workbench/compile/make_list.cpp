@@ -40,6 +40,7 @@ bool CMrvQuellenListe::CompileAll()
     if (shows) {
         // A dialog still up from before starts afresh, with this make's title and no block's share.
         theMakeProgress.Hide();
+        theMakeProgress.PhaseActive = false;
         theMakeProgress.PhaseBase = 0;
         theMakeProgress.PhaseShare = 0;
         theMakeProgress.Show(langres::format(kMakeTitle, makeDocument_.GetObjectName(), entries_.size()));

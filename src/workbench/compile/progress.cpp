@@ -31,14 +31,14 @@ std::string percentText(int32_t percent)
 
 } // namespace
 
-CMrvProgress::CMrvProgress() : Progress(kRemainingLabel) {}
+CMrvProgress::CMrvProgress() : Progress(kRemainingLabel, true) {}
 
 void CMrvProgress::showRemainingLines(int32_t lines)
 {
     SetText3(langres::format(kRemainingLines, lines));
 }
 
-CMrvMakeProgress::CMrvMakeProgress() : Progress(kMakeFileLabel) {}
+CMrvMakeProgress::CMrvMakeProgress() : Progress(kMakeFileLabel, false) {}
 
 namespace workbench {
 
@@ -62,7 +62,8 @@ void Progress::Hide()
 {
     if (isShown_)
         forgetCancel();
-    PhaseActive = false;
+    if (hideEndsPhase_)
+        PhaseActive = false;
     close();
 }
 

@@ -17,6 +17,8 @@ public:
     void setDisplay(ProgressDisplay* display) { display_ = display; }
 
     void Show(std::string_view title);
+    /// The compile's dialog also ends the phase state, so that a later make's phases move the make's dialog; the
+    /// make's keeps it until the next make begins.
     void Hide();
     void SetPercent(int32_t percent) { setBar(content_.source, percent); }
     // An empty text leaves the line as it is.
@@ -37,7 +39,7 @@ public:
     bool AbortLogged = false;
 
 protected:
-    explicit Progress(int32_t thirdLabel) : thirdLabel_(thirdLabel) {}
+    Progress(int32_t thirdLabel, bool hideEndsPhase) : thirdLabel_(thirdLabel), hideEndsPhase_(hideEndsPhase) {}
     void setBar(ProgressBar& bar, int32_t percent);
 
     ProgressContent content_;
@@ -48,6 +50,7 @@ private:
     void close();
 
     int32_t thirdLabel_;
+    bool hideEndsPhase_;
     ProgressDisplay* display_ = nullptr;
     bool isShown_ = false;
 };

@@ -109,6 +109,11 @@ TEST_F(Automation, AMakeThatCompiledNothingAnswersWithAnError)
     EXPECT_EQ(make(source, resultFile()), result::kMadeWithMessages);
     EXPECT_NE(resultLines().find("KX-MRV: "), std::string::npos) << resultLines();
     EXPECT_EQ(make(source, ""), result::kMadeWithMessages);
+
+    // A text with a zero byte is refused before the compile counts anything: it fails all the same.
+    const HObject zero = addSource("zero", std::string("FUNCTION FC1 : VOID\nBEGIN\n\0;\nEND_FUNCTION\n", 42));
+    EXPECT_EQ(make(zero, resultFile()), result::kMadeWithMessages);
+    EXPECT_NE(resultLines().find("KX-MRV: "), std::string::npos) << resultLines();
 }
 
 TEST_F(Automation, AMakeWhoseOverwriteQuestionIsCancelledAnswersWithAnError)

@@ -185,6 +185,21 @@ TEST_F(Compile, ThePhasesOfABlockMoveTheBarAndStopOnACancel)
     EXPECT_EQ(user.askedBlocks, "") << "no question without an answer to fill";
 }
 
+// Hidden, the compile's dialog gives the phases to the make's; the make's keeps them until its next make begins.
+TEST_F(Compile, OnlyTheCompilesDialogEndsThePhasesWhenItHides)
+{
+    const test::RecordedProgress compiles(theProgress);
+    const test::RecordedProgress makes(theMakeProgress);
+    for (Progress* progress : {static_cast<Progress*>(&theProgress), static_cast<Progress*>(&theMakeProgress)}) {
+        progress->Show("phases");
+        progress->PhaseActive = true;
+        progress->Hide();
+    }
+    EXPECT_FALSE(theProgress.PhaseActive);
+    EXPECT_TRUE(theMakeProgress.PhaseActive);
+    theMakeProgress.PhaseActive = false;
+}
+
 TEST_F(Compile, OverwritingWithoutAQuestionLeavesTheQuestionAsItWas)
 {
     const com::Ptr<IMrvCompile> component = theApp.GetCompileComponent();

@@ -243,6 +243,26 @@ TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithW
     EXPECT_EQ(frame->activeDocument(), &users);
 }
 
+// The source that a compile request opens lists its messages in the output window, silent or not.
+TEST_F(Automation, ACompileRequestListsItsMessagesInTheOutputWindow)
+{
+    frame->show();
+    for (const int32_t flags : {0, request_flag::kSilent}) {
+        const HObject source =
+            addSource("wrong" + std::to_string(flags), "FUNCTION FC1 : VOID\nBEGIN\n    speed := 1;\nEND_FUNCTION\n");
+        EXPECT_EQ(client.SetParam(objapi::identityOf(source), "COMPILE", 0, "", objapi::nameOf(source), flags),
+                  request_result::kDone);
+        // A silent request's source closes once the call has returned.
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> lines;
+        for (int row = 0; row < list.count(); ++row)
+            lines.push_back(list.item(row)->text().toStdString());
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("'speed' is not declared"))) << flags;
+        EXPECT_EQ(lines.front(), "Compiling " + objapi::nameOf(source)) << flags;
+        settle();
+    }
+}
+
 // A workbench that its client started is the client's until a request hands it over, yet the question before a
 // reference compile is put to the person at the window, which the request brings to the front for it.
 TEST_F(Automation, AReferenceCompileAsksThePersonAlsoOnAWorkbenchStartedForAutomation)

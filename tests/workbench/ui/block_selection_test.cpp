@@ -112,8 +112,8 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     again.goToBlock();
     EXPECT_EQ(arrowLines(), std::vector<int32_t>{editorOf(document).GetCaretPos().line});
 
-    // A block that the download brings along from another source has no line here: Go To leaves the caret, the mark
-    // and the dialog as they are.
+    // A block that the download brings along from another source has no line here: Go To leaves the caret and the mark
+    // as they are.
     const int32_t caretBefore = editorOf(document).GetCaretPos().line;
     CMrvBaustein elsewhere("DB1", &document, 0, 0, 0, 0);
     CMrvDlgDelta withOther(document, CMrvDlgDelta::Mode::Download, frame.get(), {&elsewhere});
@@ -121,6 +121,38 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     withOther.goToBlock();
     EXPECT_EQ(editorOf(document).GetCaretPos().line, caretBefore);
     EXPECT_EQ(arrowLines(), std::vector<int32_t>{caretBefore});
+}
+
+// A block that the download brings along from another source has no line here. Go To writes the checks and ends the
+// dialog as for any block, leaves the caret where it was, and says in the status line where the block comes from.
+TEST_F(BlockSelection, GoingToABlockOfAnotherSourceEndsTheDialogAndNamesItsSource)
+{
+    compiledSource("FUNCTION FC9 : VOID\nBEGIN\nEND_FUNCTION\n", "valve");
+    CMrvQuelleDoc& document = compiledSource(kThreeBlocks);
+    editorOf(document).SetCaretPos({5, 1});
+    CMrvBaustein elsewhere("FC9", &document, 0, 0, 0, 0);
+    CMrvBaustein own("FC2", &document, 4, 0, 6, 0);
+    CMrvDlgDelta dialog(document, CMrvDlgDelta::Mode::Download, frame.get(), {&elsewhere, &own});
+    dialog.show();
+    settle();
+    dialog.list().setChecked(0, true);
+    dialog.list().setCurrentRow(0);
+    QPushButton* goTo = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "&Go To")
+            goTo = button;
+    }
+    ASSERT_NE(goTo, nullptr);
+    QTest::mouseClick(goTo, Qt::LeftButton);
+    settle();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
+    EXPECT_TRUE(elsewhere.Selected);
+    EXPECT_FALSE(own.Selected);
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 5);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The stored FC9 was compiled last from the source valve, not from this one.");
 }
 
 // A make file's list holds the blocks of its sources, whose lines are not the make file's: Go To is off there, and a

@@ -4,6 +4,7 @@
 #include "compile/interfaces.h"
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/compile/block.h"
 #include "workbench/compile/block_list.h"
@@ -67,6 +68,19 @@ BlockDescription describedByText(const BlockDescription& info, CMrvQuelleDoc& do
 BlockInfos::BlockInfos() = default;
 
 BlockInfos::~BlockInfos() = default;
+
+std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
+{
+    if (kind == objapi::BlockKind::None)
+        return {};
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
+    const HObject block = folder ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    if (!source || objapi::identityOf(source) == document.GetPath().GetIdentity())
+        return {};
+    return objapi::nameOf(source);
+}
 
 BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 {

@@ -18,6 +18,10 @@ struct IMrvBlock;
 
 namespace workbench {
 
+/// The other source that the program's block was compiled from last, when it is not the document's own. Empty when it
+/// is the document's own, or when no source tells.
+std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number);
+
 /// What the debugger needs to know about a block of a source.
 BlockDescription MakeBlkInfo(const CMrvBaustein& block);
 

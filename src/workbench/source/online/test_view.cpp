@@ -13,11 +13,13 @@
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
 
 using workbench::Hint;
+using workbench::otherSourceOf;
 using workbench::TestSession;
 using workbench::TestState;
 
@@ -75,22 +77,6 @@ std::optional<objapi::BlockKind> onlineKindOf(TCSRV_BLOCK_TYPE kind)
     case TCSRV_FC: return objapi::BlockKind::Fc;
     default: return std::nullopt;
     }
-}
-
-/// The other source that the program's block was compiled from last, when it is not the document's own: the test would
-/// read that source's test information for this one's lines, whichever block the controller holds. Empty when it is
-/// the document's own.
-std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
-{
-    if (kind == objapi::BlockKind::None)
-        return {};
-    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
-    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
-    const HObject block = folder ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
-    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
-    if (!source || objapi::identityOf(source) == document.GetPath().GetIdentity())
-        return {};
-    return objapi::nameOf(source);
 }
 
 /// The time of the source's last change, for the debugger, which refuses a block compiled before it. A text that is the

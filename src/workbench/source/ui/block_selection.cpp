@@ -10,6 +10,7 @@
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/views.h"
+#include "workbench/source/online/block_infos.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -116,13 +117,24 @@ void CMrvDlgDelta::goToBlock()
 {
     if (mode_ == Mode::Show || !document_.IsMrvSource())
         return;
-    const int row = list_->currentRow();
-    // A block of another source has no line here: nothing to go to, and the dialog stays for the choice.
-    if (row >= 0 && lines_[static_cast<size_t>(row)]->StartLine < 1)
-        return;
     writeChecks();
-    if (row >= 0)
-        if (workbench::SourceEditor* editor = document_.GetSourceView())
-            editor->GoToPosition(lines_[static_cast<size_t>(row)]->StartLine, 1, true);
+    if (const int row = list_->currentRow(); row >= 0)
+        goToLineOf(*lines_[static_cast<size_t>(row)]);
     done(kWentToBlock);
+}
+
+// A block that the download brings along from another source has no line here: the caret stays where it is, and the
+// status line names the source that the stored block was compiled from, when it tells one.
+void CMrvDlgDelta::goToLineOf(const CMrvBaustein& block)
+{
+    constexpr langres::TextId kOfOtherSource = 46292;
+    if (block.StartLine < 1) {
+        const std::optional<objapi::BlockName> name = objapi::parseBlockName(block.Name);
+        if (const std::string source = name ? workbench::otherSourceOf(document_, name->kind, name->number) : "";
+            !source.empty())
+            workbench::user().setStatusText(langres::format(kOfOtherSource, block.Name, source));
+        return;
+    }
+    if (workbench::SourceEditor* editor = document_.GetSourceView())
+        editor->GoToPosition(block.StartLine, 1, true);
 }

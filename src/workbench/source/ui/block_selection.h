@@ -29,6 +29,7 @@ public:
 private:
     void writeChecks();
     void checkAll(bool checked);
+    void goToLineOf(const CMrvBaustein& block);
 
     CMrvQuelleDoc& document_;
     Mode mode_;
