@@ -114,6 +114,8 @@ public:
 
     /// Finds or opens the document of the current path, with an access check.
     CMrvQuelleDoc* OpenCurrentObject();
+    /// The same for a current path that its caller has prepared already.
+    CMrvQuelleDoc* OpenPreparedObject();
     /// Without an access check.
     CMrvQuelleDoc* OpenObject(HObject object, bool visible);
     /// Finds the open source of that name beside the one compiled last, but never `skip`. For a make it finds or

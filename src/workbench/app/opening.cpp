@@ -83,8 +83,12 @@ CMrvQuelleDoc* CMrvApp::OpenCurrentObject()
     bool projectAccepted = true;
     if (!currentPath_.Prepare(&projectAccepted))
         return nullptr;
-
     const WaitCursor wait;
+    return OpenPreparedObject();
+}
+
+CMrvQuelleDoc* CMrvApp::OpenPreparedObject()
+{
     if (CMrvQuelleDoc* document = FindDocumentOf(currentPath_.GetIdentity())) {
         // As for a source that opens, the sets of this preparation go, so that the next command starts afresh.
         CPath().CopyFrom(currentPath_);

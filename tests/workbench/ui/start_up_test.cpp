@@ -3,6 +3,7 @@
 
 #include "host/files.h"
 #include "host/home.h"
+#include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "support/application.h"
 
@@ -68,6 +69,26 @@ TEST_F(StartUp, TheRecentListIsKeptByAWorkbenchThatDoesNotShutDown)
         openSource("", name).OnCloseDocument();
     restartAfterCrash();
     EXPECT_EQ(recentMenuTexts(*frame), QStringList({"&1 Plant\\Program\\Sources\\b", "&2 Plant\\Program\\Sources\\a"}));
+}
+
+// A recent source that is there but cannot be opened, here in a program that lost its block folder, says so after
+// the reason and stays listed: it has neither gone nor been renamed.
+TEST_F(StartUp, ARecentSourceThatCannotBeOpenedSaysSoAndStaysListed)
+{
+    open(addSource("valve", "")).OnCloseDocument();
+    ASSERT_EQ(AUTDeleteObject(project.blocks), objapi::kOk);
+    project.save();
+    std::vector<std::string> told;
+    const auto read = [&told](QDialog& dialog) {
+        told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.accept();
+    };
+    answerDialogs({read, read});
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_EQ(told, (std::vector<std::string>{langres::text(32307), langres::text(32311)}));
+    EXPECT_TRUE(theSourceDocuments.empty());
+    EXPECT_EQ(recentMenuTexts(*frame), QStringList({"&1 Plant\\Program\\Sources\\valve"}));
 }
 
 TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)

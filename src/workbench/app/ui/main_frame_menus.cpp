@@ -666,14 +666,14 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     path.SetParentPath(entry.name);
     path.SetHiddenOpen(false);
     bool vanished = true;
-    if (path.Prepare(&vanished)) {
+    if (const WaitCursor wait; path.Prepare(&vanished)) {
         const size_t slash = entry.name.rfind('\\');
         const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
         // A name that differs means that the object was renamed behind the workbench's back. The whole name, since the
         // path keeps only the start of a long one, as a make file may have.
         vanished = shortName != objapi::nameOf(path.GetHObject());
         if (!vanished) {
-            if (CMrvQuelleDoc* document = theApp.OpenCurrentObject())
+            if (CMrvQuelleDoc* document = theApp.OpenPreparedObject())
                 theApp.GetDocTemplate()->ShowDocument(*document);
         }
     }
