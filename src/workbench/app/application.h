@@ -156,10 +156,10 @@ public:
     void TakeBackWordOfLoadAtStart();
     /// Takes back what earlier downloads to the controller at `online` said of blocks that they did not download, from
     /// any window, once a later download has sent one of those blocks: the line is no longer true.
+    void TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent);
     /// A new controller serves a CPU in place of one that was lost or switched off: the windows whose tests ended with
     /// the old one no longer show its state as unknown.
     void ForgetUnknownRunStates();
-    void TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent);
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,

@@ -701,8 +701,6 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
     return choice.leftOut;
 }
 
-/// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
-/// a space; empty when nothing was left out. For the output window, the log, which names every block.
 /// The names of the blocks that `leftOut` says were not downloaded.
 std::vector<std::string> namesLeftOut(const LeftOut& leftOut)
 {
@@ -724,6 +722,8 @@ std::vector<std::string> namesLeftOut(const LeftOut& leftOut)
     return names;
 }
 
+/// "FB1 was not downloaded: its last compile failed. FC2 and FC3 were not downloaded: …", each sentence followed by
+/// a space; empty when nothing was left out. For the output window, the log, which names every block.
 std::string leftOutText(const LeftOut& leftOut)
 {
     const langres::WholeLists whole;
