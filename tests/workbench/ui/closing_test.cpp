@@ -102,11 +102,7 @@ TEST_F(Closing, TheSaveQuestionNamesTheProjectWhereAnotherOpenSourceHasTheSameNa
     test::typeInto(*frame, "x");
     settle();
     std::string asked;
-    answerDialogs({[&asked](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        asked = box.text().toStdString();
-        box.button(QMessageBox::Cancel)->click();
-    }});
+    answerDialogs({cancelNoting(asked)});
     const QMdiSubWindow* front = frame->mdiArea().activeSubWindow();
     ASSERT_NE(front, nullptr);
     const std::string caption = front->windowTitle().toStdString();

@@ -289,11 +289,7 @@ TEST_F(Download, IsGreyedAfterACompileCancelledAtItsQuestionToSaveFirst)
     typeInto(*frame, "// changed\n");
     settle();
     std::string asked;
-    answerDialogs({[&asked](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        asked = box.text().toStdString();
-        box.button(QMessageBox::Cancel)->click();
-    }});
+    answerDialogs({cancelNoting(asked)});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(asked, "Save cell before it is compiled?");
 
