@@ -124,7 +124,7 @@ constexpr Text kTexts[] = {
     {32311, "The source could not be opened."},
 
     // Testing
-    {32312, "The object no longer exists, or has been renamed. It is taken off the list."},
+    {32312, "{0} of the project {1} no longer exists, or has been renamed. It is taken off the list."},
     {32771, "Shows the properties of the source\nProperties"},
     {32773, "Compiles the active source or make file\nCompile"},
     {32774, "Chooses the print layout of the source\nPrint Layout"},
@@ -697,6 +697,22 @@ constexpr Text kTexts[] = {
             "controller run? The breakpoints of the test of {0} stay, and the controller halts at them again."},
     {46372, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
             "stands in STOP: PLC > Operating Mode, Run, runs it."},
+    {46431, "{0} is in the station and on the controller as compiled already."},
+    {46432, "{0} are in the station and on the controller as compiled already."},
+    {46433, "{0} is in the station as compiled already."},
+    {46434, "{0} are in the station as compiled already."},
+    {46435, "{1} was not downloaded: its instance data block {0} was made for another interface of it; compile "
+            "{2}, the source that declares {0}, again."},
+    {46436, "{1} was not downloaded: its instance data blocks {0} were made for another interface of it; compile "
+            "{2}, the source that declares them, again."},
+    {46437, "{0} was not downloaded: its source has changed since its last compile. Compile here again to download "
+            "it."},
+    {46438, "{0} were not downloaded: their source has changed since their last compile. Compile here again to "
+            "download them."},
+    {46439, "{0} were not downloaded: their sources have changed since their last compile. Compile here again to "
+            "download them."},
+    {46440, "{0} of the project {1} cannot be reached now: the project's folder {2} is missing, as when its disk is "
+            "not mounted. It stays on the list."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

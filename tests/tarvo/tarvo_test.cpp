@@ -196,8 +196,19 @@ TEST_F(Tarvo, TheChecksOfOneRunKnowTheBlocksOfItsEarlierSourcesAndAFreshRunDoesN
     }
     const test::ProgramResult alone = tarvo({"compile", project, "cycle", "--check-only"});
     EXPECT_EQ(alone.status, 1);
-    EXPECT_THAT(alone.err, HasSubstr("sources/cycle.mrv:3:3: error 4632: "));
+    EXPECT_THAT(alone.err, HasSubstr("sources/cycle.mrv:3:3: error 4632: the function block FB10 was not found; "
+                                     "compile it before the blocks that use it"));
     EXPECT_THAT(tarvo({"list", project}).out, testing::ContainsRegex("Blocks\nSymbols"));
+
+    // Written by its symbol, the block is named as written and by its number.
+    ASSERT_EQ(tarvo({"symbol", project, "Pump", "FB20"}).status, 0);
+    ASSERT_EQ(tarvo({"import", project,
+                     write("level.mrv", "FUNCTION_BLOCK FB30\nVAR duty : \"Pump\"; END_VAR\nBEGIN\n"
+                                        "END_FUNCTION_BLOCK\n")})
+                  .status,
+              0);
+    EXPECT_THAT(tarvo({"compile", project, "level", "--check-only"}).err,
+                HasSubstr("error 4632: the function block \"Pump\" (FB20) was not found"));
 }
 
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)

@@ -148,7 +148,7 @@ constexpr Message kMessages[] = {
     errorAt(4626, "the name '{1}' is already in use"),
     errorAt(4627, "0 cannot be raised to the power of 0 or of a negative number"),
     warningAt(4631, "the instance data block could not be generated"),
-    errorAt(4632, "the function block was not found; compile it before the blocks that use it"),
+    errorAt(4632, "the function block {1} was not found; compile it before the blocks that use it"),
     errorAt(4633, "'{1}' has errors, and this compile did not store it; mend them first"),
     errorAt(4639, "an indexed bit address needs two subscripts, byte and bit"),
     errorAt(4640, "an initial value is not allowed here"),

@@ -115,6 +115,11 @@ fs::path folderOf(HObject object)
     return call(fs::path(), [&] { return Object::from(object).project().folder(); });
 }
 
+fs::path listedFolderOfEnvironment(int32_t environmentNumber)
+{
+    return call(fs::path(), [&] { return listedFolderByNumber(environmentNumber); });
+}
+
 std::string damageOfEnvironment(int32_t environmentNumber)
 {
     return call(std::string(), [&] { return projectFileByNumber(environmentNumber).damage(); });

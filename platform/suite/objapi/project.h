@@ -34,6 +34,10 @@ std::filesystem::path folderOf(HObject object);
 /// them.
 std::vector<std::string> damagedProjects();
 
+/// The folder where the home's list has the project or library of that environment number, whether it can be opened
+/// there or not; empty for a number that the list does not hold.
+std::filesystem::path listedFolderOfEnvironment(int32_t environmentNumber);
+
 /// The message that names the damage of the project or library of that environment number, once this process has
 /// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.
 std::string damageOfEnvironment(int32_t environmentNumber);

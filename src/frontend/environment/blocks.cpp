@@ -5,8 +5,10 @@
 #include "frontend/context.h"
 #include "frontend/interface/block_interface.h"
 #include "frontend/interface/interface_reader.h"
+#include "host/ascii.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace frontend {
 
@@ -24,6 +26,13 @@ BlockKind blockKindOf(TCSRV_BLOCK_TYPE type)
     case TCSRV_GDT: return BlockKind::Udt;
     default: return BlockKind::None;
     }
+}
+
+/// A block written by its symbol is named by that and by its number, as the message cannot be read otherwise.
+std::string namedAsWritten(std::string_view written, const BlockName& block)
+{
+    const std::string number = objapi::toText(block);
+    return host::equalsIgnoringCase(written, number) ? number : fmt::format("\"{}\" ({})", written, number);
 }
 
 } // namespace
@@ -49,7 +58,8 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
         if (hasFailed(blockName))
             context_.diagnostics.error(failureOf(blockName), name);
         else
-            context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound, name);
+            context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound,
+                                       isFunction ? std::string(name) : namedAsWritten(name, blockName));
         return nullptr;
     }
     rcBuildBlockInterface(context_, *entry);

@@ -277,6 +277,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     of.passedOver = only(leftOut.passedOver);
     if (!of.passedOver.empty())
         of.sourcesOfPassedOver = leftOut.sourcesOfPassedOver;
+    of.isPassedOverCompiledHere = leftOut.isPassedOverCompiledHere;
     of.undeclared = only(leftOut.undeclared);
     of.neverCompiled = only(leftOut.neverCompiled);
     const auto copyOfSource = [&](const std::vector<LeftOut::OfOtherSource>& from,
@@ -399,8 +400,13 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     tellReason(kFailed);
     tellReason(kCancelled);
     tellReason(kKept);
-    tell(leftOut.passedOver, kPassedOver.one,
-         leftOut.sourcesOfPassedOver.size() > 1 ? kSomeOfSourcesPassedOver : kPassedOver.some);
+    constexpr Reason kPassedOverHere{&LeftOut::passedOver, 46437, 46438};
+    constexpr langres::TextId kSomeOfSourcesPassedOverHere = 46439;
+    const Reason& passedOver = leftOut.isPassedOverCompiledHere ? kPassedOverHere : kPassedOver;
+    tell(leftOut.passedOver, passedOver.one,
+         leftOut.sourcesOfPassedOver.size() <= 1 ? passedOver.some
+         : leftOut.isPassedOverCompiledHere      ? kSomeOfSourcesPassedOverHere
+                                                 : kSomeOfSourcesPassedOver);
     for (const Reason& reason : kLaterReasons)
         tellReason(reason);
     // A compile in the window makes again only what its text declares; for the others the words name the one way.
@@ -429,8 +435,16 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     }
     constexpr langres::TextId kOneOfOtherInterface = 44192;
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
-    for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
-        tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
+    constexpr langres::TextId kOneOfOtherInterfaceFrom = 46435;
+    constexpr langres::TextId kSomeOfOtherInterfaceFrom = 46436;
+    for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface) {
+        if (other.source.empty())
+            tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
+        else
+            sentences.push_back(
+                langres::format(other.dataBlocks.size() == 1 ? kOneOfOtherInterfaceFrom : kSomeOfOtherInterfaceFrom,
+                                listOfNames(other.dataBlocks), other.functionBlock, other.source));
+    }
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
         sentences.push_back(

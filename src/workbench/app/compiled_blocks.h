@@ -60,6 +60,8 @@ struct LeftOut {
     std::vector<std::string> passedOver;
     /// The sources of those.
     std::vector<HObject> sourcesOfPassedOver;
+    /// Whether those are sources that the downloading window compiles: a compile there sends the blocks.
+    bool isPassedOverCompiledHere = false;
     /// Their source no longer declares them.
     std::vector<std::string> undeclared;
     /// Blocks that a compiled block needs, which no compile has made.
@@ -86,6 +88,8 @@ struct LeftOut {
     struct OfOtherInterface {
         std::string functionBlock;
         std::vector<std::string> dataBlocks;
+        /// The one source that declares them, where the project knows it.
+        std::string source;
     };
     std::vector<OfOtherInterface> ofOtherInterface;
     /// Blocks compiled against other interfaces of blocks that the controller keeps, with the names of those.

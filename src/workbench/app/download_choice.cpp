@@ -399,12 +399,28 @@ bool isLeftOut(const LeftOut& leftOut, std::string_view name)
            });
 }
 
+/// The name of the one source that declares all of those blocks now; empty when there are several, or none.
+std::string theSourceDeclaringAll(const Names& blocks, Sources& sources)
+{
+    HObject declaring = 0;
+    for (HObject source : sources.all()) {
+        const std::optional<Names>& declared = sources.declaredBy(source);
+        const auto isDeclared = [&declared](const std::string& name) { return holdsName(*declared, name); };
+        if (!declared || std::ranges::none_of(blocks, isDeclared))
+            continue;
+        if (declaring || !std::ranges::all_of(blocks, isDeclared))
+            return {};
+        declaring = source;
+    }
+    return declaring ? objapi::nameOf(declaring) : std::string();
+}
+
 /// A function block runs on the memory of its instance data blocks as their interface lays it out: one whose
 /// interface has changed since they were made would read and write the machine's data at the wrong places. It stays
 /// out until they are made again, also when they would go with it: sent, they keep the layout of the old interface.
-void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice)
+void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice, Sources& sources)
 {
-    std::erase_if(choice.sent, [&choice](HObject block) {
+    std::erase_if(choice.sent, [&](HObject block) {
         const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
         const HObject folder = name && name->kind == objapi::BlockKind::Fb ? objapi::parentOf(block) : 0;
         const std::optional<host::TimeStamp> interface =
@@ -423,7 +439,8 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice)
         }
         if (madeForAnother.empty())
             return false;
-        choice.leftOut.ofOtherInterface.push_back({functionBlock, std::move(madeForAnother)});
+        const std::string source = theSourceDeclaringAll(madeForAnother, sources);
+        choice.leftOut.ofOtherInterface.push_back({functionBlock, std::move(madeForAnother), source});
         return true;
     });
 }
@@ -823,8 +840,12 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         case Verdict::HeldAsCompiled: break;
         }
     }
+    choice.leftOut.isPassedOverCompiledHere =
+        !choice.leftOut.sourcesOfPassedOver.empty() &&
+        std::ranges::all_of(choice.leftOut.sourcesOfPassedOver,
+                            [&own](HObject source) { return own.isOwnSource(source); });
     leaveOutWhatOnlyLeftOutBlocksUse(choice, blocks, own);
-    leaveOutFunctionBlocksOfOtherInterfaces(choice);
+    leaveOutFunctionBlocksOfOtherInterfaces(choice, sources);
     leaveOutInstancesOfLeftOut(choice);
     // A block that those rules leave out no longer needs what it uses.
     do

@@ -551,8 +551,8 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesTheChangedOnesPa
     ASSERT_NO_FATAL_FAILURE(
         compileTheRowOfAnEditAndDownload(*this, kThreeBlocks, {{2, 6}, {2, 6}}, " MW0 := 16#0001;", 2));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FC1 and FC2 were not downloaded: their source has changed since their last compile. Downloaded FC3 to "
-              "CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+              "FC1 and FC2 were not downloaded: their source has changed since their last compile. Compile here again "
+              "to download them. Downloaded FC3 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
 }
 
@@ -594,8 +594,9 @@ TEST_F(BlockSelection, ADownloadAfterACompileOfChosenBlocksNamesAChangedDataBloc
         {{3, 18}, {3, 19}}, "8", 1));
     // The controller has never held DB3, which FC3 reads: FC3 stays out with it.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded. DB3 was not downloaded: its source has changed since its last compile. FC3 was "
-              "not downloaded: it needs DB3, which the controller does not hold and this download does not send.");
+              "Nothing was downloaded. DB3 was not downloaded: its source has changed since its last compile. Compile "
+              "here again to download it. FC3 was not downloaded: it needs DB3, which the controller does not hold "
+              "and this download does not send.");
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 }
 

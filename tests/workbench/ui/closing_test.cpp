@@ -89,6 +89,30 @@ TEST_F(Closing, EachSaveQuestionStandsOverTheWindowItAsksAbout)
     }
 }
 
+// Two projects' sources of one name: the question names the project as the window's caption does.
+TEST_F(Closing, TheSaveQuestionNamesTheProjectWhereAnotherOpenSourceHasTheSameName)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "level");
+    const TestProject tight("Tight");
+    const HObject source = tight.addSource("level", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    tight.save();
+    CMrvQuelleDoc& other = open(source);
+    frame->show();
+    giveTheKeysTo(other);
+    test::typeInto(*frame, "x");
+    settle();
+    std::string asked;
+    answerDialogs({cancelNoting(asked)});
+    const QMdiSubWindow* front = frame->mdiArea().activeSubWindow();
+    ASSERT_NE(front, nullptr);
+    const std::string caption = front->windowTitle().toStdString();
+    frame->mdiArea().activeSubWindow()->close();
+    settle();
+    EXPECT_EQ(asked, "Save the changes to " + caption + "?");
+    EXPECT_EQ(caption, "level -- Tight\\Program");
+    EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps the window";
+}
+
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
 {
     // The test's tool bar is hidden, and is found hidden after a restart.

@@ -289,11 +289,7 @@ TEST_F(Download, IsGreyedAfterACompileCancelledAtItsQuestionToSaveFirst)
     typeInto(*frame, "// changed\n");
     settle();
     std::string asked;
-    answerDialogs({[&asked](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        asked = box.text().toStdString();
-        box.button(QMessageBox::Cancel)->click();
-    }});
+    answerDialogs({cancelNoting(asked)});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(asked, "Save cell before it is compiled?");
 
@@ -443,7 +439,8 @@ TEST_F(Download, ABoxNamesTheFirstOfManyBlocksAndCountsTheRestWhileTheOutputName
     ASSERT_TRUE(run(command::kDownload));
     const std::string nothing =
         "Nothing was downloaded. FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9, FC10 and 990 more "
-        "were not downloaded: their source has changed since their last compile.";
+        "were not downloaded: their source has changed since their last compile. Compile here again to download "
+        "them.";
     EXPECT_EQ(told, nothing);
     EXPECT_TRUE(fits);
     // The output window is the log: it names every block, so that those past the tenth can be read there.
@@ -453,7 +450,7 @@ TEST_F(Download, ABoxNamesTheFirstOfManyBlocksAndCountsTheRestWhileTheOutputName
     all.resize(all.size() - 2);
     expectSaid(*frame, "Nothing was downloaded. " + all +
                            " and FC1000 were not downloaded: their source has changed since their "
-                           "last compile.");
+                           "last compile. Compile here again to download them.");
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no
@@ -478,8 +475,8 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
     answerDialogs({no, no, no});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<std::string>());
-    expectSaid(*frame, "DB99 was not downloaded: no compile has made it. Downloaded DB10, FB10 and OB1 to CPU 'CPU' in "
-                       "'Station'; its controller loads them when it starts.");
+    expectSaid(*frame, "DB99 was not downloaded: no compile has made it. Downloaded OB1 to CPU 'CPU' in 'Station'; "
+                       "its controller loads it when it starts. DB10 and FB10 are in the station as compiled already.");
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB10", "OB1"}));
     auto held = stationStamps(project);
     held.erase("OB1");
@@ -525,7 +522,7 @@ TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnothe
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame,
                "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for another "
-               "interface of it; compile the source that declares DB1 again.");
+               "interface of it; compile motor, the source that declares DB1, again.");
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps FB1 with its DB1";
 }
 
@@ -1000,8 +997,9 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
 
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Downloaded FC1 to CPU "
-                       "'CPU' in 'Station'; its controller loads it when it starts.");
+    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Compile here again to "
+                       "download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
+                       "starts.");
 }
 
 // The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,
@@ -1217,13 +1215,13 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
     expectSaid(*frame, "Downloaded FC2, FC5 and FC3 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
     download("belt");
-    expectSaid(*frame, "Downloaded FC5, FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when it "
-                       "starts.");
+    expectSaid(*frame, "Downloaded FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when it "
+                       "starts. FC5 is in the station as compiled already.");
     // Without a compile here, the called blocks that the station holds as their sources compiled them stay there.
     download("main");
     EXPECT_THAT(told, testing::IsEmpty());
-    expectSaid(*frame, isCompiledAgain ? "Downloaded DB10, FB10, FC3 and OB1 to CPU 'CPU' in 'Station'; its controller "
-                                         "loads them when it starts."
+    expectSaid(*frame, isCompiledAgain ? "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
+                                         "starts. DB10, FB10 and FC3 are in the station as compiled already."
                                        : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                                          "starts.");
     EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("FC2", "FC3", "FC5", "FB10", "DB10", "OB1"));
@@ -1413,7 +1411,7 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
     const std::string said = list.item(list.count() - 1)->text().toStdString();
     if (keepsDb1) {
         EXPECT_EQ(said, "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for "
-                        "another interface of it; compile the source that declares DB1 again. OB1 was not "
+                        "another interface of it; compile main, the source that declares DB1, again. OB1 was not "
                         "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
                         "would not fit it: download FB1 first. DB1 was not downloaded: it is the instance data block "
                         "of a function block that was not downloaded.");

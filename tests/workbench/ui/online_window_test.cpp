@@ -541,6 +541,35 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
     EXPECT_TRUE(frame->close());
 }
 
+// Exit over a halt in a minimized window, with another source in front: the box stands over the window of the test,
+// restored, so that the person sees which source holds it.
+TEST_F(OnlineWindow, ExitRefusedOverAHaltShowsTheMinimizedWindowThatHoldsIt)
+{
+    CMrvQuelleDoc& document = haltPlantAtLineFive();
+    QMdiSubWindow& halted = *frame->mdiArea().subWindowList().front();
+    frame->show();
+    halted.showMinimized();
+    open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    settle();
+    ASSERT_NE(frame->mdiArea().activeSubWindow(), &halted);
+
+    const QMdiSubWindow* front = nullptr;
+    bool isMinimized = true;
+    std::string text;
+    answerDialogs({[&](QDialog& dialog) {
+        front = frame->mdiArea().activeSubWindow();
+        isMinimized = halted.isMinimized();
+        text = static_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.reject();
+    }});
+    EXPECT_FALSE(frame->close());
+    settle();
+    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(front, &halted);
+    EXPECT_FALSE(isMinimized);
+    EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
+}
+
 // Close All over a halted breakpoint test is refused with the box of the halted window, and closes no source; once the
 // test has ended it closes them all.
 TEST_F(OnlineWindow, CloseAllRefusesAsTheHaltedWindowDoesAndClosesNothing)
@@ -2526,7 +2555,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kCompileSelection));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded DB40 and FC1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB40 is in the station and on "
+              "the controller as compiled already.");
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
@@ -3695,7 +3725,7 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
     EXPECT_EQ(told.front(),
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
               "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
-              "of it; compile the source that declares DB20 again.");
+              "of it; compile main, the source that declares DB20, again.");
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
@@ -4364,6 +4394,28 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     EXPECT_EQ(downloaded.status, 0);
     EXPECT_EQ(downloaded.err, "");
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
+}
+
+// After an edit of the caller alone, its download sends the new OB1; the called FB10 and DB10, which the controller
+// held as compiled, are named apart, so that nobody takes DB10 for loaded again.
+TEST_F(OnlineWithKxcpu, ADownloadNamesApartWhatTheControllerHeldAsCompiled)
+{
+    openSource(kValve, "valve");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& caller = openSource(kCallerOfTheValve, "caller");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::string changed(kCallerOfTheValve);
+    changed.replace(changed.find("MW2 := MW0;"), 11, "MW2 := MW4;");
+    editorOf(caller).SetText(host::toWide(changed));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(caller.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB10 and FB10 are in the "
+              "station and on the controller as compiled already.");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0003\n"; }));
 }
 
 // The window compiles an unsaved edit, and another program then compiles the saved text of the same source. The

@@ -99,13 +99,44 @@ TEST_F(StartUp, ARecentSourceThatHasGoneIsReportedAndDropped)
     AUTDeleteObject(source);
     project.save();
 
-    answerDialogs({[](QDialog& dialog) {
-        EXPECT_NE(dynamic_cast<QMessageBox&>(dialog).text().indexOf("no longer exists"), -1);
-    }});
+    QString said;
+    answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
     frame->OnRecentObject(0);
     EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(said.toStdString(), "gone of the project Plant no longer exists, or has been renamed. It is taken off "
+                                  "the list.");
     EXPECT_TRUE(recentObjects().entries().empty());
     EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
+}
+
+// A project whose folder is gone, as with a disk that is not mounted, may come back: its source stays on the list,
+// and opens from there once the folder is back.
+TEST_F(StartUp, ARecentSourceOfAProjectWhoseFolderIsGoneStaysOnTheList)
+{
+    const std::filesystem::path folder = project.folder();
+    open(addSource("level", "")).OnCloseDocument();
+    ASSERT_EQ(recentObjects().entries().size(), 1u);
+    const std::filesystem::path away = folder.string() + ".away";
+    std::filesystem::rename(folder, away);
+
+    QString said;
+    answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_EQ(said.toStdString(), "level of the project Plant cannot be reached now: the project's folder " +
+                                      folder.string() +
+                                      " is missing, as when its disk is not mounted. It stays on the list.");
+    EXPECT_EQ(frame->activeDocument(), nullptr);
+    EXPECT_EQ(recentObjects().entries().size(), 1u);
+    EXPECT_EQ(recentMenuTexts(*frame), QStringList({"&1 Plant\\Program\\Sources\\level"}));
+
+    std::filesystem::rename(away, folder);
+    dialogTitles.clear();
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "level");
 }
 
 // A make file's name may be longer than the 27 characters that a path keeps of it; chosen again, the entry opens it,

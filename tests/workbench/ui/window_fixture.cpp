@@ -273,6 +273,15 @@ void WindowTest::answerYesToAll(QDialog& dialog)
     dialog.done(QMessageBox::Yes);
 }
 
+std::function<void(QDialog&)> WindowTest::cancelNoting(std::string& text)
+{
+    return [&text](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        text = box.text().toStdString();
+        box.button(QMessageBox::Cancel)->click();
+    };
+}
+
 std::function<void(QDialog&)> WindowTest::saveAsNew(std::string name)
 {
     return [name = std::move(name)](QDialog& dialog) {

@@ -75,6 +75,8 @@ public:
     static void shoot(QWidget& window, const char* name);
     /// Answers a question about replacing blocks with Yes to All, and any other box with Yes.
     static void answerYesToAll(QDialog& dialog);
+    /// Cancels a message box, noting its text.
+    static std::function<void(QDialog&)> cancelNoting(std::string& text);
     /// The answer of the Save As browser that saves under a new name in the folder of the sources.
     static std::function<void(QDialog&)> saveAsNew(std::string name);
 

@@ -237,6 +237,17 @@ ProjectFile& projectFileByNumber(int32_t environmentNumber)
     return openProjectFile(entries[0].folder);
 }
 
+fs::path listedFolderByNumber(int32_t environmentNumber)
+{
+    const auto& byNumber = openProjects().byNumber;
+    if (const auto open = byNumber.find(environmentNumber); open != byNumber.end())
+        return open->second->folder();
+    const std::vector<ListEntry> entries = withList([&](host::Database& list) {
+        return select(list, "SELECT * FROM projects WHERE number = ?", environmentNumber);
+    });
+    return entries.empty() ? fs::path() : entries[0].folder;
+}
+
 std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name)
 {
     std::vector<ListEntry> entries = withList([&](host::Database& list) {

@@ -30,6 +30,9 @@ void forgetProjectFile(const std::filesystem::path& folder) noexcept;
 /// Throws for a number that is not in the list.
 ProjectFile& projectFileByNumber(int32_t environmentNumber);
 
+/// The folder that the list gives for that number, without opening the project there; empty for a number that is not
+/// in the list.
+std::filesystem::path listedFolderByNumber(int32_t environmentNumber);
 /// The listed ones of a type that can still be opened, the one entered last first. A name narrows the search.
 std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name);
 

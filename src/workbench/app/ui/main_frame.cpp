@@ -529,7 +529,13 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
         return false;
-    if (std::ranges::any_of(documents, [&holds](CMrvQuelleDoc* document) { return holds(*document); })) {
+    if (const auto holding =
+            std::ranges::find_if(documents, [&holds](CMrvQuelleDoc* document) { return holds(*document); });
+        holding != documents.end()) {
+        // The window that holds the test comes to the front, also from behind others or minimized, so that the box
+        // is read beside it.
+        if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
+            view->frame()->activateFrame();
         user_->alert(langres::text(kDebuggerCaption), preface + langres::text(kBreakpointsHold), Severity::Warning,
                      false);
         return true;

@@ -5,6 +5,7 @@
 #include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/icons.h"
@@ -37,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 using namespace workbench;
@@ -655,6 +657,7 @@ void CMrvMainFrame::chooseWindow()
 void CMrvMainFrame::OnRecentObject(size_t index)
 {
     constexpr langres::TextId kVanished = 32312;
+    constexpr langres::TextId kUnreachable = 46440;
     RecentObjects& recent = recentObjects();
     if (index >= recent.entries().size())
         return;
@@ -681,7 +684,17 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     if (!vanished)
         return;
     user_->raiseMainWindow();
-    user_->tell(langres::text(kApplicationName), langres::text(kVanished));
+    const size_t first = entry.name.find('\\');
+    const size_t last = entry.name.rfind('\\');
+    const std::string project = entry.name.substr(0, first);
+    const std::string name = last == std::string::npos ? entry.name : entry.name.substr(last + 1);
+    // A project whose folder is gone, as on a disk that is not mounted, may come back with it: the entry stays.
+    const std::filesystem::path folder = objapi::listedFolderOfEnvironment(entry.identity.EnvID);
+    if (std::error_code error; !folder.empty() && !std::filesystem::exists(folder, error)) {
+        user_->tell(langres::text(kApplicationName), langres::format(kUnreachable, name, project, folder.string()));
+        return;
+    }
+    user_->tell(langres::text(kApplicationName), langres::format(kVanished, name, project));
     recent.remove(index);
     recent.save();
     fillRecentMenu();

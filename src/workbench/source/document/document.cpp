@@ -2,6 +2,7 @@
 #include "workbench/source/document/document.h"
 
 #include "controls/editor/interfaces.h"
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
@@ -238,8 +239,14 @@ bool CMrvQuelleDoc::SaveModified()
     theApp.state.openState = OpenState::Closing;
     if (!modified_)
         return true;
-    const Answer answer = user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, GetObjectName()),
-                                     Buttons::YesNoCancel);
+    // Where another open source has the same name, the question names the project too, as the window's caption does.
+    const std::string name = GetObjectName();
+    const bool isNameShared = std::ranges::any_of(theSourceDocuments, [&](const CMrvQuelleDoc* other) {
+        return other != this && host::equalsIgnoringCase(other->GetObjectName(), name);
+    });
+    const Answer answer =
+        user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, isNameShared ? GetTitle() : name),
+                   Buttons::YesNoCancel);
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());

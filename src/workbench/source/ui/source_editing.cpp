@@ -514,6 +514,17 @@ HObject storedBlock(HObject folder, std::string_view name)
     return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
 }
 
+/// The blocks of the download that the station holds already as their compile made them: it does not take them again.
+std::vector<std::string> namesHeldUnchanged(HObject folder, HObject station, const BlockInfos& infos)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : namesOfDownloaded(infos)) {
+        if (const HObject block = storedBlock(folder, name); block && workbench::isHeldUnchanged(block, station))
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::optional<host::TimeStamp> codeStampIn(HObject station, std::string_view name)
 {
     const HObject block = storedBlock(station, name);
@@ -736,14 +747,28 @@ std::string leftOutText(const LeftOut& leftOut)
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
 /// blocks that waited in the station and went with the load.
 void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, const LoadOutcome& outcome,
-                     const std::string& leftOut, const std::vector<std::string>& waited)
+                     const std::string& leftOut, const std::vector<std::string>& waited,
+                     const std::vector<std::string>& heldAsCompiled)
 {
     constexpr langres::TextId kWaitedLoaded[] = {45342, 45341};
     // Texts for several blocks, then for one.
     constexpr langres::TextId kLoadedNow[] = {43250, 43274};
     constexpr langres::TextId kLoadedAtStart[] = {43251, 43275};
+    // Texts for one block, then for several.
+    constexpr langres::TextId kHeldOnController[] = {46431, 46432};
+    constexpr langres::TextId kHeldInStation[] = {46433, 46434};
     const std::string where = objapi::nameOf(cpu ? cpu : station);
-    const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
+    // The blocks that the station held as their compile made them did not go; they are named apart, unless they
+    // waited there and went with the load.
+    std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
+    std::vector<std::string> held;
+    std::ranges::copy_if(heldAsCompiled, std::back_inserter(held), [&](const std::string& name) {
+        return holdsName(downloaded, name) && !holdsName(waited, name);
+    });
+    if (held.size() < downloaded.size())
+        std::erase_if(downloaded, [&held](const std::string& name) { return holdsName(held, name); });
+    else
+        held.clear();
     const size_t number = downloaded.size() == 1 ? 1 : 0;
     // The status bar shows the start of the line: a fault that stopped the controller comes first, then what was
     // left out.
@@ -758,6 +783,10 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
                          [&outcome](const std::string& name) { return !holdsName(outcome.reset, name); });
     if (!loaded.empty())
         line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfNames(loaded));
+    if (!held.empty())
+        line += " " + langres::format(outcome.loading == Loading::Done ? kHeldOnController[held.size() == 1 ? 0 : 1]
+                                                                       : kHeldInStation[held.size() == 1 ? 0 : 1],
+                                      listOfNames(held));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
     // Earlier downloads' words that a controller, or the blocks sent now, have made untrue since go before this one
@@ -986,6 +1015,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // Blocks that the station holds as their compile made them are not asked about: sending them changes nothing, and
     // a halted controller would load nothing anyway.
     const bool changesNothing = theApp.HoldsBlocksUnchanged(folder, station, document.blockInfos());
+    const std::vector<std::string> heldAsCompiled = namesHeldUnchanged(folder, station, document.blockInfos());
     const bool isHalted = isControllerHalted(cpu);
     if (changesNothing && isHalted) {
         tellUnchanged(document, leftOutText(leftOut), false);
@@ -1024,7 +1054,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return true;
     }
     // A block that waited runs now as the station holds it: it is named as loaded, not as left out.
-    confirmDownload(document, cpu, station, outcome, leftOutText(workbench::leftOutBut(leftOut, waited)), waited);
+    confirmDownload(document, cpu, station, outcome, leftOutText(workbench::leftOutBut(leftOut, waited)), waited,
+                    heldAsCompiled);
     return outcome.fault.empty();
 }
 
