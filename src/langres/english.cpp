@@ -697,6 +697,8 @@ constexpr Text kTexts[] = {
             "controller run? The breakpoints of the test of {0} stay, and the controller halts at them again."},
     {46372, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
             "stands in STOP: PLC > Operating Mode, Run, runs it."},
+    {46451, "{0} was not printed: {1} cannot be written: {2}. Make room on that disk and print again, or print to "
+            "another file."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
