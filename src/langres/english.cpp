@@ -699,6 +699,7 @@ constexpr Text kTexts[] = {
             "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {46451, "{0} was not printed: {1} cannot be written: {2}. Make room on that disk and print again, or print to "
             "another file."},
+    {46452, "The source is read-only while its test runs: Debug > End Test gives it back."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

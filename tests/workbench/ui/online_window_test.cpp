@@ -259,6 +259,14 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_FALSE(isEnabled(command::kCompile)) << "the text stays as it was compiled";
     shoot(*frame, "monitoring");
+    // A key that the text refuses says why, and what gives the text back.
+    constexpr std::string_view kRefusedKey =
+        "The source is read-only while its test runs: Debug > End Test gives it back.";
+    const std::u16string compiledText = editor.GetText();
+    test::typeInto(*editor.focusProxy(), "x");
+    settle();
+    EXPECT_EQ(editor.GetText(), compiledText);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kRefusedKey);
 
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
 
@@ -309,6 +317,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(editor.GetCaretPos().line, 9) << "the caret stays where the user put it, away from the halt";
     EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), kRefusedKey) << "the text takes keys again";
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);

@@ -20,6 +20,8 @@ enum class Cause {
     NotASource,
     ReadOnly,
     UnderTest,
+    /// The text is under test, and takes no key until the test ends.
+    TextUnderTest,
     /// A test other than monitoring, or a stopped one, holds the source.
     UnderBreakpointTest,
     NoCompiler,
@@ -60,6 +62,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NotASource, 32024},
     {Cause::ReadOnly, 32012},
     {Cause::UnderTest, 32011},
+    {Cause::TextUnderTest, 46452},
     {Cause::UnderBreakpointTest, 32011},
     {Cause::NoCompiler, 32013},
     {Cause::NoBlocks, 32025},
@@ -148,6 +151,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NotASource: return !document->IsMrvSource();
     case ReadOnly: return document->IsObjectReadOnly();
     case UnderTest: return session.GetTestState() != TestState::Off;
+    case TextUnderTest: return session.GetTestState() != TestState::Off || session.testView();
     case UnderBreakpointTest: {
         const TestState state = session.GetTestState();
         return state != TestState::Off && state != TestState::Monitoring && state != TestState::Stopped;
@@ -181,6 +185,14 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     return false;
 }
 
+std::optional<std::string> firstReason(std::initializer_list<Cause> causes, const CMrvQuelleDoc* active)
+{
+    for (const Cause cause : causes)
+        if (holds(cause, active))
+            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
@@ -189,10 +201,12 @@ std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
         std::ranges::find_if(kReasons, [id](const Reasons& entry) { return std::ranges::count(entry.commands, id); });
     if (reasons == std::end(kReasons))
         return std::nullopt;
-    for (const Cause cause : reasons->causes)
-        if (holds(cause, active))
-            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
-    return std::nullopt;
+    return firstReason(reasons->causes, active);
+}
+
+std::optional<std::string> whyNotEditable(const CMrvQuelleDoc& document)
+{
+    return firstReason({ReadOnly, FileNotWritable, TextUnderTest}, &document);
 }
 
 } // namespace workbench
