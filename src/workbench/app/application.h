@@ -158,6 +158,9 @@ public:
     /// the old one no longer show its state as unknown.
     void ForgetUnknownRunStates();
     void TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent);
+    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost: a
+    /// controller that has gone holds nothing.
+    void TakeBackWordsOfLostController(const std::string& online);
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
@@ -195,6 +198,8 @@ public:
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;
+        /// What downloads said in the status bar of the controller that took their blocks, or held them already.
+        std::vector<DownloadWord> loadedWords;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

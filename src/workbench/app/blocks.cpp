@@ -190,6 +190,16 @@ void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vecto
     });
 }
 
+void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online)
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)
 {
     const auto kind = static_cast<TCSRV_BLOCK_TYPE>(kindAndNumber >> 16);

@@ -6026,6 +6026,8 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
               "compiled already: the download changed nothing.");
 }
 
+// Behind the box the values are greyed as old ones are, and the status line no longer says that the controller which
+// has gone loaded the block.
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);
@@ -6039,13 +6041,24 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         pid = std::stoi(tarvo({"info"}).out);
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
+        // Compiled again, the blocks go to the controller, which takes them.
+        theSettings.SetOverwrite(true);
+        ASSERT_TRUE(run(command::kCompile));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    testing::HasSubstr("its controller has loaded them."));
         editor.SetCaretPos({5, 1});
         ASSERT_TRUE(run(command::kMonitor));
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
         ASSERT_EQ(frame->router().stateOf(command::kModePane).text, "RUN");
+        ASSERT_LT(inkOfFirstValue(document, 5), 60) << "a current value is black";
 
         std::string told;
         std::optional<std::string> stateShown;
+        std::string lineShown;
+        int inkShown = 0;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         answerDialogs({[&](QDialog& dialog) {
             auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -6053,6 +6066,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             told = box->text().toStdString();
             icon = box->icon();
             stateShown = frame->router().stateOf(command::kModePane).text;
+            lineShown = frame->statusBar()->currentMessage().toStdString();
+            inkShown = inkOfFirstValue(document, 5);
             shoot(*frame, killed ? "controller_killed_box" : "controller_switched_off_box");
             dialog.accept();
         }});
@@ -6068,6 +6083,9 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
+        EXPECT_GT(inkShown, 100) << "greyed while the box is up";
+        EXPECT_THAT(lineShown, testing::Not(testing::HasSubstr("loaded"))) << "while the box is up";
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("loaded")));
         EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
         EXPECT_EQ(marks(), "");
         EXPECT_FALSE(editor.GetReadOnly());
