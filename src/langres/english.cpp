@@ -603,8 +603,8 @@ constexpr Text kTexts[] = {
             "station, put there by {1}. The test of {0} in this window has ended."},
     {45254,
      "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
-     "data block takes its start values now. Put the blocks into the station, where they wait for a later "
-     "download to load them?"},
+     "data block takes its start values now. Put {0} into the station, where they wait for a later download to "
+     "load them?"},
     {45255,
      "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
      "it runs on."},
@@ -700,6 +700,14 @@ constexpr Text kTexts[] = {
     {46451, "{0} was not printed: {1} cannot be written: {2}. Make room on that disk and print again, or print to "
             "another file."},
     {46452, "The source is read-only while its test runs: Debug > End Test gives it back."},
+    {46453,
+     "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
+     "data block takes its start values now. Put {0} into the station, where it waits for a later download to load "
+     "it?"},
+    {46454, "{0} waits in the station, put there by {1}: the controller runs on with the one it had. Download again "
+            "to load it."},
+    {46455, "{0} wait in the station, put there by {1}: the controller runs on with the ones it had. Download again "
+            "to load them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -2642,8 +2642,9 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
 }
 
-// A halted controller loads nothing. The download says so before it asks anything else, and asks whether the blocks
-// go into the station to wait there; nothing is asked about replacing them on the controller, which it does not.
+// A halted controller loads nothing. The download says so before it asks anything else, and asks whether the blocks,
+// which it names, go into the station to wait there; nothing is asked about replacing them on the controller, which it
+// does not. Once the test lets the controller run on, the status line says that they wait there still.
 TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherTheBlocksWaitInTheStation)
 {
     theSettings.SetDebugInfo(true);
@@ -2660,8 +2661,8 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
     answerDialogs({yesNoting(overwrites)});
     ASSERT_TRUE(run(command::kCompile));
     const std::string question = "The controller is halted at a breakpoint and loads no block until it runs on: it "
-                                 "keeps the old ones, and no data block takes its start values now. Put the blocks "
-                                 "into the station, where they wait for a later download to load them?";
+                                 "keeps the old ones, and no data block takes its start values now. Put FB10, DB10 "
+                                 "and OB1 into the station, where they wait for a later download to load them?";
     const CToolError& list = frame->outputBar().messageList();
     const auto lastLine = [&] { return list.item(list.count() - 1)->text().toStdString(); };
     struct Case {
@@ -2688,6 +2689,16 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
         EXPECT_EQ(tarvo({"state"}).out, "halted\n");
         EXPECT_NE(plant.testSession().testView(), nullptr) << "the halt holds";
     }
+
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB10, FB10 and OB1 wait in the station, put there by the download from the source copy: the controller "
+              "runs on with the ones it had. Download again to load them.");
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -3855,14 +3866,15 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
     settle();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told, (std::vector<std::string>{
-                        "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
-                        "old ones, and no data block takes its start values now. Put the blocks into the station, "
-                        "where they wait for a later download to load them? FB10 is under test in the window of "
-                        "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
-                        "The download from the make file all put another FB10 into the station than the one tested "
-                        "in this window, and the controller did not load it. The test of FB10 in this window has "
-                        "ended."}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
+                  "old ones, and no data block takes its start values now. Put FB10, DB10 and OB1 into the "
+                  "station, where they wait for a later download to load them? FB10 is under test in the window of "
+                  "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
+                  "The download from the make file all put another FB10 into the station than the one tested "
+                  "in this window, and the controller did not load it. The test of FB10 in this window has "
+                  "ended."}));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     caller->GetSourceView()->frame()->activateFrame();
     settle();

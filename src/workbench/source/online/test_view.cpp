@@ -702,6 +702,8 @@ void CMrvTestView::takeBackDownloadWordOfHalt()
     for (CMrvQuelleDoc* document : theSourceDocuments)
         document->GetErrorList().takeBackStatusText(word);
     workbench::user().clearStatusText(word);
+    // The controller runs on with the blocks it had: what the download put into the station still waits there.
+    theApp.TellBlocksWaitingInStation();
 }
 
 void CMrvTestView::tell(std::string& word, std::string text)

@@ -489,11 +489,13 @@ bool isControllerHalted(HObject cpu)
 bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std::string& leftOut)
 {
     constexpr langres::TextId kApplicationName = 128;
-    constexpr langres::TextId kIntoHaltedStation = 45254;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kIntoHaltedStation[] = {46453, 45254};
     constexpr langres::TextId kEndsInStation = 45256;
     constexpr langres::TextId kNothingForHalt = 45255;
-    std::string question = langres::text(kIntoHaltedStation);
-    for (const std::string& name : namesOfDownloaded(document.blockInfos())) {
+    const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
+    std::string question = langres::format(kIntoHaltedStation[names.size() == 1 ? 0 : 1], listOfNames(names));
+    for (const std::string& name : names) {
         const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station);
         const TestSession* session = testing ? &testing->testSession() : nullptr;
         // Only a breakpoint test that holds no breakpoint on the controller watches the station's block.
@@ -538,6 +540,7 @@ void forgetWaitingInStation(HObject station)
 {
     std::erase_if(theApp.state.refusedInStation,
                   [&](const auto& entry) { return entry.second.station == objapi::identityOf(station); });
+    theApp.TakeBackWordOfWaitingBlocks();
 }
 
 /// Which download here put the block there that the station holds, when the controller did not load it then; none
