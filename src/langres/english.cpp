@@ -708,6 +708,9 @@ constexpr Text kTexts[] = {
             "to load it."},
     {46455, "{0} wait in the station, put there by {1}: the controller runs on with the ones it had. Download again "
             "to load them."},
+    {46456, "The project's disk is full, so the project did not take every block of this compile. It compiled the "
+            "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
+            "then save and compile again; File > Save As saves the text into a project on another disk."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
