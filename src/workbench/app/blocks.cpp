@@ -217,8 +217,8 @@ std::string CMrvApp::DescribeBlocksWaitingInStation() const
     }
     std::string text;
     for (const auto& [by, names] : byDownload)
-        text += (text.empty() ? "" : " ") + langres::format(kWaiting[names.size() == 1 ? 0 : 1],
-                                                             langres::listOfNames(names), by);
+        text += (text.empty() ? "" : " ") +
+                langres::format(kWaiting[names.size() == 1 ? 0 : 1], langres::listOfNames(names), by);
     return text;
 }
 

@@ -88,7 +88,8 @@ protected:
 
     /// File > Print's dialog answered with a print into that file; the box that follows, if any, noted, and the
     /// status line behind it.
-    void answerPrintIntoNoting(const std::filesystem::path& pdf, std::string& boxText, std::string* lineBehind = nullptr)
+    void answerPrintIntoNoting(const std::filesystem::path& pdf, std::string& boxText,
+                               std::string* lineBehind = nullptr)
     {
         answerDialogs({[pdf](QDialog& dialog) {
                            QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();

@@ -28,10 +28,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 
 using namespace workbench;

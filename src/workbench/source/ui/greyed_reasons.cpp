@@ -20,8 +20,6 @@ enum class Cause {
     NotASource,
     ReadOnly,
     UnderTest,
-    /// The text is under test, and takes no key until the test ends.
-    TextUnderTest,
     /// A test other than monitoring, or a stopped one, holds the source.
     UnderBreakpointTest,
     NoCompiler,
@@ -62,7 +60,6 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NotASource, 32024},
     {Cause::ReadOnly, 32012},
     {Cause::UnderTest, 32011},
-    {Cause::TextUnderTest, 46452},
     {Cause::UnderBreakpointTest, 32011},
     {Cause::NoCompiler, 32013},
     {Cause::NoBlocks, 32025},
@@ -151,7 +148,6 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NotASource: return !document->IsMrvSource();
     case ReadOnly: return document->IsObjectReadOnly();
     case UnderTest: return session.GetTestState() != TestState::Off;
-    case TextUnderTest: return session.GetTestState() != TestState::Off || session.testView();
     case UnderBreakpointTest: {
         const TestState state = session.GetTestState();
         return state != TestState::Off && state != TestState::Monitoring && state != TestState::Stopped;
@@ -206,7 +202,13 @@ std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
 
 std::optional<std::string> whyNotEditable(const CMrvQuelleDoc& document)
 {
-    return firstReason({ReadOnly, FileNotWritable, TextUnderTest}, &document);
+    constexpr langres::TextId kReadOnlyWhileTested = 46452;
+    if (std::optional<std::string> why = firstReason({ReadOnly, FileNotWritable}, &document))
+        return why;
+    const TestSession& session = document.testSession();
+    if (session.GetTestState() != TestState::Off || session.testView())
+        return langres::text(kReadOnlyWhileTested);
+    return std::nullopt;
 }
 
 } // namespace workbench

@@ -785,9 +785,8 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& left
     constexpr langres::TextId kInStation[] = {45923, 45924};
     const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
     const size_t several = downloaded.size() == 1 ? 0 : 1;
-    const std::string line =
-        leftOut +
-        langres::format(isOnController ? kOnController[several] : kInStation[several], listOfNames(downloaded));
+    const std::string line = leftOut + langres::format(isOnController ? kOnController[several] : kInStation[several],
+                                                       listOfNames(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController)
         theApp.state.loadedWords.push_back({.text = line, .online = *online});
