@@ -603,8 +603,8 @@ constexpr Text kTexts[] = {
             "station, put there by {1}. The test of {0} in this window has ended."},
     {45254,
      "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
-     "data block takes its start values now. Put the blocks into the station, where they wait for a later "
-     "download to load them?"},
+     "data block takes its start values now. Put {0} into the station, where they wait for a later download to "
+     "load them?"},
     {45255,
      "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
      "it runs on."},
@@ -713,6 +713,20 @@ constexpr Text kTexts[] = {
             "download them."},
     {46440, "{0} of the project {1} cannot be reached now: the project's folder {2} is missing, as when its disk is "
             "not mounted. It stays on the list."},
+    {46451, "{0} was not printed: {1} cannot be written: {2}. Make room on that disk and print again, or print to "
+            "another file."},
+    {46452, "The source is read-only while its test runs: Debug > End Test gives it back."},
+    {46453,
+     "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old ones, and no "
+     "data block takes its start values now. Put {0} into the station, where it waits for a later download to load "
+     "it?"},
+    {46454, "{0} waits in the station, put there by {1}: the controller runs on with the one it had. Download again "
+            "to load it."},
+    {46455, "{0} wait in the station, put there by {1}: the controller runs on with the ones it had. Download again "
+            "to load them."},
+    {46456, "The project's disk is full, so the project did not take every block of this compile. It compiled the "
+            "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
+            "then save and compile again; File > Save As saves the text into a project on another disk."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

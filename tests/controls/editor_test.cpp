@@ -106,10 +106,12 @@ protected:
     void OnTextChanged() override { ++edits; }
     void OnContextMenu(int32_t, int32_t) override {}
     void OnOverwriteChanged(bool now) override { overwrites = now; }
+    void OnEditRefused() override { ++refusedEdits; }
     bool OnQueryStop() override { return true; }
     void OnMarkerChanged(MarkerId marker) override { reported.push_back(marker); }
 
     int edits = 0;
+    int refusedEdits = 0;
     bool overwrites = false;
     std::vector<MarkerId> reported;
     CRaVizControl control;
@@ -538,9 +540,15 @@ TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
     QTest::keyClick(control.focusProxy(), Qt::Key_Insert);
     EXPECT_TRUE(overwrites);
     type("x");
+    EXPECT_EQ(refusedEdits, 0);
 
+    // Each refused key is told, so that its owner can say why; moving about is no edit.
     control.SetReadOnly(true);
     type("y\n\t");
+    QTest::keyClick(control.focusProxy(), Qt::Key_Backspace);
+    QTest::keyClick(control.focusProxy(), Qt::Key_Left);
+    QTest::keyClick(control.focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(refusedEdits, 4);
     EXPECT_EQ(control.InsertText(u"z"), E_ACCESSDENIED);
     EXPECT_EQ(control.Undo(), E_ACCESSDENIED);
     EXPECT_EQ(text(), "\txb\ncd");

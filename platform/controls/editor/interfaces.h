@@ -89,6 +89,8 @@ struct IRaVizAsciiViewEvents {
     /// In the control's coordinates.
     virtual void OnContextMenu(int32_t x, int32_t y) = 0;
     virtual void OnOverwriteChanged(bool overwrites) = 0;
+    /// A key that would have changed the text was refused, as the text is read-only.
+    virtual void OnEditRefused() = 0;
     /// Asked from time to time during ReplaceAll.
     virtual bool OnQueryStop() = 0;
 

@@ -206,6 +206,22 @@ bool typesCharacter(const QKeyEvent& key)
     return !key.text().isEmpty() && key.text()[0].isPrint();
 }
 
+/// A key that types, breaks a line, indents or deletes, as it does in a text that may be changed.
+bool editsText(const QKeyEvent& key)
+{
+    if (key.modifiers() & Qt::ControlModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: return true;
+    default: return typesCharacter(key);
+    }
+}
+
 bool isMenuLetter(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
@@ -658,6 +674,8 @@ void TextPane::keyPressEvent(QKeyEvent* event)
             listener->OnOverwriteChanged(overwriteMode());
         return;
     }
+    if (isReadOnly() && editsText(*event) && listener)
+        listener->OnEditRefused();
     if (!isReadOnly() && !(event->modifiers() & Qt::ControlModifier) && editByKey(*event))
         return;
     QPlainTextEdit::keyPressEvent(event);

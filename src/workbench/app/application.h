@@ -160,6 +160,15 @@ public:
     /// A new controller serves a CPU in place of one that was lost or switched off: the windows whose tests ended with
     /// the old one no longer show its state as unknown.
     void ForgetUnknownRunStates();
+    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost: a
+    /// controller that has gone holds nothing.
+    void TakeBackWordsOfLostController(const std::string& online);
+    /// What the status bar says of the blocks that downloads here put into a station whose controller did not load
+    /// them, and that wait there still; empty when none waits.
+    std::string DescribeBlocksWaitingInStation() const;
+    /// Says so on the status bar, as a test lets the halted controller run on, until a load takes them.
+    void TellBlocksWaitingInStation();
+    void TakeBackWordOfWaitingBlocks();
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
     LRESULT OpenBlockSource(uint32_t kindAndNumber, const objapi::Identity& blockFolder,
@@ -197,6 +206,10 @@ public:
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;
+        /// What downloads said in the status bar of the controller that took their blocks, or held them already.
+        std::vector<DownloadWord> loadedWords;
+        /// What the status bar said of the blocks that wait in the station.
+        std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
         /// The window whose download runs now.

@@ -17,6 +17,7 @@
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace objapi;
@@ -188,6 +189,51 @@ void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vecto
         takeBackStatusWord(word.text);
         return true;
     });
+}
+
+void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online)
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
+std::string CMrvApp::DescribeBlocksWaitingInStation() const
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kWaiting[] = {46454, 46455};
+    const ScopedSet fresh(set_mode::kRead);
+    std::map<std::string, std::vector<std::string>> byDownload;
+    for (const auto& [name, block] : state.refusedInStation) {
+        const std::optional<BlockName> parsed = parseBlockName(name);
+        const HObject station = objectOf(block.station);
+        const HObject held = station && parsed ? findBlock(station, *parsed) : 0;
+        // Another compile of it that went there since is not what the download here put there.
+        if (held && block.stamp && block.stamp == stampAttribute(held, attribute::kCodeStamp))
+            byDownload[block.putThereBy].push_back(name);
+    }
+    std::string text;
+    for (const auto& [by, names] : byDownload)
+        text += (text.empty() ? "" : " ") +
+                langres::format(kWaiting[names.size() == 1 ? 0 : 1], langres::listOfNames(names), by);
+    return text;
+}
+
+void CMrvApp::TellBlocksWaitingInStation()
+{
+    TakeBackWordOfWaitingBlocks();
+    state.waitingWord = DescribeBlocksWaitingInStation();
+    if (!state.waitingWord.empty())
+        user().setStatusText(state.waitingWord);
+}
+
+void CMrvApp::TakeBackWordOfWaitingBlocks()
+{
+    if (!state.waitingWord.empty())
+        user().clearStatusText(std::exchange(state.waitingWord, {}));
 }
 
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)

@@ -23,7 +23,7 @@ Answer UserInterface::ask(std::string_view caption, std::string_view text, Butto
     return closingAnswersNo(buttons) ? Answer::No : Answer::Cancel;
 }
 
-OverwriteChoice UserInterface::askOverwrite(std::string_view)
+OverwriteChoice UserInterface::askOverwrite(std::string_view, std::string_view)
 {
     return OverwriteChoice::Overwrite;
 }

@@ -38,8 +38,9 @@ public:
     /// warning shows the warning's icon.
     virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                        Severity severity = Severity::Question);
-    /// About an existing block such as "FB12". The plain form overwrites.
-    virtual OverwriteChoice askOverwrite(std::string_view blockName);
+    /// About an existing block such as "FB12"; `aboutStored`, when not empty, follows the question on a line of its
+    /// own. The plain form overwrites.
+    virtual OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored);
     /// A box with OK only. The plain form writes the text to stderr.
     virtual void tell(std::string_view caption, std::string_view text);
     /// A box with the icon of the severity, with OK, or with OK and Cancel; false when it was cancelled. The plain

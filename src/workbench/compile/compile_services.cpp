@@ -35,8 +35,14 @@ HObject sourceOfStored(HObject block)
 
 /// What the status line says while the overwrite question is open. The question names the block as the store does;
 /// the output's heading names it by its symbol, which this names beside it. When another source compiled the stored
-/// block, its name tells the person whose block the answer replaces. Empty when there is nothing to add.
-std::string aboutStoredBlock(const CMrvBausteinListe& list, const std::string& blockName)
+/// block, its name tells the person whose block the answer replaces, and the question says so too. Empty when there is
+/// nothing to add.
+struct AboutStored {
+    std::string text;
+    bool isOfOtherSource = false;
+};
+
+AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& blockName)
 {
     constexpr langres::TextId kOfSymbol = 46291;
     constexpr langres::TextId kOfOtherSource = 46292;
@@ -51,9 +57,10 @@ std::string aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     const HObject source = stored ? sourceOfStored(stored) : 0;
     const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
     if (isOtherSource)
-        return isSymbolOther ? langres::format(kOfSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source))
-                             : langres::format(kOfOtherSource, blockName, objapi::nameOf(source));
-    return isSymbolOther ? langres::format(kOfSymbol, blockName, symbol) : std::string();
+        return {isSymbolOther ? langres::format(kOfSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source))
+                              : langres::format(kOfOtherSource, blockName, objapi::nameOf(source)),
+                true};
+    return {isSymbolOther ? langres::format(kOfSymbol, blockName, symbol) : std::string()};
 }
 
 } // namespace
@@ -77,12 +84,13 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     if (list_.IsOverwriteAll())
         return compile::overwrite_answer::kOverwrite;
     user().raiseMainWindow();
-    const std::string about = aboutStoredBlock(list_, blockName);
-    if (!about.empty())
-        user().setStatusText(about);
-    const OverwriteChoice choice = user().askOverwrite(blockName);
-    if (!about.empty())
-        user().clearStatusText(about);
+    const AboutStored about = aboutStoredBlock(list_, blockName);
+    if (!about.text.empty())
+        user().setStatusText(about.text);
+    const OverwriteChoice choice =
+        user().askOverwrite(blockName, about.isOfOtherSource ? std::string_view(about.text) : std::string_view());
+    if (!about.text.empty())
+        user().clearStatusText(about.text);
     switch (choice) {
     case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;
     case OverwriteChoice::OverwriteAll: list_.SetOverwriteAll(true); return compile::overwrite_answer::kOverwriteAll;

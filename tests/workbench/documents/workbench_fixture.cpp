@@ -19,7 +19,7 @@ void noteChange(std::vector<int32_t>& values, int32_t value)
 
 } // namespace
 
-OverwriteChoice ScriptedUser::askOverwrite(std::string_view blockName)
+OverwriteChoice ScriptedUser::askOverwrite(std::string_view blockName, std::string_view)
 {
     askedBlocks += std::string(blockName) + " ";
     if (whileAsked)

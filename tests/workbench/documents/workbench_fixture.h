@@ -22,7 +22,7 @@ struct ScriptedUser final : workbench::UserInterface {
     {
         return answer;
     }
-    workbench::OverwriteChoice askOverwrite(std::string_view blockName) override;
+    workbench::OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored) override;
     void tell(std::string_view, std::string_view text) override { told.emplace_back(text); }
     workbench::MessageListBox* messageListBox() override { return listBox; }
 

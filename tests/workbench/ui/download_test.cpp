@@ -228,8 +228,11 @@ TEST_F(Download, ACompileWithoutObjectCodeAsksAboutReplacingNoBlock)
     };
     answerDialogs({overwrite, overwrite});
     ASSERT_TRUE(run(command::kCompile));
-    EXPECT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
-                                               "The block DB10 exists already. Overwrite it?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "The block FB10 exists already. Overwrite it?\nThe stored FB10 was compiled last from the "
+                         "source motor, not from this one.",
+                         "The block DB10 exists already. Overwrite it?\nThe stored DB10 was compiled last from the "
+                         "source motor, not from this one."}));
     EXPECT_NE(stored(), before);
 }
 
@@ -838,7 +841,8 @@ TEST_F(Download, AMakeSendsTheBlockThatALaterSourceCompiledAfterACancelledOne)
     answerDialogs({answer("choice44"), answer("choice11")});
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
-                                               "The block OB1 exists already. Overwrite it?"}));
+                                               "The block OB1 exists already. Overwrite it?\nThe stored OB1 was "
+                                               "compiled last from the source conveyor, not from this one."}));
     ASSERT_EQ(make.messages().outcome().errors, 1);
 
     const std::string cancelled = "FB10 and DB10 were not downloaded: their last compile was cancelled.";

@@ -308,8 +308,8 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
 
 // The question about a stored block names it as the store does. While it is open, the status line names the block
 // by its symbol too, as the output's heading does, and the source that compiled the stored one when that is another:
-// the answer replaces that source's block. A data block, which links to no source, is known by the note of the compile
-// that stored it.
+// the answer replaces that source's block, so the question names that source too. A data block, which links to no
+// source, is known by the note of the compile that stored it.
 TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAndTheSourceOfTheStoredBlock)
 {
     project.addSymbol("Filler", "FC7");
@@ -329,10 +329,12 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     settle();
     ASSERT_EQ(copy.messages().outcome().errors, 0);
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
-                         {"The block FC7 exists already. Overwrite it?",
+                         {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of this source; the "
+                          "stored FC7 was compiled last from the source station, not from this one.",
                           "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
                           "station, not from this one."},
-                         {"The block DB20 exists already. Overwrite it?",
+                         {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+                          "source station, not from this one.",
                           "The stored DB20 was compiled last from the source station, not from this one."}}));
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("stored")));
 
@@ -341,6 +343,7 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     ASSERT_TRUE(run(command::kCompile));
     settle();
     ASSERT_EQ(asked.size(), 2U);
+    EXPECT_EQ(asked[0].first, "The block FC7 exists already. Overwrite it?") << "the block is the source's own now";
     EXPECT_EQ(asked[0].second, "FC7 is the block Filler of this source.");
     EXPECT_THAT(asked[1].second, testing::Not(testing::HasSubstr("DB20")));
 }

@@ -152,49 +152,6 @@ protected:
         return host::fromWide(editorOf(document).GetDebugView().GetLineText(line));
     }
 
-    /// The darkest grey level of the line's first value as the value pane paints it ("40" of "out = 40, ..."): near 0
-    /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
-    /// between them; only the value's first columns count, since a value without padding runs into the black comma.
-    int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const
-    {
-        CRaVizControl& editor = editorOf(document);
-        auto* pane = dynamic_cast<QWidget*>(&editor.GetDebugView());
-        auto* text = qobject_cast<QPlainTextEdit*>(editor.focusProxy());
-        if (!pane || !text)
-            return -1;
-        const QRect lineArea = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
-        const int top = pane->mapFromGlobal(text->viewport()->mapToGlobal(lineArea.topLeft())).y();
-        const QImage picture = pane->grab().toImage();
-        const int bottom = std::min(top + lineArea.height(), picture.height());
-        const auto darkestOf = [&](int x) {
-            int darkest = 255;
-            for (int y = std::max(top, 0); y < bottom; ++y)
-                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
-            return darkest;
-        };
-        constexpr int kInk = 220;
-        constexpr int kWordGap = 3;
-        constexpr int kValueWord = 2;
-        constexpr int kValueColumns = 4;
-        int word = -1;
-        int blank = kWordGap;
-        int darkest = 255;
-        int valueColumns = 0;
-        for (int x = 0; x < picture.width(); ++x) {
-            const int ink = darkestOf(x);
-            if (ink >= kInk) {
-                ++blank;
-                continue;
-            }
-            if (blank >= kWordGap)
-                ++word;
-            blank = 0;
-            if (word == kValueWord && valueColumns++ < kValueColumns)
-                darkest = std::min(darkest, ink);
-        }
-        return darkest;
-    }
-
     /// The arrow of the statement where the controller halted, or the highlight of the line, as the editor paints them.
     bool showsHaltAt(const CMrvQuelleDoc& document, int line) const
     {

@@ -259,6 +259,14 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_FALSE(isEnabled(command::kCompile)) << "the text stays as it was compiled";
     shoot(*frame, "monitoring");
+    // A key that the text refuses says why, and what gives the text back.
+    constexpr std::string_view kRefusedKey =
+        "The source is read-only while its test runs: Debug > End Test gives it back.";
+    const std::u16string compiledText = editor.GetText();
+    test::typeInto(*editor.focusProxy(), "x");
+    settle();
+    EXPECT_EQ(editor.GetText(), compiledText);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kRefusedKey);
 
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
 
@@ -309,6 +317,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(editor.GetCaretPos().line, 9) << "the caret stays where the user put it, away from the halt";
     EXPECT_FALSE(editor.GetReadOnly());
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), kRefusedKey) << "the text takes keys again";
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
@@ -2695,8 +2704,9 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
 }
 
-// A halted controller loads nothing. The download says so before it asks anything else, and asks whether the blocks
-// go into the station to wait there; nothing is asked about replacing them on the controller, which it does not.
+// A halted controller loads nothing. The download says so before it asks anything else, and asks whether the blocks,
+// which it names, go into the station to wait there; nothing is asked about replacing them on the controller, which it
+// does not. Once the test lets the controller run on, the status line says that they wait there still.
 TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherTheBlocksWaitInTheStation)
 {
     theSettings.SetDebugInfo(true);
@@ -2713,8 +2723,8 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
     answerDialogs({yesNoting(overwrites)});
     ASSERT_TRUE(run(command::kCompile));
     const std::string question = "The controller is halted at a breakpoint and loads no block until it runs on: it "
-                                 "keeps the old ones, and no data block takes its start values now. Put the blocks "
-                                 "into the station, where they wait for a later download to load them?";
+                                 "keeps the old ones, and no data block takes its start values now. Put FB10, DB10 "
+                                 "and OB1 into the station, where they wait for a later download to load them?";
     const CToolError& list = frame->outputBar().messageList();
     const auto lastLine = [&] { return list.item(list.count() - 1)->text().toStdString(); };
     struct Case {
@@ -2741,6 +2751,16 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
         EXPECT_EQ(tarvo({"state"}).out, "halted\n");
         EXPECT_NE(plant.testSession().testView(), nullptr) << "the halt holds";
     }
+
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "DB10, FB10 and OB1 wait in the station, put there by the download from the source copy: the controller "
+              "runs on with the ones it had. Download again to load them.");
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -3908,14 +3928,15 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
     settle();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told, (std::vector<std::string>{
-                        "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
-                        "old ones, and no data block takes its start values now. Put the blocks into the station, "
-                        "where they wait for a later download to load them? FB10 is under test in the window of "
-                        "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
-                        "The download from the make file all put another FB10 into the station than the one tested "
-                        "in this window, and the controller did not load it. The test of FB10 in this window has "
-                        "ended."}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{
+                  "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
+                  "old ones, and no data block takes its start values now. Put FB10, DB10 and OB1 into the "
+                  "station, where they wait for a later download to load them? FB10 is under test in the window of "
+                  "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
+                  "The download from the make file all put another FB10 into the station than the one tested "
+                  "in this window, and the controller did not load it. The test of FB10 in this window has "
+                  "ended."}));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     caller->GetSourceView()->frame()->activateFrame();
     settle();
@@ -6101,6 +6122,8 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
               "compiled already: the download changed nothing.");
 }
 
+// Behind the box the values are greyed as old ones are, and the status line no longer says that the controller which
+// has gone loaded the block.
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
 {
     theSettings.SetDebugInfo(true);
@@ -6114,13 +6137,24 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         pid = std::stoi(tarvo({"info"}).out);
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
+        // Compiled again, the blocks go to the controller, which takes them.
+        theSettings.SetOverwrite(true);
+        ASSERT_TRUE(run(command::kCompile));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    testing::HasSubstr("its controller has loaded them."));
         editor.SetCaretPos({5, 1});
         ASSERT_TRUE(run(command::kMonitor));
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
         ASSERT_EQ(frame->router().stateOf(command::kModePane).text, "RUN");
+        ASSERT_LT(inkOfFirstValue(document, 5), 60) << "a current value is black";
 
         std::string told;
         std::optional<std::string> stateShown;
+        std::string lineShown;
+        int inkShown = 0;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         answerDialogs({[&](QDialog& dialog) {
             auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -6128,6 +6162,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
             told = box->text().toStdString();
             icon = box->icon();
             stateShown = frame->router().stateOf(command::kModePane).text;
+            lineShown = frame->statusBar()->currentMessage().toStdString();
+            inkShown = inkOfFirstValue(document, 5);
             shoot(*frame, killed ? "controller_killed_box" : "controller_switched_off_box");
             dialog.accept();
         }});
@@ -6143,6 +6179,9 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
+        EXPECT_GT(inkShown, 100) << "greyed while the box is up";
+        EXPECT_THAT(lineShown, testing::Not(testing::HasSubstr("loaded"))) << "while the box is up";
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("loaded")));
         EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
         EXPECT_EQ(marks(), "");
         EXPECT_FALSE(editor.GetReadOnly());

@@ -86,8 +86,10 @@ protected:
         settle();
     }
 
-    /// File > Print's dialog answered with a print into that file; the box that follows, if any, noted.
-    void answerPrintIntoNoting(const std::filesystem::path& pdf, std::string& boxText)
+    /// File > Print's dialog answered with a print into that file; the box that follows, if any, noted, and the
+    /// status line behind it.
+    void answerPrintIntoNoting(const std::filesystem::path& pdf, std::string& boxText,
+                               std::string* lineBehind = nullptr)
     {
         answerDialogs({[pdf](QDialog& dialog) {
                            QPrinter& printer = *dynamic_cast<QPrintDialog&>(dialog).printer();
@@ -95,9 +97,11 @@ protected:
                            printer.setOutputFileName(QString::fromStdString(pdf.string()));
                            dialog.setResult(QDialog::Accepted);
                        },
-                       [&boxText](QDialog& dialog) {
+                       [this, &boxText, lineBehind](QDialog& dialog) {
                            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
                                boxText = box->text().toStdString();
+                           if (lineBehind)
+                               *lineBehind = frame->statusBar()->currentMessage().toStdString();
                        }});
     }
 };
@@ -523,8 +527,8 @@ TEST_F(Printing, ThePrintSetUpShowsTheTurnThatTheActiveSourcePrintsWith)
     EXPECT_FALSE(printsInLandscape(other, scratchFolder() / "other.pdf"));
 }
 
-// The print dialog offers a PDF file named after the source: beside it at first, then in the folder of the file
-// printed last; the source printed last keeps the file chosen for it.
+// The print dialog offers a PDF file named after the source: in the project's folder at first, not among its
+// sources, then in the folder of the file printed last; the source printed last keeps the file chosen for it.
 TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)
 {
     CMrvQuelleDoc& bulk = openSource("x := 1;\n", "bulk");
@@ -539,8 +543,8 @@ TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)
         settle();
         return offered;
     };
-    const std::filesystem::path beside = std::filesystem::path(bulk.GetPathName()).parent_path();
-    EXPECT_EQ(offeredByPrint(), (beside / "bulk.pdf").string());
+    EXPECT_EQ(offeredByPrint(), (project.folder() / "bulk.pdf").string());
+    EXPECT_NE(std::filesystem::path(bulk.GetPathName()).parent_path(), project.folder());
     const std::filesystem::path chosen = scratchFolder() / "chosen.pdf";
     answerDialogs({printingInto(chosen)});
     ASSERT_TRUE(run(command::kPrint));
@@ -1165,21 +1169,30 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)
     EXPECT_FALSE(std::filesystem::exists(pdf.parent_path()));
 }
 
-// A print whose file cannot be written whole is named with the system's reason, never told as done, and leaves the
-// file that was there as it was.
+// A print whose file cannot be written whole is named with the system's reason and the next step, never told as done,
+// not even by the line of the print before while its box is up, and leaves the file that was there as it was.
 TEST_F(Printing, APdfFileThatCannotBeWrittenWholeIsNamedAndTheOldFileStays)
 {
     openSource("x := 1;\ny := 2;\n", "cut");
+    const std::filesystem::path earlier = scratchFolder() / "earlier.pdf";
+    answerDialogs({printingInto(earlier)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), "cut was printed to " + earlier.string() + ".");
     const std::filesystem::path pdf = scratchFolder() / "cut.pdf";
     ASSERT_FALSE(host::replaceFile(pdf, "the earlier print"));
     std::string boxText;
-    answerPrintIntoNoting(pdf, boxText);
+    std::string lineBehindBox;
+    answerPrintIntoNoting(pdf, boxText, &lineBehindBox);
     {
         const FileSizeLimit full(1000);
         ASSERT_TRUE(run(command::kPrint));
         settle();
     }
-    EXPECT_EQ(boxText, "cut was not printed: " + pdf.string() + " cannot be written: File too large.");
+    EXPECT_EQ(boxText, "cut was not printed: " + pdf.string() +
+                           " cannot be written: File too large. Make room on that disk and print again, or print to "
+                           "another file.");
+    EXPECT_THAT(lineBehindBox, testing::Not(testing::HasSubstr("was printed")));
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("was printed")));
     EXPECT_EQ(host::readFile(pdf), "the earlier print");
 

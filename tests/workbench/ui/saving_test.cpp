@@ -2070,7 +2070,8 @@ TEST_F(Saving, ANewOnAFullDiskLeavesNoFileEvenWhileItsBoxIsUpAndSaysWhatToDo)
 }
 
 // A compile whose blocks a full disk keeps out of the project names the next step, in the output window and on the
-// status bar; the window keeps its text.
+// status bar; the window keeps its text. Of a window whose edit is not saved, as when the same disk refused the save,
+// it says that it compiled the window's text, not the file's.
 TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
 {
     test::FullDisk disk;
@@ -2079,18 +2080,34 @@ TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
     tank.save();
     CMrvQuelleDoc& document = openTyped(pump, {3, 1}, "    MW2 := 2;\n");
     theSettings.SetSave(false);
-    disk.fill(tank.folder());
-    run(command::kCompile);
-    settle();
-    disk.makeRoom();
-    constexpr std::string_view kNextStep =
+    const auto compileOnFullDisk = [&] {
+        disk.fill(tank.folder());
+        run(command::kCompile);
+        settle();
+        disk.makeRoom();
+    };
+    const std::string unsavedNextStep =
+        "The project's disk is full, so the project did not take every block of this compile. It compiled the "
+        "window's text, which is not saved: the file " +
+        document.GetPathName() +
+        " holds the text of the last save. Make room on that disk, then save and compile again; File > Save As saves "
+        "the text into a project on another disk.";
+    const std::string savedNextStep =
         "The project's disk is full, so the project did not take every block of this compile: make room on that disk, "
         "then compile again. The window keeps its text; File > Save As saves it into a project on another disk.";
-    const std::vector<std::string> lines = outputLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], kNextStep);
-    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith(std::string(kNextStep)));
-    EXPECT_TRUE(document.IsModified());
+    for (const bool isSaved : {false, true}) {
+        SCOPED_TRACE(isSaved ? "saved" : "not saved");
+        if (isSaved) {
+            ASSERT_TRUE(run(command::kFileSave));
+        }
+        compileOnFullDisk();
+        const std::string& nextStep = isSaved ? savedNextStep : unsavedNextStep;
+        const std::vector<std::string> lines = outputLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], nextStep);
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith(nextStep));
+        EXPECT_EQ(document.IsModified(), !isSaved);
+    }
 
     // With an error no block is to be stored, but the compile's record is, and its box says what to do.
     test::typeInto(*frame, "    speed := 1;\n");

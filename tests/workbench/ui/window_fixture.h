@@ -50,6 +50,10 @@ public:
     CMrvQuelleDoc& compiledSource(std::string_view text, std::string_view name = "main");
     CMrvSourceView& viewOf(const CMrvQuelleDoc& document) const;
     CRaVizControl& editorOf(const CMrvQuelleDoc& document) const;
+    /// The darkest grey level of the line's first value as the value pane paints it ("40" of "out = 40, ..."): near 0
+    /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
+    /// between them; only the value's first columns count, since a value without padding runs into the black comma.
+    int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const;
     /// The main window shown and active, with the keys in the text of the source; that text.
     QWidget* giveTheKeysTo(const CMrvQuelleDoc& document);
     /// The lines that the margin's bar of the monitored range spans.

@@ -41,12 +41,15 @@ constexpr char kBesideIdleWork[] = "besideIdleWork";
 /// The modal question before a block is replaced.
 class OverwriteQuestion final : public QDialog {
 public:
-    OverwriteQuestion(QWidget* parent, std::string_view blockName) : QDialog(parent)
+    OverwriteQuestion(QWidget* parent, std::string_view blockName, std::string_view aboutStored) : QDialog(parent)
     {
         setObjectName(QStringLiteral("OverwriteQuestion"));
         setWindowTitle(qtText(kOverwriteCaption));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(toQt(langres::format(kOverwriteQuestion, blockName))));
+        std::string question = langres::format(kOverwriteQuestion, blockName);
+        if (!aboutStored.empty())
+            question += "\n" + std::string(aboutStored);
+        layout->addWidget(new QLabel(toQt(question)));
         auto* buttons = new QDialogButtonBox;
         const std::pair<langres::TextId, OverwriteChoice> choices[] = {{kOverwrite, OverwriteChoice::Overwrite},
                                                                        {kKeep, OverwriteChoice::Keep},
@@ -198,11 +201,11 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
     return answerOf(result);
 }
 
-OverwriteChoice WindowUser::askOverwrite(std::string_view blockName)
+OverwriteChoice WindowUser::askOverwrite(std::string_view blockName, std::string_view aboutStored)
 {
     if (!isPersonInControl())
-        return UserInterface::askOverwrite(blockName);
-    OverwriteQuestion question(&mainFrame_, blockName);
+        return UserInterface::askOverwrite(blockName, aboutStored);
+    OverwriteQuestion question(&mainFrame_, blockName, aboutStored);
     const int result = execute(question);
     return result == QDialog::Rejected ? OverwriteChoice::Closed : static_cast<OverwriteChoice>(result);
 }

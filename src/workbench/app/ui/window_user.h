@@ -27,7 +27,7 @@ public:
     bool personAnswers() const override;
     Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                Severity severity = Severity::Question) override;
-    OverwriteChoice askOverwrite(std::string_view blockName) override;
+    OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored) override;
     void tell(std::string_view caption, std::string_view text) override;
     bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
     bool saveAs(CMrvQuelleDoc& document) override;

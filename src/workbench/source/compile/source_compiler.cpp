@@ -35,6 +35,7 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kNotStoredOnFullDisk = 46254;
+constexpr langres::TextId kUnsavedNotStoredOnFullDisk = 46456;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
 constexpr langres::TextId kUnderTestNotCompiled = 45221;
 constexpr langres::TextId kNotReadAsSource = 32230;
@@ -272,7 +273,10 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         reportCause();
         messages.addAbortLine(whyStopped());
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
-        messages.addAbortLine(langres::text(kNotStoredOnFullDisk));
+        // The same disk may have refused the save too: the line says which text the compile took.
+        messages.addAbortLine(document_.IsModified() ? langres::format(kUnsavedNotStoredOnFullDisk,
+                                                                       host::fromUtf8(document_.GetPathName()))
+                                                     : langres::text(kNotStoredOnFullDisk));
     }
     messages.addSummary();
     recordOutcome();

@@ -688,6 +688,8 @@ void CMrvTestView::takeBackDownloadWordOfHalt()
     for (CMrvQuelleDoc* document : theSourceDocuments)
         document->GetErrorList().takeBackStatusText(word);
     workbench::user().clearStatusText(word);
+    // The controller runs on with the blocks it had: what the download put into the station still waits there.
+    theApp.TellBlocksWaitingInStation();
 }
 
 void CMrvTestView::tell(std::string& word, std::string text)
@@ -975,6 +977,13 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
         LeaveHalt();
     if (!ofCpu)
         return;
+    // What was read from a controller that has gone is old, and shown so before any box says why; what downloads said
+    // of it holding their blocks is no longer true.
+    if (static_cast<TisState>(shown) == TisState::LinkLost) {
+        MarkValuesNotCurrent();
+        if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
+            theApp.TakeBackWordsOfLostController(*online);
+    }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.
     if (static_cast<TisState>(shown) != TisState::Halted)

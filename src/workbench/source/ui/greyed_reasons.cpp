@@ -181,6 +181,14 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     return false;
 }
 
+std::optional<std::string> firstReason(std::initializer_list<Cause> causes, const CMrvQuelleDoc* active)
+{
+    for (const Cause cause : causes)
+        if (holds(cause, active))
+            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
@@ -189,9 +197,17 @@ std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
         std::ranges::find_if(kReasons, [id](const Reasons& entry) { return std::ranges::count(entry.commands, id); });
     if (reasons == std::end(kReasons))
         return std::nullopt;
-    for (const Cause cause : reasons->causes)
-        if (holds(cause, active))
-            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
+    return firstReason(reasons->causes, active);
+}
+
+std::optional<std::string> whyNotEditable(const CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kReadOnlyWhileTested = 46452;
+    if (std::optional<std::string> why = firstReason({ReadOnly, FileNotWritable}, &document))
+        return why;
+    const TestSession& session = document.testSession();
+    if (session.GetTestState() != TestState::Off || session.testView())
+        return langres::text(kReadOnlyWhileTested);
     return std::nullopt;
 }
 

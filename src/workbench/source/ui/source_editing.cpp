@@ -489,11 +489,13 @@ bool isControllerHalted(HObject cpu)
 bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std::string& leftOut)
 {
     constexpr langres::TextId kApplicationName = 128;
-    constexpr langres::TextId kIntoHaltedStation = 45254;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kIntoHaltedStation[] = {46453, 45254};
     constexpr langres::TextId kEndsInStation = 45256;
     constexpr langres::TextId kNothingForHalt = 45255;
-    std::string question = langres::text(kIntoHaltedStation);
-    for (const std::string& name : namesOfDownloaded(document.blockInfos())) {
+    const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
+    std::string question = langres::format(kIntoHaltedStation[names.size() == 1 ? 0 : 1], listOfNames(names));
+    for (const std::string& name : names) {
         const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station);
         const TestSession* session = testing ? &testing->testSession() : nullptr;
         // Only a breakpoint test that holds no breakpoint on the controller watches the station's block.
@@ -549,6 +551,7 @@ void forgetWaitingInStation(HObject station)
 {
     std::erase_if(theApp.state.refusedInStation,
                   [&](const auto& entry) { return entry.second.station == objapi::identityOf(station); });
+    theApp.TakeBackWordOfWaitingBlocks();
 }
 
 /// Which download here put the block there that the station holds, when the controller did not load it then; none
@@ -797,21 +800,26 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         theApp.TakeBackWordsOfLeftOut(*online, downloaded);
     if (outcome.loading == Loading::AtStart && online)
         theApp.state.loadAtStartWords.push_back({.text = line, .online = *online});
+    if (outcome.loading == Loading::Done && online)
+        theApp.state.loadedWords.push_back({.text = line, .online = *online});
     document.messages().addNoteLine(line);
 }
 
 /// In the output bar and the status bar, when the station held every block of the download as its compile made it
 /// already, and the controller had loaded them too, or is halted and loads nothing now: the download changed nothing.
-void tellUnchanged(CMrvQuelleDoc& document, const std::string& leftOut, bool isOnController)
+void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& leftOut, bool isOnController)
 {
     // Texts for one block, then for several.
     constexpr langres::TextId kOnController[] = {45921, 45922};
     constexpr langres::TextId kInStation[] = {45923, 45924};
     const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
     const size_t several = downloaded.size() == 1 ? 0 : 1;
-    document.messages().addNoteLine(
-        leftOut +
-        langres::format(isOnController ? kOnController[several] : kInStation[several], listOfNames(downloaded)));
+    const std::string line = leftOut + langres::format(isOnController ? kOnController[several] : kInStation[several],
+                                                       listOfNames(downloaded));
+    if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+        online && isOnController)
+        theApp.state.loadedWords.push_back({.text = line, .online = *online});
+    document.messages().addNoteLine(line);
 }
 
 /// Whether a controller runs the CPU's blocks now, as one that was switched off or lost does not.
@@ -1018,7 +1026,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const std::vector<std::string> heldAsCompiled = namesHeldUnchanged(folder, station, document.blockInfos());
     const bool isHalted = isControllerHalted(cpu);
     if (changesNothing && isHalted) {
-        tellUnchanged(document, leftOutText(leftOut), false);
+        tellUnchanged(document, cpu, leftOutText(leftOut), false);
         return true;
     }
     const bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
@@ -1050,7 +1058,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     else
         waited.clear();
     if (changesNothing && waited.empty() && outcome.reset.empty() && outcome.fault.empty() && !outcome.isNew) {
-        tellUnchanged(document, leftOutText(leftOut), outcome.loading == Loading::Done);
+        tellUnchanged(document, cpu, leftOutText(leftOut), outcome.loading == Loading::Done);
         return true;
     }
     // A block that waited runs now as the station holds it: it is named as loaded, not as left out.

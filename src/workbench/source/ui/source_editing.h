@@ -32,5 +32,7 @@ void OnDownload(CMrvQuelleDoc& document);
 bool isAnyTestPaneOpen();
 /// Why the command is greyed while the given source, or none, is in front; none where its prompt says enough.
 std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active);
+/// Why the source's text takes no key, as greyed commands say why; none when nothing known keeps it from changing.
+std::optional<std::string> whyNotEditable(const CMrvQuelleDoc& document);
 
 } // namespace workbench

@@ -3,6 +3,7 @@
 
 #include "controls/editor/control.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "suite/printobj/printobj.h"
 #include "workbench/app/application.h"
@@ -89,10 +90,11 @@ std::string commentOf(HObject source)
 std::string fileOfferedFor;
 
 /// The PDF file that the print dialog offers is named after the source: in the folder of the file that was printed
-/// last, or else beside the source. The source printed last keeps the file that was chosen for it. Only the dialog's
-/// field is filled, so that a printer that was chosen stays the one that the dialog starts from.
+/// last, or else in the project's folder, so that a print adds no file among the project's sources. The source printed
+/// last keeps the file that was chosen for it. Only the dialog's field is filled, so that a printer that was chosen
+/// stays the one that the dialog starts from.
 void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const std::string& sourceFile,
-                         const std::string& sourceName)
+                         const std::string& sourceName, const std::filesystem::path& projectFolder)
 {
     const QString last = printer.outputFileName();
     if (!last.isEmpty() && std::exchange(fileOfferedFor, sourceFile) == sourceFile)
@@ -101,8 +103,10 @@ void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const st
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
     if (!field)
         return;
-    const std::filesystem::path folder = last.isEmpty() ? std::filesystem::path(sourceFile).parent_path()
-                                                        : std::filesystem::path(last.toStdString()).parent_path();
+    const std::filesystem::path firstFolder =
+        projectFolder.empty() ? std::filesystem::path(sourceFile).parent_path() : projectFolder;
+    const std::filesystem::path folder =
+        last.isEmpty() ? firstFolder : std::filesystem::path(last.toStdString()).parent_path();
     field->setText(QString::fromStdString((folder / host::toUtf8(sourceName)).string() + ".pdf"));
 }
 
@@ -142,9 +146,16 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
     // Each print dialog starts from all the pages, whatever range the printer's last print had.
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, &view_);
-    offerFileNamedAfter(dialog, printer, document_.GetPathName(), document_.GetObjectName());
+    offerFileNamedAfter(dialog, printer, document_.GetPathName(), document_.GetObjectName(), projectFolder());
     cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
     return !cancelled_;
+}
+
+std::filesystem::path SourcePrint::projectFolder() const
+{
+    const objapi::CurrentSetGuard current;
+    const objapi::ScopedSet set(objapi::set_mode::kRead);
+    return objapi::folderOf(document_.GetPath().GetObject());
 }
 
 void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
@@ -220,23 +231,38 @@ namespace {
 /// Whether a request asked for the print: a box would hold its caller up.
 enum class Asker { User, Request };
 
-/// A PDF file that could not be written, or not whole, is named with the system's reason, and not told as damage.
-/// Without a reason it is not the file, and false.
+/// What the status line said of the file that the user's last print wrote.
+std::string printedWord;
+
+/// A file that may grow no further is as good as a full disk.
+bool isFullDisk(const std::string& why)
+{
+    return why == std::generic_category().message(ENOSPC) || why == std::generic_category().message(EFBIG);
+}
+
+/// A PDF file that could not be written, or not whole, is named with the system's reason, and not told as damage;
+/// on a full disk the box names the next step. Without a reason it is not the file, and false.
 bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, const SourcePrint& print, Asker asker)
 {
     constexpr langres::TextId kCannotWrite = 43520;
+    constexpr langres::TextId kCannotWriteOnFullDisk = 46451;
     const std::string file = printer.outputFileName().toStdString();
     if (printer.outputFormat() != QPrinter::PdfFormat || file.empty())
         return false;
     const std::optional<std::string> why = print.whyNotWritten() ? print.whyNotWritten() : host::whyNotWritable(file);
     if (!why)
         return false;
-    const std::string text = langres::format(kCannotWrite, document.GetObjectName(), host::fromUtf8(file), *why);
+    const std::string text = langres::format(isFullDisk(*why) ? kCannotWriteOnFullDisk : kCannotWrite,
+                                             document.GetObjectName(), host::fromUtf8(file), *why);
     if (asker == Asker::Request) {
         user().setStatusText(text);
         automation().printFailure = *why;
-    } else
-        user().alert(langres::text(kCaption), text, Severity::Error, false);
+        return true;
+    }
+    // The line of the print before would read as this one's.
+    if (!printedWord.empty())
+        user().clearStatusText(std::exchange(printedWord, {}));
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
     return true;
 }
 
@@ -335,11 +361,11 @@ namespace {
 void tellWherePrinted(const std::string& sourceName, const QPrinter& printer)
 {
     constexpr langres::TextId kPrintedToFile = 43263;
+    printedWord.clear();
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        user().setStatusText(
-            langres::format(kPrintedToFile, sourceName, host::fromUtf8(printer.outputFileName().toStdString())));
-    else
-        user().setStatusText({});
+        printedWord =
+            langres::format(kPrintedToFile, sourceName, host::fromUtf8(printer.outputFileName().toStdString()));
+    user().setStatusText(printedWord);
 }
 
 } // namespace

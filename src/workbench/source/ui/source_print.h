@@ -3,6 +3,7 @@
 
 #include "controls/print/print_view.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
+    /// The folder of the source's project; empty when the project cannot be read.
+    std::filesystem::path projectFolder() const;
+
     CMrvQuelleDoc& document_;
     CMrvSourceView& view_;
     bool askUser_;

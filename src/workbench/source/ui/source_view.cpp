@@ -21,6 +21,7 @@
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/find_replace.h"
+#include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/source_print.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ constexpr CommandId kTextChanged = 2103;
 constexpr CommandId kContextMenuAt = 2104;
 constexpr CommandId kValuePaneMenuAt = 2105;
 constexpr CommandId kOverwriteChanged = 2106;
+constexpr CommandId kEditRefused = 2107;
 
 constexpr langres::TextId kInsertMode = 33001;
 constexpr langres::TextId kOverwriteMode = 33002;
@@ -209,6 +211,8 @@ bool CMrvSourceView::isWritable() const
 void CMrvSourceView::SetReadOnly(bool readOnly)
 {
     control_->SetReadOnly(readOnly);
+    if (!readOnly && !refusedKeyWord_.empty())
+        user().clearStatusText(std::exchange(refusedKeyWord_, {}));
     if (CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current())
         dialog->refreshReplaceEnabled();
 }
@@ -515,6 +519,11 @@ void CMrvSourceView::OnOverwriteChanged(bool overwrites)
     post(kOverwriteChanged, overwrites);
 }
 
+void CMrvSourceView::OnEditRefused()
+{
+    post(kEditRefused);
+}
+
 bool CMrvSourceView::OnQueryStop()
 {
     CMrvDlgSuchenErsetzen* dialog = CMrvDlgSuchenErsetzen::current();
@@ -727,6 +736,12 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
     }
     case kValuePaneMenuAt: shell().showContextMenu(ContextMenu::ValuePane, unpackedPoint(message.lParam)); break;
     case kOverwriteChanged: overwrites_ = message.lParam & 1; break;
+    case kEditRefused:
+        if (std::optional<std::string> why = whyNotEditable(*document_)) {
+            refusedKeyWord_ = std::move(*why);
+            user().setStatusText(refusedKeyWord_);
+        }
+        break;
     default: {
         // Any other command is one of the view's own map.
         const CommandRouter router([this] { return CommandRouter::Route{&commands()}; });

@@ -93,13 +93,14 @@ public:
 private:
     /// Each follower of the text learns that it changed; one that answers false has gone.
     void tellTextFollowers();
-    // The control's events. Those of the text are posted and handled by the commands 2100 to 2106.
+    // The control's events. Those of the text are posted and handled by the commands 2100 to 2107.
     void OnModifiedChanged() override;
     void OnCaretMoved() override;
     void OnSelectionChanged() override {}
     void OnTextChanged() override;
     void OnContextMenu(int32_t x, int32_t y) override;
     void OnOverwriteChanged(bool overwrites) override;
+    void OnEditRefused() override;
     bool OnQueryStop() override;
     void OnMarkerChanged(editor::MarkerId marker) override;
     void takeKeysFromToolWindow();
@@ -172,6 +173,8 @@ private:
     std::map<editor::MarkerId, const CMrvBrkPointInfo*> breakpointMarkers_;
     std::vector<std::function<bool()>> textFollowers_;
     bool overwrites_ = false;
+    /// What the status line says of a key that the read-only text refused; taken back once the text takes keys.
+    std::string refusedKeyWord_;
     int32_t caretEventsRaised_ = 0;
     bool initialUpdateDone_ = false;
     bool textLoaded_ = false;
