@@ -320,6 +320,12 @@ bool canDownload(CMrvQuelleDoc& document)
     return !document.blockInfos().all().empty() && document.testSession().GetTestState() == TestState::Off;
 }
 
+/// A test that has stopped, its pane still open, holds no block: the text may be compiled again, as a part of it may.
+bool canCompile(const CMrvQuelleDoc& document)
+{
+    return !document.IsObjectReadOnly() && document.testSession().GetTestState() == TestState::Off;
+}
+
 bool canCompileSelection(CMrvQuelleDoc& document)
 {
     return !document.IsObjectReadOnly() && document.testSession().GetTestState() == TestState::Off &&
@@ -1179,7 +1185,7 @@ void addSourceEditing(Extensions& extensions)
         commands.on(command::kFileSaveAs, [source] { OnFileSaveAs(*source); });
         commands.on(
             command::kCompile, [source] { source->compiler().OnCompile(); },
-            [source] { return isWritable(*source) && theApp.GetCompileComponent(); });
+            [source] { return canCompile(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.on(command::kPrintLayout, [source] { OnPrintLayout(*source); });
         commands.on(command::kObjectProperties, [source] { OnObjectProperties(*source); });
