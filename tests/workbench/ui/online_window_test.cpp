@@ -824,7 +824,7 @@ TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
 }
 
 // Each halt of the breakpoint test takes the caret to the start of its statement's line, also from elsewhere on that
-// line, where the person left it after the halt before.
+// line, where the person left it after the halt before; and so does each change of the test's state while halted.
 TEST_F(OnlineWindow, EachHaltTakesTheCaretToTheStartOfItsLine)
 {
     CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
@@ -835,6 +835,16 @@ TEST_F(OnlineWindow, EachHaltTakesTheCaretToTheStartOfItsLine)
     ASSERT_TRUE(run(command::kResume));
     advance(100);
     ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5) << "the next cycle halts there again";
+    EXPECT_EQ(editor.GetCaretPos().line, 5);
+    EXPECT_EQ(editor.GetCaretPos().column, 1);
+
+    // So does a change of the test's state at the same halt, such as the one that deleting the breakpoints makes.
+    editor.SetCaretPos({5, 6});
+    settle();
+    ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
+    settle();
+    ASSERT_TRUE(document.testSession().testView()->isHalted());
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::BreakpointTest);
     EXPECT_EQ(editor.GetCaretPos().line, 5);
     EXPECT_EQ(editor.GetCaretPos().column, 1);
 }

@@ -312,10 +312,9 @@ void CMrvSourceView::ShowTestMarkers(CaretFollow caret)
     haltMarker_ = markers.AddMarker(markerKinds_[kCurrentStatement], {halt, 1});
     if (caret == CaretFollow::Stays || !session.followsPosition())
         return;
-    // A new place of the breakpoint test takes the caret to its start; any other news leaves a caret that the person
-    // moved along the line where it is.
-    const bool isNewPlace = caret == CaretFollow::ToNewPlace && session.GetTestState() == TestState::BreakpointTest;
-    if (isNewPlace || control_->GetCaretPos().line != halt)
+    // In the breakpoint test the caret goes to the start of the halted line, at a new place and at a change of the
+    // test's state alike; otherwise only a caret on another line is taken to it.
+    if (session.GetTestState() == TestState::BreakpointTest || control_->GetCaretPos().line != halt)
         control_->SetCaretPos({halt, 1});
 }
 
@@ -381,11 +380,11 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
     case Hint::BreakpointsChanged:
     case Hint::BreakpointStateChanged: ShowTestMarkers(CaretFollow::Stays); break;
     case Hint::TestPositionChanged:
-        ShowTestMarkers(CaretFollow::ToNewPlace);
+        ShowTestMarkers(CaretFollow::ToHalt);
         ShowMonitoredRange();
         break;
     case Hint::TestStateChanged:
-        ShowTestMarkers(CaretFollow::ToItsLine);
+        ShowTestMarkers(CaretFollow::ToHalt);
         if (document_->testSession().GetTestState() != TestState::Monitoring)
             RemoveMonitorMarker();
         break;

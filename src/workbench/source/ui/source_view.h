@@ -132,10 +132,8 @@ private:
     /// Where the caret goes when the controller is halted, unless the document holds it back.
     enum class CaretFollow {
         Stays,
-        /// To the halted statement's line, when it is on another one.
-        ToItsLine,
         /// To the start of the halted statement's line.
-        ToNewPlace,
+        ToHalt,
     };
     /// The breakpoints of the test, and the statement where the controller halted.
     void ShowTestMarkers(CaretFollow caret);
