@@ -521,13 +521,36 @@ TEST_F(Editing, ATemplateGoesInAsItStandsAtTheCaretOrOverTheSelection)
     }
 }
 
-TEST_F(Editing, AMakeFileTakesNoTemplates)
+// The templates are for an MRV source alone, and a greyed one says why; a source of the other type that the windows
+// take (the project store here makes none, so an open source is given that type) still takes a call of a block.
+TEST_F(Editing, AMakeFileAndASourceOfTheOtherTypeTakeNoTemplates)
 {
     const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "all");
     project.save();
     open(makeFile);
-    EXPECT_FALSE(isEnabled(command::kInsertFc));
+    const std::initializer_list<CommandId> templates = {command::kInsertFc, command::kInsertIf, command::kInsertRepeat};
+    for (const CommandId id : templates)
+        EXPECT_FALSE(isEnabled(id)) << id;
+    EXPECT_EQ(frame->action(command::kInsertFc)->statusTip().toStdString(),
+              "The command works on the blocks of a source, not on a make file.");
+    EXPECT_FALSE(isEnabled(command::kInsertCall));
     EXPECT_TRUE(isEnabled(command::kToggleBookmark));
+    ASSERT_TRUE(run(command::kFileClose));
+
+    CMrvQuelleDoc& source = openSource("x := 1;\n");
+    for (const CommandId id : templates)
+        EXPECT_TRUE(isEnabled(id)) << id;
+    CPath& path = source.GetPath();
+    const TOD identity = path.GetIdentity();
+    path.SetObjectId(workbench::kSecondSourceType, identity.ObjID, identity.UnitType, identity.UnitID, identity.EnvType,
+                     identity.EnvID);
+    frame->refreshCommandStates();
+    for (const CommandId id : templates)
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+    EXPECT_EQ(frame->action(command::kInsertFc)->statusTip().toStdString(),
+              "The templates are written in MRV: this source is of another type.");
+    EXPECT_TRUE(frame->action(command::kInsertCall)->isEnabled());
+    path.SetIdentity(&identity);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ namespace {
 enum class Cause {
     NoSource,
     NotASource,
+    /// A source of the other type: the templates are of this language.
+    NotAnMrvSource,
     ReadOnly,
     UnderTest,
     /// A test other than monitoring, or a stopped one, holds the source.
@@ -86,6 +88,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoMessages, 44601},
     {Cause::NoErrorListed, 44602},
     {Cause::NoBookmarks, 45222},
+    {Cause::NotAnMrvSource, 46476},
 };
 
 struct Reasons {
@@ -115,11 +118,12 @@ const Reasons kReasons[] = {
     {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
     {{command::kPreviousError}, {NoSource, NoMessages, NoErrorListed, NoPreviousError}},
     {{command::kNextError}, {NoSource, NoMessages, NoErrorListed, NoNextError}},
-    {{command::kInsertCall, command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb,
-      command::kInsertInstanceDb, command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment,
-      command::kInsertBlockComment, command::kInsertParameters, command::kInsertIf, command::kInsertCase,
-      command::kInsertFor, command::kInsertWhile, command::kInsertRepeat},
-     {NoSource, NotASource, ReadOnly, UnderTest, FileNotWritable}},
+    {{command::kInsertCall}, {NoSource, NotASource, ReadOnly, UnderTest, FileNotWritable}},
+    {{command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb, command::kInsertInstanceDb,
+      command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment, command::kInsertBlockComment,
+      command::kInsertParameters, command::kInsertIf, command::kInsertCase, command::kInsertFor, command::kInsertWhile,
+      command::kInsertRepeat},
+     {NoSource, NotASource, NotAnMrvSource, ReadOnly, UnderTest, FileNotWritable}},
     {{command::kMonitor}, {NoSource, NotASource, BreakpointTest, Modified}},
     {{command::kBreakpointTest}, {NoSource, NotASource, ModifiedForBreakpoints, Monitoring}},
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
@@ -146,6 +150,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     switch (cause) {
     case NoSource: return false;
     case NotASource: return !document->IsMrvSource();
+    case NotAnMrvSource: return document->GetPath().GetObjectType() != objapi::type::kSource;
     case ReadOnly: return document->IsObjectReadOnly();
     case UnderTest: return session.GetTestState() != TestState::Off;
     case UnderBreakpointTest: {

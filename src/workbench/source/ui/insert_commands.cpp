@@ -84,9 +84,13 @@ void CMrvSourceView::addInsertCommands()
 {
     CommandMap& map = commands();
     const auto insertsIntoSource = [this] { return document_ && document_->IsMrvSource() && !control_->GetReadOnly(); };
+    // The templates are written in this language: the other source type takes none of them.
+    const auto takesTemplates = [this] {
+        return document_ && document_->GetPath().GetObjectType() == objapi::type::kSource && !control_->GetReadOnly();
+    };
     for (const InsertTemplate& entry : kTemplates)
         map.on(
-            entry.command, [this, entry] { InsertStringTemplate(entry.first, entry.second); }, insertsIntoSource);
+            entry.command, [this, entry] { InsertStringTemplate(entry.first, entry.second); }, takesTemplates);
 
     map.on(
         command::kInsertCall,
