@@ -253,6 +253,28 @@ TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
     EXPECT_NE(document.printLayout().object, 0u);
 }
 
+// The layout's own object set is made current for the choice; a set that has gone is said with the box of a failed
+// step, and the choice is still offered.
+TEST_F(Printing, TheChoiceOfALayoutSaysSoWhenItsSetHasGone)
+{
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "short");
+    const HObjectSet set = document.printLayout().objectSet();
+    ASSERT_NE(set, 0u);
+    ASSERT_EQ(AUTOSCloseObjectSet(set), objapi::kOk);
+    std::vector<std::string> told;
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(2, [&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told.push_back(box->text().toStdString());
+        dialog.reject();
+    }));
+    EXPECT_TRUE(run(command::kPrintLayout));
+    settle();
+    EXPECT_EQ(told,
+              std::vector<std::string>{"An internal operation failed; the project or the installation may be damaged"});
+    EXPECT_EQ(dialogTitles.back(), "Print Layout");
+    EXPECT_EQ(document.printLayout().number, 1) << "a cancel keeps the layout";
+}
+
 TEST_F(Printing, APrintTakesTheLayoutThatTheNumberAttributeNames)
 {
     CMrvQuelleDoc& document = openSource("x := 1;\n", "short");

@@ -325,7 +325,9 @@ HObject askForLayout(const std::vector<printobj::LayoutEntry>& layouts, HObject 
 void OnPrintLayout(CMrvQuelleDoc& document)
 {
     PrintLayout& printLayout = document.printLayout();
-    const objapi::CurrentSetGuard current(printLayout.objectSet());
+    const objapi::CurrentSetGuard current;
+    if (printLayout.objectSet())
+        expect(AUTSetCurrentObjectSet(printLayout.objectSet()));
     const HObject shown = AUTGetObject(objapi::type::kPrintLayout, printLayout.number, 0, 0, 0, 0);
     if (!shown)
         logFailure();
