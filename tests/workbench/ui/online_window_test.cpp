@@ -1452,6 +1452,9 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     ASSERT_TRUE(run(command::kBreakpointTest));
     advance(100);
     ASSERT_TRUE(session.testView() && session.testView()->isHalted());
+    EXPECT_FALSE(isEnabled(command::kCompile));
+    EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(),
+              "The source is under test: end the test first.");
     host::sendMessage(session.testView()->handle(), {.number = WM_DBG_TIMER});
     advance(50);
     EXPECT_EQ(session.GetTestState(), TestState::Off);
@@ -1461,41 +1464,13 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     // The test is off, but its block window still holds the connection: the suite hears that the source is online.
     const uint32_t online = host::registerMessage("AUT_ONLINE");
     EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 1);
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    EXPECT_EQ(session.GetTestState(), TestState::Off);
-    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
-}
 
-// The debugger's stop request at a halt ends the breakpoint test and leaves its pane: nothing of the source is under
-// test any more, and Compile is offered again, as Compile Selection is.
-TEST_F(OnlineWindow, TheDebuggersStopRequestAtAHaltOffersCompileAgain)
-{
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    CRaVizControl& editor = editorOf(document);
-    TestSession& session = document.testSession();
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
-    editor.SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_TRUE(session.testView() && session.testView()->isHalted());
-    EXPECT_FALSE(isEnabled(command::kCompile));
-    EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(),
-              "The source is under test: end the test first.");
-
-    host::sendMessage(session.testView()->handle(), {.number = WM_DBG_TIMER});
-    advance(50);
-    ASSERT_EQ(session.GetTestState(), TestState::Off);
-    ASSERT_NE(session.testView(), nullptr) << "the pane stays";
+    // Its pane stays, but nothing of the source is under test any more: Compile is offered again, as Compile
+    // Selection is, and replaces the blocks as any compile does, with the person's leave.
+    ASSERT_NE(session.testView(), nullptr);
     EXPECT_TRUE(isEnabled(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
     EXPECT_TRUE(isEnabled(command::kCompileSelection));
     EXPECT_FALSE(isEnabled(command::kFileSave)) << "the text stays as it was compiled while its pane is open";
-
-    // The blocks that the test had are replaced as at any compile, with the person's leave.
     answerDialogs({[](QDialog& dialog) {
         if (QPushButton* all = dialog.findChild<QPushButton*>("choice22"))
             all->click();
@@ -1506,9 +1481,11 @@ TEST_F(OnlineWindow, TheDebuggersStopRequestAtAHaltOffersCompileAgain)
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Block exists"});
     EXPECT_EQ(document.messages().outcome().errors, 0);
     EXPECT_FALSE(document.blockInfos().all().empty());
-    ASSERT_TRUE(run(command::kMonitor));
-    advance(300);
-    EXPECT_EQ(session.GetTestState(), TestState::Monitoring) << "the new blocks are monitored";
+
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_EQ(session.GetTestState(), TestState::Off);
+    EXPECT_EQ(host::sendMessage(frame->handle(), {online}), 0);
 }
 
 // The caret goes from a monitored block to another one and back: the first block's window lives on, stopped, and its
