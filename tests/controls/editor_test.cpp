@@ -542,13 +542,24 @@ TEST_F(EditorTest, RefusesPositionsOutsideTheTextAndEditsWhileReadOnly)
     type("x");
     EXPECT_EQ(refusedEdits, 0);
 
-    // Each refused key is told, so that its owner can say why; moving about is no edit.
+    // Each refused key is told, so that its owner can say why, the chords that paste, cut, undo and redo too; moving
+    // about and copying are no edit.
     control.SetReadOnly(true);
+    QApplication::clipboard()->setText("w");
     type("y\n\t");
     QTest::keyClick(control.focusProxy(), Qt::Key_Backspace);
     QTest::keyClick(control.focusProxy(), Qt::Key_Left);
     QTest::keyClick(control.focusProxy(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(refusedEdits, 4);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> chords[] = {
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Y, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : chords) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        const int before = refusedEdits;
+        QTest::keyClick(control.focusProxy(), key, modifiers);
+        EXPECT_EQ(refusedEdits, before + 1);
+    }
     EXPECT_EQ(control.InsertText(u"z"), E_ACCESSDENIED);
     EXPECT_EQ(control.Undo(), E_ACCESSDENIED);
     EXPECT_EQ(text(), "\txb\ncd");

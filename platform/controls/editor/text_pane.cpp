@@ -206,9 +206,14 @@ bool typesCharacter(const QKeyEvent& key)
     return !key.text().isEmpty() && key.text()[0].isPrint();
 }
 
-/// A key that types, breaks a line, indents or deletes, as it does in a text that may be changed.
+/// A key that types, breaks a line, indents or deletes, as it does in a text that may be changed; so do the chords
+/// that paste, cut, undo and redo.
 bool editsText(const QKeyEvent& key)
 {
+    for (const QKeySequence::StandardKey chord :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(chord))
+            return true;
     if (key.modifiers() & Qt::ControlModifier)
         return false;
     switch (key.key()) {

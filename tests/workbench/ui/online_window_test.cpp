@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -259,10 +260,16 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_TRUE(editor.GetReadOnly());
     EXPECT_FALSE(isEnabled(command::kCompile)) << "the text stays as it was compiled";
     shoot(*frame, "monitoring");
-    // A key that the text refuses says why, and what gives the text back.
+    // A key that the text refuses says why, and what gives the text back; a paste by its key says so too.
     constexpr std::string_view kRefusedKey =
         "The source is read-only while its test runs: Debug > End Test gives it back.";
     const std::u16string compiledText = editor.GetText();
+    ASSERT_NE(frame->statusBar()->currentMessage().toStdString(), kRefusedKey);
+    QApplication::clipboard()->setText("x");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(editor.GetText(), compiledText);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kRefusedKey) << "pasted";
     test::typeInto(*editor.focusProxy(), "x");
     settle();
     EXPECT_EQ(editor.GetText(), compiledText);
