@@ -114,6 +114,7 @@ TEST_F(Monitoring, AVersionNumberTooLargeForAnIntegerStillLoadsTheBlock)
               compif::kOk);
     block_flush(stored, 0);
     block_close(stored);
+    compiler.project.save();
     ASSERT_EQ(compif::readNetwork(stored, compif::area::kNetworkComments), record);
 
     EXPECT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
@@ -416,6 +417,67 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     refuses(debugger::text::kNoStatements);
 }
 
+// The window reads the project through a set of its own, kept while it lives: it sees what is saved, not what the
+// set that is current holds unsaved, and leaves that set current.
+TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)
+{
+    const size_t openSets = objapi::openSetCount();
+    const HObjectSet current = AUTGetCurrentObjectSet();
+    host::TimeStamp unsaved;
+    unsaved.bytes = {1, 2, 3, 4, 5, 6};
+    const HObject station = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Fb, 10});
+    ASSERT_EQ(objapi::setBlockStamps(station, objapi::HeaderField::CodeStamp, unsaved), objapi::kOk);
+
+    ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
+    EXPECT_EQ(objapi::openSetCount(), openSets + 1);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), current);
+    send(view.blockWindow, WM_DBG_CLOSE);
+    EXPECT_EQ(objapi::openSetCount(), openSets);
+    EXPECT_EQ(AUTGetCurrentObjectSet(), current);
+}
+
+// The time stamps are compared before the address list is built from the code: code of another compile is told as
+// such, even where it cannot be read.
+TEST_F(Monitoring, DamagedCodeOfAnotherCompileIsRefusedAsAnotherCompile)
+{
+    const HObject station = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Fb, 10});
+    const std::string damaged = compif::readNetwork(station, compif::area::kCode).value().substr(0, 3);
+    ASSERT_EQ(block_open(station, 0, compif::kOpenForWriting), compif::kOk);
+    ASSERT_EQ(block_write_net(station, compif::area::kCode, 1, static_cast<uint32_t>(damaged.size()), damaged.data(), 0,
+                              compif::kOverwrite),
+              compif::kOk);
+    block_flush(station, 0);
+    block_close(station);
+    compiler.project.save();
+    host::TimeStamp other;
+    other.bytes = {1, 2, 3, 4, 5, 6};
+    const struct {
+        const char* what;
+        bool isOtherCompile;
+        std::string said;
+    } cases[] = {
+        {"damaged", false, CMRVDebugWindow::textOf(debugger::text::kNoAddressList)},
+        {"damaged and of another compile", true,
+         "FB10 in the controller differs from the FB10 compiled last. Download it again; where Download is greyed, "
+         "compile this source first."},
+    };
+    for (const auto& refusal : cases) {
+        SCOPED_TRACE(refusal.what);
+        if (refusal.isOtherCompile) {
+            ASSERT_EQ(objapi::setBlockStamps(station, objapi::HeaderField::CodeStamp, other), objapi::kOk);
+            compiler.project.save();
+        }
+        CBlkInfo refused(&connections());
+        describe(refused, "FB10", TCSRV_FB);
+        TestView refusing;
+        userInterface.shown.clear();
+        EXPECT_EQ(load(refused, refusing), 0);
+        host::drainMessages();
+        EXPECT_EQ(userInterface.shown, std::vector{refusal.said});
+        EXPECT_FALSE(host::isAlive(refusing.blockWindow));
+    }
+}
+
 /// Leads one chain of the operands back to an entry that it has passed; the operand whose link changes, or -1.
 using Relink = int (*)(TestOperands& operands);
 
@@ -498,6 +560,7 @@ TEST_F(DebuggerTest, ACyclicChainOfTestOperandsIsRefusedAsUnreadableTestInformat
                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\nEND_ORGANIZATION_BLOCK\n",
                           damage.variables, damage.statement));
         ASSERT_NO_FATAL_FAILURE(damageTestInformation(compiler.project.block("FB10"), damage.relink));
+        compiler.project.save();
 
         CBlkInfo block{&connections()};
         TestView view;

@@ -54,7 +54,7 @@ int numberOf(std::string_view digits)
 unsigned formatOfVersion(HObject block)
 {
     const auto record = compif::readNetwork(block, compif::area::kNetworkComments);
-    if (!record || record->size() < 3)
+    if (!record || record->size() < 3 || record->size() > kVersionRecordSize)
         return 2;
     const size_t offset = static_cast<uint8_t>((*record)[1]) | static_cast<uint8_t>((*record)[2]) << 8;
     const std::string text = offset < record->size() ? std::string(record->c_str() + offset) : std::string();
@@ -130,6 +130,8 @@ void CMrvFBDebugWindow::close()
     testView_ = 0;
     frame_.disconnect(*this);
     frame_.forget(this);
+    if (objectSet_)
+        AUTOSCloseObjectSet(std::exchange(objectSet_, 0));
     if (blockInfo_) {
         leaveDocument();
         blockInfo_->SetFBWnd(nullptr);
@@ -230,11 +232,10 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
 LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
 {
     const std::optional<DBG_LOAD_REQUEST>& request = LoadRequestSlot::content();
-    if (!request || !blockInfo_)
+    if (!request || !blockInfo_ || !openObjectSet())
         return 0;
-    // The block is read through the workbench's current set, which sees what its documents have saved. What the
-    // project alone refuses, such as a source changed since the compile, is refused before the controller is reached:
-    // a lost one is started anew only for a test that goes on.
+    // What the project alone refuses, such as a source changed since the compile, is refused before the controller is
+    // reached: a lost one is started anew only for a test that goes on.
     if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject)) {
         resetAndClose(debugger::text::kNotConnected);
         return 0;
@@ -242,31 +243,8 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     const objapi::BlockName block{kind, number};
     programFolder_ = request->ProgramObject;
     loadedBlock_ = block;
-    const HObject folder = objapi::objectOf(request->ProgramObject);
-    if (!infoBlock_ && !loadTestInformation(block, folder)) {
-        resetAndClose(debugger::text::kNoTestInfo);
-        return 0;
-    }
-    const unsigned format = formatOfVersion(infoBlock_);
-    if (!codeBlock_) {
-        if (const uint32_t failure = loadCode(block, folder)) {
-            resetAndClose(failure);
-            return 0;
-        }
-    }
-
-    host::TimeStamp infoStamp;
-    host::TimeStamp codeStamp;
-    if (AUTGetTimestampAttribute(infoBlock_,
-                                 objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp),
-                                 &infoStamp) < 0 ||
-        AUTGetTimestampAttribute(codeBlock_,
-                                 objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp),
-                                 &codeStamp) < 0) {
-        resetAndClose(debugger::text::kNoStamp);
-        return 0;
-    }
-    if (infoStamp != codeStamp) {
+    const ProjectRead read = readFromProject(block, *request);
+    if (read.refusal == debugger::text::kNotDownloaded) {
         // Which of the blocks under test it is: the window's caret may stand in another.
         // Where the download leaves the block out, the box says why, and so what helps, in the download's words.
         const std::string name = objapi::toText(block);
@@ -277,23 +255,23 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
-    if (isOlder(codeStamp, request->SourceStamp)) {
-        resetAndClose(debugger::text::kSourceNewer, DebuggerHost::Icon::Warning);
+    if (read.refusal) {
+        const bool isWarning = read.refusal == debugger::text::kSourceNewer;
+        resetAndClose(read.refusal, isWarning ? DebuggerHost::Icon::Warning : DebuggerHost::Icon::Error);
         return 0;
     }
     if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
         resetAndClose(debugger::text::kNotConnected);
         return 0;
     }
-    codeStamp_ = codeStamp;
+    codeStamp_ = read.codeStamp;
     host::setTimer(handle_, kReplacementTimer, kReplacementInterval);
 
     if (!testInfo_) {
-        const auto bytes = compif::readArea(infoBlock_, compif::area::kTestInfo).value_or("");
-        std::istringstream stream(bytes);
+        std::istringstream stream(testInformation_);
         const auto load = [&] {
             return TIAdmin::loadFromStream(stream, readerKindOf(kind), number, *arrays_.statements, *arrays_.operands,
-                                           *arrays_.variables, format);
+                                           *arrays_.variables, read.format);
         };
         testInfo_ = onNoMemory(load, [] {});
         if (!testInfo_) {
@@ -321,14 +299,53 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     return 1;
 }
 
+bool CMrvFBDebugWindow::openObjectSet()
+{
+    if (!objectSet_) {
+        const objapi::CurrentSetGuard current;
+        objectSet_ = AUTOpenObjectSet(objapi::set_mode::kRead);
+    }
+    return objectSet_ != 0;
+}
+
+// The set is current only while the project is read: the workbench goes on in its own, also while a box of the load
+// waits.
+CMrvFBDebugWindow::ProjectRead CMrvFBDebugWindow::readFromProject(objapi::BlockName block,
+                                                                  const DBG_LOAD_REQUEST& request)
+{
+    const objapi::CurrentSetGuard reading(objectSet_);
+    const HObject folder = objapi::objectOf(request.ProgramObject);
+    ProjectRead read;
+    if (!infoBlock_ && !loadTestInformation(block, folder))
+        return {.refusal = debugger::text::kNoTestInfo};
+    read.format = formatOfVersion(infoBlock_);
+    if (!codeBlock_ && !loadCode(block, folder))
+        return {.refusal = debugger::text::kNoCode};
+
+    constexpr objapi::Attribute kCodeStamp =
+        objapi::headerAttribute(objapi::BlockPart::Code, objapi::HeaderField::CodeStamp);
+    host::TimeStamp infoStamp;
+    if (AUTGetTimestampAttribute(infoBlock_, kCodeStamp, &infoStamp) < 0 ||
+        AUTGetTimestampAttribute(codeBlock_, kCodeStamp, &read.codeStamp) < 0)
+        return {.refusal = debugger::text::kNoStamp};
+    if (infoStamp != read.codeStamp)
+        return {.refusal = debugger::text::kNotDownloaded};
+    if (isOlder(read.codeStamp, request.SourceStamp))
+        return {.refusal = debugger::text::kSourceNewer};
+    if (!addressList_ && !buildAddressList())
+        return {.refusal = debugger::text::kNoAddressList};
+    return read;
+}
+
 bool CMrvFBDebugWindow::loadTestInformation(objapi::BlockName block, HObject folder)
 {
     infoBlock_ = folder ? objapi::findBlock(folder, block) : 0;
-    const auto bytes = infoBlock_ ? compif::readArea(infoBlock_, compif::area::kTestInfo) : std::nullopt;
+    auto bytes = infoBlock_ ? compif::readArea(infoBlock_, compif::area::kTestInfo) : std::nullopt;
     if (!bytes || bytes->empty() || !loadSymbolMap()) {
         infoBlock_ = 0;
         return false;
     }
+    testInformation_ = std::move(*bytes);
     return true;
 }
 
@@ -377,21 +394,28 @@ std::string CMrvFBDebugWindow::symbolOf(const TITestVar& variable) const
     return item ? std::string(static_cast<const char*>(item->getSymName())) : std::string();
 }
 
-uint32_t CMrvFBDebugWindow::loadCode(objapi::BlockName block, HObject folder)
+bool CMrvFBDebugWindow::loadCode(objapi::BlockName block, HObject folder)
 {
     const objapi::ProgramObjects program = objapi::programObjectsOf(folder);
     const HObject found = program.station ? objapi::findBlock(program.station, block) : 0;
-    const auto code = found ? compif::readNetwork(found, compif::area::kCode) : std::nullopt;
+    auto code = found ? compif::readNetwork(found, compif::area::kCode) : std::nullopt;
     if (!code || code->empty())
-        return debugger::text::kNoCode;
+        return false;
     codeBlock_ = found;
-    if (symtab_create(&symtab_, 0) != compif::kOk || block_open(codeBlock_, 0, compif::kOpenForReading) != compif::kOk)
-        return debugger::text::kNoAddressList;
+    code_ = std::move(*code);
+    return true;
+}
+
+bool CMrvFBDebugWindow::buildAddressList()
+{
+    if ((!symtab_ && symtab_create(&symtab_, 0) != compif::kOk) ||
+        block_open(codeBlock_, 0, compif::kOpenForReading) != compif::kOk)
+        return false;
     const bool isListed = block_attach_symtab(codeBlock_, symtab_) == compif::kOk &&
-                          alist_regenerate(code->data(), 0, 0, static_cast<uint32_t>(code->size()), codeBlock_,
+                          alist_regenerate(code_.data(), 0, 0, static_cast<uint32_t>(code_.size()), codeBlock_,
                                            &addressList_) == compif::kOk;
     block_close(codeBlock_);
-    return isListed ? 0 : debugger::text::kNoAddressList;
+    return isListed;
 }
 
 void CMrvFBDebugWindow::fixLoadedInformation()

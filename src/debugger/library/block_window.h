@@ -143,12 +143,22 @@ private:
 
     // Loading and describing the block.
     LRESULT loadBlock(objapi::BlockKind kind, uint16_t number);
+    /// Opens the window's own object set once; the set that was current stays current.
+    bool openObjectSet();
+    struct ProjectRead {
+        uint32_t refusal = 0; ///< the text that refuses the block, or 0
+        unsigned format = 2;  ///< of the test information
+        host::TimeStamp codeStamp{};
+    };
+    /// What the project alone decides about the block, read through the window's own set.
+    ProjectRead readFromProject(objapi::BlockName block, const DBG_LOAD_REQUEST& request);
     bool loadTestInformation(objapi::BlockName block, HObject folder);
     bool loadSymbolMap();
     /// The symbol under which the project knows the variable's address; empty when there is none.
     std::string symbolOf(const TITestVar& variable) const;
     bool isNamedFunctionValue(const TILocVar& variable) const;
-    uint32_t loadCode(objapi::BlockName block, HObject folder);
+    bool loadCode(objapi::BlockName block, HObject folder);
+    bool buildAddressList();
     void fixLoadedInformation();
     int describe(int operand, TIResultElem& element) const;
     int continuePath(int operand, TIResultElem& element) const;
@@ -237,8 +247,12 @@ private:
     // The loaded block.
     objapi::Identity programFolder_{};
     objapi::BlockName loadedBlock_{};
+    /// Opened at the first load and closed with the window.
+    HObjectSet objectSet_ = 0;
     HObject infoBlock_ = 0;
+    std::string testInformation_;
     HObject codeBlock_ = 0;
+    std::string code_;
     host::TimeStamp codeStamp_{};
     uint32_t symtab_ = 0;
     uint32_t addressList_ = 0;

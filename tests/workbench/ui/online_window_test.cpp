@@ -824,6 +824,9 @@ TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
         advance(100);
         EXPECT_EQ(document.testSession().onlinePosition().firstLine, 6);
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
+        // The temporary breakpoint that halted is gone by then; the halt is told without it.
+        settle();
+        EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
         ASSERT_TRUE(run(command::kResume));
         advance(100);
         ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
