@@ -344,8 +344,6 @@ std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
     return lines;
 }
 
-// Monitoring from the caret reaches the end of a small block: the marked range takes in the block's last line, which
-// the job covers, as it takes in every other line that it covers.
 // A breakpoint test left with its breakpoints released and no test pane still ends by the two commands offered
 // there: Resume ends it, and Monitor starts monitoring at the first press instead of posting itself for ever.
 TEST_F(OnlineWindow, ReleasedBreakpointsWithoutATestPaneEndWithResumeOrMonitor)
@@ -371,6 +369,8 @@ TEST_F(OnlineWindow, ReleasedBreakpointsWithoutATestPaneEndWithResumeOrMonitor)
     ASSERT_TRUE(run(command::kEndTest));
 }
 
+// Monitoring from the caret reaches the end of a small block: the marked range takes in the block's last line, which
+// the job covers, as it takes in every other line that it covers.
 TEST_F(OnlineWindow, MonitoringToTheEndOfABlockMarksItsLastLine)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
