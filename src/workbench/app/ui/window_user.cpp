@@ -121,8 +121,6 @@ int WindowUser::execute(QDialog& dialog)
 {
     if (auto* box = qobject_cast<QMessageBox*>(&dialog))
         wrapLongRuns(*box);
-    compileProgress_->showPending();
-    makeProgress_->showPending();
     const int result = answer(dialog);
     // Closed, the question gives the keys to its owner, the main window; while a run goes on they belong to its
     // progress.
