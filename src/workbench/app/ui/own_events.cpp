@@ -70,19 +70,6 @@ void holdPaint(QWidget& window)
         unpainted.emplace_back(&window);
 }
 
-// Sent at once: the toolkit asks for no further repaint of a window until its last request has been served.
-void paintHeld()
-{
-    std::vector<QPointer<QWidget>> windows = std::move(holding().unpainted);
-    holding().unpainted.clear();
-    for (const QPointer<QWidget>& window : windows) {
-        if (window) {
-            QEvent request(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(window, &request);
-        }
-    }
-}
-
 // Posted, not sent: they run from the event loop, after the command that ran the work has returned.
 void deliverHeld()
 {
@@ -156,6 +143,19 @@ void serveOnly(QWidget& dialog)
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Sent at once: the toolkit asks for no further repaint of a window until its last request has been served.
+void paintWhatWaits()
+{
+    std::vector<QPointer<QWidget>> windows = std::move(holding().unpainted);
+    holding().unpainted.clear();
+    for (const QPointer<QWidget>& window : windows) {
+        if (window) {
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window, &request);
+        }
+    }
+}
+
 void serveItself(QWidget& dialog)
 {
     const HeldInput span;
@@ -166,7 +166,7 @@ void serveItself(QWidget& dialog)
         paintsTheOthers = filter.tookInput();
     }
     if (paintsTheOthers)
-        paintHeld();
+        paintWhatWaits();
 }
 
 } // namespace workbench

@@ -48,5 +48,7 @@ void serveOnly(QWidget& dialog);
 /// Serves the dialog's own events, its painting among them; the other windows are painted only after the dialog
 /// has taken input, and else once the outermost span has ended.
 void serveItself(QWidget& dialog);
+/// Paints now the windows whose repaint waits for the dialog's input.
+void paintWhatWaits();
 
 } // namespace workbench

@@ -32,14 +32,6 @@ void setBar(QProgressBar& bar, const ProgressBar& value)
     bar.setUpdatesEnabled(true);
 }
 
-void setLabel(QLabel& label, const std::string& text)
-{
-    // A label lays its window out again at each new text, even an equal one in another string.
-    const QString shown = toQt(text);
-    if (label.text() != shown)
-        label.setText(shown);
-}
-
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
@@ -92,8 +84,8 @@ void ProgressDialog::update(const ProgressContent& content)
     if (windowTitle() != title)
         setWindowTitle(title);
     for (size_t line = 0; line < labels_.size(); ++line) {
-        setLabel(*labels_[line], content.labels[line]);
-        setLabel(*values_[line], content.values[line]);
+        labels_[line]->setText(toQt(content.labels[line]));
+        values_[line]->setText(toQt(content.values[line]));
     }
     setBar(*source_, content.source);
     setBar(*total_, content.total);
