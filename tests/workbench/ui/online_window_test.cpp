@@ -807,9 +807,9 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
-// Run to the caret goes to the caret that it was given, also when the person turns to another source meanwhile: the
-// halt there brings its source to the front.
-TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
+// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
+// and the controller halts at the breakpoint again.
+TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
 {
     CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
@@ -822,14 +822,17 @@ TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
         if (leaves)
             openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
         advance(100);
-        EXPECT_EQ(document.testSession().onlinePosition().firstLine, 6);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
+            << (leaves ? "called off in the window left" : "run to the caret");
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
-        // The temporary breakpoint that halted is gone by then; the halt is told without it.
-        settle();
-        EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
-        ASSERT_TRUE(run(command::kResume));
-        advance(100);
-        ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        if (!leaves) {
+            // The temporary breakpoint that halted is gone by then; the halt is told without it.
+            settle();
+            EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
+            ASSERT_TRUE(run(command::kResume));
+            advance(100);
+            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        }
     }
 }
 
