@@ -302,8 +302,10 @@ TEST_F(Compile, ACancelInTheLastBlockFailsThisRunOnly)
 /// The application keeps the component that it has created, so each case needs a test of its own.
 class CompileWithout : public test::WorkbenchTest, public testing::WithParamInterface<CLSID> {};
 
+// The progress shows only once the session has begun: a run that cannot begin flashes no dialog.
 TEST_P(CompileWithout, TheRunFails)
 {
+    const test::RecordedProgress progress(theProgress);
     CMrvQuelleDoc& document = openSource(function("FC1"));
     com::registerServerOf(GetParam(), "/nowhere/server.so");
     compile(document);
@@ -312,6 +314,7 @@ TEST_P(CompileWithout, TheRunFails)
     EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(storedBlocks(), "");
+    EXPECT_EQ(progress.shows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CompileWithout, testing::Values(CLSID_CoMrvCompile, CLSID_CoMrvContext),
