@@ -98,8 +98,7 @@ private:
 BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, std::string title, int32_t index)
     : document_(document), blocks_(document.compiler().blocks().GetBlocks()),
       messages_(document.compiler().reportingDocument().messages()), scope_(scope), title_(std::move(title)),
-      chosenIndex_(index),
-      progress_(scope == RunScope::ForMake ? static_cast<Progress&>(theMakeProgress) : theProgress)
+      chosenIndex_(index), progress_(scope == RunScope::ForMake ? static_cast<Progress&>(theMakeProgress) : theProgress)
 {
     for (int32_t i = 0; i < std::ssize(blocks_); ++i)
         lineTotal_ += includes(i) ? blocks_[i]->LineCount : 0;

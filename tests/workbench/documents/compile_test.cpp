@@ -266,8 +266,9 @@ TEST_F(Compile, OneBlockLogsWhatItsCompileLeftOnceAndCompilesOnceItsSymbolExists
 // would otherwise stay in the set that is current, and be saved with it.
 TEST_F(Compile, OneBlockThatFailsLeavesNothingThatItsCompileMade)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
-                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  x := 1;\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  x := 1;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_EQ(document.compiler().PrepareBlocks(), 2);
     CMrvBausteinListe& blocks = document.compiler().blocks();
     document.messages().begin();

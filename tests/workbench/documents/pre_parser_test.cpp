@@ -93,8 +93,8 @@ public:
     static workbench::grammar::Node around(workbench::grammar::Node node)
     {
         using namespace workbench::grammar;
-        return ifSequence(std::nullopt,
-                          {std::move(node), act([](CMrvPreParser& probe) { return static_cast<Probe&>(probe).stop(); })});
+        return ifSequence(std::nullopt, {std::move(node),
+                                         act([](CMrvPreParser& probe) { return static_cast<Probe&>(probe).stop(); })});
     }
 
 private:
@@ -143,8 +143,7 @@ TEST(PreParserEngine, EachKindOfNodeAndEachRuleOfTheWalk)
         {"a jump back makes a loop", sequence({jumpIf(a, 0), b}), u"aaab", true, 4},
         {"a jump is true whatever its condition", any({jumpIf(a, 0)}), u"b", true, 0},
         {"a capture ends at a tested child", capture({semicolon}), u"ab;", true, 2, "ab"},
-        {"a capture counts no consumed text", capture({skipAll(u" ").consuming(), semicolon}), u"a  b;", true, 4,
-         "a "},
+        {"a capture counts no consumed text", capture({skipAll(u" ").consuming(), semicolon}), u"a  b;", true, 4, "a "},
         {"marks bound a capture", sequence({a, mark(), digits, endMark()}), u"a12;", true, 3, "12"},
         {"a mark takes away the end", sequence({mark(), digits, endMark(), mark()}), u"12", true, 2, ""},
         {"a skip takes one character", sequence({skipOne(), b}), u"ab", true, 2},
