@@ -8,12 +8,58 @@
 #include "workbench/app/path.h"
 #include "workbench/app/user_interface.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace workbench;
+
+namespace {
+
+/// Calls of the object layer that a test makes fail. The program's own definitions below come before the library's,
+/// which they call while nothing is to fail.
+struct FailingCalls {
+    /// The look-ups of links of that relation.
+    std::optional<int32_t> linksOfRelation;
+    bool arrays = false;
+    bool nextSetSwitch = false;
+};
+FailingCalls failing;
+
+/// Ends the failures with the scope.
+struct Failing {
+    explicit Failing(FailingCalls calls) { failing = calls; }
+    ~Failing() { failing = {}; }
+};
+
+template <typename Function>
+Function* libraryOwn(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int32_t AUTGetLinkedObjects(HObject object, int32_t relation, int32_t type, HObjectArray array)
+{
+    static auto* const own = libraryOwn<decltype(AUTGetLinkedObjects)>("AUTGetLinkedObjects");
+    return failing.linksOfRelation == relation ? objapi::kFailed : own(object, relation, type, array);
+}
+
+extern "C" HObjectArray AUTObjectArrayCreate()
+{
+    static auto* const own = libraryOwn<decltype(AUTObjectArrayCreate)>("AUTObjectArrayCreate");
+    return failing.arrays ? 0 : own();
+}
+
+extern "C" int32_t AUTSetCurrentObjectSet(HObjectSet set)
+{
+    static auto* const own = libraryOwn<decltype(AUTSetCurrentObjectSet)>("AUTSetCurrentObjectSet");
+    return std::exchange(failing.nextSetSwitch, false) ? objapi::kFailed : own(set);
+}
 
 namespace {
 
@@ -197,6 +243,57 @@ TEST_F(Path, TheStationIsTheOneObjectLinkedToTheCpuOfTheProgram)
     EXPECT_TRUE(objapi::isSameObject(path.GetCpuObject(), project.cpu));
     EXPECT_EQ(path.GetStationObject(), 0u);
     EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kNoStation}) << log.text();
+}
+
+} // namespace
+
+namespace {
+
+// Every failed call of the list that the links are looked up in is logged: a symbol table that cannot be looked for is
+// still told of, and a list that cannot be made fails each look-up and leaves the CPU without a station.
+TEST_F(Path, AFailedCallOfTheListOfLinksIsLogged)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const int32_t failed = catalogue::kInternalError;
+    {
+        const Failing calls({.linksOfRelation = objapi::relation::kSymbolTable});
+        const ToldUser user;
+        const test::MessageLog log;
+        EXPECT_TRUE(path.ResolveLinks());
+        EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32308)});
+        EXPECT_EQ(log.numbers(), std::vector<int32_t>{failed}) << log.text();
+    }
+    {
+        const Failing calls({.arrays = true});
+        const ToldUser user;
+        const test::MessageLog log;
+        EXPECT_FALSE(path.ResolveLinks());
+        EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32304)});
+        EXPECT_EQ(log.numbers(), (std::vector<int32_t>{failed, failed, failed})) << "made, filled, emptied";
+    }
+    ASSERT_TRUE(path.ResolveLinks());
+    AUTSetCurrentObjectSet(project.set());
+    const Failing calls({.arrays = true});
+    const test::MessageLog log;
+    EXPECT_EQ(path.GetStationObject(), 0u);
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{failed}) << log.text();
+}
+
+// A private set that cannot be made current resolves nothing, which is logged: success would keep the links of what
+// the path named before.
+TEST_F(Path, APrivateSetThatCannotBeMadeCurrentResolvesNothing)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const Failing calls({.nextSetSwitch = true});
+    const test::MessageLog log;
+    EXPECT_FALSE(path.ResolveLinks());
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kInternalError}) << log.text();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The compile of a make file.
+#include "host/com/activation.h"
 #include "langres/langres.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
@@ -70,6 +71,21 @@ TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
     const CErrList& list = make.GetErrorList();
     EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos(list.GetEntries().front().get())), "");
     EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");
+}
+
+// A source with nothing to compile has no header; one whose session cannot begin keeps its own, as the make stops
+// there and nothing else names it.
+TEST_F(Make, ASourceHeaderStandsOnlyOverASourceThatWasCompiledOrStoppedTheMake)
+{
+    addSource("a", function("FC1"));
+    addSource("empty", "");
+    addSource("b", function("FC2"));
+    CMrvQuelleDoc& make = openMakeFile("a\nempty\nb");
+    EXPECT_EQ(compile(make), "a | Block FC1 | b | Block FC2");
+
+    com::registerServerOf(CLSID_CoMrvContext, "/nowhere/server.so");
+    EXPECT_EQ(compile(make), "a");
+    EXPECT_TRUE(make.messages().outcome().failed);
 }
 
 TEST_F(Make, ACheckKnowsTheBlocksThatTheSourcesBeforeItHaveCheckedOrStored)
