@@ -252,7 +252,10 @@ bool CPath::Prepare(bool* projectAccepted)
 
 bool CPath::Activate()
 {
-    if (!enter(record_.readSet, flags_.hiddenOpen ? set_mode::kRead : set_mode::kWrite))
+    // A read set that cannot be made current is logged; the object is found all the same.
+    if (record_.readSet)
+        checked(AUTSetCurrentObjectSet(record_.readSet));
+    else if (!enter(record_.readSet, flags_.hiddenOpen ? set_mode::kRead : set_mode::kWrite))
         return false;
     record_.object = GetObject();
     if (!record_.object || !ResolveLinks())

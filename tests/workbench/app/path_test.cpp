@@ -157,6 +157,25 @@ TEST_F(Path, TheDialogsAskEvenWhenTheReadSetCannotBeMadeCurrent)
     }
 }
 
+// Opening from the identity logs a read set that can no longer be made current, and still finds the object.
+TEST_F(Path, ActivatingLogsAReadSetThatCannotBeMadeCurrentAndGoesOn)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_NE(path.GetObjectSet(), 0u);
+    ASSERT_GE(AUTCloseObjectSet(), 0);
+    AUTSetCurrentObjectSet(project.set());
+
+    const test::MessageLog log;
+    EXPECT_TRUE(path.Activate());
+    EXPECT_TRUE(objapi::isSameObject(path.GetHObject(), source));
+    EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+    ASSERT_FALSE(log.numbers().empty());
+    EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
+    path.LeaveObjectSets();
+}
+
 // A new source whose links fail still takes its folder, so that the document can name its object.
 TEST_F(Path, ANewSourceWhoseLinksFailStillReadsItsFolder)
 {
