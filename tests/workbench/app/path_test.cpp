@@ -2,6 +2,7 @@
 #include "langres/langres.h"
 #include "suite/browser/browsers.h"
 #include "suite/catalogue/shared_messages.h"
+#include "support/failing_allocations.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,47 @@ TEST_F(Path, ActivatingLogsAReadSetThatCannotBeMadeCurrentAndGoesOn)
     ASSERT_FALSE(log.numbers().empty());
     EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
     path.LeaveObjectSets();
+}
+
+// Save As shows its dialog only when nothing has gone wrong before it: a type list that cannot be made or filled is
+// logged and saves nothing. Each allocation on the way fails in turn.
+TEST_F(Path, SaveAsAsksOnlyWhenNothingFailedBeforeTheDialog)
+{
+    project.save();
+    const ToldUser user;
+    const test::MessageLog* log = nullptr;
+    std::optional<size_t> loggedWhenAsked;
+    browser::DialogHook previous = browser::setDialogHook([&](const browser::Question&) {
+        loggedWhenAsked = 0; // asked, even when counting runs out of memory
+        loggedWhenAsked = log->numbers().size();
+        return HObject{0};
+    });
+    long loggedWithoutAsking = 0;
+    test::forEachAllocation([&](long failing) {
+        SCOPED_TRACE(failing);
+        CPath path;
+        path.SetIdentityFromObject(source);
+        EXPECT_NE(path.GetObjectSet(), 0u);
+        const test::MessageLog failures;
+        log = &failures;
+        loggedWhenAsked.reset();
+        SaveAsResult saved = SaveAsResult::NotSaved;
+        const bool hasFailed = test::failingAt(failing, [&] {
+            try {
+                saved = path.SaveAs();
+            } catch (const std::bad_alloc&) {
+                // Memory that runs out outside the object API leaves Save As before any dialog.
+            }
+        });
+        EXPECT_EQ(saved, SaveAsResult::NotSaved);
+        if (loggedWhenAsked)
+            EXPECT_EQ(*loggedWhenAsked, 0u) << failures.text();
+        else if (!failures.numbers().empty())
+            ++loggedWithoutAsking;
+        return hasFailed;
+    });
+    browser::setDialogHook(std::move(previous));
+    EXPECT_GT(loggedWithoutAsking, 0) << "no failure came before the dialog";
 }
 
 // A new source whose links fail still takes its folder, so that the document can name its object.
