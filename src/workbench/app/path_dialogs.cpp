@@ -136,7 +136,10 @@ bool CPath::BrowseForOpen()
     choose(chosen);
     if (GetObjectType() != type::kSource && GetObjectType() != type::kMakeFile) {
         const ScopedSet set(set_mode::kRead);
-        doVerb(GetObject(), "EDIT");
+        host::SystemString verb("EDIT");
+        host::SystemString noParameter("");
+        uint32_t noPathId = 0;
+        AUTDoVerb(GetObject(), verb.in(), 0, noParameter.in(), &noPathId, text.in(), 0);
         return false;
     }
     record_.parentPath = text.bytes();

@@ -2,6 +2,7 @@
 #include "langres/langres.h"
 #include "suite/browser/browsers.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/verbs.h"
 #include "support/failing_allocations.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
@@ -176,6 +177,27 @@ TEST_F(Path, ActivatingLogsAReadSetThatCannotBeMadeCurrentAndGoesOn)
     EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
     ASSERT_FALSE(log.numbers().empty());
     EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
+    path.LeaveObjectSets();
+}
+
+// A block chosen in the open dialog is handed to the suite to edit; nothing opens, but the path names the block.
+TEST_F(Path, ABlockChosenToOpenIsEditedByTheSuite)
+{
+    const HObject block = project.addBlock("FB1");
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    browser::DialogHook previousDialog = browser::setDialogHook([&](const browser::Question&) { return block; });
+    std::vector<std::pair<objapi::Identity, std::string>> verbs;
+    objapi::VerbHook previousVerb = objapi::setVerbHook([&](HObject object, std::string_view verb) {
+        verbs.emplace_back(objapi::identityOf(object), verb);
+        return true;
+    });
+    EXPECT_FALSE(path.BrowseForOpen());
+    objapi::setVerbHook(std::move(previousVerb));
+    browser::setDialogHook(std::move(previousDialog));
+    EXPECT_EQ(verbs, (std::vector<std::pair<objapi::Identity, std::string>>{{objapi::identityOf(block), "EDIT"}}));
+    EXPECT_EQ(objapi::Identity(path.GetIdentity()), objapi::identityOf(block));
     path.LeaveObjectSets();
 }
 
