@@ -2,6 +2,8 @@
 #include "langres/langres.h"
 #include "suite/browser/browsers.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/verbs.h"
+#include "support/failing_allocations.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
@@ -11,6 +13,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +204,87 @@ TEST_F(Path, TheDialogsAskEvenWhenTheReadSetCannotBeMadeCurrent)
         EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
         path.LeaveObjectSets();
     }
+}
+
+// Opening from the identity logs a read set that can no longer be made current, and still finds the object.
+TEST_F(Path, ActivatingLogsAReadSetThatCannotBeMadeCurrentAndGoesOn)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_NE(path.GetObjectSet(), 0u);
+    ASSERT_GE(AUTCloseObjectSet(), 0);
+    AUTSetCurrentObjectSet(project.set());
+
+    const test::MessageLog log;
+    EXPECT_TRUE(path.Activate());
+    EXPECT_TRUE(objapi::isSameObject(path.GetHObject(), source));
+    EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+    ASSERT_FALSE(log.numbers().empty());
+    EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
+    path.LeaveObjectSets();
+}
+
+// A block chosen in the open dialog is handed to the suite to edit; nothing opens, but the path names the block.
+TEST_F(Path, ABlockChosenToOpenIsEditedByTheSuite)
+{
+    const HObject block = project.addBlock("FB1");
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    browser::DialogHook previousDialog = browser::setDialogHook([&](const browser::Question&) { return block; });
+    std::vector<std::pair<objapi::Identity, std::string>> verbs;
+    objapi::VerbHook previousVerb = objapi::setVerbHook([&](HObject object, std::string_view verb) {
+        verbs.emplace_back(objapi::identityOf(object), verb);
+        return true;
+    });
+    EXPECT_FALSE(path.BrowseForOpen());
+    objapi::setVerbHook(std::move(previousVerb));
+    browser::setDialogHook(std::move(previousDialog));
+    EXPECT_EQ(verbs, (std::vector<std::pair<objapi::Identity, std::string>>{{objapi::identityOf(block), "EDIT"}}));
+    EXPECT_EQ(objapi::Identity(path.GetIdentity()), objapi::identityOf(block));
+    path.LeaveObjectSets();
+}
+
+// Save As shows its dialog only when nothing has gone wrong before it: a type list that cannot be made or filled is
+// logged and saves nothing. Each allocation on the way fails in turn.
+TEST_F(Path, SaveAsAsksOnlyWhenNothingFailedBeforeTheDialog)
+{
+    project.save();
+    const ToldUser user;
+    const test::MessageLog* log = nullptr;
+    std::optional<size_t> loggedWhenAsked;
+    browser::DialogHook previous = browser::setDialogHook([&](const browser::Question&) {
+        loggedWhenAsked = 0; // asked, even when counting runs out of memory
+        loggedWhenAsked = log->numbers().size();
+        return HObject{0};
+    });
+    long loggedWithoutAsking = 0;
+    test::forEachAllocation([&](long failing) {
+        SCOPED_TRACE(failing);
+        CPath path;
+        path.SetIdentityFromObject(source);
+        EXPECT_NE(path.GetObjectSet(), 0u);
+        const test::MessageLog failures;
+        log = &failures;
+        loggedWhenAsked.reset();
+        SaveAsResult saved = SaveAsResult::NotSaved;
+        const bool hasFailed = test::failingAt(failing, [&] {
+            try {
+                saved = path.SaveAs();
+            } catch (const std::bad_alloc&) {
+                // Memory that runs out outside the object API leaves Save As before any dialog.
+            }
+        });
+        EXPECT_EQ(saved, SaveAsResult::NotSaved);
+        if (loggedWhenAsked)
+            EXPECT_EQ(*loggedWhenAsked, 0u) << failures.text();
+        else if (!failures.numbers().empty())
+            ++loggedWithoutAsking;
+        return hasFailed;
+    });
+    browser::setDialogHook(std::move(previous));
+    EXPECT_GT(loggedWithoutAsking, 0) << "no failure came before the dialog";
 }
 
 // A new source whose links fail still takes its folder, so that the document can name its object.

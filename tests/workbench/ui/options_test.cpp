@@ -150,6 +150,24 @@ TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)
     EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
 }
 
+// The sheet is a window of its own, and holds the whole workbench until it is answered.
+TEST_F(Options, TheSheetIsAWindowOfItsOwnThatHoldsTheWorkbench)
+{
+    const QWidget* parent = nullptr;
+    bool isWindow = false;
+    bool isModal = false;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        parent = sheet.parentWidget();
+        isWindow = sheet.isWindow() && sheet.isVisible();
+        isModal = QApplication::activeModalWidget() == &sheet;
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_TRUE(isWindow);
+    EXPECT_TRUE(isModal);
+}
+
 // The string length has arrows that stop at its limits; OK stands as far from the left edge as Cancel from the right.
 TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
 {

@@ -389,7 +389,8 @@ void CMrvPropertySheet::takeBack() const
 void EditOptions(CMrvQuelleDoc* document)
 {
     CMrvMainFrame* frame = mainFrame();
-    CMrvPropertySheet sheet(frame);
+    // A window of its own; being modal, it stays above the main window all the same.
+    CMrvPropertySheet sheet(nullptr);
     const LOGFONT editorFontBefore = theSettings.GetEditorLogFont();
     const int result = frame->windowUser().execute(sheet);
     if (result != QDialog::Accepted) {
