@@ -96,20 +96,10 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
 
 QWidget* CMrvPropertySheet::buttonRow(QDialogButtonBox& buttons)
 {
+    // A sheet without an Apply button leaves its buttons where the box puts them: OK beside Cancel.
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    // OK goes into a box of its own, which makes it the default button when the dialog shows.
-    if (QPushButton* ok = buttons.button(QDialogButtonBox::Ok)) {
-        auto* okBox = new QDialogButtonBox;
-        buttons.removeButton(ok);
-        okBox->addButton(ok, QDialogButtonBox::AcceptRole);
-        connect(okBox, &QDialogButtonBox::accepted, &buttons, &QDialogButtonBox::accepted);
-        okBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        layout->addWidget(okBox);
-    }
-    layout->addStretch();
-    buttons.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(&buttons);
     return row;
 }
