@@ -474,8 +474,8 @@ constexpr Text kTexts[] = {
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
      "again."},
     {43520, "{0} was not printed: {1} cannot be written: {2}."},
-    {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
-            "to the disk again?"},
+    {43521, "{0} has been removed or renamed on the disk by another program since it was read. Write the text of this "
+            "window to the disk again?"},
     {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
     {43550, "{0} was kept as it was stored: this compile did not store it."},
     {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it."},
@@ -728,6 +728,10 @@ constexpr Text kTexts[] = {
             "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
+    {46546, "the source '{0}' was not found: line {1} of the make file names it. Import the source into the project, "
+            "or change that line."},
+    {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
+            "in {2}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -27,7 +27,8 @@ TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
     addSource("hidden", function("FC2"));
     CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } kept\nmissing\n{ ResetOptions } hidden");
 
-    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found | hidden | Block FC2");
+    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found: line 2 of the make file names it. "
+                             "Import the source into the project, or change that line. | hidden | Block FC2");
     EXPECT_EQ(make.messages().outcome().errors, 1);
     EXPECT_EQ(storedBlocks(), "FC2");
     EXPECT_EQ(progress.totals, (std::vector{0, 33, 66, 100}));
