@@ -3165,6 +3165,38 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
     }
 }
 
+// A breakpoint test refused before it starts leaves the user's breakpoints as they were: once the block is downloaded,
+// the same command halts where they were set.
+TEST_F(OnlineWithKxcpu, ARefusedBreakpointTestKeepsTheBreakpoints)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CRaVizControl& editor = editorOf(cycle);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(breakpointDots(cycle), std::vector<int>{5});
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+    EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+    EXPECT_EQ(breakpointDots(cycle), std::vector<int>{5});
+
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    EXPECT_TRUE(haltsAt(cycle.testSession(), 5));
+}
+
 // The same when a make compiled the block last: the source's window, which has not compiled it, offers no Download,
 // and the box names the way that it does offer, which then monitors the block.
 TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSourcesWindowOffers)
