@@ -2475,6 +2475,39 @@ END_ORGANIZATION_BLOCK
     shoot(*frame, "step_out_of_a_function");
 }
 
+// A step into that halts at a statement which holds a breakpoint halts there once: the next step runs that statement,
+// and does not halt again at the breakpoint of the line it stands on.
+TEST_F(OnlineWithKxcpu, AStepAfterAStepIntoOntoABreakpointRunsItsStatement)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  Scale := x * 2;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := "Scale"(x := 21);
+  MW0 := INT_TO_WORD(v);
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const TestSession& session = document.testSession();
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 9));
+
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(haltsAt(session, 4)) << "at the function's statement";
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(haltsAt(session, 5)) << "the first step runs the statement";
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "Scale = 42    , x = 21    "; })) << marks();
+}
+
 // A halt that began in a called function, in its own source or in another, steps out into the caller: the caller's
 // line shows what it wrote after the call, also where the caller's window had no test before the step. What it read
 // before the call the controller ran before the halt, and gave no value for: that operand stands with its name alone.
