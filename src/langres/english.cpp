@@ -227,8 +227,9 @@ constexpr Text kTexts[] = {
     {40021, "{0} in the controller differs from the {0} compiled last. Download it again; where Download is greyed, "
             "compile this source first."},
     {40023, "The statement list of the block cannot be built."},
-    {40025, "The block has no debug information: compile it with \"Create debug information\" on (Options > "
-            "Customize, Compiler page), and download it again."},
+    {40025, "{0} has no debug information: compile it with \"Create debug information\" on (Options > Customize, "
+            "Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its source's line), and "
+            "download it again."},
     {40026, "A breakpoint cannot be removed from the controller."},
     {40027, "The controller cannot be made to run on."},
     {40029, "The single step was refused."},

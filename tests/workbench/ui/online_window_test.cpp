@@ -4782,8 +4782,10 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
     } else if (isWithoutDebugInformation) {
-        expected = "The block has no debug information: compile it with \"Create debug information\" on (Options > "
-                   "Customize, Compiler page), and download it again.";
+        // The box names the block, as a step into another source's block may bring it up, and both switches.
+        expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
+                   "Customize, Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its "
+                   "source's line), and download it again.";
     } else {
         openSource(kOtherFb10, "fb10b");
         std::vector<std::string> replaced;
