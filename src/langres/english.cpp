@@ -729,6 +729,7 @@ constexpr Text kTexts[] = {
             "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
+    {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

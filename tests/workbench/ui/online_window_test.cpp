@@ -2431,6 +2431,41 @@ END_ORGANIZATION_BLOCK
     }
 }
 
+// A step out into a caller that the controller runs otherwise than compiled cannot halt there: the box says so, and
+// that the controller runs on to the next breakpoint, where it then halts.
+TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControllerRunsOn)
+{
+    CMrvQuelleDoc* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(main));
+    std::string changed = host::fromWide(editorOf(*main).GetText());
+    changed.replace(changed.find("MW2 := MW0"), 10, "MW2 := MW4");
+    editorOf(*main).SetText(host::toWide(changed));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(main->messages().outcome().errors, 0);
+
+    CMrvQuelleDoc& valve = open(valveSource);
+    const TestSession& session = valve.testSession();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), session, 5));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(session, 6)) << "at the block's end";
+
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "step_out_into_a_caller_that_cannot_be_tested");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last. Download it "
+                                             "again; where Download is greyed, compile this source first. The step "
+                                             "does not halt in OB1: the controller runs on to the next breakpoint."});
+    valve.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(haltsAt(session, 5)) << "at the breakpoint of the next cycle";
+}
+
 // A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
 // block does; the step that leaves it ends the caller's statement too, whose line then shows its values.
 TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
