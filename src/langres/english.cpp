@@ -730,6 +730,7 @@ constexpr Text kTexts[] = {
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
     {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
+    {46532, "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download Selection."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

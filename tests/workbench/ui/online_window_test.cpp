@@ -2697,7 +2697,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
-                                         "again. Replace it?"));
+                                         "again. Replace it? No downloads none of the blocks; to keep DB20 and "
+                                         "download the others, use PLC > Download Selection."));
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
@@ -5248,7 +5249,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
     ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(main, told));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
-                          "compile it with \"Create debug information\" on (Options > Customize, Compiler page)")));
+                          "compile it with \"Create debug information\" on (Options > Customize, Compiler page;")));
     settle();
     valve.GetSourceView()->frame()->activateFrame();
     settle();
@@ -6186,19 +6187,22 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     };
     const Case cases[] = {
         {"running",
-         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
+          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
          "Nothing was downloaded: the controller keeps its FC2, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it?",
+          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it?",
+          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
     };
