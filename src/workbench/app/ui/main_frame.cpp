@@ -167,15 +167,15 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
     const bool unserved = theApp.state.stationUnserved;
     if (!replaces) {
-        std::string question =
+        const std::string question =
             testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
             : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
                      : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
         // The blocks go into the station together or not at all, which the person who keeps a data block's values
         // must know before the answer.
-        if (isData && !testing && theApp.state.blocksInDownload > 1)
-            question += " " + langres::format(kNoSendsNone, name);
-        const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+        const bool sendsNoneOnNo = isData && !testing && theApp.state.blocksInDownload > 1;
+        const std::string shown = sendsNoneOnNo ? question + " " + langres::format(kNoSendsNone, name) : question;
+        const Answer answer = user().ask(langres::text(kApplicationName), shown, Buttons::YesAllNo);
         theApp.state.replacesAllInStation = answer == Answer::YesToAll;
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;
     }
