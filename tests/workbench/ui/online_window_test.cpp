@@ -2431,6 +2431,20 @@ END_ORGANIZATION_BLOCK
     }
 }
 
+/// A function whose one statement stands on line 4, called by OB1 on line 9.
+constexpr std::string_view kScaleCalledByOB1 = R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  Scale := x * 2;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := "Scale"(x := 21);
+  MW0 := INT_TO_WORD(v);
+END_ORGANIZATION_BLOCK
+)";
+
 // A step out into a caller that the controller runs otherwise than compiled cannot halt there: the box says so, and
 // that the controller runs on to the next breakpoint, where it then halts.
 TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControllerRunsOn)
@@ -2472,18 +2486,7 @@ TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
 {
     theSettings.SetDebugInfo(true);
     project.addSymbol("Scale", "FC1");
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
-VAR_INPUT x : INT; END_VAR
-BEGIN
-  Scale := x * 2;
-END_FUNCTION
-ORGANIZATION_BLOCK OB1
-VAR_TEMP v : INT; END_VAR
-BEGIN
-  v := "Scale"(x := 21);
-  MW0 := INT_TO_WORD(v);
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const TestSession& session = document.testSession();
     const auto isHaltedAt = [&](CommandId offered, int32_t line) {
@@ -2516,24 +2519,13 @@ TEST_F(OnlineWithKxcpu, AStepAfterAStepIntoOntoABreakpointRunsItsStatement)
 {
     theSettings.SetDebugInfo(true);
     project.addSymbol("Scale", "FC1");
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
-VAR_INPUT x : INT; END_VAR
-BEGIN
-  Scale := x * 2;
-END_FUNCTION
-ORGANIZATION_BLOCK OB1
-VAR_TEMP v : INT; END_VAR
-BEGIN
-  v := "Scale"(x := 21);
-  MW0 := INT_TO_WORD(v);
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const TestSession& session = document.testSession();
     CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 9));
     editor.SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 9));
 
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(haltsAt(session, 4)) << "at the function's statement";
