@@ -425,8 +425,9 @@ void CMrvMainFrame::onIdle()
         return;
     idleRunning_ = true;
     router_.execute(command::kIdle);
+    const uint32_t idleCount = idleCount_++;
     if (debuggerWindow_)
-        host::sendMessage(debuggerWindow_, {WM_DBG_IDLE});
+        host::sendMessage(debuggerWindow_, {.number = WM_DBG_IDLE, .wParam = 0, .lParam = idleCount});
     if (statesStale_)
         refreshCommandStates();
     idleRunning_ = false;

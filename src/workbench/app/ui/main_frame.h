@@ -219,6 +219,8 @@ private:
     std::vector<CMrvMdiWnd*> usedFrames_;
     bool removesFrame_ = false;
     HWND debuggerWindow_ = 0;
+    /// The idle calls made so far; the debugger hears the count with each one.
+    uint32_t idleCount_ = 0;
     bool idleRunning_ = false;
     /// Commands that run inside the one the user gave.
     int commandDepth_ = 0;
