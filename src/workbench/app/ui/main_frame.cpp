@@ -6,7 +6,6 @@
 #include "host/scope_guard.h"
 
 #include "debugger/data/protocol.h"
-#include "host/modules.h"
 #include "host/sqlite.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
@@ -264,6 +263,7 @@ CMrvMainFrame::~CMrvMainFrame()
     host::setLockWaitNotice({});
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
+    debuggerLibrary_ = host::Module();
     setUserInterface(nullptr);
     theApp.state.mainWindow = 0;
     theMainFrame = nullptr;
@@ -472,17 +472,16 @@ void CMrvMainFrame::showAbout()
 bool CMrvMainFrame::LoadDebugger()
 {
     const WaitCursor wait;
-    static host::Module library;
-    if (!library) {
-        library = host::Module(kDebuggerModule);
-        if (!library) {
+    if (!debuggerLibrary_) {
+        debuggerLibrary_ = host::Module(kDebuggerModule);
+        if (!debuggerLibrary_) {
             user_->tell(langres::text(kApplicationName), kDebuggerMissing);
             return false;
         }
     }
     if (debuggerWindow_)
         return true;
-    auto* init = library.find<InitDebuggerFunction>(kInitDebuggerName);
+    auto* init = debuggerLibrary_.find<InitDebuggerFunction>(kInitDebuggerName);
     if (!init) {
         user_->tell(langres::text(kApplicationName), kInitialCallMissing);
         return false;
