@@ -754,10 +754,10 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
         uint32_t text;
     };
     // A refusal of -1 has been told of where it arose: the window closes without a box of its own.
-    for (const Case& refusal : {Case{"status_create", compif::kBadArgument, debugger::text::kNoStatusJob},
-                                Case{"status_create", -1, 0},
-                                Case{"status_install", compif::kBadHandle, debugger::text::kStatusNotInstalled},
-                                Case{"status_install", -1, 0}}) {
+    for (const Case& refusal :
+         {Case{"status_create", compif::kBadArgument, debugger::text::kNoStatusJob}, Case{"status_create", -1, 0},
+          Case{"status_install", compif::kBadHandle, debugger::text::kStatusNotInstalled},
+          Case{"status_install", -1, 0}}) {
         SCOPED_TRACE(fmt::format("{} {}", refusal.operation, refusal.status));
         CBlkInfo refused(&connections());
         describe(refused, "FB10", TCSRV_FB);
@@ -770,8 +770,8 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
         controller->injectStatus(refusal.operation, refusal.status);
         send(refusing.blockWindow, WM_DBG_MONITOR, 1);
         run(30);
-        EXPECT_EQ(userInterface.shown, refusal.text ? std::vector{CMRVDebugWindow::textOf(refusal.text)}
-                                                    : std::vector<std::string>{});
+        EXPECT_EQ(userInterface.shown,
+                  refusal.text ? std::vector{CMRVDebugWindow::textOf(refusal.text)} : std::vector<std::string>{});
         EXPECT_FALSE(host::isAlive(refusing.blockWindow));
         EXPECT_EQ(controller->service().jobCount(), 0U);
     }
