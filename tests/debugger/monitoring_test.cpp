@@ -756,9 +756,12 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
         int32_t status;
         uint32_t text;
     };
-    for (const Case& refusal : {Case{"status_create", compif::kBadArgument, debugger::text::kNoStatusJob},
-                                Case{"status_install", compif::kBadHandle, debugger::text::kStatusNotInstalled}}) {
-        SCOPED_TRACE(refusal.operation);
+    // A refusal of -1 has been told of where it arose: the window closes without a box of its own.
+    for (const Case& refusal :
+         {Case{"status_create", compif::kBadArgument, debugger::text::kNoStatusJob}, Case{"status_create", -1, 0},
+          Case{"status_install", compif::kBadHandle, debugger::text::kStatusNotInstalled},
+          Case{"status_install", -1, 0}}) {
+        SCOPED_TRACE(fmt::format("{} {}", refusal.operation, refusal.status));
         CBlkInfo refused(&connections());
         describe(refused, "FB10", TCSRV_FB);
         TestView refusing;
@@ -770,7 +773,8 @@ TEST_F(Monitoring, AJobThatTheControllerRefusesClosesTheWindowWithItsMessage)
         controller->injectStatus(refusal.operation, refusal.status);
         send(refusing.blockWindow, WM_DBG_MONITOR, 1);
         run(30);
-        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(refusal.text)});
+        EXPECT_EQ(userInterface.shown,
+                  refusal.text ? std::vector{CMRVDebugWindow::textOf(refusal.text)} : std::vector<std::string>{});
         EXPECT_FALSE(host::isAlive(refusing.blockWindow));
         EXPECT_EQ(controller->service().jobCount(), 0U);
     }

@@ -158,11 +158,13 @@ TEST(Connections, ABreakpointIsDeletedByTheFirstConnectionThatHoldsIt)
     const auto breakpoint = add(block, 5);
     second.AddBrkPntInfo(breakpoint.get());
     second.SetCurrentBrkPos(breakpoint.get());
+    first.SetCurrentBrkPos(breakpoint.get());
 
     EXPECT_TRUE(connections.DeleteBreakPoint(breakpoint.get()));
     EXPECT_TRUE(breakpoint->IsDeleted());
     EXPECT_EQ(second.GetAsBrkpntArray()->GetCount(), 0);
     EXPECT_EQ(second.GetCurrentBrkPos(), nullptr);
+    EXPECT_EQ(first.GetCurrentBrkPos(), breakpoint.get()) << "a connection that did not list it keeps its position";
     EXPECT_FALSE(connections.DeleteBreakPoint(breakpoint.get())) << "no connection holds it any longer";
 }
 

@@ -3,8 +3,11 @@
 
 bool CMrvAs::DeleteBreakPoint(CMrvBrkPointInfo* breakpoint)
 {
-    if (!forgetBreakPoint(breakpoint))
+    // Another connection's break may stand at it; only the one that listed it lets go of its break position.
+    if (!breakpoints_.RemoveValue(breakpoint))
         return false;
+    if (breakPosition_ == breakpoint)
+        breakPosition_ = nullptr;
     breakpoint->SetActive(TI_BRK_STATUS::Deleted);
     return true;
 }

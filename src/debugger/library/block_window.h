@@ -182,8 +182,9 @@ private:
     /// once. Its results, of a call that the halt holds, would grey what the steps show and, once the controller runs
     /// on, keep the values of the step's one line coming.
     void endStatusForStep();
-    bool createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
-    void destroyStatusJob();
+    /// The answers of the controller's interface, passed on: -1 is a failure that has been told of already.
+    compif::Status createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info);
+    compif::Status destroyStatusJob();
     void note(uint32_t textId, int line = 0);
     void postValues(std::vector<DBG_VALUE_ENTRY> entries);
     DBG_VALUE_ENTRY entryOf(const TIResultElem& element, bool isValid, int line) const;

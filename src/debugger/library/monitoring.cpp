@@ -45,7 +45,7 @@ bool isUsable(Status status)
 
 } // namespace
 
-bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
+Status CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobInfo& info)
 {
     const AlistCallEnvironment environment = blockInfo_
                                                  ? statusEnvironment_.build(blockInfo_->callPath, blockInfo_->condition)
@@ -55,14 +55,14 @@ bool CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJobI
     const AlistTrigger trigger{trigger_};
     const AlistStatusRange range{addressList_, first, last};
     const AlistRangeList ranges{1, &range};
-    return alist_create_status_job(online, handle_, &ranges, &trigger, 3, &environment, &statusJob_, &info) ==
-           compif::kOk;
+    return alist_create_status_job(online, handle_, &ranges, &trigger, 3, &environment, &statusJob_, &info);
 }
 
-void CMrvFBDebugWindow::destroyStatusJob()
+Status CMrvFBDebugWindow::destroyStatusJob()
 {
-    alist_destroy_status_job(&statusJob_);
+    const Status status = alist_destroy_status_job(&statusJob_);
     statusJob_ = 0;
+    return status;
 }
 
 LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
@@ -80,7 +80,8 @@ LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
     if (request == RangeRequest::Report) {
         takeLines();
         computeRange();
-        postRange();
+        if (!isEnding_)
+            postRange();
         return 1;
     }
     if (request != RangeRequest::Move || status_.isRepositioning())
@@ -92,6 +93,8 @@ LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
         isStatusJobActive_ = false;
     }
     computeRange();
+    if (isEnding_)
+        return 1;
     postRange();
     areValuesWanted_ = true;
     rebuildAndStart();
@@ -150,10 +153,11 @@ void CMrvFBDebugWindow::computeRange()
     alist_info(addressList_, &info);
     AlistJobInfo job;
     const uint16_t end = last != 0 ? last : static_cast<uint16_t>(info.itemCount - 1);
-    if (first == 0 || !createStatusJob(first, end, job)) {
+    if (first == 0 || createStatusJob(first, end, job) != compif::kOk) {
         lastLine_ = firstLine_ + 1;
-        if (statusJob_)
-            destroyStatusJob();
+        // A controller that cannot even take the probe back leaves nothing to monitor with.
+        if (statusJob_ && destroyStatusJob() == kFailed)
+            resetAndClose(0);
         return;
     }
     const uint16_t covered = job.range->last;
@@ -282,8 +286,10 @@ void CMrvFBDebugWindow::rebuildAndStart()
         last = std::max(last, item);
     }
     AlistJobInfo info;
-    if (first == 0 || !createStatusJob(first, last, info)) {
-        resetAndClose(debugger::text::kNoStatusJob);
+    const Status created = first == 0 ? compif::kOk : createStatusJob(first, last, info);
+    if (first == 0 || created != compif::kOk) {
+        // A creation that answers -1 has already been told of; only another refusal brings the box.
+        resetAndClose(created == kFailed ? 0 : debugger::text::kNoStatusJob);
         return;
     }
     isStatusJobActive_ = true;
@@ -320,9 +326,9 @@ LRESULT CMrvFBDebugWindow::installStatusJob()
             AUTLogErrorNumber(status, 3, nullptr);
         return 0;
     }
-    destroyStatusJob();
+    const Status destroyed = destroyStatusJob();
     isStatusJobActive_ = false;
-    resetAndClose(status == kFailed ? 0 : debugger::text::kStatusNotInstalled);
+    resetAndClose(status == kFailed || destroyed == kFailed ? 0 : debugger::text::kStatusNotInstalled);
     return kFailed;
 }
 

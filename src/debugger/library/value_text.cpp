@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <bit>
-#include <chrono>
 #include <cstring>
 
 namespace debugger {
@@ -48,12 +47,22 @@ std::string durationText(int64_t milliseconds)
                        seconds / 60 % 60, seconds % 60, milliseconds % 1000);
 }
 
-std::string dateText(uint16_t days)
+/// The raw value counts days from 1990-01-01 over the whole 32 bits, so the date is worked out in whole 400-year
+/// cycles of the Gregorian calendar rather than through a calendar type whose years end long before.
+std::string dateText(uint32_t days)
 {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{year{1990} / January / 1} + std::chrono::days{days}};
-    return fmt::format("D#{}-{}-{}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()));
+    constexpr int64_t kDaysPerCycle = 146'097;
+    constexpr int64_t kFrom0000To1990 = 726'773; // days from 0000-03-01 to 1990-01-01
+    const int64_t sinceMarch = int64_t{days} + kFrom0000To1990;
+    const int64_t cycle = sinceMarch / kDaysPerCycle;
+    const int64_t dayOfCycle = sinceMarch % kDaysPerCycle;
+    const int64_t yearOfCycle = (dayOfCycle - dayOfCycle / 1460 + dayOfCycle / 36524 - dayOfCycle / 146096) / 365;
+    const int64_t dayOfYear = dayOfCycle - (365 * yearOfCycle + yearOfCycle / 4 - yearOfCycle / 100);
+    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const int64_t year = cycle * 400 + yearOfCycle + (month <= 2 ? 1 : 0);
+    return fmt::format("D#{}-{}-{}", year, month, day);
 }
 
 std::string timeOfDayText(uint32_t milliseconds)
@@ -105,7 +114,7 @@ std::string valueText(uint32_t raw, uint8_t type, bool isValid)
     case ValueType::DWord: return fmt::format("16#{:08X}", raw);
     case ValueType::DInt: return fmt::format("{:<11}", static_cast<int32_t>(raw));
     case ValueType::Real: return realText(raw);
-    case ValueType::Date: return dateText(static_cast<uint16_t>(raw));
+    case ValueType::Date: return dateText(raw);
     case ValueType::TimeOfDay: return timeOfDayText(raw);
     case ValueType::Time: return timeText(static_cast<int32_t>(raw));
     case ValueType::JvTime: return jvTimeText(raw);

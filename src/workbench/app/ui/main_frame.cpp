@@ -6,7 +6,6 @@
 #include "host/scope_guard.h"
 
 #include "debugger/data/protocol.h"
-#include "host/modules.h"
 #include "host/sqlite.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
@@ -269,6 +268,7 @@ CMrvMainFrame::~CMrvMainFrame()
     host::setLockWaitNotice({});
     if (debuggerWindow_)
         host::sendMessage(debuggerWindow_, {WM_DBG_CLOSE});
+    debuggerLibrary_ = host::Module();
     setUserInterface(nullptr);
     theApp.state.mainWindow = 0;
     theMainFrame = nullptr;
@@ -430,8 +430,9 @@ void CMrvMainFrame::onIdle()
         return;
     idleRunning_ = true;
     router_.execute(command::kIdle);
+    const uint32_t idleCount = idleCount_++;
     if (debuggerWindow_)
-        host::sendMessage(debuggerWindow_, {WM_DBG_IDLE});
+        host::sendMessage(debuggerWindow_, {.number = WM_DBG_IDLE, .wParam = 0, .lParam = idleCount});
     if (statesStale_)
         refreshCommandStates();
     idleRunning_ = false;
@@ -476,17 +477,16 @@ void CMrvMainFrame::showAbout()
 bool CMrvMainFrame::LoadDebugger()
 {
     const WaitCursor wait;
-    static host::Module library;
-    if (!library) {
-        library = host::Module(kDebuggerModule);
-        if (!library) {
+    if (!debuggerLibrary_) {
+        debuggerLibrary_ = host::Module(kDebuggerModule);
+        if (!debuggerLibrary_) {
             user_->tell(langres::text(kApplicationName), kDebuggerMissing);
             return false;
         }
     }
     if (debuggerWindow_)
         return true;
-    auto* init = library.find<InitDebuggerFunction>(kInitDebuggerName);
+    auto* init = debuggerLibrary_.find<InitDebuggerFunction>(kInitDebuggerName);
     if (!init) {
         user_->tell(langres::text(kApplicationName), kInitialCallMissing);
         return false;

@@ -6,6 +6,8 @@
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/shell.h"
 
+#include "host/modules.h"
+
 #include <QMainWindow>
 
 #include <map>
@@ -219,6 +221,10 @@ private:
     std::vector<CMrvMdiWnd*> usedFrames_;
     bool removesFrame_ = false;
     HWND debuggerWindow_ = 0;
+    /// Loaded on first use and let go of as the frame goes.
+    host::Module debuggerLibrary_;
+    /// The idle calls made so far; the debugger hears the count with each one.
+    uint32_t idleCount_ = 0;
     bool idleRunning_ = false;
     /// Commands that run inside the one the user gave.
     int commandDepth_ = 0;

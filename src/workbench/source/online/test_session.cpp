@@ -122,7 +122,6 @@ void TestSession::RebuildBlockInfos()
             info = decltype(info)(infos_.erase(std::next(info).base()));
             continue;
         }
-        (*info)->previousEndLine = (*info)->endLine;
         (*info)->endLine = endLine;
         endLine = (*info)->startLine - 1;
         ++info;
