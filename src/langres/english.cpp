@@ -728,6 +728,10 @@ constexpr Text kTexts[] = {
             "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
+    {46576, "{0} can go to the controller only in one download with {1}: the make file {2}, which lists their "
+            "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
+    {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "
+            "sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L)."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
