@@ -6102,6 +6102,10 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
           "when a controller loads it. Replace it?",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
+        // Switched off while the first question is open, which was asked of the controller, and answered No.
+        {"switched off at the question",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?"},
+         "Nothing was downloaded: the station keeps its DB20, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -6116,9 +6120,15 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         }
         // Yes for DB20, No for FC2, which ends the download.
         std::vector<std::string> asked;
-        const auto answer = [&asked](QDialog& dialog) {
+        const bool isOffAtQuestion = each.how == std::string_view("switched off at the question");
+        const auto answer = [&](QDialog& dialog) {
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             asked.push_back(box.text().toStdString());
+            if (isOffAtQuestion) {
+                EXPECT_EQ(tarvo({"off"}).status, 0);
+                pid = 0;
+                return dialog.done(QMessageBox::No);
+            }
             dialog.done(box.text().contains("FC2") ? QMessageBox::No : QMessageBox::Yes);
         };
         answerDialogs({answer, answer, answer});

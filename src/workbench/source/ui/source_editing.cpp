@@ -836,14 +836,15 @@ bool isControllerServed(HObject cpu)
 }
 
 /// In the output bar and the status bar, when the user would not have a block of the station replaced: nothing went.
-void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
+/// A controller switched off or lost while the question was open keeps nothing: the station does.
+void tellKeptInStation(CMrvQuelleDoc& document, HObject cpu, const std::string& leftOut)
 {
     constexpr langres::TextId kKeptByController = 43283;
     constexpr langres::TextId kKeptInStation = 44575;
+    const bool isUnserved = theApp.state.stationUnserved || !isControllerServed(cpu);
     if (!theApp.state.keptInStation.empty())
         document.messages().addDownloadLine(
-            leftOut + langres::format(theApp.state.stationUnserved ? kKeptInStation : kKeptByController,
-                                      theApp.state.keptInStation));
+            leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation));
 }
 
 /// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
@@ -1042,7 +1043,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     std::vector<std::string> waited;
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
         !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
-        tellKeptInStation(document, leftOutText(leftOut));
+        tellKeptInStation(document, cpu, leftOutText(leftOut));
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
