@@ -4096,9 +4096,11 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller? Its memory is cleared and it stops."});
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Reset the controller? Its memory is cleared, its inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+              "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
+              "Mode, Run, runs it.");
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n") << "the start value of the DB10 it held";
 
     told.clear();
@@ -6359,7 +6361,8 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     answerDialogs({answerYes});
     ASSERT_TRUE(run(command::kCpuReset));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+              "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
+              "Mode, Run, runs it.");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
     shoot(*frame, "reset_memory_done");
@@ -6377,7 +6380,7 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     ASSERT_TRUE(run(command::kCpuReset));
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(told, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the "
-                    "station and all memory zero.");
+                    "station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
@@ -6536,9 +6539,11 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
     editorOf(source).SetCaretPos({5, 1});
     frame->show();
     std::vector<std::string> told;
+    std::string resetAsked;
     const auto answer = [&](QDialog& dialog) {
         auto* box = dynamic_cast<QMessageBox*>(&dialog);
-        if (box && box->text().startsWith("Reset the controller?")) {
+        if (box && box->text().contains("Reset it?")) {
+            resetAsked = box->text().toStdString();
             dialog.done(QMessageBox::Yes);
             return;
         }
@@ -6562,7 +6567,11 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
     EXPECT_NE(pid, off);
     EXPECT_EQ(told, std::vector<std::string>{after.told});
     if (after.command == command::kCpuReset) {
+        EXPECT_EQ(resetAsked, "The controller of CPU 'CPU' has been switched off, so it holds nothing to reset. Reset "
+                              "it? A new one starts, with the blocks of the station and all memory zero, and stands "
+                              "in STOP.");
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "nothing was reset";
+        EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     }
 
     told.clear();
@@ -6577,7 +6586,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandAfterOff{"ResetMemory", command::kCpuReset,
                         "The controller had been switched off, so nothing was reset. A new one has started, with the "
-                        "blocks of the station and all memory zero."},
+                        "blocks of the station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, "
+                        "runs it."},
         CommandAfterOff{"CpuStatus", command::kCpuStatus,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
                         "and all memory zero."},
@@ -6626,7 +6636,8 @@ TEST_F(OnlineWithKxcpu, WhatResetMemorySaidOfTheStopGivesWayOnceTheControllerRun
     const QLabel& runState = *bar.pane(command::kModePane);
     const auto shows = [&](const QString& text) { return waitFor([&] { return runState.text() == text; }); };
     const auto message = [&] { return bar.currentMessage().toStdString(); };
-    const std::string resetSaid = "The memory of CPU 'CPU' was reset, which left its controller in STOP.";
+    const std::string resetSaid = "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in "
+                                  "STOP: PLC > Operating Mode, Run, runs it.";
     const auto resetMemory = [&] {
         answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
         ASSERT_TRUE(run(command::kCpuReset));

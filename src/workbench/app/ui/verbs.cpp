@@ -64,15 +64,16 @@ constexpr langres::TextId kHaltedByEndedTest = 46141;
 constexpr langres::TextId kHaltedByUnknownTest = 46142;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
-constexpr langres::TextId kAskReset = 43227;
+constexpr langres::TextId kAskReset = 46578;
+constexpr langres::TextId kAskResetWhenOff = 46582;
 constexpr langres::TextId kAskResetAtHalt = 46211;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
-constexpr langres::TextId kResetDone = 43276;
+constexpr langres::TextId kResetDone = 46579;
 /// The run-state pane's text of a controller in STOP.
 constexpr langres::TextId kStopMode = 33029;
-constexpr langres::TextId kLostBeforeReset = 43277;
-constexpr langres::TextId kOffBeforeReset = 45771;
+constexpr langres::TextId kLostBeforeReset = 46581;
+constexpr langres::TextId kOffBeforeReset = 46580;
 constexpr langres::TextId kClockLabel = 43229;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
@@ -407,8 +408,12 @@ bool resetController(WindowUser& user, HObject cpu)
 {
     // At a halt of a test here the question says that Yes ends that halt.
     const CMrvQuelleDoc* halted = documentHaltedOn(cpu);
-    const std::string question =
-        halted ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName()) : langres::text(kAskReset);
+    const std::optional<std::string> online = compif::onlinePathOf(cpu);
+    const bool isOff = online && compif::controllerPresence(*online) == compif::ControllerPresence::None &&
+                       compif::controllerWasReached(*online);
+    const std::string question = halted  ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName())
+                                 : isOff ? langres::format(kAskResetWhenOff, nameOf(cpu))
+                                         : langres::text(kAskReset);
     if (user.ask(langres::text(kControllerTitle), question, Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     // What an earlier reset said must not stand beside a failure of this one.
