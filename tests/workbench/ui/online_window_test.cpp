@@ -6446,6 +6446,32 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
 }
 
+// The state line of an open Operating Mode dialog says "off" once the controller is switched off, and the state of the
+// new one that another program starts then.
+TEST_F(OnlineWithKxcpu, OperatingModeOpenShowsTheStateOfANewControllerThatAnotherProgramStarted)
+{
+    openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::vector<std::string> states;
+    answerDialogs({[&](QDialog& dialog) {
+        const QLabel& state = *dialog.findChild<QLabel*>("state");
+        states.push_back(state.text().toStdString());
+        ASSERT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        waitFor([&] { return state.text() != "run"; });
+        states.push_back(state.text().toStdString());
+        const test::ProgramResult info = tarvo({"info"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        pid = std::stoi(info.out);
+        waitFor([&] { return state.text() != "off"; });
+        states.push_back(state.text().toStdString());
+        shoot(dialog, "operating_mode_of_a_new_controller");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(states, (std::vector<std::string>{"run", "off", "stop"}));
+}
+
 // Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
 // one box says so, and the window shows the new controller as it is, in STOP. A breakpoint test runs nothing unasked,
 // so the new controller does not halt. A controller switched off from outside is gone from the test as much as one

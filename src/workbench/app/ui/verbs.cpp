@@ -362,8 +362,15 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const compif::ControllerPresence presence = link ? link->presence() : compif::ControllerPresence::None;
         if (clock && presence == compif::ControllerPresence::Served)
             clock->setText(controllerTime());
-        const std::optional<std::vector<std::string>> lines =
+        std::optional<std::vector<std::string>> lines =
             presence == compif::ControllerPresence::Served ? link->ask("state") : std::nullopt;
+        // Another program started a new controller in the place of the one this link reached: the line shows the
+        // new one's state.
+        if (presence == compif::ControllerPresence::Served && !lines) {
+            auto renewed = std::make_unique<ControllerLink>(cpu);
+            if (renewed->isOpen() && (lines = renewed->ask("state")))
+                link = std::move(renewed);
+        }
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
                                                                                  : QString();
