@@ -2522,6 +2522,46 @@ TEST_P(AStepOutOfAFunctionWhereTheHaltBegan, ShowsTheValuesOfTheCallersLine)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AStepOutOfAFunctionWhereTheHaltBegan, testing::Bool(),
                          namedByTheCase("IntoAnotherSource", "InTheSameSource"));
 
+// What a download said of the controller holding its blocks goes once that is no longer true: after Reset Memory, and
+// after a switch-off that a new controller took the place of. The window of the download and another one, brought to
+// the front again, show it no more.
+class DownloadWordsUndoneLater : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
+{
+    const bool isSwitchedOff = GetParam();
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    CMrvQuelleDoc& document = openSource(kPlant);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string downloaded =
+        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), downloaded);
+
+    const auto yes = [](QDialog& dialog) { dialog.done(QMessageBox::Yes); };
+    answerDialogs({yes, yes});
+    if (isSwitchedOff) {
+        ASSERT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        ASSERT_TRUE(run(command::kCpuStatus));
+        pid = std::stoi(tarvo({"info"}).out);
+    } else {
+        ASSERT_TRUE(run(command::kCpuReset));
+    }
+    settle();
+    for (CMrvQuelleDoc* front : {&other, &document}) {
+        front->GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded) << front->GetObjectName();
+    }
+    shoot(*frame, isSwitchedOff ? "download_words_gone_after_switch_off" : "download_words_gone_after_reset");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Bool(),
+                         namedByTheCase("AfterASwitchOff", "AfterResetMemory"));
+
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
 TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)

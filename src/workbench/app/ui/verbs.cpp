@@ -234,6 +234,9 @@ public:
                 replaced_ = Replaced::Lost;
             else if (presence == compif::ControllerPresence::None && compif::controllerWasReached(path_))
                 replaced_ = Replaced::Off;
+            // What downloads said of the gone controller holding their blocks is no longer true.
+            if (replaced_ != Replaced::No)
+                theApp.TakeBackWordsOfLostController(path_);
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
             // A controller that the link started has loaded the station's blocks.
             if (isOpen_)
@@ -432,8 +435,12 @@ bool resetController(WindowUser& user, HObject cpu)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.replaced() == Replaced::Off)
         user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
-    else if (link.command(user, "reset"))
+    else if (link.command(user, "reset")) {
+        // The reset undid what downloads said of the blocks that the controller loaded and of their values.
+        if (online)
+            theApp.TakeBackWordsOfLostController(*online);
         user.setStateStatusText(langres::format(kResetDone, nameOf(cpu)), kStopMode);
+    }
     return true;
 }
 
