@@ -63,6 +63,26 @@ protected:
         settle();
         return told;
     }
+    /// The windows of the project's sources of those names, by name.
+    std::map<std::string, CMrvQuelleDoc*> openSources(std::initializer_list<const char*> names)
+    {
+        std::map<std::string, CMrvQuelleDoc*> windows;
+        for (const char* name : names)
+            windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
+        return windows;
+    }
+    void bringToFront(CMrvQuelleDoc& window)
+    {
+        window.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+    /// Compiles in the window, brought to the front, with no error.
+    void compileIn(CMrvQuelleDoc& window)
+    {
+        bringToFront(window);
+        ASSERT_TRUE(run(command::kCompile)) << window.GetObjectName();
+        ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName();
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -1163,21 +1183,10 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
     for (const char* name : {"util", "belt", "util", "main"})
         runProgram({"tarvo", "compile", project.folder().string(), name});
     theSettings.SetOverwrite(true);
-    std::map<std::string, CMrvQuelleDoc*> windows;
-    for (const char* name : {"util", "belt", "main"})
-        windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
-    const auto activate = [&](const char* name) {
-        windows.at(name)->GetSourceView()->frame()->activateFrame();
-        settle();
-    };
-    const auto compileIn = [&](const char* name) {
-        activate(name);
-        ASSERT_TRUE(run(command::kCompile)) << name;
-        ASSERT_EQ(windows.at(name)->messages().outcome().errors, 0) << name;
-    };
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"util", "belt", "main"});
     std::vector<std::string> told;
     const auto download = [&](const char* name) {
-        activate(name);
+        bringToFront(*windows.at(name));
         told.clear();
         answerDialogs({[&told](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -1188,9 +1197,9 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
         settle();
     };
     for (const char* name : {"main", "belt", "util"})
-        compileIn(name);
+        compileIn(*windows.at(name));
     if (isCompiledAgain)
-        compileIn("main");
+        compileIn(*windows.at("main"));
 
     download("main");
     const std::string refused =
@@ -1547,27 +1556,15 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
     if (hasMake)
         addMakeFile("pump\nlevel\nmain\n");
     theSettings.SetOverwrite(true);
-    std::map<std::string, CMrvQuelleDoc*> windows;
-    for (const char* name : {"pump", "level", "main"})
-        windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
-    const auto activate = [&](const char* name) {
-        windows.at(name)->GetSourceView()->frame()->activateFrame();
-        settle();
-    };
-    const auto compileIn = [&](const char* name) {
-        activate(name);
-        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-        ASSERT_TRUE(run(command::kCompile)) << name;
-        ASSERT_EQ(windows.at(name)->messages().outcome().errors, 0) << name;
-    };
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "level", "main"});
     const auto download = [&](const char* name) {
-        activate(name);
+        bringToFront(*windows.at(name));
         answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
         run(command::kDownload);
         settle();
     };
     for (const char* name : {"pump", "level", "main"}) {
-        compileIn(name);
+        compileIn(*windows.at(name));
         download(name);
     }
     const auto stamps = stationStamps(project);
@@ -1575,9 +1572,9 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
 
     std::string changed(kPump);
     changed.replace(changed.find("50"), 2, "80");
-    activate("pump");
+    bringToFront(*windows.at("pump"));
     editorOf(*windows.at("pump")).SetText(host::toWide(changed));
-    compileIn("pump");
+    compileIn(*windows.at("pump"));
     download("pump");
     const auto said = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "FB10 can go to the controller only in one download with OB1: the "
@@ -1589,7 +1586,7 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                      "together: make one, compile it (Ctrl+B) and download it "
                                                      "(Ctrl+L)."))
         << "pump";
-    compileIn("main");
+    compileIn(*windows.at("main"));
     download("main");
     EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "OB1 can go to the controller only in one download with FB10: the "
                                                      "make file all, which lists their sources main and pump, sends"
