@@ -6244,7 +6244,8 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
-         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?"},
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
+          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
          "Nothing was downloaded: the station keeps its DB20, as chosen."},
     };
     for (const Case& each : cases) {
