@@ -728,6 +728,8 @@ constexpr Text kTexts[] = {
             "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
+    {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
+    {46562, "{0} was printed: the page holds the window's text, which is not saved."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

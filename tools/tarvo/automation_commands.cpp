@@ -228,7 +228,7 @@ class PrintCommand final : public Command {
             throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, *why));
         // A print replaces the file whole, or leaves the one that was there.
         const std::optional<FileIdentity> before = identityOf(file);
-        std::string why;
+        AutomationClient::PrintReport report;
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
             patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))
@@ -237,9 +237,10 @@ class PrintCommand final : public Command {
             const std::optional<int32_t> answer =
                 client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
             if (answer)
-                why = client.PrintFailure().value_or("");
+                report = client.PrintFailure().value_or(AutomationClient::PrintReport{});
             return answer;
         });
+        const std::string& why = report.failure;
         // The print always answers 0, so the file tells, and the workbench why it could not write it.
         const std::optional<FileIdentity> after = identityOf(file);
         if (!after || after == before || after->size == 0) {
@@ -247,6 +248,12 @@ class PrintCommand final : public Command {
                 throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, why));
             throw Failure(ExitStatus::Failed, fmt::format("{}: nothing was printed", file_));
         }
+        // The page would pass for the saved source.
+        if (report.isUnsavedText)
+            fmt::print(stderr,
+                       "tarvo: {} was printed from its window in the workbench, whose text is not saved: its file "
+                       "holds the text of the last save\n",
+                       name_);
         return ExitStatus::Done;
     }
 

@@ -1,6 +1,7 @@
 // A workbench that tarvo open started for automation: once the request has handed it to the user, it asks the person
 // at the window, and a second tarvo open says that it waits for that answer.
 #include "host/com/activation.h"
+#include "host/code_page.h"
 #include "host/files.h"
 #include "support/application.h"
 #include "support/child_process.h"
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -132,6 +134,54 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
     EXPECT_THAT(waited.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
     EXPECT_THAT(waited.err, HasSubstr("no answer within 1 s"));
     EXPECT_FALSE(isGivenUpRequestServed);
+}
+
+// Another program prints a source whose window holds edits that are not saved, while the person types in another
+// window: tarvo and the status line say that the page holds the window's text, and the keys stay where they went.
+TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePersonsWindow)
+{
+    project.addSource("other", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");
+    project.save();
+    const std::string folder = project.folder().string();
+    const std::filesystem::path pdf = project.folder() / "sound.pdf";
+    ProgramResult printed{};
+    std::string status;
+    bool isOtherActive = false;
+    std::string otherText;
+    std::string soundText;
+    const auto textOf = [](CMrvQuelleDoc& document) {
+        return host::fromWide(
+            dynamic_cast<CMrvSourceView&>(*document.GetSourceView()).editorControl().GetText());
+    };
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0 || theSourceDocuments.size() != 1)
+            return;
+        CMrvMainFrame* frame = mainFrame();
+        CMrvQuelleDoc* sound = theSourceDocuments.front();
+        dynamic_cast<CMrvSourceView&>(*sound->GetSourceView()).editorControl().setFocus();
+        typeInto(*frame, "x");
+        if (!serveUntil([sound] { return sound->IsModified(); }) || tarvo({"open", folder, "other"}).status != 0)
+            return;
+        CMrvQuelleDoc* other = frame->activeDocument();
+        if (!other || other == sound)
+            return;
+        printed = tarvo({"print", folder, "sound", "--to", pdf.string()});
+        status = frame->statusBar()->currentMessage().toStdString();
+        isOtherActive = frame->activeDocument() == other;
+        typeInto(*frame, "y");
+        otherText = textOf(*other);
+        soundText = textOf(*sound);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "tarvo: sound was printed from its window in the workbench, whose text is not saved: its "
+                           "file holds the text of the last save\n");
+    EXPECT_EQ(status, "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
+    EXPECT_TRUE(isOtherActive) << "the print took the window from the person";
+    EXPECT_THAT(otherText, testing::StartsWith("y")) << "the keys went elsewhere";
+    EXPECT_THAT(soundText, testing::Not(HasSubstr("y")));
 }
 
 /// While one lives, a signal to end that the workbench leaves unhandled is only noted, so that the test goes on.

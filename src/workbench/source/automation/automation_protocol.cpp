@@ -110,10 +110,12 @@ std::string AutomationConnection::answer(std::string_view line)
             if (result == request_result::kDone) {
                 automation().printFile = file;
                 automation().printFailure.clear();
+                automation().printedUnsavedText = false;
             }
         } else if (method == "PrintFailure") {
             Arguments(values, 0);
             reply["text"] = automation().printFailure;
+            reply["unsaved"] = automation().printedUnsavedText;
         } else {
             throw Malformed("no method " + method);
         }
