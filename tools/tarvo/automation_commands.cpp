@@ -1,6 +1,7 @@
 // tarvo open, make and print: the workbench does the work, driven through its automation from this process.
 #include "host/code_page.h"
 #include "host/files.h"
+#include "langres/langres.h"
 #include "suite/browser/parent_path.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
@@ -189,20 +190,35 @@ class MakeCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(project.source(name_));
         const ResultFile resultFile;
+        std::vector<std::string> othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client);
             // The user's own workbench stays when this client goes.
             const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
-            return client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
+            const std::optional<int32_t> made =
+                client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
+            if (made == result::kBusy)
+                othersOpen = client.OpenSources(object.identity).value_or(std::vector<std::string>());
+            return made;
         });
         const bool hasError = resultFile.printLines();
         if (answer == result::kMadeClean || (answer == result::kMadeWithMessages && !hasError))
             return ExitStatus::Done;
         if (answer == result::kBusy)
-            throw Failure(ExitStatus::Failed, "the workbench has other sources open");
+            throw Failure(ExitStatus::Failed, othersOpenWords(othersOpen));
         if (answer != result::kMadeWithMessages)
             throw Failure(ExitStatus::Failed, fmt::format("the make did not run (answer {})", answer));
         return ExitStatus::Failed;
+    }
+
+    /// A make runs beside one open source at most.
+    static std::string othersOpenWords(const std::vector<std::string>& names)
+    {
+        const bool isOne = names.size() == 1;
+        const std::string which = names.empty() ? std::string() : ": " + langres::listOfNames(names);
+        return fmt::format("the workbench has {}{}; a make runs beside one open source at most: close {} in the "
+                           "workbench (saving first what is to be kept), then make again",
+                           isOne ? "another source open" : "other sources open", which, isOne ? "it" : "them");
     }
 
     std::string name_;

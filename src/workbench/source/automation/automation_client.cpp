@@ -183,4 +183,18 @@ std::optional<AutomationClient::PrintReport> AutomationClient::PrintFailure()
     return PrintReport{.failure = answer["text"].get<std::string>(), .isUnsavedText = unsaved.is_boolean() && unsaved};
 }
 
+std::optional<std::vector<std::string>> AutomationClient::OpenSources(const objapi::Identity& besides)
+{
+    const std::optional<std::string> reply = exchange(requestLine("OpenSources", identityOf(besides)));
+    const json answer = reply ? json::parse(*reply, nullptr, false) : json();
+    if (!answer.is_object() || !answer.contains("names") || !answer["names"].is_array())
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const json& name : answer["names"]) {
+        if (name.is_string())
+            names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
 } // namespace workbench

@@ -45,6 +45,9 @@ public:
         bool isUnsavedText = false;
     };
     std::optional<PrintReport> PrintFailure();
+    /// The names of the sources that the workbench has open, but for the object given, in UTF-8. Nothing when it has
+    /// gone.
+    std::optional<std::vector<std::string>> OpenSources(const objapi::Identity& besides);
 
     /// A line of JSON, answered by a line.
     std::optional<std::string> exchange(const std::string& line);
