@@ -730,6 +730,8 @@ constexpr Text kTexts[] = {
     {46476, "The templates are written in MRV: this source is of another type."},
     {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
     {46562, "{0} was printed: the page holds the window's text, which is not saved."},
+    {46563, "The controller keeps the clock of the computer that it runs on: the clock is set on that computer, not "
+            "here."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
