@@ -145,8 +145,9 @@ TEST_F(Automation, AMakeRunsBesideOneOpenSourceAndLeavesItOpen)
     ASSERT_EQ(tarvo({"import", project, scratch("third.mrv")}).status, 0);
     const test::ProgramResult third = tarvo({"make", project, "third"});
     EXPECT_EQ(third.status, 1);
-    EXPECT_THAT(third.err, HasSubstr("tarvo: the workbench has other sources open: sound and faulty; a make runs beside "
-                                     "one open source at most: close them in the workbench"));
+    EXPECT_THAT(third.err,
+                HasSubstr("tarvo: the workbench has other sources open: sound and faulty; a make runs beside "
+                          "one open source at most: close them in the workbench"));
     kill(workbenchProcess(), SIGTERM);
 }
 

@@ -1,7 +1,7 @@
 // A workbench that tarvo open started for automation: once the request has handed it to the user, it asks the person
 // at the window, and a second tarvo open says that it waits for that answer.
-#include "host/com/activation.h"
 #include "host/code_page.h"
+#include "host/com/activation.h"
 #include "host/files.h"
 #include "support/application.h"
 #include "support/child_process.h"
@@ -150,8 +150,7 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
     std::string otherText;
     std::string soundText;
     const auto textOf = [](CMrvQuelleDoc& document) {
-        return host::fromWide(
-            dynamic_cast<CMrvSourceView&>(*document.GetSourceView()).editorControl().GetText());
+        return host::fromWide(dynamic_cast<CMrvSourceView&>(*document.GetSourceView()).editorControl().GetText());
     };
     QTimer::singleShot(0, qApp, [&] {
         const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
@@ -178,7 +177,8 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.err, "tarvo: sound was printed from its window in the workbench, whose text is not saved: its "
                            "file holds the text of the last save\n");
-    EXPECT_EQ(status, "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
+    EXPECT_EQ(status,
+              "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
     EXPECT_TRUE(isOtherActive) << "the print took the window from the person";
     EXPECT_THAT(otherText, testing::StartsWith("y")) << "the keys went elsewhere";
     EXPECT_THAT(soundText, testing::Not(HasSubstr("y")));

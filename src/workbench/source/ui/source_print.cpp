@@ -500,18 +500,18 @@ void OnPrintPreview(CMrvQuelleDoc& document)
     // paints last before the window is accepted.
     auto printed = std::make_shared<bool>(false);
     const objapi::Identity source = document.GetPath().GetIdentity();
-    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                     [printed, source,
-                      asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
-                         *printed = false;
-                         CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
-                         if (!shown)
-                             return;
-                         const PrintSettings outside = currentPrintSettings();
-                         applyPrintSettings(asked.value_or(outside));
-                         *printed = printSource(*shown, *paper);
-                         applyPrintSettings(outside);
-                     });
+    QObject::connect(
+        preview, &QPrintPreviewDialog::paintRequested, preview,
+        [printed, source, asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+            *printed = false;
+            CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+            if (!shown)
+                return;
+            const PrintSettings outside = currentPrintSettings();
+            applyPrintSettings(asked.value_or(outside));
+            *printed = printSource(*shown, *paper);
+            applyPrintSettings(outside);
+        });
     QObject::connect(preview, &QDialog::accepted, preview, [printed, preview, source] {
         if (const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source); *printed && shown)
             tellWherePrinted(*shown, *preview->printer());
