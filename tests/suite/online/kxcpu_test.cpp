@@ -239,6 +239,17 @@ protected:
         return buffer + kOnlinePathNameOffset;
     }
 
+    /// The online path of the CPU, whose controller has been switched off and whose process has ended.
+    std::string pathSwitchedOff()
+    {
+        const std::string path = pathOf(open().cpu);
+        set.reset();
+        EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+        for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+            std::this_thread::sleep_for(10ms);
+        return path;
+    }
+
     const std::string project = scratchFolder() / "plant";
     pid_t pid = 0;
     std::optional<objapi::ScopedSet> set;
@@ -768,11 +779,7 @@ TEST_F(KxcpuTest, HalfLinesBeyondWhatAllConnectionsMayHoldTogetherAreRefused)
 // Without the system's readiness of its connections it would serve nobody, and spin.
 TEST_F(KxcpuTest, AControllerThatCannotWatchItsConnectionsEndsWithTheReason)
 {
-    const std::string path = pathOf(open().cpu);
-    set.reset();
-    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
-    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
-        std::this_thread::sleep_for(10ms);
+    const std::string path = pathSwitchedOff();
     const std::string library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libfailing_epoll.so";
     for (const char* call : {"epoll_create1", "epoll_ctl"}) {
         SCOPED_TRACE(call);
@@ -844,11 +851,7 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
 // info fail rather than read the zeros of a new one.
 TEST_F(KxcpuTest, QuestionsToAControllerThatIsOffStartNone)
 {
-    const std::string path = pathOf(open().cpu);
-    set.reset();
-    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
-    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
-        std::this_thread::sleep_for(10ms);
+    const std::string path = pathSwitchedOff();
     const ProgramResult state = tarvo({"cpu", project, "state"});
     EXPECT_EQ(state.out, "off\n");
     EXPECT_EQ(state.err, "");
