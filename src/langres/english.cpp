@@ -227,8 +227,9 @@ constexpr Text kTexts[] = {
     {40021, "{0} in the controller differs from the {0} compiled last. Download it again; where Download is greyed, "
             "compile this source first."},
     {40023, "The statement list of the block cannot be built."},
-    {40025, "The block has no debug information: compile it with \"Create debug information\" on (Options > "
-            "Customize, Compiler page), and download it again."},
+    {40025, "{0} has no debug information: compile it with \"Create debug information\" on (Options > Customize, "
+            "Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its source's line), and "
+            "download it again."},
     {40026, "A breakpoint cannot be removed from the controller."},
     {40027, "The controller cannot be made to run on."},
     {40029, "The single step was refused."},
@@ -474,8 +475,8 @@ constexpr Text kTexts[] = {
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
      "again."},
     {43520, "{0} was not printed: {1} cannot be written: {2}."},
-    {43521, "{0} has been removed from the disk by another program since it was read. Write the text of this window "
-            "to the disk again?"},
+    {43521, "{0} has been removed or renamed on the disk by another program since it was read. Write the text of this "
+            "window to the disk again?"},
     {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
     {43550, "{0} was kept as it was stored: this compile did not store it."},
     {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it."},
@@ -728,6 +729,12 @@ constexpr Text kTexts[] = {
             "window's text, which is not saved: the file {0} holds the text of the last save. Make room on that disk, "
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
+    {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
+    {46532, "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download Selection."},
+    {46546, "the source '{0}' was not found: line {1} of the make file names it. Import the source into the project, "
+            "or change that line."},
+    {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
+            "in {2}."},
     {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
     {46562, "{0} was printed: the page holds the window's text, which is not saved."},
     {46563, "The controller keeps the clock of the computer that it runs on: the clock is set on that computer, not "

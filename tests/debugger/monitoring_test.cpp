@@ -414,7 +414,10 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     compiler->put_DebugInfo(VARIANT_FALSE);
     compiler.build(kValues);
     ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
-    refuses(debugger::text::kNoStatements);
+    refuses(debugger::text::kNoStatements, {},
+            "FB10 has no debug information: compile it with \"Create debug information\" on (Options > Customize, "
+            "Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its source's line), and "
+            "download it again.");
 }
 
 // The window reads the project through a set of its own, kept while it lives: it sees what is saved, not what the

@@ -3,6 +3,7 @@
 
 #include "base/no_heap.h"
 #include "blockstore/source_info.h"
+#include "host/ascii.h"
 #include "suite/compif/blocks.h"
 #include "suite/compif/symtab.h"
 #include "suite/objapi/objapi.h"
@@ -279,7 +280,12 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             return 0;
         }
         if (arrays_.statements->count() == 0) {
-            resetAndClose(debugger::text::kNoStatements);
+            // The box may come from a step into another source's block: it names the block that has none.
+            std::string name = objapi::toText(block);
+            if (!blockInfo_->symbolName.empty() && !host::equalsIgnoringCase(blockInfo_->symbolName, name))
+                name += fmt::format(" ({})", blockInfo_->symbolName);
+            const std::string inserts[] = {name};
+            resetAndClose(langres::fill(CMRVDebugWindow::textOf(debugger::text::kNoStatements), inserts));
             blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }

@@ -15,6 +15,12 @@ uint32_t obClass()
     return static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
 }
 
+std::string blockNameOf(const AlistCodeAddress& block)
+{
+    const objapi::BlockKind kind = objapi::blockKindOf(static_cast<objapi::ObjectType>(block.blockClass));
+    return objapi::toText(objapi::BlockName{kind, static_cast<uint16_t>(block.blockNumber)});
+}
+
 } // namespace
 
 HWND CMrvAsWnd::create(CMRVDebugWindow& frame, CMrvAs& connection)
@@ -69,7 +75,14 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     if (status == compif::kOk)
         connection_.SetCurrentBrkPos(connection_.GetBrkpInfOfBpJob(job));
 
-    if (CMrvFBDebugWindow* window = frame_.windowOfBlock(event_.where, &connection_)) {
+    // A step out that cannot halt in its caller goes on in the block that it left, which the controller enters again
+    // only at a later call: the box that refuses the caller says so.
+    const bool isStepOut = !isBreakpointEvent && position_.reason == AlistHaltReason::LeftBlock;
+    if (isStepOut)
+        frame_.setSteppingOutInto(blockNameOf(event_.where));
+    CMrvFBDebugWindow* const reached = frame_.windowOfBlock(event_.where, &connection_);
+    frame_.setSteppingOutInto({});
+    if (CMrvFBDebugWindow* window = reached) {
         if (position_.list == 0) {
             uint32_t list = window->addressList();
             if (alist_find_command(&event_.where, &list, &position_.index) == compif::kOk ||

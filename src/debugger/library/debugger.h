@@ -64,6 +64,7 @@ inline constexpr uint32_t kBlocksReplacedBySources = 45681;
 inline constexpr uint32_t kBlocksReplacedByOtherProgramOfSources = 45682;
 inline constexpr uint32_t kTestInOtherWindowEnded = 45941;
 inline constexpr uint32_t kTestsInOtherWindowEnded = 45942;
+inline constexpr uint32_t kStepOutRunsOn = 46531;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.
@@ -101,6 +102,9 @@ public:
                  uint32_t captionId = debugger::text::kCaption);
     /// A box about the test of one test view, which the workbench shows in front first.
     void testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon);
+    /// While a step out opens the window of the caller that it came into: a box that refuses that block also says
+    /// that the step cannot halt there.
+    void setSteppingOutInto(std::string block) { steppingOutInto_ = std::move(block); }
     static std::string textOf(uint32_t id);
     /// What a box shows of a text: an id without a text shows kTextOfNoText.
     static constexpr const char* kTextOfNoText = "-";
@@ -119,4 +123,5 @@ private:
     CMrvAsArray* connections_ = nullptr;
     std::vector<CMrvFBDebugWindow*> windows_;
     uint32_t conditionMessage_ = 0;
+    std::string steppingOutInto_;
 };

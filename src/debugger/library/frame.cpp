@@ -99,8 +99,13 @@ int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, Debugger
 
 void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon)
 {
-    if (DebuggerHost* host = DebuggerHost::current())
-        host->showMessageAbout(testView, text, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
+    DebuggerHost* host = DebuggerHost::current();
+    if (!host)
+        return;
+    std::string shown = text;
+    if (!steppingOutInto_.empty())
+        shown += " " + langres::fill(textOf(debugger::text::kStepOutRunsOn), std::span(&steppingOutInto_, 1));
+    host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
 }
 
 LRESULT CMRVDebugWindow::handle(const host::Message& message)

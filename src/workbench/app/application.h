@@ -212,6 +212,8 @@ public:
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
+        /// How many blocks the download copies into the station at once: a No to one of them sends none.
+        size_t blocksInDownload = 0;
         /// The window whose download runs now.
         CMrvQuelleDoc* downloadingDocument = nullptr;
         /// No controller runs the blocks of the station that this download copies into: it is off or was lost.

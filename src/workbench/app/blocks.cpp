@@ -118,6 +118,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     int32_t mode = copy_mode::kAsk;
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, theSettings.GetOverwrite());
     theApp.state.keptInStation.clear();
+    const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     // A block that the user chose to keep is no failure; the caller says what was not sent.

@@ -39,7 +39,10 @@ std::string currentLanguageName()
 
 std::string fileInLanguage(std::string name, char letter)
 {
-    if (name.size() > kLetterIndex)
+    // The letter takes the eighth place, so a name of seven characters gets it at its end.
+    if (name.size() == kLetterIndex)
+        name += letter;
+    else if (name.size() > kLetterIndex)
         name[kLetterIndex] = letter;
     return toFilePath(name);
 }

@@ -182,7 +182,9 @@ bool CPath::SaveObjectSet()
     uint16_t mode = set_mode::kRead;
     if (AUTGetObjectSetMode(record_.readSet, &mode) == kOk && mode != set_mode::kWrite)
         return false;
-    return EnterObjectSet() && AUTSaveObjectSet(set_mode::kWrite) >= 0;
+    // A read set that cannot be made current is logged and leaves no set current, so the save then fails.
+    EnterObjectSet();
+    return AUTSaveObjectSet(set_mode::kWrite) >= 0;
 }
 
 bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
@@ -252,7 +254,10 @@ bool CPath::Prepare(bool* projectAccepted)
 
 bool CPath::Activate()
 {
-    if (!enter(record_.readSet, flags_.hiddenOpen ? set_mode::kRead : set_mode::kWrite))
+    // A read set that cannot be made current is logged; the object is found all the same.
+    if (record_.readSet)
+        checked(AUTSetCurrentObjectSet(record_.readSet));
+    else if (!enter(record_.readSet, flags_.hiddenOpen ? set_mode::kRead : set_mode::kWrite))
         return false;
     record_.object = GetObject();
     if (!record_.object || !ResolveLinks())

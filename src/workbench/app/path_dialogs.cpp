@@ -11,18 +11,29 @@ using namespace workbench;
 
 namespace {
 
+/// The types that a dialog offers. A list that cannot be made, a type that cannot be added to it and a list that
+/// cannot be deleted are each logged.
 class TypeArray {
 public:
-    TypeArray(std::initializer_list<ObjectType> types)
+    TypeArray()
     {
-        for (ObjectType type : types)
-            checked(AUTTypeArrayAdd(array_, type));
+        if (!array_)
+            objapi::showError(catalogue::kInternalError);
     }
     TypeArray(const TypeArray&) = delete;
     TypeArray& operator=(const TypeArray&) = delete;
-    ~TypeArray() { AUTTypeArrayDelete(array_); }
+    ~TypeArray() { checked(AUTTypeArrayDelete(array_)); }
 
     host::Handle handle() const { return array_; }
+
+    /// Whether every one was added.
+    bool add(std::initializer_list<ObjectType> types)
+    {
+        bool isComplete = true;
+        for (ObjectType type : types)
+            isComplete = checked(AUTTypeArrayAdd(array_, type)) && isComplete;
+        return isComplete;
+    }
 
 private:
     host::Handle array_ = AUTTypeArrayCreate();
@@ -114,8 +125,9 @@ bool CPath::BrowseForOpen()
     if (!enterReadSetOrLog())
         return false;
     using enum BlockKind;
-    const TypeArray types{browser::kContainers, type::kSource, type::kMakeFile, blockType(Fb), blockType(Fc),
-                          blockType(Db),        blockType(Ob), blockType(Sdb),  blockType(Udt)};
+    TypeArray types;
+    types.add({browser::kContainers, type::kSource, type::kMakeFile, blockType(Fb), blockType(Fc), blockType(Db),
+               blockType(Ob), blockType(Sdb), blockType(Udt)});
     HObject chosen = browserStart();
     host::SystemString text(record_.parentPath);
     if (AUTOpenBrowser(types.handle(), &chosen, &record_.browserState, text.in()) < 0)
@@ -124,7 +136,10 @@ bool CPath::BrowseForOpen()
     choose(chosen);
     if (GetObjectType() != type::kSource && GetObjectType() != type::kMakeFile) {
         const ScopedSet set(set_mode::kRead);
-        doVerb(GetObject(), "EDIT");
+        host::SystemString verb("EDIT");
+        host::SystemString noParameter("");
+        uint32_t noPathId = 0;
+        AUTDoVerb(GetObject(), verb.in(), 0, noParameter.in(), &noPathId, text.in(), 0);
         return false;
     }
     record_.parentPath = text.bytes();
@@ -146,7 +161,8 @@ bool CPath::BrowseForNew()
 {
     if (!enterReadSetOrLog())
         return false;
-    const TypeArray types{type::kSource, type::kMakeFile};
+    TypeArray types;
+    types.add({type::kSource, type::kMakeFile});
     host::SystemString typeName;
     if (record_.identity.IsEmpty())
         AUTGetTypeName(type::kSource, typeName.out());
@@ -156,7 +172,7 @@ bool CPath::BrowseForNew()
     const int32_t status = AUTObjectBrowser(browser::Purpose::New, &request, &result);
     if (!enterReadSetOrLog() || status < 0)
         return false;
-    const HObject made = chosen.objects().front();
+    const HObject made = AUTObjectArrayGetAt(chosen.handle(), 0);
     if (std::string whyNot; !SaveObjectSetQuietly(whyNot)) {
         // Taken back before the word about it, so that no file of it is seen while the box is up, nor left behind
         // when the program ends there.
@@ -167,7 +183,7 @@ bool CPath::BrowseForNew()
         return false;
     }
 
-    choose(chosen.objects().front());
+    choose(made);
     readParentPath();
     theApp.state.lastObject = record_.identity;
     return true;
@@ -196,7 +212,9 @@ SaveAsResult CPath::SaveAs()
 {
     if (!EnterObjectSet())
         return SaveAsResult::NotSaved;
-    const TypeArray types{browser::kContainers};
+    TypeArray types;
+    if (!types.handle() || !types.add({browser::kContainers}))
+        return SaveAsResult::NotSaved;
     const HObject own = record_.object ? record_.object : GetObject();
     HObject chosen = own;
     host::SystemString text(record_.parentPath);

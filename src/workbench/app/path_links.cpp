@@ -3,6 +3,8 @@
 #include "workbench/app/path.h"
 #include "workbench/app/reports.h"
 
+#include <algorithm>
+
 using namespace objapi;
 using namespace workbench;
 
@@ -27,10 +29,46 @@ HObject failWith(int32_t message)
     return 0;
 }
 
-HObject programOfFolder(HObject folder)
+/// The list that the look-ups of the links share; every failed call of it is logged.
+class LinkList {
+public:
+    LinkList() : list_(AUTObjectArrayCreate()) { checked(list_ ? kOk : kFailed); }
+    LinkList(const LinkList&) = delete;
+    LinkList& operator=(const LinkList&) = delete;
+    ~LinkList()
+    {
+        if (list_)
+            checked(AUTObjectArrayDelete(list_));
+    }
+
+    bool isMade() const { return list_ != 0; }
+    /// The status of the look-up; the objects found stay in the list until the next.
+    int32_t fill(HObject from, Relation relation, ObjectType type) const
+    {
+        return AUTGetLinkedObjects(from, relation, type, list_);
+    }
+    int32_t size() const { return std::max(AUTObjectArraySize(list_), 0); }
+    /// Empties the list; 0 when it was empty.
+    HObject takeFirst() const
+    {
+        const HObject first = AUTObjectArrayGetAt(list_, 0);
+        checked(AUTObjectArrayRemoveAll(list_));
+        return first;
+    }
+    HObject firstLinked(HObject from, Relation relation, ObjectType type) const
+    {
+        checked(fill(from, relation, type));
+        return takeFirst();
+    }
+
+private:
+    HObjectArray list_;
+};
+
+HObject programOfFolder(const LinkList& links, HObject folder)
 {
-    const HObject program = firstLinked(folder, relation::kAny, type::kProgram);
-    return program ? program : firstLinked(folder, relation::kAny, type::kAlternateProgram);
+    const HObject program = links.firstLinked(folder, relation::kAny, type::kProgram);
+    return program ? program : links.firstLinked(folder, relation::kAny, type::kAlternateProgram);
 }
 
 HObject cpuOfProgram(HObject program)
@@ -46,9 +84,16 @@ bool isCpu(HObject object)
     return type == type::kCpu || type == type::kAlternateCpu;
 }
 
+HObject parentOrNull(HObject object)
+{
+    HObject parent = 0;
+    CPath::GetFirstLinked(object, type::kAny, &parent, relation::kParent);
+    return parent;
+}
+
 HObject twoLevelsAbove(HObject object)
 {
-    return parentOf(parentOf(object));
+    return parentOrNull(parentOrNull(object));
 }
 
 } // namespace
@@ -60,6 +105,11 @@ bool CPath::ResolveLinks()
     const ScopedSet set(set_mode::kRead);
     if (!checked(set.handle() ? kOk : kFailed))
         return false;
+    // Outside the private set nothing is resolved: success would keep the links of what the path named before.
+    if (!checked(AUTSetCurrentObjectSet(set.handle()))) {
+        CheckHSystem();
+        return false;
+    }
 
     const HObject object = set.enter(record_.object);
     // Gone from the project, as when another program deleted it: its name then cannot be read either.
@@ -76,27 +126,31 @@ bool CPath::ResolveLinks()
     record_.name = name.bytes();
     if (!resolveProgram(object))
         return false;
+    const bool isNamed = ReadName();
+    // The short name is read in the write set; the H system is asked in the private one.
+    AUTSetCurrentObjectSet(set.handle());
     CheckHSystem();
-    return ReadName();
+    return isNamed;
 }
 
 bool CPath::resolveProgram(HObject object)
 {
-    const HObject folder = firstLinked(object, relation::kAny, type::kSourceFolder);
+    const LinkList links;
+    const HObject folder = links.firstLinked(object, relation::kAny, type::kSourceFolder);
     if (!isPresent(folder, kTextNoSourceFolder))
         return false;
 
-    const HObject program = programOfFolder(folder);
+    const HObject program = programOfFolder(links, folder);
     if (!isPresent(program, kTextNoProgram))
         return false;
     SetProgramIdentity(program);
 
-    const HObject blocks = firstLinked(program, relation::kBlockFolder, type::kBlockFolder);
+    const HObject blocks = links.firstLinked(program, relation::kBlockFolder, type::kBlockFolder);
     if (!isPresent(blocks, kTextNoBlockFolder))
         return false;
     SetProgramLink30Identity(blocks);
 
-    const HObject symbols = firstLinked(program, relation::kSymbolTable, type::kSymbolTable);
+    const HObject symbols = links.firstLinked(program, relation::kSymbolTable, type::kSymbolTable);
     if (isPresent(symbols, kTextNoSymbolTable))
         SetProgramLink24Identity(symbols);
     return true;
@@ -123,9 +177,12 @@ HObject CPath::GetStationObject() const
     const HObject cpu = GetCpuObject();
     if (!cpu)
         return 0;
-    HObject station = 0;
-    const int32_t count = GetFirstLinked(cpu, type::kAny, &station, relation::kStation);
-    return count == 1 ? station : failWith(catalogue::kNoStation);
+    const LinkList links;
+    if (!links.isMade())
+        return 0;
+    if (links.fill(cpu, relation::kStation, type::kAny) != kOk || links.size() != 1)
+        return failWith(catalogue::kNoStation);
+    return links.takeFirst();
 }
 
 int32_t CPath::GetFirstLinked(HObject object, ObjectType type, HObject* first, Relation relation)
@@ -141,9 +198,16 @@ HObject CPath::GetFolderObject() const
     return identityOf(holder).ObjType == type::kProject ? 0 : holder;
 }
 
+// The second step is taken only from a single parent.
 HObject CPath::GetGrandParent() const
 {
-    return twoLevelsAbove(GetFolderObject());
+    const HObject folder = GetFolderObject();
+    if (!folder)
+        return 0;
+    HObject parent = 0;
+    if (GetFirstLinked(folder, type::kAny, &parent, relation::kParent) != 1)
+        return parent;
+    return parentOrNull(parent);
 }
 
 bool CPath::IsUnderEnvironment()

@@ -1,7 +1,14 @@
 // The search for a command's handlers.
 #include "workbench/commands/router.h"
 
+#include "host/scope_guard.h"
+
 namespace workbench {
+namespace {
+
+std::optional<CommandId> runningCommand;
+
+} // namespace
 
 void CommandMap::on(CommandId id, Handler handler, std::function<bool()> isEnabled)
 {
@@ -40,8 +47,14 @@ bool CommandRouter::execute(CommandId id) const
     const CommandMap::Handler handler = *found;
     if (!stateOf(id, route).enabled)
         return false;
+    const host::ScopedValue running(runningCommand, id);
     handler();
     return true;
+}
+
+std::optional<CommandId> CommandRouter::running()
+{
+    return runningCommand;
 }
 
 } // namespace workbench

@@ -54,6 +54,9 @@ public:
     Route route() const { return route_(); }
     /// False when the command is disabled or has no handler. A handler may destroy its own map.
     bool execute(CommandId id) const;
+    /// The command whose handler runs now, the innermost one; none between commands. A dialog that a command opens
+    /// is the command's to explain.
+    static std::optional<CommandId> running();
 
 private:
     template <typename Function>

@@ -60,8 +60,8 @@ int32_t countBlocks(const CMrvBausteinListe& list, bool selectedOnly)
 
 class BlockRun {
 public:
-    /// The index counts for RunScope::OneBlock only.
-    BlockRun(CMrvQuelleDoc& document, RunScope scope, int32_t index = 0);
+    /// The index counts for RunScope::OneBlock only; a make's dialog has no title of the source's.
+    BlockRun(CMrvQuelleDoc& document, RunScope scope, std::string title = {}, int32_t index = 0);
 
     /// Nothing of the scope has a line.
     bool isEmpty() const { return lineTotal_ <= 0; }
@@ -86,6 +86,7 @@ private:
     const CMrvBausteinListe::Blocks& blocks_;
     CompileMessages& messages_;
     RunScope scope_;
+    std::string title_;
     int32_t chosenIndex_;
     Progress& progress_;
     std::optional<objapi::ScopedSet> objectSet_;
@@ -94,10 +95,10 @@ private:
     int32_t linesDone_ = 0;
 };
 
-BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, int32_t index)
+BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, std::string title, int32_t index)
     : document_(document), blocks_(document.compiler().blocks().GetBlocks()),
-      messages_(document.compiler().reportingDocument().messages()), scope_(scope), chosenIndex_(index),
-      progress_(scope == RunScope::ForMake ? static_cast<Progress&>(theMakeProgress) : theProgress)
+      messages_(document.compiler().reportingDocument().messages()), scope_(scope), title_(std::move(title)),
+      chosenIndex_(index), progress_(scope == RunScope::ForMake ? static_cast<Progress&>(theMakeProgress) : theProgress)
 {
     for (int32_t i = 0; i < std::ssize(blocks_); ++i)
         lineTotal_ += includes(i) ? blocks_[i]->LineCount : 0;
@@ -117,7 +118,14 @@ bool BlockRun::run()
     if (!openObjectSet())
         return false;
     const CompileSession session(document_);
-    if (!session.isOpen() || !compileAll(session.compiler()))
+    // Also when the session could not begin: the make stops there, and the header is all that names the source.
+    if (scope_ == RunScope::ForMake)
+        messages_.addHeldSourceHeader();
+    if (!session.isOpen())
+        return false;
+    if (scope_ != RunScope::ForMake && theApp.state.showProgress)
+        theProgress.Show(title_);
+    if (!compileAll(session.compiler()))
         return false;
     if (!isCancelled()) {
         progress_.SetPercent(100);
@@ -319,13 +327,11 @@ bool CMrvBausteinListe::CompileForMake()
 bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32_t index)
 {
     cancelled_ = false;
-    BlockRun run(document_, scope, index);
+    BlockRun run(document_, scope, title, index);
     if (run.isEmpty())
         return true;
     theProgress.forgetCancel();
     theMakeProgress.forgetCancel();
-    if (theApp.state.showProgress)
-        theProgress.Show(title);
     const bool completed = run.run();
     cancelled_ = theProgress.Cancelled || theMakeProgress.Cancelled;
     theProgress.Hide();

@@ -16,15 +16,26 @@ namespace {
 constexpr langres::TextId kMakeTitle = 32035;
 constexpr langres::TextId kSourceNotFound = 32037;
 constexpr langres::TextId kInvalidName = 32038;
+constexpr langres::TextId kSourceNotFoundOnLine = 46546;
+
+/// Why the entry's source is not compiled, with the make file's line and what to do where the source is missing.
+std::string notCompiledLine(const CMrvQuellenListe::CMrvMakeQuelle& entry)
+{
+    if (entry.InvalidName)
+        return langres::format(kInvalidName, entry.SourceName);
+    if (entry.Line <= 0)
+        return langres::format(kSourceNotFound, entry.SourceName);
+    return langres::format(kSourceNotFoundOnLine, entry.SourceName, std::to_string(entry.Line));
+}
 
 } // namespace
 
-void CMrvQuellenListe::AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options)
+void CMrvQuellenListe::AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options, int32_t line)
 {
     while (!name.empty() && host::isSpace(name.back()))
         name.remove_suffix(1);
     if (!name.empty())
-        entries_.push_back({false, std::string(name), options});
+        entries_.push_back({false, std::string(name), options, line});
 }
 
 void CMrvQuellenListe::AddInvalidName(std::string_view name)
@@ -83,9 +94,7 @@ bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
     }
     if (!source || !source->IsMrvSource()) {
         // A source that the project holds but whose file cannot be read was found: its line gives the reason alone.
-        const langres::TextId text = entry.InvalidName ? kInvalidName : kSourceNotFound;
-        makeDocument_.messages().AddMakeFileMessage(whyNotRead.empty() ? langres::format(text, entry.SourceName)
-                                                                       : whyNotRead);
+        makeDocument_.messages().AddMakeFileMessage(whyNotRead.empty() ? notCompiledLine(entry) : whyNotRead);
         return true;
     }
 

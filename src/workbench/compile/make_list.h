@@ -15,6 +15,8 @@ public:
         bool InvalidName = false;
         std::string SourceName;
         std::optional<CMrvCompileOptions> Options;
+        /// The make file's line that names it, counted from 1; 0 for none.
+        int32_t Line = 0;
     };
 
     explicit CMrvQuellenListe(CMrvQuelleDoc& makeDocument) : makeDocument_(makeDocument) {}
@@ -23,7 +25,7 @@ public:
 
     const std::vector<CMrvMakeQuelle>& GetEntries() const { return entries_; }
     /// Trims the name on the right and ignores an empty one.
-    void AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options);
+    void AddSource(std::string_view name, const std::optional<CMrvCompileOptions>& options, int32_t line = 0);
     void AddInvalidName(std::string_view name);
     void RemoveAll() { entries_.clear(); }
 

@@ -2,18 +2,67 @@
 #include "langres/langres.h"
 #include "suite/browser/browsers.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/verbs.h"
+#include "support/failing_allocations.h"
 #include "support/message_log.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
 #include "workbench/app/user_interface.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace workbench;
+
+namespace {
+
+/// Calls of the object layer that a test makes fail. The program's own definitions below come before the library's,
+/// which they call while nothing is to fail.
+struct FailingCalls {
+    /// The look-ups of links of that relation.
+    std::optional<int32_t> linksOfRelation;
+    bool arrays = false;
+    bool nextSetSwitch = false;
+};
+FailingCalls failing;
+
+/// Ends the failures with the scope.
+struct Failing {
+    explicit Failing(FailingCalls calls) { failing = calls; }
+    ~Failing() { failing = {}; }
+};
+
+template <typename Function>
+Function* libraryOwn(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int32_t AUTGetLinkedObjects(HObject object, int32_t relation, int32_t type, HObjectArray array)
+{
+    static auto* const own = libraryOwn<decltype(AUTGetLinkedObjects)>("AUTGetLinkedObjects");
+    return failing.linksOfRelation == relation ? objapi::kFailed : own(object, relation, type, array);
+}
+
+extern "C" HObjectArray AUTObjectArrayCreate()
+{
+    static auto* const own = libraryOwn<decltype(AUTObjectArrayCreate)>("AUTObjectArrayCreate");
+    return failing.arrays ? 0 : own();
+}
+
+extern "C" int32_t AUTSetCurrentObjectSet(HObjectSet set)
+{
+    static auto* const own = libraryOwn<decltype(AUTSetCurrentObjectSet)>("AUTSetCurrentObjectSet");
+    return std::exchange(failing.nextSetSwitch, false) ? objapi::kFailed : own(set);
+}
 
 namespace {
 
@@ -157,6 +206,87 @@ TEST_F(Path, TheDialogsAskEvenWhenTheReadSetCannotBeMadeCurrent)
     }
 }
 
+// Opening from the identity logs a read set that can no longer be made current, and still finds the object.
+TEST_F(Path, ActivatingLogsAReadSetThatCannotBeMadeCurrentAndGoesOn)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_NE(path.GetObjectSet(), 0u);
+    ASSERT_GE(AUTCloseObjectSet(), 0);
+    AUTSetCurrentObjectSet(project.set());
+
+    const test::MessageLog log;
+    EXPECT_TRUE(path.Activate());
+    EXPECT_TRUE(objapi::isSameObject(path.GetHObject(), source));
+    EXPECT_EQ(path.GetParentPath(), R"(Plant\Program\Sources\main)");
+    ASSERT_FALSE(log.numbers().empty());
+    EXPECT_EQ(log.numbers().front(), catalogue::kInternalError) << log.text();
+    path.LeaveObjectSets();
+}
+
+// A block chosen in the open dialog is handed to the suite to edit; nothing opens, but the path names the block.
+TEST_F(Path, ABlockChosenToOpenIsEditedByTheSuite)
+{
+    const HObject block = project.addBlock("FB1");
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    browser::DialogHook previousDialog = browser::setDialogHook([&](const browser::Question&) { return block; });
+    std::vector<std::pair<objapi::Identity, std::string>> verbs;
+    objapi::VerbHook previousVerb = objapi::setVerbHook([&](HObject object, std::string_view verb) {
+        verbs.emplace_back(objapi::identityOf(object), verb);
+        return true;
+    });
+    EXPECT_FALSE(path.BrowseForOpen());
+    objapi::setVerbHook(std::move(previousVerb));
+    browser::setDialogHook(std::move(previousDialog));
+    EXPECT_EQ(verbs, (std::vector<std::pair<objapi::Identity, std::string>>{{objapi::identityOf(block), "EDIT"}}));
+    EXPECT_EQ(objapi::Identity(path.GetIdentity()), objapi::identityOf(block));
+    path.LeaveObjectSets();
+}
+
+// Save As shows its dialog only when nothing has gone wrong before it: a type list that cannot be made or filled is
+// logged and saves nothing. Each allocation on the way fails in turn.
+TEST_F(Path, SaveAsAsksOnlyWhenNothingFailedBeforeTheDialog)
+{
+    project.save();
+    const ToldUser user;
+    const test::MessageLog* log = nullptr;
+    std::optional<size_t> loggedWhenAsked;
+    browser::DialogHook previous = browser::setDialogHook([&](const browser::Question&) {
+        loggedWhenAsked = 0; // asked, even when counting runs out of memory
+        loggedWhenAsked = log->numbers().size();
+        return HObject{0};
+    });
+    long loggedWithoutAsking = 0;
+    test::forEachAllocation([&](long failing) {
+        SCOPED_TRACE(failing);
+        CPath path;
+        path.SetIdentityFromObject(source);
+        EXPECT_NE(path.GetObjectSet(), 0u);
+        const test::MessageLog failures;
+        log = &failures;
+        loggedWhenAsked.reset();
+        SaveAsResult saved = SaveAsResult::NotSaved;
+        const bool hasFailed = test::failingAt(failing, [&] {
+            try {
+                saved = path.SaveAs();
+            } catch (const std::bad_alloc&) {
+                // Memory that runs out outside the object API leaves Save As before any dialog.
+            }
+        });
+        EXPECT_EQ(saved, SaveAsResult::NotSaved);
+        if (loggedWhenAsked)
+            EXPECT_EQ(*loggedWhenAsked, 0u) << failures.text();
+        else if (!failures.numbers().empty())
+            ++loggedWithoutAsking;
+        return hasFailed;
+    });
+    browser::setDialogHook(std::move(previous));
+    EXPECT_GT(loggedWithoutAsking, 0) << "no failure came before the dialog";
+}
+
 // A new source whose links fail still takes its folder, so that the document can name its object.
 TEST_F(Path, ANewSourceWhoseLinksFailStillReadsItsFolder)
 {
@@ -197,6 +327,57 @@ TEST_F(Path, TheStationIsTheOneObjectLinkedToTheCpuOfTheProgram)
     EXPECT_TRUE(objapi::isSameObject(path.GetCpuObject(), project.cpu));
     EXPECT_EQ(path.GetStationObject(), 0u);
     EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kNoStation}) << log.text();
+}
+
+} // namespace
+
+namespace {
+
+// Every failed call of the list that the links are looked up in is logged: a symbol table that cannot be looked for is
+// still told of, and a list that cannot be made fails each look-up and leaves the CPU without a station.
+TEST_F(Path, AFailedCallOfTheListOfLinksIsLogged)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const int32_t failed = catalogue::kInternalError;
+    {
+        const Failing calls({.linksOfRelation = objapi::relation::kSymbolTable});
+        const ToldUser user;
+        const test::MessageLog log;
+        EXPECT_TRUE(path.ResolveLinks());
+        EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32308)});
+        EXPECT_EQ(log.numbers(), std::vector<int32_t>{failed}) << log.text();
+    }
+    {
+        const Failing calls({.arrays = true});
+        const ToldUser user;
+        const test::MessageLog log;
+        EXPECT_FALSE(path.ResolveLinks());
+        EXPECT_EQ(user.told, std::vector<std::string>{langres::text(32304)});
+        EXPECT_EQ(log.numbers(), (std::vector<int32_t>{failed, failed, failed})) << "made, filled, emptied";
+    }
+    ASSERT_TRUE(path.ResolveLinks());
+    AUTSetCurrentObjectSet(project.set());
+    const Failing calls({.arrays = true});
+    const test::MessageLog log;
+    EXPECT_EQ(path.GetStationObject(), 0u);
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{failed}) << log.text();
+}
+
+// A private set that cannot be made current resolves nothing, which is logged: success would keep the links of what
+// the path named before.
+TEST_F(Path, APrivateSetThatCannotBeMadeCurrentResolvesNothing)
+{
+    project.save();
+    CPath path;
+    path.SetIdentityFromObject(source);
+    ASSERT_TRUE(path.Activate());
+    const Failing calls({.nextSetSwitch = true});
+    const test::MessageLog log;
+    EXPECT_FALSE(path.ResolveLinks());
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>{catalogue::kInternalError}) << log.text();
 }
 
 } // namespace

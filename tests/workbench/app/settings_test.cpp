@@ -194,7 +194,8 @@ TEST_F(Settings, TheLanguageLetterNamesTheFilesOfTheLanguage)
     } cases[] = {
         {"C", "mrvlangA.dll", 'C', "/MRV/bin/mrvlangC.dll"},
         {"X", "mrvlangA.dll", 'B', "/MRV/bin/mrvlangB.dll"},
-        {"C", "res.dll", 'C', "/MRV/bin/res.dll"},
+        {"C", "rs.dll", 'C', "/MRV/bin/rs.dll"},
+        {"D", "mrvlang", 'D', "/MRV/bin/mrvlangD"},
     };
     for (const auto& [extensions, resourceLibrary, letter, path] : cases) {
         storeInSuite(R"(General\LangExtensions)", "FRENCH", extensions);

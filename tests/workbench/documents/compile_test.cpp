@@ -262,6 +262,25 @@ TEST_F(Compile, OneBlockLogsWhatItsCompileLeftOnceAndCompilesOnceItsSymbolExists
     EXPECT_EQ(storedBlocks(), "FC4");
 }
 
+// The one-block compile rolls a failed block back in a set of its own: the instance data block that its call made
+// would otherwise stay in the set that is current, and be saved with it.
+TEST_F(Compile, OneBlockThatFailsLeavesNothingThatItsCompileMade)
+{
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  x := 1;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 2);
+    CMrvBausteinListe& blocks = document.compiler().blocks();
+    document.messages().begin();
+    ASSERT_TRUE(blocks.CompileBlockAt(0));
+    project.save();
+    ASSERT_EQ(storedBlocks(), "FB10");
+    EXPECT_TRUE(blocks.CompileBlockAt(1));
+    EXPECT_EQ(test::outlineOf(document.GetErrorList()), "Block FB10 | Block OB1 | 5423@0 | 4448@9");
+    EXPECT_EQ(storedBlocks(), "FB10");
+    EXPECT_EQ(objapi::linkedObjects(AUTEnterObjectSet(project.blocks), objapi::relation::kBlocks).size(), 1u);
+}
+
 TEST_F(Compile, NothingToCompileShowsNoProgressAndKeepsAnAnswerOfAll)
 {
     const test::RecordedProgress progress(theProgress);
@@ -302,8 +321,10 @@ TEST_F(Compile, ACancelInTheLastBlockFailsThisRunOnly)
 /// The application keeps the component that it has created, so each case needs a test of its own.
 class CompileWithout : public test::WorkbenchTest, public testing::WithParamInterface<CLSID> {};
 
+// The progress shows only once the session has begun: a run that cannot begin flashes no dialog.
 TEST_P(CompileWithout, TheRunFails)
 {
+    const test::RecordedProgress progress(theProgress);
     CMrvQuelleDoc& document = openSource(function("FC1"));
     com::registerServerOf(GetParam(), "/nowhere/server.so");
     compile(document);
@@ -312,6 +333,7 @@ TEST_P(CompileWithout, TheRunFails)
     EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_EQ(storedBlocks(), "");
+    EXPECT_EQ(progress.shows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CompileWithout, testing::Values(CLSID_CoMrvCompile, CLSID_CoMrvContext),

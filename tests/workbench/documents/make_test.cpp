@@ -1,4 +1,5 @@
 // The compile of a make file.
+#include "host/com/activation.h"
 #include "langres/langres.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
@@ -26,7 +27,8 @@ TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
     addSource("hidden", function("FC2"));
     CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } kept\nmissing\n{ ResetOptions } hidden");
 
-    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found | hidden | Block FC2");
+    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found: line 2 of the make file names it. "
+                             "Import the source into the project, or change that line. | hidden | Block FC2");
     EXPECT_EQ(make.messages().outcome().errors, 1);
     EXPECT_EQ(storedBlocks(), "FC2");
     EXPECT_EQ(progress.totals, (std::vector{0, 33, 66, 100}));
@@ -70,6 +72,21 @@ TEST_F(Make, EveryMessageStandsOnceUnderItsOwnSource)
     const CErrList& list = make.GetErrorList();
     EXPECT_EQ(list.FindSourceName(*list.GetNextErrorPos(list.GetEntries().front().get())), "");
     EXPECT_EQ(list.FindSourceName(*list.GetPrevErrorPos(list.GetEntries().back().get())), "wrong");
+}
+
+// A source with nothing to compile has no header; one whose session cannot begin keeps its own, as the make stops
+// there and nothing else names it.
+TEST_F(Make, ASourceHeaderStandsOnlyOverASourceThatWasCompiledOrStoppedTheMake)
+{
+    addSource("a", function("FC1"));
+    addSource("empty", "");
+    addSource("b", function("FC2"));
+    CMrvQuelleDoc& make = openMakeFile("a\nempty\nb");
+    EXPECT_EQ(compile(make), "a | Block FC1 | b | Block FC2");
+
+    com::registerServerOf(CLSID_CoMrvContext, "/nowhere/server.so");
+    EXPECT_EQ(compile(make), "a");
+    EXPECT_TRUE(make.messages().outcome().failed);
 }
 
 TEST_F(Make, ACheckKnowsTheBlocksThatTheSourcesBeforeItHaveCheckedOrStored)

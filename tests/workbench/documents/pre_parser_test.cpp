@@ -81,6 +81,85 @@ TEST(PreParserEngine, ReadsNumbersWithTheirStatusAndRunsItsHooksOnlyOverAText)
     EXPECT_TRUE(empty.ends.empty()) << "no hook runs over an empty text";
 }
 
+// The engine alone, on a grammar of one node: where the walk stands after its first match, and what it captured.
+class Probe final : public CMrvPreParser {
+public:
+    explicit Probe(const workbench::grammar::Node& root) : CMrvPreParser(root) {}
+    bool ok = false;
+    int32_t at = -1;
+    std::string captured;
+
+    /// The node, and an end of the walk where it succeeds.
+    static workbench::grammar::Node around(workbench::grammar::Node node)
+    {
+        using namespace workbench::grammar;
+        return ifSequence(std::nullopt, {std::move(node),
+                                         act([](CMrvPreParser& probe) { return static_cast<Probe&>(probe).stop(); })});
+    }
+
+private:
+    bool stop()
+    {
+        note();
+        return OpenComment();
+    }
+    void note()
+    {
+        at = position();
+        captured = capturedText();
+    }
+    void OnEnd(bool result) override
+    {
+        ok = result;
+        if (!ok)
+            note();
+    }
+};
+
+TEST(PreParserEngine, EachKindOfNodeAndEachRuleOfTheWalk)
+{
+    using namespace workbench::grammar;
+    const Node a = character(u'a');
+    const Node b = character(u'b');
+    const Node semicolon = character(u';');
+    const Node digits = skipAll(u"0123456789");
+    struct Case {
+        const char* what;
+        Node node;
+        std::u16string_view text;
+        bool ok;
+        int32_t at;
+        std::string captured = {};
+    };
+    const Case cases[] = {
+        {"a character matches its code", a, u"ab", true, 1},
+        {"a character matches no other", a, u"ba", false, 0},
+        {"code 0 is the end of the text", sequence({a, endOfText()}), u"a", true, 1},
+        {"code 0 is no character", sequence({a, endOfText()}), u"ab", false, 0},
+        {"a conditional run whose condition fails", ifSequence(a, {b}), u"b", true, 0},
+        {"a conditional run without a condition", ifSequence(std::nullopt, {a, b}), u"ab", true, 2},
+        {"a conditional run sets nothing back", ifSequence(a, {b, a}), u"abb", false, 2},
+        {"a jump to the end ends a run", ifSequence(std::nullopt, {a, jump(kSequenceEnd), b}), u"ax", true, 1},
+        {"a jump back makes a loop", sequence({jumpIf(a, 0), b}), u"aaab", true, 4},
+        {"a jump is true whatever its condition", any({jumpIf(a, 0)}), u"b", true, 0},
+        {"a capture ends at a tested child", capture({semicolon}), u"ab;", true, 2, "ab"},
+        {"a capture counts no consumed text", capture({skipAll(u" ").consuming(), semicolon}), u"a  b;", true, 4, "a "},
+        {"marks bound a capture", sequence({a, mark(), digits, endMark()}), u"a12;", true, 3, "12"},
+        {"a mark takes away the end", sequence({mark(), digits, endMark(), mark()}), u"12", true, 2, ""},
+        {"a skip takes one character", sequence({skipOne(), b}), u"ab", true, 2},
+        {"a skip stops at the end", sequence({a, skipOne()}), u"a", true, 1},
+        {"an empty sequence succeeds", sequence({}), u"a", true, 0},
+    };
+    for (const Case& row : cases) {
+        const Node root = Probe::around(row.node);
+        Probe probe(root);
+        probe.Parse(row.text, false);
+        EXPECT_EQ(probe.ok, row.ok) << row.what;
+        EXPECT_EQ(probe.at, row.at) << row.what;
+        EXPECT_EQ(probe.captured, row.captured) << row.what;
+    }
+}
+
 TEST_F(PreParser, FindsBlocksAndWhatLiesBetweenThem)
 {
     const std::pair<const char*, const char*> cases[] = {

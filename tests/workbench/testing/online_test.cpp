@@ -724,7 +724,7 @@ TEST_F(Online, AFailedStartOfTheBreakpointTestClosesTheSessionOnce)
     run(document, 20);
     EXPECT_EQ(session.testView(), nullptr);
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
-    EXPECT_EQ(session.GetBreakPoint(0, false), nullptr) << "its breakpoints are deleted";
+    EXPECT_NE(session.GetBreakPoint(0, false), nullptr) << "its breakpoints are kept";
     EXPECT_FALSE(editor->widget.GetReadOnly());
 }
 

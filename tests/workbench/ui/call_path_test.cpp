@@ -249,15 +249,16 @@ TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
     EXPECT_TRUE(page.list().item(1)->text().startsWith("FC7"));
     EXPECT_FALSE(page.list().isChecked(0)) << "the check stays with its row";
     shoot(page, "breakpoints");
-    // As in every sheet, OK stands at the left edge, as far in as the last button stands from the right one.
+    // As in every sheet without an Apply button, OK stands beside Cancel.
     page.show();
     QApplication::processEvents();
-    int rightMargin = page.width();
-    for (const QDialogButtonBox* box : page.findChildren<QDialogButtonBox*>()) {
-        for (const QPushButton* button : box->findChildren<QPushButton*>())
-            rightMargin = std::min(rightMargin, page.width() - button->mapTo(&page, QPoint(button->width(), 0)).x());
-    }
-    EXPECT_EQ(page.okButton().mapTo(&page, QPoint(0, 0)).x(), rightMargin);
+    const QPushButton* cancel = page.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    ASSERT_NE(cancel, nullptr);
+    const int okRight = page.okButton().mapTo(&page, QPoint(page.okButton().width(), 0)).x();
+    const int cancelLeft = cancel->mapTo(&page, QPoint(0, 0)).x();
+    EXPECT_GT(okRight, page.width() / 2);
+    EXPECT_LE(okRight, cancelLeft);
+    EXPECT_LT(cancelLeft - okRight, 24) << "a gap stands between OK and Cancel";
     QTest::keyClick(&page, Qt::Key_Return);
     EXPECT_EQ(page.result(), QDialog::Accepted) << "Return presses OK";
     EXPECT_TRUE(inFc1->IsInActive());

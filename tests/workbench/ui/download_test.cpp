@@ -392,7 +392,8 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     const std::vector<std::string> questions{
         "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
         "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
-        "its start values again when a controller loads it. Replace it?",
+        "its start values again when a controller loads it. Replace it? No downloads none of the blocks; to keep DB10 "
+        "and download the others, use PLC > Download Selection.",
         "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
     {
         const FileSizeLimit full(1000);

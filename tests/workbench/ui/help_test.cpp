@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -344,7 +345,7 @@ TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)
     EXPECT_EQ(viewer.context(), 0x20082u);
 }
 
-TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShowsAndWithoutOneTheContents)
+TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShows)
 {
     openSource(kUndeclared);
     frame->ShowHelpTopic("testing online");
@@ -365,17 +366,58 @@ TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShowsAndWithoutOneTheContents)
     EXPECT_EQ(top.text().toStdString(), "Find, Replace and Go To Line");
     shoot(viewer, "help_find_replace");
     find->close();
+}
 
-    // Go To Line has no help of its own.
+// A dialog without a Help button shows on F1 the part of a page that tells of it: its own, or that of the command that
+// opened it; a dialog that no command opened shows the contents.
+TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
+{
+    openSource(kUndeclared);
     frame->ShowHelpTopic("testing online");
-    QString shown = "nothing";
-    answerDialogs({[&](QDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QLineEdit*>("line"), Qt::Key_F1);
-        shown = viewer.page();
-        dialog.reject();
-    }});
-    ASSERT_TRUE(run(command::kGoToLine));
-    EXPECT_EQ(shown, "");
+    HelpViewer& viewer = *HelpViewer::current();
+    const struct {
+        CommandId command;
+        int page;
+        const char* section;
+    } cases[] = {
+        {command::kGoToLine, 0, "Find, Replace and Go To Line"},
+        {command::kFileNew, 0, "Sources"},
+        {command::kObjectProperties, 0, "Sources"},
+        {command::kCpuMode, 0, "Downloading and the controller"},
+        {command::kCpuReset, 0, "Downloading and the controller"},
+        {command::kOptions, 0, "Compiling"},
+        {command::kOptions, 3, "Sources"},
+        {command::kOptions, 4, "Printing"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.command << " page " << each.page);
+        frame->ShowHelpTopic("testing online");
+        QString page = "nothing";
+        QString section;
+        bool answered = false;
+        answerDialogs({[&](QDialog& dialog) {
+            if (auto* pages = dialog.findChild<QTabWidget*>())
+                pages->setCurrentIndex(each.page);
+            QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(focus, Qt::Key_F1);
+            page = viewer.page();
+            section = viewer.section();
+            answered = true;
+            dialog.reject();
+        }});
+        run(each.command);
+        settle();
+        ASSERT_TRUE(answered) << "no dialog came";
+        EXPECT_EQ(page.toStdString(), "using_the_workbench.md");
+        EXPECT_EQ(section.toStdString(), each.section);
+    }
+
+    frame->ShowHelpTopic("testing online");
+    QDialog alone(frame.get());
+    alone.show();
+    QApplication::setActiveWindow(&alone);
+    QTest::keyClick(&alone, Qt::Key_F1);
+    EXPECT_EQ(viewer.page(), "");
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
 }
 

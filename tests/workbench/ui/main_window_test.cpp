@@ -23,6 +23,7 @@
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
+#include "workbench/compile/progress.h"
 #include "workbench/source/automation/command_line_job.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -1694,6 +1695,93 @@ TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
     EXPECT_EQ(keysAfterQuestion, progress);
     EXPECT_TRUE(document.messages().outcome().failed);
     EXPECT_FALSE(progress->isVisible());
+}
+
+/// The line of the progress dialog that names the block being compiled.
+QString blockShownBy(const ProgressDialog& dialog)
+{
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().startsWith("FC"))
+            return label->text();
+    }
+    return {};
+}
+
+void clickLater(QWidget& widget)
+{
+    const QPointF middle = QRectF(widget.rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QCoreApplication::postEvent(
+            &widget, new QMouseEvent(type, middle, widget.mapToGlobal(middle), Qt::LeftButton, held, Qt::NoModifier));
+    }
+}
+
+// A click on Cancel waited for the dialog's next serve, 40 ms on, while the compile went on through its blocks.
+TEST_F(MainWindow, ACancelClickedDuringACompileIsTakenAtTheNextUpdate)
+{
+    CMrvQuelleDoc& document = openSource(manyBlocks(400));
+    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(dialog, nullptr);
+    QString blockAtClick;
+    QString blockWhenTaken;
+    QObject::connect(&dialog->cancelButton(), &QPushButton::clicked, dialog,
+                     [&] { blockWhenTaken = blockShownBy(*dialog); });
+    // Clicked once the dialog names a block, in the middle of the run.
+    std::function<void()> clickWhenABlockShows = [&] {
+        if (blockShownBy(*dialog) < "FC2") {
+            QTimer::singleShot(0, dialog, clickWhenABlockShows);
+            return;
+        }
+        blockAtClick = blockShownBy(*dialog);
+        clickLater(dialog->cancelButton());
+    };
+    QTimer::singleShot(0, dialog, clickWhenABlockShows);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_FALSE(blockAtClick.isEmpty()) << "the dialog never named a block";
+    EXPECT_EQ(blockWhenTaken, blockAtClick);
+    EXPECT_TRUE(document.messages().outcome().failed);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+/// Counts how often a window is brought to the top.
+class RaiseCounter final : public QObject {
+public:
+    explicit RaiseCounter(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    ~RaiseCounter() override { window_.removeEventFilter(this); }
+    operator int() const { return count_; }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count_ += watched == &window_ && event->type() == QEvent::ZOrderChange;
+        return false;
+    }
+
+    QWidget& window_;
+    int count_ = 0;
+};
+
+// Shown again, a make's dialog came up alone and left the main window under the window that covered it.
+TEST_F(MainWindow, AMakeDialogShownAgainBringsTheMainWindowUpWithIt)
+{
+    auto* dialog = frame->findChild<ProgressDialog*>("MakeProgress");
+    ASSERT_NE(dialog, nullptr);
+    RaiseCounter mainWindowRaised(*frame);
+    theMakeProgress.Show("Make one");
+    theMakeProgress.SetText1("first");
+    settle();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(mainWindowRaised, 0);
+    theMakeProgress.Show("Make two");
+    settle();
+    EXPECT_EQ(mainWindowRaised, 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Make one");
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    EXPECT_TRUE(
+        std::any_of(labels.begin(), labels.end(), [](const QLabel* label) { return label->text() == "first"; }));
+    theMakeProgress.Hide();
 }
 
 /// Where the keys that a person types now go: the focus widget of the active window.

@@ -807,9 +807,9 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
-// Run to the caret goes to the caret that it was given, also when the person turns to another source meanwhile: the
-// halt there brings its source to the front.
-TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
+// Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
+// and the controller halts at the breakpoint again.
+TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
 {
     CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
     CRaVizControl& editor = editorOf(document);
@@ -822,14 +822,17 @@ TEST_F(OnlineWindow, ARunToTheCaretHaltsThereWhenItsWindowIsLeft)
         if (leaves)
             openSource("FUNCTION FC3 : INT\nBEGIN\n  FC3 := 3;\nEND_FUNCTION\n", "other");
         advance(100);
-        EXPECT_EQ(document.testSession().onlinePosition().firstLine, 6);
+        EXPECT_EQ(document.testSession().onlinePosition().firstLine, leaves ? 5 : 6)
+            << (leaves ? "called off in the window left" : "run to the caret");
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
-        // The temporary breakpoint that halted is gone by then; the halt is told without it.
-        settle();
-        EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
-        ASSERT_TRUE(run(command::kResume));
-        advance(100);
-        ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        if (!leaves) {
+            // The temporary breakpoint that halted is gone by then; the halt is told without it.
+            settle();
+            EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
+            ASSERT_TRUE(run(command::kResume));
+            advance(100);
+            ASSERT_EQ(document.testSession().onlinePosition().firstLine, 5);
+        }
     }
 }
 
@@ -2441,13 +2444,8 @@ END_ORGANIZATION_BLOCK
     }
 }
 
-// A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
-// block does; the step that leaves it ends the caller's statement too, whose line then shows its values.
-TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
-{
-    theSettings.SetDebugInfo(true);
-    project.addSymbol("Scale", "FC1");
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION "Scale" : INT
+/// A function whose one statement stands on line 4, called by OB1 on line 9.
+constexpr std::string_view kScaleCalledByOB1 = R"(FUNCTION "Scale" : INT
 VAR_INPUT x : INT; END_VAR
 BEGIN
   Scale := x * 2;
@@ -2458,7 +2456,50 @@ BEGIN
   v := "Scale"(x := 21);
   MW0 := INT_TO_WORD(v);
 END_ORGANIZATION_BLOCK
-)");
+)";
+
+// A step out into a caller that the controller runs otherwise than compiled cannot halt there: the box says so, and
+// that the controller runs on to the next breakpoint, where it then halts.
+TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControllerRunsOn)
+{
+    CMrvQuelleDoc* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(main));
+    std::string changed = host::fromWide(editorOf(*main).GetText());
+    changed.replace(changed.find("MW2 := MW0"), 10, "MW2 := MW4");
+    editorOf(*main).SetText(host::toWide(changed));
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(main->messages().outcome().errors, 0);
+
+    CMrvQuelleDoc& valve = open(valveSource);
+    const TestSession& session = valve.testSession();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), session, 5));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(session, 6)) << "at the block's end";
+
+    told.clear();
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "step_out_into_a_caller_that_cannot_be_tested");
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last. Download it "
+                                             "again; where Download is greyed, compile this source first. The step "
+                                             "does not halt in OB1: the controller runs on to the next breakpoint."});
+    valve.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(haltsAt(session, 5)) << "at the breakpoint of the next cycle";
+}
+
+// A function entered by a step into shows, at the next step, what its statement read and wrote, as a function
+// block does; the step that leaves it ends the caller's statement too, whose line then shows its values.
+TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const TestSession& session = document.testSession();
     const auto isHaltedAt = [&](CommandId offered, int32_t line) {
@@ -2483,6 +2524,28 @@ END_ORGANIZATION_BLOCK
     const auto callersMarks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(9)); };
     EXPECT_TRUE(waitFor([&] { return callersMarks() == "v = 42    "; })) << callersMarks();
     shoot(*frame, "step_out_of_a_function");
+}
+
+// A step into that halts at a statement which holds a breakpoint halts there once: the next step runs that statement,
+// and does not halt again at the breakpoint of the line it stands on.
+TEST_F(OnlineWithKxcpu, AStepAfterAStepIntoOntoABreakpointRunsItsStatement)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("Scale", "FC1");
+    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const TestSession& session = document.testSession();
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 9));
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(haltsAt(session, 4)) << "at the function's statement";
+    ASSERT_TRUE(run(command::kStepOver));
+    EXPECT_TRUE(haltsAt(session, 5)) << "the first step runs the statement";
+    const auto marks = [&] { return host::fromWide(editor.GetDebugView().GetLineText(4)); };
+    EXPECT_TRUE(waitFor([&] { return marks() == "Scale = 42    , x = 21    "; })) << marks();
 }
 
 // A halt that began in a called function, in its own source or in another, steps out into the caller: the caller's
@@ -2639,7 +2702,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
-                                         "again. Replace it?"));
+                                         "again. Replace it? No downloads none of the blocks; to keep DB20 and "
+                                         "download the others, use PLC > Download Selection."));
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
@@ -3173,6 +3237,38 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
         EXPECT_EQ(behindTheBox, before) << start;
         EXPECT_EQ(runState->text().toStdString(), before) << start;
     }
+}
+
+// A breakpoint test refused before it starts leaves the user's breakpoints as they were: once the block is downloaded,
+// the same command halts where they were set.
+TEST_F(OnlineWithKxcpu, ARefusedBreakpointTestKeepsTheBreakpoints)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CRaVizControl& editor = editorOf(cycle);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_EQ(breakpointDots(cycle), std::vector<int>{5});
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
+    settle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+    EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
+    EXPECT_EQ(breakpointDots(cycle), std::vector<int>{5});
+
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    EXPECT_TRUE(haltsAt(cycle.testSession(), 5));
 }
 
 // The same when a make compiled the block last: the source's window, which has not compiled it, offers no Download,
@@ -4727,8 +4823,10 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
     } else if (isWithoutDebugInformation) {
-        expected = "The block has no debug information: compile it with \"Create debug information\" on (Options > "
-                   "Customize, Compiler page), and download it again.";
+        // The box names the block, as a step into another source's block may bring it up, and both switches.
+        expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
+                   "Customize, Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its "
+                   "source's line), and download it again.";
     } else {
         openSource(kOtherFb10, "fb10b");
         std::vector<std::string> replaced;
@@ -5156,7 +5254,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
     ASSERT_NO_FATAL_FAILURE(stepIntoFromTheCall(main, told));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
-                          "compile it with \"Create debug information\" on (Options > Customize, Compiler page)")));
+                          "compile it with \"Create debug information\" on (Options > Customize, Compiler page;")));
     settle();
     valve.GetSourceView()->frame()->activateFrame();
     settle();
@@ -6094,19 +6192,22 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     };
     const Case cases[] = {
         {"running",
-         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it?",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
+          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
          "Nothing was downloaded: the controller keeps its FC2, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it?",
+          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it?",
+          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
     };

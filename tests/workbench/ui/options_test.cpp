@@ -150,12 +150,32 @@ TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)
     EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
 }
 
-// The string length has arrows that stop at its limits; OK stands as far from the left edge as Cancel from the right.
-TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
+// The sheet is a window of its own, and holds the whole workbench until it is answered.
+TEST_F(Options, TheSheetIsAWindowOfItsOwnThatHoldsTheWorkbench)
+{
+    const QWidget* parent = nullptr;
+    bool isWindow = false;
+    bool isModal = false;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        parent = sheet.parentWidget();
+        isWindow = sheet.isWindow() && sheet.isVisible();
+        isModal = QApplication::activeModalWidget() == &sheet;
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_TRUE(isWindow);
+    EXPECT_TRUE(isModal);
+}
+
+// The string length has arrows that stop at its limits; OK stands beside Cancel, at the right, as the sheet has no
+// Apply button.
+TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkStandsBesideCancel)
 {
     std::vector<std::string> steps;
-    int okLeft = -1;
-    int cancelRight = -1;
+    int okRight = -1;
+    int cancelLeft = -1;
+    int middle = -1;
     bool accepted = false;
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         sheet.pages().setCurrentIndex(1);
@@ -179,8 +199,9 @@ TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
             (button->text().contains(QStringLiteral("OK"), Qt::CaseInsensitive) ? ok : cancel) = button;
         }
         ASSERT_TRUE(ok && cancel);
-        okLeft = ok->mapTo(&sheet, QPoint(0, 0)).x();
-        cancelRight = sheet.width() - (cancel->mapTo(&sheet, QPoint(0, 0)).x() + cancel->width());
+        okRight = ok->mapTo(&sheet, QPoint(ok->width(), 0)).x();
+        cancelLeft = cancel->mapTo(&sheet, QPoint(0, 0)).x();
+        middle = sheet.width() / 2;
         sheet.maxStringLength().setText("80");
         QTest::keyClick(&sheet, Qt::Key_Return);
         accepted = sheet.result() == QDialog::Accepted;
@@ -188,8 +209,9 @@ TEST_F(Options, TheStringLengthStepsWithinItsLimitsAndOkFacesCancel)
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_TRUE(accepted) << "Return presses OK";
     EXPECT_EQ(steps, (std::vector<std::string>{"254", "254", "1"}));
-    EXPECT_GE(okLeft, 0);
-    EXPECT_EQ(okLeft, cancelRight);
+    EXPECT_GT(okRight, middle);
+    EXPECT_LE(okRight, cancelLeft);
+    EXPECT_LT(cancelLeft - okRight, 24) << "a gap stands between OK and Cancel";
 }
 
 // A wrong string length keeps the user on the compiler page also when another page is chosen, with the same box.

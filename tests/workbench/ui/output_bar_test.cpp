@@ -577,5 +577,51 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
     bar.setFloating(false);
 }
 
+// Enter on a make's message shows its place and leaves the keys in the list. The selected line says where the keys
+// are: marked in the highlight while the list holds them, in grey once F6 has given them to the source, so that the
+// F6 a person presses to reach the list again is not the one that takes the keys away from it.
+TEST_F(OutputBarTest, TheSelectedLineShowsWhetherTheListHoldsTheKeys)
+{
+    addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    open(addMakeFile("faulty"));
+    ASSERT_TRUE(run(command::kCompile));
+    const auto press = [this](Qt::Key key) {
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+        settle();
+    };
+    const auto markOfSelectedLine = [this] {
+        const QRect line = list().visualItemRect(list().currentItem());
+        return list().viewport()->grab().toImage().pixelColor(line.right() - 4, line.center().y());
+    };
+    // The style shades its mark a little; another colour is far off.
+    const QColor highlight = list().palette().color(QPalette::Active, QPalette::Highlight);
+    const auto isHighlight = [highlight](const QColor& mark) {
+        return std::abs(mark.red() - highlight.red()) + std::abs(mark.green() - highlight.green()) +
+                   std::abs(mark.blue() - highlight.blue()) <
+               24;
+    };
+
+    frame->activateWindow();
+    list().setFocus();
+    list().setCurrentRow(messageRowOfLine(3));
+    settle();
+    ASSERT_EQ(QGuiApplication::focusWindow(), frame->windowHandle());
+    press(Qt::Key_Return);
+    CMrvQuelleDoc* source = frame->activeDocument();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetObjectName(), "faulty");
+    ASSERT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_TRUE(isHighlight(markOfSelectedLine()));
+
+    press(Qt::Key_F6);
+    CRaVizControl& editor = editorOf(*source);
+    ASSERT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || editor.hasFocus());
+    EXPECT_FALSE(isHighlight(markOfSelectedLine())) << "the list looks as if it held the keys";
+
+    press(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), &list());
+    EXPECT_TRUE(isHighlight(markOfSelectedLine()));
+}
+
 } // namespace
 } // namespace test

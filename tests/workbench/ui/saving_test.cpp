@@ -632,8 +632,8 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
             dialog.done(button);
         }});
         ASSERT_TRUE(run(command::kFileSave));
-        EXPECT_EQ(told.text, "pump has been removed from the disk by another program since it was read. Write the text "
-                             "of this window to the disk again?");
+        EXPECT_EQ(told.text, "pump has been removed or renamed on the disk by another program since it was read. Write "
+                             "the text of this window to the disk again?");
         EXPECT_EQ(told.icon, QMessageBox::Warning);
         EXPECT_EQ(document.IsModified(), button == QMessageBox::No);
         EXPECT_EQ(host::readFile(file), button == QMessageBox::No ? std::nullopt : std::optional(typed));
@@ -1341,8 +1341,8 @@ TEST_F(Saving, AnEditedWindowWhoseFileAnotherProgramRemovedAsksBeforeItCompiles)
         answerDialogs({reply, reply});
         ASSERT_TRUE(run(command::kCompile));
         EXPECT_THAT(asked, testing::ElementsAre(std::string(name) +
-                                                " has been removed from the disk by another program since it was "
-                                                "read. Write the text of this window to the disk again?"));
+                                                " has been removed or renamed on the disk by another program since "
+                                                "it was read. Write the text of this window to the disk again?"));
         EXPECT_EQ(runProgram({"tarvo", "show", project.folder().string(), "FC1"}).status, 0);
         EXPECT_EQ(document.IsModified(), answer == QMessageBox::No);
         EXPECT_EQ(host::readFile(file), answer == QMessageBox::Yes

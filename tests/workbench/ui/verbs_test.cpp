@@ -132,6 +132,37 @@ TEST_F(Verbs, ThePropertiesKeepAChangedComment)
               "the main source");
 }
 
+// A source renamed in the properties is still listed by its old name in the make files: the box names them, so that
+// their next make does not merely report the source as missing. A source that no make file lists is renamed quietly.
+TEST_F(Verbs, ARenameNamesTheMakeFilesThatListTheOldName)
+{
+    addMakeFile("types\n{ MRV_CreateDebugInfo := 'yes' } Valve // the outlet\npump");
+    const struct {
+        const char* name;
+        const char* told;
+    } cases[] = {
+        {"valve", "The make files that list the source by its old name 'valve' no longer find it: change 'valve' to "
+                  "'valve2' in all."},
+        {"mixer", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        openSource("// " + std::string(each.name) + "\n", each.name);
+        std::string told;
+        answerDialogs({[](QDialog& dialog) {
+                           auto* name = dialog.findChild<QLineEdit*>("name");
+                           name->setText(name->text() + "2");
+                           dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                       },
+                       [&](QDialog& box) {
+                           told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                           box.accept();
+                       }});
+        ASSERT_TRUE(run(command::kObjectProperties));
+        EXPECT_EQ(told, each.told);
+    }
+}
+
 TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlong)
 {
     addSource("valve", "");

@@ -683,6 +683,16 @@ bool ControllerService::matches(const Filter& filter) const
     return (!filter.db || calls.back().dbOnEntry == *filter.db) && (!filter.di || calls.back().diOnEntry == *filter.di);
 }
 
+// A step that began before the block's first statement, as a step into does, reaches the statement that it is to run
+// after the block's entry: a breakpoint there would halt again where the step stood, and the step would run nothing.
+bool ControllerService::isTheStepsOwnItem(const Position& position) const
+{
+    if (!step_ || step_->isDone || !step_->invocation || position != step_->item)
+        return false;
+    const std::vector<controller::CallInfo> calls = machine_.callStack();
+    return !calls.empty() && calls.back().invocation == *step_->invocation;
+}
+
 Verdict ControllerService::beforeItem(const Position& position)
 {
     if (step_ && step_->isDone) {
@@ -700,7 +710,7 @@ Verdict ControllerService::beforeItem(const Position& position)
     }
     for (auto& [id, breakpoint] : breakpoints_) {
         if (breakpoint.position != position || !breakpoint.isInstalled || !breakpoint.isArmed || breakpoint.isSpent ||
-            !matches(breakpoint.filter))
+            !matches(breakpoint.filter) || isTheStepsOwnItem(position))
             continue;
         breakpoint.isSpent = breakpoint.isOnce;
         step_.reset();

@@ -114,6 +114,8 @@ private:
 
     static Filter filterOf(const Json& request);
     bool matches(const Filter& filter) const;
+    /// The item that the step under way is to run, in the call that steps, which no breakpoint holds up.
+    bool isTheStepsOwnItem(const controller::Position& position) const;
     /// The sample of a slot with the value of its formal parameter.
     controller::Sample withFormalWidth(const controller::Sample& sample);
     void sample(StatusJob& job, const controller::Sample& sample);

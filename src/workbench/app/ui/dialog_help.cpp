@@ -2,6 +2,7 @@
 
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/commands/router.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,12 +10,28 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <optional>
+
 namespace workbench {
 namespace {
 
 constexpr const char* kHelpButtonProperty = "helpButton";
-// 0x20000 with no resource added: the context of a dialog without one of its own.
-constexpr uint32_t kNoResourceContext = 0x20000;
+constexpr const char* kHelpContextProperty = "helpContext";
+// With no resource added: the context of a dialog without one of its own.
+constexpr uint32_t kNoResourceContext = kDialogContexts;
+constexpr uint32_t kCommandContexts = 0x10000;
+
+/// The dialog's own context; else the running command's, which opened it; else none.
+uint32_t helpContextOf(const QDialog& dialog)
+{
+    bool isSet = false;
+    const uint32_t own = dialog.property(kHelpContextProperty).toUInt(&isSet);
+    if (isSet)
+        return own;
+    if (const std::optional<CommandId> command = CommandRouter::running())
+        return kCommandContexts + static_cast<uint32_t>(*command);
+    return kNoResourceContext;
+}
 
 QPushButton* helpButtonOf(const QDialog& dialog)
 {
@@ -63,7 +80,7 @@ private:
         if (QPushButton* help = helpButtonOf(dialog))
             help->click();
         else
-            user().showHelp(kNoResourceContext);
+            user().showHelp(helpContextOf(dialog));
     }
 };
 
@@ -72,6 +89,11 @@ private:
 void answerHelpKeyInDialogs(QObject& owner)
 {
     qApp->installEventFilter(new HelpKey(owner));
+}
+
+void setHelpContext(QWidget& dialog, uint32_t context)
+{
+    dialog.setProperty(kHelpContextProperty, context);
 }
 
 void markHelpButton(QPushButton& button)

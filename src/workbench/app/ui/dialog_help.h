@@ -1,14 +1,24 @@
 // F1 in a dialog asks for the dialog's own help, as its Help button does.
 #pragma once
 
+#include <cstdint>
+
 class QObject;
 class QPushButton;
+class QWidget;
 
 namespace workbench {
 
-/// Every dialog of the program, wherever its focus is, answers F1 with a click on its Help button; one without asks
+/// Every dialog of the program, wherever its focus is, answers F1 with a click on its Help button. One without asks for
+/// its own help context; one without that too, for that of the command that opened it, and one opened by no command,
 /// for the help of dialogs that have no context of their own, the contents. The answer lasts as long as the owner.
 void answerHelpKeyInDialogs(QObject& owner);
+
+/// The dialogs' help contexts: this number added to the dialog's resource.
+inline constexpr uint32_t kDialogContexts = 0x20000;
+
+/// The help context of a dialog without a Help button, which F1 in it asks for.
+void setHelpContext(QWidget& dialog, uint32_t context);
 
 /// A button of a dialog that is its Help button without standing in a button box as one.
 void markHelpButton(QPushButton& button);

@@ -76,6 +76,14 @@ constexpr Topic kTopics[] = {
     {131231, kWorkbenchPage, "Compiling"},                      // the blocks to compile
     {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
     {131309, kOnlinePage, "Monitoring"},                        // the call environment
+    {131219, kWorkbenchPage, "Find, Replace and Go To Line"},   // go to line
+    {131211, kWorkbenchPage, "Compiling"},                      // the application options
+    {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
+    {131212, kWorkbenchPage, "Sources"},                        // the editor options
+    {131213, kWorkbenchPage, "Sources"},                        // the colours
+    {131229, kWorkbenchPage, "Printing"},                       // the print options
+    {ofCommand(command::kObjectProperties), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kPrintSetup), kWorkbenchPage, "Printing"},
     {ofCommand(command::kFileOpen), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFileNew), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFileSave), kWorkbenchPage, "Sources"},

@@ -158,6 +158,7 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     // While no controller runs them, the blocks are the station's alone.
     constexpr langres::TextId kReplaceInStation = 44573;
     constexpr langres::TextId kReplaceDataBlockInStation = 44574;
+    constexpr langres::TextId kNoSendsNone = 46532;
     const std::string name = objapi::nameOf(existingBlock);
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const std::optional<objapi::BlockName> block = objapi::blockNameOf(existingBlock);
@@ -170,7 +171,11 @@ bool askBeforeReplacingBlock(HObject existingBlock)
             testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
             : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
                      : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
-        const Answer answer = user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+        // The blocks go into the station together or not at all, which the person who keeps a data block's values
+        // must know before the answer.
+        const bool sendsNoneOnNo = isData && !testing && theApp.state.blocksInDownload > 1;
+        const std::string shown = sendsNoneOnNo ? question + " " + langres::format(kNoSendsNone, name) : question;
+        const Answer answer = user().ask(langres::text(kApplicationName), shown, Buttons::YesAllNo);
         theApp.state.replacesAllInStation = answer == Answer::YesToAll;
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;
     }

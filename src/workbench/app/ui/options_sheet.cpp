@@ -3,6 +3,7 @@
 
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/colour_options_page.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/editor_options_page.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/main_frame.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr langres::TextId kCaption = 32870;
 constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
+/// The pages' dialog resources, whose help F1 on a page asks for.
+constexpr uint32_t kPageTemplates[] = {139, 136, 140, 141, 157};
 constexpr int kCompilerPage = 1;
 constexpr int kColoursPage = 3;
 constexpr int kPrintPage = 4;
@@ -85,6 +88,7 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
     for (size_t page = 0; page < std::size(made); ++page)
         pages_->addTab(made[page], qtText(kPageTitles[page]));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { changePage(page); });
+    setHelpContext(*this, kDialogContexts + kPageTemplates[0]);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -96,20 +100,10 @@ CMrvPropertySheet::CMrvPropertySheet(QWidget* parent)
 
 QWidget* CMrvPropertySheet::buttonRow(QDialogButtonBox& buttons)
 {
+    // A sheet without an Apply button leaves its buttons where the box puts them: OK beside Cancel.
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    // OK goes into a box of its own, which makes it the default button when the dialog shows.
-    if (QPushButton* ok = buttons.button(QDialogButtonBox::Ok)) {
-        auto* okBox = new QDialogButtonBox;
-        buttons.removeButton(ok);
-        okBox->addButton(ok, QDialogButtonBox::AcceptRole);
-        connect(okBox, &QDialogButtonBox::accepted, &buttons, &QDialogButtonBox::accepted);
-        okBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        layout->addWidget(okBox);
-    }
-    layout->addStretch();
-    buttons.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(&buttons);
     return row;
 }
@@ -303,6 +297,7 @@ void CMrvPropertySheet::changePage(int page)
     if (shownPage_ == kColoursPage)
         coloursPage_->OnKillActive();
     shownPage_ = page;
+    setHelpContext(*this, kDialogContexts + kPageTemplates[page < 0 ? 0 : page]);
     if (page == kColoursPage)
         coloursPage_->OnSetActive();
     else if (page == kPrintPage)
@@ -389,7 +384,8 @@ void CMrvPropertySheet::takeBack() const
 void EditOptions(CMrvQuelleDoc* document)
 {
     CMrvMainFrame* frame = mainFrame();
-    CMrvPropertySheet sheet(frame);
+    // A window of its own; being modal, it stays above the main window all the same.
+    CMrvPropertySheet sheet(nullptr);
     const LOGFONT editorFontBefore = theSettings.GetEditorLogFont();
     const int result = frame->windowUser().execute(sheet);
     if (result != QDialog::Accepted) {

@@ -37,8 +37,8 @@ public:
     StyleEditor& colours() const;
     StyleEditor& printStyles() const { return *printEditor_; }
 
-    /// The buttons of a sheet as one row: OK stands at the left edge, as far in as the last button stands from the
-    /// right one. The breakpoint sheet shows its buttons so too.
+    /// The buttons of a sheet as one row, OK beside Cancel, as the sheets have no Apply button. The breakpoint sheet
+    /// shows its buttons so too.
     static QWidget* buttonRow(QDialogButtonBox& buttons);
     /// A check box of that name below the page's last control.
     static QCheckBox* addBox(QWidget* page, const char* name, langres::TextId text, bool checked);

@@ -40,6 +40,8 @@ const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 /// Text that would vanish in the window's background.
 const QColor kOnBackground(192, 192, 192);
+/// How much darker than the window the selected line's mark is while the keys are elsewhere, in percent.
+constexpr int kUnfocusedMark = 115;
 
 /// The colour of a line, or an invalid one for the window's text colour.
 QColor colourOf(const CErrEntry& entry)
@@ -88,6 +90,13 @@ protected:
         if (colour == option->palette.color(QPalette::Base))
             colour = kOnBackground;
         option->palette.setColor(QPalette::Text, colour);
+        // The selected line is marked in the highlight only while the list holds the keys; without them it keeps a
+        // grey mark in the line's own colour, so that a person sees where the next key goes.
+        if (!list_.hasFocus()) {
+            option->palette.setColor(QPalette::Highlight,
+                                     option->palette.color(QPalette::Window).darker(kUnfocusedMark));
+            option->palette.setColor(QPalette::HighlightedText, colour);
+        }
     }
 
 private:
@@ -404,6 +413,18 @@ bool CToolError::event(QEvent* event)
         return true;
     }
     return QListWidget::event(event);
+}
+
+void CToolError::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void CToolError::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 void CToolError::keyPressEvent(QKeyEvent* event)

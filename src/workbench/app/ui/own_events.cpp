@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace workbench {
@@ -20,6 +23,8 @@ struct HeldEvent {
 struct Holding {
     int depth = 0;
     std::vector<HeldEvent> events;
+    /// Windows whose repaint was asked for while only a progress was served.
+    std::vector<QPointer<QWidget>> unpainted;
 };
 
 Holding& holding()
@@ -58,9 +63,20 @@ void hold(QWidget& target, QEvent& event)
     holding().events.push_back({&target, std::unique_ptr<QEvent>(event.clone())});
 }
 
+void holdPaint(QWidget& window)
+{
+    std::vector<QPointer<QWidget>>& unpainted = holding().unpainted;
+    if (std::find(unpainted.begin(), unpainted.end(), &window) == unpainted.end())
+        unpainted.emplace_back(&window);
+}
+
 // Posted, not sent: they run from the event loop, after the command that ran the work has returned.
 void deliverHeld()
 {
+    for (const QPointer<QWidget>& window : std::exchange(holding().unpainted, {})) {
+        if (window)
+            QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
     std::vector<HeldEvent> events = std::move(holding().events);
     holding().events.clear();
     for (HeldEvent& held : events) {
@@ -87,7 +103,7 @@ HeldInput::~HeldInput()
         deliverHeld();
 }
 
-OwnEventsOnly::OwnEventsOnly(QWidget& dialog) : dialog_(dialog)
+OwnEventsOnly::OwnEventsOnly(QWidget& dialog, OtherWindows others) : dialog_(dialog), others_(others)
 {
     qApp->installEventFilter(this);
 }
@@ -99,12 +115,23 @@ OwnEventsOnly::~OwnEventsOnly()
 
 bool OwnEventsOnly::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isUserEvent(event->type()))
+    const bool paintsLater = others_ == OtherWindows::PaintedAfterInput;
+    if (paintsLater && event->type() == QEvent::Expose && watched == static_cast<QObject*>(dialog_.windowHandle()))
+        tookInput_ = true;
+    const bool isInput = isUserEvent(event->type());
+    if (!isInput && !(paintsLater && event->type() == QEvent::UpdateRequest))
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == &dialog_ || dialog_.isAncestorOf(widget))
+    if (!widget)
         return false;
-    hold(*widget, *event);
+    if (widget == &dialog_ || dialog_.isAncestorOf(widget)) {
+        tookInput_ = tookInput_ || isInput;
+        return false;
+    }
+    if (isInput)
+        hold(*widget, *event);
+    else
+        holdPaint(*widget);
     return true;
 }
 
@@ -114,6 +141,32 @@ void serveOnly(QWidget& dialog)
     const HeldInput span;
     const OwnEventsOnly filter(dialog);
     QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Sent at once: the toolkit asks for no further repaint of a window until its last request has been served.
+void paintWhatWaits()
+{
+    std::vector<QPointer<QWidget>> windows = std::move(holding().unpainted);
+    holding().unpainted.clear();
+    for (const QPointer<QWidget>& window : windows) {
+        if (window) {
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window, &request);
+        }
+    }
+}
+
+void serveItself(QWidget& dialog)
+{
+    const HeldInput span;
+    bool paintsTheOthers = false;
+    {
+        const OwnEventsOnly filter(dialog, OtherWindows::PaintedAfterInput);
+        QApplication::processEvents(QEventLoop::AllEvents);
+        paintsTheOthers = filter.tookInput();
+    }
+    if (paintsTheOthers)
+        paintWhatWaits();
 }
 
 } // namespace workbench

@@ -17,20 +17,25 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCancel = 32040;
-/// A little more than a frame at 30 per second: the bar still moves smoothly, and a click on cancel is taken at once.
-constexpr qint64 kServeEveryMilliseconds = 40;
 
+// A bar repaints itself at once when its value moves; held back, its repaint joins the others of the next pump.
 void setBar(QProgressBar& bar, const ProgressBar& value)
 {
-    bar.setValue(std::clamp(value.percent, 0, 100));
-    bar.setFormat(value.text.empty() ? QString() : toQt(value.text));
+    const int percent = std::clamp(value.percent, 0, 100);
+    const QString format = value.text.empty() ? QString() : toQt(value.text);
+    if (bar.value() == percent && bar.format() == format && bar.isTextVisible() == !value.text.empty())
+        return;
+    bar.setUpdatesEnabled(false);
+    bar.setValue(percent);
+    bar.setFormat(format);
     bar.setTextVisible(!value.text.empty());
+    bar.setUpdatesEnabled(true);
 }
 
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
-    : QDialog(parent), progress_(progress), source_(new QProgressBar), total_(new QProgressBar),
+    : QDialog(parent), progress_(progress), isMake_(withTotal), source_(new QProgressBar), total_(new QProgressBar),
       cancel_(new QPushButton(qtText(kCancel)))
 {
     setObjectName(withTotal ? QStringLiteral("MakeProgress") : QStringLiteral("CompileProgress"));
@@ -60,50 +65,38 @@ ProgressDialog::~ProgressDialog()
 
 void ProgressDialog::show(const ProgressContent& content)
 {
+    // A make's dialog shown again brings the main window up with it.
+    if (isVisible() && isMake_ && parentWidget())
+        parentWidget()->window()->raise();
     if (!heldInput_) {
         heldInput_.emplace();
         keysBefore_ = QApplication::focusWidget();
     }
     update(content);
-    showContent();
     QDialog::show();
     takeBackTheKeys();
 }
 
+// Only what changed is set: the compile updates at every phase of every block, mostly with the texts it had.
 void ProgressDialog::update(const ProgressContent& content)
 {
-    content_ = content;
-    hasNewContent_ = true;
-}
-
-// A progress bar repaints itself at once when its value changes, so the content waits for the next pump.
-void ProgressDialog::showContent()
-{
-    if (!std::exchange(hasNewContent_, false))
-        return;
-    setWindowTitle(toQt(content_.title));
+    const QString title = toQt(content.title);
+    if (windowTitle() != title)
+        setWindowTitle(title);
     for (size_t line = 0; line < labels_.size(); ++line) {
-        labels_[line]->setText(toQt(content_.labels[line]));
-        values_[line]->setText(toQt(content_.values[line]));
+        labels_[line]->setText(toQt(content.labels[line]));
+        values_[line]->setText(toQt(content.values[line]));
     }
-    setBar(*source_, content_.source);
-    setBar(*total_, content_.total);
+    setBar(*source_, content.source);
+    setBar(*total_, content.total);
 }
 
 void ProgressDialog::pump()
 {
-    if (!isVisible() || (sinceServed_.isValid() && sinceServed_.elapsed() < kServeEveryMilliseconds))
+    if (!isVisible())
         return;
-    showContent();
-    serveOnly(*this);
+    serveItself(*this);
     askForTheKeys();
-    sinceServed_.start();
-}
-
-void ProgressDialog::showPending()
-{
-    if (isVisible())
-        showContent();
 }
 
 void ProgressDialog::takeBackTheKeys()
@@ -114,8 +107,6 @@ void ProgressDialog::takeBackTheKeys()
     // In front with the keys, so that Escape cancels the run.
     wantsTheKeys_ = true;
     askForTheKeys();
-    // The next pump serves it: the first of a run shows it, the first after a question takes the user's answer.
-    sinceServed_.invalidate();
 }
 
 // Only once the dialog is on the screen. Asked before, the activation waits for the window to be mapped, and a short

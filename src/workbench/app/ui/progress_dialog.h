@@ -5,7 +5,6 @@
 #include "workbench/compile/progress_display.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 
 #include <array>
@@ -26,13 +25,11 @@ public:
     ~ProgressDialog() override;
 
     void show(const ProgressContent& content) override;
+    /// Writes the content to the controls.
     void update(const ProgressContent& content) override;
-    /// Serves this dialog alone: input for other windows and posted work wait until the run is over. Once a
-    /// frame at most, so that painting costs next to nothing beside the compile, which pumps at every phase.
+    /// Serves this dialog alone, at every update of the run: input for other windows waits until the run is over.
     void pump() override;
     void hide() override;
-    /// Shows what the last updates brought, before a question takes the user's eye: no frame comes while it is open.
-    void showPending();
     /// After a question during the run, the keys come back here, so that Escape cancels again.
     void takeBackTheKeys();
 
@@ -40,18 +37,15 @@ public:
 
 private:
     void reject() override;
-    void showContent();
     void askForTheKeys();
 
     Progress& progress_;
+    bool isMake_;
     std::array<QLabel*, 3> labels_;
     std::array<QLabel*, 3> values_;
     QProgressBar* source_;
     QProgressBar* total_;
     QPushButton* cancel_;
-    ProgressContent content_;
-    bool hasNewContent_ = false;
-    QElapsedTimer sinceServed_;
     /// Asked to take the keys before the window was on the screen.
     bool wantsTheKeys_ = false;
     /// From show to hide: what is typed into the other windows meanwhile reaches them after the run.

@@ -1,6 +1,7 @@
 // The verbs' dialogs.
 #include "workbench/app/ui/verbs.h"
 
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "host/modules.h"
 #include "host/system_string.h"
@@ -9,6 +10,7 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reference_lists.h"
@@ -17,6 +19,7 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 #include "workbench/source/online/test_session.h"
 
 #include <QDateTime>
@@ -47,6 +50,7 @@ constexpr langres::TextId kCommentLabel = 43204;
 constexpr langres::TextId kListingTitle = 43205;
 constexpr langres::TextId kNoListing = 43206;
 constexpr langres::TextId kNameRefused = 43207;
+constexpr langres::TextId kMakeFilesNameOld = 46547;
 constexpr langres::TextId kControllerTitle = 43220;
 constexpr langres::TextId kStateLabel = 43221;
 constexpr langres::TextId kFaultLabel = 43222;
@@ -108,8 +112,48 @@ bool namedLikeItsFile(HObject object)
     return type == type::kSource || type == type::kMakeFile;
 }
 
+/// The line of a make file without its pragmas and comments: the name of a source, or nothing.
+std::string_view nameOnMakeLine(std::string_view line)
+{
+    const auto cutAt = [&line](std::string_view mark) { line = line.substr(0, line.find(mark)); };
+    cutAt("//");
+    cutAt("(*");
+    const size_t pragmaEnd = line.rfind('}');
+    if (pragmaEnd != std::string_view::npos)
+        line.remove_prefix(pragmaEnd + 1);
+    while (!line.empty() && host::isSpace(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && host::isSpace(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+
+/// The make files beside a source that still name it by a name that it no longer has.
+std::vector<std::string> makeFilesNaming(HObject source, std::string_view oldName)
+{
+    std::vector<std::string> naming;
+    for (HObject makeFile : linkedObjects(parentOf(source), relation::kAny, type::kMakeFile)) {
+        std::string whyNot;
+        const std::optional<SourceFile::Content> content = SourceFile::read(objapi::fileOf(makeFile), whyNot);
+        if (!content)
+            continue;
+        const std::string text = host::fromWide(content->text);
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            const size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+            if (host::equalsIgnoringCase(nameOnMakeLine(rest.substr(0, end)), oldName)) {
+                naming.push_back(nameOf(makeFile));
+                break;
+            }
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    }
+    return naming;
+}
+
 /// The properties of an object: its name, unless it follows from the block's number or is a project's, and its
-/// comment. A name that the store refuses keeps the dialog open with the reason.
+/// comment. A name that the store refuses keeps the dialog open with the reason. A source renamed here is still
+/// named by its old name in the make files that list it: the box names them, since their makes no longer find it.
 bool editProperties(QWidget& parent, WindowUser& user, HObject object)
 {
     QDialog dialog(&parent);
@@ -117,6 +161,7 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
     dialog.setWindowTitle(qtText(kPropertiesTitle));
     auto* form = new QFormLayout(&dialog);
     const std::string oldName = nameOf(object);
+    std::string renamedTo = oldName;
     auto* name = new QLineEdit(toQt(oldName));
     name->setObjectName(QStringLiteral("name"));
     name->setReadOnly(!isRenamable(object));
@@ -137,12 +182,22 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
             name->setFocus();
             return;
         }
+        renamedTo = newName;
         dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
     if (user.execute(dialog) != QDialog::Accepted)
         return true;
+    if (AUTGetObjectType(object) == type::kSource && renamedTo != oldName) {
+        const std::vector<std::string> naming = makeFilesNaming(object, oldName);
+        std::string names;
+        for (const std::string& makeFile : naming)
+            names += (names.empty() ? "" : ", ") + makeFile;
+        if (!naming.empty())
+            user.alert(langres::text(kPropertiesTitle), langres::format(kMakeFilesNameOld, oldName, renamedTo, names),
+                       Severity::Warning, false);
+    }
     return setTextAttribute(object, attribute::kComment, fromQt(comment->text())) == kOk;
 }
 

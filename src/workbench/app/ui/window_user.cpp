@@ -6,6 +6,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/compile/progress.h"
@@ -121,8 +122,8 @@ int WindowUser::execute(QDialog& dialog)
 {
     if (auto* box = qobject_cast<QMessageBox*>(&dialog))
         wrapLongRuns(*box);
-    compileProgress_->showPending();
-    makeProgress_->showPending();
+    // What the run has brought so far is on the screen while the person decides.
+    paintWhatWaits();
     const int result = answer(dialog);
     // Closed, the question gives the keys to its owner, the main window; while a run goes on they belong to its
     // progress.

@@ -190,12 +190,14 @@ void CompileMessages::addNoteToShownList(const std::string& text)
 
 void CompileMessages::addNoteBeforeWhatFollows(const std::string& text)
 {
+    addHeldSourceHeader();
     // Of the kind of a block's header, in the group of the messages so far: those that follow stand below it.
     list_.AddSysMessage(text, MessageKind::BlockHeader, LineSeverity::Plain, makeGroup_);
 }
 
 void CompileMessages::addErrorBeforeWhatFollows(std::string text)
 {
+    addHeldSourceHeader();
     list_.AddSysMessage(text, MessageKind::Error, LineSeverity::MakeFile, makeGroup_);
     count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(text)});
 }
@@ -207,7 +209,19 @@ void CompileMessages::CollectTraceMessages(int32_t group)
 
 void CompileMessages::collectRemaining()
 {
-    collect(makeGroup_, !theApp.state.jobRunning);
+    const bool isListed = !theApp.state.jobRunning;
+    // What a source logged before its session began, such as a comment left open, names no source of its own.
+    if (isListed && hasUncollected())
+        addHeldSourceHeader();
+    collect(makeGroup_, isListed);
+}
+
+bool CompileMessages::hasUncollected() const
+{
+    for (int32_t position = tracePosition_, end = AUTGetNumberOfTraceEntries(traceBuffer); position < end; ++position)
+        if (messageOf(AUTGetTraceEntry(traceBuffer, position)).kind != MessageKind::Other)
+            return true;
+    return false;
 }
 
 void CompileMessages::collect(int32_t group, bool isListed)
@@ -238,6 +252,12 @@ void CompileMessages::AddMessage(std::string text, int32_t group, int32_t line, 
 void CompileMessages::AddObjectMessage(std::string_view sourceName)
 {
     list_.AddMessage(aboutSource(sourceName), 0, MessageKind::SourceHeader, nextMakeGroup(), kNoPosition, kNoPosition);
+}
+
+void CompileMessages::addHeldSourceHeader()
+{
+    if (heldSourceHeader_)
+        AddObjectMessage(*std::exchange(heldSourceHeader_, std::nullopt));
 }
 
 void CompileMessages::AddMakeFileMessage(std::string_view text)

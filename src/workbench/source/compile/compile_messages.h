@@ -5,6 +5,10 @@
 #include "suite/objapi/trace.h"
 #include "workbench/compile/message_list.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace workbench {
 
 struct CompileOutcome {
@@ -86,6 +90,11 @@ public:
     int32_t nextMakeGroup() { return ++makeGroup_; }
     /// A source's header.
     void AddObjectMessage(std::string_view sourceName);
+    /// A source's header in a make, written once its blocks' session has begun, or before the first line that the
+    /// source gives before then: a source with nothing to compile and nothing to say gets none.
+    void holdSourceHeader(std::string sourceName) { heldSourceHeader_ = std::move(sourceName); }
+    void addHeldSourceHeader();
+    void dropHeldSourceHeader() { heldSourceHeader_.reset(); }
     /// An error about a line of the make file.
     void AddMakeFileMessage(std::string_view text);
 
@@ -112,6 +121,7 @@ public:
 private:
     void collect(int32_t group, bool isListed);
     void count(TraceMessage message);
+    bool hasUncollected() const;
 
     CMrvQuelleDoc& document_;
     CErrListAscii list_;
@@ -121,6 +131,7 @@ private:
     std::vector<TraceMessage> counted_;
     int32_t tracePosition_ = 0;
     int32_t makeGroup_ = 0;
+    std::optional<std::string> heldSourceHeader_;
     CMrvQuelleDoc* shownMakeDocument_ = nullptr;
     std::vector<std::string> compiledSources_;
 };

@@ -361,7 +361,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     messages.renewTraceBuffer();
     // As the make's list goes, so does the arrow at one of its messages.
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
-    messages.AddObjectMessage(document_.GetObjectName());
+    messages.holdSourceHeader(document_.GetObjectName());
+    const host::ScopeGuard forgetHeader([&messages] { messages.dropHeldSourceHeader(); });
     if (reloaded)
         document_.tellReloaded(messages);
     RunPreParser(true, options);

@@ -208,12 +208,23 @@ void TestSession::OnBreakpointTest()
         SetTestState(TestState::BreakpointsReleased);
     } else {
         continueOnClose_ = !hasBreakpoints();
+        // A refused start keeps the breakpoints as the user set them: the same command uses them once what refused it
+        // is mended. Those that the refusal switched off are switched on again.
+        std::vector<std::pair<CMrvBrkPointInfo*, TI_BRK_STATUS>> switchedOn;
+        for (int32_t i = 0; i < breakpoints_.GetSize(); ++i) {
+            CMrvBrkPointInfo* breakpoint = breakpoints_[i];
+            if (!breakpoint->IsInActive() && !breakpoint->IsDeleted())
+                switchedOn.emplace_back(breakpoint, breakpoint->IsActiveandChanged() ? TI_BRK_STATUS::Changed
+                                                                                     : TI_BRK_STATUS::Active);
+        }
         if (StartBreakpointTest()) {
             tellTestStarts();
         } else {
             endTest(TestEnd::FailedStart);
-            for (int32_t i = 0; i < breakpoints_.GetSize(); ++i)
-                DeleteBreakPoint(breakpoints_[i]);
+            for (const auto& [breakpoint, state] : switchedOn) {
+                if (breakpoint->IsInActive())
+                    breakpoint->SetActive(state);
+            }
         }
     }
     user().refreshCaptions();

@@ -25,16 +25,21 @@ enum class Kind : uint8_t {
     Sequence,
     Keyword,
     Word,
+    /// Code 0 is the end of the text.
+    Character,
     CharacterSet,
-    EndOfText,
     SkipTo,
     Scan,
     Repeat,
     SkipSet,
     If,
     Jump,
+    IfSequence,
     Capture,
+    Mark,
+    EndMark,
     Act,
+    Skip,
 };
 
 /// A set of upper-case characters, asked for at every place of the text.
@@ -131,6 +136,10 @@ struct Node {
     std::optional<Leading> members = {};
     /// Of a node that tries its children in turn from where the text stands: which of them can start there.
     std::shared_ptr<const ChildChoice> choice = {};
+    /// Of a character node.
+    char16_t code = 0;
+    /// Of a jump, and of a conditional run; none counts as success.
+    std::shared_ptr<const Node> condition = {};
 
     /// Runs after a match in consume mode. Its result counts, except for keywords and characters.
     Node then(Action next) &&
@@ -260,8 +269,10 @@ inline Node alternative(Nodes children)
 /// All children. A failure goes back to the start, unless the text has ended.
 inline Node sequence(Nodes children)
 {
+    // One that is empty or jumps first can start anywhere.
     const bool firstDecides = !children.empty() && children.front().kind != Kind::Jump;
-    return leadingLikeAll({Kind::Sequence, std::move(children)}, firstDecides ? 1 : 0);
+    Node node{Kind::Sequence, std::move(children)};
+    return firstDecides ? leadingLikeAll(std::move(node), 1) : node;
 }
 
 /// This text, ignoring the case of ASCII letters.
@@ -300,9 +311,18 @@ inline Node oneOf(std::u16string_view characters)
     return node;
 }
 
+/// This character; code 0 matches the end of the text only.
+inline Node character(char16_t code)
+{
+    Node node{.kind = Kind::Character, .code = code};
+    if (code != 0)
+        node.leadingCharacters = Leading(std::u16string(1, upperCase(code)));
+    return node;
+}
+
 inline Node endOfText()
 {
-    return {Kind::EndOfText};
+    return character(0);
 }
 
 /// Advances until a child succeeds in the incoming mode; one of them must do so at the end of the text.
@@ -346,16 +366,50 @@ inline Node ifElse(Action predicate, Node whenTrue, Node whenFalse)
 
 inline constexpr size_t kSequenceEnd = SIZE_MAX;
 
-/// In a sequence: goes on with its child of that index when the condition succeeds, else with the next.
+/// In a sequence or a conditional run: goes on with its child of that index when the condition succeeds, else with
+/// the next. True, whatever the condition gives.
 inline Node jumpIf(Node condition, size_t target)
 {
-    return {.kind = Kind::Jump, .children = {std::move(condition)}, .jumpTarget = target};
+    return {.kind = Kind::Jump, .jumpTarget = target, .condition = std::make_shared<const Node>(std::move(condition))};
 }
 
-/// Takes the text up to a child that succeeds, or up to the end. It may be empty.
+inline Node jump(size_t target)
+{
+    return {.kind = Kind::Jump, .jumpTarget = target};
+}
+
+/// Where the condition fails, true without more; else the run's nodes in turn while they succeed, and the last one's
+/// result. Nothing is set back.
+inline Node ifSequence(std::optional<Node> condition, Nodes run)
+{
+    Node node{.kind = Kind::IfSequence, .children = std::move(run)};
+    if (condition)
+        node.condition = std::make_shared<const Node>(std::move(*condition));
+    return node;
+}
+
+/// Takes the text up to a tested child that succeeds, or up to the end. It may be empty. What a consuming child
+/// takes on the way is not counted.
 inline Node capture(Nodes terminators)
 {
     return choosingChildren({Kind::Capture, std::move(terminators)});
+}
+
+/// Starts a capture here; it has no end until one is marked.
+inline Node mark()
+{
+    return {Kind::Mark};
+}
+
+inline Node endMark()
+{
+    return {Kind::EndMark};
+}
+
+/// Steps over one character, in either mode.
+inline Node skipOne()
+{
+    return {Kind::Skip};
 }
 
 inline Node act(Action action)

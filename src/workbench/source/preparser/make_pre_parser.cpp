@@ -29,6 +29,6 @@ CMrvPreparseInp::CMrvPreparseInp(CMrvQuellenListe& makeList) : CMrvPreParser(mak
 
 bool CMrvPreparseInp::AddSource()
 {
-    makeList_.AddSource(capturedText(), options());
+    makeList_.AddSource(capturedText(), options(), line());
     return true;
 }

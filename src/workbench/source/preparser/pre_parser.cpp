@@ -37,6 +37,8 @@ void CMrvPreParser::Parse(std::u16string_view text, bool report)
     commentDepth_ = 0;
     place_ = {};
     lastMatchStart_ = 0;
+    captureStart_ = 0;
+    captureEnd_.reset();
     wordStart_.reset();
     if (text_.empty())
         return;
@@ -62,10 +64,13 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
     case Kind::Sequence: return matchSequence(node, consume);
     case Kind::Keyword: return lookingAt(node.text) && accept(node, node.text.size(), consume);
     case Kind::Word: return matchWord(node, consume);
+    case Kind::Character:
+        if (node.code == 0)
+            return isAtEnd() && accept(node, 0, consume);
+        return !isAtEnd() && text_[place_.position] == node.code && accept(node, 1, consume);
     case Kind::CharacterSet:
         return isAtEnd() ? accept(node, 0, consume)
                          : node.members->contains(text_[place_.position]) && accept(node, 1, consume);
-    case Kind::EndOfText: return isAtEnd() && accept(node, 0, consume);
     case Kind::SkipTo:
         while (!matchAny(node, consume))
             advance();
@@ -74,11 +79,23 @@ bool CMrvPreParser::matchKind(const Node& node, bool consume)
     case Kind::Repeat: return matchRepeat(node);
     case Kind::SkipSet: return skipAll(*node.members);
     case Kind::If: return Match(node.action(*this) ? node.children.front() : node.children.back(), true);
-    case Kind::Jump: return Match(node.children.front(), consume);
+    case Kind::Jump: jumps(node, consume); return true;
+    case Kind::IfSequence: return !jumps(node, consume) || walk(node.children, consume);
     case Kind::Capture: return matchCapture(node, consume);
+    case Kind::Mark:
+        captureStart_ = place_.position;
+        captureEnd_.reset();
+        return runAction(node, consume);
+    case Kind::EndMark: captureEnd_ = place_.position; return runAction(node, consume);
     case Kind::Act: return runAction(node, consume);
+    case Kind::Skip: advance(); return true;
     }
     return false;
+}
+
+bool CMrvPreParser::jumps(const Node& node, bool consume)
+{
+    return !node.condition || Match(*node.condition, consume);
 }
 
 // As trying every child in turn until one stops, but a child that cannot start where the text stands is passed over:
@@ -124,18 +141,26 @@ bool CMrvPreParser::matchAlternative(const Node& node, bool consume)
 bool CMrvPreParser::matchSequence(const Node& node, bool consume)
 {
     const Place start = place_;
-    for (size_t next = 0; next < node.children.size();) {
-        const Node& child = node.children[next++];
-        const bool matched = Match(child, consume);
-        if (child.kind == Kind::Jump) {
-            next = matched ? child.jumpTarget : next;
-        } else if (!matched) {
-            if (!node.forcedResult && !isAtEnd())
-                place_ = start;
+    if (walk(node.children, consume))
+        return runAction(node, consume);
+    if (!node.forcedResult && !isAtEnd())
+        place_ = start;
+    return false;
+}
+
+// The nodes in turn while they succeed; a jump goes on at its target in the same list, or past the end.
+bool CMrvPreParser::walk(const Nodes& nodes, bool consume)
+{
+    for (size_t next = 0; next < nodes.size();) {
+        const Node& node = nodes[next++];
+        if (node.kind == Kind::Jump) {
+            if (jumps(node, consume))
+                next = node.jumpTarget;
+        } else if (!Match(node, consume)) {
             return false;
         }
     }
-    return runAction(node, consume);
+    return true;
 }
 
 bool CMrvPreParser::matchWord(const Node& node, bool consume)
@@ -198,13 +223,37 @@ bool CMrvPreParser::matchRepeat(const Node& node)
     return place_.position != start;
 }
 
+// The capture counts the characters that no child took, from where it starts. A consuming child that did not move
+// counts as none, lest the capture stand still.
 bool CMrvPreParser::matchCapture(const Node& node, bool consume)
 {
-    const size_t start = place_.position;
-    while (!matchInOwnMode(node) && !isAtEnd())
-        advance();
-    capture_ = text_.substr(start, place_.position - start);
+    captureStart_ = place_.position;
+    captureEnd_.reset();
+    size_t counted = 0;
+    for (bool ended = false; !ended;) {
+        const size_t start = place_.position;
+        bool moved = false;
+        tryInTurn(node, [&](const Node& child) {
+            const bool matched = Match(child, child.consumes);
+            ended = matched && !child.consumes;
+            moved = matched && child.consumes && place_.position != start;
+            return ended || moved;
+        });
+        if (!ended && !moved && !isAtEnd()) {
+            advance();
+            ++counted;
+        }
+        ended = ended || isAtEnd();
+    }
+    captureEnd_ = captureStart_ + counted;
     return runAction(node, consume);
+}
+
+std::u16string_view CMrvPreParser::capture() const
+{
+    if (!captureEnd_ || *captureEnd_ < captureStart_)
+        return {};
+    return text_.substr(captureStart_, *captureEnd_ - captureStart_);
 }
 
 bool CMrvPreParser::matchInOwnMode(const Node& node)
@@ -273,12 +322,13 @@ bool CMrvPreParser::SetFlagValue(bool on)
 bool CMrvPreParser::ReadNumber(int32_t min, int32_t max, int32_t& status)
 {
     status = kNumberRead;
-    if (!std::ranges::all_of(capture_, host::isDigit)) {
+    const std::u16string_view digits = capture();
+    if (!std::ranges::all_of(digits, host::isDigit)) {
         status = kNotANumber;
         return false;
     }
     int64_t number = 0;
-    for (const char16_t digit : capture_)
+    for (const char16_t digit : digits)
         number = std::min<int64_t>(number * 10 + (digit - u'0'), INT32_MAX);
     value_ = static_cast<int32_t>(number);
     if (value_ >= min && value_ <= max)
@@ -314,5 +364,5 @@ void CMrvPreParser::LogError(int32_t message) const
 
 std::string CMrvPreParser::capturedText() const
 {
-    return host::fromWide(capture_);
+    return host::fromWide(capture());
 }

@@ -86,11 +86,16 @@ private:
     }
     bool matchAlternative(const Node& node, bool consume);
     bool matchSequence(const Node& node, bool consume);
+    bool walk(const workbench::grammar::Nodes& nodes, bool consume);
+    /// Whether a jump is taken, or a conditional run entered.
+    bool jumps(const Node& node, bool consume);
     bool matchWord(const Node& node, bool consume);
     bool matchScan(const Node& node);
     void stepOver(bool word);
     bool matchRepeat(const Node& node);
     bool matchCapture(const Node& node, bool consume);
+    /// Empty while the capture has no end.
+    std::u16string_view capture() const;
     bool matchInOwnMode(const Node& node);
     bool skipAll(const workbench::grammar::Leading& characters);
     bool accept(const Node& node, size_t length, bool consume);
@@ -108,7 +113,9 @@ private:
     int32_t commentDepth_ = 0;
     Place place_;
     size_t lastMatchStart_ = 0;
-    std::u16string_view capture_;
+    size_t captureStart_ = 0;
+    /// None until it is marked.
+    std::optional<size_t> captureEnd_;
     /// Where a Word node looked last. A scan that stands there steps over the whole word, so that no keyword is found
     /// inside a name.
     std::optional<size_t> wordStart_;

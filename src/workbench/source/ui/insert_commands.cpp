@@ -1,6 +1,7 @@
 // The commands of the source view that insert text or move the caret: the templates, bookmarks and go to line.
 #include "controls/editor/control.h"
 #include "host/code_page.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
@@ -57,11 +58,14 @@ int32_t lineNumberOf(const QString& entry)
 }
 
 /// Asks for a line number, offering 0. Null after Cancel; an entry without digits is 0.
+constexpr uint32_t kGoToTemplate = 147;
+
 std::optional<int32_t> askLine(QWidget& parent)
 {
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("GoToLine"));
     dialog.setWindowTitle(qtText(kGoToTitle));
+    setHelpContext(dialog, kDialogContexts + kGoToTemplate);
     auto* layout = new QFormLayout(&dialog);
     auto* number = new QLineEdit;
     number->setObjectName(QStringLiteral("line"));

@@ -442,6 +442,9 @@ void CMrvSourceView::OnActivateView(bool active)
     if (!active) {
         if (CMrvMainFrame* frame = mainFrame())
             frame->NotifyDocument(*document_, false, this);
+        // A run to the caret goes to the caret of the window that the user has left: it is called off.
+        if (CMrvTestView* testView = document_->testSession().testView())
+            testView->ClearBreakpointsAfterStop();
         return;
     }
     document_->testSession().SetActiveTestDocument(false);
