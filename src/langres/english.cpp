@@ -735,6 +735,10 @@ constexpr Text kTexts[] = {
             "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
+    {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
+    {46562, "{0} was printed: the page holds the window's text, which is not saved."},
+    {46563, "The controller keeps the clock of the computer that it runs on: the clock is set on that computer, not "
+            "here."},
     {46576, "{0} can go to the controller only in one download with {1}: the make file {2}, which lists their "
             "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
     {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "

@@ -1778,6 +1778,16 @@ constexpr const char* kWaitingPlant = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; E
                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
                                       "END_ORGANIZATION_BLOCK\n";
 
+/// The process of a project's controller; where none runs, `stop` starts one, in STOP, with the blocks of the station,
+/// since a question such as `info` starts none.
+pid_t controllerOf(const std::string& project)
+{
+    const auto cpu = [&project](const char* action) { return test::runProgram({"tarvo", "cpu", project, action}); };
+    if (cpu("state").out == "off\n")
+        cpu("stop");
+    return std::stoi(cpu("info").out);
+}
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1839,7 +1849,7 @@ protected:
     {
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
@@ -2214,7 +2224,7 @@ protected:
         mixer.emplace("Mixer");
         const HObject counterSource = mixer->addSource("counter", kPlant);
         mixer->save();
-        otherPid = std::stoi(mixerCpu({"info"}));
+        otherPid = controllerOf(mixer->folder().string());
         counter = &open(counterSource);
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
@@ -2629,7 +2639,7 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
     CRaVizControl& editor = editorOf(document);
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     const auto y = [&] { return tarvo({"get", "DB10.DBW2"}).out; };
@@ -2683,7 +2693,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
                "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
                "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
                "END_ORGANIZATION_BLOCK\n");
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -2802,7 +2812,7 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
                             "  y := x + 1;\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB31 FB30\nBEGIN\nEND_DATA_BLOCK\n"));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
 
     CMrvQuelleDoc& fault = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB30.DB31(x := 'on');\n"
@@ -3099,7 +3109,7 @@ protected:
                                              "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
         EXPECT_TRUE(run(command::kCompile));
         EXPECT_EQ(tarvo({"download"}).status, 0);
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         EXPECT_EQ(tarvo({"run"}).status, 0);
         CRaVizControl& editor = editorOf(document);
         editor.SetSelection({{3, 13}, {3, 20}});
@@ -3309,7 +3319,7 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSource
     theSettings.SetOverwrite(true);
     const HObject source = addSource("cycle", kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndDownloadTheMakeOfCycle());
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
@@ -4452,7 +4462,7 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
         "counter", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
                    "END_FUNCTION_BLOCK\n");
     mixer.save();
-    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
+    otherPid = controllerOf(mixer.folder().string());
     CMrvQuelleDoc& counter = open(counterSource);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -6250,7 +6260,7 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
         ASSERT_TRUE(run(command::kCompile));
         if (each.how == std::string_view("switched off")) {
@@ -6292,7 +6302,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
                "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
 
     addSource("other", "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
@@ -6300,7 +6310,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     setenv("TARVO_HOME", (std::filesystem::path(ownHome).parent_path() / "second_home").c_str(), 1);
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "other"});
     const test::ProgramResult downloaded = tarvo({"download"});
-    otherPid = std::stoi(tarvo({"info"}).out);
+    otherPid = controllerOf(project.folder().string());
     setenv("TARVO_HOME", ownHome.c_str(), 1);
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     ASSERT_EQ(downloaded.status, 1) << "what it would send the station holds already: " << downloaded.err;
@@ -6329,7 +6339,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
     ASSERT_TRUE(run(command::kDownload));
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "switched off");
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
         // Compiled again, the blocks go to the controller, which takes them.

@@ -79,6 +79,7 @@ constexpr langres::TextId kStopMode = 33029;
 constexpr langres::TextId kLostBeforeReset = 46581;
 constexpr langres::TextId kOffBeforeReset = 46580;
 constexpr langres::TextId kClockLabel = 43229;
+constexpr langres::TextId kClockSetElsewhere = 46563;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
@@ -413,6 +414,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         clock = new QLabel(controllerTime());
         clock->setObjectName(QStringLiteral("clock"));
         form->addRow(qtText(kClockLabel), clock);
+        // Whoever opens it to set the clock learns where that is done.
+        auto* whereSet = new QLabel(qtText(kClockSetElsewhere));
+        whereSet->setObjectName(QStringLiteral("clockNote"));
+        whereSet->setWordWrap(true);
+        form->addRow(whereSet);
     }
     // A failure to read the state has been told by the command before it, or is seen in the state line. The clock
     // goes on with the state; it stops at the last time read from a controller that has gone.
