@@ -1783,9 +1783,12 @@ constexpr const char* kWaitingPlant = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; E
 pid_t controllerOf(const std::string& project)
 {
     const auto cpu = [&project](const char* action) { return test::runProgram({"tarvo", "cpu", project, action}); };
-    if (cpu("state").out == "off\n")
+    test::ProgramResult info = cpu("info");
+    if (info.status != 0) {
         cpu("stop");
-    return std::stoi(cpu("info").out);
+        info = cpu("info");
+    }
+    return std::stoi(info.out);
 }
 
 class OnlineWithKxcpu : public test::WindowTest {
@@ -2602,7 +2605,7 @@ TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
     const bool isSwitchedOff = GetParam();
     CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
     CMrvQuelleDoc& document = openSource(kPlant);
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -6609,6 +6612,7 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenShowsTheStateOfANewControllerThatAnothe
         pid = 0;
         waitFor([&] { return state.text() != "run"; });
         states.push_back(state.text().toStdString());
+        ASSERT_EQ(tarvo({"stop"}).status, 0) << "another program starts a new controller";
         const test::ProgramResult info = tarvo({"info"});
         ASSERT_EQ(info.status, 0) << info.err;
         pid = std::stoi(info.out);
