@@ -735,6 +735,10 @@ constexpr Text kTexts[] = {
             "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
+    {46611, "{0} was not downloaded: its compile read the unsaved text of the window of {1} in the workbench, which no "
+            "file holds. Monitor needs the source saved: save, compile and download it."},
+    {46612, "{0} were not downloaded: their compile read the unsaved text of the window of {1} in the workbench, which "
+            "no file holds. Monitor needs the source saved: save, compile and download it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
