@@ -2918,8 +2918,9 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 
 // A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and
 // says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen. A
-// download from tarvo says the same, and that the blocks went nowhere.
-TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
+// download from tarvo says the same, and that the blocks went nowhere; a reset from tarvo, which used to end the halt
+// unsaid, is refused the same way.
+TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
@@ -2962,6 +2963,15 @@ TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAn
                               "Resume or End Test, and 'tarvo cpu " +
                                   project.folder().string() + " stop' stops it; download again once it runs on\n");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+
+    const test::ProgramResult reset = tarvo({"reset"});
+    EXPECT_EQ(reset.status, 1);
+    EXPECT_EQ(reset.err, "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: the test "
+                         "that halted it lets it run on with Resume or End Test, and 'tarvo cpu " +
+                             project.folder().string() + " stop' stops it; reset it once it runs on or has stopped\n");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
 
