@@ -740,6 +740,7 @@ constexpr Text kTexts[] = {
     {46612, "{0} were not downloaded: their compile read the unsaved text of the window of {1} in the workbench, which "
             "no file holds. Monitor needs the source saved: save, compile and download it."},
     {46613, "{0} (the unsaved text of its window in the workbench, which no file holds)"},
+    {46614, "To test again, compile here and download from this window."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

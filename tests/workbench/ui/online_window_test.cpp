@@ -3602,8 +3602,10 @@ protected:
     void expectEndedWithTheBox(const std::string& by = "another program's download of the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
+        const bool isByOtherProgram = by.starts_with("another program's");
         EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
-                                   ". The test of FB10 in this window has ended."));
+                                   ". The test of FB10 in this window has ended." +
+                                   (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -3726,7 +3728,8 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
     const std::string by =
         byMake ? "a download from the make file all" : "another program's download of the source conv";
     const std::string ended = "FB10, FC10 and FC11 on the controller were replaced by " + by +
-                              ". The test of FB10, FC10 and FC11 in this window has ended.";
+                              ". The test of FB10, FC10 and FC11 in this window has ended." +
+                              (byMake ? "" : " To test again, compile here and download from this window.");
     std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
@@ -3768,18 +3771,20 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
         settle();
     const std::string valveFirst = "FB10 on the controller was replaced by another program's download of the source "
                                    "valve. The test of FB10 in this window has ended.";
+    const std::string testAgain = " To test again, compile here and download from this window.";
     // With both replaced, the one box stands over the window that heard of the download first, which the timing
     // decides, and names the other window's test after its own.
     const std::string callerFirst = "OB1 on the controller was replaced by another program's download of the source "
                                     "main. The test of OB1 in this window has ended. The same holds for FB10: its "
-                                    "test in the window of valve has ended.";
+                                    "test in the window of valve has ended." +
+                                    testAgain;
     const std::string bothValveFirst =
-        valveFirst + " The same holds for OB1: its test in the window of main has ended.";
+        valveFirst + " The same holds for OB1: its test in the window of main has ended." + testAgain;
     ASSERT_EQ(told.size(), 1u);
     if (callerToo)
         EXPECT_TRUE(told.front() == callerFirst || told.front() == bothValveFirst) << told.front();
     else
-        EXPECT_EQ(told.front(), valveFirst);
+        EXPECT_EQ(told.front(), valveFirst + testAgain);
     viewOf(*valve).frame()->activateFrame();
     settle();
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -3843,7 +3848,8 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     for (int tick = 0; tick < 30; ++tick)
         settle();
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended."});
+                                             "source valve. The test of FB10 in this window has ended. To test "
+                                             "again, compile here and download from this window."});
 }
 
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
