@@ -741,6 +741,8 @@ constexpr Text kTexts[] = {
             "no file holds. Monitor needs the source saved: save, compile and download it."},
     {46613, "{0} (the unsaved text of its window in the workbench, which no file holds)"},
     {46614, "To test again, compile here and download from this window."},
+    {46615, "{0} has no debug information: a compile outside this window, by another program or window, stored it "
+            "without. Compile it here again and download it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4808,7 +4808,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     // A block without debug information is refused once the controller has answered; a changed source and another
     // source's block by the project alone, before that.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
-    const std::string shownAfter = isWithoutDebugInformation ? "UNKNOWN" : "";
+    const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
+    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere ? "UNKNOWN" : "";
     theSettings.SetDebugInfo(!isWithoutDebugInformation);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -4828,6 +4829,12 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
+    } else if (isCompiledElsewhere) {
+        // This window's option is on; the block that the controller runs came from a compile without it.
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle"}).status, 0);
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+        expected = "FB10 has no debug information: a compile outside this window, by another program or window, "
+                   "stored it without. Compile it here again and download it.";
     } else if (isWithoutDebugInformation) {
         // The box names the block, as a step into another source's block may bring it up, and both switches.
         expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
@@ -4873,7 +4880,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
-                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information"),
+                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information",
+                                         "compiled_elsewhere_without_debug_information"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by

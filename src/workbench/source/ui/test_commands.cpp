@@ -4,6 +4,7 @@
 #include "debugger/data/protocol.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ui/extensions.h"
@@ -92,6 +93,13 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                 return workbench::whyDownloadLeavesOut(*document, blockName);
         }
         return {};
+    }
+    bool isCompiledElsewhere(HWND testView, const std::string& blockName, const host::TimeStamp& codeStamp) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        const std::optional<host::TimeStamp> made = document ? document->blockInfos().codeStampOf(blockName)
+                                                              : std::nullopt;
+        return made && *made != codeStamp;
     }
     bool sharesTest(HWND testView, HWND other) override
     {
