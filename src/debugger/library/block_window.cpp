@@ -288,7 +288,8 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             // The option of this window does not answer for a block that another compile stored without it.
             constexpr uint32_t kNoStatementsFromElsewhere = 46615;
             DebuggerHost* host = DebuggerHost::current();
-            const bool isElsewhere = host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp);
+            const bool isElsewhere =
+                host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp);
             resetAndClose(langres::fill(
                 CMRVDebugWindow::textOf(isElsewhere ? kNoStatementsFromElsewhere : debugger::text::kNoStatements),
                 inserts));

@@ -329,7 +329,8 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
           &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
-    for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
+    for (std::vector<LeftOut::OfOtherSource>* bySource :
+         {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
         for (LeftOut::OfOtherSource& other : *bySource)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });

@@ -287,7 +287,7 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     // that no file holds, and that Monitor refuses.
     if (!Sources::isOlderThan(block, source))
         return !Sources::openDocumentOf(source) && isCompiledFromUnsavedText(block, source) ? Verdict::UnsavedText
-                                                                                             : Verdict::Send;
+                                                                                            : Verdict::Send;
     const std::optional<Names>& declared = sources.declaredBy(source);
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }

@@ -3603,9 +3603,10 @@ protected:
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
         const bool isByOtherProgram = by.starts_with("another program's");
-        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
-                                   ". The test of FB10 in this window has ended." +
-                                   (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
+        EXPECT_THAT(told,
+                    Contains("FB10 on the controller was replaced by " + by +
+                             ". The test of FB10 in this window has ended." +
+                             (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
