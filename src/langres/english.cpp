@@ -752,6 +752,14 @@ constexpr Text kTexts[] = {
             "all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
     {46582, "The controller of CPU '{0}' has been switched off, so it holds nothing to reset. Reset it? A new one "
             "starts, with the blocks of the station and all memory zero, and stands in STOP."},
+    {46611, "{0} was not downloaded: its compile read the unsaved text of the window of {1} in the workbench, which no "
+            "file holds. Monitor needs the source saved: save, compile and download it."},
+    {46612, "{0} were not downloaded: their compile read the unsaved text of the window of {1} in the workbench, which "
+            "no file holds. Monitor needs the source saved: save, compile and download it."},
+    {46613, "{0} (the unsaved text of its window in the workbench, which no file holds)"},
+    {46614, "To test again, compile here and download from this window."},
+    {46615, "{0} has no debug information: a compile outside this window, by another program or window, stored it "
+            "without. Compile it here again and download it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

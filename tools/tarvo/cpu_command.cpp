@@ -171,6 +171,13 @@ class CpuCommand final : public Command {
         if (action_ == "download")
             return download(project, projectFolder, online);
         std::vector<std::string> lines;
+        // A reset would end the halt of a test behind its back, as run would let it go on.
+        if (action_ == "reset" && compif::controllerCommand(online, "state", {}, lines) == compif::kOk &&
+            !lines.empty() && lines.front() == "halted")
+            throw Failure(ExitStatus::Failed,
+                          "the controller is halted at a breakpoint, and reset does not end that halt: " +
+                              wayOutOfHalt(projectFolder) + "; reset it once it runs on or has stopped");
+        lines.clear();
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "

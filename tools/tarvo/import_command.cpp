@@ -150,7 +150,8 @@ Target prepare(const Project& project, const ImportedFile& file)
     if (access(path.c_str(), W_OK) != 0)
         refuse(path, "the source is read-only");
     if (!lock)
-        refuse(path, "the source is open in another program");
+        refuse(path, "the source is open in the workbench, or in another program, which holds its file: close the "
+                     "source's window there, saving it first if its edits are to be kept, then import again");
     return {file, path, isNew, std::move(lock)};
 }
 

@@ -200,6 +200,13 @@ public:
     /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
     /// sends it.
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
+    /// The source of the test view compiled the block last with other code than that of `codeStamp`: a compile
+    /// elsewhere, by another program or window, stored it since.
+    virtual bool isCompiledElsewhere(HWND /*testView*/, const std::string& /*blockName*/,
+                                     const host::TimeStamp& /*codeStamp*/)
+    {
+        return false;
+    }
     /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
     virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
     /// The test of the test view was opened by a step of another test and has no block of its own under test: no

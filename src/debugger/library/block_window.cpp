@@ -285,7 +285,14 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             if (!blockInfo_->symbolName.empty() && !host::equalsIgnoringCase(blockInfo_->symbolName, name))
                 name += fmt::format(" ({})", blockInfo_->symbolName);
             const std::string inserts[] = {name};
-            resetAndClose(langres::fill(CMRVDebugWindow::textOf(debugger::text::kNoStatements), inserts));
+            // The option of this window does not answer for a block that another compile stored without it.
+            constexpr uint32_t kNoStatementsFromElsewhere = 46615;
+            DebuggerHost* host = DebuggerHost::current();
+            const bool isElsewhere =
+                host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp);
+            resetAndClose(langres::fill(
+                CMRVDebugWindow::textOf(isElsewhere ? kNoStatementsFromElsewhere : debugger::text::kNoStatements),
+                inserts));
             blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }

@@ -113,7 +113,9 @@ public:
     /// and the windows of other tests that end with them.
     std::string replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const;
     /// The same for the replaced windows of this test view alone.
-    std::string textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced) const;
+    /// `isByOtherProgram` is set when the words say that another program's download replaced them.
+    std::string textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced,
+                                     bool& isByOtherProgram) const;
     /// A test of this window goes on: it monitors, waits at its breakpoints, or a step of one came into it.
     bool isTested() const;
     /// Ends the test of this window with the loss of its controller, which another window has told.

@@ -510,7 +510,8 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
         else
             group->push_back(window);
     }
-    std::string text = textOfOwnReplacement(own);
+    bool isByOtherProgram = false;
+    std::string text = textOfOwnReplacement(own, isByOtherProgram);
     DebuggerHost* host = DebuggerHost::current();
     for (const auto& windows : others) {
         const std::vector<std::string> names = blockNamesOf(windows);
@@ -524,10 +525,15 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
             names.size() == 1 ? debugger::text::kTestInOtherWindowEnded : debugger::text::kTestsInOtherWindowEnded;
         text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), langres::listOfNames(names), source);
     }
+    // What another program downloaded is no compile of this window: the way back to a test goes through one.
+    constexpr uint32_t kTestAgainAfterOtherProgram = 46614;
+    if (isByOtherProgram)
+        text += " " + CMRVDebugWindow::textOf(kTestAgainAfterOtherProgram);
     return text;
 }
 
-std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced) const
+std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced,
+                                                    bool& isByOtherProgram) const
 {
     const std::vector<std::string> names = blockNamesOf(replaced);
     DebuggerHost* host = DebuggerHost::current();
@@ -547,6 +553,7 @@ std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrv
             sources.push_back(source);
     }
     const bool isOne = names.size() == 1;
+    isByOtherProgram = !sources.empty() && isOwnSource;
     const std::string source = sources.empty() ? std::string() : langres::listOfNames(sources);
     const uint32_t text =
         sources.empty()      ? (isOne ? debugger::text::kBlockReplaced : debugger::text::kBlocksReplaced)

@@ -175,6 +175,11 @@ bool isCompiledBy(HObject block, HObject source)
     return compiledDigestOf(block, source).has_value();
 }
 
+bool isCompiledFromUnsavedText(HObject block, HObject source)
+{
+    return isCompiledBy(block, source) && !isFileCompiledFrom(block, source);
+}
+
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
 {
     constexpr int64_t kMillisecondsPerSecond = 1000;
@@ -226,6 +231,11 @@ void addOfSource(std::vector<LeftOut::OfOtherSource>& bySource, std::string name
 void LeftOut::addCompiledElsewhere(std::string name, HObject source)
 {
     addOfSource(compiledElsewhere, std::move(name), source);
+}
+
+void LeftOut::addUnsavedText(std::string name, HObject source)
+{
+    addOfSource(unsavedText, std::move(name), source);
 }
 
 void LeftOut::addCalledCompiledSince(std::string name, HObject source)
@@ -288,6 +298,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
         }
     };
     copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
+    copyOfSource(leftOut.unsavedText, of.unsavedText);
     of.notDeclaredHere = only(leftOut.notDeclaredHere);
     copyOfSource(leftOut.calledCompiledSince, of.calledCompiledSince);
     of.compiledSince = only(leftOut.compiledSince);
@@ -320,7 +331,8 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
           &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
-    for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.compiledElsewhere, &leftOut.calledCompiledSince}) {
+    for (std::vector<LeftOut::OfOtherSource>* bySource :
+         {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
         for (LeftOut::OfOtherSource& other : *bySource)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
@@ -425,6 +437,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         tell(here, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
         tell(notHere, kOneCompiledElsewhereOnly, kSomeCompiledElsewhereOnly, other.source);
     }
+    constexpr langres::TextId kOneOfUnsavedText = 46611;
+    constexpr langres::TextId kSomeOfUnsavedText = 46612;
+    for (const LeftOut::OfOtherSource& other : leftOut.unsavedText)
+        tell(other.blocks, kOneOfUnsavedText, kSomeOfUnsavedText, other.source);
     tellReason(kCompiledSince);
     constexpr langres::TextId kOneCalledCompiledSince = 46161;
     constexpr langres::TextId kSomeCalledCompiledSince = 46162;

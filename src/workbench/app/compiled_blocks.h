@@ -30,6 +30,9 @@ bool recordCompiledText(HObject source, std::u16string_view text, const std::vec
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);
 /// The compile that stored the block read a text of this source, as the note on the source says.
 bool isCompiledBy(HObject block, HObject source);
+/// The compile that stored the block read a text of this source that its file does not hold: the unsaved text of a
+/// window.
+bool isCompiledFromUnsavedText(HObject block, HObject source);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the
@@ -72,6 +75,8 @@ struct LeftOut {
         std::vector<std::string> blocks;
     };
     std::vector<OfOtherSource> compiledElsewhere;
+    /// Blocks whose compile read the unsaved text of their source's window, which no file holds, by the source's name.
+    std::vector<OfOtherSource> unsavedText;
     /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
     std::vector<std::string> notDeclaredHere;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
@@ -133,13 +138,14 @@ struct LeftOut {
     bool empty() const
     {
         return failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
-               neverCompiled.empty() && compiledElsewhere.empty() && compiledSince.empty() &&
+               neverCompiled.empty() && compiledElsewhere.empty() && unsavedText.empty() && compiledSince.empty() &&
                calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
                ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty() &&
                fitsNoSent.empty();
     }
     void addPassedOver(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
+    void addUnsavedText(std::string name, HObject source);
     void addCalledCompiledSince(std::string name, HObject source);
     /// Once for each name.
     void addNeededOfOtherSource(std::string name, HObject source);

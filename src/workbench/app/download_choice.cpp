@@ -164,7 +164,16 @@ private:
     std::map<HObject, std::optional<Names>> declared_;
 };
 
-enum class Verdict { Send, Failed, PassedOver, Undeclared, CompiledElsewhere, CompiledSince, HeldAsCompiled };
+enum class Verdict {
+    Send,
+    Failed,
+    PassedOver,
+    Undeclared,
+    CompiledElsewhere,
+    UnsavedText,
+    CompiledSince,
+    HeldAsCompiled
+};
 
 /// The names that a make file's text lists, as its make would read them now.
 Names sourcesListedBy(CMrvQuelleDoc& makeDocument)
@@ -276,8 +285,11 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     const std::string name = objapi::nameOf(block);
     if (holdsName(failedBlocksOf(source), name))
         return Verdict::Failed;
+    // A window that this program does not hold compiled a text that it has not saved: the controller would run code
+    // that no file holds, and that Monitor refuses.
     if (!Sources::isOlderThan(block, source))
-        return Verdict::Send;
+        return !Sources::openDocumentOf(source) && isCompiledFromUnsavedText(block, source) ? Verdict::UnsavedText
+                                                                                            : Verdict::Send;
     const std::optional<Names>& declared = sources.declaredBy(source);
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }
@@ -919,6 +931,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             if (!own.declaresNow(name))
                 choice.leftOut.notDeclaredHere.push_back(name);
             break;
+        case Verdict::UnsavedText: choice.leftOut.addUnsavedText(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         case Verdict::HeldAsCompiled: break;
         }

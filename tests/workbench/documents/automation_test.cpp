@@ -174,6 +174,26 @@ TEST_F(Automation, AMakeIsRefusedOnlyWhileSeveralSourcesAreOpen)
     EXPECT_EQ(theSourceDocuments.front(), &users);
 }
 
+// Each line of a make file's result names the source that it is about, and says so when that is a window's unsaved
+// text, which no file holds.
+TEST_F(Automation, AMakeFilesLinesNameTheirSourceAndAWindowsUnsavedText)
+{
+    addSource("fine", function("FC3", "speed := 1;"));
+    CMrvQuelleDoc& pump = openSource(function("FC1"), "pump");
+    pump.SetText(host::toWide(function("FC1", "pace := 1;")));
+    pump.SetModifiedFlag(true);
+    const HObject makeFile = objapi::createNamed(objapi::type::kMakeFile, project.sources, "plant");
+    project.save();
+    host::replaceFile(objapi::fileOf(makeFile), "fine\npump\n");
+
+    EXPECT_EQ(make(makeFile, resultFile()), result::kMadeWithMessages);
+    const std::string lines = resultLines();
+    EXPECT_THAT(lines, testing::HasSubstr(" KX-MRV: fine: Line 2, column 7: 'speed' is not declared\n")) << lines;
+    EXPECT_THAT(lines, testing::HasSubstr(" KX-MRV: pump (the unsaved text of its window in the workbench, which no "
+                                          "file holds): Line 2, column 7: 'pace' is not declared\n"))
+        << lines;
+}
+
 TEST_F(Automation, AMakeOfASourceThatTheUserHasOpenLeavesItOpenWithItsEdits)
 {
     CMrvQuelleDoc& users = openSource(function("FC1"), "users");

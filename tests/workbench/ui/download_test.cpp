@@ -903,6 +903,31 @@ TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 }
 
+// A block compiled from a window's unsaved text is code that no file holds: tarvo's download leaves it out, in the
+// words of the window's own Monitor refusal, and fails with nothing else to send.
+TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
+{
+    CMrvQuelleDoc& counter = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "counter");
+    CRaVizControl& editor = editorOf(counter);
+    editor.SetSelection({{3, 20}, {3, 20}});
+    QTest::keyClicks(editor.focusProxy(), " // not saved");
+    settle();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(counter.IsModified());
+
+    const ProgramResult byTarvo = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    EXPECT_EQ(byTarvo.status, 1);
+    EXPECT_THAT(byTarvo.err, testing::HasSubstr("tarvo: FC1 was not downloaded: its compile read the unsaved text of "
+                                                "the window of counter in the workbench, which no file holds. Monitor "
+                                                "needs the source saved: save, compile and download it.\n"));
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
+
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(runProgram({"tarvo", "cpu", project.folder().string(), "download"}).status, 0)
+        << "the saved text is the one compiled";
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
+}
+
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.
 TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
 {

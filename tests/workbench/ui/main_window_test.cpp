@@ -92,6 +92,21 @@ protected:
     }
 };
 
+// The workbench holds the file of a source that it has open: an import over it is refused with the program named and
+// the way on.
+TEST_F(MainWindow, AnImportOverASourceOpenHereNamesTheWorkbenchAndTheWayOn)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "counter");
+    const std::filesystem::path file = project.folder().parent_path() / "counter.mrv";
+    std::ofstream(file) << "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n";
+
+    const ProgramResult refused = runProgram({"tarvo", "import", project.folder().string(), file.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, testing::HasSubstr("the source is open in the workbench, or in another program, which "
+                                                "holds its file: close the source's window there, saving it first if "
+                                                "its edits are to be kept, then import again"));
+}
+
 TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
 {
     CMrvQuelleDoc& document = openSource(kPumpSource, "pump");

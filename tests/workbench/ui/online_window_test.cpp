@@ -2971,8 +2971,9 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 
 // A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and
 // says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen. A
-// download from tarvo says the same, and that the blocks went nowhere.
-TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
+// download from tarvo says the same, and that the blocks went nowhere; a reset from tarvo, which used to end the halt
+// unsaid, is refused the same way.
+TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
@@ -3015,6 +3016,15 @@ TEST_F(OnlineWithKxcpu, RunOrDownloadOnAHaltedControllerSaysThatTheTestHoldsItAn
                               "Resume or End Test, and 'tarvo cpu " +
                                   project.folder().string() + " stop' stops it; download again once it runs on\n");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+
+    const test::ProgramResult reset = tarvo({"reset"});
+    EXPECT_EQ(reset.status, 1);
+    EXPECT_EQ(reset.err, "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: the test "
+                         "that halted it lets it run on with Resume or End Test, and 'tarvo cpu " +
+                             project.folder().string() + " stop' stops it; reset it once it runs on or has stopped\n");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
 
@@ -3645,8 +3655,11 @@ protected:
     void expectEndedWithTheBox(const std::string& by = "another program's download of the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
-                                   ". The test of FB10 in this window has ended."));
+        const bool isByOtherProgram = by.starts_with("another program's");
+        EXPECT_THAT(told,
+                    Contains("FB10 on the controller was replaced by " + by +
+                             ". The test of FB10 in this window has ended." +
+                             (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -3769,7 +3782,8 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
     const std::string by =
         byMake ? "a download from the make file all" : "another program's download of the source conv";
     const std::string ended = "FB10, FC10 and FC11 on the controller were replaced by " + by +
-                              ". The test of FB10, FC10 and FC11 in this window has ended.";
+                              ". The test of FB10, FC10 and FC11 in this window has ended." +
+                              (byMake ? "" : " To test again, compile here and download from this window.");
     std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
@@ -3811,18 +3825,20 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
         settle();
     const std::string valveFirst = "FB10 on the controller was replaced by another program's download of the source "
                                    "valve. The test of FB10 in this window has ended.";
+    const std::string testAgain = " To test again, compile here and download from this window.";
     // With both replaced, the one box stands over the window that heard of the download first, which the timing
     // decides, and names the other window's test after its own.
     const std::string callerFirst = "OB1 on the controller was replaced by another program's download of the source "
                                     "main. The test of OB1 in this window has ended. The same holds for FB10: its "
-                                    "test in the window of valve has ended.";
+                                    "test in the window of valve has ended." +
+                                    testAgain;
     const std::string bothValveFirst =
-        valveFirst + " The same holds for OB1: its test in the window of main has ended.";
+        valveFirst + " The same holds for OB1: its test in the window of main has ended." + testAgain;
     ASSERT_EQ(told.size(), 1u);
     if (callerToo)
         EXPECT_TRUE(told.front() == callerFirst || told.front() == bothValveFirst) << told.front();
     else
-        EXPECT_EQ(told.front(), valveFirst);
+        EXPECT_EQ(told.front(), valveFirst + testAgain);
     viewOf(*valve).frame()->activateFrame();
     settle();
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -3886,7 +3902,8 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     for (int tick = 0; tick < 30; ++tick)
         settle();
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended."});
+                                             "source valve. The test of FB10 in this window has ended. To test "
+                                             "again, compile here and download from this window."});
 }
 
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
@@ -4847,7 +4864,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     // A block without debug information is refused once the controller has answered; a changed source and another
     // source's block by the project alone, before that.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
-    const std::string shownAfter = isWithoutDebugInformation ? "UNKNOWN" : "";
+    const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
+    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere ? "UNKNOWN" : "";
     theSettings.SetDebugInfo(!isWithoutDebugInformation);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -4867,6 +4885,12 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
         expected = "The source has changed since the block was compiled. Compile and download it again.";
+    } else if (isCompiledElsewhere) {
+        // This window's option is on; the block that the controller runs came from a compile without it.
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle"}).status, 0);
+        ASSERT_EQ(tarvo({"download"}).status, 0);
+        expected = "FB10 has no debug information: a compile outside this window, by another program or window, "
+                   "stored it without. Compile it here again and download it.";
     } else if (isWithoutDebugInformation) {
         // The box names the block, as a step into another source's block may bring it up, and both switches.
         expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
@@ -4912,7 +4936,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
-                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information"),
+                         testing::Values("changed_on_disk", "another_sources_block", "without_debug_information",
+                                         "compiled_elsewhere_without_debug_information"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by

@@ -254,6 +254,12 @@ void CompileMessages::count(TraceMessage message)
     counted_.push_back(std::move(message));
 }
 
+void CompileMessages::nameSourceOfCounted(size_t first, std::string_view source)
+{
+    for (size_t index = first; index < counted_.size(); ++index)
+        counted_[index].text = std::string(source) + ": " + counted_[index].text;
+}
+
 void CompileMessages::AddMessage(std::string text, int32_t group, int32_t line, int32_t column)
 {
     list_.AddMessage(std::move(text), 0, MessageKind::BlockHeader, group, line, column);

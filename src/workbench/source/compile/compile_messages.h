@@ -75,6 +75,8 @@ public:
     /// The only line of a source's own list after a make compiled it, and its status text: what the make said of it.
     /// The messages of a compile before would otherwise stand for this one once the make's list has gone.
     void tellMadeByMake(std::string text, bool hasFailed);
+    /// Puts `source` before the text of each message counted from `first` on: the lines of a make name their source.
+    void nameSourceOfCounted(size_t first, std::string_view source);
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);
     /// An error of the whole source, such as a damage of its project, that ends the compile.

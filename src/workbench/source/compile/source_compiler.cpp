@@ -382,6 +382,12 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     compileStart_ = host::makeTimeStamp();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
+    // A line of the make's result names the source whose text it is about, and says so when that text is a window's
+    // that no file holds.
+    constexpr langres::TextId kUnsavedTextOf = 46613;
+    messages.nameSourceOfCounted(firstCounted, document_.IsModified()
+                                                   ? langres::format(kUnsavedTextOf, document_.GetObjectName())
+                                                   : document_.GetObjectName());
     recordOutcome(firstInfo, firstFailed, firstCounted);
     tellOutcomeOfMake(makeDocument, firstCounted, true);
     return goesOn;

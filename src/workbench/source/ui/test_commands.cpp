@@ -16,6 +16,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
+#include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
@@ -92,6 +93,13 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                 return workbench::whyDownloadLeavesOut(*document, blockName);
         }
         return {};
+    }
+    bool isCompiledElsewhere(HWND testView, const std::string& blockName, const host::TimeStamp& codeStamp) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        const std::optional<host::TimeStamp> made =
+            document ? document->blockInfos().codeStampOf(blockName) : std::nullopt;
+        return made && *made != codeStamp;
     }
     bool sharesTest(HWND testView, HWND other) override
     {
