@@ -330,15 +330,25 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_GT(pages->pageCount(), 1);
     EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
 
-    // It opens with the keys on its pages: Page Down and Page Up turn them, and its page box follows.
+    // It opens with the keys on its pages: Page Down and Page Up turn them, Home and End go to the first and the last
+    // page, with Ctrl or without, and its page box follows.
     const auto boxes = preview->findChildren<QLineEdit*>();
     // The zoom's box is the other one.
     const auto found = std::ranges::find_if(boxes, [](const QLineEdit* box) { return box->text() == "1"; });
     ASSERT_NE(found, boxes.end());
     const QLineEdit* pageBox = *found;
     ASSERT_NE(QApplication::focusWidget(), nullptr);
-    for (const auto& [key, page] : {std::pair(Qt::Key_PageDown, 2), {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2}}) {
-        QTest::keyClick(QApplication::focusWidget(), key);
+    const int last = pages->pageCount();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } turns[] = {{Qt::Key_PageDown, Qt::NoModifier, 2}, {Qt::Key_PageDown, Qt::NoModifier, 3},
+                 {Qt::Key_PageUp, Qt::NoModifier, 2},   {Qt::Key_End, Qt::NoModifier, last},
+                 {Qt::Key_Home, Qt::NoModifier, 1},     {Qt::Key_End, Qt::ControlModifier, last},
+                 {Qt::Key_PageUp, Qt::NoModifier, last - 1}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+    for (const auto& [key, modifiers, page] : turns) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         settle();
         EXPECT_EQ(pages->currentPage(), page);
         EXPECT_EQ(pageBox->text(), QString::number(page));
