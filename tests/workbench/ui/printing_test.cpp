@@ -1171,6 +1171,55 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
     automation() = {};
 }
 
+// A request's print while the preview holds the keys prints without taking them: the preview stays in front with
+// them, and its keys turn its pages rather than edit the source hidden behind it.
+TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "x := 1;\n";
+    const HObject source = addSource("level", text);
+    CMrvQuelleDoc& document = open(source);
+    frame->show();
+    frame->activateWindow();
+    settle();
+    ASSERT_TRUE(run(command::kPrintPreview));
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    settle();
+    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->pageCount(), 1);
+    ASSERT_EQ(QApplication::activeWindow(), preview);
+
+    const std::filesystem::path pdf = scratchFolder() / "level.pdf";
+    automation().printFile = pdf.string();
+    RequestDocument client;
+    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "", objapi::nameOf(source),
+                              request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("x := 1;"));
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), preview);
+    ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
+
+    const CRaVizControl& editor = editorOf(document);
+    const auto caret = editor.GetCaretPos();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_PageDown);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    settle();
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(editor.GetCaretPos().line, caret.line);
+    EXPECT_FALSE(editor.GetModified()) << "the keys edited the source behind the preview";
+    preview->close();
+    automation() = {};
+}
+
 // A PDF file that cannot be made is named with the system's reason, not told as damage: a request's print leaves no
 // box to hold its caller up, and the user's own print says so in its box.
 TEST_F(Printing, APdfFileThatCannotBeWrittenIsNamedAndHoldsNoRequestUp)

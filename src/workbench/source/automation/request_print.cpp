@@ -77,6 +77,8 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     }
     setOwnership(false);
     host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
+    // The source has the focus of its window, but a preview in front of it keeps the keys.
+    user().keysBackToPreview();
     return result::kDone;
 }
 
