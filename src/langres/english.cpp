@@ -735,6 +735,7 @@ constexpr Text kTexts[] = {
             "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
+    {46626, "The output window is hidden: View > Output Window shows it, and then F6 gives it the keys."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
