@@ -343,9 +343,9 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int page;
-    } turns[] = {{Qt::Key_PageDown, Qt::NoModifier, 2}, {Qt::Key_PageDown, Qt::NoModifier, 3},
-                 {Qt::Key_PageUp, Qt::NoModifier, 2},   {Qt::Key_End, Qt::NoModifier, last},
-                 {Qt::Key_Home, Qt::NoModifier, 1},     {Qt::Key_End, Qt::ControlModifier, last},
+    } turns[] = {{Qt::Key_PageDown, Qt::NoModifier, 2},      {Qt::Key_PageDown, Qt::NoModifier, 3},
+                 {Qt::Key_PageUp, Qt::NoModifier, 2},        {Qt::Key_End, Qt::NoModifier, last},
+                 {Qt::Key_Home, Qt::NoModifier, 1},          {Qt::Key_End, Qt::ControlModifier, last},
                  {Qt::Key_PageUp, Qt::NoModifier, last - 1}, {Qt::Key_Home, Qt::ControlModifier, 1}};
     for (const auto& [key, modifiers, page] : turns) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);

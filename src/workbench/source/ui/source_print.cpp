@@ -438,7 +438,7 @@ protected:
             return QPrintPreviewDialog::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier);
-        QAction* arrow = others != Qt::NoModifier      ? nullptr
+        QAction* arrow = others != Qt::NoModifier     ? nullptr
                          : key->key() == Qt::Key_Home ? toolBarAction(tr("First page"))
                          : key->key() == Qt::Key_End  ? toolBarAction(tr("Last page"))
                                                       : nullptr;
