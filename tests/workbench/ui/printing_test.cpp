@@ -61,6 +61,10 @@ namespace {
 
 class Printing : public WindowTest {
 protected:
+    /// The text that a print server's request, one that leaves the control with the user, prints of the source to a
+    /// PDF file.
+    std::string printedByRequest(HObject source);
+
     /// The pages of the Print Preview of the active source, as File > Print Preview opens it; null when none opened.
     QPrintPreviewWidget* openPreview()
     {
@@ -309,6 +313,18 @@ std::string pdfText(const std::filesystem::path& pdf)
     const ProgramResult read = runProgram({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"});
     EXPECT_EQ(read.status, 0) << read.err;
     return read.out;
+}
+
+std::string Printing::printedByRequest(HObject source)
+{
+    const std::filesystem::path pdf = scratchFolder() / (objapi::nameOf(source) + ".pdf");
+    automation().printFile = pdf.string();
+    RequestDocument client;
+    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "", objapi::nameOf(source),
+                              request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    return pdfText(pdf);
 }
 
 TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
@@ -1157,14 +1173,7 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
     settle();
     ASSERT_NE(frame->activeDocument(), &behindDocument);
 
-    const std::filesystem::path pdf = scratchFolder() / "behind.pdf";
-    automation().printFile = pdf.string();
-    RequestDocument client;
-    ASSERT_EQ(client.SetParam(objapi::identityOf(behind), "PRINT", 1, "", objapi::nameOf(behind),
-                              request_flag::kUserKeepsControl),
-              request_result::kDone);
-    settle();
-    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* behind *)"));
+    EXPECT_THAT(printedByRequest(behind), testing::HasSubstr("(* behind *)"));
     EXPECT_EQ(frame->activeDocument(), &behindDocument);
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
@@ -1186,23 +1195,13 @@ TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
     frame->show();
     frame->activateWindow();
     settle();
-    ASSERT_TRUE(run(command::kPrintPreview));
-    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
-    ASSERT_NE(preview, nullptr);
-    settle();
-    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    const QPrintPreviewWidget* pages = openPreview();
     ASSERT_NE(pages, nullptr);
     ASSERT_GT(pages->pageCount(), 1);
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
     ASSERT_EQ(QApplication::activeWindow(), preview);
 
-    const std::filesystem::path pdf = scratchFolder() / "level.pdf";
-    automation().printFile = pdf.string();
-    RequestDocument client;
-    ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "", objapi::nameOf(source),
-                              request_flag::kUserKeepsControl),
-              request_result::kDone);
-    settle();
-    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("x := 1;"));
+    EXPECT_THAT(printedByRequest(source), testing::HasSubstr("x := 1;"));
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), preview);
     ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
