@@ -37,6 +37,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
                                      int32_t flags)
 {
     AutomationRecord& record = automation();
+    window().noteActivation();
     setOwnership(!(flags & request_flag::kUserKeepsControl));
     const bool forPrintServer = flags & request_flag::kShowWindow;
     printDescription_.reset();
@@ -76,8 +77,10 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
             record.leftOpen = true;
     }
     setOwnership(false);
-    host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
-    // The source has the focus of its window, but a preview in front of it keeps the keys.
+    // Another program's print leaves the person where they were: the keys that they type go on into their window.
+    if (!window().giveActivationBack())
+        host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
+    // A preview in front of the sources keeps the keys, wherever the focus of the main window went.
     user().keysBackToPreview();
     return result::kDone;
 }
