@@ -760,6 +760,7 @@ constexpr Text kTexts[] = {
     {46614, "To test again, compile here and download from this window."},
     {46615, "{0} has no debug information: a compile outside this window, by another program or window, stored it "
             "without. Compile it here again and download it."},
+    {46626, "The output window is hidden: View > Output Window shows it, and then F6 gives it the keys."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

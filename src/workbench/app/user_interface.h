@@ -53,6 +53,9 @@ public:
 
     /// Shows the main window, also a hidden one, in front of all others.
     virtual void raiseMainWindow() {}
+    /// An open print preview, which stands in front of the sources, comes in front with the keys again: keys never
+    /// go to a source that lies hidden behind it.
+    virtual void keysBackToPreview() {}
     /// A box or dialog waits for the person's answer.
     virtual bool isBoxShown() const { return false; }
     /// Shows the output bar with its messages in front.

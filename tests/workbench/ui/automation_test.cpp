@@ -243,6 +243,36 @@ TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithW
     EXPECT_EQ(frame->activeDocument(), &users);
 }
 
+// The make minimizes the main window for its work; the next request shows it maximized again, as the user left it.
+TEST_F(Automation, TheMainWindowStaysMaximizedThroughAMakeAndTheNextRequest)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const bool wasMaximized = placements().application.maximized;
+    const host::ScopeGuard again([wasMaximized] {
+        setAutomationWindow(nullptr);
+        placements().application.maximized = wasMaximized;
+    });
+    frame->showMaximized();
+    openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n", "users");
+    settle();
+    ASSERT_TRUE(frame->isMaximized());
+
+    const HObject made = addSource("made", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    EXPECT_EQ(client.SetParam(objapi::identityOf(made), "MAKE", 0, "", objapi::nameOf(made), 0),
+              request_result::kMadeClean);
+    settle();
+    const HObject opened = addSource("opened", "FUNCTION FC3 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    EXPECT_EQ(client.SetParam(objapi::identityOf(opened), "EDIT", 0, "", objapi::nameOf(opened), 0),
+              request_result::kDone);
+    settle();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_TRUE(frame->isMaximized());
+    frame->showNormal();
+    settle();
+}
+
 // The source that a compile request opens lists its messages in the output window, silent or not.
 TEST_F(Automation, ACompileRequestListsItsMessagesInTheOutputWindow)
 {

@@ -577,6 +577,33 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
     bar.setFloating(false);
 }
 
+// F6 with the output window hidden leaves it hidden and the keys in the source, and the status line says how to
+// show it, rather than nothing.
+TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    OutputBar& bar = frame->outputBar();
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(run(command::kOutputBar));
+    settle();
+    ASSERT_FALSE(bar.isVisible());
+    frame->activateWindow();
+    editor.setFocus();
+    editor.SetCaretPos({2, 1});
+    settle();
+
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F6);
+    settle();
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The output window is hidden: View > Output Window shows it, and then F6 gives it the keys.");
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_X);
+    settle();
+    EXPECT_EQ(lineOf(host::fromWide(editor.GetText()), 2), "xVAR i : INT; END_VAR");
+    ASSERT_TRUE(run(command::kUndo));
+}
+
 // Enter on a make's message shows its place and leaves the keys in the list. The selected line says where the keys
 // are: marked in the highlight while the list holds them, in grey once F6 has given them to the source, so that the
 // F6 a person presses to reach the list again is not the one that takes the keys away from it.

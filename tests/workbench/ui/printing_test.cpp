@@ -61,6 +61,10 @@ namespace {
 
 class Printing : public WindowTest {
 protected:
+    /// The text that a print server's request, one that leaves the control with the user, prints of the source to a
+    /// PDF file.
+    std::string printedByRequest(HObject source);
+
     /// The pages of the Print Preview of the active source, as File > Print Preview opens it; null when none opened.
     QPrintPreviewWidget* openPreview()
     {
@@ -322,6 +326,18 @@ std::string pdfText(const std::filesystem::path& pdf)
     return read.out;
 }
 
+std::string Printing::printedByRequest(HObject source)
+{
+    const std::filesystem::path pdf = scratchFolder() / (objapi::nameOf(source) + ".pdf");
+    automation().printFile = pdf.string();
+    RequestDocument client;
+    EXPECT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 1, "", objapi::nameOf(source),
+                              request_flag::kUserKeepsControl),
+              request_result::kDone);
+    settle();
+    return pdfText(pdf);
+}
+
 TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
 {
     EXPECT_FALSE(isEnabled(command::kPrintPreview));
@@ -341,15 +357,25 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     EXPECT_GT(pages->pageCount(), 1);
     EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
 
-    // It opens with the keys on its pages: Page Down and Page Up turn them, and its page box follows.
+    // It opens with the keys on its pages: Page Down and Page Up turn them, Home and End go to the first and the last
+    // page, with Ctrl or without, and its page box follows.
     const auto boxes = preview->findChildren<QLineEdit*>();
     // The zoom's box is the other one.
     const auto found = std::ranges::find_if(boxes, [](const QLineEdit* box) { return box->text() == "1"; });
     ASSERT_NE(found, boxes.end());
     const QLineEdit* pageBox = *found;
     ASSERT_NE(QApplication::focusWidget(), nullptr);
-    for (const auto& [key, page] : {std::pair(Qt::Key_PageDown, 2), {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2}}) {
-        QTest::keyClick(QApplication::focusWidget(), key);
+    const int last = pages->pageCount();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } turns[] = {{Qt::Key_PageDown, Qt::NoModifier, 2},      {Qt::Key_PageDown, Qt::NoModifier, 3},
+                 {Qt::Key_PageUp, Qt::NoModifier, 2},        {Qt::Key_End, Qt::NoModifier, last},
+                 {Qt::Key_Home, Qt::NoModifier, 1},          {Qt::Key_End, Qt::ControlModifier, last},
+                 {Qt::Key_PageUp, Qt::NoModifier, last - 1}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+    for (const auto& [key, modifiers, page] : turns) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         settle();
         EXPECT_EQ(pages->currentPage(), page);
         EXPECT_EQ(pageBox->text(), QString::number(page));
@@ -1159,17 +1185,49 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowAc
     settle();
     ASSERT_NE(frame->activeDocument(), &behindDocument);
 
-    const std::filesystem::path pdf = scratchFolder() / "behind.pdf";
-    automation().printFile = pdf.string();
-    RequestDocument client;
-    ASSERT_EQ(client.SetParam(objapi::identityOf(behind), "PRINT", 1, "", objapi::nameOf(behind),
-                              request_flag::kUserKeepsControl),
-              request_result::kDone);
-    settle();
-    EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* behind *)"));
+    EXPECT_THAT(printedByRequest(behind), testing::HasSubstr("(* behind *)"));
     EXPECT_EQ(frame->activeFrame(), frontFrame);
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
+    automation() = {};
+}
+
+// A request's print while the preview holds the keys prints without taking them: the preview stays in front with
+// them, and its keys turn its pages rather than edit the source hidden behind it.
+TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "x := 1;\n";
+    const HObject source = addSource("level", text);
+    CMrvQuelleDoc& document = open(source);
+    frame->show();
+    frame->activateWindow();
+    settle();
+    const QPrintPreviewWidget* pages = openPreview();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->pageCount(), 1);
+    auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+    ASSERT_EQ(QApplication::activeWindow(), preview);
+
+    EXPECT_THAT(printedByRequest(source), testing::HasSubstr("x := 1;"));
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), preview);
+    ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
+
+    const CRaVizControl& editor = editorOf(document);
+    const auto caret = editor.GetCaretPos();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_PageDown);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    settle();
+    EXPECT_EQ(pages->currentPage(), 2);
+    EXPECT_EQ(editor.GetCaretPos().line, caret.line);
+    EXPECT_FALSE(editor.GetModified()) << "the keys edited the source behind the preview";
+    preview->close();
     automation() = {};
 }
 

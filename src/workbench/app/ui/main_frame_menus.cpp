@@ -265,6 +265,7 @@ constexpr qsizetype kMostListed = 9;
 constexpr langres::TextId kMoreWindows = 43290;
 constexpr langres::TextId kMoreWindowsPrompt = 43291;
 constexpr langres::TextId kSelectWindowCaption = 43292;
+constexpr langres::TextId kOutputWindowHidden = 46626;
 constexpr langres::TextId kSelectWindowLabel = 43293;
 
 void activate(QMdiSubWindow* window)
@@ -661,8 +662,11 @@ void CMrvMainFrame::switchPane()
 {
     CToolError& messages = outputBar_->messageList();
     if (QApplication::focusWidget() != &messages) {
+        // A hidden window is not shown behind the person's back: the status line says how to show it.
         if (outputBar_->isVisible())
             outputBar_->focusMessages();
+        else
+            SetStatusText(langres::text(kOutputWindowHidden).c_str());
         return;
     }
     QMdiSubWindow* window = mdiArea_->currentSubWindow();

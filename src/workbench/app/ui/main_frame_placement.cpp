@@ -101,9 +101,10 @@ void CMrvMainFrame::rememberPlacement()
 void CMrvMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    // A window minimized from maximized keeps Qt's maximized state, but it does not show maximized.
-    if (event->type() == QEvent::WindowStateChange)
-        placements().application.maximized = isMaximized() && !isMinimized();
+    // A minimized window shows neither way: it keeps whether it was maximized, to come back as it was (a request
+    // minimizes it for a make, and the next request shows it again).
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        placements().application.maximized = isMaximized();
     // A menu title that the keys reached and that a dialog now hides is left as Escape leaves it: the keys go back to
     // where they were, not to a mark that the dialog hides and that later takes the letters typed.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && focusWidget() == menuBar() &&

@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -245,6 +247,17 @@ void WindowUser::raiseMainWindow()
     mainFrame_.show();
     mainFrame_.raise();
     mainFrame_.activateWindow();
+}
+
+void WindowUser::keysBackToPreview()
+{
+    auto* preview = mainFrame_.findChild<QPrintPreviewDialog*>(QStringLiteral("PrintPreview"));
+    if (!preview || !preview->isVisible())
+        return;
+    preview->raise();
+    preview->activateWindow();
+    if (auto* pages = preview->findChild<QGraphicsView*>())
+        pages->setFocus();
 }
 
 void WindowUser::showMessagePane()

@@ -80,6 +80,8 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     // Another program's print leaves the person where they were: the keys that they type go on into their window.
     if (!window().giveActivationBack())
         host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
+    // A preview in front of the sources keeps the keys, wherever the focus of the main window went.
+    user().keysBackToPreview();
     return result::kDone;
 }
 

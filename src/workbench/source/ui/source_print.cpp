@@ -23,6 +23,7 @@
 
 #include <QDialogButtonBox>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -430,9 +431,29 @@ public:
         offerNoPageSetUp();
         offerPrintByKeys();
         // It opens with the keys on its pages, so that Page Down and Page Up turn them, rather than on the zoom's box.
-        const auto* preview = findChild<QPrintPreviewWidget*>();
-        if (auto* pages = preview ? preview->findChild<QGraphicsView*>() : nullptr)
+        auto* preview = findChild<QPrintPreviewWidget*>();
+        if (auto* pages = preview ? preview->findChild<QGraphicsView*>() : nullptr) {
             pages->setFocus();
+            pages->installEventFilter(this);
+        }
+    }
+
+protected:
+    /// On the pages Home and End, with Ctrl or without, go to the first and the last page, as the tool bar's arrows do.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QPrintPreviewDialog::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier);
+        QAction* arrow = others != Qt::NoModifier     ? nullptr
+                         : key->key() == Qt::Key_Home ? toolBarAction(tr("First page"))
+                         : key->key() == Qt::Key_End  ? toolBarAction(tr("Last page"))
+                                                      : nullptr;
+        if (!arrow)
+            return QPrintPreviewDialog::eventFilter(watched, event);
+        arrow->trigger();
+        return true;
     }
 
 private:
@@ -472,6 +493,14 @@ private:
         (*print)->setToolTip(QStringLiteral("%1 (%2)").arg((*print)->text(), key.toString(QKeySequence::NativeText)));
         if (QWidget* button = bar->widgetForAction(*print))
             button->setFocusPolicy(Qt::TabFocus);
+    }
+
+    QAction* toolBarAction(const QString& text) const
+    {
+        const auto* bar = findChild<QToolBar*>();
+        const QList<QAction*> actions = bar ? bar->actions() : QList<QAction*>();
+        const auto found = std::ranges::find(actions, text, &QAction::text);
+        return found == actions.end() ? nullptr : *found;
     }
 
     /// The printer or the file that a print goes to.
