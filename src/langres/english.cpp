@@ -424,7 +424,8 @@ constexpr Text kTexts[] = {
     {43267, "{0} was not downloaded: its source no longer declares it."},
     {43268, "{0} were not downloaded: their source no longer declares them."},
     {43269, "No block was checked."},
-    {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}"},
+    {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}\n\nMend its cause, "
+            "then Run again."},
     {43271, "{0} was not downloaded: no compile has made it."},
     {43272, "{0} were not downloaded: no compile has made them."},
     {43273, "Code Breakpoints"},
@@ -735,6 +736,9 @@ constexpr Text kTexts[] = {
             "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
+    {46636, "The controller stopped on a fault: {0}. PLC > CPU Status shows it; once its cause is mended, PLC > "
+            "Operating Mode, Run, starts the controller again."},
+    {46637, "{0}, line {1} of {2}: {3}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1,5 +1,7 @@
 #include "workbench/app/compiled_blocks.h"
 
+#include "debugger/srcmap/source_position.h"
+
 #include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
@@ -8,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <ranges>
 
 #include <sys/stat.h>
@@ -464,6 +467,45 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             langres::format(kFitsNoHeldUser[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
+}
+
+std::string faultAtItsLine(HObject cpu, const std::string& fault)
+{
+    constexpr langres::TextId kFaultAtLine = 46637;
+    constexpr std::string_view kOffsetMark = ", offset ";
+    const size_t mark = fault.find(kOffsetMark);
+    const size_t colon = mark == std::string::npos ? mark : fault.find(": ", mark);
+    if (colon == std::string::npos || !cpu)
+        return fault;
+    uint32_t offset = 0;
+    const char* digits = fault.data() + mark + kOffsetMark.size();
+    if (const auto read = std::from_chars(digits, fault.data() + colon, offset);
+        read.ec != std::errc() || read.ptr != fault.data() + colon)
+        return fault;
+    const std::string block = fault.substr(0, mark);
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+    if (!name)
+        return fault;
+
+    // The station's copy is what the controller ran; the program's block names the source when the copy does not.
+    std::vector<HObject> candidates;
+    const auto addFrom = [&](HObject folder) {
+        if (const HObject found = folder ? objapi::findBlock(folder, *name) : 0)
+            candidates.push_back(found);
+    };
+    addFrom(AUTFindObject(objapi::type::kBlockFolder, cpu, 0));
+    for (HObject program : objapi::linkedObjects(AUTGetEnvObject(cpu), objapi::relation::kPrograms))
+        addFrom(objapi::firstLinked(program, objapi::relation::kBlockFolder, objapi::type::kBlockFolder));
+    HObject source = 0;
+    for (auto each = candidates.begin(); !source && each != candidates.end(); ++each)
+        source = objapi::firstLinked(*each, objapi::relation::kSourceOfBlock);
+    for (HObject candidate : candidates) {
+        int line = 0;
+        int column = 0;
+        if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0)
+            return langres::format(kFaultAtLine, block, line, objapi::nameOf(source), fault.substr(colon + 2));
+    }
+    return fault;
 }
 
 } // namespace workbench

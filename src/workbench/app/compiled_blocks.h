@@ -153,4 +153,9 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);
 /// now.
 LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 
+/// The controller's words of a fault, "OB1, offset 232: cause", with the place given as the line of the block's source
+/// where the debug information of the block that the CPU's station holds, or else of the program's, gives it. Without
+/// one the words stay as they are.
+std::string faultAtItsLine(HObject cpu, const std::string& fault);
+
 } // namespace workbench

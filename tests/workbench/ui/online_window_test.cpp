@@ -2893,7 +2893,8 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
                        shoot(dialog, "run_stopped_on_fault");
                    }});
     ASSERT_TRUE(run(command::kCpuMode));
-    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault);
+    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault +
+                        "\n\nMend its cause, then Run again.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(state, "stop");
     EXPECT_EQ(shownFault, fault);
@@ -3119,6 +3120,44 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     const std::string fault = faultOfState();
     EXPECT_EQ(downloaded.status, 3);
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
+}
+
+// A fault that stops the controller while a block is monitored is told on the status line at once, by the line of the
+// source where the debug information gives it and with the next step; Run from Operating Mode names the same line.
+TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                         "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                         "  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == "y = 4     , x = 3     "; })) << valuesAt(document, 5);
+
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    const std::string cause = "access to a data block that is not loaded";
+    const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause +
+                             ". PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
+                             "the controller again.";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] { return status() == told; })) << status();
+    EXPECT_THAT(tarvo({"state"}).out, ::testing::StartsWith("stop\nOB1, offset "));
+    frame->show();
+    settle();
+    shoot(*frame, "fault_during_monitor");
+
+    std::string refusal;
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                   [&](QDialog& dialog) { refusal = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(refusal, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\nOB1, line 11 "
+                       "of main: " +
+                           cause + "\n\nMend its cause, then Run again.");
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.

@@ -13,6 +13,7 @@
 #include "suite/objapi/project.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/qt_text.h"
@@ -319,8 +320,8 @@ public:
         if (status == compif::kOk)
             return lines;
         if (status == compif::kStoppedOnFault)
-            user.alert(langres::text(kControllerTitle), langres::format(kStoppedOnFault, lines.front()),
-                       Severity::Error, false);
+            user.alert(langres::text(kControllerTitle),
+                       langres::format(kStoppedOnFault, faultAtItsLine(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else

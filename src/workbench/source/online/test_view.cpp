@@ -159,6 +159,27 @@ std::string foreignHaltWord(CPath& path)
     }
 }
 
+/// What the status bar says of a fault that stopped the path's controller, with its place and the next step; nothing
+/// when the controller serves no more or stopped without one.
+std::string faultWord(CPath& path)
+{
+    constexpr langres::TextId kStoppedOnFault = 46636;
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    uint32_t link = 0;
+    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
+        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+        return {};
+    std::vector<std::string> lines;
+    const int32_t status = compif::controllerCommand(link, "state", {}, lines);
+    tis_disconnect(&link);
+    // The state comes first; a fault's words follow it.
+    if (status != compif::kOk || lines.size() < 2 || lines[1].empty())
+        return {};
+    return langres::format(kStoppedOnFault, workbench::faultAtItsLine(cpu, lines[1]));
+}
+
 } // namespace
 
 // The value records
@@ -986,6 +1007,13 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.
+    // A fault that stops the controller while it is watched is told at once, with its place; it is over once the
+    // controller runs again.
+    if (static_cast<TisState>(shown) == TisState::Stop && faultWord_.empty()) {
+        if (std::string word = faultWord(document_.GetPath()); !word.empty())
+            tell(faultWord_, std::move(word));
+    } else if (static_cast<TisState>(shown) == TisState::Run)
+        takeBack(faultWord_);
     if (static_cast<TisState>(shown) != TisState::Halted)
         takeBack(foreignHaltWord_);
     else if (!halted_ && foreignHaltWord_.empty()) {

@@ -246,6 +246,8 @@ private:
     std::string refusalWord_;
     /// What it said of a halt that no test of this workbench holds.
     std::string foreignHaltWord_;
+    /// What it said of a fault that stopped the controller.
+    std::string faultWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
