@@ -739,6 +739,9 @@ constexpr Text kTexts[] = {
     {46636, "The controller stopped on a fault: {0}. PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
     {46637, "{0}, line {1} of {2}: {3}"},
+    {46638, "The controller holds no OB1, so it runs no cycle and {0} shows no values: download the source that holds "
+            "OB1."},
+    {46639, "No OB calls {0} on this controller, so it shows no values: download the block that calls it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1,10 +1,12 @@
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/reference_lists.h"
 
 #include "debugger/srcmap/source_position.h"
 
 #include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
+#include "suite/reflist/reflist.h"
 #include "workbench/source/document/source_file.h"
 
 #include <fmt/format.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ranges>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -506,6 +509,45 @@ std::string faultAtItsLine(HObject cpu, const std::string& fault)
             return langres::format(kFaultAtLine, block, line, objapi::nameOf(source), fault.substr(colon + 2));
     }
     return fault;
+}
+
+std::string whyNotCalled(HObject cpu, const std::string& block)
+{
+    constexpr langres::TextId kNoCycleBlock = 46638;
+    constexpr langres::TextId kNotCalled = 46639;
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+    const HObject station = cpu ? AUTFindObject(objapi::type::kBlockFolder, cpu, 0) : 0;
+    if (!name || name->kind == objapi::BlockKind::Ob || !station)
+        return {};
+    const std::vector<HObject> held = objapi::linkedObjects(station, objapi::relation::kBlocks);
+    if (held.empty())
+        return {};
+    if (!objapi::findBlock(station, {objapi::BlockKind::Ob, 1}))
+        return langres::format(kNoCycleBlock, block);
+
+    // From the organisation blocks through every block that they call, or whose instances they declare.
+    const ReferenceLists lists;
+    std::set<std::string> reached;
+    std::vector<HObject> open;
+    for (HObject each : held) {
+        if (objapi::blockKindOf(AUTGetObjectType(each)) == objapi::BlockKind::Ob)
+            open.push_back(each);
+    }
+    while (!open.empty()) {
+        const HObject caller = open.back();
+        open.pop_back();
+        for (const int32_t list : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
+            for (const BlockReference& reference : lists.of(caller, list)) {
+                const std::optional<objapi::BlockName> called = objapi::parseBlockName(reference.name);
+                if (called && *called == *name)
+                    return {};
+                const HObject found = called ? objapi::findBlock(station, *called) : 0;
+                if (found && reached.insert(host::toUpper(reference.name)).second)
+                    open.push_back(found);
+            }
+        }
+    }
+    return langres::format(kNotCalled, block);
 }
 
 } // namespace workbench

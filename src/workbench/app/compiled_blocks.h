@@ -158,4 +158,9 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 /// one the words stay as they are.
 std::string faultAtItsLine(HObject cpu, const std::string& fault);
 
+/// Why Monitor of the block shows no values on the CPU's controller, as far as the station that it runs from tells:
+/// the station holds no OB1, or no organisation block there calls the block, however deep. Nothing when one does, or
+/// when the station holds no blocks.
+std::string whyNotCalled(HObject cpu, const std::string& block);
+
 } // namespace workbench

@@ -3160,6 +3160,54 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\nMend its cause, then Run again.");
 }
 
+// Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
+// organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShowsNoValues)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    const std::string blocks = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                               "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n"
+                               "FUNCTION_BLOCK FB11\nVAR y : INT; END_VAR\n"
+                               "BEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n";
+    const std::string calls = "FUNCTION FC1 : VOID\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_FUNCTION\n"
+                              "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    /// The status bar's words once Monitor has begun at the line of the active source, which then ends again.
+    const auto monitorAt = [&](CMrvQuelleDoc& document, int line, const char* picture) {
+        editorOf(document).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        settle();
+        const std::string told = status();
+        frame->show();
+        settle();
+        shoot(*frame, picture);
+        EXPECT_TRUE(run(command::kMonitor));
+        return told;
+    };
+    const auto downloaded = [&](const std::string& text, std::string_view name) -> CMrvQuelleDoc& {
+        CMrvQuelleDoc& document = openSource(text, name);
+        answerDialogs(
+            std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+        compileAndRunWithInput3();
+        return document;
+    };
+
+    CMrvQuelleDoc& bare = downloaded(blocks, "bare");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string noCycle = "The controller holds no OB1, so it runs no cycle and FB10 shows no values: download "
+                                "the source that holds OB1.";
+    EXPECT_EQ(monitorAt(bare, 5, "monitor_without_ob1"), noCycle);
+    EXPECT_NE(status(), noCycle) << "the word goes with the test";
+
+    CMrvQuelleDoc& plant = downloaded(blocks + calls, "plant");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(monitorAt(plant, 10, "monitor_of_an_uncalled_block"),
+              "No OB calls FB11 on this controller, so it shows no values: download the block that calls it.");
+    EXPECT_THAT(monitorAt(plant, 5, "monitor_of_a_block_called_through_a_function"),
+                ::testing::Not(::testing::HasSubstr("calls")));
+}
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {

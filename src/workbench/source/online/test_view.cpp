@@ -627,6 +627,8 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
         request = RangeRequest::Move;
     }
     if (block && host::isAlive(block->blockWindow)) {
+        if (block != activeBlock_)
+            tellWhyNotCalled(block->blockName);
         activeBlock_ = block;
         send(block->blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(request), packLines(firstLine, lastLine));
     }
@@ -717,6 +719,16 @@ void CMrvTestView::tell(std::string& word, std::string text)
 {
     word = std::move(text);
     workbench::user().setStatusText(word);
+}
+
+void CMrvTestView::tellWhyNotCalled(const std::string& block)
+{
+    takeBack(notCalledWord_);
+    const workbench::ObjectSetBracket inPathSet(document_.GetPath());
+    CPath& path = document_.GetPath();
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    if (std::string word = workbench::whyNotCalled(cpu, block); !word.empty())
+        tell(notCalledWord_, std::move(word));
 }
 
 void CMrvTestView::takeBack(std::string& word)
@@ -853,6 +865,7 @@ void CMrvTestView::OnClose(bool postCloses)
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(notCalledWord_);
     takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -870,6 +883,7 @@ void CMrvTestView::OnDestroy()
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(notCalledWord_);
     takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
