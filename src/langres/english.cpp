@@ -742,6 +742,11 @@ constexpr Text kTexts[] = {
     {46638, "The controller holds no OB1, so it runs no cycle and {0} shows no values: download the source that holds "
             "OB1."},
     {46639, "No OB calls {0} on this controller, so it shows no values: download the block that calls it."},
+    {46640, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller has loaded them."},
+    {46641, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads them when it starts."},
+    {46642, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller has loaded it."},
+    {46643, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads it when it starts."},
+    {46644, "The memory of CPU '{0}' of {1} was reset, which left its controller in STOP."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4524,6 +4524,37 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
+// Two projects whose CPUs have the same names: the words of a download and of a reset name the project of the one they
+// reached, while a source of the other is open; with one project's sources alone they stay as they were.
+TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
+{
+    constexpr std::string_view kBlock = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                        "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    openSource(kBlock, "north");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+
+    const test::TestProject mixer("Mixer");
+    const HObject south = mixer.addSource("south", kBlock);
+    mixer.save();
+    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
+    open(south);
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station' of Mixer; its controller has loaded it.");
+    frame->show();
+    settle();
+    shoot(*frame, "download_names_the_project");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    settle();
+    EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, which left its controller in STOP.");
+}
+
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,
 // and the other project's source stays halted on its own.
 TEST_F(OnlineWithKxcpu, EndingATestHaltedOnOneControllerLetsItRunWhileAnotherControllerStaysHalted)

@@ -476,8 +476,13 @@ bool resetController(WindowUser& user, HObject cpu)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.replaced() == Replaced::Off)
         user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
-    else if (link.command(user, "reset"))
-        user.setStateStatusText(langres::format(kResetDone, nameOf(cpu)), kStopMode);
+    else if (link.command(user, "reset")) {
+        constexpr langres::TextId kResetDoneOf = 46644;
+        const std::string project = projectOfNamesakeCpu(cpu);
+        user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))
+                                                : langres::format(kResetDoneOf, nameOf(cpu), project),
+                                kStopMode);
+    }
     return true;
 }
 
