@@ -17,6 +17,7 @@
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
+#include <functional>
 
 using workbench::Hint;
 using workbench::otherSourceOf;
@@ -138,25 +139,33 @@ compif::ControllerPresence presenceOf(CPath& path)
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
-/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
-/// go on; nothing when a test here holds it, or the controller no longer halts.
-std::string foreignHaltWord(CPath& path)
+/// What `ask` makes of the controller of the path's CPU over a link to it, with that CPU; only a controller that serves
+/// is asked, so that asking starts none. Nothing otherwise.
+std::string askServingController(CPath& path, const std::function<std::string(uint32_t link, HObject cpu)>& ask)
 {
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    // Only a controller that serves is asked, so that asking starts none.
     uint32_t link = 0;
     if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
         tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
         return {};
-    const compif::HaltHolder holder = compif::haltHolderOf(link);
+    std::string word = ask(link, cpu);
     tis_disconnect(&link);
-    switch (holder) {
-    case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
-    case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
-    default: return {};
-    }
+    return word;
+}
+
+/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
+/// go on; nothing when a test here holds it, or the controller no longer halts.
+std::string foreignHaltWord(CPath& path)
+{
+    return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
+        switch (compif::haltHolderOf(link)) {
+        case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+        case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
+        default: return {};
+        }
+    });
 }
 
 /// What the status bar says of a fault that stopped the path's controller, with its place and the next step; nothing
@@ -164,20 +173,13 @@ std::string foreignHaltWord(CPath& path)
 std::string faultWord(CPath& path)
 {
     constexpr langres::TextId kStoppedOnFault = 46636;
-    const workbench::ObjectSetBracket inPathSet(path);
-    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
-    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    uint32_t link = 0;
-    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
-        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
-        return {};
-    std::vector<std::string> lines;
-    const int32_t status = compif::controllerCommand(link, "state", {}, lines);
-    tis_disconnect(&link);
-    // The state comes first; a fault's words follow it.
-    if (status != compif::kOk || lines.size() < 2 || lines[1].empty())
-        return {};
-    return langres::format(kStoppedOnFault, workbench::faultAtItsLine(cpu, lines[1]));
+    return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
+        std::vector<std::string> lines;
+        // The state comes first; a fault's words follow it.
+        if (compif::controllerCommand(link, "state", {}, lines) != compif::kOk || lines.size() < 2 || lines[1].empty())
+            return {};
+        return langres::format(kStoppedOnFault, workbench::faultAtItsLine(cpu, lines[1]));
+    });
 }
 
 } // namespace
